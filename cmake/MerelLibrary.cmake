@@ -1,0 +1,17 @@
+# merel_library(<name> [DEPS <targets>...])
+# One static library per subsystem folder, made of every source below the
+# calling folder. Headers are included by their path from the project root.
+function(merel_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  merel_register_library(${name})
+endfunction()
+
+# Every subsystem library, in the order they were added (lowest first).
+function(merel_register_library name)
+  set_property(GLOBAL APPEND PROPERTY MEREL_LIBRARIES ${name})
+endfunction()

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs one fuzz target for a while under AddressSanitizer and UBSan.
+#   scripts/fuzz.sh <target> [seconds]      e.g. scripts/fuzz.sh FileImageAnalyser 300
+# Targets are the file names in fuzz/. Findings land in build/fuzz/findings/<target>.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+target=${1:?usage: scripts/fuzz.sh <target> [seconds]}
+seconds=${2:-60}
+build=$here/build/fuzz
+
+"$here/scripts/install-deps.sh"
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DMEREL_FUZZ=ON -DMEREL_SANITIZE=ON -DMEREL_TESTS=OFF >/dev/null
+cmake --build "$build" --target "fuzz-$target"
+
+corpus=$build/corpus/$target
+findings=$build/findings/$target
+mkdir -p "$corpus" "$findings"
+seeds=()
+[ -d "$here/fuzz/corpus/$target" ] && seeds=("$here/fuzz/corpus/$target")
+exec "$build/bin/fuzz-$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$findings/" "$corpus" "${seeds[@]}"

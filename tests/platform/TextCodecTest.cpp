@@ -1,0 +1,54 @@
+#include "platform/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SCase {
+    const char* cp932;
+    const char* utf8;
+};
+
+// Vendor extensions and 0x5C are where a plain Shift-JIS table goes wrong.
+const SCase kRoundTrips[] = {
+    {"abc\\def", "abc\\def"},              // 0x5C stays a backslash, not a yen sign
+    {"\x83\x5C", "\xE3\x82\xBD"},          // "so": trail byte 0x5C
+    {"\x81\x60", "\xEF\xBD\x9E"},          // wave dash as CP932 maps it (fullwidth tilde)
+    {"\x87\x40", "\xE2\x91\xA0"},          // NEC row 13: circled one
+    {"\xFA\x40", "\xE2\x85\xB0"},          // IBM extension: small roman one
+    {"\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},
+    {"\xB1", "\xEF\xBD\xB1"},              // half-width katakana
+    {"", ""},
+};
+
+TEST(TextCodec, RoundTripsCodePage932)
+{
+    for (const auto& c : kRoundTrips) {
+        EXPECT_EQ(platform::Cp932ToUtf8(c.cp932), c.utf8) << c.utf8;
+        EXPECT_EQ(platform::Utf8ToCp932(c.utf8), c.cp932) << c.utf8;
+    }
+}
+
+TEST(TextCodec, BadBytesHaveADefinedResult)
+{
+    // A lead byte with no trail at the end, and an undefined single byte.
+    EXPECT_EQ(platform::Cp932ToUtf8("a\x82"), "a\xEF\xBF\xBD");
+    EXPECT_EQ(platform::Cp932ToUtf8("\xA0z"), "\xEF\xBF\xBDz");
+    // Malformed UTF-8 and a character with no code page 932 form.
+    EXPECT_EQ(platform::Utf8ToCp932("a\xFF" "b"), "a?b");
+    EXPECT_EQ(platform::Utf8ToCp932("a\xE3\x82"), "a?");
+    EXPECT_EQ(platform::Utf8ToCp932("x\xF0\x9F\x98\x80y"), "x?y");
+}
+
+TEST(TextCodec, LongTextConvertsWhole)
+{
+    std::string cp932, utf8;
+    for (int i = 0; i < 5000; ++i) {
+        cp932 += "\x93\xFA";
+        utf8 += "\xE6\x97\xA5";
+    }
+    EXPECT_EQ(platform::Cp932ToUtf8(cp932), utf8);
+    EXPECT_EQ(platform::Utf8ToCp932(utf8), cp932);
+}
+
+} // namespace
