@@ -1,0 +1,104 @@
+#include "foundation/nutria/ZlibCodec.h"
+
+#include "foundation/common/InterfaceIds.h"
+
+#define ZLIB_CONST
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace nutria {
+
+static_assert(CZlibCompressor::kDefaultLevel == Z_DEFAULT_COMPRESSION);
+static_assert(CZlibCompressor::kStoredLevel == Z_NO_COMPRESSION);
+static_assert(CZlibCompressor::kFastestLevel == Z_BEST_SPEED);
+static_assert(CZlibCompressor::kBestLevel == Z_BEST_COMPRESSION);
+
+IMemory* CZlibCompressor::Compress(const void* source, int size)
+{
+    if (size < 0 || (size > 0 && !source))
+        return nullptr;
+
+    z_stream stream{};
+    if (deflateInit2(&stream, m_level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return nullptr;
+
+    // Twice the input plus 1 KB is more than deflate can ever produce, so a
+    // single call finishes the stream and the block is only shrunk after.
+    // Inputs near 1 GB are capped to what a block can hold; deflate then
+    // reports that it could not finish.
+    const std::int64_t wanted = 2 * static_cast<std::int64_t>(size) + 1024;
+    const int capacity = static_cast<int>(std::min<std::int64_t>(wanted, INT_MAX));
+    auto* memory = new common::CIMemory;
+    if (!memory->Alloc(capacity)) {
+        deflateEnd(&stream);
+        memory->Release();
+        return nullptr;
+    }
+
+    static const Bytef kNothing = 0;
+    stream.next_in = size > 0 ? static_cast<const Bytef*>(source) : &kNothing;
+    stream.avail_in = static_cast<uInt>(size);
+    stream.next_out = memory->GetBuffer();
+    stream.avail_out = static_cast<uInt>(capacity);
+
+    const int result = deflate(&stream, Z_FINISH);
+    const int ended = deflateEnd(&stream);
+    if (result != Z_STREAM_END || ended != Z_OK || !memory->Resize(static_cast<int>(stream.total_out))) {
+        memory->Release();
+        return nullptr;
+    }
+    return memory;
+}
+
+bool CZlibDecompressor::Decompress(void* destination, int destinationSize, const void* source, int sourceSize)
+{
+    if (destinationSize < 0 || sourceSize <= 0 || !source || (destinationSize > 0 && !destination))
+        return false;
+
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+
+    // zlib refuses a null output pointer even when there is no room to fill.
+    Bytef nowhere = 0;
+    stream.next_in = static_cast<const Bytef*>(source);
+    stream.avail_in = static_cast<uInt>(sourceSize);
+    stream.next_out = destinationSize > 0 ? static_cast<Bytef*>(destination) : &nowhere;
+    stream.avail_out = static_cast<uInt>(destinationSize);
+
+    const int result = inflate(&stream, Z_FINISH);
+    const int ended = inflateEnd(&stream);
+    return result == Z_STREAM_END && ended == Z_OK;
+}
+
+} // namespace nutria
+
+IInterface* CreateZlibCodec(const GUID& id)
+{
+    if (IsSameGUID(id, IID_IDecompressor))
+        return CreateZlibDecompressor();
+
+    struct SCompressorKind {
+        const GUID* id;
+        int level;
+    };
+    static constexpr SCompressorKind kCompressors[] = {
+        {&IID_ICompressor, nutria::CZlibCompressor::kDefaultLevel},
+        {&IID_ICompressorFast, nutria::CZlibCompressor::kFastestLevel},
+        {&IID_ICompressorBest, nutria::CZlibCompressor::kBestLevel},
+        {&IID_ICompressorStored, nutria::CZlibCompressor::kStoredLevel},
+    };
+    for (const SCompressorKind& kind : kCompressors) {
+        if (IsSameGUID(id, *kind.id))
+            return static_cast<ICompressor*>(new nutria::CZlibCompressor(kind.level));
+    }
+    return nullptr;
+}
+
+IDecompressor* CreateZlibDecompressor()
+{
+    return new nutria::CZlibDecompressor;
+}

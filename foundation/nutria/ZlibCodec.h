@@ -1,0 +1,64 @@
+#pragma once
+
+#include "foundation/common/Guid.h"
+#include "foundation/common/Memory.h"
+#include "foundation/common/RefCounter.h"
+
+// Turns a byte block into one complete zlib stream (header, deflate data,
+// Adler-32 trailer).
+class ICompressor : public IInterface {
+public:
+    // A new block, whose one reference the caller owns, holding exactly the
+    // compressed bytes; null on failure.
+    virtual IMemory* Compress(const void* source, int size) = 0;
+
+protected:
+    ~ICompressor() = default;
+};
+
+// Expands one complete zlib stream into the caller's buffer. The caller
+// knows the expanded size: the formats keep it beside the compressed bytes.
+class IDecompressor : public IInterface {
+public:
+    // True only when the stream ended cleanly within the destination (a
+    // stream shorter than the destination leaves the rest untouched).
+    virtual bool Decompress(void* destination, int destinationSize, const void* source, int sourceSize) = 0;
+
+protected:
+    ~IDecompressor() = default;
+};
+
+namespace nutria {
+
+// Keeps no zlib stream between calls, so one object may serve several
+// threads at once.
+class CZlibCompressor : public common::SuicideRefCounter<ICompressor> {
+public:
+    static constexpr int kDefaultLevel = -1;
+    static constexpr int kStoredLevel = 0;
+    static constexpr int kFastestLevel = 1;
+    static constexpr int kBestLevel = 9;
+
+    explicit CZlibCompressor(int level = kDefaultLevel) : m_level(level) {}
+
+    IMemory* Compress(const void* source, int size) override;
+
+private:
+    const int m_level;
+};
+
+class CZlibDecompressor : public common::SuicideRefCounter<IDecompressor> {
+public:
+    bool Decompress(void* destination, int destinationSize, const void* source, int sourceSize) override;
+};
+
+} // namespace nutria
+
+// The codec for a codec identifier (common/InterfaceIds.h), with one
+// reference that the caller releases: an IDecompressor for
+// IID_IDecompressor, an ICompressor of the matching level for the four
+// compressor identifiers, null for anything else.
+IInterface* CreateZlibCodec(const GUID& id);
+
+// A new decompressor with one reference, for readers that need no lookup.
+IDecompressor* CreateZlibDecompressor();
