@@ -1,0 +1,108 @@
+#include "foundation/common/PathString.h"
+
+namespace {
+
+// Where the separators of a path lie, found in one character-wise walk.
+struct SPathMarks {
+    static constexpr std::size_t kNone = std::string_view::npos;
+
+    std::size_t lastBackslash = kNone;
+    std::size_t extensionDot = kNone; // last '.' after lastBackslash
+    bool endsWithBackslash = false;
+};
+
+SPathMarks ScanPath(std::string_view path)
+{
+    SPathMarks marks;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        const char c = path[i];
+        if (IsShiftJISLeadByte(static_cast<unsigned char>(c))) {
+            // A lone lead byte at the end is still the last character.
+            marks.endsWithBackslash = false;
+            i += 2;
+            continue;
+        }
+        if (c == '\\') {
+            marks.lastBackslash = i;
+            marks.extensionDot = SPathMarks::kNone;
+        } else if (c == '.') {
+            marks.extensionDot = i;
+        }
+        marks.endsWithBackslash = c == '\\';
+        ++i;
+    }
+    return marks;
+}
+
+} // namespace
+
+std::string GetFileExtension(std::string_view path)
+{
+    const SPathMarks marks = ScanPath(path);
+    if (marks.extensionDot == SPathMarks::kNone)
+        return std::string();
+    return ToLowerASCII(path.substr(marks.extensionDot + 1));
+}
+
+std::string GetDirectoryPath(std::string_view path)
+{
+    const SPathMarks marks = ScanPath(path);
+    if (marks.lastBackslash == SPathMarks::kNone)
+        return std::string();
+    return std::string(path.substr(0, marks.lastBackslash + 1));
+}
+
+std::string GetDirectoryName(std::string_view path)
+{
+    return RemoveBackslash(GetDirectoryPath(path));
+}
+
+std::string GetFileName(std::string_view path)
+{
+    const SPathMarks marks = ScanPath(path);
+    if (marks.lastBackslash == SPathMarks::kNone)
+        return std::string(path);
+    return std::string(path.substr(marks.lastBackslash + 1));
+}
+
+std::string RemoveExtension(std::string_view path)
+{
+    const SPathMarks marks = ScanPath(path);
+    return std::string(path.substr(0, marks.extensionDot));
+}
+
+std::string ChangeExtension(std::string_view path, std::string_view extension)
+{
+    std::string out = RemoveExtension(path);
+    out += extension;
+    return out;
+}
+
+std::string AddBackslash(std::string_view path)
+{
+    std::string out(path);
+    if (!ScanPath(path).endsWithBackslash)
+        out += '\\';
+    return out;
+}
+
+std::string RemoveBackslash(std::string_view path)
+{
+    if (ScanPath(path).endsWithBackslash)
+        path.remove_suffix(1);
+    return std::string(path);
+}
+
+std::string ToLowerASCII(std::string_view text)
+{
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char c = out[i];
+        if (IsShiftJISLeadByte(static_cast<unsigned char>(c)))
+            ++i;
+        else if (c >= 'A' && c <= 'Z')
+            out[i] = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Taking apart and assembling Windows path names held as code page 932
+// bytes. Every search walks the path one character at a time, a lead byte
+// and the byte after it being one character, so that a trail byte 0x5C is
+// never taken for a '\' separator. '/' is an ordinary character.
+
+// 0x81..0x9F and 0xE0..0xEF start a two-byte character; 0xF0..0xFC do not.
+constexpr bool IsShiftJISLeadByte(unsigned char byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEF);
+}
+
+// The extension after the last '.' of the file name, lower-cased, without
+// the dot; "" when the file name has no dot.
+std::string GetFileExtension(std::string_view path);
+
+// Up to and including the last '\'; "" when there is none.
+std::string GetDirectoryPath(std::string_view path);
+
+// The directory part without its trailing '\'; "" when there is no '\'.
+std::string GetDirectoryName(std::string_view path);
+
+// After the last '\'; the whole path when there is none.
+std::string GetFileName(std::string_view path);
+
+// Without the last extension of the file name (from its last '.').
+std::string RemoveExtension(std::string_view path);
+
+// The path without its last extension followed by extension, which carries
+// its own dot (".txt.ex").
+std::string ChangeExtension(std::string_view path, std::string_view extension);
+
+// Appends '\' unless the last character is a one-byte '\'; "" gives "\".
+std::string AddBackslash(std::string_view path);
+
+// Drops the last character when it is a one-byte '\'.
+std::string RemoveBackslash(std::string_view path);
+
+// 'A'..'Z' become 'a'..'z'; both bytes of a two-byte character are kept.
+std::string ToLowerASCII(std::string_view text);
