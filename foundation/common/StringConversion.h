@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Numbers to and from text, and substring replacement over code page 932
+// text.
+
+// Reads a decimal integer as "%d" does: white space skipped, an optional
+// sign, digits; whatever follows is ignored. out is set only on success.
+// A number beyond the range of int reads as INT_MAX or INT_MIN.
+bool StringToInt(std::string_view text, int& out);
+
+// "%d"
+std::string IntToString(int value);
+
+// "%f": six digits after the point.
+std::string FloatToString(float value);
+
+using StringReplacements = std::vector<std::pair<std::string, std::string>>;
+
+// Applies each (from, to) pair in turn to the result of the ones before it,
+// left to right without rescanning replaced text. Matches start only on
+// character boundaries, so a trail byte is never taken for the start of a
+// match. A pair with an empty from text matches nothing.
+std::string ReplaceStrings(std::string_view text, const StringReplacements& pairs);
