@@ -1,0 +1,107 @@
+#include "foundation/fileimage/FileImageAnalyser.h"
+
+#include "foundation/fileimage/ImageBytes.h"
+
+#include <bit>
+
+namespace fileimage {
+
+CFileImageAnalyser::CFileImageAnalyser(const void* start, const void* end)
+    : m_cursor(static_cast<const std::uint8_t*>(start))
+    , m_end(static_cast<const std::uint8_t*>(end))
+{
+    if (!m_cursor || !m_end || m_end < m_cursor)
+        m_end = m_cursor;
+}
+
+bool CFileImageAnalyser::Skip(int count)
+{
+    if (count < 0 || static_cast<std::size_t>(count) > Remaining())
+        return false;
+    m_cursor += count;
+    return true;
+}
+
+bool CFileImageAnalyser::ReadInt8(std::int8_t& value)
+{
+    if (Remaining() < 1)
+        return false;
+    value = static_cast<std::int8_t>(*m_cursor++);
+    return true;
+}
+
+bool CFileImageAnalyser::ReadBool(bool& value)
+{
+    if (Remaining() < 1)
+        return false;
+    value = *m_cursor++ == 1;
+    return true;
+}
+
+bool CFileImageAnalyser::ReadInt32(std::int32_t& value)
+{
+    if (Remaining() < 4)
+        return false;
+    value = detail::LoadInt32(m_cursor);
+    m_cursor += 4;
+    return true;
+}
+
+bool CFileImageAnalyser::ReadFloat(float& value)
+{
+    std::int32_t bits;
+    if (!ReadInt32(bits))
+        return false;
+    value = std::bit_cast<float>(bits);
+    return true;
+}
+
+bool CFileImageAnalyser::ReadString(std::string& text, int length)
+{
+    if (length < 0 || static_cast<std::size_t>(length) > Remaining())
+        return false;
+    text = detail::TextBeforeNul(m_cursor, static_cast<std::size_t>(length));
+    m_cursor += length;
+    return true;
+}
+
+bool CFileImageAnalyser::ReadCString(std::string& text)
+{
+    if (Remaining() == 0)
+        return false;
+    const void* nul = std::memchr(m_cursor, 0, Remaining());
+    if (!nul) {
+        m_cursor = m_end;
+        return false;
+    }
+    const auto* stop = static_cast<const std::uint8_t*>(nul);
+    text.assign(reinterpret_cast<const char*>(m_cursor), static_cast<std::size_t>(stop - m_cursor));
+    m_cursor = stop + 1;
+    return true;
+}
+
+bool CFileImageAnalyser::ReadBytes(void* destination, int count)
+{
+    if (count < 0 || static_cast<std::size_t>(count) > Remaining() || (count > 0 && !destination))
+        return false;
+    if (count > 0)
+        std::memcpy(destination, m_cursor, static_cast<std::size_t>(count));
+    m_cursor += count;
+    return true;
+}
+
+std::int32_t CFileImageAnalyser::GetInt32()
+{
+    std::int32_t value = 0;
+    ReadInt32(value);
+    return value;
+}
+
+float CFileImageAnalyser::GetFloat()
+{
+    float value = 0.0f;
+    ReadFloat(value);
+    return value;
+}
+
+} // namespace fileimage
