@@ -8,10 +8,8 @@ namespace fileimage {
 
 CFileImageAnalyser::CFileImageAnalyser(const void* start, const void* end)
     : m_cursor(static_cast<const std::uint8_t*>(start))
-    , m_end(static_cast<const std::uint8_t*>(end))
+    , m_end(detail::CheckedEnd(start, end))
 {
-    if (!m_cursor || !m_end || m_end < m_cursor)
-        m_end = m_cursor;
 }
 
 bool CFileImageAnalyser::Skip(int count)

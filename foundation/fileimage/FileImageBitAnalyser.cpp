@@ -8,10 +8,8 @@ namespace fileimage {
 
 CFileImageBitAnalyser::CFileImageBitAnalyser(const void* start, const void* end)
     : m_cursor(static_cast<const std::uint8_t*>(start))
-    , m_end(static_cast<const std::uint8_t*>(end))
+    , m_end(detail::CheckedEnd(start, end))
 {
-    if (!m_cursor || !m_end || m_end < m_cursor)
-        m_end = m_cursor;
 }
 
 bool CFileImageBitAnalyser::HasRoomForBits(std::int64_t bits) const
@@ -54,24 +52,9 @@ bool CFileImageBitAnalyser::ReadBits(std::uint8_t& value, int count)
     return true;
 }
 
-void CFileImageBitAnalyser::TakeBytes(std::uint8_t* destination, std::size_t count)
-{
-    if (m_bitOffset == 0) {
-        std::memcpy(destination, m_cursor, count);
-        m_cursor += count;
-        return;
-    }
-    const int offset = m_bitOffset;
-    for (std::size_t i = 0; i < count; ++i, ++m_cursor)
-        destination[i] = static_cast<std::uint8_t>((m_cursor[0] << offset) | (m_cursor[1] >> (8 - offset)));
-}
-
 bool CFileImageBitAnalyser::ReadByte(std::uint8_t& value)
 {
-    if (!HasRoomForBytes(1))
-        return false;
-    TakeBytes(&value, 1);
-    return true;
+    return ReadBytes(&value, 1);
 }
 
 bool CFileImageBitAnalyser::ReadBool(bool& value)
@@ -86,9 +69,8 @@ bool CFileImageBitAnalyser::ReadBool(bool& value)
 bool CFileImageBitAnalyser::ReadInt32(std::int32_t& value)
 {
     std::uint8_t bytes[4];
-    if (!HasRoomForBytes(4))
+    if (!ReadBytes(bytes, 4))
         return false;
-    TakeBytes(bytes, 4);
     value = detail::LoadInt32(bytes);
     return true;
 }
@@ -105,9 +87,8 @@ bool CFileImageBitAnalyser::ReadInt32(std::uint32_t& value)
 bool CFileImageBitAnalyser::ReadTag(std::string& tag)
 {
     std::uint8_t bytes[4];
-    if (!HasRoomForBytes(4))
+    if (!ReadBytes(bytes, 4))
         return false;
-    TakeBytes(bytes, 4);
     tag = detail::TextBeforeNul(bytes, 4);
     return true;
 }
@@ -116,9 +97,18 @@ bool CFileImageBitAnalyser::ReadBytes(void* destination, int count)
 {
     if (count < 1)
         return true;
-    if (!destination || !HasRoomForBytes(count))
+    if (!destination || !HasRoomForBits(count * std::int64_t{8}))
         return false;
-    TakeBytes(static_cast<std::uint8_t*>(destination), static_cast<std::size_t>(count));
+    auto* out = static_cast<std::uint8_t*>(destination);
+    if (m_bitOffset == 0) {
+        std::memcpy(out, m_cursor, static_cast<std::size_t>(count));
+        m_cursor += count;
+        return true;
+    }
+    // Each byte straddles two: the offset stays, the cursor moves one.
+    const int offset = m_bitOffset;
+    for (int i = 0; i < count; ++i, ++m_cursor)
+        out[i] = static_cast<std::uint8_t>((m_cursor[0] << offset) | (m_cursor[1] >> (8 - offset)));
     return true;
 }
 

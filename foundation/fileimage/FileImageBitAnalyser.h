@@ -37,9 +37,6 @@ public:
 private:
     // Whether `bits` more bits lie before the end.
     bool HasRoomForBits(std::int64_t bits) const;
-    bool HasRoomForBytes(std::int64_t bytes) const { return HasRoomForBits(bytes * 8); }
-    // Reads whole bytes after the room was checked.
-    void TakeBytes(std::uint8_t* destination, std::size_t count);
 
     const std::uint8_t* m_cursor;
     const std::uint8_t* m_end;

@@ -13,6 +13,15 @@ namespace fileimage::detail {
 // values are moved with memcpy.
 static_assert(std::endian::native == std::endian::little, "save images assume a little-endian host");
 
+// The end of a range handed to a reader; a null or reversed range is read
+// as empty rather than as whatever memory lies around it.
+inline const std::uint8_t* CheckedEnd(const void* start, const void* end)
+{
+    const auto* first = static_cast<const std::uint8_t*>(start);
+    const auto* last = static_cast<const std::uint8_t*>(end);
+    return first && last && first <= last ? last : first;
+}
+
 inline std::int32_t LoadInt32(const std::uint8_t* p)
 {
     std::int32_t value;
