@@ -82,57 +82,48 @@ std::vector<math3d::SMatrix> MakeMatrices()
     }
 }
 
-// Each iteration runs over the whole set; DoNotOptimize keeps every result.
-void MultiplyMerel(benchmark::State& state)
+// Runs op(out, m) over the whole set each iteration; DoNotOptimize keeps
+// every result.
+template <class TOperation>
+void RunOverSet(benchmark::State& state, TOperation op)
 {
     const std::vector<math3d::SMatrix> matrices = MakeMatrices();
     for (auto _ : state) {
         for (const math3d::SMatrix& m : matrices) {
-            math3d::SMatrix product;
-            math3d::MatrixMultiply(product, m, matrices[kMatrixCount - 1]);
-            benchmark::DoNotOptimize(product);
+            math3d::SMatrix result;
+            op(result, m, matrices[kMatrixCount - 1]);
+            benchmark::DoNotOptimize(result);
         }
     }
     state.SetItemsProcessed(state.iterations() * kMatrixCount);
+}
+
+void MultiplyMerel(benchmark::State& state)
+{
+    RunOverSet(state, [](math3d::SMatrix& out, const math3d::SMatrix& a, const math3d::SMatrix& b) {
+        math3d::MatrixMultiply(out, a, b);
+    });
 }
 
 void MultiplyReference(benchmark::State& state)
 {
-    const std::vector<math3d::SMatrix> matrices = MakeMatrices();
-    for (auto _ : state) {
-        for (const math3d::SMatrix& m : matrices) {
-            math3d::SMatrix product;
-            ReferenceMultiply(product.m, m.m, matrices[kMatrixCount - 1].m);
-            benchmark::DoNotOptimize(product);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrixCount);
+    RunOverSet(state, [](math3d::SMatrix& out, const math3d::SMatrix& a, const math3d::SMatrix& b) {
+        ReferenceMultiply(out.m, a.m, b.m);
+    });
 }
 
 void InverseMerel(benchmark::State& state)
 {
-    const std::vector<math3d::SMatrix> matrices = MakeMatrices();
-    for (auto _ : state) {
-        for (const math3d::SMatrix& m : matrices) {
-            math3d::SMatrix inverse;
-            math3d::MatrixInverse(inverse, m);
-            benchmark::DoNotOptimize(inverse);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrixCount);
+    RunOverSet(state, [](math3d::SMatrix& out, const math3d::SMatrix& m, const math3d::SMatrix&) {
+        math3d::MatrixInverse(out, m);
+    });
 }
 
 void InverseReference(benchmark::State& state)
 {
-    const std::vector<math3d::SMatrix> matrices = MakeMatrices();
-    for (auto _ : state) {
-        for (const math3d::SMatrix& m : matrices) {
-            math3d::SMatrix inverse;
-            ReferenceInverse(inverse.m, m.m);
-            benchmark::DoNotOptimize(inverse);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kMatrixCount);
+    RunOverSet(state, [](math3d::SMatrix& out, const math3d::SMatrix& m, const math3d::SMatrix&) {
+        ReferenceInverse(out.m, m.m);
+    });
 }
 
 } // namespace
