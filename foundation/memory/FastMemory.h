@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+namespace memory {
+
+// A growable byte buffer on the process heap for the bodies of the virtual
+// machine's pages and the files it builds in memory. Growth is by at least
+// the current demand; storage is not initialised and only returned when the
+// buffer dies. Not synchronised.
+class CFastMemory {
+public:
+    CFastMemory() = default;
+    virtual ~CFastMemory();
+    CFastMemory(const CFastMemory&) = delete;
+    CFastMemory& operator=(const CFastMemory&) = delete;
+
+    // Sets the size to n. When n reaches the capacity, the capacity grows by
+    // n first (so a resize to exactly the capacity doubles it). Returns false,
+    // leaving storage, capacity and size as they were, when the heap is
+    // exhausted.
+    bool Resize(unsigned n);
+
+    std::uint8_t* Data() { return m_data; }
+    const std::uint8_t* Data() const { return m_data; }
+    unsigned Size() const { return m_size; }
+    unsigned Capacity() const { return m_capacity; }
+
+private:
+    std::uint8_t* m_data = nullptr;
+    unsigned m_size = 0;
+    unsigned m_capacity = 0;
+};
+
+} // namespace memory
