@@ -38,7 +38,7 @@ struct SConversion {
     int StarCount() const { return (widthStar ? 1 : 0) + (precisionStar ? 1 : 0); }
 };
 
-int ReadBoundedNumber(const std::string& text, std::size_t& i)
+int ReadBoundedNumber(std::string_view text, std::size_t& i)
 {
     int value = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i) {
@@ -48,7 +48,7 @@ int ReadBoundedNumber(const std::string& text, std::size_t& i)
     return value > kMaxConversionBytes ? kMaxConversionBytes : value;
 }
 
-bool SkipLengthModifier(const std::string& text, std::size_t& i)
+bool SkipLengthModifier(std::string_view text, std::size_t& i)
 {
     static const char* const kModifiers[] = {"hh", "ll", "I64", "I32", "h", "l", "L", "j", "z", "t", "q", "w", "I"};
     for (const char* m : kModifiers) {
@@ -61,12 +61,12 @@ bool SkipLengthModifier(const std::string& text, std::size_t& i)
     return false;
 }
 
-bool ParseConversion(const std::string& text, SConversion& out)
+bool ParseConversion(std::string_view text, SConversion& out)
 {
     if (text.size() < 2 || text[0] != '%')
         return false;
     std::size_t i = 1;
-    while (i < text.size() && std::strchr("-+ #0", text[i]) && text[i] != '\0')
+    while (i < text.size() && text[i] != '\0' && std::strchr("-+ #0", text[i]))
         out.flags += text[i++];
     if (i < text.size() && text[i] == '*') {
         out.widthStar = true;
@@ -222,21 +222,21 @@ bool ScanToConversion(const char*& cursor, std::string& out, std::string& conver
     return false;
 }
 
-std::string FormatValues(const std::string& conversion, const SFormatValue* values, int count)
+std::string FormatValues(std::string_view conversion, const SFormatValue* values, int count)
 {
     SConversion c;
     if (!ParseConversion(conversion, c) || c.StarCount() + 1 != count)
-        return conversion;
+        return std::string(conversion);
     for (int k = 0; k + 1 < count; ++k) {
         if (!IsInteger(values[k]))
-            return conversion;
+            return std::string(conversion);
     }
     const std::string spec = BuildSpec(c);
     const SFormatValue& value = values[count - 1];
     std::string out;
     const bool done = count == 1 ? PrintValue(spec, c.letter, value, out)
                                  : PrintValue(spec, c.letter, value, out, ClampedStar(values[0]));
-    return done ? out : conversion;
+    return done ? out : std::string(conversion);
 }
 
 } // namespace formatter

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -73,7 +74,7 @@ SFormatValue MakeFormatValue(T value)
 bool ScanToConversion(const char*& cursor, std::string& out, std::string& conversion);
 
 // Formats one or two values (width or precision first) with one conversion.
-std::string FormatValues(const std::string& conversion, const SFormatValue* values, int count);
+std::string FormatValues(std::string_view conversion, const SFormatValue* values, int count);
 
 } // namespace formatter
 
@@ -82,14 +83,14 @@ std::string FormatValues(const std::string& conversion, const SFormatValue* valu
 bool FormatHasStarArgument(const char* text);
 
 // The literal text up to the next conversion followed by formatter's output
-// for that conversion; formatter takes the conversion's text.
+// for that conversion; formatter takes the conversion's text as a C string.
 template <class Formatter>
 std::string FormatNextArgument(const char*& cursor, Formatter&& formatter)
 {
     std::string out;
     std::string conversion;
     if (formatter::ScanToConversion(cursor, out, conversion))
-        out += std::forward<Formatter>(formatter)(std::as_const(conversion));
+        out += std::forward<Formatter>(formatter)(conversion.c_str());
     return out;
 }
 
@@ -97,7 +98,7 @@ template <class T>
 std::string FormatArgument(const char*& cursor, T value)
 {
     const formatter::SFormatValue v = formatter::MakeFormatValue(value);
-    return FormatNextArgument(cursor, [&v](const std::string& conversion) {
+    return FormatNextArgument(cursor, [&v](const char* conversion) {
         return formatter::FormatValues(conversion, &v, 1);
     });
 }
@@ -106,7 +107,7 @@ template <class T, class U>
 std::string FormatWidthAndArgument(const char*& cursor, T first, U second)
 {
     const formatter::SFormatValue v[2] = {formatter::MakeFormatValue(first), formatter::MakeFormatValue(second)};
-    return FormatNextArgument(cursor, [&v](const std::string& conversion) {
+    return FormatNextArgument(cursor, [&v](const char* conversion) {
         return formatter::FormatValues(conversion, v, 2);
     });
 }
