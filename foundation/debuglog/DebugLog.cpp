@@ -1,0 +1,66 @@
+#include "foundation/debuglog/DebugLog.h"
+
+#include "foundation/common/InterfaceIds.h"
+#include "foundation/common/InterfacePtr.h"
+#include "foundation/host/DebugServices.h"
+#include "foundation/host/MainSystem.h"
+#include "platform/TextCodec.h"
+
+#include <cstdio>
+
+namespace {
+
+// Never destroyed: at exit the plug-in may already be gone, and a release
+// then would touch a dead object. The main system empties it in time.
+common::CInterfacePtr<IOutputLog>& OutputLogCache()
+{
+    static auto* cache = new common::CInterfacePtr<IOutputLog>;
+    return *cache;
+}
+
+// One write per text, so that lines from two threads do not interleave.
+void WriteStream(std::FILE* stream, const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+void WriteDebugLog(const std::string& text)
+{
+    const std::string hostText = platform::Cp932ToUtf8(text);
+    // Standard error stands in for the debugger's output stream.
+    WriteStream(stderr, hostText);
+    if (host::IsConsoleOutput())
+        WriteStream(stdout, hostText + '\n');
+    // The outside development-environment window's mailbox has no peer on
+    // this platform; its switch is accepted and that output skipped.
+    if (IOutputLog* outputLog = debuglog::GetOutputLog())
+        outputLog->WriteDefault(text.c_str());
+}
+
+void WriteDebugLogLine(const std::string& text)
+{
+    WriteDebugLog(text + '\n');
+}
+
+namespace debuglog {
+
+IOutputLog* GetOutputLog()
+{
+    auto& cache = OutputLogCache();
+    if (IOutputLog* cached = cache.Get())
+        return cached;
+    IOutputLog* found = host::QueryMainSystem<IOutputLog>(IID_IOutputLog);
+    if (found)
+        cache.Assign(found);
+    return found;
+}
+
+void ReleaseOutputLog()
+{
+    OutputLogCache().Release();
+}
+
+} // namespace debuglog

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "foundation/common/Interface.h"
+
+class IMemory;
+
+// The script debug information and the log viewer, as the rest of the engine
+// sees them. The debug information's records are owned by it and stay valid
+// until it is loaded again; none of them is counted.
+
+class IDebugMode {
+public:
+    virtual bool IsDebugMode() = 0;
+    virtual ~IDebugMode() = default;
+};
+
+// A script type: its code, its name and the types it is built of.
+class IDebugFileObjType {
+public:
+    virtual int GetTypeCode() = 0;
+    virtual const char* GetName() = 0;
+    virtual int GetSubTypeCount() = 0;
+    // Null outside 0 .. count - 1.
+    virtual IDebugFileObjType* GetSubType(int index) = 0;
+    virtual ~IDebugFileObjType() = default;
+};
+
+class IDebugFileFunction {
+public:
+    virtual const char* GetName() = 0;
+    virtual const char* GetSignature() = 0;
+    virtual const char* GetText() = 0;
+    virtual int GetValue() = 0;
+    virtual ~IDebugFileFunction() = default;
+};
+
+class IDebugFileStruct {
+public:
+    virtual const char* GetName() = 0;
+    virtual const char* GetText() = 0;
+    virtual int GetValue() = 0;
+    virtual int GetMethodCount() = 0;
+    virtual IDebugFileFunction* GetMethod(int index) = 0;
+    virtual ~IDebugFileStruct() = default;
+};
+
+// A name declared in a source file.
+class IDebugFileVarSource {
+public:
+    // 0 global, 1 local, 2 constant, 3 member.
+    virtual int GetScopeKind() = 0;
+    virtual IDebugFileObjType* GetType() = 0;
+    virtual const char* GetName() = 0;
+    virtual int GetFirstValue() = 0;
+    virtual int GetFirstLine() = 0;
+    virtual int GetSecondValue() = 0;
+    virtual int GetSecondLine() = 0;
+    virtual int GetIndex() = 0;
+    virtual int GetFunction() = 0;
+    virtual int GetIntValue() = 0;
+    virtual float GetFloatValue() = 0;
+    virtual const char* GetStringValue() = 0;
+    virtual ~IDebugFileVarSource() = default;
+};
+
+// Indexes are checked against their counts; a bad one gives null, 0 or
+// false.
+class IDebugFile {
+public:
+    // The source file and line of a code offset, or -1 and -1 and false.
+    virtual bool FindLine(int& file, int& line, int codeOffset) = 0;
+    virtual bool GetLineCodeOffset(int file, int line, int& codeOffset) = 0;
+    virtual int GetStructCount() = 0;
+    virtual IDebugFileStruct* GetStruct(int index) = 0;
+    virtual int GetFunctionCount() = 0;
+    virtual IDebugFileFunction* FindFunction(const char* name) = 0;
+    virtual IDebugFileFunction* GetFunction(int index) = 0;
+    virtual int GetFileCount() = 0;
+    virtual const char* GetFileName(int file) = 0;
+    // No reference is added.
+    virtual IMemory* GetFileText(int file) = 0;
+    virtual int GetFileVariableCount(int file) = 0;
+    virtual IDebugFileVarSource* GetFileVariable(int file, int index) = 0;
+    // The authoring tool's named constants; absent ones read as 0, 0.0,
+    // null and false.
+    virtual bool HasIntConstant(const char* name) = 0;
+    virtual int GetIntConstant(const char* name) = 0;
+    virtual bool HasFloatConstant(const char* name) = 0;
+    virtual float GetFloatConstant(const char* name) = 0;
+    virtual bool HasStringConstant(const char* name) = 0;
+    virtual const char* GetStringConstant(const char* name) = 0;
+    virtual bool HasBoolConstant(const char* name) = 0;
+    virtual bool GetBoolConstant(const char* name) = 0;
+    virtual ~IDebugFile() = default;
+};
+
+// The log viewer's channels. The program-wide log holds one reference to it.
+class IOutputLog : public IInterface {
+public:
+    // The new channel's number.
+    virtual int AddChannel(const char* name) = 0;
+    virtual void Write(int channel, const char* text) = 0;
+    virtual void ClearText(int channel) = 0;
+    virtual bool SaveToFile(int channel, const char* fileName) = 0;
+    virtual bool AppendSaveName(int channel, const char* text) = 0;
+    virtual bool ClearSaveName(int channel) = 0;
+    // Appends to the default channel, which splits the text at CR LF.
+    virtual void WriteDefault(const char* text) = 0;
+
+protected:
+    ~IOutputLog() = default;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+class IMainSystem;
+
+// Process-wide values that the host sets during start-up and the lower
+// subsystems read. They are written on the start-up thread before any worker
+// exists, so they carry no lock.
+namespace host {
+
+// Null before the main system exists and after it is gone.
+IMainSystem* GetMainSystem();
+void SetMainSystem(IMainSystem* mainSystem);
+
+// The folder the game runs from (code page 932, as the program entry found
+// it); empty until the entry sets it once.
+const std::string& GetStartFolder();
+void SetStartFolder(std::string folder);
+
+// The save root followed by the start ini's save folder name and a
+// backslash; empty until the main system sets it. A save file is named by
+// this path followed by the file name.
+const std::string& GetSaveFolderPath();
+void SetSaveFolderPath(std::string path);
+
+// True when the command line carried the switch "C": the log then copies
+// every text to standard output.
+bool IsConsoleOutput();
+void SetConsoleOutput(bool on);
+
+} // namespace host

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/ModalDialog.h"
+#include "platform/SdlMessageBox.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A dialog laid out as a message box, for a screen on which the dialog has
+// no form of its own yet: the texts and lists become the message, the
+// enabled buttons stay buttons, and each check box becomes a button that
+// toggles it.
+struct SDialogForm {
+    std::string title;
+    std::string message;
+    std::vector<SBoxButton> buttons; // ids are indexes into controlIds
+    std::vector<int> controlIds;     // the control each button clicks
+};
+
+SDialogForm DescribeDialogForm(const CDialogSession& session);
+
+// Shows the session's form until the dialog ends; false when no box could be
+// shown.
+bool RunDialogForm(CDialogSession& session);
+
+} // namespace platform

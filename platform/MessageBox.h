@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/WindowHandle.h"
+
+#include <string>
+
+namespace platform {
+
+enum class EMessageBoxButtons { Ok, OkCancel };
+
+// A message box without an icon. Texts are code page 932.
+struct SMessageBox {
+    WindowHandle owner = nullptr;
+    std::string text;
+    std::string caption;
+    EMessageBoxButtons buttons = EMessageBoxButtons::Ok;
+    bool topmost = false;
+    bool foreground = false;
+};
+
+constexpr int kMessageBoxFailed = 0;
+constexpr int kAnswerOk = 1;
+constexpr int kAnswerCancel = 2;
+
+// Shows the box modally: kAnswerOk or kAnswerCancel, or kMessageBoxFailed
+// when no box could be shown. Without a screen the headless stand-in
+// answers (platform/Headless.h).
+int ShowMessageBox(const SMessageBox& box);
+
+} // namespace platform

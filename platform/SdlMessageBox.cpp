@@ -1,0 +1,44 @@
+#include "platform/SdlMessageBox.h"
+
+#include "platform/TextCodec.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace platform {
+
+std::optional<int> ShowSdlMessageBox(const std::string& title, const std::string& text,
+                                     std::span<const SBoxButton> buttons)
+{
+    const std::string hostTitle = Cp932ToUtf8(title);
+    const std::string hostText = Cp932ToUtf8(text);
+    std::vector<std::string> hostLabels;
+    hostLabels.reserve(buttons.size());
+    for (const SBoxButton& button : buttons)
+        hostLabels.push_back(Cp932ToUtf8(button.text));
+
+    std::vector<SDL_MessageBoxButtonData> sdlButtons;
+    sdlButtons.reserve(buttons.size());
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        Uint32 flags = 0;
+        if (buttons[i].isDefault)
+            flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (buttons[i].isEscape)
+            flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        sdlButtons.push_back({flags, buttons[i].id, hostLabels[i].c_str()});
+    }
+
+    SDL_MessageBoxData data{};
+    data.flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    data.title = hostTitle.c_str();
+    data.message = hostText.c_str();
+    data.numbuttons = static_cast<int>(sdlButtons.size());
+    data.buttons = sdlButtons.data();
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0)
+        return std::nullopt;
+    return chosen;
+}
+
+} // namespace platform

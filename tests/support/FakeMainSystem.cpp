@@ -1,0 +1,229 @@
+#include "tests/support/FakeMainSystem.h"
+
+#include "foundation/common/InterfaceIds.h"
+#include "foundation/debuglog/DebugLog.h"
+
+#include <algorithm>
+
+namespace testsupport {
+
+namespace {
+
+class CWinMsg : public IWinMsg {
+public:
+    explicit CWinMsg(CFakeMainSystem& owner) : m_owner(owner) {}
+    bool PumpMessages() override
+    {
+        ++m_owner.pumpCount;
+        if (m_owner.shutdownRequests > 0 || m_owner.reloadRequested)
+            return false;
+        return m_owner.pumpsBeforeQuit < 0 || m_owner.pumpCount <= m_owner.pumpsBeforeQuit;
+    }
+
+private:
+    CFakeMainSystem& m_owner;
+};
+
+class CShutdown : public IShutdown {
+public:
+    explicit CShutdown(CFakeMainSystem& owner) : m_owner(owner) {}
+    bool RequestShutdown() override
+    {
+        ++m_owner.shutdownRequests;
+        return true;
+    }
+
+private:
+    CFakeMainSystem& m_owner;
+};
+
+class CTimer : public ITimer {
+public:
+    explicit CTimer(CFakeMainSystem& owner) : m_owner(owner) {}
+    std::uint32_t GetTime() override { return m_owner.time; }
+
+private:
+    CFakeMainSystem& m_owner;
+};
+
+class CQuillPath : public IQuillPath {
+public:
+    explicit CQuillPath(CFakeMainSystem& owner) : m_owner(owner) {}
+    const char* GetGameFolder() override { return m_owner.gameFolder.c_str(); }
+    const char* GetGameFolderCopy() override { return m_owner.gameFolder.c_str(); }
+    const char* GetSaveFolder() override { return m_owner.saveRoot.c_str(); }
+
+private:
+    CFakeMainSystem& m_owner;
+};
+
+class CFennIni : public IFennIni2 {
+public:
+    explicit CFennIni(CFakeMainSystem& owner) : m_owner(owner) {}
+    int GetIniFileVersion() override { return 1; }
+    const char* GetGameName() override { return m_owner.gameName.c_str(); }
+    const char* GetRegName() override { return ""; }
+    const char* GetCodeName() override { return m_owner.codeName.c_str(); }
+    const char* GetDLLFolder() override { return ""; }
+    const char* GetLoadDLL(int) override { return nullptr; }
+    const char* GetSaveFolder() override { return m_owner.saveFolder.c_str(); }
+    bool UseJoypad() override { return false; }
+    int GetViewWidth() override { return 1920; }
+    int GetViewHeight() override { return 1080; }
+    int GetSubViewWidth() override { return 1280; }
+    int GetSubViewHeight() override { return 720; }
+
+private:
+    CFakeMainSystem& m_owner;
+};
+
+class CGameVersion : public IGameVersion {
+public:
+    explicit CGameVersion(CFakeMainSystem& owner) : m_owner(owner) {}
+    void Set(int version) override { m_owner.gameVersion = version; }
+    int Get() override { return m_owner.gameVersion; }
+
+private:
+    CFakeMainSystem& m_owner;
+};
+
+class CDebugMode : public IDebugMode {
+public:
+    explicit CDebugMode(CFakeMainSystem& owner) : m_owner(owner) {}
+    bool IsDebugMode() override { return m_owner.debugMode; }
+
+private:
+    CFakeMainSystem& m_owner;
+};
+
+// Debug information that describes only a number of functions.
+class CDebugFile : public IDebugFile {
+public:
+    explicit CDebugFile(CFakeMainSystem& owner) : m_owner(owner) {}
+    bool FindLine(int& file, int& line, int) override
+    {
+        file = line = -1;
+        return false;
+    }
+    bool GetLineCodeOffset(int, int, int&) override { return false; }
+    int GetStructCount() override { return 0; }
+    IDebugFileStruct* GetStruct(int) override { return nullptr; }
+    int GetFunctionCount() override { return m_owner.debugFunctionCount; }
+    IDebugFileFunction* FindFunction(const char*) override { return nullptr; }
+    IDebugFileFunction* GetFunction(int) override { return nullptr; }
+    int GetFileCount() override { return 0; }
+    const char* GetFileName(int) override { return nullptr; }
+    IMemory* GetFileText(int) override { return nullptr; }
+    int GetFileVariableCount(int) override { return 0; }
+    IDebugFileVarSource* GetFileVariable(int, int) override { return nullptr; }
+    bool HasIntConstant(const char*) override { return false; }
+    int GetIntConstant(const char*) override { return 0; }
+    bool HasFloatConstant(const char*) override { return false; }
+    float GetFloatConstant(const char*) override { return 0.0f; }
+    bool HasStringConstant(const char*) override { return false; }
+    const char* GetStringConstant(const char*) override { return nullptr; }
+    bool HasBoolConstant(const char*) override { return false; }
+    bool GetBoolConstant(const char*) override { return false; }
+
+private:
+    CFakeMainSystem& m_owner;
+};
+
+class CMainWindow : public common::NotifyRefCounter<IMainWindow> {
+public:
+    explicit CMainWindow(CFakeMainSystem& owner) : m_owner(owner) {}
+    platform::WindowHandle GetWindowHandle() override { return m_owner.mainWindowHandle; }
+
+protected:
+    void OnReferenceCountChanged(int) override {}
+
+private:
+    CFakeMainSystem& m_owner;
+};
+
+class CIDEWnd : public IIDEWnd {
+public:
+    explicit CIDEWnd(CFakeMainSystem& owner) : m_owner(owner) {}
+    platform::WindowHandle GetHandle() override { return m_owner.ideWindowHandle; }
+
+private:
+    CFakeMainSystem& m_owner;
+};
+
+} // namespace
+
+class CFakeMainSystem::CServices {
+public:
+    explicit CServices(CFakeMainSystem& owner)
+        : winMsg(owner), shutdown(owner), timer(owner), quillPath(owner), fennIni(owner), gameVersion(owner),
+          debugMode(owner), debugFile(owner), mainWindow(owner), ideWnd(owner)
+    {
+    }
+
+    CWinMsg winMsg;
+    CShutdown shutdown;
+    CTimer timer;
+    CQuillPath quillPath;
+    CFennIni fennIni;
+    CGameVersion gameVersion;
+    CDebugMode debugMode;
+    CDebugFile debugFile;
+    CMainWindow mainWindow;
+    CIDEWnd ideWnd;
+};
+
+CFakeMainSystem::CFakeMainSystem()
+    : m_previous(host::GetMainSystem()), m_services(std::make_unique<CServices>(*this))
+{
+    host::SetMainSystem(this);
+}
+
+CFakeMainSystem::~CFakeMainSystem()
+{
+    // As the real main system does when its components go: the log must not
+    // keep the plug-in it found here.
+    debuglog::ReleaseOutputLog();
+    host::SetMainSystem(m_previous);
+}
+
+int CFakeMainSystem::CountQueries(const GUID& iid) const
+{
+    return static_cast<int>(
+        std::count_if(queries.begin(), queries.end(), [&iid](const GUID& asked) { return IsSameGUID(asked, iid); }));
+}
+
+void* CFakeMainSystem::QueryInterface(const GUID& iid)
+{
+    queries.push_back(iid);
+    auto is = [&iid](const GUID& other) { return IsSameGUID(iid, other); };
+    if (std::any_of(hidden.begin(), hidden.end(), is))
+        return nullptr;
+    CServices& s = *m_services;
+    if (is(IID_IWinMsg))
+        return static_cast<IWinMsg*>(&s.winMsg);
+    if (is(IID_IShutdown))
+        return static_cast<IShutdown*>(&s.shutdown);
+    if (is(IID_ITimer))
+        return static_cast<ITimer*>(&s.timer);
+    if (is(IID_IQuillPath))
+        return static_cast<IQuillPath*>(&s.quillPath);
+    if (is(IID_IFennIni))
+        return static_cast<IFennIni*>(&s.fennIni);
+    if (is(IID_IFennIni2))
+        return static_cast<IFennIni2*>(&s.fennIni);
+    if (is(IID_IGameVersion))
+        return static_cast<IGameVersion*>(&s.gameVersion);
+    if (is(IID_IDebugMode))
+        return static_cast<IDebugMode*>(&s.debugMode);
+    if (is(IID_IDebugFile))
+        return static_cast<IDebugFile*>(&s.debugFile);
+    if (is(IID_IMainWindow))
+        return static_cast<IMainWindow*>(&s.mainWindow);
+    if (is(IID_IIDEWnd))
+        return static_cast<IIDEWnd*>(&s.ideWnd);
+    if (is(IID_IOutputLog) && hasOutputLog)
+        return static_cast<IOutputLog*>(&outputLog);
+    return nullptr;
+}
+
+} // namespace testsupport

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "foundation/common/RefCounter.h"
+#include "foundation/host/DebugServices.h"
+#include "foundation/host/GameServices.h"
+#include "foundation/host/MainSystem.h"
+#include "foundation/host/WindowServices.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The log viewer's output as a test sees it: the default channel's texts and
+// the references held on it. Owned by the fake main system, never deleted
+// through its count.
+class CFakeOutputLog : public common::NotifyRefCounter<IOutputLog> {
+public:
+    int AddChannel(const char*) override { return 0; }
+    void Write(int, const char*) override {}
+    void ClearText(int) override {}
+    bool SaveToFile(int, const char*) override { return false; }
+    bool AppendSaveName(int, const char*) override { return false; }
+    bool ClearSaveName(int) override { return false; }
+    void WriteDefault(const char* text) override { texts.emplace_back(text); }
+
+    std::vector<std::string> texts;
+
+protected:
+    void OnReferenceCountChanged(int) override {}
+};
+
+// A main system for tests. While it lives it is the program-wide main
+// system; it answers the services the foundation and the machine ask for,
+// each set up through plain fields and recording what was asked of it.
+class CFakeMainSystem : public IMainSystem {
+public:
+    CFakeMainSystem();
+    ~CFakeMainSystem() override;
+    CFakeMainSystem(const CFakeMainSystem&) = delete;
+    CFakeMainSystem& operator=(const CFakeMainSystem&) = delete;
+
+    // Settings the services answer with.
+    std::uint32_t time = 0;
+    std::string codeName = "code.ain";
+    std::string gameName;
+    std::string saveFolder;               // the start ini's SaveFolder
+    std::string gameFolder;               // IQuillPath's game folder
+    std::string saveRoot;                 // IQuillPath's save folder
+    bool debugMode = false;
+    int debugFunctionCount = 0;
+    int pumpsBeforeQuit = -1;             // -1: the pump never sees a quit
+    bool hasOutputLog = false;
+    platform::WindowHandle mainWindowHandle = nullptr;
+    platform::WindowHandle ideWindowHandle = nullptr;
+    std::vector<GUID> hidden;             // identifiers answered with null
+
+    // What was asked.
+    int pumpCount = 0;
+    int shutdownRequests = 0;
+    int gameVersion = 100;
+    bool reloadRequested = false;
+    bool restarted = false;
+    std::vector<GUID> queries;
+
+    CFakeOutputLog outputLog;
+
+    int CountQueries(const GUID& iid) const;
+
+    void* QueryInterface(const GUID& iid) override;
+    const char* GetVersionText() override { return "1.00"; }
+    void ReleaseRunObjects() override {}
+    void RequestReload() override { reloadRequested = true; }
+    bool IsReloadRequested() override { return reloadRequested; }
+    void SetRestarted(bool value) override { restarted = value; }
+    bool IsRestarted() override { return restarted; }
+
+private:
+    class CServices;
+
+    IMainSystem* m_previous;
+    std::unique_ptr<CServices> m_services;
+};
+
+} // namespace testsupport
