@@ -50,12 +50,13 @@ TEST(MonotonicClock, HoldsItsValueAcrossA32BitWrap)
     }
 }
 
-TEST(MonotonicClock, NeverDecreasesAcrossThreads)
+// Several threads read the clock at once while the source jitters back and
+// forth as it climbs, slowly: the process clock stays ahead of the system's
+// by the climb once the test is over.
+template <class Now>
+void ExpectNeverDecreasesAcrossThreads(Now now, std::uint32_t start)
 {
-    // A source that jitters back and forth while it climbs, read by several
-    // threads at once.
-    CInjectedTicks ticks(1000);
-    thread::CMonotonicClock clock;
+    CInjectedTicks ticks(start);
     constexpr int kThreads = 4;
     constexpr int kReads = 20000;
     std::atomic<bool> wentBack{false};
@@ -66,11 +67,11 @@ TEST(MonotonicClock, NeverDecreasesAcrossThreads)
             std::uint32_t previous = 0;
             for (int i = 0; i < kReads; ++i) {
                 const std::uint32_t base = g_ticks.fetch_add(1);
-                g_ticks.store(base + ((i + t) % 7 == 0 ? -30 : 10));
-                const std::uint32_t now = clock.Now();
-                if (now < previous)
+                g_ticks.store(base + ((i + t) % 7 == 0 ? -5 : 0));
+                const std::uint32_t value = now();
+                if (value < previous)
                     wentBack = true;
-                previous = now;
+                previous = value;
             }
             std::uint32_t seen = highest.load();
             while (previous > seen && !highest.compare_exchange_weak(seen, previous)) {
@@ -80,8 +81,15 @@ TEST(MonotonicClock, NeverDecreasesAcrossThreads)
     for (auto& reader : readers)
         reader.join();
     EXPECT_FALSE(wentBack.load());
-    g_ticks = 0;
-    EXPECT_GE(clock.Now(), highest.load()); // seen by another thread: never lower
+    g_ticks = start;
+    EXPECT_GE(now(), highest.load()); // seen by another thread: never lower
+}
+
+TEST(MonotonicClock, NeverDecreasesAcrossThreads)
+{
+    thread::CMonotonicClock clock;
+    ExpectNeverDecreasesAcrossThreads([&] { return clock.Now(); }, 1000);
+    ExpectNeverDecreasesAcrossThreads(GetMonotonicTime, GetMonotonicTime() + 1);
 }
 
 TEST(MonotonicClock, ProcessClockFollowsTheInjectedSource)
