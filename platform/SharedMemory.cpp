@@ -1,0 +1,126 @@
+#include "platform/SharedMemory.h"
+
+#include "platform/ObjectName.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+
+std::string HostName(std::string_view name)
+{
+    return "/merel." + EscapeObjectName(name);
+}
+
+bool Lock(int fd, int operation)
+{
+    int rc;
+    do {
+        rc = ::flock(fd, operation | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+// True when an existing name is held by nobody: its creator died without
+// removing it. The stale name is removed so that it can be made again.
+bool RemoveIfStale(const std::string& hostName)
+{
+    const int fd = ::shm_open(hostName.c_str(), O_RDWR | O_CLOEXEC, 0);
+    if (fd < 0)
+        return errno == ENOENT;
+    const bool stale = Lock(fd, LOCK_EX);
+    if (stale)
+        ::shm_unlink(hostName.c_str());
+    ::close(fd);
+    return stale;
+}
+
+} // namespace
+
+CSharedMemory::~CSharedMemory()
+{
+    Close();
+}
+
+void CSharedMemory::Unmap()
+{
+    if (m_address) {
+        ::munmap(m_address, m_size);
+        m_address = nullptr;
+    }
+}
+
+void CSharedMemory::Close()
+{
+    Unmap();
+    if (!m_hostName.empty()) {
+        ::shm_unlink(m_hostName.c_str());
+        m_hostName.clear();
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_size = 0;
+}
+
+bool CSharedMemory::Map()
+{
+    void* address = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
+    if (address == MAP_FAILED)
+        return false;
+    m_address = address;
+    return true;
+}
+
+CSharedMemory::EResult CSharedMemory::Create(std::string_view name, std::size_t size)
+{
+    Close();
+    if (size == 0)
+        return EResult::Failed;
+    const std::string hostName = HostName(name);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        m_fd = ::shm_open(hostName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (m_fd >= 0)
+            break;
+        if (errno != EEXIST)
+            return EResult::Failed;
+        if (!RemoveIfStale(hostName))
+            return EResult::AlreadyExists;
+    }
+    if (m_fd < 0)
+        return EResult::AlreadyExists;
+    m_hostName = hostName;
+    m_size = size;
+    if (!Lock(m_fd, LOCK_SH) || ::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || !Map()) {
+        Close();
+        return EResult::Failed;
+    }
+    return EResult::Created;
+}
+
+bool CSharedMemory::Open(std::string_view name)
+{
+    Close();
+    m_fd = ::shm_open(HostName(name).c_str(), O_RDWR | O_CLOEXEC, 0);
+    struct stat st;
+    if (m_fd < 0 || !Lock(m_fd, LOCK_SH) || ::fstat(m_fd, &st) != 0 || st.st_size <= 0) {
+        Close();
+        return false;
+    }
+    m_size = static_cast<std::size_t>(st.st_size);
+    if (!Map()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Named shared memory that other processes find by name (POSIX shm_open).
+// A name lives as long as some holder keeps it open, as with the system
+// object it stands in for: every holder keeps a shared flock on it, the
+// creator removes the name when it closes, and a name left behind by a
+// crashed creator (nobody holds it any more) is taken over by the next
+// creator instead of blocking it forever.
+class CSharedMemory {
+public:
+    CSharedMemory() = default;
+    ~CSharedMemory();
+    CSharedMemory(const CSharedMemory&) = delete;
+    CSharedMemory& operator=(const CSharedMemory&) = delete;
+
+    enum class EResult {
+        Failed,        // nothing is held
+        Created,       // new, size bytes of zeros, mapped read-write
+        AlreadyExists, // someone holds the name; nothing is held
+    };
+
+    // Closes what this object held first. A size of 0 fails.
+    EResult Create(std::string_view name, std::size_t size);
+    // Opens an existing name and maps all of it read-write.
+    bool Open(std::string_view name);
+    // Unmaps the view and keeps the name open, so others can still read it.
+    void Unmap();
+    // Unmaps, closes, and removes the name when this object created it.
+    void Close();
+
+    void* GetAddress() const { return m_address; }
+    std::size_t GetSize() const { return m_size; }
+    bool IsOpen() const { return m_fd >= 0; }
+
+private:
+    bool Map();
+
+    int m_fd = -1;
+    void* m_address = nullptr;
+    std::size_t m_size = 0;
+    std::string m_hostName; // the shm name when this object created it
+};
+
+} // namespace platform
