@@ -60,14 +60,14 @@ void CSharedMemory::Unmap()
 void CSharedMemory::Close()
 {
     Unmap();
-    if (!m_hostName.empty()) {
-        ::shm_unlink(m_hostName.c_str());
-        m_hostName.clear();
-    }
     if (m_fd >= 0) {
+        // Whoever closes last takes the name with it.
+        if (Lock(m_fd, LOCK_EX))
+            ::shm_unlink(m_hostName.c_str());
         ::close(m_fd);
         m_fd = -1;
     }
+    m_hostName.clear();
     m_size = 0;
 }
 
@@ -109,12 +109,17 @@ CSharedMemory::EResult CSharedMemory::Create(std::string_view name, std::size_t 
 bool CSharedMemory::Open(std::string_view name)
 {
     Close();
-    m_fd = ::shm_open(HostName(name).c_str(), O_RDWR | O_CLOEXEC, 0);
+    const std::string hostName = HostName(name);
+    const int fd = ::shm_open(hostName.c_str(), O_RDWR | O_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
     struct stat st;
-    if (m_fd < 0 || !Lock(m_fd, LOCK_SH) || ::fstat(m_fd, &st) != 0 || st.st_size <= 0) {
-        Close();
+    if (!Lock(fd, LOCK_SH) || ::fstat(fd, &st) != 0 || st.st_size <= 0) {
+        ::close(fd);
         return false;
     }
+    m_fd = fd;
+    m_hostName = hostName;
     m_size = static_cast<std::size_t>(st.st_size);
     if (!Map()) {
         Close();

@@ -8,10 +8,10 @@ namespace platform {
 
 // Named shared memory that other processes find by name (POSIX shm_open).
 // A name lives as long as some holder keeps it open, as with the system
-// object it stands in for: every holder keeps a shared flock on it, the
-// creator removes the name when it closes, and a name left behind by a
-// crashed creator (nobody holds it any more) is taken over by the next
-// creator instead of blocking it forever.
+// object it stands in for: every holder keeps a shared flock on it, the last
+// one to close removes the name, and a name left behind by crashed holders
+// (nobody holds it any more) is taken over by the next creator instead of
+// blocking it forever.
 class CSharedMemory {
 public:
     CSharedMemory() = default;
@@ -31,7 +31,7 @@ public:
     bool Open(std::string_view name);
     // Unmaps the view and keeps the name open, so others can still read it.
     void Unmap();
-    // Unmaps, closes, and removes the name when this object created it.
+    // Unmaps and closes; the last holder's close removes the name.
     void Close();
 
     void* GetAddress() const { return m_address; }
@@ -44,7 +44,7 @@ private:
     int m_fd = -1;
     void* m_address = nullptr;
     std::size_t m_size = 0;
-    std::string m_hostName; // the shm name when this object created it
+    std::string m_hostName;
 };
 
 } // namespace platform

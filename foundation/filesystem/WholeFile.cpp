@@ -1,0 +1,47 @@
+#include "foundation/filesystem/WholeFile.h"
+
+#include "foundation/common/Memory.h"
+#include "foundation/filesystem/File.h"
+#include "foundation/filesystem/ReplacingFile.h"
+
+#include <climits>
+
+bool ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& out)
+{
+    filesystem::CFile file;
+    if (!file.OpenRead(name))
+        return false;
+    out.resize(file.GetSize());
+    const bool read = file.Read(out.data(), file.GetSize());
+    return file.Close() && read;
+}
+
+IMemory* ReadWholeFileToMemory(std::string_view name)
+{
+    filesystem::CFile file;
+    if (!file.OpenRead(name) || file.GetSize() > static_cast<std::uint32_t>(INT_MAX))
+        return nullptr;
+    auto* memory = new common::CIMemory;
+    const int size = static_cast<int>(file.GetSize());
+    if (!memory->Alloc(size) || !file.Read(memory->GetBuffer(), file.GetSize()) || !file.Close()) {
+        memory->Release();
+        return nullptr;
+    }
+    return memory;
+}
+
+bool WriteWholeFile(std::string_view name, const void* buffer, int size)
+{
+    filesystem::CReplacingFile file;
+    if (!file.Open(name))
+        return false;
+    if (size > 0 && !file.Write(buffer, static_cast<std::size_t>(size)))
+        return false;
+    return file.Commit();
+}
+
+std::uint32_t GetFileSizeByName(std::string_view name)
+{
+    filesystem::CFile file;
+    return file.OpenRead(name) ? file.GetSize() : 0;
+}

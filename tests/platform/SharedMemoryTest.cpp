@@ -1,0 +1,99 @@
+#include "platform/SharedMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using EResult = platform::CSharedMemory::EResult;
+
+std::string UniqueName(const char* what)
+{
+    return std::string("MerelTest") + what + std::to_string(::getpid());
+}
+
+// Runs body in a separate process and returns its exit code.
+template <class Body>
+int InChild(Body body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SharedMemory, OthersReadWhatTheCreatorWrote)
+{
+    const std::string name = UniqueName("Text");
+    platform::CSharedMemory creator;
+    ASSERT_EQ(creator.Create(name, 6), EResult::Created);
+    ASSERT_EQ(creator.GetSize(), 6u);
+    std::memcpy(creator.GetAddress(), "hello", 6);
+    // The view may go; the name stays readable while the creator holds it.
+    creator.Unmap();
+    EXPECT_EQ(creator.GetAddress(), nullptr);
+
+    EXPECT_EQ(InChild([&] {
+        platform::CSharedMemory reader;
+        if (!reader.Open(name) || reader.GetSize() != 6)
+            return 1;
+        return std::memcmp(reader.GetAddress(), "hello", 6) == 0 ? 0 : 2;
+    }), 0);
+
+    creator.Close();
+    platform::CSharedMemory late;
+    EXPECT_FALSE(late.Open(name));
+}
+
+TEST(SharedMemory, CreatingANameThatExistsFails)
+{
+    const std::string name = UniqueName("Busy");
+    platform::CSharedMemory first;
+    ASSERT_EQ(first.Create(name, 16), EResult::Created);
+
+    EXPECT_EQ(InChild([&] {
+        platform::CSharedMemory second;
+        const EResult result = second.Create(name, 16);
+        return static_cast<int>(result) + (second.IsOpen() ? 10 : 0);
+    }), static_cast<int>(EResult::AlreadyExists));
+
+    // Also while only a reader still holds it; the last close frees it.
+    platform::CSharedMemory reader;
+    ASSERT_TRUE(reader.Open(name));
+    first.Close();
+    platform::CSharedMemory third;
+    EXPECT_EQ(third.Create(name, 16), EResult::AlreadyExists);
+    EXPECT_FALSE(third.IsOpen());
+    reader.Close();
+    EXPECT_EQ(third.Create(name, 16), EResult::Created);
+}
+
+TEST(SharedMemory, NameOfACrashedCreatorCanBeMadeAgain)
+{
+    const std::string name = UniqueName("Stale");
+    EXPECT_EQ(InChild([&] {
+        platform::CSharedMemory memory;
+        const bool created = memory.Create(name, 8) == EResult::Created;
+        ::_exit(created ? 0 : 1); // leaves the name behind
+        return 2;
+    }), 0);
+    platform::CSharedMemory again;
+    EXPECT_EQ(again.Create(name, 8), EResult::Created);
+}
+
+TEST(SharedMemory, ZeroSizeAndMissingNamesFail)
+{
+    platform::CSharedMemory memory;
+    EXPECT_EQ(memory.Create(UniqueName("Zero"), 0), EResult::Failed);
+    EXPECT_FALSE(memory.Open(UniqueName("Missing")));
+    EXPECT_FALSE(memory.IsOpen());
+}
+
+} // namespace
