@@ -1,0 +1,92 @@
+#include "foundation/filesystem/WholeFile.h"
+
+#include "foundation/common/Memory.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+namespace {
+
+// Every entry of a host folder, hidden ones included.
+std::set<std::string> Entries(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.insert(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+TEST(WholeFile, RoundTripsBytesAndEmptyFiles)
+{
+    test::CTempFolder temp;
+    const std::string name = temp.EnginePath("save.dat");
+    EXPECT_TRUE(WriteWholeFile(name, "\0\1\2", 3));
+    EXPECT_EQ(GetFileSizeByName(name), 3u);
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(ReadWholeFile(name, bytes));
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0, 1, 2}));
+
+    EXPECT_TRUE(WriteWholeFile(name, nullptr, 0));
+    EXPECT_TRUE(WriteWholeFile(name, "ignored", -5));
+    EXPECT_EQ(temp.ReadHostFile("save.dat"), "");
+    EXPECT_TRUE(ReadWholeFile(name, bytes));
+    EXPECT_TRUE(bytes.empty());
+    IMemory* memory = ReadWholeFileToMemory(name);
+    ASSERT_NE(memory, nullptr) << "an empty file is an empty block";
+    EXPECT_EQ(memory->GetSize(), 0);
+    memory->Release();
+
+    EXPECT_EQ(Entries(temp.Host()), std::set<std::string>{"save.dat"}) << "no temporary left";
+    EXPECT_EQ(ReadWholeFileToMemory(temp.EnginePath("missing")), nullptr);
+    EXPECT_FALSE(ReadWholeFile(temp.EnginePath("missing"), bytes));
+    EXPECT_EQ(GetFileSizeByName(temp.EnginePath("missing")), 0u);
+    EXPECT_FALSE(WriteWholeFile(temp.EnginePath("no\\such\\folder.dat"), "x", 1));
+}
+
+TEST(WholeFile, ReplacingKeepsCaseAndPermissions)
+{
+    test::CTempFolder temp;
+    temp.WriteHostFile("Config.ini", "old");
+    ASSERT_EQ(::chmod(temp.HostPath("Config.ini").c_str(), 0640), 0);
+    EXPECT_TRUE(WriteWholeFile(temp.EnginePath("CONFIG.INI"), "new", 3));
+    EXPECT_EQ(temp.ReadHostFile("Config.ini"), "new");
+    EXPECT_EQ(Entries(temp.Host()), std::set<std::string>{"Config.ini"});
+    struct stat st;
+    ASSERT_EQ(::stat(temp.HostPath("Config.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(WholeFile, AFullDiskLeavesTheOldFileWhole)
+{
+    test::CTempFolder temp;
+    temp.WriteHostFile("save.dat", "the old save");
+    const std::string name = temp.EnginePath("save.dat");
+    // A file-size limit makes the disk look full part-way through.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string big(100000, 'n');
+        ::_exit(WriteWholeFile(name, big.data(), static_cast<int>(big.size())) ? 1 : 0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write must report failure";
+    EXPECT_EQ(temp.ReadHostFile("save.dat"), "the old save");
+    EXPECT_EQ(Entries(temp.Host()), std::set<std::string>{"save.dat"}) << "no temporary left";
+}
+
+} // namespace
