@@ -1,0 +1,88 @@
+#include "foundation/win32only/DualBoot.h"
+#include "foundation/win32only/FileMapping.h"
+#include "foundation/win32only/Registry.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Runs body in a second process and returns its exit code.
+template <class Body>
+int InSecondProcess(Body body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string UniqueName(const char* what)
+{
+    return std::string(what) + std::to_string(::getpid());
+}
+
+TEST(DualBoot, SecondInstanceIsRefused)
+{
+    test::CTempFolder runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.Host().c_str(), 1);
+    const std::string name = UniqueName("FennMutex");
+    {
+        win32only::CDualBoot first;
+        ASSERT_TRUE(first.Create(name));
+        EXPECT_EQ(InSecondProcess([&] { return win32only::CDualBoot().Create(name) ? 1 : 0; }), 0);
+        EXPECT_TRUE(first.Create(name)) << "creating again drops the old handle first";
+    }
+    EXPECT_EQ(InSecondProcess([&] { return win32only::CDualBoot().Create(name) ? 1 : 0; }), 1);
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(FileMapping, MailboxIsReadableByNameWhileItsCreatorHoldsIt)
+{
+    const std::string name = UniqueName("QuillVMOutput");
+    win32only::CFileMapping mailbox;
+    ASSERT_TRUE(mailbox.Create(name, 6));
+    EXPECT_EQ(mailbox.GetName(), name);
+    std::memcpy(mailbox.GetAddress(), "text!", 6);
+    mailbox.Unmap();
+
+    EXPECT_EQ(InSecondProcess([&] {
+        win32only::CFileMapping other;
+        if (other.Create(name, 6))
+            return 1; // the name exists: creating it must fail
+        if (!other.Open(name) || std::strcmp(static_cast<const char*>(other.GetAddress()), "text!") != 0)
+            return 2;
+        return 0;
+    }), 0);
+
+    mailbox.Close();
+    EXPECT_EQ(mailbox.GetSize(), 0u);
+    EXPECT_EQ(mailbox.GetName(), "");
+    EXPECT_TRUE(mailbox.Create(name, 6)) << "the next text can make the name again";
+    EXPECT_FALSE(win32only::CFileMapping().Open(UniqueName("NoSuchMapping")));
+}
+
+TEST(Registry, OpensListedKeysOnly)
+{
+    test::CTempFolder temp;
+    temp.WriteHostFile("keys", "HKEY_LOCAL_MACHINE\\SOFTWARE\\MerelSoft\\Game\n");
+    ::setenv("MEREL_REGISTRY_FILE", temp.HostPath("keys").c_str(), 1);
+    win32only::CRegistry key;
+    EXPECT_TRUE(key.Open(platform::ERegistryRoot::LocalMachine, "SOFTWARE\\MerelSoft\\Game"));
+    EXPECT_TRUE(key.IsOpen());
+    EXPECT_FALSE(key.Open(platform::ERegistryRoot::CurrentUser, "SOFTWARE\\MerelSoft\\Game"));
+    EXPECT_FALSE(key.IsOpen());
+    ::unsetenv("MEREL_REGISTRY_FILE");
+}
+
+} // namespace
