@@ -50,6 +50,25 @@ bool WriteAt(int fd, const void* buffer, std::size_t n, std::uint32_t position)
     return true;
 }
 
+// A regular file of an engine path, or -1. O_NONBLOCK keeps a FIFO from
+// stalling the open; such things are refused right after.
+int OpenRegularFile(std::string_view name, int flags, std::uint64_t& size)
+{
+    const std::string path = platform::ToHostPath(name);
+    if (path.empty())
+        return -1;
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    size = static_cast<std::uint64_t>(st.st_size);
+    return fd;
+}
+
 } // namespace
 
 CFile::~CFile()
@@ -70,22 +89,17 @@ bool CFile::OpenRead(std::string_view name)
 {
     if (!Close())
         return false;
-    const std::string path = platform::ToHostPath(name);
-    if (path.empty())
-        return false;
-    // O_NONBLOCK keeps a FIFO from stalling the open; such things are
-    // refused below anyway.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    std::uint64_t size = 0;
+    const int fd = OpenRegularFile(name, O_RDONLY, size);
     if (fd < 0)
         return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size >= static_cast<off_t>(kWriteSize)) {
+    if (size >= kWriteSize) {
         ::close(fd);
         return false;
     }
     m_handle = fd;
     m_position = 0;
-    m_size = static_cast<std::uint32_t>(st.st_size);
+    m_size = static_cast<std::uint32_t>(size);
     return true;
 }
 
@@ -93,21 +107,11 @@ bool CFile::OpenWrite(std::string_view name)
 {
     if (!Close())
         return false;
-    const std::string path = platform::ToHostPath(name);
-    if (path.empty())
-        return false;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    m_handle = fd;
+    std::uint64_t size = 0;
+    m_handle = OpenRegularFile(name, O_WRONLY | O_CREAT | O_TRUNC, size);
     m_position = 0;
     m_size = kWriteSize;
-    return true;
+    return m_handle >= 0;
 }
 
 std::uint32_t CFile::ReadAvailable(void* buffer, std::uint32_t n)

@@ -8,7 +8,7 @@ namespace {
 
 TEST(HostPath, GamePathsFindDataWrittenInAnotherCase)
 {
-    test::CTempFolder temp;
+    testsupport::CTempFolder temp;
     temp.MakeHostFolder("data/sub");
     temp.WriteHostFile("data/sub/file.txt", "x");
     // "\x83\x5C" is a character whose second byte is '\': it must not split.

@@ -1,10 +1,10 @@
 #include "platform/NamedMutex.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,7 +19,7 @@ protected:
     void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
 
 private:
-    test::CTempFolder m_runtime;
+    testsupport::CTempFolder m_runtime;
 };
 
 using EResult = platform::CNamedMutex::EResult;
@@ -32,14 +32,10 @@ std::string UniqueName(const char* what)
 // What Create answers in a separate process.
 EResult CreateInChild(const std::string& name)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
+    return static_cast<EResult>(testsupport::RunInChildProcess([&] {
         platform::CNamedMutex mutex;
-        ::_exit(static_cast<int>(mutex.Create(name)));
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return static_cast<EResult>(WEXITSTATUS(status));
+        return static_cast<int>(mutex.Create(name));
+    }));
 }
 
 TEST_F(NamedMutex, SecondHolderIsToldTheNameExists)
@@ -61,13 +57,12 @@ TEST_F(NamedMutex, SecondHolderIsToldTheNameExists)
 TEST_F(NamedMutex, DeadHolderLeavesNothingBehind)
 {
     const std::string name = UniqueName("crash");
-    const pid_t child = ::fork();
-    if (child == 0) {
+    testsupport::RunInChildProcess([&] {
         platform::CNamedMutex mutex;
         mutex.Create(name);
         ::_exit(0); // no destructor runs
-    }
-    ::waitpid(child, nullptr, 0);
+        return 1;
+    });
     platform::CNamedMutex mutex;
     EXPECT_EQ(mutex.Create(name), EResult::Created);
 }

@@ -12,7 +12,7 @@ using platform::ERegistryRoot;
 
 TEST(Registry, KeysExistWhenTheKeyFileListsThem)
 {
-    test::CTempFolder temp;
+    testsupport::CTempFolder temp;
     temp.WriteHostFile("registry.keys",
                        "# installed games\r\n"
                        "HKEY_LOCAL_MACHINE\\SOFTWARE\\MerelSoft\\\xE3\x82\xBD Game\r\n"

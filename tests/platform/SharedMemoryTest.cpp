@@ -1,8 +1,9 @@
 #include "platform/SharedMemory.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -17,18 +18,6 @@ std::string UniqueName(const char* what)
     return std::string("MerelTest") + what + std::to_string(::getpid());
 }
 
-// Runs body in a separate process and returns its exit code.
-template <class Body>
-int InChild(Body body)
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(body());
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(SharedMemory, OthersReadWhatTheCreatorWrote)
 {
     const std::string name = UniqueName("Text");
@@ -40,7 +29,7 @@ TEST(SharedMemory, OthersReadWhatTheCreatorWrote)
     creator.Unmap();
     EXPECT_EQ(creator.GetAddress(), nullptr);
 
-    EXPECT_EQ(InChild([&] {
+    EXPECT_EQ(testsupport::RunInChildProcess([&] {
         platform::CSharedMemory reader;
         if (!reader.Open(name) || reader.GetSize() != 6)
             return 1;
@@ -58,7 +47,7 @@ TEST(SharedMemory, CreatingANameThatExistsFails)
     platform::CSharedMemory first;
     ASSERT_EQ(first.Create(name, 16), EResult::Created);
 
-    EXPECT_EQ(InChild([&] {
+    EXPECT_EQ(testsupport::RunInChildProcess([&] {
         platform::CSharedMemory second;
         const EResult result = second.Create(name, 16);
         return static_cast<int>(result) + (second.IsOpen() ? 10 : 0);
@@ -78,7 +67,7 @@ TEST(SharedMemory, CreatingANameThatExistsFails)
 TEST(SharedMemory, NameOfACrashedCreatorCanBeMadeAgain)
 {
     const std::string name = UniqueName("Stale");
-    EXPECT_EQ(InChild([&] {
+    EXPECT_EQ(testsupport::RunInChildProcess([&] {
         platform::CSharedMemory memory;
         const bool created = memory.Create(name, 8) == EResult::Created;
         ::_exit(created ? 0 : 1); // leaves the name behind

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace test {
+namespace testsupport {
 
 // Sets the process's start folder for one test and puts the old one back.
 class CStartFolder {
@@ -21,4 +21,4 @@ private:
     std::string m_saved;
 };
 
-} // namespace test
+} // namespace testsupport

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-namespace test {
+namespace testsupport {
 
 CTempFolder::CTempFolder()
 {
@@ -62,4 +62,4 @@ void CTempFolder::MakeHostFolder(const std::string& relative) const
     EXPECT_FALSE(error) << relative;
 }
 
-} // namespace test
+} // namespace testsupport

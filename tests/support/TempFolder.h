@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace test {
+namespace testsupport {
 
 // A fresh folder under $TMPDIR (or /tmp) for one test, removed with
 // everything in it when the object goes.
@@ -35,4 +35,4 @@ private:
     std::string m_engine;
 };
 
-} // namespace test
+} // namespace testsupport

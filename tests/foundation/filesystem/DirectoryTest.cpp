@@ -13,7 +13,7 @@ using Names = std::vector<std::string>;
 
 TEST(Directory, ListingsSortByBytesAndSkipHiddenFiles)
 {
-    test::CTempFolder temp;
+    testsupport::CTempFolder temp;
     for (const char* name : {"b.txt", "B2.txt", "a.txt", ".hidden", "\xE3\x82\xBD.txt"})
         temp.WriteHostFile(name, "x");
     temp.MakeHostFolder("sub");
@@ -32,7 +32,7 @@ TEST(Directory, ListingsSortByBytesAndSkipHiddenFiles)
 
 TEST(Directory, RecursiveListsPutSubfoldersFirst)
 {
-    test::CTempFolder temp;
+    testsupport::CTempFolder temp;
     temp.MakeHostFolder("F/s/t");
     temp.MakeHostFolder("F/u");
     temp.WriteHostFile("F/r", "x");
@@ -49,7 +49,7 @@ TEST(Directory, RecursiveListsPutSubfoldersFirst)
 
 TEST(Directory, CreateMakesEveryMissingParent)
 {
-    test::CTempFolder temp;
+    testsupport::CTempFolder temp;
     temp.MakeHostFolder("x");
     EXPECT_TRUE(CreateDirectoryTree(temp.EnginePath("X\\y\\z")));
     struct stat st;
@@ -66,7 +66,7 @@ TEST(Directory, CreateMakesEveryMissingParent)
 
 TEST(Directory, DeleteRemovesTheTreeButNotHiddenFiles)
 {
-    test::CTempFolder temp;
+    testsupport::CTempFolder temp;
     temp.MakeHostFolder("tree/a/b");
     temp.WriteHostFile("tree/a/b/f", "x");
     temp.WriteHostFile("tree/g", "x");
@@ -90,7 +90,7 @@ TEST(Directory, DeleteRemovesTheTreeButNotHiddenFiles)
 
 TEST(Directory, CopyReplacesFilesAndRefusesToCopyIntoItself)
 {
-    test::CTempFolder temp;
+    testsupport::CTempFolder temp;
     temp.MakeHostFolder("src/sub");
     temp.WriteHostFile("src/a", "new a");
     temp.WriteHostFile("src/sub/b", "new b");

@@ -48,7 +48,7 @@ TEST(FilePath, BackslashRulesWalkTwoByteCharactersWhole)
 
 TEST(FilePath, DebugFoldersLieInTheStartFolder)
 {
-    const test::CStartFolder start("\\games\\mine\\");
+    const testsupport::CStartFolder start("\\games\\mine\\");
     CFilePath path;
     path.SetDebugFirstFolder();
     EXPECT_EQ(path.Get(), "\\games\\mine\\DebugData\\01_First");
@@ -59,8 +59,8 @@ TEST(FilePath, DebugFoldersLieInTheStartFolder)
 
 TEST(FilePath, UserFoldersComeFromTheEnvironmentAndAreMade)
 {
-    test::CTempFolder temp;
-    const test::CStartFolder start("\\start");
+    testsupport::CTempFolder temp;
+    const testsupport::CStartFolder start("\\start");
     ::setenv("HOME", temp.Host().c_str(), 1);
     ::setenv("XDG_DOCUMENTS_DIR", temp.HostPath("My Docs/").c_str(), 1);
     ::setenv("XDG_DATA_HOME", "relative/is/ignored", 1);

@@ -17,7 +17,7 @@ protected:
         ASSERT_TRUE(m_file.OpenRead(m_temp.EnginePath("DATA.BIN")));
     }
 
-    test::CTempFolder m_temp;
+    testsupport::CTempFolder m_temp;
     filesystem::CFile m_file;
 };
 

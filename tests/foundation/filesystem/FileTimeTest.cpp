@@ -16,7 +16,7 @@ TEST(FileTime, StampsComeInLocalTime)
 {
     ::setenv("TZ", "JST-9", 1);
     ::tzset();
-    test::CTempFolder temp;
+    testsupport::CTempFolder temp;
     temp.WriteHostFile("f.txt", "x");
     // 2021-03-14 15:09:26 UTC, a Sunday; in JST (UTC+9) Monday 00:09:26.
     const timespec times[2] = {{1615734566, 0}, {1615734566 - 86400, 0}};
@@ -41,7 +41,7 @@ TEST(FileTime, StampsComeInLocalTime)
 
 TEST(FileTime, FailuresClearEveryField)
 {
-    test::CTempFolder temp;
+    testsupport::CTempFolder temp;
     SFileTime time;
     time.year = time.month = time.day = time.dayOfWeek = time.hour = time.minute = time.second = 9;
     EXPECT_FALSE(GetFileLastWriteTime(temp.EnginePath("missing"), time));

@@ -1,6 +1,7 @@
 #include "foundation/filesystem/WholeFile.h"
 
 #include "foundation/common/Memory.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,6 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <set>
 
@@ -30,7 +29,7 @@ std::set<std::string> Entries(const std::string& folder)
 
 TEST(WholeFile, RoundTripsBytesAndEmptyFiles)
 {
-    test::CTempFolder temp;
+    testsupport::CTempFolder temp;
     const std::string name = temp.EnginePath("save.dat");
     EXPECT_TRUE(WriteWholeFile(name, "\0\1\2", 3));
     EXPECT_EQ(GetFileSizeByName(name), 3u);
@@ -57,7 +56,7 @@ TEST(WholeFile, RoundTripsBytesAndEmptyFiles)
 
 TEST(WholeFile, ReplacingKeepsCaseAndPermissions)
 {
-    test::CTempFolder temp;
+    testsupport::CTempFolder temp;
     temp.WriteHostFile("Config.ini", "old");
     ASSERT_EQ(::chmod(temp.HostPath("Config.ini").c_str(), 0640), 0);
     EXPECT_TRUE(WriteWholeFile(temp.EnginePath("CONFIG.INI"), "new", 3));
@@ -70,21 +69,17 @@ TEST(WholeFile, ReplacingKeepsCaseAndPermissions)
 
 TEST(WholeFile, AFullDiskLeavesTheOldFileWhole)
 {
-    test::CTempFolder temp;
+    testsupport::CTempFolder temp;
     temp.WriteHostFile("save.dat", "the old save");
     const std::string name = temp.EnginePath("save.dat");
     // A file-size limit makes the disk look full part-way through.
-    const pid_t child = ::fork();
-    if (child == 0) {
+    EXPECT_EQ(testsupport::RunInChildProcess([&] {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const std::string big(100000, 'n');
-        ::_exit(WriteWholeFile(name, big.data(), static_cast<int>(big.size())) ? 1 : 0);
-    }
-    int status = -1;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write must report failure";
+        return WriteWholeFile(name, big.data(), static_cast<int>(big.size())) ? 1 : 0;
+    }), 0) << "the write must report failure";
     EXPECT_EQ(temp.ReadHostFile("save.dat"), "the old save");
     EXPECT_EQ(Entries(temp.Host()), std::set<std::string>{"save.dat"}) << "no temporary left";
 }

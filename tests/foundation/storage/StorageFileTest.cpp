@@ -9,8 +9,8 @@ namespace {
 
 class StorageFile : public ::testing::Test {
 protected:
-    test::CTempFolder m_temp;
-    test::CStartFolder m_start{m_temp.Engine() + "\\"};
+    testsupport::CTempFolder m_temp;
+    testsupport::CStartFolder m_start{m_temp.Engine() + "\\"};
 };
 
 TEST_F(StorageFile, GamePathsOpenDataWrittenInAnotherCase)

@@ -23,8 +23,8 @@ protected:
         std::filesystem::copy_file(sharedObject, m_temp.HostPath(asName));
     }
 
-    test::CTempFolder m_temp;
-    test::CStartFolder m_start{m_temp.Engine()};
+    testsupport::CTempFolder m_temp;
+    testsupport::CStartFolder m_start{m_temp.Engine()};
 };
 
 TEST_F(MerelRunPatch, AbsentHookAnswersZero)

@@ -2,11 +2,11 @@
 #include "foundation/win32only/FileMapping.h"
 #include "foundation/win32only/Registry.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,18 +15,6 @@
 
 namespace {
 
-// Runs body in a second process and returns its exit code.
-template <class Body>
-int InSecondProcess(Body body)
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(body());
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string UniqueName(const char* what)
 {
     return std::string(what) + std::to_string(::getpid());
@@ -34,16 +22,16 @@ std::string UniqueName(const char* what)
 
 TEST(DualBoot, SecondInstanceIsRefused)
 {
-    test::CTempFolder runtime;
+    testsupport::CTempFolder runtime;
     ::setenv("XDG_RUNTIME_DIR", runtime.Host().c_str(), 1);
     const std::string name = UniqueName("FennMutex");
     {
         win32only::CDualBoot first;
         ASSERT_TRUE(first.Create(name));
-        EXPECT_EQ(InSecondProcess([&] { return win32only::CDualBoot().Create(name) ? 1 : 0; }), 0);
+        EXPECT_EQ(testsupport::RunInChildProcess([&] { return win32only::CDualBoot().Create(name) ? 1 : 0; }), 0);
         EXPECT_TRUE(first.Create(name)) << "creating again drops the old handle first";
     }
-    EXPECT_EQ(InSecondProcess([&] { return win32only::CDualBoot().Create(name) ? 1 : 0; }), 1);
+    EXPECT_EQ(testsupport::RunInChildProcess([&] { return win32only::CDualBoot().Create(name) ? 1 : 0; }), 1);
     ::unsetenv("XDG_RUNTIME_DIR");
 }
 
@@ -56,7 +44,7 @@ TEST(FileMapping, MailboxIsReadableByNameWhileItsCreatorHoldsIt)
     std::memcpy(mailbox.GetAddress(), "text!", 6);
     mailbox.Unmap();
 
-    EXPECT_EQ(InSecondProcess([&] {
+    EXPECT_EQ(testsupport::RunInChildProcess([&] {
         win32only::CFileMapping other;
         if (other.Create(name, 6))
             return 1; // the name exists: creating it must fail
@@ -74,7 +62,7 @@ TEST(FileMapping, MailboxIsReadableByNameWhileItsCreatorHoldsIt)
 
 TEST(Registry, OpensListedKeysOnly)
 {
-    test::CTempFolder temp;
+    testsupport::CTempFolder temp;
     temp.WriteHostFile("keys", "HKEY_LOCAL_MACHINE\\SOFTWARE\\MerelSoft\\Game\n");
     ::setenv("MEREL_REGISTRY_FILE", temp.HostPath("keys").c_str(), 1);
     win32only::CRegistry key;
