@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace platform {
@@ -82,7 +83,9 @@ std::string ToHostPath(std::string_view enginePath)
 {
     std::string host = Cp932ToUtf8(enginePath);
     std::replace(host.begin(), host.end(), '\\', '/');
-    if (host.empty() || Exists(host))
+    // A path the system would refuse as too long is not worth a walk that
+    // grows with the square of its length.
+    if (host.empty() || host.size() >= PATH_MAX || Exists(host))
         return host;
     return ResolveIgnoringCase(host);
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -151,17 +152,23 @@ std::vector<std::string> ListFilesRecursive(std::string_view folder)
 
 bool CreateDirectoryTree(std::string_view path)
 {
-    if (filesystem::GetEntryKind(path) == filesystem::EEntryKind::Folder)
-        return true;
-    const std::string parent = GetDirectoryName(path);
-    if (!parent.empty() && !CreateDirectoryTree(parent))
+    // Host paths are never shorter than engine paths; a longer one cannot
+    // be made, and walking it would cost for nothing.
+    if (path.size() >= PATH_MAX)
         return false;
-    const std::string host = platform::ToHostPath(path);
-    if (host.empty())
-        return false;
-    // A path with a trailing '\' names its parent, which exists by now.
-    return ::mkdir(host.c_str(), 0777) == 0 ||
-           (errno == EEXIST && filesystem::GetEntryKind(path) == filesystem::EEntryKind::Folder);
+    // Up to the first folder that exists, then down again making each.
+    std::vector<std::string> missing;
+    for (std::string folder(path); !folder.empty() && filesystem::GetEntryKind(folder) != filesystem::EEntryKind::Folder;
+         folder = GetDirectoryName(folder))
+        missing.push_back(folder);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        const std::string host = platform::ToHostPath(*it);
+        // A path with a trailing '\' names its parent, which exists by now.
+        if (host.empty() || (::mkdir(host.c_str(), 0777) != 0 &&
+                             !(errno == EEXIST && filesystem::GetEntryKind(*it) == filesystem::EEntryKind::Folder)))
+            return false;
+    }
+    return !path.empty();
 }
 
 bool DeleteDirectoryTree(std::string_view path)

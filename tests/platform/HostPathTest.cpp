@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(HostPath, GamePathsFindDataWrittenInAnotherCase)
@@ -42,6 +44,17 @@ TEST(HostPath, EnginePathsAreCodePage932WithBackslashes)
     EXPECT_EQ(platform::ToEnginePath("/home/u/\xE3\x82\xBD"), "\\home\\u\\\x83\x5C");
     EXPECT_EQ(platform::ToHostPath(""), "");
     EXPECT_EQ(platform::ToHostPath("\\no-such-folder-here\\X"), "/no-such-folder-here/X");
+}
+
+TEST(HostPath, OverlongPathsAreLeftToTheSystemToRefuse)
+{
+    // Walked component by component this would take hours.
+    std::string path;
+    for (int i = 0; i < 300000; ++i)
+        path += "..\\";
+    std::string expected(path);
+    std::replace(expected.begin(), expected.end(), '\\', '/');
+    EXPECT_EQ(platform::ToHostPath(path), expected);
 }
 
 } // namespace

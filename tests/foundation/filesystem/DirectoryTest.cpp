@@ -62,6 +62,8 @@ TEST(Directory, CreateMakesEveryMissingParent)
     temp.WriteHostFile("file", "x");
     EXPECT_FALSE(CreateDirectoryTree(temp.EnginePath("file")));
     EXPECT_FALSE(CreateDirectoryTree(temp.EnginePath("file\\below")));
+    EXPECT_FALSE(CreateDirectoryTree(""));
+    EXPECT_FALSE(CreateDirectoryTree(temp.EnginePath(std::string(1 << 20, 'd'))));
 }
 
 TEST(Directory, DeleteRemovesTheTreeButNotHiddenFiles)
