@@ -1,0 +1,167 @@
+#pragma once
+
+#include "vm/tarnvm/ObjType.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tarnvm {
+
+class CHLLValue;
+class CHLLArg;
+
+// A built-in library's one entry function: fills the result for the
+// function number (its position in the script's declaration of the library).
+using HLLEntryFunc = CHLLValue* (*)(CHLLValue* result, unsigned function, std::vector<CHLLArg>* arguments);
+
+// Globals, function and delegate variables, struct members.
+struct SVariable {
+    std::string name;
+    std::string secondName;
+    CObjType type;
+    std::int32_t groupIndex = -1; // globals only: the global save group
+    bool hasInitialValue = false;
+    std::int32_t initialInt = 0; // int, bool, enum
+    float initialFloat = 0.0f;
+    std::string initialString;
+};
+
+// A script function; delegate types use the same record (address 0, no flag).
+struct SFunction {
+    std::int32_t address = 0; // byte offset of the first instruction in the code buffer
+    std::string signature;    // empty until the load completes
+    std::string name;
+    CObjType returnType;
+    std::int32_t argumentCount = 0; // leading variables that are arguments, in slots
+    std::int32_t variableCount = 0;
+    bool hasParentPage = false;
+    std::int32_t number = 0;
+    std::int32_t crc = 0;
+    std::vector<SVariable> variables; // arguments first, then locals
+};
+
+struct SStruct {
+    std::string name;
+    std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+    std::int32_t constructor = -1;
+    std::int32_t destructor = -1;
+    std::vector<SVariable> members;
+};
+
+struct SLibraryFunction {
+    std::int32_t number = 0;
+    std::string name;
+    std::int32_t returnType = typecode::Slot;
+    std::vector<std::int32_t> argumentTypes;
+    void* address = nullptr; // the export of a library served by a shared object
+};
+
+struct SLibrary {
+    std::string name;
+    std::vector<SLibraryFunction> functions;
+    HLLEntryFunc entry = nullptr; // set by binding for a built-in library
+};
+
+struct SSwitch {
+    static constexpr std::int32_t kStringCases = 4;
+
+    std::unordered_map<std::int32_t, std::int32_t> values;  // case value -> code address
+    std::unordered_map<std::string, std::int32_t> strings; // string cases only: text -> code address
+    std::int32_t defaultAddress = -1;                       // -1: no default
+    std::int32_t caseType = 0;
+    // The cases as the file lists them; the maps are built from these.
+    std::vector<std::pair<std::int32_t, std::int32_t>> cases;
+};
+
+// The tables of a compiled script as the file holds them. The loader fills
+// one inside CAinFile; the script tools build and write one of their own.
+struct SAinProgram {
+    std::vector<std::uint8_t> code;
+    std::vector<std::vector<std::uint8_t>> messages; // scrambled, as stored
+    std::vector<std::int32_t> stringOffsets;
+    std::vector<char> stringBuffer; // every string followed by its NUL
+    std::vector<SFunction> functions;
+    std::vector<SFunction> delegates;
+    std::vector<SStruct> structs;
+    std::vector<std::string> enums;
+    std::vector<SLibrary> libraries;
+    std::vector<SVariable> globals;
+    std::vector<SSwitch> switches;
+    std::vector<std::string> objectGroups;
+    std::int32_t mainFunction = -1;
+    std::int32_t gameVersion = 100;
+
+    // Appends one string to the string table.
+    void AddString(std::string_view text);
+    int StringCount() const { return static_cast<int>(stringOffsets.size()); }
+    // String n, or null when n is outside the table.
+    const char* GetString(int n) const;
+};
+
+// Connects the declared libraries to their implementations once every table
+// is read; reports its own failures. Without one, libraries stay unbound.
+using LibraryBinder = std::function<bool(class CAinFile&)>;
+
+// The loaded compiled script: filled once by Load, read-only afterwards.
+class CAinFile {
+public:
+    CAinFile() = default;
+    CAinFile(const CAinFile&) = delete;
+    CAinFile& operator=(const CAinFile&) = delete;
+
+    // Reads the file whole and loads it; every failure is reported to the
+    // user, the load then returns false.
+    bool Load(const std::string& fileName);
+
+    const SAinProgram& Program() const { return m_program; }
+    // For the library binder only, which stores entry functions and exports.
+    std::vector<SLibrary>& Libraries() { return m_program.libraries; }
+    void SetLibraryBinder(LibraryBinder binder) { m_binder = std::move(binder); }
+
+    const std::vector<std::uint8_t>& Code() const { return m_program.code; }
+    const std::vector<SFunction>& Functions() const { return m_program.functions; }
+    const std::vector<SFunction>& Delegates() const { return m_program.delegates; }
+    const std::vector<SStruct>& Structs() const { return m_program.structs; }
+    const std::vector<std::string>& Enums() const { return m_program.enums; }
+    const std::vector<SLibrary>& Libraries() const { return m_program.libraries; }
+    const std::vector<SVariable>& Globals() const { return m_program.globals; }
+    const std::vector<SSwitch>& Switches() const { return m_program.switches; }
+    const std::vector<std::string>& ObjectGroups() const { return m_program.objectGroups; }
+    std::int32_t MainFunction() const { return m_program.mainFunction; }
+    std::int32_t GameVersion() const { return m_program.gameVersion; }
+
+    const SFunction* GetFunction(std::int32_t number) const;
+    const SFunction* FindFunctionByName(const std::string& name) const;
+    bool FindFunctionBySignature(const std::string& signature, std::int32_t& number) const;
+    std::string MakeSignature(const std::string& name, const SFunction& function) const;
+    std::string MakeSignature(const std::string& name, const std::vector<std::int32_t>& typeCodes) const;
+    const SFunction* FindFunctionAt(std::int32_t codeOffset) const;
+    std::int32_t FindStructIndex(const std::string& name) const;
+    const SStruct* FindStruct(const std::string& name) const;
+    const SLibraryFunction* GetLibraryFunction(std::int32_t library, std::int32_t function) const;
+    std::int32_t FindObjectGroup(const std::string& name) const;
+    // The text of a message; empty when the number is outside the table.
+    std::string GetMessage(std::int32_t number) const;
+    int GetMessageCount() const { return static_cast<int>(m_program.messages.size()); }
+    // String n, or null when n is outside the table.
+    const char* GetString(std::int32_t number) const { return m_program.GetString(number); }
+    int GetStringCount() const { return m_program.StringCount(); }
+
+private:
+    friend class CAinLoader;
+
+    SAinProgram m_program;
+    std::unordered_map<std::string, std::int32_t> m_nameMap;
+    std::unordered_map<std::string, std::int32_t> m_signatureMap;
+    std::unordered_map<std::string, std::int32_t> m_structNameMap;
+    std::map<std::int32_t, std::int32_t> m_addressMap;
+    LibraryBinder m_binder;
+};
+
+} // namespace tarnvm

@@ -1,0 +1,139 @@
+#include "vm/tarnvm/ObjType.h"
+
+#include "foundation/fileimage/FileImageAnalyser.h"
+#include "vm/tarnvm/AinFile.h"
+
+#include <type_traits>
+
+namespace tarnvm {
+
+namespace {
+// Code, index and sub-type count: the least a serialised type takes.
+constexpr std::size_t kMinTypeBytes = 12;
+
+template <class T>
+const char* NameAt(const std::vector<T>& table, std::int32_t index, const char* fallback)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= table.size())
+        return fallback;
+    if constexpr (std::is_same_v<T, std::string>)
+        return table[static_cast<std::size_t>(index)].c_str();
+    else
+        return table[static_cast<std::size_t>(index)].name.c_str();
+}
+} // namespace
+
+bool IsReferenceTypeCode(std::int32_t code)
+{
+    switch (code) {
+    case typecode::RefInt:
+    case typecode::RefFloat:
+    case typecode::RefString:
+    case typecode::RefStruct:
+    case typecode::RefBool:
+    case typecode::RefDelegate:
+    case typecode::RefArray:
+    case typecode::StructSlotRef:
+    case typecode::RefEnum:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CObjType::Read(fileimage::CFileImageAnalyser& reader, int depth)
+{
+    std::int32_t code = 0, index = 0, count = 0;
+    if (depth > kMaxDepth || !reader.ReadInt32(code) || !reader.ReadInt32(index) || !reader.ReadInt32(count))
+        return false;
+    if (count < 0 || static_cast<std::size_t>(count) > reader.Remaining() / kMinTypeBytes)
+        return false;
+    m_code = code;
+    m_index = index;
+    m_subTypes.clear();
+    m_subTypes.resize(static_cast<std::size_t>(count));
+    for (auto& sub : m_subTypes) {
+        if (!sub.Read(reader, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+std::string CObjType::GetTypeName(const CAinFile& program) const
+{
+    std::string name;
+    AppendTypeName(program, name);
+    return name;
+}
+
+void CObjType::AppendTypeName(const CAinFile& program, std::string& out) const
+{
+    switch (m_code) {
+    case typecode::None:
+        return;
+    case typecode::Int: out += "int"; return;
+    case typecode::Float: out += "float"; return;
+    case typecode::String: out += "string"; return;
+    case typecode::Bool: out += "bool"; return;
+    case typecode::RefInt: out += "ref int"; return;
+    case typecode::RefFloat: out += "ref float"; return;
+    case typecode::RefString: out += "ref string"; return;
+    case typecode::RefBool: out += "ref bool"; return;
+    case typecode::Struct:
+        out += NameAt(program.Structs(), m_index, "struct");
+        return;
+    case typecode::RefStruct:
+    case typecode::StructSlotRef:
+        out += "ref ";
+        out += NameAt(program.Structs(), m_index, "struct");
+        return;
+    case typecode::Delegate:
+        out += NameAt(program.Delegates(), m_index, "delegate");
+        return;
+    case typecode::RefDelegate:
+        out += "ref ";
+        out += NameAt(program.Delegates(), m_index, "delegate");
+        return;
+    case typecode::Enum:
+        out += NameAt(program.Enums(), m_index, "enum");
+        return;
+    case typecode::RefEnum:
+        out += "ref ";
+        out += NameAt(program.Enums(), m_index, "enum");
+        return;
+    case typecode::Array:
+    case typecode::RefArray:
+        out += m_code == typecode::Array ? "array<" : "ref array<";
+        if (!m_subTypes.empty())
+            m_subTypes.front().AppendTypeName(program, out);
+        out += '>';
+        return;
+    default:
+        out += "unknown_type";
+        return;
+    }
+}
+
+std::int32_t CObjType::GetElementTypeCode() const
+{
+    const CObjType* type = this;
+    while ((type->m_code == typecode::Array || type->m_code == typecode::RefArray) && !type->m_subTypes.empty())
+        type = &type->m_subTypes.front();
+    return type->m_code;
+}
+
+std::int32_t CObjType::GetArrayDepth() const
+{
+    std::int32_t depth = -1;
+    for (const CObjType* type = this; type && (type->m_code == typecode::Array || type->m_code == typecode::RefArray);
+         type = type->m_subTypes.empty() ? nullptr : &type->m_subTypes.front())
+        ++depth;
+    return depth;
+}
+
+bool CObjType::Equals(const CObjType& other) const
+{
+    return m_code == other.m_code && m_index == other.m_index && m_subTypes == other.m_subTypes;
+}
+
+} // namespace tarnvm

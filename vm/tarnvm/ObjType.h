@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fileimage {
+class CFileImageAnalyser;
+}
+
+namespace tarnvm {
+
+class CAinFile;
+
+// Script type codes; pages, library values and the instruction set use the
+// same numbers.
+namespace typecode {
+inline constexpr std::int32_t None = -1;
+inline constexpr std::int32_t Slot = 0; // second slot of a two-slot reference; also "no value"
+inline constexpr std::int32_t Int = 10;
+inline constexpr std::int32_t Float = 11;
+inline constexpr std::int32_t String = 12;
+inline constexpr std::int32_t Struct = 13;
+inline constexpr std::int32_t RefInt = 18;
+inline constexpr std::int32_t RefFloat = 19;
+inline constexpr std::int32_t RefString = 20;
+inline constexpr std::int32_t RefStruct = 21;
+inline constexpr std::int32_t Bool = 47;
+inline constexpr std::int32_t RefBool = 51;
+inline constexpr std::int32_t Delegate = 63;
+inline constexpr std::int32_t RefDelegate = 67;
+inline constexpr std::int32_t TypeParam = 74;    // library arguments: the call's type parameter
+inline constexpr std::int32_t RefTypeParam = 75; // library arguments: its reference form
+inline constexpr std::int32_t Array = 79;
+inline constexpr std::int32_t RefArray = 80;
+inline constexpr std::int32_t Plain = 82;
+inline constexpr std::int32_t StructSlotRef = 89;
+inline constexpr std::int32_t Enum = 92;
+inline constexpr std::int32_t RefEnum = 93;
+inline constexpr std::int32_t Method = 95; // library arguments: function number and object page
+} // namespace typecode
+
+bool IsReferenceTypeCode(std::int32_t code);
+
+template <class T>
+bool IsReferenceTypeCode(const T& value)
+{
+    return IsReferenceTypeCode(value.type);
+}
+
+// The type of a variable, return value or array element.
+class CObjType {
+public:
+    // Nesting deeper than this is refused when reading: no script declares
+    // arrays nested that far, and the readers and printers recurse.
+    static constexpr int kMaxDepth = 32;
+
+    CObjType() = default;
+    explicit CObjType(std::int32_t code, std::int32_t index = -1) : m_code(code), m_index(index) {}
+
+    // The serialised form: code, index, sub-type count, the sub-types.
+    bool Read(fileimage::CFileImageAnalyser& reader) { return Read(reader, 0); }
+
+    std::int32_t GetTypeCode() const { return m_code; }
+    std::int32_t GetTypeIndex() const { return m_index; }
+    int GetSubTypeCount() const { return static_cast<int>(m_subTypes.size()); }
+    // Sub-type i; i must be below the count.
+    const CObjType& GetSubType(int i) const { return m_subTypes[static_cast<std::size_t>(i)]; }
+    const std::vector<CObjType>& SubTypes() const { return m_subTypes; }
+    void AddSubType(CObjType type) { m_subTypes.push_back(std::move(type)); }
+
+    std::string GetTypeName(const CAinFile& program) const;
+    std::int32_t GetElementTypeCode() const;
+    std::int32_t GetArrayDepth() const;
+    bool Equals(const CObjType& other) const;
+    bool operator==(const CObjType& other) const { return Equals(other); }
+
+private:
+    bool Read(fileimage::CFileImageAnalyser& reader, int depth);
+    void AppendTypeName(const CAinFile& program, std::string& out) const;
+
+    std::int32_t m_code = typecode::None;
+    std::int32_t m_index = -1;
+    std::vector<CObjType> m_subTypes;
+};
+
+} // namespace tarnvm
