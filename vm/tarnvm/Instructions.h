@@ -236,6 +236,6 @@ constexpr const SInstruction* FindInstruction(std::string_view name)
 }
 
 static_assert(kInstructionCount == 111, "the machine defines 111 instructions");
-static_assert(FindInstruction(43) == nullptr && FindInstruction(261) != nullptr);
+static_assert(detail::kOpcodeIndex[43] < 0 && detail::kOpcodeIndex[261] >= 0);
 
 } // namespace tarnvm
