@@ -2,8 +2,10 @@
 
 #include "foundation/common/InterfacePtr.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
+#include "foundation/filesystem/WholeFile.h"
 #include "foundation/formatter/FormatString.h"
 #include "foundation/nutria/ZlibCodec.h"
+#include "foundation/usernotice/UserNotice.h"
 #include "vm/tarnvm/AinFormat.h"
 
 #include <cstdlib>
@@ -139,6 +141,20 @@ struct FreeDeleter {
 };
 
 } // namespace
+
+bool CAinFile::Load(const std::string& fileName)
+{
+    // An unreadable file is reported like one too short to hold a header.
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(fileName, bytes))
+        bytes.clear();
+    CAinLoader loader(*this, fileName);
+    if (loader.Load(bytes.data(), bytes.size()))
+        return true;
+    if (!loader.Error().empty())
+        usernotice::Error(loader.Error());
+    return false;
+}
 
 bool CAinLoader::Fail(std::string message)
 {

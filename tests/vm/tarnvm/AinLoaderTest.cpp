@@ -1,6 +1,9 @@
 #include "vm/tarnvm/AinLoader.h"
 
+#include "foundation/usernotice/UserNotice.h"
 #include "tests/support/AinFixture.h"
+#include "tests/support/FakeMainSystem.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,67 @@ TEST(AinLoader, RejectsArbitraryBytesWithoutCrashing)
     const std::vector<std::uint8_t> zeros(64, 0);
     EXPECT_EQ(LoadBytes(zeros).error, expected::kNotAinFile);
     EXPECT_EQ(LoadBytes({}).error, expected::kReadFailed);
+}
+
+// The file front: reads the file whole and tells the user what went wrong.
+class AinFileLoad : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        usernotice::SetNoBoxes(true);
+        m_mainSystem.hasOutputLog = true;
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override
+    {
+        testing::internal::GetCapturedStderr();
+        usernotice::SetNoBoxes(false);
+    }
+
+    bool LoadFile(const std::vector<std::uint8_t>& bytes)
+    {
+        m_folder.WriteHostFile("test.ain", std::string(bytes.begin(), bytes.end()));
+        return m_file.Load(m_folder.EnginePath("test.ain"));
+    }
+
+    // The text of the one notice shown, without the banners around it.
+    std::vector<std::string> Notices() const
+    {
+        std::vector<std::string> notices;
+        const auto& lines = m_mainSystem.outputLog.texts;
+        for (std::size_t i = 1; i + 1 < lines.size(); i += 3)
+            notices.push_back(lines[i]);
+        return notices;
+    }
+
+    testsupport::CFakeMainSystem m_mainSystem;
+    testsupport::CTempFolder m_folder;
+    CAinFile m_file;
+};
+
+TEST_F(AinFileLoad, LoadsAFileFromDisk)
+{
+    EXPECT_TRUE(LoadFile(AssembleAin(kValid)));
+    EXPECT_EQ(m_file.Functions().size(), 1u);
+    EXPECT_TRUE(Notices().empty());
+}
+
+TEST_F(AinFileLoad, ReportsAMissingFileAsUnreadable)
+{
+    const std::string name = m_folder.EnginePath("missing.ain");
+    EXPECT_FALSE(m_file.Load(name));
+    ASSERT_EQ(Notices().size(), 1u);
+    std::string message = expected::kReadFailed;
+    message.replace(message.find("test.ain"), 8, name);
+    EXPECT_EQ(Notices()[0], message + "\n");
+}
+
+TEST_F(AinFileLoad, LeavesACutRecordToTheMachine)
+{
+    EXPECT_FALSE(LoadFile(AssembleAin("raw { bytes \"FUNC\", 1 }")));
+    EXPECT_TRUE(Notices().empty());
+    EXPECT_FALSE(LoadFile(AssembleAin("version 11")));
+    EXPECT_EQ(Notices(), std::vector<std::string>{expected::kVersion11 + "\n"});
 }
 
 } // namespace
