@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 namespace nutria {
 
@@ -25,32 +27,29 @@ IMemory* CZlibCompressor::Compress(const void* source, int size)
     if (deflateInit2(&stream, m_level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return nullptr;
 
-    // Twice the input plus 1 KB is more than deflate can ever produce, so a
-    // single call finishes the stream and the block is only shrunk after.
-    // Inputs near 1 GB are capped to what a block can hold; deflate then
-    // reports that it could not finish.
-    const std::int64_t wanted = 2 * static_cast<std::int64_t>(size) + 1024;
-    const int capacity = static_cast<int>(std::min<std::int64_t>(wanted, INT_MAX));
-    auto* memory = new common::CIMemory;
-    if (!memory->Alloc(capacity)) {
+    // deflateBound is the most deflate can produce for this input, so one
+    // call finishes the stream; the block handed out is then exactly as long
+    // as the output. Inputs near 2 GB are capped to what a block can hold and
+    // deflate then reports that it could not finish.
+    const uLong bound = deflateBound(&stream, static_cast<uLong>(size));
+    const int capacity = static_cast<int>(std::min<uLong>(bound, INT_MAX));
+    std::unique_ptr<Bytef[]> buffer(new (std::nothrow) Bytef[static_cast<std::size_t>(capacity)]);
+    if (!buffer) {
         deflateEnd(&stream);
-        memory->Release();
         return nullptr;
     }
 
     static const Bytef kNothing = 0;
     stream.next_in = size > 0 ? static_cast<const Bytef*>(source) : &kNothing;
     stream.avail_in = static_cast<uInt>(size);
-    stream.next_out = memory->GetBuffer();
+    stream.next_out = buffer.get();
     stream.avail_out = static_cast<uInt>(capacity);
 
     const int result = deflate(&stream, Z_FINISH);
     const int ended = deflateEnd(&stream);
-    if (result != Z_STREAM_END || ended != Z_OK || !memory->Resize(static_cast<int>(stream.total_out))) {
-        memory->Release();
+    if (result != Z_STREAM_END || ended != Z_OK)
         return nullptr;
-    }
-    return memory;
+    return new common::CIMemory(buffer.get(), static_cast<int>(stream.total_out));
 }
 
 bool CZlibDecompressor::Decompress(void* destination, int destinationSize, const void* source, int sourceSize)
