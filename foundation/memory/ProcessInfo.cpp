@@ -4,9 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#if defined(__i386__) || defined(__x86_64__)
-#include <cpuid.h>
-#endif
+#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -34,16 +32,11 @@ bool ReadSecondField(const char* text, std::uint64_t& out)
 
 bool FeatureBit(unsigned bit)
 {
-#if defined(__i386__) || defined(__x86_64__)
-    // __get_cpuid asks leaf 0 first and refuses when leaf 1 is not there.
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d))
+    // Leaf 0 says how many leaves there are; the feature bits are in leaf 1.
+    platform::SCpuIdRegisters regs;
+    if (!platform::CpuId(0, 0, regs) || regs.eax < 1 || !platform::CpuId(1, 0, regs))
         return false;
-    return ((d >> bit) & 1u) != 0;
-#else
-    (void)bit;
-    return false;
-#endif
+    return ((regs.edx >> bit) & 1u) != 0;
 }
 
 } // namespace
