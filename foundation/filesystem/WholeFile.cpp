@@ -3,6 +3,11 @@
 #include "foundation/common/Memory.h"
 #include "foundation/filesystem/File.h"
 #include "foundation/filesystem/ReplacingFile.h"
+#include "platform/HostPath.h"
+
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <climits>
 
@@ -38,6 +43,13 @@ bool WriteWholeFile(std::string_view name, const void* buffer, int size)
     if (size > 0 && !file.Write(buffer, static_cast<std::size_t>(size)))
         return false;
     return file.Commit();
+}
+
+bool DeleteFileByName(std::string_view name)
+{
+    const std::string path = platform::ToHostPath(name);
+    // unlink refuses folders by itself.
+    return !path.empty() && (::unlink(path.c_str()) == 0 || errno == ENOENT);
 }
 
 std::uint32_t GetFileSizeByName(std::string_view name)

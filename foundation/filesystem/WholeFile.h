@@ -23,5 +23,9 @@ IMemory* ReadWholeFileToMemory(std::string_view name);
 // leaves the old file, never a partial one.
 bool WriteWholeFile(std::string_view name, const void* buffer, int size);
 
+// Removes the file (never a folder); true when it is gone afterwards, also
+// when there was none.
+bool DeleteFileByName(std::string_view name);
+
 // The file's size, or 0 when it cannot be opened.
 std::uint32_t GetFileSizeByName(std::string_view name);

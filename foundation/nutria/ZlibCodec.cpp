@@ -101,3 +101,16 @@ IDecompressor* CreateZlibDecompressor()
 {
     return new nutria::CZlibDecompressor;
 }
+
+bool InflateChecked(const void* source, std::uint64_t sourceSize, std::uint64_t inflatedSize,
+                    std::vector<std::uint8_t>& out)
+{
+    if (sourceSize > INT_MAX || inflatedSize > INT_MAX || !nutria::IsPossibleInflatedSize(sourceSize, inflatedSize))
+        return false;
+    out.assign(static_cast<std::size_t>(inflatedSize), 0);
+    IDecompressor* decompressor = CreateZlibDecompressor();
+    const bool inflated =
+        decompressor->Decompress(out.data(), static_cast<int>(inflatedSize), source, static_cast<int>(sourceSize));
+    decompressor->Release();
+    return inflated;
+}

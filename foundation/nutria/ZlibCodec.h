@@ -4,6 +4,9 @@
 #include "foundation/common/Memory.h"
 #include "foundation/common/RefCounter.h"
 
+#include <cstdint>
+#include <vector>
+
 // Turns a byte block into one complete zlib stream (header, deflate data,
 // Adler-32 trailer).
 class ICompressor : public IInterface {
@@ -29,6 +32,16 @@ protected:
 };
 
 namespace nutria {
+
+// Deflate's densest code spends about two bits on a run of 258 bytes, so no
+// zlib stream expands by more than this. Readers check the expanded sizes
+// that files declare against it before they allocate anything.
+inline constexpr unsigned kMaxInflateRatio = 1032;
+
+constexpr bool IsPossibleInflatedSize(std::uint64_t compressedSize, std::uint64_t inflatedSize)
+{
+    return inflatedSize <= compressedSize * kMaxInflateRatio;
+}
 
 // Keeps no zlib stream between calls, so one object may serve several
 // threads at once.
@@ -62,3 +75,11 @@ IInterface* CreateZlibCodec(const GUID& id);
 
 // A new decompressor with one reference, for readers that need no lookup.
 IDecompressor* CreateZlibDecompressor();
+
+// Expands one zlib stream of sourceSize bytes into out, sized to
+// inflatedSize and zero-filled. Both sizes usually come from a file, so
+// they are checked first: false, with nothing allocated, when they do not
+// fit the codec or the stream could not expand that far; false as well
+// when the stream is damaged.
+bool InflateChecked(const void* source, std::uint64_t sourceSize, std::uint64_t inflatedSize,
+                    std::vector<std::uint8_t>& out);

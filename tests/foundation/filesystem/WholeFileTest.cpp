@@ -84,4 +84,17 @@ TEST(WholeFile, AFullDiskLeavesTheOldFileWhole)
     EXPECT_EQ(Entries(temp.Host()), std::set<std::string>{"save.dat"}) << "no temporary left";
 }
 
+
+TEST(WholeFile, DeleteRemovesFilesButNeverFolders)
+{
+    testsupport::CTempFolder temp;
+    temp.WriteHostFile("gone.dat", "x");
+    temp.MakeHostFolder("folder");
+    EXPECT_TRUE(DeleteFileByName(temp.EnginePath("gone.dat")));
+    EXPECT_EQ(temp.ReadHostFile("gone.dat"), "<missing>");
+    EXPECT_TRUE(DeleteFileByName(temp.EnginePath("never.dat")));
+    EXPECT_FALSE(DeleteFileByName(temp.EnginePath("folder")));
+    EXPECT_EQ(Entries(temp.Host()), (std::set<std::string>{"folder"}));
+}
+
 } // namespace

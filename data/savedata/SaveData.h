@@ -1,0 +1,39 @@
+#pragma once
+
+#include "foundation/common/RefCounter.h"
+#include "foundation/host/SaveData.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// Whole files of the save folder, named relative to it (sub-folder parts
+// allowed). Nothing is reported here; callers word their own reports with
+// the two savedata::Report functions. Before the save folder is known every
+// operation fails, except that there is then nothing to delete.
+
+// Creates or replaces the file whole (never a half-written file).
+bool WriteSaveFile(std::string_view name, const std::vector<std::uint8_t>& bytes);
+bool ReadSaveFile(std::string_view name, std::vector<std::uint8_t>& out);
+// True for a file, false for a folder or nothing.
+bool SaveFileExists(std::string_view name);
+// True when there is no such file afterwards; folders are left alone.
+bool DeleteSaveFile(std::string_view name);
+
+namespace savedata {
+
+// The service object the components that keep a save file hold.
+class CSaveData : public common::SuicideRefCounter<ISaveData> {
+public:
+    bool WriteSaveFile(const char* name, const std::vector<std::uint8_t>& bytes) override;
+    bool ReadSaveFile(const char* name, std::vector<std::uint8_t>& bytes) override;
+    bool SaveFileExists(const char* name) override;
+    bool DeleteSaveFile(const char* name) override;
+};
+
+// The error boxes for a save file that exists but cannot be read, and for
+// one that cannot be written; both return false.
+bool ReportLoadFailure(std::string_view name);
+bool ReportSaveFailure(std::string_view name);
+
+} // namespace savedata

@@ -1,0 +1,90 @@
+#include "data/savedata/SaveData.h"
+
+#include "data/savedata/CompressedSaveImage.h"
+#include "tests/support/SaveFolder.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(SaveData, NothingIsThereBeforeTheSaveFolderIsKnown)
+{
+    testsupport::CSaveFolder unset("");
+    Bytes bytes;
+    EXPECT_FALSE(WriteSaveFile("a.sav", {1}));
+    EXPECT_FALSE(ReadSaveFile("a.sav", bytes));
+    EXPECT_FALSE(SaveFileExists("a.sav"));
+    EXPECT_TRUE(DeleteSaveFile("a.sav"));
+}
+
+TEST(SaveData, WholeFilesAreWrittenReplacedReadAndDeleted)
+{
+    testsupport::CTempFolder temp;
+    testsupport::CSaveFolder save(temp.Engine());
+    auto* service = new savedata::CSaveData;
+    Bytes bytes = {9};
+
+    EXPECT_TRUE(service->WriteSaveFile("empty.sav", {}));
+    EXPECT_TRUE(service->ReadSaveFile("empty.sav", bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(temp.ReadHostFile("empty.sav"), "");
+
+    EXPECT_TRUE(service->WriteSaveFile("a.sav", {1, 2, 3, 4}));
+    EXPECT_TRUE(service->WriteSaveFile("a.sav", {5}));
+    EXPECT_TRUE(service->ReadSaveFile("a.sav", bytes));
+    EXPECT_EQ(bytes, Bytes{5});
+    EXPECT_TRUE(service->SaveFileExists("a.sav"));
+    EXPECT_TRUE(service->DeleteSaveFile("a.sav"));
+    EXPECT_FALSE(service->SaveFileExists("a.sav"));
+    EXPECT_FALSE(service->ReadSaveFile("a.sav", bytes));
+
+    temp.MakeHostFolder("sub/folder.sav");
+    EXPECT_TRUE(service->WriteSaveFile("sub\\b.sav", {7}));
+    EXPECT_EQ(temp.ReadHostFile("sub/b.sav"), "\x07");
+    EXPECT_FALSE(service->SaveFileExists("sub\\folder.sav"));
+    EXPECT_TRUE(service->DeleteSaveFile("sub\\folder.sav"));
+    EXPECT_EQ(temp.ReadHostFile("sub/b.sav"), "\x07");
+    service->Release();
+}
+
+TEST(CompressedSaveImage, RoundTripsAndRefusesWhatDoesNotMatch)
+{
+    const Bytes body = {'b', 'o', 'd', 'y', 0, 1, 2};
+    Bytes image;
+    ASSERT_TRUE(savedata::MakeCompressedSaveImage("TAG", body, image));
+    Bytes read;
+    EXPECT_EQ(savedata::ReadCompressedSaveImage(image, "TAG", read), savedata::EImageRead::Body);
+    EXPECT_EQ(read, body);
+    EXPECT_EQ(Bytes(image.begin(), image.begin() + 16), (Bytes{'T', 'A', 'G', 0, 0, 0, 0, 0, 7, 0, 0, 0,
+                                                              static_cast<std::uint8_t>(image.size() - 16), 0, 0, 0}));
+
+    const auto patched = [&](std::size_t offset, std::uint8_t value) {
+        Bytes copy = image;
+        copy[offset] = value;
+        return copy;
+    };
+    Bytes truncated(image.begin(), image.end() - 1);
+    const struct {
+        const char* label;
+        Bytes image;
+        savedata::EImageRead expected;
+    } cases[] = {
+        {"other tag", patched(0, 'X'), savedata::EImageRead::Failed},
+        {"version 1", patched(4, 1), savedata::EImageRead::Failed},
+        {"body size 0", patched(8, 0), savedata::EImageRead::NoBody},
+        {"compressed size 0", patched(12, 0), savedata::EImageRead::NoBody},
+        {"negative body", patched(11, 0x80), savedata::EImageRead::Failed},
+        {"body beyond what zlib can give", patched(10, 0x7F), savedata::EImageRead::Failed},
+        {"compressed bytes cut short", truncated, savedata::EImageRead::Failed},
+        {"stream damaged", patched(image.size() - 1, image.back() ^ 0xFF), savedata::EImageRead::Failed},
+        {"head cut short", Bytes(image.begin(), image.begin() + 10), savedata::EImageRead::Failed},
+        {"empty", Bytes{}, savedata::EImageRead::Failed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(savedata::ReadCompressedSaveImage(c.image, "TAG", read), c.expected) << c.label;
+}
+
+} // namespace
