@@ -82,7 +82,8 @@ std::string CAinFile::MakeSignature(const std::string& name, const std::vector<s
 
 const SFunction* CAinFile::FindFunctionAt(std::int32_t codeOffset) const
 {
-    auto found = m_addressMap.upper_bound(codeOffset);
+    const auto found = std::upper_bound(m_addressMap.begin(), m_addressMap.end(), codeOffset,
+                                        [](std::int32_t offset, const auto& entry) { return offset < entry.first; });
     if (found == m_addressMap.begin())
         return nullptr;
     return GetFunction(std::prev(found)->second);

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -157,10 +156,14 @@ private:
     friend class CAinLoader;
 
     SAinProgram m_program;
-    std::unordered_map<std::string, std::int32_t> m_nameMap;
-    std::unordered_map<std::string, std::int32_t> m_signatureMap;
-    std::unordered_map<std::string, std::int32_t> m_structNameMap;
-    std::map<std::int32_t, std::int32_t> m_addressMap;
+    // The keys view the names and signatures held by the tables, which do
+    // not move once loaded (the model is neither copied nor moved).
+    std::unordered_map<std::string_view, std::int32_t> m_nameMap;
+    std::unordered_map<std::string_view, std::int32_t> m_signatureMap;
+    std::unordered_map<std::string_view, std::int32_t> m_structNameMap;
+    // Code address -> function number, sorted by address; the first function
+    // at an address stands for it.
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_addressMap;
     LibraryBinder m_binder;
 };
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <algorithm>
 #include <unordered_set>
 
 namespace tarnvm {
@@ -184,7 +185,7 @@ bool CAinLoader::Load(const std::uint8_t* data, std::size_t size)
 
     // calloc: a stream shorter than the stated size leaves zeros behind it,
     // and large blocks come from the system already zeroed.
-    std::unique_ptr<std::uint8_t, FreeDeleter> buffer(static_cast<std::uint8_t*>(std::calloc(expanded + 1, 1)));
+    std::unique_ptr<std::uint8_t, FreeDeleter> buffer(static_cast<std::uint8_t*>(std::calloc(expanded > 0 ? expanded : 1, 1)));
     common::CInterfacePtr<IDecompressor> decompressor;
     decompressor.Reset(CreateZlibDecompressor());
     if (!buffer || !decompressor.Get() ||
@@ -238,8 +239,8 @@ bool CAinLoader::ReadCode(Reader& reader)
         return false;
     if (size == 0)
         return true;
-    m_program.code.resize(static_cast<std::size_t>(size));
-    return reader.ReadBytes(m_program.code.data(), size);
+    m_program.code.assign(reader.GetCursor(), reader.GetCursor() + size);
+    return reader.Skip(size);
 }
 
 bool CAinLoader::ReadMessages(Reader& reader)
@@ -269,23 +270,31 @@ bool CAinLoader::ReadFunctions(Reader& reader)
         return false;
     auto& functions = m_program.functions;
     functions.assign(static_cast<std::size_t>(count), {});
-    m_file.m_nameMap.clear();
-    m_file.m_addressMap.clear();
-    m_file.m_nameMap.reserve(functions.size());
-    std::unordered_set<std::string> duplicates;
+    auto& nameMap = m_file.m_nameMap;
+    auto& addressMap = m_file.m_addressMap;
+    nameMap.clear();
+    addressMap.clear();
+    nameMap.reserve(functions.size());
+    addressMap.reserve(functions.size());
+    std::unordered_set<std::string_view> duplicates;
     for (std::int32_t i = 0; i < count; ++i) {
         SFunction& function = functions[static_cast<std::size_t>(i)];
         function.number = i;
         if (!reader.ReadInt32(function.address) || !reader.ReadCString(function.name) ||
             !ReadFunctionBody(reader, function, true))
             return false;
-        if (!m_file.m_nameMap.emplace(function.name, i).second)
+        if (!nameMap.emplace(function.name, i).second)
             duplicates.insert(function.name);
-        m_file.m_addressMap.emplace(function.address, i);
+        addressMap.emplace_back(function.address, i);
     }
     // A name that several functions share would find an arbitrary one.
     for (const auto& name : duplicates)
-        m_file.m_nameMap.erase(name);
+        nameMap.erase(name);
+    std::stable_sort(addressMap.begin(), addressMap.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    addressMap.erase(std::unique(addressMap.begin(), addressMap.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     addressMap.end());
     return true;
 }
 
