@@ -4,9 +4,9 @@
 // chunk reader instead of stopping at the zlib check. A file that loads is
 // then walked through the program model's lookups.
 //
-// Seeds in corpus/CodeLoader: every.ain, made by merel-asm from
-// CodeLoaderSeed.asm (a program with every chunk), and every.stream, the same
-// file's chunk stream after inflating it.
+// Seeds in corpus/CodeLoader: every.ain, made by merel-asm from the program
+// with every chunk in tests/tools/ainasm/DisassemblerTest.cpp (kEveryChunk),
+// and every.stream, the same file's chunk stream after inflating it.
 #include "vm/tarnvm/AinLoader.h"
 
 #include <zlib.h>
