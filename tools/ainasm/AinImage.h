@@ -38,6 +38,7 @@ struct SContainer {
 
 struct SAinImage {
     tarnvm::SAinProgram program;
+    std::vector<std::uint8_t> code;
     std::vector<SChunk> chunks;
     SContainer container;
 };

@@ -146,8 +146,9 @@ void PutInt32(std::vector<std::uint8_t>& bytes, std::int32_t value)
 
 } // namespace
 
-void CAinWriter::WriteChunk(const SAinProgram& program, const SChunk& chunk, CFileImageMaker& out)
+void CAinWriter::WriteChunk(const SAinImage& image, const SChunk& chunk, CFileImageMaker& out)
 {
+    const SAinProgram& program = image.program;
     if (chunk.isRaw) {
         out.WriteBytes(chunk.raw.data(), Count(chunk.raw.size()));
         return;
@@ -155,8 +156,8 @@ void CAinWriter::WriteChunk(const SAinProgram& program, const SChunk& chunk, CFi
     out.WriteBytes(&chunk.tag, 4);
     switch (chunk.tag) {
     case ainformat::kCode:
-        out.WriteInt32(Count(program.code.size()));
-        out.WriteBytes(program.code.data(), Count(program.code.size()));
+        out.WriteInt32(Count(image.code.size()));
+        out.WriteBytes(image.code.data(), Count(image.code.size()));
         break;
     case ainformat::kMessages:
         WriteMessages(program, chunk.word, out);
@@ -223,7 +224,7 @@ std::vector<std::uint8_t> CAinWriter::WriteChunkStream(const SAinImage& image)
 {
     CFileImageMaker out;
     for (const auto& chunk : image.chunks)
-        WriteChunk(image.program, chunk, out);
+        WriteChunk(image, chunk, out);
     return out.GetImage();
 }
 

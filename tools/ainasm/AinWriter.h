@@ -21,7 +21,7 @@ public:
     static std::vector<std::uint8_t> WriteFile(const SAinImage& image);
 
 private:
-    static void WriteChunk(const tarnvm::SAinProgram& program, const SChunk& chunk, fileimage::CFileImageMaker& out);
+    static void WriteChunk(const SAinImage& image, const SChunk& chunk, fileimage::CFileImageMaker& out);
 };
 
 } // namespace ainasm

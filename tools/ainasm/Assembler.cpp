@@ -157,7 +157,7 @@ bool CAssembler::Finish(SAinImage& image)
         if (fixup.inSwitch)
             program.switches[fixup.at].cases[fixup.caseIndex].first = index;
         else
-            SetWord(program.code, fixup.at, index);
+            SetWord(image.code, fixup.at, index);
     }
     const auto hasChunk = [&image](std::uint32_t tag) {
         return std::any_of(image.chunks.begin(), image.chunks.end(),
@@ -173,7 +173,7 @@ bool CAssembler::Finish(SAinImage& image)
         addresses.insert(function.address);
     for (std::size_t i = 0; i < program.functions.size(); ++i) {
         if (!m_crcGiven[i])
-            program.functions[i].crc = DefaultCrc(program.functions[i], addresses, program.code);
+            program.functions[i].crc = DefaultCrc(program.functions[i], addresses, image.code);
     }
     return true;
 }
@@ -505,7 +505,7 @@ bool CAssembler::ParseCode(CAsmLexer& lexer)
 {
     if (!Expect(lexer, '{'))
         return false;
-    std::vector<std::uint8_t>& code = m_image->program.code;
+    std::vector<std::uint8_t>& code = m_image->code;
     while (!Accept(lexer, '}')) {
         const SToken token = lexer.Next();
         if (token.IsWord("bytes")) {
@@ -533,7 +533,7 @@ bool CAssembler::ParseInstruction(CAsmLexer& lexer, const SToken& mnemonic)
     const SInstruction* instruction = FindInstruction(std::string_view(mnemonic.text));
     if (!instruction)
         return Fail(mnemonic, "unknown instruction '" + mnemonic.text + "'");
-    std::vector<std::uint8_t>& code = m_image->program.code;
+    std::vector<std::uint8_t>& code = m_image->code;
     code.push_back(static_cast<std::uint8_t>(instruction->opcode));
     code.push_back(static_cast<std::uint8_t>(instruction->opcode >> 8));
     for (int i = 0; i < instruction->operandCount; ++i) {

@@ -18,7 +18,7 @@ using namespace tarnvm;
 
 namespace {
 
-std::int32_t WordAt(const std::vector<std::uint8_t>& code, std::size_t at)
+std::int32_t WordAt(std::span<const std::uint8_t> code, std::size_t at)
 {
     std::uint32_t word = 0;
     for (int i = 3; i >= 0; --i)
@@ -28,7 +28,7 @@ std::int32_t WordAt(const std::vector<std::uint8_t>& code, std::size_t at)
 
 // The instruction at `at`, or null when the bytes there are no whole
 // instruction (an undefined opcode, or operands cut off by the end).
-const SInstruction* DecodeAt(const std::vector<std::uint8_t>& code, std::size_t at)
+const SInstruction* DecodeAt(std::span<const std::uint8_t> code, std::size_t at)
 {
     if (at + kOpcodeBytes > code.size())
         return nullptr;
@@ -343,7 +343,7 @@ void CDisassembler::PrintSwitches()
 
 void CDisassembler::ComputeLabels()
 {
-    const std::vector<std::uint8_t>& code = m_file->Code();
+    const std::span<const std::uint8_t> code = m_file->Code();
     // Where instructions start, so that only those offsets get labels.
     m_boundaries.clear();
     for (std::size_t at = 0; at < code.size();) {
@@ -384,7 +384,7 @@ void CDisassembler::ComputeLabels()
 
 void CDisassembler::PrintCode()
 {
-    const std::vector<std::uint8_t>& code = m_file->Code();
+    const std::span<const std::uint8_t> code = m_file->Code();
     std::vector<std::int32_t> functionsAt(code.size(), -1);
     for (const auto& function : m_file->Functions()) {
         if (function.address >= 0 && static_cast<std::size_t>(function.address) < code.size() &&

@@ -3,9 +3,15 @@
 #include "vm/tarnvm/AinFormat.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace tarnvm {
+
+void CAinFile::SFree::operator()(std::uint8_t* bytes) const
+{
+    std::free(bytes);
+}
 
 void SAinProgram::AddString(std::string_view text)
 {
@@ -45,7 +51,9 @@ bool CAinFile::FindFunctionBySignature(const std::string& signature, std::int32_
 
 std::string CAinFile::MakeSignature(const std::string& name, const SFunction& function) const
 {
-    std::string signature = name;
+    std::string signature;
+    signature.reserve(name.size() + 2 + 8 * function.variables.size());
+    signature += name;
     signature += '(';
     bool first = true;
     const std::size_t count =
@@ -57,7 +65,7 @@ std::string CAinFile::MakeSignature(const std::string& name, const SFunction& fu
         if (!first)
             signature += ", ";
         first = false;
-        signature += type.GetTypeName(*this);
+        type.AppendTypeName(*this, signature);
     }
     signature += ')';
     return signature;

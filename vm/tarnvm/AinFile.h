@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -80,8 +82,9 @@ struct SSwitch {
 
 // The tables of a compiled script as the file holds them. The loader fills
 // one inside CAinFile; the script tools build and write one of their own.
+// The code is kept apart: a loaded program's code stays where the file's
+// expanded bytes put it (CAinFile::Code).
 struct SAinProgram {
-    std::vector<std::uint8_t> code;
     std::vector<std::vector<std::uint8_t>> messages; // scrambled, as stored
     std::vector<std::int32_t> stringOffsets;
     std::vector<char> stringBuffer; // every string followed by its NUL
@@ -123,7 +126,8 @@ public:
     std::vector<SLibrary>& Libraries() { return m_program.libraries; }
     void SetLibraryBinder(LibraryBinder binder) { m_binder = std::move(binder); }
 
-    const std::vector<std::uint8_t>& Code() const { return m_program.code; }
+    // The code buffer: the bytes of the last non-empty "CODE" chunk.
+    std::span<const std::uint8_t> Code() const { return {m_code, m_codeSize}; }
     const std::vector<SFunction>& Functions() const { return m_program.functions; }
     const std::vector<SFunction>& Delegates() const { return m_program.delegates; }
     const std::vector<SStruct>& Structs() const { return m_program.structs; }
@@ -155,6 +159,14 @@ public:
 private:
     friend class CAinLoader;
 
+    struct SFree {
+        void operator()(std::uint8_t* bytes) const;
+    };
+
+    // The expanded chunk stream; the code buffer lies inside it.
+    std::unique_ptr<std::uint8_t, SFree> m_image;
+    const std::uint8_t* m_code = nullptr;
+    std::size_t m_codeSize = 0;
     SAinProgram m_program;
     // The keys view the names and signatures held by the tables, which do
     // not move once loaded (the model is neither copied nor moved).

@@ -137,10 +137,6 @@ std::string TagText(std::uint32_t tag)
     return text;
 }
 
-struct FreeDeleter {
-    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
-};
-
 } // namespace
 
 bool CAinFile::Load(const std::string& fileName)
@@ -183,16 +179,21 @@ bool CAinLoader::Load(const std::uint8_t* data, std::size_t size)
     if (expanded > static_cast<std::size_t>(compressedSize) * kMaxExpansionRatio + kExpansionSlack)
         return expandFailed();
 
-    // calloc: a stream shorter than the stated size leaves zeros behind it,
-    // and large blocks come from the system already zeroed.
-    std::unique_ptr<std::uint8_t, FreeDeleter> buffer(static_cast<std::uint8_t*>(std::calloc(expanded > 0 ? expanded : 1, 1)));
+    // The program keeps the expanded bytes: its code buffer is the body of
+    // the "CODE" chunk where it lies. calloc, because a stream shorter than
+    // the stated size leaves zeros behind it, and large blocks come from the
+    // system already zeroed.
+    m_file.m_code = nullptr;
+    m_file.m_codeSize = 0;
+    m_file.m_image.reset(static_cast<std::uint8_t*>(std::calloc(expanded > 0 ? expanded : 1, 1)));
+    std::uint8_t* image = m_file.m_image.get();
     common::CInterfacePtr<IDecompressor> decompressor;
     decompressor.Reset(CreateZlibDecompressor());
-    if (!buffer || !decompressor.Get() ||
-        !decompressor.Get()->Decompress(buffer.get(), expandedSize, header.GetCursor(), compressedSize))
+    if (!image || !decompressor.Get() ||
+        !decompressor.Get()->Decompress(image, expandedSize, header.GetCursor(), compressedSize))
         return expandFailed();
 
-    return ParseChunks(buffer.get(), expanded) && Complete();
+    return ParseChunks(image, expanded) && Complete();
 }
 
 bool CAinLoader::ParseChunks(const std::uint8_t* data, std::size_t size)
@@ -239,7 +240,8 @@ bool CAinLoader::ReadCode(Reader& reader)
         return false;
     if (size == 0)
         return true;
-    m_program.code.assign(reader.GetCursor(), reader.GetCursor() + size);
+    m_file.m_code = reader.GetCursor();
+    m_file.m_codeSize = static_cast<std::size_t>(size);
     return reader.Skip(size);
 }
 
@@ -290,8 +292,9 @@ bool CAinLoader::ReadFunctions(Reader& reader)
     // A name that several functions share would find an arbitrary one.
     for (const auto& name : duplicates)
         nameMap.erase(name);
-    std::stable_sort(addressMap.begin(), addressMap.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto byAddress = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(addressMap.begin(), addressMap.end(), byAddress))
+        std::stable_sort(addressMap.begin(), addressMap.end(), byAddress);
     addressMap.erase(std::unique(addressMap.begin(), addressMap.end(),
                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
                      addressMap.end());
@@ -555,7 +558,7 @@ bool CAinLoader::CheckCallable(const SFunction& function, const char* message)
 
 bool CAinLoader::CheckAddresses()
 {
-    const auto codeSize = static_cast<std::int64_t>(m_program.code.size());
+    const auto codeSize = static_cast<std::int64_t>(m_file.m_codeSize);
     const auto inside = [codeSize](std::int32_t address) { return address >= 0 && address < codeSize; };
     for (const auto& function : m_program.functions) {
         if (!inside(function.address))

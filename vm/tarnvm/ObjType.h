@@ -70,6 +70,8 @@ public:
     void AddSubType(CObjType type) { m_subTypes.push_back(std::move(type)); }
 
     std::string GetTypeName(const CAinFile& program) const;
+    // GetTypeName appended to `out`.
+    void AppendTypeName(const CAinFile& program, std::string& out) const;
     std::int32_t GetElementTypeCode() const;
     std::int32_t GetArrayDepth() const;
     bool Equals(const CObjType& other) const;
@@ -77,7 +79,6 @@ public:
 
 private:
     bool Read(fileimage::CFileImageAnalyser& reader, int depth);
-    void AppendTypeName(const CAinFile& program, std::string& out) const;
 
     std::int32_t m_code = typecode::None;
     std::int32_t m_index = -1;

@@ -21,7 +21,7 @@ SAinImage Assemble(const std::string& text)
 
 std::vector<std::uint8_t> Code(const std::string& body)
 {
-    return Assemble("code { " + body + " }").program.code;
+    return Assemble("code { " + body + " }").code;
 }
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
@@ -63,7 +63,7 @@ TEST(Assembler, ResolvesLabelsAndNamesDeclaredLater)
         delegates { "D" void () }
         libraries { "Mine" { void Foo(), void Bar() }, "Math" }
     )");
-    const auto& code = image.program.code;
+    const auto& code = image.code;
     const auto word = [&code](std::size_t at) {
         return static_cast<std::int32_t>(code[at] | code[at + 1] << 8 | code[at + 2] << 16 | code[at + 3] << 24);
     };
@@ -88,7 +88,7 @@ TEST(Assembler, AddsLiteralTextsToTheirTables)
     )");
     ASSERT_EQ(image.program.StringCount(), 2);
     EXPECT_STREQ(image.program.GetString(1), "b");
-    const auto& code = image.program.code;
+    const auto& code = image.code;
     EXPECT_EQ(code[2], 1);
     EXPECT_EQ(code[8], 0);
     EXPECT_EQ(code[14], 1);
