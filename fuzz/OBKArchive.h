@@ -61,4 +61,27 @@ inline void ReadArchive(const std::vector<std::uint8_t>& image, FuzzedDataProvid
     archive->Release();
 }
 
+// One input: the archive made from it (a whole file as it comes, an
+// arbitrary entry table that wrapTable puts into a sound container, or a
+// damaged well-formed archive), then read and used.
+template <class WrapTable>
+int FuzzArchive(const std::uint8_t* data, std::size_t size, int version, WrapTable wrapTable)
+{
+    FuzzedDataProvider input(data, size);
+    std::vector<std::uint8_t> image;
+    switch (input.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+        image = input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange<std::size_t>(0, 4096));
+        break;
+    case 1:
+        image = wrapTable(input);
+        break;
+    default:
+        image = DamagedArchive(input, version);
+        break;
+    }
+    ReadArchive(image, input);
+    return 0;
+}
+
 } // namespace fuzzsupport

@@ -1,20 +1,12 @@
-// Reads version-3 archives made from arbitrary bytes: a whole file as it
-// comes, an arbitrary bit-packed entry table in a sound container with a
-// character table of every byte (so that the index lists and records are
-// reached past zlib's check), or a well-formed archive with a few bytes
-// overwritten.
+// Reads version-3 archives made from arbitrary bytes; the wrapped tables,
+// with a character table of every byte, reach the index lists and entry
+// records past zlib's check.
 #include "data/advengine/CharMap.h"
 #include "fuzz/OBKArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzedDataProvider input(data, size);
-    std::vector<std::uint8_t> image;
-    switch (input.ConsumeIntegralInRange(0, 2)) {
-    case 0:
-        image = input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange<std::size_t>(0, 4096));
-        break;
-    case 1: {
+    return fuzzsupport::FuzzArchive(data, size, 3, [](FuzzedDataProvider& input) {
         static const advengine::CCharMap allBytes = [] {
             advengine::CCharMap map;
             std::string bytes;
@@ -23,14 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             map.InternIndices(bytes);
             return map;
         }();
+        const bool rebuilt = input.ConsumeBool();
         const auto table = input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange<std::size_t>(0, 2048));
-        obkpack::MakeV3Image(allBytes, input.ConsumeBool(), table, std::vector<std::uint8_t>(64, 0x5A), image);
-        break;
-    }
-    default:
-        image = fuzzsupport::DamagedArchive(input, 3);
-        break;
-    }
-    fuzzsupport::ReadArchive(image, input);
-    return 0;
+        std::vector<std::uint8_t> image;
+        obkpack::MakeV3Image(allBytes, rebuilt, table, std::vector<std::uint8_t>(64, 0x5A), image);
+        return image;
+    });
 }

@@ -3,7 +3,6 @@
 #include "foundation/common/PathString.h"
 #include "foundation/filesystem/WholeFile.h"
 
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>

@@ -17,17 +17,6 @@ namespace format = obkfactory::format;
 
 namespace {
 
-void Append(std::vector<std::uint8_t>& out, const void* bytes, std::size_t count)
-{
-    const auto* p = static_cast<const std::uint8_t*>(bytes);
-    out.insert(out.end(), p, p + count);
-}
-
-void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    Append(out, &value, sizeof value);
-}
-
 std::vector<std::uint8_t> MakeV2Table(const std::vector<SPackEntry>& entries,
                                       const std::vector<std::uint32_t>& offsets)
 {
@@ -70,7 +59,8 @@ std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& bytes)
     std::vector<std::uint8_t> out;
     auto* compressor = new nutria::CZlibCompressor(nutria::CZlibCompressor::kBestLevel);
     if (IMemory* compressed = compressor->Compress(bytes.data(), static_cast<int>(bytes.size()))) {
-        Append(out, compressed->GetBuffer(), static_cast<std::size_t>(compressed->GetSize()));
+        const std::uint8_t* bytes = compressed->GetBuffer();
+        out.assign(bytes, bytes + compressed->GetSize());
         compressed->Release();
     }
     compressor->Release();
@@ -81,19 +71,21 @@ void MakeV2Image(const std::vector<std::uint8_t>& table, std::uint32_t entryCoun
                  const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& image)
 {
     const std::vector<std::uint8_t> compressed = Compress(table);
-    image.clear();
-    Append(image, format::kSignature, sizeof format::kSignature);
-    AppendU32(image, 0);
-    Append(image, format::kTableSignature, sizeof format::kTableSignature);
-    AppendU32(image, format::kVersion2);
-    AppendU32(image, rebuilt ? format::v2::kRebuiltValue : 0);
-    AppendU32(image, static_cast<std::uint32_t>(format::v2::kHeadSize + compressed.size()));
-    AppendU32(image, 0);
-    AppendU32(image, static_cast<std::uint32_t>(compressed.size() + format::v2::kChunkHeadSize));
-    AppendU32(image, static_cast<std::uint32_t>(table.size()));
-    AppendU32(image, entryCount);
-    image.insert(image.end(), compressed.begin(), compressed.end());
-    image.insert(image.end(), data.begin(), data.end());
+    const auto compressedSize = static_cast<std::uint32_t>(compressed.size());
+    fileimage::CFileImageMaker out;
+    out.WriteBytes(format::kSignature, sizeof format::kSignature);
+    out.WriteInt32(0);
+    out.WriteBytes(format::kTableSignature, sizeof format::kTableSignature);
+    out.WriteInt32(static_cast<int>(format::kVersion2));
+    out.WriteInt32(rebuilt ? static_cast<int>(format::v2::kRebuiltValue) : 0);
+    out.WriteInt32(static_cast<int>(format::v2::kHeadSize + compressedSize));
+    out.WriteInt32(0);
+    out.WriteInt32(static_cast<int>(compressedSize + format::v2::kChunkHeadSize));
+    out.WriteInt32(static_cast<int>(table.size()));
+    out.WriteInt32(static_cast<int>(entryCount));
+    out.WriteBytes(compressed.data(), static_cast<int>(compressedSize));
+    out.WriteBytes(data.data(), static_cast<int>(data.size()));
+    image = out.GetImage();
 }
 
 void MakeV3Image(const advengine::CCharMap& charMap, bool rebuilt, const std::vector<std::uint8_t>& tableBits,
@@ -108,11 +100,13 @@ void MakeV3Image(const advengine::CCharMap& charMap, bool rebuilt, const std::ve
     header.WriteInt32(static_cast<int>(tableBits.size()));
     for (const std::uint8_t byte : compressed)
         header.WriteByte(byte);
-    image.clear();
-    Append(image, format::kSignature, sizeof format::kSignature);
-    AppendU32(image, static_cast<std::uint32_t>(header.GetImage().size()));
-    image.insert(image.end(), header.GetImage().begin(), header.GetImage().end());
-    image.insert(image.end(), data.begin(), data.end());
+    const std::vector<std::uint8_t>& headerBytes = header.GetImage();
+    fileimage::CFileImageMaker out;
+    out.WriteBytes(format::kSignature, sizeof format::kSignature);
+    out.WriteInt32(static_cast<int>(headerBytes.size()));
+    out.WriteBytes(headerBytes.data(), static_cast<int>(headerBytes.size()));
+    out.WriteBytes(data.data(), static_cast<int>(data.size()));
+    image = out.GetImage();
 }
 
 bool BuildOBKImage(const std::vector<SPackEntry>& entries, const SPackOptions& options,
