@@ -1,6 +1,7 @@
 #include "foundation/memory/FastMemory.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace memory {
 
@@ -26,6 +27,13 @@ bool CFastMemory::Resize(unsigned n)
     }
     m_size = n;
     return true;
+}
+
+void CFastMemory::Swap(CFastMemory& other) noexcept
+{
+    std::swap(m_data, other.m_data);
+    std::swap(m_size, other.m_size);
+    std::swap(m_capacity, other.m_capacity);
 }
 
 } // namespace memory

@@ -21,6 +21,9 @@ public:
     // exhausted.
     bool Resize(unsigned n);
 
+    // Exchanges storage, size and capacity with another buffer.
+    void Swap(CFastMemory& other) noexcept;
+
     std::uint8_t* Data() { return m_data; }
     const std::uint8_t* Data() const { return m_data; }
     unsigned Size() const { return m_size; }

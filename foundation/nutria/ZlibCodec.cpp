@@ -54,12 +54,22 @@ IMemory* CZlibCompressor::Compress(const void* source, int size)
 
 bool CZlibDecompressor::Decompress(void* destination, int destinationSize, const void* source, int sourceSize)
 {
+    return Inflate(destination, destinationSize, source, sourceSize) >= 0;
+}
+
+bool CZlibDecompressor::DecompressExact(void* destination, int destinationSize, const void* source, int sourceSize)
+{
+    return Inflate(destination, destinationSize, source, sourceSize) == destinationSize;
+}
+
+int CZlibDecompressor::Inflate(void* destination, int destinationSize, const void* source, int sourceSize)
+{
     if (destinationSize < 0 || sourceSize <= 0 || !source || (destinationSize > 0 && !destination))
-        return false;
+        return -1;
 
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
-        return false;
+        return -1;
 
     // zlib refuses a null output pointer even when there is no room to fill.
     Bytef nowhere = 0;
@@ -70,7 +80,9 @@ bool CZlibDecompressor::Decompress(void* destination, int destinationSize, const
 
     const int result = inflate(&stream, Z_FINISH);
     const int ended = inflateEnd(&stream);
-    return result == Z_STREAM_END && ended == Z_OK;
+    if (result != Z_STREAM_END || ended != Z_OK)
+        return -1;
+    return static_cast<int>(stream.total_out);
 }
 
 } // namespace nutria

@@ -26,6 +26,9 @@ public:
     // True only when the stream ended cleanly within the destination (a
     // stream shorter than the destination leaves the rest untouched).
     virtual bool Decompress(void* destination, int destinationSize, const void* source, int sourceSize) = 0;
+    // As Decompress, but a stream that leaves any of the destination unfilled
+    // fails too: for formats whose stored size must be believed whole.
+    virtual bool DecompressExact(void* destination, int destinationSize, const void* source, int sourceSize) = 0;
 
 protected:
     ~IDecompressor() = default;
@@ -63,6 +66,11 @@ private:
 class CZlibDecompressor : public common::SuicideRefCounter<IDecompressor> {
 public:
     bool Decompress(void* destination, int destinationSize, const void* source, int sourceSize) override;
+    bool DecompressExact(void* destination, int destinationSize, const void* source, int sourceSize) override;
+
+private:
+    // The expanded byte count of a stream that ended cleanly, else -1.
+    static int Inflate(void* destination, int destinationSize, const void* source, int sourceSize);
 };
 
 } // namespace nutria

@@ -116,6 +116,12 @@ TEST(ZlibCodec, DestinationSizeAndDamage)
     for (std::size_t i = data.size(); i < larger.size(); ++i)
         EXPECT_EQ(larger[i], 0xEE) << i;
 
+    nutria::CZlibDecompressor exact;
+    EXPECT_FALSE(exact.DecompressExact(larger.data(), static_cast<int>(larger.size()), stream.data(),
+                                       static_cast<int>(stream.size())));
+    EXPECT_TRUE(exact.DecompressExact(larger.data(), size, stream.data(), static_cast<int>(stream.size())));
+    EXPECT_FALSE(exact.DecompressExact(shortBuffer.data(), size - 1, stream.data(), static_cast<int>(stream.size())));
+
     std::vector<std::uint8_t> out(data.size());
     auto badAdler = stream;
     badAdler.back() ^= 0x01;
@@ -156,6 +162,7 @@ public:
     CProbeDecompressor() : m_id(++s_made) { g_events.push_back(m_id); }
     ~CProbeDecompressor() override { g_events.push_back(-m_id); }
     bool Decompress(void*, int, const void*, int) override { return true; }
+    bool DecompressExact(void*, int, const void*, int) override { return true; }
 
     static inline int s_made = 0;
 

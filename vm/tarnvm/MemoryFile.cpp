@@ -1,0 +1,169 @@
+#include "vm/tarnvm/MemoryFile.h"
+
+#include "foundation/filesystem/WholeFile.h"
+#include "foundation/host/ProcessGlobals.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace tarnvm {
+
+namespace {
+
+void StoreLittleEndian(std::uint8_t* out, std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    out[0] = static_cast<std::uint8_t>(bits);
+    out[1] = static_cast<std::uint8_t>(bits >> 8);
+    out[2] = static_cast<std::uint8_t>(bits >> 16);
+    out[3] = static_cast<std::uint8_t>(bits >> 24);
+}
+
+std::int32_t LoadLittleEndian(const std::uint8_t* in)
+{
+    const std::uint32_t bits = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 |
+                               std::uint32_t{in[3]} << 24;
+    return static_cast<std::int32_t>(bits);
+}
+
+} // namespace
+
+bool CWriteFile::Reserve(std::uint64_t end, unsigned step)
+{
+    // Positions are ints in every image format.
+    if (end > INT_MAX)
+        return false;
+    if (end <= m_buffer.Size())
+        return true;
+    std::uint64_t grown = std::uint64_t{m_buffer.Size()} + step;
+    if (grown < end)
+        grown = end;
+    if (grown > UINT32_MAX)
+        grown = end;
+    return m_buffer.Resize(static_cast<unsigned>(grown));
+}
+
+bool CWriteFile::Write(const void* source, int n)
+{
+    if (n == 0)
+        return true;
+    if (n < 0 || !source)
+        return false;
+    if (!Reserve(std::uint64_t(m_position) + unsigned(n), kGrowthStep + unsigned(n)))
+        return false;
+    std::memcpy(m_buffer.Data() + m_position, source, static_cast<std::size_t>(n));
+    m_position += n;
+    return true;
+}
+
+bool CWriteFile::WriteInt32(std::int32_t value)
+{
+    std::uint8_t bytes[4];
+    StoreLittleEndian(bytes, value);
+    return Write(bytes, 4);
+}
+
+bool CWriteFile::WriteString(std::string_view text)
+{
+    if (text.size() >= INT_MAX)
+        return false;
+    // One write, so that a failure leaves no text without its NUL.
+    const std::uint64_t end = std::uint64_t(m_position) + text.size() + 1;
+    if (!Reserve(end, kGrowthStep + static_cast<unsigned>(text.size() + 1)))
+        return false;
+    if (!text.empty())
+        std::memcpy(m_buffer.Data() + m_position, text.data(), text.size());
+    m_buffer.Data()[m_position + text.size()] = 0;
+    m_position = static_cast<int>(end);
+    return true;
+}
+
+bool CWriteFile::WriteHeaderAt(int offset, const void* header)
+{
+    if (offset < 0 || !header)
+        return false;
+    // Grows to cover the block even when the offset lies beyond the
+    // usual step.
+    if (!Reserve(std::uint64_t(offset) + kHeaderSize, kGrowthStep + kHeaderSize))
+        return false;
+    std::memcpy(m_buffer.Data() + offset, header, kHeaderSize);
+    return true;
+}
+
+bool CWriteFile::SaveToSaveFolder(const char* name) const
+{
+    const std::string& folder = host::GetSaveFolderPath();
+    if (folder.empty() || !name)
+        return false;
+    return WriteWholeFile(folder + name, m_buffer.Data(), m_position);
+}
+
+bool CReadFile::LoadFromSaveFolder(const char* name)
+{
+    const std::string& folder = host::GetSaveFolderPath();
+    if (folder.empty() || !name)
+        return false;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(folder + name, bytes) || bytes.size() > INT_MAX)
+        return false;
+    return SetData(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+bool CReadFile::SetData(const void* source, int n)
+{
+    if (n <= 0) {
+        m_buffer.Resize(0);
+        m_position = 0;
+        return true;
+    }
+    if (!source || !m_buffer.Resize(static_cast<unsigned>(n)))
+        return false;
+    m_position = 0;
+    std::memcpy(m_buffer.Data(), source, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool CReadFile::Read(void* destination, int n)
+{
+    if (n == 0)
+        return true;
+    if (n < 0 || n > GetRemaining() || !destination)
+        return false;
+    std::memcpy(destination, m_buffer.Data() + m_position, static_cast<std::size_t>(n));
+    m_position += n;
+    return true;
+}
+
+bool CReadFile::ReadInt32(std::int32_t& out)
+{
+    if (GetRemaining() < 4)
+        return false;
+    out = LoadLittleEndian(m_buffer.Data() + m_position);
+    m_position += 4;
+    return true;
+}
+
+bool CReadFile::ReadString(std::string& out)
+{
+    if (GetRemaining() <= 0)
+        return false;
+    const auto* start = reinterpret_cast<const char*>(m_buffer.Data() + m_position);
+    const void* nul = std::memchr(start, 0, static_cast<std::size_t>(GetRemaining()));
+    if (!nul)
+        return false;
+    const auto length = static_cast<const char*>(nul) - start;
+    out.assign(start, static_cast<std::size_t>(length));
+    m_position += static_cast<int>(length) + 1;
+    return true;
+}
+
+bool CReadFile::Seek(int offset)
+{
+    if (offset < 0 || offset >= GetSize())
+        return false;
+    m_position = offset;
+    return true;
+}
+
+} // namespace tarnvm
