@@ -1,0 +1,71 @@
+#pragma once
+
+#include "vm/tarnvm/Page.h"
+#include "vm/tarnvm/PageInterfaces.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tarnvm {
+
+// One script delegate: an ordered list of entries without duplicates, each
+// an object, a function and, for nested functions, the enclosing call's
+// local page (one reference held). Struct objects it targets list it in
+// their back-references.
+class CDelegatePage : public CPage, public IVMDelegate {
+public:
+    struct SEntry {
+        std::int32_t object;
+        std::int32_t function;
+        std::int32_t parentPage;
+    };
+
+    CDelegatePage(CPageTable& table, std::int32_t number) : CPage(pagekind::Delegate), m_table(table), m_number(number)
+    {
+    }
+
+    bool Clear() override;
+    bool Set(int object, int function) override;
+    bool Add(int object, int function) override;
+    bool Remove(int object, int function) override;
+    int GetCount() override { return Count(); }
+    bool Contains(int object, int function) override { return Find(object, function) >= 0; }
+
+    int Count() const { return static_cast<int>(Block().Size() / sizeof(SEntry)); }
+    SEntry GetEntry(int index) const;
+    int Find(std::int32_t object, std::int32_t function) const;
+    bool AddEntry(std::int32_t object, std::int32_t function, std::int32_t parentPage);
+    bool AppendFrom(const CDelegatePage& source);
+    bool RemoveAllOf(const CDelegatePage& source);
+    // Every entry on the old object gets a twin on the new one.
+    bool Retarget(std::int32_t newObject, std::int32_t oldObject);
+    bool RemoveObject(std::int32_t object);
+
+    // The call instructions start a call with BeginCall and take entries
+    // with NextCall until it gives false.
+    void BeginCall();
+    bool NextCall(std::int32_t& object, std::int32_t& function, std::int32_t& parentPage);
+    std::int32_t GetPageNumber() const { return m_number; }
+    std::int32_t GetCallCursor() const { return m_callCursor; }
+    std::int32_t GetCallEnd() const { return m_callEnd; }
+
+    bool ReleaseContents() override;
+    bool Load(CReadFile& reader) override;
+    bool Save(CWriteFile& writer) const override;
+
+private:
+    std::vector<SEntry> Entries() const;
+    void WriteEntry(int index, const SEntry& entry);
+    bool Append(const SEntry* entries, std::size_t count);
+    bool RemoveEntries(const std::vector<SEntry>& entries);
+    // What an entry held: the target's back-reference and the parent page.
+    void DropEntryReferences(const SEntry& entry);
+    bool RemoveAt(int index);
+
+    CPageTable& m_table;
+    const std::int32_t m_number;
+    std::int32_t m_callCursor = 0;
+    std::int32_t m_callEnd = 0;
+};
+
+} // namespace tarnvm

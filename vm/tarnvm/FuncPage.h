@@ -1,0 +1,39 @@
+#pragma once
+
+#include "vm/tarnvm/Page.h"
+
+#include <cstdint>
+
+namespace tarnvm {
+
+struct SFunction;
+
+// The local variables of one function call; slot i is variable i, the
+// arguments first.
+class CFuncPage : public CVarListPage {
+public:
+    explicit CFuncPage(CPageTable& table) : CVarListPage(pagekind::Local), m_table(table) {}
+
+    bool Init(const SFunction* function);
+
+    const SFunction* GetFunction() const { return m_function; }
+    // The struct page a method runs on, -1 for a plain function.
+    std::int32_t GetThisPage() const { return m_thisPage; }
+    void SetThisPage(std::int32_t page) { m_thisPage = page; }
+    // The enclosing call's local page of a nested function, -1 otherwise.
+    // The call instructions take and drop its reference, not the page.
+    std::int32_t GetParentPage() const { return m_parentPage; }
+    void SetParentPage(std::int32_t page) { m_parentPage = page; }
+
+    bool ReleaseContents() override;
+    bool Load(CReadFile& reader) override;
+    bool Save(CWriteFile& writer) const override;
+
+private:
+    CPageTable& m_table;
+    const SFunction* m_function = nullptr;
+    std::int32_t m_thisPage = -1;
+    std::int32_t m_parentPage = -1;
+};
+
+} // namespace tarnvm

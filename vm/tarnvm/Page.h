@@ -1,0 +1,131 @@
+#pragma once
+
+#include "foundation/memory/FastMemory.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class IMemory;
+
+namespace tarnvm {
+
+class CPageTable;
+class CReadFile;
+class CRecycleMemoryWrapper;
+class CWriteFile;
+struct SVariable;
+
+namespace pagekind {
+inline constexpr std::int32_t Global = 0;
+inline constexpr std::int32_t Local = 1;
+inline constexpr std::int32_t String = 2;
+inline constexpr std::int32_t Array = 3;
+inline constexpr std::int32_t Struct = 4;
+inline constexpr std::int32_t Delegate = 5;
+} // namespace pagekind
+
+// Slot type classes shared by every page that holds typed slots.
+namespace slottype {
+// Values held in the slot itself (the hidden index half of a two-slot
+// reference included).
+bool IsPlain(std::int32_t type);
+// Slots naming a page that they hold one reference to (-1: none).
+bool HoldsPage(std::int32_t type);
+// References into another page's slot: page number, then slot index.
+bool IsTwoSlotReference(std::int32_t type);
+// References to a whole string, struct or delegate page.
+bool IsOneSlotReference(std::int32_t type);
+// Either kind of reference: a copy shares the page and takes its own
+// reference.
+bool IsReference(std::int32_t type);
+// Int, bool and enum.
+bool IsIntValue(std::int32_t type);
+} // namespace slottype
+
+// Shows "データ範囲外のアクセス【 <class> 】"; always false.
+bool ReportOutOfRange(const char* pageClass);
+
+// Every script value larger than a word. The table owns the pages and
+// counts their references; the block holds the kind's payload.
+class CPage {
+public:
+    explicit CPage(std::int32_t kind);
+    virtual ~CPage();
+    CPage(const CPage&) = delete;
+    CPage& operator=(const CPage&) = delete;
+
+    // Run at the last release while the page is still in the table; false
+    // keeps the page alive.
+    virtual bool ReleaseContents() = 0;
+    // The page record after its kind, starting with the reference count.
+    virtual bool Load(CReadFile& reader) = 0;
+    // The whole page record, kind first.
+    virtual bool Save(CWriteFile& writer) const = 0;
+    virtual int GetByteSize() const;
+
+    std::int32_t GetKind() const { return m_kind; }
+    std::int32_t GetRefCount() const { return m_refCount; }
+
+    // The block as an IMemory, made on first use; the caller gets no
+    // reference and must not keep it past the page's life.
+    IMemory* GetMemoryInterface();
+
+    memory::CFastMemory& Block() { return m_block; }
+    const memory::CFastMemory& Block() const { return m_block; }
+
+protected:
+    bool SaveHead(CWriteFile& writer) const;
+    bool LoadRefCount(CReadFile& reader);
+    // int32 byte size, then the bytes; a size of 0 or less leaves the block
+    // empty.
+    bool SaveBlock(CWriteFile& writer) const;
+    bool LoadBlock(CReadFile& reader);
+
+private:
+    friend class CPageTable;
+
+    const std::int32_t m_kind;
+    std::unique_ptr<CRecycleMemoryWrapper> m_memoryView;
+    memory::CFastMemory m_block;
+    std::int32_t m_refCount = 1;
+    // Set while the last release runs, so that a cascade that comes back to
+    // this page fails instead of freeing it twice.
+    bool m_releasing = false;
+};
+
+// A page whose block is an array of 32-bit slots.
+class CVarListPage : public CPage {
+public:
+    using CPage::CPage;
+
+    int GetVarCount() const { return static_cast<int>(Block().Size() / 4); }
+    bool GetVar(int index, std::int32_t& out) const;
+    std::int32_t GetVarUnchecked(int index) const { return Vars()[index]; }
+    bool SetVar(int index, std::int32_t value);
+
+    std::int32_t* Vars() { return reinterpret_cast<std::int32_t*>(Block().Data()); }
+    const std::int32_t* Vars() const { return reinterpret_cast<const std::int32_t*>(Block().Data()); }
+};
+
+// The initial slot value of a variable by its type; false (the slot holding
+// -1) when a page could not be made, false with the slot untouched for a
+// type without an initial value.
+bool CreateInitialValue(std::int32_t& slot, const SVariable& variable, CPageTable& table, bool construct);
+
+// Gives every slot of a variable-list page its variable's initial value,
+// sizing the block to one slot per variable. Local pages leave struct
+// variables, and string, delegate and array arguments, at -1 (the call
+// fills arguments in). On failure the pages made so far are released again.
+bool InitVarList(CVarListPage& page, const std::vector<SVariable>& variables, CPageTable& table, bool construct,
+                 int localArgumentCount = -1);
+
+// Releases, from the last variable to the first, every page the slots hold;
+// a released slot becomes -1. Stops with false at a variable of an unknown
+// type or at a failed release.
+bool ReleaseVarPages(const std::vector<SVariable>& variables, CVarListPage& page, CPageTable& table);
+
+// Exchanges the two pages' blocks.
+void SwapPageMemory(CPage& a, CPage& b);
+
+} // namespace tarnvm

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "foundation/memory/FastIntVector.h"
+#include "vm/tarnvm/ArrayPage.h"
+#include "vm/tarnvm/DelegatePage.h"
+#include "vm/tarnvm/FuncPage.h"
+#include "vm/tarnvm/GlobalPage.h"
+#include "vm/tarnvm/StringPage.h"
+#include "vm/tarnvm/StructPage.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tarnvm {
+
+class CAinFile;
+class IPageMachine;
+struct SFunction;
+
+// Owns every page of one machine, hands out page numbers (-1: none) and
+// counts references; a page goes at its last release, after what it holds
+// has been released. Numbers are reused last-freed first. Main thread only.
+class CPageTable {
+public:
+    CPageTable() = default;
+    ~CPageTable();
+    CPageTable(const CPageTable&) = delete;
+    CPageTable& operator=(const CPageTable&) = delete;
+
+    // The machine that owns the table: its program, constructors and
+    // destructors. Without one, nothing that needs them succeeds.
+    void SetMachine(IPageMachine* machine) { m_machine = machine; }
+    IPageMachine* GetMachine() const { return m_machine; }
+    const CAinFile* GetProgram() const;
+
+    // The table of the machine that is running, for native code that has
+    // no machine at hand; the machine publishes its own when it is made.
+    static CPageTable* GetPublished();
+    static void Publish(CPageTable* table);
+
+    std::int32_t AllocateNumber();
+    std::int32_t NewStringPage();
+    std::int32_t NewStringPage(const char* text);
+    std::int32_t NewArrayPage(std::int32_t elementType, std::int32_t structIndex, std::int32_t depth);
+    std::int32_t NewDelegatePage();
+    std::int32_t NewGlobalPage();
+    std::int32_t NewFuncPage(const SFunction* function);
+    std::int32_t NewStructPage(std::int32_t structIndex, bool construct);
+    // Members are made (and constructed), the struct's own constructor is
+    // left to the caller.
+    std::int32_t NewStructPageNoConstructor(std::int32_t structIndex);
+    // A deep copy of a string, array, struct or delegate page; -1 otherwise.
+    std::int32_t CopyPage(std::int32_t page);
+
+    CPage* GetPage(std::int32_t page) const
+    {
+        return static_cast<std::uint32_t>(page) < m_pages.size() ? m_pages[static_cast<std::size_t>(page)].get()
+                                                                 : nullptr;
+    }
+    bool Exists(std::int32_t page) const { return GetPage(page) != nullptr; }
+    bool IsVarListPage(std::int32_t page) const { return GetVarListPage(page) != nullptr; }
+    CVarListPage* GetVarListPage(std::int32_t page) const;
+    bool IsArrayPage(std::int32_t page) const { return Get<CArrayPage>(page, pagekind::Array) != nullptr; }
+    CGlobalPage* GetGlobalPage(std::int32_t page) const { return Get<CGlobalPage>(page, pagekind::Global); }
+    CFuncPage* GetFuncPage(std::int32_t page) const { return Get<CFuncPage>(page, pagekind::Local); }
+    CStringPage* GetStringPage(std::int32_t page) const { return Get<CStringPage>(page, pagekind::String); }
+    CArrayPage* GetArrayPage(std::int32_t page) const { return Get<CArrayPage>(page, pagekind::Array); }
+    CStructPage* GetStructPage(std::int32_t page) const { return Get<CStructPage>(page, pagekind::Struct); }
+    CDelegatePage* GetDelegatePage(std::int32_t page) const { return Get<CDelegatePage>(page, pagekind::Delegate); }
+
+    bool AddRef(std::int32_t page);
+    // False when there is no such page, or when what it holds could not be
+    // released (the page then stays with its one reference).
+    bool Release(std::int32_t page);
+
+    bool GetSlot(std::int32_t page, int index, std::int32_t& value) const;
+    bool SetSlot(std::int32_t page, int index, std::int32_t value);
+    // Variables, elements or members by the page's kind; -1 for strings,
+    // delegates and missing pages.
+    int GetSlotCount(std::int32_t page) const;
+    int CountPages() const;
+    std::int64_t TotalPageBytes() const;
+    void RebuildFreeList();
+
+    std::int32_t GetGlobalPageNumber() const { return m_globalPage; }
+    void SetGlobalPageNumber(std::int32_t page) { m_globalPage = page; }
+    // Entries, empty ones included.
+    int GetSize() const { return static_cast<int>(m_pages.size()); }
+
+    // The page image: the global page number, the entry count and one
+    // record per entry.
+    bool Save(CWriteFile& writer) const;
+    // Replaces the whole content. The global page gets the program's
+    // globals bound again, which the image does not carry.
+    bool Load(CReadFile& reader);
+
+    // Runs a constructor or destructor on a struct page through the
+    // machine, releasing whatever page it returned.
+    bool RunMethod(std::int32_t function, std::int32_t thisPage);
+
+private:
+    template <class TPage>
+    TPage* Get(std::int32_t page, std::int32_t kind) const
+    {
+        CPage* found = GetPage(page);
+        return found && found->GetKind() == kind ? static_cast<TPage*>(found) : nullptr;
+    }
+
+    // Puts a page made for the number into its entry.
+    std::int32_t Store(std::int32_t page, std::unique_ptr<CPage> made);
+    // Deletes a page that was never handed out, without releasing anything.
+    void Discard(std::int32_t page);
+    std::unique_ptr<CPage> MakePage(std::int32_t kind, std::int32_t number);
+    void DeleteAll();
+
+    IPageMachine* m_machine = nullptr;
+    std::vector<std::unique_ptr<CPage>> m_pages;
+    std::int32_t m_globalPage = -1;
+    memory::CFastIntVector m_freeList;
+};
+
+} // namespace tarnvm

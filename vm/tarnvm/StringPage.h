@@ -1,0 +1,40 @@
+#pragma once
+
+#include "foundation/common/StringWrapper.h"
+#include "vm/tarnvm/Page.h"
+
+namespace tarnvm {
+
+// One script string: a code page 932 text and its NUL at the start of the
+// block. The block may be longer than the text (a shorter assignment keeps
+// it); an empty block means no text at all. Characters are counted whole: a
+// lead byte and its trail byte are one character.
+class CStringPage : public CPage, public IString {
+public:
+    CStringPage();
+    explicit CStringPage(const char* text);
+
+    const char* Get() override;
+    // Reports a failed assignment to the user.
+    void Set(const char* text) override;
+
+    // False, with the old text kept, when the block cannot grow.
+    bool Assign(const char* text);
+    // A one-byte character as its byte, a two-byte one as lead x 256 +
+    // trail; 0 past the end. A negative index counts as 0.
+    int GetChar(int index) const;
+    // Replaces the character at the index, shrinking or growing the text by
+    // a byte when the new character's width differs. True and no change past
+    // the end; false only when the block cannot grow.
+    bool SetChar(int character, int index);
+
+    const char* Text() const { return Block().Size() ? reinterpret_cast<const char*>(Block().Data()) : nullptr; }
+
+    bool ReleaseContents() override;
+    bool Load(CReadFile& reader) override;
+    bool Save(CWriteFile& writer) const override;
+    // The text's length + 1; 0 for a page without text.
+    int GetByteSize() const override;
+};
+
+} // namespace tarnvm
