@@ -126,7 +126,9 @@ int CArrayPage::GetPageNumberAt(int index)
 {
     if (!CheckIndex(index))
         return -1;
-    if (m_depth > 0 || slottype::HoldsPage(m_elementType))
+    if (m_depth > 0 || m_elementType == typecode::String || m_elementType == typecode::Struct ||
+        m_elementType == typecode::Delegate || slottype::IsOneSlotReference(m_elementType) ||
+        slottype::IsTwoSlotReference(m_elementType))
         return *Element(index);
     return -1;
 }
@@ -412,9 +414,12 @@ void CArrayPage::Swap(int a, int b)
 template <class TCopy>
 bool CArrayPage::CopyElements(CArrayPage& source, int count, TCopy sourceIndexOf)
 {
+    // The elements are released before they are copied, so the source
+    // must be another array.
     if (&source == this)
-        return true;
-    if (source.m_elementType != m_elementType || source.m_depth != m_depth)
+        return false;
+    const CPageTable::CCopyScope walk(m_table);
+    if (!walk.Allowed() || source.m_elementType != m_elementType || source.m_depth != m_depth)
         return false;
     ReleaseContents();
     if (!Allocate(count, false))
@@ -428,8 +433,10 @@ bool CArrayPage::CopyElements(CArrayPage& source, int count, TCopy sourceIndexOf
 
 bool CArrayPage::CopyFrom(CArrayPage& source)
 {
+    if (&source == this)
+        return true;
     const int count = source.Count();
-    if (&source != this && source.IsValueArray() && source.m_elementType == m_elementType && m_depth == 0) {
+    if (source.IsValueArray() && source.m_elementType == m_elementType && m_depth == 0) {
         ReleaseContents();
         if (!Allocate(count, false))
             return false;

@@ -78,6 +78,18 @@ CPage::CPage(std::int32_t kind) : m_kind(kind) {}
 
 CPage::~CPage() = default;
 
+void CPage::Recycle(unsigned keepCapacity)
+{
+    m_refCount = 1;
+    m_releasing = false;
+    m_memoryView.reset();
+    if (m_block.Capacity() > keepCapacity) {
+        memory::CFastMemory none;
+        m_block.Swap(none);
+    }
+    m_block.Resize(0);
+}
+
 int CPage::GetByteSize() const
 {
     return static_cast<int>(m_block.Size());

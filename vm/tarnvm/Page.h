@@ -85,6 +85,9 @@ protected:
 private:
     friend class CPageTable;
 
+    // As if new, keeping a block of up to `keepCapacity` bytes.
+    void Recycle(unsigned keepCapacity);
+
     const std::int32_t m_kind;
     std::unique_ptr<CRecycleMemoryWrapper> m_memoryView;
     memory::CFastMemory m_block;

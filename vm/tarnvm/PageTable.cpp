@@ -13,6 +13,30 @@ namespace {
 
 CPageTable* g_published = nullptr;
 
+// Enough spare string pages for the temporaries of any running script,
+// few enough that a burst of strings does not keep its memory for good.
+constexpr std::size_t kMaxSpareStrings = 1 << 20;
+constexpr unsigned kMaxSpareBlock = 64;
+
+// No script type nests values this deep; the bound keeps a damaged image
+// or program from exhausting the stack.
+constexpr int kMaxNesting = 256;
+
+} // namespace
+
+CPageTable::CCopyScope::CCopyScope(CPageTable& table) : m_table(table)
+{
+    // A copy visits each page of a tree once; the copies it sets off
+    // (through destructors) share a generous allowance.
+    if (table.m_copyDepth++ == 0) {
+        table.m_copySteps = 0;
+        table.m_copyBudget = 2 * table.m_pages.size() + 64;
+    }
+    m_allowed = table.m_copyDepth <= kMaxNesting && ++table.m_copySteps <= table.m_copyBudget;
+}
+
+namespace {
+
 } // namespace
 
 CPageTable::~CPageTable()
@@ -43,7 +67,7 @@ void CPageTable::DeleteAll()
     m_freeList.Clear();
 }
 
-std::int32_t CPageTable::AllocateNumber()
+std::int32_t CPageTable::AllocateNumberSlow()
 {
     while (m_freeList.Count() > 0) {
         const std::int32_t number = m_freeList.Back();
@@ -64,22 +88,34 @@ std::int32_t CPageTable::Store(std::int32_t page, std::unique_ptr<CPage> made)
     return page;
 }
 
-void CPageTable::Discard(std::int32_t page)
+void CPageTable::Dispose(std::int32_t page)
 {
-    m_pages[static_cast<std::size_t>(page)].reset();
+    std::unique_ptr<CPage>& entry = m_pages[static_cast<std::size_t>(page)];
+    if (entry->GetKind() == pagekind::String && m_spareStrings.size() < kMaxSpareStrings) {
+        entry->Recycle(kMaxSpareBlock);
+        m_spareStrings.emplace_back(static_cast<CStringPage*>(entry.release()));
+    } else {
+        entry.reset();
+    }
     m_freeList.PushBack(page);
 }
 
 std::int32_t CPageTable::NewStringPage()
 {
-    const std::int32_t page = AllocateNumber();
-    return page < 0 ? -1 : Store(page, std::make_unique<CStringPage>());
+    return NewStringPage("");
 }
 
 std::int32_t CPageTable::NewStringPage(const char* text)
 {
     const std::int32_t page = AllocateNumber();
-    return page < 0 ? -1 : Store(page, std::make_unique<CStringPage>(text));
+    if (page < 0)
+        return -1;
+    if (m_spareStrings.empty())
+        return Store(page, std::make_unique<CStringPage>(text));
+    std::unique_ptr<CStringPage> string = std::move(m_spareStrings.back());
+    m_spareStrings.pop_back();
+    string->Assign(text);
+    return Store(page, std::move(string));
 }
 
 std::int32_t CPageTable::NewArrayPage(std::int32_t elementType, std::int32_t structIndex, std::int32_t depth)
@@ -123,8 +159,22 @@ std::int32_t CPageTable::NewFuncPage(const SFunction* function)
 
 std::int32_t CPageTable::NewStructPage(std::int32_t structIndex, bool construct)
 {
+    return MakeStructPage(structIndex, construct, construct);
+}
+
+std::int32_t CPageTable::NewStructPageNoConstructor(std::int32_t structIndex)
+{
+    return MakeStructPage(structIndex, true, false);
+}
+
+std::int32_t CPageTable::MakeStructPage(std::int32_t structIndex, bool constructMembers, bool runConstructor)
+{
     const CAinFile* program = GetProgram();
     if (!program || structIndex < 0 || static_cast<std::size_t>(structIndex) >= program->Structs().size())
+        return -1;
+    // A struct that holds itself by value, which only a damaged program
+    // declares, would nest without end.
+    if (m_structNesting >= kMaxNesting)
         return -1;
     const SStruct& record = program->Structs()[static_cast<std::size_t>(structIndex)];
     const std::int32_t page = AllocateNumber();
@@ -133,32 +183,17 @@ std::int32_t CPageTable::NewStructPage(std::int32_t structIndex, bool construct)
     auto made = std::make_unique<CStructPage>(*this, page);
     CStructPage* object = made.get();
     Store(page, std::move(made));
-    if (!object->Init(&record, construct)) {
+    ++m_structNesting;
+    const bool initialised = object->Init(&record, constructMembers);
+    --m_structNesting;
+    if (!initialised) {
         // Nothing outside knows the number yet; the members made so far
         // were given back by Init.
-        Discard(page);
+        Dispose(page);
         return -1;
     }
-    if (construct && record.constructor != -1 && !RunMethod(record.constructor, page))
+    if (runConstructor && record.constructor != -1 && !RunMethod(record.constructor, page))
         return -1;
-    return page;
-}
-
-std::int32_t CPageTable::NewStructPageNoConstructor(std::int32_t structIndex)
-{
-    const CAinFile* program = GetProgram();
-    if (!program || structIndex < 0 || static_cast<std::size_t>(structIndex) >= program->Structs().size())
-        return -1;
-    const std::int32_t page = AllocateNumber();
-    if (page < 0)
-        return -1;
-    auto made = std::make_unique<CStructPage>(*this, page);
-    CStructPage* object = made.get();
-    Store(page, std::move(made));
-    if (!object->Init(&program->Structs()[static_cast<std::size_t>(structIndex)], true)) {
-        Discard(page);
-        return -1;
-    }
     return page;
 }
 
@@ -219,40 +254,23 @@ CVarListPage* CPageTable::GetVarListPage(std::int32_t page) const
     }
 }
 
-bool CPageTable::AddRef(std::int32_t page)
+bool CPageTable::ReleaseLast(std::int32_t page, CPage& found)
 {
-    CPage* found = GetPage(page);
-    if (!found || found->m_refCount == INT32_MAX)
-        return false;
-    ++found->m_refCount;
-    return true;
-}
-
-bool CPageTable::Release(std::int32_t page)
-{
-    CPage* found = GetPage(page);
-    if (!found)
-        return false;
-    if (found->m_refCount > 1) {
-        --found->m_refCount;
-        return true;
-    }
     // A cascade that comes back to a page already on its way out.
-    if (found->m_releasing)
+    if (found.m_releasing)
         return false;
-    found->m_releasing = true;
-    const bool released = found->ReleaseContents();
-    found->m_releasing = false;
+    found.m_releasing = true;
+    const bool released = found.ReleaseContents();
+    found.m_releasing = false;
     if (!released)
         return false;
     // A destructor that kept its object somewhere gave it a new reference:
     // the (now empty) page stays for that holder.
-    if (found->m_refCount > 1) {
-        --found->m_refCount;
+    if (found.m_refCount > 1) {
+        --found.m_refCount;
         return true;
     }
-    m_pages[static_cast<std::size_t>(page)].reset();
-    m_freeList.PushBack(page);
+    Dispose(page);
     return true;
 }
 

@@ -39,7 +39,17 @@ public:
     static CPageTable* GetPublished();
     static void Publish(CPageTable* table);
 
-    std::int32_t AllocateNumber();
+    std::int32_t AllocateNumber()
+    {
+        if (m_freeList.Count() > 0) {
+            const std::int32_t number = m_freeList.Back();
+            if (static_cast<std::uint32_t>(number) < m_pages.size() && !m_pages[static_cast<std::size_t>(number)]) {
+                m_freeList.PopBack();
+                return number;
+            }
+        }
+        return AllocateNumberSlow();
+    }
     std::int32_t NewStringPage();
     std::int32_t NewStringPage(const char* text);
     std::int32_t NewArrayPage(std::int32_t elementType, std::int32_t structIndex, std::int32_t depth);
@@ -69,10 +79,25 @@ public:
     CStructPage* GetStructPage(std::int32_t page) const { return Get<CStructPage>(page, pagekind::Struct); }
     CDelegatePage* GetDelegatePage(std::int32_t page) const { return Get<CDelegatePage>(page, pagekind::Delegate); }
 
-    bool AddRef(std::int32_t page);
+    bool AddRef(std::int32_t page)
+    {
+        CPage* found = GetPage(page);
+        if (!found || found->m_refCount == INT32_MAX)
+            return false;
+        ++found->m_refCount;
+        return true;
+    }
     // False when there is no such page, or when what it holds could not be
     // released (the page then stays with its one reference).
-    bool Release(std::int32_t page);
+    bool Release(std::int32_t page)
+    {
+        CPage* found = GetPage(page);
+        if (found && found->m_refCount > 1) {
+            --found->m_refCount;
+            return true;
+        }
+        return found && ReleaseLast(page, *found);
+    }
 
     bool GetSlot(std::int32_t page, int index, std::int32_t& value) const;
     bool SetSlot(std::int32_t page, int index, std::int32_t value);
@@ -99,6 +124,23 @@ public:
     // machine, releasing whatever page it returned.
     bool RunMethod(std::int32_t function, std::int32_t thisPage);
 
+    // Held by every page copy of a deep copy. Values are trees no deeper
+    // than the program's types, so a copy beyond a bound on nesting or on
+    // the pages copied follows a loop or a shared page that only a damaged
+    // image can hold, and is refused rather than run out of stack or time.
+    class CCopyScope {
+    public:
+        explicit CCopyScope(CPageTable& table);
+        ~CCopyScope() { --m_table.m_copyDepth; }
+        CCopyScope(const CCopyScope&) = delete;
+        CCopyScope& operator=(const CCopyScope&) = delete;
+        bool Allowed() const { return m_allowed; }
+
+    private:
+        CPageTable& m_table;
+        bool m_allowed;
+    };
+
 private:
     template <class TPage>
     TPage* Get(std::int32_t page, std::int32_t kind) const
@@ -107,17 +149,27 @@ private:
         return found && found->GetKind() == kind ? static_cast<TPage*>(found) : nullptr;
     }
 
+    std::int32_t AllocateNumberSlow();
+    std::int32_t MakeStructPage(std::int32_t structIndex, bool constructMembers, bool runConstructor);
+    bool ReleaseLast(std::int32_t page, CPage& found);
     // Puts a page made for the number into its entry.
     std::int32_t Store(std::int32_t page, std::unique_ptr<CPage> made);
-    // Deletes a page that was never handed out, without releasing anything.
-    void Discard(std::int32_t page);
     std::unique_ptr<CPage> MakePage(std::int32_t kind, std::int32_t number);
     void DeleteAll();
+    // Empties an entry and frees its number without releasing anything.
+    // String pages, the most made and dropped, are kept for reuse (small
+    // blocks included) up to a bound.
+    void Dispose(std::int32_t page);
 
     IPageMachine* m_machine = nullptr;
     std::vector<std::unique_ptr<CPage>> m_pages;
     std::int32_t m_globalPage = -1;
     memory::CFastIntVector m_freeList;
+    std::vector<std::unique_ptr<CStringPage>> m_spareStrings;
+    int m_structNesting = 0;
+    int m_copyDepth = 0;
+    std::size_t m_copySteps = 0;
+    std::size_t m_copyBudget = 0;
 };
 
 } // namespace tarnvm

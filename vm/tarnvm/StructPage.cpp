@@ -11,15 +11,25 @@ namespace tarnvm {
 
 namespace {
 
-// Values nest no deeper than the program's structs and array dimensions;
-// anything deeper comes from a damaged image that loops.
-constexpr int kMaxValueDepth = 1024;
+// One walk over a value for VisitDelegatePages. A value is a tree no
+// deeper than the program's types, visited once per page; a walk beyond
+// either bound follows a loop or a shared page of a damaged image.
+struct SDelegateWalk {
+    CPageTable& table;
+    const std::function<bool(CDelegatePage&)>& visit;
+    std::size_t stepsLeft;
+    int depth = 0;
 
-bool Visit(std::int32_t page, std::int32_t type, CPageTable& table, const std::function<bool(CDelegatePage&)>& visit,
-           int depth)
+    bool Walk(std::int32_t page, std::int32_t type);
+};
+
+constexpr int kMaxWalkDepth = 1024;
+
+bool SDelegateWalk::Walk(std::int32_t page, std::int32_t type)
 {
-    if (depth > kMaxValueDepth)
+    if (stepsLeft == 0 || depth >= kMaxWalkDepth)
         return false;
+    --stepsLeft;
     switch (type) {
     case typecode::Struct: {
         CStructPage* object = table.GetStructPage(page);
@@ -27,12 +37,12 @@ bool Visit(std::int32_t page, std::int32_t type, CPageTable& table, const std::f
             return false;
         const SStruct* record = object->GetRecord();
         const int count = record ? std::min(object->GetVarCount(), static_cast<int>(record->members.size())) : 0;
-        for (int i = 0; i < count; ++i) {
-            const std::int32_t memberType = record->members[static_cast<std::size_t>(i)].type.GetTypeCode();
-            if (!Visit(object->GetVarUnchecked(i), memberType, table, visit, depth + 1))
-                return false;
-        }
-        return true;
+        ++depth;
+        bool ok = true;
+        for (int i = 0; ok && i < count; ++i)
+            ok = Walk(object->GetVarUnchecked(i), record->members[static_cast<std::size_t>(i)].type.GetTypeCode());
+        --depth;
+        return ok;
     }
     case typecode::Delegate: {
         CDelegatePage* delegate = table.GetDelegatePage(page);
@@ -44,11 +54,12 @@ bool Visit(std::int32_t page, std::int32_t type, CPageTable& table, const std::f
             return false;
         if (!array->IsAllocated() || array->GetElementType() != typecode::Delegate)
             return true;
-        for (int i = 0; i < array->Count(); ++i) {
-            if (!Visit(array->GetPageNumberAt(i), array->GetType(), table, visit, depth + 1))
-                return false;
-        }
-        return true;
+        ++depth;
+        bool ok = true;
+        for (int i = 0; ok && i < array->Count(); ++i)
+            ok = Walk(array->GetPageNumberAt(i), array->GetType());
+        --depth;
+        return ok;
     }
     default:
         return true;
@@ -60,7 +71,8 @@ bool Visit(std::int32_t page, std::int32_t type, CPageTable& table, const std::f
 bool VisitDelegatePages(std::int32_t page, std::int32_t type, CPageTable& table,
                         const std::function<bool(CDelegatePage&)>& visit)
 {
-    return Visit(page, type, table, visit, 0);
+    SDelegateWalk walk{table, visit, 2 * static_cast<std::size_t>(table.GetSize()) + 64};
+    return walk.Walk(page, type);
 }
 
 bool CStructPage::Init(const SStruct* record, bool construct)
@@ -253,7 +265,8 @@ bool CStructPage::CopyFrom(IVMStruct* source)
     auto* from = dynamic_cast<CStructPage*>(source);
     if (from == this)
         return true;
-    if (!from || !m_record || from->GetCount() != GetCount())
+    const CPageTable::CCopyScope walk(m_table);
+    if (!walk.Allowed() || !from || !m_record || from->GetCount() != GetCount())
         return false;
     if (!DetachFromDelegates())
         return false;

@@ -213,6 +213,8 @@ TEST_F(ArrayPage, CopiesAreDeepAndKeepTheTargetOnMismatch)
     ASSERT_TRUE(picked.CopyFromIndices(numbers, {2, 0, 2}));
     EXPECT_EQ(Ints(picked), (std::vector<int>{12, 10, 12}));
     EXPECT_FALSE(picked.CopyFromIndices(numbers, {3}));
+    EXPECT_FALSE(picked.CopyFromIndices(picked, {0}));
+    EXPECT_EQ(picked.GetCount(), 1);
 
     CArrayPage& other = NewArray(typecode::Float);
     ASSERT_TRUE(other.Alloc(4));
@@ -220,6 +222,27 @@ TEST_F(ArrayPage, CopiesAreDeepAndKeepTheTargetOnMismatch)
     EXPECT_EQ(numbers.GetElementType(), typecode::Float);
     EXPECT_EQ(numbers.GetCount(), 4);
     EXPECT_EQ(Ints(other), (std::vector<int>{10, 11, 12}));
+}
+
+TEST_F(ArrayPage, CopiesRefuseTheSharedPagesOfADamagedImage)
+{
+    // Forty levels whose two elements both hold the level below: only a
+    // damaged image shares pages like this, and a deep copy of it would
+    // make 2^40 pages.
+    std::int32_t below = Table().NewArrayPage(typecode::Int, -1, 0);
+    for (int depth = 1; depth <= 40; ++depth) {
+        CArrayPage& level = NewArray(typecode::Int, depth);
+        ASSERT_TRUE(level.Alloc(2));
+        for (int i = 0; i < 2; ++i) {
+            Table().Release(level.GetVarUnchecked(i));
+            level.SetVar(i, below);
+        }
+        Table().AddRef(below);
+        below = level.GetPageNumber();
+    }
+    const int pages = Table().CountPages();
+    EXPECT_EQ(Table().CopyPage(below), -1);
+    EXPECT_EQ(Table().CountPages(), pages);
 }
 
 } // namespace

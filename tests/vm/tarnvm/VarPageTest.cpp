@@ -86,6 +86,15 @@ TEST_F(VarPage, AFailedInitialValueGivesBackWhatWasMade)
     )");
     EXPECT_EQ(broken.table.NewStructPage(0, true), -1);
     EXPECT_EQ(broken.table.CountPages(), 0);
+
+    // A struct that holds itself by value fails instead of nesting forever.
+    testsupport::CFakePageMachine looping(R"(
+        version 12
+        code { RETURN }
+        structs { "Loop" { string text, struct Loop self } }
+    )");
+    EXPECT_EQ(looping.table.NewStructPage(0, false), -1);
+    EXPECT_EQ(looping.table.CountPages(), 0);
 }
 
 TEST_F(VarPage, SwapPageMemoryExchangesBlocks)
