@@ -187,6 +187,7 @@ bool CArrayPage::SetRefSlot(int index, int page, int slot)
 
 bool CArrayPage::Alloc(int count)
 {
+    const CPageTable::CHold hold(m_table, m_number, this);
     if (!Free())
         return false;
     Block().Resize(0);
@@ -196,6 +197,7 @@ bool CArrayPage::Alloc(int count)
 
 bool CArrayPage::Realloc(int count)
 {
+    const CPageTable::CHold hold(m_table, m_number, this);
     if (!m_allocated)
         return Alloc(count);
     const int current = Count();
@@ -213,6 +215,7 @@ bool CArrayPage::Free()
 
 bool CArrayPage::Allocate(int count, bool construct)
 {
+    const CPageTable::CHold hold(m_table, m_number, this);
     if (m_allocated)
         return false;
     Block().Resize(0);
@@ -278,6 +281,7 @@ bool CArrayPage::MakeElement(int index, bool construct)
 
 bool CArrayPage::FillElements(int count, bool construct)
 {
+    const CPageTable::CHold hold(m_table, m_number, this);
     const int old = Count();
     if (count <= old)
         return true;
@@ -317,6 +321,7 @@ bool CArrayPage::ReleaseElement(int index)
 
 bool CArrayPage::Shrink(int count)
 {
+    const CPageTable::CHold hold(m_table, m_number, this);
     const int old = Count();
     if (count < 0)
         return false;
@@ -363,6 +368,7 @@ bool CArrayPage::ReleaseContents()
 
 bool CArrayPage::Insert(int index)
 {
+    const CPageTable::CHold hold(m_table, m_number, this);
     if (!m_allocated) {
         if (!Allocate(1, false))
             return usernotice::Error(kInsertAllocFailed);
@@ -384,6 +390,7 @@ bool CArrayPage::Insert(int index)
 
 bool CArrayPage::Erase(int index)
 {
+    const CPageTable::CHold hold(m_table, m_number, this);
     const int count = Count();
     if (index < 0 || index >= count)
         return false;
@@ -421,6 +428,8 @@ bool CArrayPage::CopyElements(CArrayPage& source, int count, TCopy sourceIndexOf
     const CPageTable::CCopyScope walk(m_table);
     if (!walk.Allowed() || source.m_elementType != m_elementType || source.m_depth != m_depth)
         return false;
+    const CPageTable::CHold hold(m_table, m_number, this);
+    const CPageTable::CHold holdSource(m_table, source.m_number, &source);
     ReleaseContents();
     if (!Allocate(count, false))
         return false;
@@ -457,6 +466,7 @@ bool CArrayPage::CopyFromIndices(CArrayPage& source, const std::vector<int>& ind
 
 bool CArrayPage::CopyElement(int index, CArrayPage& source, int sourceIndex)
 {
+    const CPageTable::CHold hold(m_table, m_number, this);
     if (sourceIndex < 0 || sourceIndex >= source.Count())
         return false;
     const std::int32_t* from = source.Element(sourceIndex);

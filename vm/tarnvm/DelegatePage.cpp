@@ -53,8 +53,7 @@ void CDelegatePage::DropEntryReferences(const SEntry& entry)
 
 bool CDelegatePage::Clear()
 {
-    // Releases below may run destructors; the page must outlive them.
-    const bool held = m_table.AddRef(m_number);
+    CPageTable::CHold hold(m_table, m_number, this);
     memory::CFastMemory entries;
     Block().Swap(entries);
     const int count = static_cast<int>(entries.Size() / sizeof(SEntry));
@@ -69,11 +68,12 @@ bool CDelegatePage::Clear()
         Block().Swap(entries);
         Block().Resize(0);
     }
-    return held ? m_table.Release(m_number) : true;
+    return hold.Drop();
 }
 
 bool CDelegatePage::Set(int object, int function)
 {
+    const CPageTable::CHold hold(m_table, m_number, this);
     return Clear() && Add(object, function);
 }
 
@@ -105,7 +105,7 @@ bool CDelegatePage::RemoveAt(int index)
 
 bool CDelegatePage::Remove(int object, int function)
 {
-    const bool held = m_table.AddRef(m_number);
+    const CPageTable::CHold hold(m_table, m_number, this);
     bool resized = true;
     const int index = Find(object, function);
     if (index >= 0) {
@@ -115,13 +115,12 @@ bool CDelegatePage::Remove(int object, int function)
         resized = RemoveAt(index);
         DropEntryReferences(entry);
     }
-    if (held)
-        m_table.Release(m_number);
     return resized;
 }
 
 bool CDelegatePage::AddEntry(std::int32_t object, std::int32_t function, std::int32_t parentPage)
 {
+    const CPageTable::CHold hold(m_table, m_number, this);
     if (CStructPage* target = m_table.GetStructPage(object))
         target->AddBackReference(m_number);
     // An entry never names a parent it holds no reference to: releasing it
@@ -162,6 +161,7 @@ bool CDelegatePage::AppendFrom(const CDelegatePage& source)
     // Appending a delegate to itself would leave it as it is.
     if (&source == this || source.Count() == 0)
         return true;
+    const CPageTable::CHold hold(m_table, m_number, this);
     std::vector<SEntry> entries = source.Entries();
     for (SEntry& entry : entries) {
         if (CStructPage* target = m_table.GetStructPage(entry.object))
@@ -176,11 +176,13 @@ bool CDelegatePage::AppendFrom(const CDelegatePage& source)
 
 bool CDelegatePage::RemoveAllOf(const CDelegatePage& source)
 {
+    const CPageTable::CHold hold(m_table, m_number, this);
     return RemoveEntries(source.Entries());
 }
 
 bool CDelegatePage::Retarget(std::int32_t newObject, std::int32_t oldObject)
 {
+    const CPageTable::CHold hold(m_table, m_number, this);
     // Adding moves an equal entry to the end, so walk a copy of the list.
     for (const SEntry& entry : Entries()) {
         if (entry.object == oldObject && !AddEntry(newObject, entry.function, entry.parentPage))
@@ -191,6 +193,7 @@ bool CDelegatePage::Retarget(std::int32_t newObject, std::int32_t oldObject)
 
 bool CDelegatePage::RemoveObject(std::int32_t object)
 {
+    const CPageTable::CHold hold(m_table, m_number, this);
     for (int i = Count(); i-- > 0;) {
         if (i >= Count())
             continue;

@@ -15,47 +15,24 @@ namespace slottype {
 
 bool IsPlain(std::int32_t type)
 {
-    switch (type) {
-    case typecode::Slot:
-    case typecode::Int:
-    case typecode::Float:
-    case typecode::Bool:
-    case typecode::Plain:
-    case typecode::Enum:
-        return true;
-    default:
-        return false;
-    }
+    return type == typecode::Slot || type == typecode::Float || type == typecode::Plain || IsIntValue(type);
 }
 
 bool HoldsPage(std::int32_t type)
 {
     return type == typecode::String || type == typecode::Struct || type == typecode::Delegate ||
-           type == typecode::Array || IsReference(type);
+           type == typecode::Array || IsReferenceTypeCode(type);
 }
 
 bool IsTwoSlotReference(std::int32_t type)
 {
-    switch (type) {
-    case typecode::RefInt:
-    case typecode::RefFloat:
-    case typecode::RefBool:
-    case typecode::StructSlotRef:
-    case typecode::RefEnum:
-        return true;
-    default:
-        return false;
-    }
+    return type == typecode::RefInt || type == typecode::RefFloat || type == typecode::RefBool ||
+           type == typecode::StructSlotRef || type == typecode::RefEnum;
 }
 
 bool IsOneSlotReference(std::int32_t type)
 {
     return type == typecode::RefString || type == typecode::RefStruct || type == typecode::RefDelegate;
-}
-
-bool IsReference(std::int32_t type)
-{
-    return IsTwoSlotReference(type) || IsOneSlotReference(type) || type == typecode::RefArray;
 }
 
 bool IsIntValue(std::int32_t type)
@@ -109,7 +86,9 @@ bool CPage::SaveHead(CWriteFile& writer) const
 
 bool CPage::LoadRefCount(CReadFile& reader)
 {
-    return reader.ReadInt32(m_refCount);
+    // A page without references would have been freed; one in an image is
+    // damage, and holding it would free it in the middle of an operation.
+    return reader.ReadInt32(m_refCount) && m_refCount >= 1;
 }
 
 bool CPage::SaveBlock(CWriteFile& writer) const
@@ -177,7 +156,7 @@ SArrayShape GetArrayShape(const CObjType& type)
 bool CreateInitialValue(std::int32_t& slot, const SVariable& variable, CPageTable& table, bool construct)
 {
     const std::int32_t type = variable.type.GetTypeCode();
-    if (slottype::IsPlain(type) || slottype::IsReference(type)) {
+    if (slottype::IsPlain(type) || IsReferenceTypeCode(type)) {
         slot = slottype::IsPlain(type) ? 0 : -1;
         return true;
     }

@@ -36,9 +36,6 @@ bool HoldsPage(std::int32_t type);
 bool IsTwoSlotReference(std::int32_t type);
 // References to a whole string, struct or delegate page.
 bool IsOneSlotReference(std::int32_t type);
-// Either kind of reference: a copy shares the page and takes its own
-// reference.
-bool IsReference(std::int32_t type);
 // Int, bool and enum.
 bool IsIntValue(std::int32_t type);
 } // namespace slottype

@@ -124,6 +124,38 @@ public:
     // machine, releasing whatever page it returned.
     bool RunMethod(std::int32_t function, std::int32_t thisPage);
 
+    // Keeps a page of the table alive while an operation on it runs:
+    // releasing what the page holds may run script code (destructors) that
+    // lets go of the page itself. Pages outside the table are not held.
+    class CHold {
+    public:
+        CHold(CPageTable& table, std::int32_t page, const CPage* self)
+            : m_table(table), m_page(page), m_held(table.GetPage(page) == self && table.AddRef(page))
+        {
+        }
+        ~CHold()
+        {
+            if (m_held)
+                m_table.Release(m_page);
+        }
+        CHold(const CHold&) = delete;
+        CHold& operator=(const CHold&) = delete;
+
+        // Lets go before the end of the operation, with the release's
+        // result; the page may be gone afterwards.
+        bool Drop()
+        {
+            const bool held = m_held;
+            m_held = false;
+            return !held || m_table.Release(m_page);
+        }
+
+    private:
+        CPageTable& m_table;
+        const std::int32_t m_page;
+        bool m_held;
+    };
+
     // Held by every page copy of a deep copy. Values are trees no deeper
     // than the program's types, so a copy beyond a bound on nesting or on
     // the pages copied follows a loop or a shared page that only a damaged

@@ -193,6 +193,7 @@ bool CStructPage::DetachFromDelegates()
 {
     if (m_backReferences.empty())
         return true;
+    const CPageTable::CHold hold(m_table, m_number, this);
     for (std::int32_t number : DistinctBackReferences()) {
         CDelegatePage* delegate = m_table.GetDelegatePage(number);
         if (delegate && !delegate->RemoveObject(m_number))
@@ -204,7 +205,7 @@ bool CStructPage::DetachFromDelegates()
 void CStructPage::ReleaseMemberRefs()
 {
     for (int i = m_record ? static_cast<int>(m_record->members.size()) : 0; i-- > 0;) {
-        if (!slottype::IsReference(MemberType(i)) || GetVarUnchecked(i) == -1)
+        if (!IsReferenceTypeCode(MemberType(i)) || GetVarUnchecked(i) == -1)
             continue;
         const std::int32_t page = GetVarUnchecked(i);
         SetVar(i, -1);
@@ -216,7 +217,7 @@ void CStructPage::AddRefMemberRefs()
 {
     const int count = m_record ? static_cast<int>(m_record->members.size()) : 0;
     for (int i = 0; i < count; ++i) {
-        if (slottype::IsReference(MemberType(i)) && GetVarUnchecked(i) != -1)
+        if (IsReferenceTypeCode(MemberType(i)) && GetVarUnchecked(i) != -1)
             m_table.AddRef(GetVarUnchecked(i));
     }
 }
@@ -256,7 +257,7 @@ bool CStructPage::CopyMember(int slot, std::int32_t sourceValue, const SVariable
         return !from->IsAllocated() || to->CopyFrom(*from);
     }
     default:
-        return slottype::IsReference(member.type.GetTypeCode()) && SetVar(slot, sourceValue);
+        return IsReferenceTypeCode(member.type.GetTypeCode()) && SetVar(slot, sourceValue);
     }
 }
 
@@ -268,6 +269,8 @@ bool CStructPage::CopyFrom(IVMStruct* source)
     const CPageTable::CCopyScope walk(m_table);
     if (!walk.Allowed() || !from || !m_record || from->GetCount() != GetCount())
         return false;
+    const CPageTable::CHold hold(m_table, m_number, this);
+    const CPageTable::CHold holdSource(m_table, from->m_number, from);
     if (!DetachFromDelegates())
         return false;
     ReleaseMemberRefs();
@@ -282,6 +285,7 @@ bool CStructPage::CopyFrom(IVMStruct* source)
 
 bool CStructPage::CopyDelegateBindings(int copy)
 {
+    const CPageTable::CHold hold(m_table, m_number, this);
     for (std::int32_t number : DistinctBackReferences()) {
         CDelegatePage* delegate = m_table.GetDelegatePage(number);
         if (delegate && !delegate->Retarget(copy, m_number))

@@ -148,4 +148,21 @@ TEST_F(DelegatePage, CopiesAndReleaseDropEverything)
     EXPECT_EQ(Table().GetStructPage(object)->GetBackReferences().size(), 1u);
 }
 
+TEST_F(DelegatePage, OutlivesTheReleasesItSetsOff)
+{
+    // The delegate lives in a local variable of the call its entry keeps
+    // as parent: dropping the entry frees the call, which lets go of the
+    // delegate in the middle of the operation.
+    const std::int32_t local = Table().NewFuncPage(machine.program.GetFunction(machine.Function("call")));
+    const std::int32_t number = Table().GetFuncPage(local)->GetVarUnchecked(7);
+    CDelegatePage& delegate = *Table().GetDelegatePage(number);
+    machine.currentLocalPage = local;
+    ASSERT_TRUE(delegate.Add(4, machine.Function("nested")));
+    ASSERT_TRUE(Table().Release(local)); // only the entry holds the call now
+
+    EXPECT_TRUE(delegate.AddEntry(4, machine.Function("nested"), -1));
+    EXPECT_FALSE(Table().Exists(local));
+    EXPECT_FALSE(Table().Exists(number));
+}
+
 } // namespace

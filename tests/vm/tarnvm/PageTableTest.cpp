@@ -261,6 +261,7 @@ TEST_F(PageTable, LoadRefusesWhatTheProgramCannotHoldAndDamage)
         std::vector<std::uint8_t> bytes;
     } refused[] = {
         {"kind 6", image({-1, 1, 6, 1})},
+        {"reference count 0", image({-1, 1, 2, 0, 1, 0})},
         {"struct the program lacks", missingStruct},
         {"local page of an unknown function", image({-1, 1, 1, 1}, {"nowhere"})},
         {"entry count beyond the bytes", image({-1, 0x7FFFFFFF, -1})},
