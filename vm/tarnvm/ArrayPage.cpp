@@ -188,11 +188,7 @@ bool CArrayPage::SetRefSlot(int index, int page, int slot)
 bool CArrayPage::Alloc(int count)
 {
     const CPageTable::CHold hold(m_table, m_number, this);
-    if (!Free())
-        return false;
-    Block().Resize(0);
-    m_allocated = false;
-    return count <= 0 || FillElements(count, true);
+    return Free() && Allocate(count, true);
 }
 
 bool CArrayPage::Realloc(int count)
