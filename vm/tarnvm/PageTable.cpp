@@ -15,7 +15,7 @@ CPageTable* g_published = nullptr;
 
 // Enough spare string pages for the temporaries of any running script,
 // few enough that a burst of strings does not keep its memory for good.
-constexpr std::size_t kMaxSpareStrings = 1 << 20;
+constexpr std::size_t kMaxSpareStrings = 4096;
 constexpr unsigned kMaxSpareBlock = 64;
 
 // No script type nests values this deep; the bound keeps a damaged image
