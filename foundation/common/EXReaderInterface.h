@@ -3,8 +3,8 @@
 #include "foundation/common/Interface.h"
 
 class IString;
-// A script array page; the EX readers append names to it. It belongs to the
-// virtual machine, which implements it.
+// A script array page (foundation/common/VMArray.h); the EX readers append
+// names to it.
 class IVMArray;
 
 // The EX data interfaces. The data subsystem implements them; they are
@@ -90,4 +90,16 @@ public:
 
 protected:
     ~IEXReader() = default;
+};
+
+// An ordered list of readers that reads as one: the first reader that has a
+// name answers for it. The main EX data is such a list.
+class IEXReaderList : public IEXReader {
+public:
+    // False for null; otherwise the list takes over the caller's reference.
+    virtual bool AddFront(IEXReader* reader) = 0;
+    virtual bool AddBack(IEXReader* reader) = 0;
+
+protected:
+    ~IEXReaderList() = default;
 };

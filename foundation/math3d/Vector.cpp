@@ -1,6 +1,7 @@
 #include "foundation/math3d/Vector.h"
 
-#include <climits>
+#include "foundation/common/FloatToInt.h"
+
 #include <cmath>
 
 namespace math3d {
@@ -38,17 +39,6 @@ std::uint32_t PackChannel(float value)
     return static_cast<std::uint32_t>(scaled);
 }
 
-int TruncateToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return INT_MAX;
-    if (value < -2147483648.0f)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 } // namespace
 
 void Normalize(S3D& out, const S3D& v)
@@ -79,7 +69,7 @@ std::uint32_t FloatColorToARGB(const SFloat4& colour)
 
 common::CPoint Vector2ToPoint(const SFloat2& v)
 {
-    return {TruncateToInt(v.x), TruncateToInt(v.y)};
+    return {TruncateFloatToInt(v.x), TruncateFloatToInt(v.y)};
 }
 
 } // namespace math3d

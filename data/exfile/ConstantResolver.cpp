@@ -1,0 +1,239 @@
+#include "data/exfile/ConstantResolver.h"
+
+#include "data/exfile/EXErrorLog.h"
+#include "data/exfile/EXFormat.h"
+#include "data/exfile/EXMessages.h"
+
+#include <utility>
+
+namespace exfile {
+
+namespace {
+
+CConstantTable::SPiece MadeUp(const char* text, int kind)
+{
+    return {STextToken(text, kind, 0), -1};
+}
+
+bool IsConstantType(const STextToken* token)
+{
+    return token && token->Is(kTokKeyword) &&
+           (token->text == "int" || token->text == "float" || token->text == "string");
+}
+
+} // namespace
+
+const STextToken* CConstantResolver::At(std::size_t position) const
+{
+    return position < m_tokens.size() ? &m_tokens[position] : nullptr;
+}
+
+bool CConstantResolver::Resolve()
+{
+    bool failed = false;
+    std::vector<STextToken> kept;
+    kept.reserve(m_tokens.size());
+    std::size_t i = 0;
+    while (i < m_tokens.size()) {
+        const STextToken& token = m_tokens[i];
+        SStatement statement{};
+        if (token.Is(kTokKeyword) && token.text == "const") {
+            // The "const" leaves the list whatever follows it.
+            const STextToken* type = At(++i);
+            if (!IsConstantType(type)) {
+                m_log.AddError(kMsgConstNeedsType, type);
+                failed = true;
+                if (type)
+                    kept.push_back(m_tokens[i++]);
+                continue;
+            }
+            statement = {i, false, type->text == "string"};
+        } else if (token.Is(kTokDirective) && token.text == "#define") {
+            statement = {i, true, false};
+        } else {
+            kept.push_back(token);
+            ++i;
+            continue;
+        }
+        std::size_t position = statement.typeToken;
+        int previous = -1;
+        while (true) {
+            if (!ReadConstant(statement, position, previous)) {
+                m_log.AddError(kMsgBadConstant, &m_tokens[statement.typeToken]);
+                failed = true;
+                i = position + 1;
+                break;
+            }
+            const STextToken* after = At(position);
+            if (!after || !after->Is(kTokComma)) {
+                i = position;
+                break;
+            }
+        }
+    }
+    if (failed)
+        return false;
+    return ReplaceNames(kept);
+}
+
+bool CConstantResolver::ReadConstant(const SStatement& statement, std::size_t& position, int& previous)
+{
+    const std::size_t nameAt = position + 1;
+    const STextToken* name = At(nameAt);
+    if (!name || !name->Is(kTokName)) {
+        position = nameAt;
+        return false;
+    }
+    CConstantTable::CValue value;
+    std::size_t end = nameAt + 1;
+    const STextToken* assign = At(end);
+    if (assign && assign->Is(kTokAssign)) {
+        ++end;
+        if (!ReadConstantValue(statement, end, value)) {
+            position = end;
+            return false;
+        }
+    } else if (statement.isString) {
+        m_log.AddError(kMsgConstStringNeedsValue, name);
+        position = nameAt;
+        return false;
+    } else if (previous < 0) {
+        // Automatic values count up from 0 through the statement.
+        if (!statement.isDefine)
+            value.push_back({m_tokens[statement.typeToken], -1});
+        value.push_back(MadeUp("(", kTokOpenParen));
+        value.push_back(MadeUp("0", kTokNumber));
+        value.push_back(MadeUp(")", kTokCloseParen));
+    } else {
+        value.push_back(MadeUp("(", kTokOpenParen));
+        value.push_back({STextToken(), previous});
+        value.push_back(MadeUp("+", kTokPlus));
+        value.push_back(MadeUp("1", kTokNumber));
+        value.push_back(MadeUp(")", kTokCloseParen));
+    }
+    if (const STextToken* semicolon = At(end); semicolon && semicolon->Is(kTokSemicolon))
+        ++end;
+    const int id = m_table.AddValue(std::move(value));
+    if (id < 0) {
+        m_log.AddError(kMsgConstantTooLarge, name);
+        position = nameAt;
+        return false;
+    }
+    m_table.Define(name->text, id);
+    previous = id;
+    position = end;
+    return true;
+}
+
+bool CConstantResolver::ReadConstantValue(const SStatement& statement, std::size_t& position,
+                                          CConstantTable::CValue& value)
+{
+    const STextToken* first = At(position);
+    if (!first)
+        return false;
+    if (first->Is(kTokString)) {
+        if (!statement.isDefine && !statement.isString) {
+            m_log.AddError(kMsgStringOnlyInStringConst, first);
+            return false;
+        }
+        value.push_back({*first, -1});
+        ++position;
+        return true;
+    }
+    if (statement.isString) {
+        m_log.AddError(kMsgConstStringNeedsString, first);
+        return false;
+    }
+    if (!statement.isDefine)
+        value.push_back({m_tokens[statement.typeToken], -1});
+    value.push_back(MadeUp("(", kTokOpenParen));
+    if (first->Is(kTokPlus) || first->Is(kTokMinus))
+        value.push_back({m_tokens[position++], -1});
+    if (const STextToken* keyword = At(position); keyword && keyword->Is(kTokKeyword))
+        value.push_back({m_tokens[position++], -1});
+    if (!ReadPrimary(position, value))
+        return false;
+    value.push_back(MadeUp(")", kTokCloseParen));
+    return true;
+}
+
+bool CConstantResolver::ReadPrimary(std::size_t& position, CConstantTable::CValue& value)
+{
+    const STextToken* primary = At(position);
+    if (!primary)
+        return false;
+    if (primary->Is(kTokNumber)) {
+        value.push_back({*primary, -1});
+        ++position;
+        return true;
+    }
+    if (primary->Is(kTokName)) {
+        if (!AppendConstant(*primary, value))
+            return false;
+        ++position;
+        return true;
+    }
+    if (!primary->Is(kTokOpenParen))
+        return false;
+    int depth = 0;
+    for (const STextToken* token = primary; token; token = At(++position)) {
+        if (token->Is(kTokOpenParen))
+            ++depth;
+        else if (token->Is(kTokCloseParen))
+            --depth;
+        if (token->Is(kTokName)) {
+            if (!AppendConstant(*token, value))
+                return false;
+        } else {
+            value.push_back({*token, -1});
+        }
+        if (depth == 0) {
+            ++position;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CConstantResolver::AppendConstant(const STextToken& name, CConstantTable::CValue& value)
+{
+    const int id = m_table.Find(name.text);
+    if (id < 0) {
+        m_log.AddError(kMsgUndefinedConstant, &name);
+        return false;
+    }
+    value.push_back({STextToken(), id});
+    return true;
+}
+
+bool CConstantResolver::ReplaceNames(std::vector<STextToken>& kept)
+{
+    if (m_table.IsEmpty()) {
+        m_tokens = std::move(kept);
+        return true;
+    }
+    // The size is known before anything is copied, so an explosive text is
+    // refused without the memory it asks for.
+    std::uint64_t total = 0;
+    for (const STextToken& token : kept) {
+        const int id = token.Is(kTokName) ? m_table.Find(token.text) : -1;
+        total += id >= 0 ? m_table.GetExpandedSize(id) : 1;
+        if (total > kMaxEXTextTokens) {
+            m_log.AddLine(kMsgConstantTooLarge);
+            return false;
+        }
+    }
+    std::vector<STextToken> replaced;
+    replaced.reserve(static_cast<std::size_t>(total));
+    for (STextToken& token : kept) {
+        const int id = token.Is(kTokName) ? m_table.Find(token.text) : -1;
+        if (id >= 0)
+            m_table.Expand(id, token.line, replaced);
+        else
+            replaced.push_back(std::move(token));
+    }
+    m_tokens = std::move(replaced);
+    return true;
+}
+
+} // namespace exfile

@@ -1,0 +1,53 @@
+#include "data/exfile/ConstantTable.h"
+
+#include "data/exfile/EXFormat.h"
+
+#include <utility>
+
+namespace exfile {
+
+int CConstantTable::AddValue(CValue value)
+{
+    std::uint64_t size = 0;
+    for (const SPiece& piece : value) {
+        size += piece.reference >= 0 ? GetExpandedSize(piece.reference) : 1;
+        if (size > kMaxEXConstantTokens)
+            return -1;
+    }
+    m_values.push_back({std::move(value), size});
+    return static_cast<int>(m_values.size()) - 1;
+}
+
+int CConstantTable::Find(const std::string& name) const
+{
+    const auto found = m_names.find(name);
+    return found == m_names.end() ? -1 : found->second;
+}
+
+void CConstantTable::Expand(int value, int line, std::vector<STextToken>& out) const
+{
+    // Values refer only to earlier ones, so the walk ends; it keeps its own
+    // stack, since a chain of automatic values can be long.
+    struct SFrame {
+        int value;
+        std::size_t next;
+    };
+    std::vector<SFrame> stack{{value, 0}};
+    while (!stack.empty()) {
+        SFrame& frame = stack.back();
+        const CValue& pieces = m_values[static_cast<std::size_t>(frame.value)].pieces;
+        if (frame.next == pieces.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const SPiece& piece = pieces[frame.next++];
+        if (piece.reference >= 0) {
+            stack.push_back({piece.reference, 0});
+        } else {
+            out.push_back(piece.token);
+            out.back().line = line;
+        }
+    }
+}
+
+} // namespace exfile

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/exfile/TextToken.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace exfile {
+
+// The values of the "#define" and "const" constants of one analysis. A value
+// made of other constants refers to their values instead of copying them,
+// so that a chain of automatic values stays small until it is used; the
+// tokens are copied out only where a name is replaced.
+class CConstantTable {
+public:
+    // A token of a value, or (reference >= 0) the whole value of an earlier
+    // one.
+    struct SPiece {
+        STextToken token;
+        int reference = -1;
+    };
+    using CValue = std::vector<SPiece>;
+
+    // Keeps the value and gives its number; -1 when its expansion would be
+    // longer than kMaxEXConstantTokens.
+    int AddValue(CValue value);
+    // The first value given to a name stays.
+    void Define(const std::string& name, int value) { m_names.emplace(name, value); }
+    // The value of the name, or -1.
+    int Find(const std::string& name) const;
+    std::uint64_t GetExpandedSize(int value) const { return m_values[static_cast<std::size_t>(value)].size; }
+    // Appends the value's tokens, each on the given line.
+    void Expand(int value, int line, std::vector<STextToken>& out) const;
+    bool IsEmpty() const { return m_names.empty(); }
+
+private:
+    struct SValue {
+        CValue pieces;
+        std::uint64_t size = 0;
+    };
+
+    std::vector<SValue> m_values;
+    std::map<std::string, int> m_names;
+};
+
+} // namespace exfile

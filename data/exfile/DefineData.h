@@ -1,0 +1,93 @@
+#pragma once
+
+#include "data/exfile/EXFormat.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class IString;
+
+namespace exfile {
+
+class CDefineDataArray;
+class CDefineDataTable;
+class CDefineDataTree;
+
+// One named EX value: an int, float or string, a table, an array or a tree.
+// Names, strings and numbers are held scrambled (EXFormat.h) and handed out
+// plain. Changing the type keeps the other fields; everything that reads
+// goes by the type alone.
+class CDefineData {
+public:
+    // Type 0, no value yet. line is -1 where there is no text line.
+    CDefineData(std::string_view name, int line);
+    ~CDefineData();
+    CDefineData(CDefineData&&) noexcept;
+    CDefineData& operator=(CDefineData&&) noexcept;
+
+    std::string GetName() const { return UnscrambleEXString(m_name); }
+    const std::string& GetScrambledName() const { return m_name; }
+    // The authoring tool's constant the text form took the value from.
+    std::string GetToolVariableName() const { return UnscrambleEXString(m_toolVariable); }
+    void SetToolVariableName(std::string_view name) { m_toolVariable = ScrambleEXString(name); }
+    int GetLine() const { return m_line; }
+
+    int GetType() const { return m_type; }
+    // Type 6 also makes the tree's root, so a tree always has one.
+    void SetType(int type);
+    bool IsOpenForAdditions() const { return m_openForAdditions; }
+    void SetOpenForAdditions(bool open) { m_openForAdditions = open; }
+
+    // The stored values, whatever the type says.
+    int GetInt() const { return static_cast<int>(ScrambleEXInt(m_int)); }
+    float GetFloat() const;
+    std::string GetStringValue() const { return UnscrambleEXString(m_string); }
+    // The string when the type is 3, else the default.
+    std::string GetString(std::string_view defaultValue) const;
+    // Type 1 (2) with the value.
+    void SetInt(int value);
+    void SetFloat(float value);
+    // Leaves the type to the caller.
+    void SetString(std::string_view value) { m_string = ScrambleEXString(value); }
+
+    // Made empty on first use.
+    CDefineDataTable& GetTable();
+    CDefineDataArray& GetArray();
+    // An empty one when none was made.
+    const CDefineDataTable& GetTable() const;
+    const CDefineDataArray& GetArray() const;
+    // Null until made.
+    CDefineDataTree* GetTree() const { return m_tree.get(); }
+    // The root carries the definition's name.
+    CDefineDataTree& GetOrCreateTree();
+
+    // Everything but the name.
+    void SwapContents(CDefineData& other) noexcept;
+
+    // The readers' conversions: ints and floats into each other (floats
+    // truncated toward zero), strings never; any other type gives the
+    // default.
+    int ReadInt(int defaultValue) const;
+    float ReadFloat(float defaultValue) const;
+    // Nothing when out is null.
+    void ReadString(IString* out, const char* defaultValue) const;
+
+private:
+    std::string m_name;
+    std::string m_toolVariable;
+    int m_type = kEXNone;
+    bool m_openForAdditions = false;
+    std::uint32_t m_int;
+    std::uint32_t m_float;
+    std::string m_string;
+    // Made on demand: most definitions are single values, and every cell of
+    // a table is a definition.
+    std::unique_ptr<CDefineDataTable> m_table;
+    std::unique_ptr<CDefineDataArray> m_array;
+    std::unique_ptr<CDefineDataTree> m_tree;
+    int m_line;
+};
+
+} // namespace exfile

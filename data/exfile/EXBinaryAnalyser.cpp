@@ -1,0 +1,327 @@
+#include "data/exfile/EXBinaryAnalyser.h"
+
+#include "data/exfile/DefineDataArray.h"
+#include "data/exfile/DefineDataFactory.h"
+#include "data/exfile/DefineDataTable.h"
+#include "data/exfile/DefineDataTree.h"
+#include "data/exfile/EXErrorLog.h"
+#include "data/exfile/EXFormat.h"
+#include "data/exfile/EXMessages.h"
+#include "foundation/fileimage/FileImageAnalyser.h"
+#include "foundation/formatter/FormatString.h"
+#include "foundation/nutria/ZlibCodecHolder.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace exfile {
+
+namespace {
+
+constexpr int kHeaderBodySize = 12;
+constexpr int kChunkHeadSize = 8;
+constexpr int kDataChunkHeadSize = 12;
+
+bool ReadUInt32(fileimage::CFileImageAnalyser& in, std::uint32_t& value)
+{
+    std::int32_t raw = 0;
+    if (!in.ReadInt32(raw))
+        return false;
+    value = static_cast<std::uint32_t>(raw);
+    return true;
+}
+
+// A u32 length and that many bytes, whose text up to the first NUL is the
+// string.
+bool ReadLengthString(fileimage::CFileImageAnalyser& in, std::string& text)
+{
+    std::uint32_t length = 0;
+    if (!ReadUInt32(in, length) || length > in.Remaining())
+        return false;
+    return in.ReadString(text, static_cast<int>(length));
+}
+
+} // namespace
+
+bool CEXBinaryAnalyser::Analyse(const std::uint8_t* bytes, std::size_t size)
+{
+    if (!bytes || size == 0)
+        return false;
+    CCursor image(bytes, bytes + size);
+    int count = 0;
+    if (!ReadHeader(image, count))
+        return false;
+    std::string unpacked;
+    if (!ReadData(image, unpacked))
+        return false;
+    CCursor entries(unpacked.data(), unpacked.data() + unpacked.size());
+    for (int i = 0; i < count; ++i) {
+        if (!ReadEntry(entries))
+            return false;
+    }
+    return true;
+}
+
+bool CEXBinaryAnalyser::ReadHeader(CCursor& image, int& count)
+{
+    std::uint32_t bodySize = 0;
+    if (image.Remaining() < kChunkHeadSize || !image.Skip(4) || !ReadUInt32(image, bodySize) ||
+        bodySize > image.Remaining()) {
+        m_log.AddLine(kMsgHeaderReadFailed);
+        return false;
+    }
+    CCursor body(image.GetCursor(), image.GetCursor() + bodySize);
+    image.Skip(static_cast<int>(bodySize));
+    std::string tag;
+    std::int32_t version = 0;
+    std::int32_t entries = 0;
+    if (bodySize < kHeaderBodySize || !body.ReadString(tag, 4) || tag != "EXTF" || !body.ReadInt32(version) ||
+        version != 1 || !body.ReadInt32(entries))
+        return false;
+    count = entries;
+    return true;
+}
+
+bool CEXBinaryAnalyser::ReadData(CCursor& image, std::string& unpacked)
+{
+    std::uint32_t packedSize = 0;
+    std::uint32_t unpackedSize = 0;
+    // No zlib stream expands beyond its ratio, so a larger unpacked size is
+    // a damaged header, refused before anything is allocated for it.
+    if (image.Remaining() < kDataChunkHeadSize || !image.Skip(4) || !ReadUInt32(image, packedSize) ||
+        !ReadUInt32(image, unpackedSize) || packedSize > image.Remaining() || packedSize > INT_MAX ||
+        unpackedSize > kMaxEXUnpackedSize ||
+        unpackedSize > static_cast<std::uint64_t>(packedSize) * kMaxEXInflateRatio) {
+        m_log.AddLine(kMsgDataReadFailed);
+        return false;
+    }
+    std::vector<std::uint8_t> packed(image.GetCursor(), image.GetCursor() + packedSize);
+    UnscrambleEXData(packed.data(), packed.size());
+    unpacked.assign(unpackedSize, '\0');
+    nutria::CZlibDecompressorHolder decompressor;
+    decompressor.Create();
+    if (!decompressor->Decompress(unpacked.data(), static_cast<int>(unpackedSize), packed.data(),
+                                  static_cast<int>(packedSize))) {
+        m_log.AddLine(kMsgDataReadFailed);
+        return false;
+    }
+    return true;
+}
+
+bool CEXBinaryAnalyser::ReadEntry(CCursor& entries)
+{
+    std::int32_t type = 0;
+    std::uint32_t entrySize = 0;
+    if (entries.Remaining() < 8 || !entries.ReadInt32(type) || !ReadUInt32(entries, entrySize)) {
+        m_log.AddLine(kMsgDataReadFailed);
+        return false;
+    }
+    if (entrySize == 0)
+        return false;
+    if (entrySize > entries.Remaining()) {
+        m_log.AddLine(kMsgDataReadFailed);
+        return false;
+    }
+    std::string name;
+    if (!ReadLengthString(entries, name))
+        return false;
+    if (m_definitions.Exists(name)) {
+        m_log.AddLine(kMsgDuplicateDefinition);
+        return false;
+    }
+    CDefineData& definition = m_definitions.GetOrCreate(name, -1);
+    if (!ReadValue(entries, type, definition, 0)) {
+        m_log.AddLine(FormatString(kMsgDataReadFailedAt, name.c_str()));
+        return false;
+    }
+    return true;
+}
+
+bool CEXBinaryAnalyser::ReadValue(CCursor& in, int type, CDefineData& target, int depth)
+{
+    switch (type) {
+    case kEXInt: {
+        std::int32_t value = 0;
+        if (!in.ReadInt32(value))
+            return false;
+        target.SetInt(value);
+        return true;
+    }
+    case kEXFloat: {
+        float value = 0.0f;
+        if (!in.ReadFloat(value))
+            return false;
+        target.SetFloat(value);
+        return true;
+    }
+    case kEXString: {
+        std::string value;
+        if (!ReadLengthString(in, value))
+            return false;
+        target.SetString(value);
+        target.SetType(kEXString);
+        return true;
+    }
+    case kEXTable:
+    case kEXArray:
+    case kEXTree:
+        // Nested values are read by recursion; a hostile image must not take
+        // the stack with it.
+        if (depth >= kMaxEXNestingDepth)
+            return false;
+        if (type == kEXTable)
+            return ReadTable(in, target, depth + 1);
+        if (type == kEXArray)
+            return ReadArray(in, target, depth + 1);
+        return ReadTree(in, target, depth + 1);
+    default:
+        return false;
+    }
+}
+
+bool CEXBinaryAnalyser::ReadTable(CCursor& in, CDefineData& target, int depth)
+{
+    target.SetType(kEXTable);
+    CDefineDataTable& table = target.GetTable();
+    if (!ReadFormats(in, table) || !ReadRows(in, table, depth))
+        return false;
+    return table.BuildKeyIndex(m_log);
+}
+
+bool CEXBinaryAnalyser::ReadFormats(CCursor& in, CDefineDataTable& table)
+{
+    std::int32_t count = 0;
+    if (!in.ReadInt32(count))
+        return false;
+    CFormatDataList& formats = table.GetFormats();
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t type = 0;
+        std::string name;
+        std::int32_t hasDefault = 0;
+        std::int32_t key = 0;
+        if (!in.ReadInt32(type) || !ReadLengthString(in, name) || !in.ReadInt32(hasDefault) || !in.ReadInt32(key))
+            return false;
+        if (formats.Contains(name) || (key == 1 && formats.HasKey()))
+            return false;
+        CFormatData& format = formats.AddFormat(name);
+        if (hasDefault == 1 && !ReadDefaultValue(in, type, format))
+            return false;
+        format.SetType(type);
+        format.SetHasDefault(hasDefault == 1);
+        format.SetKey(key == 1);
+    }
+    return true;
+}
+
+bool CEXBinaryAnalyser::ReadDefaultValue(CCursor& in, int type, CFormatData& format)
+{
+    switch (type) {
+    case kEXInt: {
+        std::int32_t value = 0;
+        if (!in.ReadInt32(value))
+            return false;
+        format.SetDefaultInt(value);
+        return true;
+    }
+    case kEXFloat: {
+        float value = 0.0f;
+        if (!in.ReadFloat(value))
+            return false;
+        format.SetDefaultFloat(value);
+        return true;
+    }
+    case kEXString: {
+        std::string value;
+        if (!ReadLengthString(in, value))
+            return false;
+        format.SetDefaultString(value);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CEXBinaryAnalyser::ReadRows(CCursor& in, CDefineDataTable& table, int depth)
+{
+    std::int32_t rows = 0;
+    std::int32_t cells = 0;
+    if (!in.ReadInt32(rows) || !in.ReadInt32(cells))
+        return false;
+    // Rows without cells take no bytes; without this bound a count alone
+    // could ask for billions of them.
+    if (cells <= 0 && rows > 0 && static_cast<std::size_t>(rows) > in.Remaining())
+        return false;
+    for (std::int32_t row = 0; row < rows; ++row) {
+        table.AddRow();
+        for (std::int32_t cell = 0; cell < cells; ++cell) {
+            std::int32_t type = 0;
+            if (!in.ReadInt32(type))
+                return false;
+            CDefineData& element = table.GetRows().back().AddElement(-1);
+            if (!ReadValue(in, type, element, depth))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool CEXBinaryAnalyser::ReadArray(CCursor& in, CDefineData& target, int depth)
+{
+    target.SetType(kEXArray);
+    std::int32_t count = 0;
+    if (!in.ReadInt32(count))
+        return false;
+    CDefineDataArray& array = target.GetArray();
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t type = 0;
+        if (in.Remaining() < 8 || !in.ReadInt32(type) || !in.Skip(4))
+            return false;
+        if (!ReadValue(in, type, array.AddElement(-1), depth))
+            return false;
+    }
+    return true;
+}
+
+bool CEXBinaryAnalyser::ReadTree(CCursor& in, CDefineData& target, int depth)
+{
+    target.SetType(kEXTree);
+    std::string ignored;
+    if (!ReadLengthString(in, ignored))
+        return false;
+    return ReadTreeNode(in, target.GetOrCreateTree(), depth);
+}
+
+bool CEXBinaryAnalyser::ReadTreeNode(CCursor& in, CDefineDataTree& node, int depth)
+{
+    std::int32_t kind = 0;
+    if (!in.ReadInt32(kind))
+        return false;
+    if (kind == 1) {
+        std::int32_t type = 0;
+        std::int32_t marker = 0;
+        std::string ignored;
+        if (!in.ReadInt32(type) || !in.ReadInt32(marker) || marker == 0 || !ReadLengthString(in, ignored))
+            return false;
+        if (!ReadValue(in, type, node.GetOrCreateValue(-1), depth)) {
+            m_log.AddLine(FormatString(kMsgDataReadFailedAt, node.GetName().c_str()));
+            return false;
+        }
+    }
+    std::int32_t children = 0;
+    if (!in.ReadInt32(children))
+        return false;
+    for (std::int32_t i = 0; i < children; ++i) {
+        std::string name;
+        if (!ReadLengthString(in, name))
+            return false;
+        if (depth >= kMaxEXNestingDepth)
+            return false;
+        if (!ReadTreeNode(in, node.AddChild(name), depth + 1))
+            return false;
+    }
+    return true;
+}
+
+} // namespace exfile

@@ -1,0 +1,338 @@
+#include "data/exfile/EXLexer.h"
+
+#include "data/exfile/EXErrorLog.h"
+#include "data/exfile/EXMessages.h"
+#include "foundation/common/PathString.h"
+#include "foundation/common/StringConversion.h"
+#include "foundation/formatter/FormatString.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace exfile {
+
+namespace {
+
+constexpr std::string_view kNameDelimiters = " \"'\r\n\t(),;[]{}+-*/<>%&|~^=@";
+constexpr std::string_view kSingleCharacterTokens = "%&()*+,-/;<=>@[]^{|}~";
+
+constexpr std::array<bool, 256> MakeByteSet(std::string_view bytes)
+{
+    std::array<bool, 256> set{};
+    for (char c : bytes)
+        set[static_cast<std::uint8_t>(c)] = true;
+    return set;
+}
+
+constexpr std::array<bool, 256> kIsNameDelimiter = MakeByteSet(kNameDelimiters);
+
+int SingleCharacterKind(std::uint8_t c)
+{
+    switch (c) {
+    case '%': return kTokPercent;
+    case '&': return kTokAmpersand;
+    case '(': return kTokOpenParen;
+    case ')': return kTokCloseParen;
+    case '*': return kTokAsterisk;
+    case '+': return kTokPlus;
+    case ',': return kTokComma;
+    case '-': return kTokMinus;
+    case '/': return kTokSlash;
+    case ';': return kTokSemicolon;
+    case '<': return kTokLess;
+    case '=': return kTokAssign;
+    case '>': return kTokGreater;
+    case '@': return kTokAt;
+    case '[': return kTokOpenBracket;
+    case ']': return kTokCloseBracket;
+    case '^': return kTokCaret;
+    case '{': return kTokOpenBrace;
+    case '|': return kTokBar;
+    case '}': return kTokCloseBrace;
+    case '~': return kTokTilde;
+    default: return kTokError;
+    }
+}
+
+int NameKind(std::string_view name)
+{
+    if (name == "const" || name == "int" || name == "float" || name == "string" || name == "key")
+        return kTokKeyword;
+    if (name == "#EX" || name == "#define" || name == "#include" || name == "#gamename" || name == "#EOF")
+        return kTokDirective;
+    if (name == "true" || name == "false")
+        return kTokNumber;
+    return kTokName;
+}
+
+bool IsDigit(std::uint8_t c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int HexDigit(std::uint8_t c)
+{
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool IsFullWidthSpace(const std::uint8_t* at, const std::uint8_t* end)
+{
+    return at + 1 < end && at[0] == 0x81 && at[1] == 0x40;
+}
+
+} // namespace
+
+bool CEXLexer::Tokenize(const std::uint8_t* bytes, std::size_t size, std::vector<STextToken>& out)
+{
+    m_begin = bytes;
+    m_position = bytes;
+    m_end = bytes + (bytes ? size : 0);
+    m_braceDepth = 0;
+    m_lineCounted = bytes;
+    m_line = 1;
+    std::vector<STextToken> tokens;
+    while (true) {
+        STextToken token = ReadToken();
+        if (token.Is(kTokEndOfText))
+            break;
+        if (token.Is(kTokError))
+            return false;
+        if (token.Is(kTokOpenBrace))
+            ++m_braceDepth;
+        else if (token.Is(kTokCloseBrace))
+            --m_braceDepth;
+        tokens.push_back(std::move(token));
+    }
+    out.insert(out.end(), std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
+    return true;
+}
+
+int CEXLexer::LineAt(const std::uint8_t* at)
+{
+    if (at > m_lineCounted) {
+        m_line += static_cast<int>(std::count(m_lineCounted, at, '\n'));
+        m_lineCounted = at;
+    }
+    return m_line;
+}
+
+bool CEXLexer::IsDelimiterAt(const std::uint8_t* at) const
+{
+    return at >= m_end || kIsNameDelimiter[*at] || IsFullWidthSpace(at, m_end);
+}
+
+const std::uint8_t* CEXLexer::NameEnd(const std::uint8_t* from) const
+{
+    const std::uint8_t* at = from;
+    while (!IsDelimiterAt(at)) {
+        // A two-byte character is taken whole, so its trail byte is never a
+        // delimiter.
+        at += IsShiftJISLeadByte(*at) && at + 1 < m_end ? 2 : 1;
+    }
+    return at;
+}
+
+void CEXLexer::SkipLineComment()
+{
+    const std::uint8_t* lineFeed = std::find(m_position, m_end, '\n');
+    m_position = lineFeed == m_end ? m_end : lineFeed + 1;
+}
+
+bool CEXLexer::SkipBlockComment()
+{
+    const int openedAt = LineAt(m_position);
+    int depth = 1;
+    const std::uint8_t* at = m_position + 2;
+    while (at < m_end) {
+        if (at + 1 < m_end && at[0] == '/' && at[1] == '*') {
+            ++depth;
+            at += 2;
+        } else if (at + 1 < m_end && at[0] == '*' && at[1] == '/') {
+            at += 2;
+            if (--depth == 0) {
+                m_position = at;
+                return true;
+            }
+        } else {
+            ++at;
+        }
+    }
+    m_log.AddLine(std::string(kMsgLexOpenCommentStart) + IntToString(openedAt) + kMsgLexOpenCommentEnd);
+    return false;
+}
+
+bool CEXLexer::SkipBlanksAndComments()
+{
+    while (true) {
+        const std::uint8_t* start = m_position;
+        while (m_position < m_end) {
+            const std::uint8_t c = *m_position;
+            if (c == '\t' || c == '\r' || c == ' ' || (c == '\n' && m_braceDepth <= 0))
+                ++m_position;
+            else if (IsFullWidthSpace(m_position, m_end))
+                m_position += 2;
+            else
+                break;
+        }
+        if (m_position < m_end) {
+            const std::uint8_t c = *m_position;
+            const std::uint8_t next = m_position + 1 < m_end ? m_position[1] : 0;
+            if ((c == '/' && next == '/') || (c == '#' && next == '#') ||
+                (c == '.' && (m_position == m_begin || m_position[-1] == '\n' || m_position[-1] == '\0'))) {
+                SkipLineComment();
+            } else if (c == '/' && next == '*') {
+                if (!SkipBlockComment())
+                    return false;
+            }
+        }
+        if (m_position == start)
+            return true;
+    }
+}
+
+STextToken CEXLexer::ReadToken()
+{
+    if (!SkipBlanksAndComments())
+        return STextToken(std::string(), kTokError, 0);
+    const int line = LineAt(m_position);
+    if (m_position >= m_end)
+        return STextToken(std::string(), kTokEndOfText, line);
+    const std::uint8_t c = *m_position;
+    if (IsShiftJISLeadByte(c))
+        return ReadName(line);
+    if (c == '\n') {
+        ++m_position;
+        return STextToken(";", kTokLineBreak, line);
+    }
+    if (c == '"')
+        return ReadString(line);
+    if (c == ':')
+        return ReadToolConstant(line);
+    if (IsDigit(c))
+        return ReadNumber(line);
+    if (kSingleCharacterTokens.find(static_cast<char>(c)) != std::string_view::npos) {
+        ++m_position;
+        return STextToken(std::string(1, static_cast<char>(c)), SingleCharacterKind(c), line);
+    }
+    return ReadName(line);
+}
+
+STextToken CEXLexer::ReadName(int line)
+{
+    const std::uint8_t* end = NameEnd(m_position);
+    std::string name(m_position, end);
+    m_position = end;
+    if (name.empty()) {
+        m_log.AddLine(kMsgLexEmptyName);
+        return STextToken(std::string(), kTokError, line);
+    }
+    // A trail byte is never 0x2E, so a plain search finds only real dots.
+    if (name.find('.') != std::string::npos) {
+        m_log.AddLine(FormatString(kMsgLexNameHasDot, name.c_str()));
+        return STextToken(std::string(), kTokError, line);
+    }
+    const int kind = NameKind(name);
+    return STextToken(std::move(name), kind, line);
+}
+
+STextToken CEXLexer::ReadString(int line)
+{
+    std::string text;
+    ++m_position;
+    while (m_position < m_end) {
+        const std::uint8_t c = *m_position;
+        if (c == '"') {
+            ++m_position;
+            break;
+        }
+        if (IsShiftJISLeadByte(c) || (c == '\\' && m_position + 1 < m_end)) {
+            const std::uint8_t next = m_position + 1 < m_end ? m_position[1] : 0;
+            std::size_t taken = m_position + 1 < m_end ? 2 : 1;
+            if (c == '\\' && next == 'n') {
+                text += '\n';
+            } else if (c == '\\' && (next == '"' || next == '\\')) {
+                text += static_cast<char>(next);
+            } else {
+                // An unknown escape keeps both bytes, and the whole character
+                // when the second is a lead byte.
+                if (c == '\\' && IsShiftJISLeadByte(next) && m_position + 2 < m_end)
+                    taken = 3;
+                text.append(m_position, m_position + taken);
+            }
+            m_position += taken;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            m_log.AddLine(FormatString(kMsgLexLineBreakInString, text.c_str()));
+            return STextToken(std::string(), kTokError, line);
+        }
+        text += static_cast<char>(c);
+        ++m_position;
+    }
+    return STextToken(std::move(text), kTokString, line);
+}
+
+STextToken CEXLexer::ReadToolConstant(int line)
+{
+    if (m_position + 1 >= m_end || m_position[1] != ':') {
+        ++m_position;
+        return STextToken(std::string(), kTokToolConstant, line);
+    }
+    m_position += 2;
+    if (m_position >= m_end)
+        return STextToken(std::string(), kTokToolConstant, line);
+    if (IsDelimiterAt(m_position)) {
+        m_log.AddLine(kMsgLexEmptyToolConstant);
+        return STextToken(std::string(), kTokError, line);
+    }
+    STextToken name = ReadName(line);
+    if (!name.Is(kTokError))
+        name.kind = kTokToolConstant;
+    return name;
+}
+
+STextToken CEXLexer::ReadNumber(int line)
+{
+    if (m_position + 1 < m_end && m_position[1] == 'x')
+        return ReadHexNumber(line);
+    const std::uint8_t* at = m_position;
+    bool hasPoint = false;
+    while (at < m_end && (IsDigit(*at) || (*at == '.' && !hasPoint))) {
+        hasPoint = hasPoint || *at == '.';
+        ++at;
+    }
+    std::string text(m_position, at);
+    if (hasPoint && at < m_end && *at == 'f' && IsDelimiterAt(at + 1))
+        ++at;
+    m_position = at;
+    return STextToken(std::move(text), kTokNumber, line);
+}
+
+STextToken CEXLexer::ReadHexNumber(int line)
+{
+    const std::uint8_t* at = m_position + 2;
+    std::uint64_t value = 0;
+    bool tooLarge = false;
+    for (; at < m_end && HexDigit(*at) >= 0; ++at) {
+        value = value * 16 + static_cast<std::uint64_t>(HexDigit(*at));
+        tooLarge = tooLarge || value > 0xFFFFFFFFu;
+        if (tooLarge)
+            value = 0;
+    }
+    m_position = at;
+    if (tooLarge) {
+        m_log.AddLine(kMsgLexHexRange);
+        return STextToken(std::string(), kTokError, line);
+    }
+    return STextToken(IntToString(static_cast<std::int32_t>(static_cast<std::uint32_t>(value))), kTokNumber, line);
+}
+
+} // namespace exfile

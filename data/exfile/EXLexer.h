@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/exfile/TextToken.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace exfile {
+
+class CEXErrorLog;
+
+// Cuts EX text (code page 932) into tokens: names, keywords and
+// directives, strings with their escapes, decimal and hexadecimal numbers,
+// the authoring tool's constants ("::name"), punctuation, and line breaks,
+// which are tokens only inside braces. Blanks and comments are skipped.
+class CEXLexer {
+public:
+    explicit CEXLexer(CEXErrorLog& log) : m_log(log) {}
+
+    // Appends the tokens of the text to out; on an error, logged as one
+    // line, false and nothing appended.
+    bool Tokenize(const std::uint8_t* bytes, std::size_t size, std::vector<STextToken>& out);
+
+private:
+    // False when a block comment runs to the end of the text.
+    bool SkipBlanksAndComments();
+    bool SkipBlockComment();
+    void SkipLineComment();
+    bool IsDelimiterAt(const std::uint8_t* at) const;
+    const std::uint8_t* NameEnd(const std::uint8_t* from) const;
+    int LineAt(const std::uint8_t* at);
+
+    // The token at the current position, of kind kTokError or
+    // kTokEndOfText when there is none to store.
+    STextToken ReadToken();
+    STextToken ReadName(int line);
+    STextToken ReadString(int line);
+    STextToken ReadToolConstant(int line);
+    STextToken ReadNumber(int line);
+    STextToken ReadHexNumber(int line);
+
+    CEXErrorLog& m_log;
+    const std::uint8_t* m_begin = nullptr;
+    const std::uint8_t* m_position = nullptr;
+    const std::uint8_t* m_end = nullptr;
+    int m_braceDepth = 0;
+    // Lines are counted forward as the tokens are met, never behind them.
+    const std::uint8_t* m_lineCounted = nullptr;
+    int m_line = 1;
+};
+
+} // namespace exfile

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "foundation/common/EXReaderInterface.h"
+
+// How every subsystem gets EX readers. Each creator returns a new reader
+// with one reference, the caller's, or null when its source fails the
+// analysis; the user then sees the analysis log in an error box. The text
+// creators resolve the authoring tool's constants through the main system's
+// debug information when there is one.
+
+IEXReaderList* CreateEXReaderList();
+// A missing file gives an empty reader, which reads the file at its next
+// Reanalyse.
+IEXReader* CreateEXReaderFromBinaryFile(const char* path);
+IEXReader* CreateEXReaderFromBinary(const unsigned char* bytes, int length);
+// Every text file of the folder and its sub-folders; a missing folder gives
+// an empty reader.
+IEXReader* CreateEXReaderFromFolder(const char* path);
+// A file whose extension is neither "txtex" nor "txt" gives an empty reader.
+IEXReader* CreateEXReaderFromFile(const char* path);
+IEXReader* CreateEXReaderFromText(const unsigned char* bytes, int length);
+// The byte form when the bytes start like it ("HEAD", and "EXTF" at 8),
+// else text. Fewer than 12 bytes are refused with an error box.
+IEXReader* CreateEXReaderFromMemory(const unsigned char* bytes, int length);
+
+namespace exfile {
+
+class CEXReader;
+
+// Shows the reader's analysis log in the error box and empties the log.
+void ShowEXAnalysisFailure(CEXReader& reader);
+
+} // namespace exfile

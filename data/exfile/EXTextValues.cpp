@@ -1,0 +1,173 @@
+// The values of the EX text form: strings, and numbers with an optional
+// sign, type word and decibel unit, or expressions in parentheses.
+#include "data/exfile/DefineData.h"
+#include "data/exfile/EXErrorLog.h"
+#include "data/exfile/EXMessages.h"
+#include "data/exfile/EXTextAnalyser.h"
+#include "data/exfile/FormatData.h"
+#include "data/exfile/ReversePolishNotation.h"
+#include "data/exfile/TokenList.h"
+#include "foundation/common/PathString.h"
+
+#include <vector>
+
+namespace exfile {
+
+void CEXTextAnalyser::StoreValue(const SValue& value, CDefineData& target)
+{
+    if (!value.toolVariable.empty())
+        target.SetToolVariableName(value.toolVariable);
+    if (value.isString) {
+        target.SetString(value.text);
+        target.SetType(kEXString);
+    } else if (value.numeral.IsFloat()) {
+        target.SetFloat(value.numeral.GetFloat());
+    } else {
+        target.SetInt(value.numeral.GetInt());
+    }
+}
+
+bool CEXTextAnalyser::ReadDefinitionValue(CDefineData& definition, CTokenList& list)
+{
+    SValue value;
+    if (!ReadValue(list, kMsgBadDefinitionValue, kEXNone, value))
+        return false;
+    StoreValue(value, definition);
+    return true;
+}
+
+bool CEXTextAnalyser::ReadElementValue(CDefineData& element, CTokenList& list)
+{
+    SValue value;
+    if (!ReadValue(list, kMsgEmptyArray, kEXNone, value))
+        return false;
+    StoreValue(value, element);
+    return true;
+}
+
+bool CEXTextAnalyser::ReadCellValue(CDefineData& cell, CTokenList& list, int columnType)
+{
+    SValue value;
+    if (!ReadValue(list, kMsgBadCellValue, columnType, value))
+        return false;
+    StoreValue(value, cell);
+    return true;
+}
+
+bool CEXTextAnalyser::ReadDefaultValue(CFormatData& format, CTokenList& list, int type)
+{
+    SValue value;
+    if (!ReadValue(list, kMsgBadDefaultValue, type, value))
+        return false;
+    if (!value.toolVariable.empty())
+        format.SetToolVariableName(value.toolVariable);
+    format.SetHasDefault(true);
+    if (value.isString) {
+        format.SetType(kEXString);
+        format.SetDefaultString(value.text);
+    } else if (value.numeral.IsFloat()) {
+        format.SetType(kEXFloat);
+        format.SetDefaultFloat(value.numeral.GetFloat());
+    } else {
+        format.SetType(kEXInt);
+        format.SetDefaultInt(value.numeral.GetInt());
+    }
+    return true;
+}
+
+bool CEXTextAnalyser::ReadValue(CTokenList& list, const char* otherPrimary, int forcedType, SValue& value)
+{
+    const STextToken* token = list.Current();
+    if (token->text != token->source)
+        value.toolVariable = token->source;
+    if (token->Is(kTokString)) {
+        value.isString = true;
+        value.text = token->text;
+        return true;
+    }
+    bool negate = false;
+    if (token->Is(kTokPlus) || token->Is(kTokMinus)) {
+        negate = token->Is(kTokMinus);
+        token = list.Next();
+        if (!token) {
+            m_log.AddLine(kMsgSignOnly);
+            return false;
+        }
+    }
+    std::string typeWord;
+    if (!ReadTypePrefix(typeWord, list))
+        return false;
+    token = list.Current();
+    bool decibels = false;
+    if (token->Is(kTokNumber)) {
+        value.numeral = CNumeral::FromText(token->text);
+        if (value.numeral.GetType() == CNumeral::kNone) {
+            m_log.AddError(kMsgNumberConversion, token);
+            return false;
+        }
+        const STextToken* unit = list.Next();
+        decibels = unit && ToLowerASCII(unit->text) == "db";
+        if (!decibels)
+            list.Back();
+    } else if (token->Is(kTokOpenParen)) {
+        if (!EvaluateExpression(value.numeral, list))
+            return false;
+    } else {
+        m_log.AddError(otherPrimary, token);
+        return false;
+    }
+    if (negate)
+        value.numeral.Negate();
+    ApplyNumeralType(value.numeral, typeWord);
+    if (decibels)
+        value.numeral.ApplyDecibels();
+    if (forcedType == kEXInt)
+        value.numeral.MakeInt();
+    else if (forcedType == kEXFloat)
+        value.numeral.MakeFloat();
+    return true;
+}
+
+bool CEXTextAnalyser::ReadTypePrefix(std::string& typeWord, CTokenList& list)
+{
+    const STextToken* keyword = list.Current();
+    typeWord.clear();
+    if (!keyword->Is(kTokKeyword))
+        return true;
+    if (keyword->text == "string" || keyword->text == "key") {
+        m_log.AddError(kMsgNoStringCast, keyword);
+        return false;
+    }
+    typeWord = keyword->text;
+    if (!list.Next()) {
+        m_log.AddError(kMsgTypeOnly, keyword);
+        return false;
+    }
+    return true;
+}
+
+bool CEXTextAnalyser::EvaluateExpression(CNumeral& result, CTokenList& list)
+{
+    const STextToken* open = list.Current();
+    std::vector<const STextToken*> tokens;
+    int depth = 0;
+    for (const STextToken* token = open;; token = list.Next()) {
+        if (!token) {
+            m_log.AddError(kMsgExpressionSyntax, open);
+            return false;
+        }
+        tokens.push_back(token);
+        if (token->Is(kTokOpenParen))
+            ++depth;
+        else if (token->Is(kTokCloseParen) && --depth == 0)
+            break;
+    }
+    CReversePolishNotation expression;
+    if (!expression.Convert(tokens) || !expression.Evaluate(result)) {
+        m_log.AddError(kMsgExpressionFailed, tokens.back());
+        return false;
+    }
+    return true;
+}
+
+} // namespace exfile

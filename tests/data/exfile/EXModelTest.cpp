@@ -1,0 +1,235 @@
+#include "data/exfile/DefineDataArray.h"
+#include "data/exfile/DefineDataFactory.h"
+#include "data/exfile/DefineDataTable.h"
+#include "data/exfile/DefineDataTree.h"
+#include "data/exfile/EXErrorLog.h"
+#include "data/exfile/EXFormat.h"
+#include "data/exfile/EXMessages.h"
+#include "data/exfile/EXPath.h"
+#include "foundation/common/StringWrapper.h"
+#include "foundation/formatter/FormatString.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+using namespace exfile;
+
+using Names = std::vector<std::string>;
+
+TEST(EXModel, StringsAreScrambledInWholeGroupsOfFour)
+{
+    const std::string scrambled = ScrambleEXString("abcde");
+    ASSERT_EQ(scrambled.size(), 5u);
+    EXPECT_EQ(static_cast<std::uint8_t>(scrambled[0]), 'a' ^ kEXScrambleKey);
+    EXPECT_EQ(scrambled[4], 'e');
+    EXPECT_EQ(UnscrambleEXString(scrambled), "abcde");
+    // What is held in memory is never the plain text.
+    CDefineData definition("name", -1);
+    definition.SetString("secret");
+    EXPECT_EQ(definition.GetScrambledName(), ScrambleEXString("name"));
+    EXPECT_EQ(definition.GetString("d"), "d");
+    definition.SetType(kEXString);
+    EXPECT_EQ(definition.GetString("d"), "secret");
+}
+
+TEST(EXModel, RotationKeepsTheBitCountAndIsUndone)
+{
+    std::uint8_t bytes[256];
+    for (int i = 0; i < 256; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i);
+    ScrambleEXData(bytes, sizeof bytes);
+    int moved = 0;
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(std::popcount(bytes[i]), std::popcount(static_cast<unsigned>(i)));
+        moved += bytes[i] != i;
+    }
+    EXPECT_GT(moved, 200);
+    UnscrambleEXData(bytes, sizeof bytes);
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(bytes[i], i);
+}
+
+TEST(EXModel, PathsSplitAtDotsOutsideQuotesOnly)
+{
+    struct SCase {
+        std::string path;
+        Names components;
+    };
+    const SCase cases[] = {
+        {"a", {"a"}},
+        {"a.b.c", {"a", "b", "c"}},
+        {"t.\"x.y\".z", {"t", "x.y", "z"}},
+        {"t.\"a\\\".b\"", {"t", "a\\\".b"}},
+        // The second byte of a two-byte character is never a separator.
+        {"\x95\x2e.b", {"\x95\x2e", "b"}},
+        {"a..b", {"a", "", "b"}},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(SplitEXPath(c.path), c.components) << c.path;
+    EXPECT_EQ(StripEXQuotes("\"ab\"c"), "abc");
+    EXPECT_EQ(StripEXQuotes("a\\\"b"), "a\\\"b");
+    EXPECT_EQ(StripEXQuotes("plain"), "plain");
+}
+
+class EXModelSet : public ::testing::Test {
+protected:
+    // t: {a: 1, "x.y": 2, b{c: 2.5}}, n: -2.7, s: "text", z (no value)
+    void SetUp() override
+    {
+        CDefineDataTree& root = set.GetOrCreate("t", 1).GetOrCreateTree();
+        set.Find("t")->SetType(kEXTree);
+        root.AddChild("a").GetOrCreateValue(2).SetInt(1);
+        root.AddChild("x.y").GetOrCreateValue(3).SetInt(2);
+        root.AddChild("b").AddChild("c").GetOrCreateValue(4).SetFloat(2.5f);
+        set.GetOrCreate("n", 5).SetFloat(-2.7f);
+        CDefineData& s = set.GetOrCreate("s", 6);
+        s.SetString("text");
+        s.SetType(kEXString);
+        set.GetOrCreate("z", 7);
+    }
+
+    CDefineDataFactory set;
+};
+
+TEST_F(EXModelSet, FindsNamesAndPaths)
+{
+    EXPECT_EQ(set.Find("n")->ReadInt(0), -2);
+    EXPECT_EQ(set.Find("\"n\"")->GetName(), "n");
+    EXPECT_EQ(set.Find("t.a")->GetInt(), 1);
+    EXPECT_EQ(set.Find("t.\"x.y\"")->GetInt(), 2);
+    EXPECT_EQ(set.Find("t.b.c")->GetFloat(), 2.5f);
+    EXPECT_EQ(set.Find("t.b"), nullptr);
+    EXPECT_NE(set.FindTree("t.b"), nullptr);
+    // A path through a definition that is not a tree finds nothing.
+    EXPECT_EQ(set.Find("n.x"), nullptr);
+    EXPECT_TRUE(set.Exists("z"));
+    EXPECT_TRUE(set.Exists("t.b"));
+    EXPECT_FALSE(set.Exists("t.q"));
+    EXPECT_EQ(set.Find("z")->ReadInt(7), 7);
+}
+
+TEST_F(EXModelSet, ListsNamesInIndexOrder)
+{
+    Names all = set.GetAllNames();
+    EXPECT_EQ(all.size(), 4u);
+    EXPECT_EQ(set.GetTreeNames(), Names{"t"});
+    Names values = set.GetValueNames();
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (Names{"n", "s", "z"}));
+    std::string name;
+    EXPECT_TRUE(set.GetTreeNameAt(0, name));
+    EXPECT_EQ(name, "t");
+    EXPECT_FALSE(set.GetTreeNameAt(1, name));
+    EXPECT_FALSE(set.GetValueNameAt(3, name));
+    EXPECT_EQ(set.CountTrees(), 1);
+}
+
+TEST_F(EXModelSet, TreeNodesReadRelativeNamesAndConvert)
+{
+    CDefineDataTree& root = *set.Find("t")->GetTree();
+    EXPECT_EQ(root.GetType("a"), kEXInt);
+    EXPECT_EQ(root.GetType("b"), kEXInnerNode);
+    EXPECT_EQ(root.GetType("b.c"), kEXFloat);
+    EXPECT_EQ(root.GetType("q"), kEXNone);
+    EXPECT_EQ(root.GetInt("b.c", 9), 2);
+    EXPECT_EQ(root.GetFloat("a", 9.0f), 1.0f);
+    common::CStringWrapper text;
+    root.GetString(&text, "a", "dflt");
+    EXPECT_EQ(text.Str(), "dflt");
+    EXPECT_EQ(root.GetTreeCount(), 1);
+    EXPECT_EQ(root.GetDataCount(), 2);
+    EXPECT_TRUE(root.GetDataName(&text, 1));
+    EXPECT_EQ(text.Str(), "x.y");
+    EXPECT_FALSE(root.GetTreeName(&text, 1));
+    // Direct children only: no dotted paths here.
+    EXPECT_NE(root.GetTree("b"), nullptr);
+    EXPECT_EQ(root.GetTree("b.c"), nullptr);
+}
+
+TEST(EXModel, DuplicateChildNamesFindTheFirstAndListBoth)
+{
+    CDefineDataTree root("r");
+    root.AddChild("a").GetOrCreateValue(-1).SetInt(1);
+    root.AddChild("a").GetOrCreateValue(-1).SetInt(2);
+    EXPECT_EQ(root.GetInt("a", 0), 1);
+    EXPECT_EQ(root.GetValueChildNames(), (Names{"a", "a"}));
+    EXPECT_TRUE(root.RemoveChild("a"));
+    EXPECT_EQ(root.GetInt("a", 0), 2);
+}
+
+TEST(EXModel, MergeMovesValuesAndRefusesClashes)
+{
+    CDefineDataTree target("t");
+    target.AddChild("a").AddChild("b").GetOrCreateValue(-1).SetInt(1);
+    CDefineDataTree part("t");
+    part.AddChild("a").AddChild("c").GetOrCreateValue(-1).SetInt(2);
+    part.AddChild("d").GetOrCreateValue(-1).SetInt(3);
+    std::string errors;
+    EXPECT_TRUE(target.Merge(part, errors));
+    EXPECT_EQ(target.GetInt("a.c", 0), 2);
+    EXPECT_EQ(target.GetInt("d", 0), 3);
+
+    CDefineDataTree clash("t");
+    clash.AddChild("a").AddChild("b").GetOrCreateValue(-1).SetInt(9);
+    EXPECT_FALSE(target.Merge(clash, errors));
+    EXPECT_EQ(errors, FormatString(kMsgNodeNameTaken, "b"));
+    CDefineDataTree other("u");
+    errors.clear();
+    EXPECT_FALSE(target.Merge(other, errors));
+    EXPECT_EQ(errors, kMsgNodeNameMismatch);
+}
+
+TEST(EXModel, KeyIndexFindsRowsAndReportsEveryDuplicateCell)
+{
+    CDefineDataTable table;
+    table.GetFormats().AddFormat("id").SetType(kEXInt);
+    table.GetFormats().At(0)->SetKey(true);
+    for (float key : {5.0f, 1.9f, 1.2f}) {
+        CDefineData& cell = table.AddRow().AddElement(10);
+        cell.SetFloat(key);
+        cell.SetToolVariableName(key == 1.2f ? "K" : "");
+    }
+    CEXErrorLog log;
+    EXPECT_FALSE(table.BuildKeyIndex(log));
+    EXPECT_EQ(log.GetText(), FormatString(kMsgErrorAtLine, 10, FormatString(kMsgDuplicateKey, "1").c_str()) + "\n" +
+                                 FormatString(kMsgErrorAtLine, 10, FormatString(kMsgDuplicateKeyWithTool, "1", "K").c_str()) +
+                                 "\n");
+    EXPECT_EQ(table.FindRowByIntKey(5), 0);
+    EXPECT_EQ(table.FindRowByIntKey(1), 1);
+    EXPECT_EQ(table.FindRowByStringKey("5"), -1);
+
+    // A row one cell short of the key fails without a message.
+    CDefineDataTable shortRow;
+    shortRow.GetFormats().AddFormat("x").SetType(kEXInt);
+    shortRow.GetFormats().AddFormat("id").SetType(kEXString);
+    shortRow.GetFormats().At(1)->SetKey(true);
+    shortRow.AddRow().AddElement(-1).SetInt(1);
+    CEXErrorLog quiet;
+    EXPECT_FALSE(shortRow.BuildKeyIndex(quiet));
+    EXPECT_EQ(quiet.GetText(), "");
+}
+
+TEST(EXModel, TableCellsReadThroughTheRowArrays)
+{
+    CDefineDataTable table;
+    table.GetFormats().AddFormat("a").SetType(kEXInt);
+    table.GetFormats().AddFormat("b").SetType(kEXString);
+    CDefineDataArray& row = table.AddRow();
+    row.AddElement(-1).SetInt(4);
+    EXPECT_EQ(table.GetColumnCount(), 2);
+    EXPECT_EQ(table.GetColumnIndex("b"), 1);
+    EXPECT_EQ(table.GetInt(0, 0, -1), 4);
+    EXPECT_EQ(table.GetInt(0, 1, -1), -1);
+    EXPECT_EQ(table.GetInt(1, 0, -1), -1);
+    EXPECT_FALSE(table.Exists(0, 1));
+    EXPECT_EQ(table.GetType(0, 0), kEXInt);
+    common::CStringWrapper text;
+    table.GetString(&text, 0, 0, "no");
+    EXPECT_EQ(text.Str(), "no");
+}
+
+} // namespace
