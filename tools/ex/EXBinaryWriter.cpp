@@ -5,6 +5,7 @@
 #include "data/exfile/DefineDataTable.h"
 #include "data/exfile/DefineDataTree.h"
 #include "data/exfile/EXFormat.h"
+#include "data/exfile/EXPath.h"
 #include "foundation/common/Memory.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/nutria/ZlibCodec.h"
@@ -25,6 +26,12 @@ void WriteLengthString(CFileImageMaker& out, std::string_view text)
     out.WriteRawString(text);
 }
 
+// The reader keeps a text up to its first NUL byte.
+bool HasNul(std::string_view text)
+{
+    return text.find('\0') != std::string_view::npos;
+}
+
 class CBinaryWriter {
 public:
     explicit CBinaryWriter(std::string& error) : m_error(error) {}
@@ -36,6 +43,13 @@ private:
     {
         m_error = std::move(reason);
         return false;
+    }
+    bool WriteText(CFileImageMaker& out, std::string_view text)
+    {
+        if (HasNul(text))
+            return Fail("a NUL byte in a name or string: " + m_entryName);
+        WriteLengthString(out, text);
+        return true;
     }
     bool WriteValue(const CDefineData& value, CFileImageMaker& out, int depth);
     bool WriteTable(const exfile::CDefineDataTable& table, CFileImageMaker& out, int depth);
@@ -49,8 +63,7 @@ bool CBinaryWriter::WriteEntry(const CDefineData& definition, CFileImageMaker& o
 {
     m_entryName = definition.GetName();
     CFileImageMaker body;
-    WriteLengthString(body, m_entryName);
-    if (!WriteValue(definition, body, 0))
+    if (!WriteText(body, m_entryName) || !WriteValue(definition, body, 0))
         return false;
     out.WriteInt32(definition.GetType());
     out.WriteInt32(body.GetSize());
@@ -71,8 +84,7 @@ bool CBinaryWriter::WriteValue(const CDefineData& value, CFileImageMaker& out, i
         out.WriteFloat(value.GetFloat());
         return true;
     case exfile::kEXString:
-        WriteLengthString(out, value.GetStringValue());
-        return true;
+        return WriteText(out, value.GetStringValue());
     case exfile::kEXTable:
         return WriteTable(value.GetTable(), out, depth + 1);
     case exfile::kEXArray: {
@@ -87,7 +99,8 @@ bool CBinaryWriter::WriteValue(const CDefineData& value, CFileImageMaker& out, i
         return true;
     }
     case exfile::kEXTree:
-        WriteLengthString(out, value.GetName());
+        if (!WriteText(out, value.GetName()))
+            return false;
         return value.GetTree() ? WriteNode(*value.GetTree(), out, depth + 1) : Fail("tree without root: " + m_entryName);
     default:
         return Fail("a value without a type: " + m_entryName);
@@ -100,7 +113,8 @@ bool CBinaryWriter::WriteTable(const exfile::CDefineDataTable& table, CFileImage
     out.WriteInt32(static_cast<int>(formats.size()));
     for (const exfile::CFormatData& format : formats) {
         out.WriteInt32(format.GetType());
-        WriteLengthString(out, format.GetName());
+        if (!WriteText(out, format.GetName()))
+            return false;
         out.WriteInt32(format.HasDefault() ? 1 : 0);
         out.WriteInt32(format.IsKey() ? 1 : 0);
         if (!format.HasDefault())
@@ -109,13 +123,18 @@ bool CBinaryWriter::WriteTable(const exfile::CDefineDataTable& table, CFileImage
             out.WriteInt32(format.GetDefaultInt());
         else if (format.GetType() == exfile::kEXFloat)
             out.WriteFloat(format.GetDefaultFloat());
-        else if (format.GetType() == exfile::kEXString)
-            WriteLengthString(out, format.GetDefaultString());
-        else
+        else if (format.GetType() == exfile::kEXString) {
+            if (!WriteText(out, format.GetDefaultString()))
+                return false;
+        } else
             return Fail("a column default of no type: " + m_entryName);
     }
     const auto& rows = table.GetRows();
     const int cells = rows.empty() ? 0 : rows.front().Size();
+    // Rows without cells take no bytes, so the reader takes no more of them
+    // than bytes follow; the text form never makes them.
+    if (!rows.empty() && cells == 0)
+        return Fail("table rows without cells: " + m_entryName);
     out.WriteInt32(static_cast<int>(rows.size()));
     out.WriteInt32(cells);
     for (const exfile::CDefineDataArray& row : rows) {
@@ -137,15 +156,15 @@ bool CBinaryWriter::WriteNode(const CDefineDataTree& node, CFileImageMaker& out,
         out.WriteInt32(1);
         out.WriteInt32(value->GetType());
         out.WriteInt32(1);
-        WriteLengthString(out, node.GetName());
-        if (!WriteValue(*value, out, depth))
+        if (!WriteText(out, node.GetName()) || !WriteValue(*value, out, depth))
             return false;
     } else {
         out.WriteInt32(0);
     }
     out.WriteInt32(static_cast<int>(node.GetChildren().size()));
     for (const auto& child : node.GetChildren()) {
-        WriteLengthString(out, child->GetName());
+        if (!WriteText(out, child->GetName()))
+            return false;
         if (depth >= exfile::kMaxEXNestingDepth)
             return Fail("nested too deeply: " + m_entryName);
         if (!WriteNode(*child, out, depth + 1))
@@ -161,8 +180,17 @@ bool WriteEXBinary(const exfile::CDefineDataFactory& definitions, std::vector<st
 {
     CFileImageMaker entries;
     CBinaryWriter writer(error);
+    // The reader refuses an entry whose name it already finds, and it finds
+    // names with their quotes removed, or as paths when they hold a dot.
+    exfile::CDefineDataFactory written;
     int count = 0;
     for (const auto& [key, definition] : definitions.GetDefinitions()) {
+        const std::string name = definition.GetName();
+        if (exfile::IsEXPath(name) || written.Exists(name)) {
+            error = "a name the reader would take for another: " + name;
+            return false;
+        }
+        written.GetOrCreate(name, -1);
         if (!writer.WriteEntry(definition, entries))
             return false;
         ++count;

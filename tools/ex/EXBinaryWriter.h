@@ -13,9 +13,11 @@ namespace ex {
 // The byte form of a definition set, the form games ship: entries in the
 // set's index order, packed and scrambled with the constants the engine's
 // reader uses. False, with the reason, for what the byte form cannot hold:
-// a definition without a value, a table whose rows differ in length, a
-// column default of another type than int, float or string, nesting deeper
-// than the reader takes, or more data than it unpacks.
+// a definition without a value, a name the reader would take for another
+// (a dot, quotes), a NUL byte in a name or string (the reader ends texts
+// there), a table whose rows differ in length or hold no cells, a column
+// default of another type than int, float or string, nesting deeper than
+// the reader takes, or more data than it unpacks.
 bool WriteEXBinary(const exfile::CDefineDataFactory& definitions, std::vector<std::uint8_t>& image,
                    std::string& error);
 
