@@ -5,7 +5,7 @@
 #include "data/exfile/DefineDataTree.h"
 #include "data/exfile/EXPath.h"
 #include "foundation/common/StringWrapper.h"
-#include "foundation/common/VMArray.h"
+#include "vm/tarnvm/PageInterfaces.h"
 
 namespace exfile {
 
@@ -110,19 +110,19 @@ bool CEXReader::CollectNames(const char* name, bool trees, std::vector<std::stri
     return true;
 }
 
-bool CEXReader::GetTreeNames(IVMArray* array, const char* name)
+bool CEXReader::GetTreeNames(tarnvm::IVMArray* array, const char* name)
 {
     std::vector<std::string> names;
     return array && name && CollectNames(name, true, names) && AppendNamesToArray(array, names);
 }
 
-bool CEXReader::GetValueNames(IVMArray* array, const char* name)
+bool CEXReader::GetValueNames(tarnvm::IVMArray* array, const char* name)
 {
     std::vector<std::string> names;
     return array && name && CollectNames(name, false, names) && AppendNamesToArray(array, names);
 }
 
-bool AppendNamesToArray(IVMArray* array, const std::vector<std::string>& names)
+bool AppendNamesToArray(tarnvm::IVMArray* array, const std::vector<std::string>& names)
 {
     const int first = array->GetCount();
     array->Realloc(first + static_cast<int>(names.size()));

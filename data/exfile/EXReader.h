@@ -37,8 +37,8 @@ public:
 
     // Empties the set and reads the remembered source again.
     bool Reanalyse() override;
-    bool GetTreeNames(IVMArray* array, const char* name) override;
-    bool GetValueNames(IVMArray* array, const char* name) override;
+    bool GetTreeNames(tarnvm::IVMArray* array, const char* name) override;
+    bool GetValueNames(tarnvm::IVMArray* array, const char* name) override;
 
 private:
     const CDefineData& Lookup(const char* name) const;
@@ -54,6 +54,6 @@ private:
 
 // Appends the names to a script string array after its elements; false at
 // the first that cannot be set.
-bool AppendNamesToArray(IVMArray* array, const std::vector<std::string>& names);
+bool AppendNamesToArray(tarnvm::IVMArray* array, const std::vector<std::string>& names);
 
 } // namespace exfile

@@ -149,7 +149,7 @@ bool CEXReaderList::Reanalyse()
 }
 
 template <class TNames>
-bool CEXReaderList::Names(IVMArray* array, const char* name, TNames names) const
+bool CEXReaderList::Names(tarnvm::IVMArray* array, const char* name, TNames names) const
 {
     if (!name)
         return false;
@@ -165,16 +165,16 @@ bool CEXReaderList::Names(IVMArray* array, const char* name, TNames names) const
     return false;
 }
 
-bool CEXReaderList::GetTreeNames(IVMArray* array, const char* name)
+bool CEXReaderList::GetTreeNames(tarnvm::IVMArray* array, const char* name)
 {
     return Names(array, name,
-                 [](IEXReader& reader, IVMArray* out, const char* at) { return reader.GetTreeNames(out, at); });
+                 [](IEXReader& reader, tarnvm::IVMArray* out, const char* at) { return reader.GetTreeNames(out, at); });
 }
 
-bool CEXReaderList::GetValueNames(IVMArray* array, const char* name)
+bool CEXReaderList::GetValueNames(tarnvm::IVMArray* array, const char* name)
 {
     return Names(array, name,
-                 [](IEXReader& reader, IVMArray* out, const char* at) { return reader.GetValueNames(out, at); });
+                 [](IEXReader& reader, tarnvm::IVMArray* out, const char* at) { return reader.GetValueNames(out, at); });
 }
 
 } // namespace exfile

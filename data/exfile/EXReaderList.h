@@ -34,15 +34,15 @@ public:
 
     // Every reader analyses again; a failure is shown and the next follows.
     bool Reanalyse() override;
-    bool GetTreeNames(IVMArray* array, const char* name) override;
-    bool GetValueNames(IVMArray* array, const char* name) override;
+    bool GetTreeNames(tarnvm::IVMArray* array, const char* name) override;
+    bool GetValueNames(tarnvm::IVMArray* array, const char* name) override;
 
 private:
     IEXReader* FirstWith(const char* name) const;
     template <class TCount, class TName>
     bool NameAt(IString* out, int index, TCount count, TName nameAt) const;
     template <class TNames>
-    bool Names(IVMArray* array, const char* name, TNames names) const;
+    bool Names(tarnvm::IVMArray* array, const char* name, TNames names) const;
 
     std::deque<IEXReader*> m_readers;
 };

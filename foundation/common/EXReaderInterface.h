@@ -3,9 +3,11 @@
 #include "foundation/common/Interface.h"
 
 class IString;
-// A script array page (foundation/common/VMArray.h); the EX readers append
+// A script array page (vm/tarnvm/PageInterfaces.h); the EX readers append
 // names to it.
+namespace tarnvm {
 class IVMArray;
+}
 
 // The EX data interfaces. The data subsystem implements them; they are
 // declared here because every subsystem reads EX data, the foundation's
@@ -85,8 +87,8 @@ public:
     virtual bool Reanalyse() = 0;
     // Appends the names of the sub-trees (values) of the tree at name, the
     // root for "", to the script's string array.
-    virtual bool GetTreeNames(IVMArray* array, const char* name) = 0;
-    virtual bool GetValueNames(IVMArray* array, const char* name) = 0;
+    virtual bool GetTreeNames(tarnvm::IVMArray* array, const char* name) = 0;
+    virtual bool GetValueNames(tarnvm::IVMArray* array, const char* name) = 0;
 
 protected:
     ~IEXReader() = default;

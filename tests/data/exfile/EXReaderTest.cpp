@@ -7,8 +7,10 @@
 #include "foundation/formatter/FormatString.h"
 #include "platform/Headless.h"
 #include "tests/support/FakeMainSystem.h"
-#include "tests/support/FakeVMArray.h"
+#include "tests/support/FakePageMachine.h"
 #include "tools/ex/EXBinaryWriter.h"
+#include "vm/tarnvm/ArrayPage.h"
+#include "vm/tarnvm/ObjType.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,26 @@ std::string At(int line, const std::string& source, const std::string& message)
 
 class EXReaders : public ::testing::Test {
 protected:
+    // A script array of the element type, holding the strings given.
+    tarnvm::CArrayPage& Array(const Names& strings, std::int32_t type = tarnvm::typecode::String)
+    {
+        tarnvm::CArrayPage& array = *machine.table.GetArrayPage(machine.table.NewArrayPage(type, -1, 0));
+        array.Alloc(static_cast<int>(strings.size()));
+        for (std::size_t i = 0; i < strings.size(); ++i)
+            array.SetString(static_cast<int>(i), strings[i].c_str());
+        return array;
+    }
+
+    static Names Strings(tarnvm::CArrayPage& array)
+    {
+        Names strings;
+        for (int i = 0; i < array.GetCount(); ++i)
+            strings.push_back(array.GetString(i)->Get());
+        return strings;
+    }
+
+    testsupport::CFakePageMachine machine{"version 12\ncode {\n RETURN\n}\n"};
+
     void SetUp() override
     {
         CHeadlessUi::Instance().Reset();
@@ -97,16 +119,16 @@ TEST_F(EXReaders, TreeAndValueNamesAreAppendedToAScriptArray)
 {
     IEXReader* reader = FromText("t\n* a = 1\n* b\n** c = 2\n* d\n** e = 1\nv = 1");
     ASSERT_NE(reader, nullptr);
-    testsupport::CFakeVMArray array;
-    array.strings = {"x", "y"};
+    tarnvm::CArrayPage& array = Array({"x", "y"});
     EXPECT_TRUE(reader->GetTreeNames(&array, "t"));
-    EXPECT_EQ(array.strings, (Names{"x", "y", "b", "d"}));
+    EXPECT_EQ(Strings(array), (Names{"x", "y", "b", "d"}));
     EXPECT_TRUE(reader->GetValueNames(&array, ""));
-    EXPECT_EQ(array.strings.back(), "v");
+    EXPECT_EQ(Strings(array).back(), "v");
     EXPECT_FALSE(reader->GetTreeNames(&array, "nothing"));
     EXPECT_FALSE(reader->GetTreeNames(nullptr, ""));
-    array.failFrom = 0;
-    EXPECT_FALSE(reader->GetTreeNames(&array, ""));
+    // An array that holds no strings takes none.
+    tarnvm::CArrayPage& numbers = Array({}, tarnvm::typecode::Int);
+    EXPECT_FALSE(reader->GetTreeNames(&numbers, ""));
     reader->Release();
 }
 
@@ -132,9 +154,9 @@ TEST_F(EXReaders, AListAsksItsReadersInOrder)
     EXPECT_FALSE(list->GetTreeName(&name, 5));
     EXPECT_NE(list->GetTree("u2"), nullptr);
 
-    testsupport::CFakeVMArray array;
+    tarnvm::CArrayPage& array = Array({});
     EXPECT_TRUE(list->GetTreeNames(&array, ""));
-    EXPECT_EQ(array.strings.size(), 5u);
+    EXPECT_EQ(array.GetCount(), 5);
     EXPECT_TRUE(list->GetTreeNames(&array, "u2"));
     EXPECT_FALSE(list->GetTreeNames(&array, "nothing"));
     EXPECT_FALSE(list->GetTreeNames(&array, nullptr));

@@ -103,8 +103,8 @@ public:
     explicit CFakeReader(bool* destroyed) : m_destroyed(destroyed) {}
     ~CFakeReader() override { *m_destroyed = true; }
     bool Reanalyse() override { return true; }
-    bool GetTreeNames(IVMArray*, const char*) override { return false; }
-    bool GetValueNames(IVMArray*, const char*) override { return false; }
+    bool GetTreeNames(tarnvm::IVMArray*, const char*) override { return false; }
+    bool GetValueNames(tarnvm::IVMArray*, const char*) override { return false; }
 
 private:
     bool* m_destroyed;
