@@ -30,15 +30,24 @@ CNativeThread::~CNativeThread()
     Join();
 }
 
-bool CNativeThread::Start(Procedure procedure, void* parameter)
+bool CNativeThread::Start(Procedure procedure, void* parameter, std::size_t stackBytes)
 {
     if (m_state || !procedure)
         return false;
     auto state = std::make_shared<SState>();
     state->procedure = procedure;
     state->parameter = parameter;
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return false;
+    if (stackBytes > 0 && pthread_attr_setstacksize(&attributes, stackBytes) != 0) {
+        pthread_attr_destroy(&attributes);
+        return false;
+    }
     auto* cell = new std::shared_ptr<SState>(state);
-    if (pthread_create(&state->id, nullptr, Entry, cell) != 0) {
+    const bool started = pthread_create(&state->id, &attributes, Entry, cell) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!started) {
         delete cell;
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -16,9 +17,10 @@ public:
     CNativeThread(const CNativeThread&) = delete;
     CNativeThread& operator=(const CNativeThread&) = delete;
 
-    // Starts procedure(parameter) at once with the default stack. False when
-    // a thread is still held (Join it first) or the system refuses.
-    bool Start(Procedure procedure, void* parameter);
+    // Starts procedure(parameter) at once, with the default stack or one of
+    // stackBytes (reserved, not committed). False when a thread is still
+    // held (Join it first) or the system refuses.
+    bool Start(Procedure procedure, void* parameter, std::size_t stackBytes = 0);
 
     // True once the held thread has returned, or when none is held; false
     // when timeoutMs passed first (0 only tests).

@@ -1,6 +1,7 @@
 #include "platform/TextCodec.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 namespace platform {
@@ -73,18 +74,47 @@ std::size_t SkipUtf8(const unsigned char* p, std::size_t left)
     return n;
 }
 
+std::size_t SkipOneByte(const unsigned char*, std::size_t)
+{
+    return 1;
+}
+
+std::size_t SkipOneWideChar(const unsigned char*, std::size_t left)
+{
+    return left < sizeof(wchar_t) ? left : sizeof(wchar_t);
+}
+
 } // namespace
 
 std::string Cp932ToUtf8(std::string_view text)
 {
     thread_local CConverter converter("UTF-8", "CP932");
-    return converter.Convert(text, "\xEF\xBF\xBD", [](const unsigned char*, std::size_t) { return std::size_t{1}; });
+    return converter.Convert(text, "\xEF\xBF\xBD", SkipOneByte);
 }
 
 std::string Utf8ToCp932(std::string_view text)
 {
     thread_local CConverter converter("CP932", "UTF-8");
     return converter.Convert(text, "?", SkipUtf8);
+}
+
+std::wstring Cp932ToWide(std::string_view text)
+{
+    // "WCHAR_T" is iconv's name for the host's own wchar_t form.
+    thread_local CConverter converter("WCHAR_T", "CP932");
+    constexpr wchar_t kReplacement = L'\uFFFD';
+    const std::string bytes = converter.Convert(
+        text, std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement), SkipOneByte);
+    std::wstring wide(bytes.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(wide.data(), bytes.data(), wide.size() * sizeof(wchar_t));
+    return wide;
+}
+
+std::string WideToCp932(std::wstring_view text)
+{
+    thread_local CConverter converter("CP932", "WCHAR_T");
+    return converter.Convert(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)),
+                             "?", SkipOneWideChar);
 }
 
 } // namespace platform

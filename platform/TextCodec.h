@@ -16,4 +16,10 @@ std::string Cp932ToUtf8(std::string_view text);
 // malformed UTF-8; conversion goes on after it.
 std::string Utf8ToCp932(std::string_view text);
 
+// Wide text (the host's wchar_t, one code point per element) for the
+// standard library's wide-character algorithms. Bad bytes and unmappable
+// characters are replaced as in the two conversions above.
+std::wstring Cp932ToWide(std::string_view text);
+std::string WideToCp932(std::wstring_view text);
+
 } // namespace platform

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 namespace {
 
 struct SGate {
@@ -63,6 +65,26 @@ TEST(NativeThread, JoiningItselfDoesNotHang)
     self.started.Set();
     ASSERT_TRUE(self.joined.Wait(platform::kInfiniteWait));
     EXPECT_FALSE(self.thread.IsHeld());
+}
+
+unsigned MeasureStack(void* parameter)
+{
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, static_cast<std::size_t*>(parameter));
+        pthread_attr_destroy(&attributes);
+    }
+    return 0;
+}
+
+TEST(NativeThread, TakesTheStackSizeAskedFor)
+{
+    constexpr std::size_t kStack = 64u << 20;
+    std::size_t measured = 0;
+    platform::CNativeThread thread;
+    ASSERT_TRUE(thread.Start(MeasureStack, &measured, kStack));
+    thread.Join();
+    EXPECT_GE(measured, kStack);
 }
 
 } // namespace

@@ -51,4 +51,26 @@ TEST(TextCodec, LongTextConvertsWhole)
     EXPECT_EQ(platform::Utf8ToCp932(utf8), cp932);
 }
 
+TEST(TextCodec, WideTextHoldsOneCodePointPerCharacter)
+{
+    const struct {
+        const char* cp932;
+        const wchar_t* wide;
+    } cases[] = {
+        {"abc\\", L"abc\\"},
+        {"\x83\x5C", L"\u30BD"},
+        {"\x81\x60", L"\uFF5E"},
+        {"\x87\x40", L"\u2460"},
+        {"\x82\x50\x82\x51" "ab", L"\uFF11\uFF12" "ab"},
+        {"\xB1", L"\uFF71"},
+        {"", L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::Cp932ToWide(c.cp932), c.wide) << c.cp932;
+        EXPECT_EQ(platform::WideToCp932(c.wide), c.cp932) << c.cp932;
+    }
+    EXPECT_EQ(platform::Cp932ToWide("a\x82"), L"a\uFFFD");
+    EXPECT_EQ(platform::WideToCp932(L"x\U0001F600y"), "x?y");
+}
+
 } // namespace
