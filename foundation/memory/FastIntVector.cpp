@@ -37,11 +37,9 @@ void CFastIntVector::Reserve(unsigned capacity)
         Reallocate(capacity);
 }
 
-void CFastIntVector::Resize(unsigned n)
+void CFastIntVector::GrowBy(unsigned n)
 {
-    if (n > m_capacity)
-        Reallocate(GrownCapacity(std::uint64_t{m_capacity} + n));
-    m_count = n;
+    Reallocate(GrownCapacity(std::uint64_t{m_capacity} + n));
 }
 
 void CFastIntVector::Grow()

@@ -22,7 +22,12 @@ public:
 
     // Sets the count; when n exceeds the capacity, the capacity grows by n.
     // New elements are not initialised.
-    void Resize(unsigned n);
+    void Resize(unsigned n)
+    {
+        if (n > m_capacity)
+            GrowBy(n);
+        m_count = n;
+    }
 
     // When full, the capacity grows by count + 1: 1, 3, 7, 15, ...
     void PushBack(int value)
@@ -51,6 +56,7 @@ public:
 
 private:
     void Grow();
+    void GrowBy(unsigned n);
     void Reallocate(unsigned capacity);
 
     // Both stay within 32 bits. They are held as size_t because an int store

@@ -16,6 +16,26 @@ bool CFuncPage::Init(const SFunction* function)
     return InitVarList(*this, function->variables, m_table, false, std::max(function->argumentCount, 0));
 }
 
+bool CFuncPage::StoreArguments(const std::int32_t* words, int count)
+{
+    if (!m_function || count < 0 || static_cast<std::size_t>(count) > m_function->variables.size())
+        return false;
+    const int slots = GetVarCount();
+    for (int i = count - 1; i >= 0; --i) {
+        const std::int32_t type = m_function->variables[static_cast<std::size_t>(i)].type.GetTypeCode();
+        const std::int32_t word = words[i];
+        if (IsReferenceTypeCode(type)) {
+            if (word != -1 && !m_table.AddRef(word))
+                return false;
+        } else if (!slottype::IsPlain(type) && !slottype::HoldsPage(type)) {
+            return false;
+        }
+        if (i < slots)
+            Vars()[i] = word;
+    }
+    return true;
+}
+
 bool CFuncPage::ReleaseContents()
 {
     return m_function && ReleaseVarPages(m_function->variables, *this, m_table);

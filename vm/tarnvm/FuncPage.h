@@ -15,6 +15,13 @@ public:
     explicit CFuncPage(CPageTable& table) : CVarListPage(pagekind::Local), m_table(table) {}
 
     bool Init(const SFunction* function);
+    // The argument words of a call in declaration order: slot i takes word
+    // i. A reference takes a page reference of its own; strings, structs,
+    // delegates and arrays take over the one the caller's word held. False
+    // without a function, for more words than variables, for a variable
+    // type no argument has, and for a reference to a page that does not
+    // exist (which would be released when the call returns).
+    bool StoreArguments(const std::int32_t* words, int count);
 
     const SFunction* GetFunction() const { return m_function; }
     // The struct page a method runs on, -1 for a plain function.

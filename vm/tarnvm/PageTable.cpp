@@ -17,6 +17,10 @@ CPageTable* g_published = nullptr;
 // few enough that a burst of strings does not keep its memory for good.
 constexpr std::size_t kMaxSpareStrings = 4096;
 constexpr unsigned kMaxSpareBlock = 64;
+// A local page for every frame the call stack can hold, each keeping room
+// for a function's worth of variables.
+constexpr std::size_t kMaxSpareLocals = 256;
+constexpr unsigned kMaxSpareLocalBlock = 1024;
 
 // No script type nests values this deep; the bound keeps a damaged image
 // or program from exhausting the stack.
@@ -94,6 +98,12 @@ void CPageTable::Dispose(std::int32_t page)
     if (entry->GetKind() == pagekind::String && m_spareStrings.size() < kMaxSpareStrings) {
         entry->Recycle(kMaxSpareBlock);
         m_spareStrings.emplace_back(static_cast<CStringPage*>(entry.release()));
+    } else if (entry->GetKind() == pagekind::Local && m_spareLocals.size() < kMaxSpareLocals) {
+        auto* local = static_cast<CFuncPage*>(entry.release());
+        local->Recycle(kMaxSpareLocalBlock);
+        local->SetThisPage(-1);
+        local->SetParentPage(-1);
+        m_spareLocals.emplace_back(local);
     } else {
         entry.reset();
     }
@@ -146,7 +156,13 @@ std::int32_t CPageTable::NewGlobalPage()
 std::int32_t CPageTable::NewFuncPage(const SFunction* function)
 {
     // Made before its number: the variables' own pages come first.
-    auto local = std::make_unique<CFuncPage>(*this);
+    std::unique_ptr<CFuncPage> local;
+    if (m_spareLocals.empty()) {
+        local = std::make_unique<CFuncPage>(*this);
+    } else {
+        local = std::move(m_spareLocals.back());
+        m_spareLocals.pop_back();
+    }
     if (!local->Init(function))
         return -1;
     const std::int32_t page = AllocateNumber();

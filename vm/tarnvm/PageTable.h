@@ -189,8 +189,8 @@ private:
     std::unique_ptr<CPage> MakePage(std::int32_t kind, std::int32_t number);
     void DeleteAll();
     // Empties an entry and frees its number without releasing anything.
-    // String pages, the most made and dropped, are kept for reuse (small
-    // blocks included) up to a bound.
+    // String and local pages, the most made and dropped, are kept for reuse
+    // (small blocks included) up to a bound.
     void Dispose(std::int32_t page);
 
     IPageMachine* m_machine = nullptr;
@@ -198,6 +198,7 @@ private:
     std::int32_t m_globalPage = -1;
     memory::CFastIntVector m_freeList;
     std::vector<std::unique_ptr<CStringPage>> m_spareStrings;
+    std::vector<std::unique_ptr<CFuncPage>> m_spareLocals;
     int m_structNesting = 0;
     int m_copyDepth = 0;
     std::size_t m_copySteps = 0;

@@ -1,0 +1,213 @@
+// The script machine against Lua 5.4 on the same three programs: recursive
+// calls (fib 30), a counting loop of 10^8 steps, and 100,000 string
+// concatenations. Each case runs the whole program once per iteration;
+// loading and compiling stay outside the timing.
+#include "foundation/host/MainSystem.h"
+#include "foundation/host/ProcessGlobals.h"
+#include "platform/HostPath.h"
+#include "tests/support/FakeMainSystem.h"
+#include "tests/support/ScriptProgram.h"
+#include "tools/ainasm/AinWriter.h"
+#include "tools/ainasm/Assembler.h"
+#include "vm/tarnvm/JaffaVM.h"
+
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every program leaves its answer in global 0.
+std::string Program(std::string_view code, std::string_view functions, std::string_view mainLocals = "")
+{
+    testsupport::SScriptProgram program;
+    program.code = code;
+    program.functions = functions;
+    program.tables = "globals { int result }";
+    program.mainLocals = mainLocals;
+    return testsupport::ScriptProgram(program);
+}
+
+const std::string kFib = Program(R"(
+    main:
+        PUSHGLOBALPAGE PUSH 0
+        PUSH 30 CALLFUNC "fib"
+        ASSIGN POP
+        RETURN
+    fib:
+        PUSHLOCALPAGE PUSH 0 REF PUSH 2 LT JUMP_IF_ZERO recurse
+        PUSHLOCALPAGE PUSH 0 REF RETURN
+    recurse:
+        PUSHLOCALPAGE PUSH 0 REF PUSH 1 MINUS CALLFUNC "fib"
+        PUSHLOCALPAGE PUSH 0 REF PUSH 2 MINUS CALLFUNC "fib"
+        PLUS RETURN
+)",
+                                 R"("fib" int (int n) at fib,)");
+
+const std::string kCount = Program(R"(
+    main:
+    loop:
+        PUSHLOCALPAGE PUSH 0 REF PUSH 100000000 LT JUMP_IF_ZERO done
+        PUSHLOCALPAGE PUSH 0 INC
+        JUMP loop
+    done:
+        PUSHGLOBALPAGE PUSH 0 PUSHLOCALPAGE PUSH 0 REF ASSIGN POP
+        RETURN
+)",
+                                   "", "int i");
+
+// s += "abc" a hundred times, then s = "", and so on; global 0 counts the
+// rounds.
+const std::string kConcat = Program(R"(
+    main:
+    loop:
+        PUSHLOCALPAGE PUSH 0 REF PUSH 100000 LT JUMP_IF_ZERO done
+        PUSHLOCALPAGE PUSH 2 REF S_PUSH "abc" S_ADD POP
+        PUSHLOCALPAGE PUSH 1 INC
+        PUSHLOCALPAGE PUSH 1 REF PUSH 100 LT JUMP_IF_NONZERO next
+        PUSHLOCALPAGE PUSH 2 REF S_PUSH "" S_ASSIGN DeletePage
+        PUSHLOCALPAGE PUSH 1 PUSH 0 ASSIGN POP
+        PUSHGLOBALPAGE PUSH 0 INC
+    next:
+        PUSHLOCALPAGE PUSH 0 INC
+        JUMP loop
+    done:
+        RETURN
+)",
+                                    "", "int i, int j, string s");
+
+const char kLuaFib[] = R"(
+    local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end
+    return fib(30)
+)";
+
+const char kLuaCount[] = R"(
+    local i = 0
+    while i < 100000000 do i = i + 1 end
+    return i
+)";
+
+const char kLuaConcat[] = R"(
+    local i, j, s, resets = 0, 0, "", 0
+    while i < 100000 do
+        s = s .. "abc"
+        j = j + 1
+        if j >= 100 then s = ""; j = 0; resets = resets + 1 end
+        i = i + 1
+    end
+    return resets
+)";
+
+// A start folder holding one compiled script, for as long as the object
+// lives.
+class CScriptFolder {
+public:
+    explicit CScriptFolder(const std::string& assembly)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "merel-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return;
+        m_folder = pattern;
+        ainasm::SAinImage image;
+        ainasm::CAssembler assembler;
+        if (!assembler.Assemble(assembly, image)) {
+            m_error = assembler.Error();
+            return;
+        }
+        const std::vector<std::uint8_t> bytes = ainasm::CAinWriter::WriteFile(image);
+        std::ofstream(m_folder / "code.ain", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        host::SetStartFolder(platform::ToEnginePath(m_folder.string()));
+    }
+    ~CScriptFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    const std::string& Error() const { return m_error; }
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_error;
+};
+
+class CNoSetUp : public IInitMainSystem {
+public:
+    bool AnalyseExternalDefinitions() override { return true; }
+};
+
+void RunMerel(benchmark::State& state, const std::string& assembly, std::int32_t expected)
+{
+    CScriptFolder folder(assembly);
+    if (!folder.Error().empty()) {
+        state.SkipWithError(folder.Error().c_str());
+        return;
+    }
+    testsupport::CFakeMainSystem mainSystem;
+    mainSystem.pumpsBeforeQuit = 0;
+    CNoSetUp setUp;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* vm = new tarnvm::CJaffaVM(nullptr);
+        const bool ready = vm->Initialize(&mainSystem, &setUp);
+        const std::int32_t globals = vm->GetPageTable().GetGlobalPageNumber();
+        state.ResumeTiming();
+        if (ready)
+            vm->Run();
+        state.PauseTiming();
+        std::int32_t result = 0;
+        const bool answered = vm->GetPageTable().GetSlot(globals, 0, result);
+        vm->Release();
+        state.ResumeTiming();
+        if (!ready || !answered || result != expected) {
+            state.SkipWithError("the script did not give the expected answer");
+            return;
+        }
+    }
+}
+
+void RunLua(benchmark::State& state, const char* source, lua_Integer expected)
+{
+    lua_State* lua = luaL_newstate();
+    luaL_openlibs(lua);
+    if (luaL_loadstring(lua, source) != LUA_OK) {
+        state.SkipWithError(lua_tostring(lua, -1));
+        lua_close(lua);
+        return;
+    }
+    for (auto _ : state) {
+        lua_pushvalue(lua, -1);
+        if (lua_pcall(lua, 0, 1, 0) != LUA_OK || lua_tointeger(lua, -1) != expected) {
+            state.SkipWithError("the Lua chunk did not give the expected answer");
+            break;
+        }
+        lua_pop(lua, 1);
+    }
+    lua_close(lua);
+}
+
+void BM_Fib_Merel(benchmark::State& state) { RunMerel(state, kFib, 832040); }
+void BM_Fib_Lua(benchmark::State& state) { RunLua(state, kLuaFib, 832040); }
+void BM_Count_Merel(benchmark::State& state) { RunMerel(state, kCount, 100000000); }
+void BM_Count_Lua(benchmark::State& state) { RunLua(state, kLuaCount, 100000000); }
+void BM_Concat_Merel(benchmark::State& state) { RunMerel(state, kConcat, 1000); }
+void BM_Concat_Lua(benchmark::State& state) { RunLua(state, kLuaConcat, 1000); }
+
+BENCHMARK(BM_Fib_Merel)->Name("Fib30/merel")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fib_Lua)->Name("Fib30/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Count_Merel)->Name("Count1e8/merel")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Count_Lua)->Name("Count1e8/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Concat_Merel)->Name("Concat1e5/merel")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Concat_Lua)->Name("Concat1e5/reference")->Unit(benchmark::kMillisecond);
+
+} // namespace

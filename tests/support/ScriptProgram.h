@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace testsupport {
+
+// Assembler text of a whole program around a test's (or a benchmark's)
+// code and tables: "main" (function 0) starts at the label `main`, the three
+// message functions every program defines follow as functions 1 to 3, and
+// the "system" library is library 0 (its function 2, "Peek", is the message
+// pump). `functions` lists further function records (numbered from 4),
+// `tables` further statements (globals, strings, structs), `mainLocals` the
+// main function's locals.
+struct SScriptProgram {
+    std::string_view code;
+    std::string_view functions;
+    std::string_view tables;
+    std::string_view mainLocals;
+    // The given code at the very end of the code buffer.
+    bool codeLast = false;
+};
+
+std::string ScriptProgram(const SScriptProgram& program);
+
+} // namespace testsupport

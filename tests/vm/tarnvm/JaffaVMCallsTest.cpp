@@ -1,0 +1,338 @@
+#include "vm/tarnvm/JaffaVM.h"
+
+#include "tests/vm/tarnvm/MachineFixture.h"
+#include "vm/tarnvm/HLLArg.h"
+#include "vm/tarnvm/HLLValue.h"
+#include "vm/tarnvm/MessageFunctions.h"
+#include "vm/tarnvm/Operators.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tarnvm;
+using vmtest::CMachine;
+using vmtest::Cp932;
+using vmtest::Program;
+using vmtest::SProgram;
+
+std::vector<std::string> Texts(std::initializer_list<std::string_view> utf8)
+{
+    std::vector<std::string> texts;
+    for (std::string_view text : utf8)
+        texts.push_back(Cp932(text));
+    return texts;
+}
+
+TEST(JaffaVMCalls, RecursionPassesArgumentsAndReturnValues)
+{
+    CMachine machine(Program(R"(
+        main:
+            PUSHGLOBALPAGE PUSH 0
+            PUSH 20 CALLFUNC "fib"
+            ASSIGN POP
+            PUSHGLOBALPAGE PUSH 1
+            PUSH 7 PUSH 3 CALLFUNC "minus"
+            ASSIGN POP
+            RETURN
+        fib:
+            PUSHLOCALPAGE PUSH 0 REF PUSH 2 LT JUMP_IF_ZERO recurse
+            PUSHLOCALPAGE PUSH 0 REF RETURN
+        recurse:
+            PUSHLOCALPAGE PUSH 0 REF PUSH 1 MINUS CALLFUNC "fib"
+            PUSHLOCALPAGE PUSH 0 REF PUSH 2 MINUS CALLFUNC "fib"
+            PLUS RETURN
+        minus:
+            PUSHLOCALPAGE PUSH 0 REF PUSHLOCALPAGE PUSH 1 REF MINUS RETURN
+    )",
+                             R"("fib" int (int n) at fib, "minus" int (int a, int b) at minus,)",
+                             "globals { int fib, int difference }"));
+    machine.Run();
+    EXPECT_EQ(machine.Global(0), 6765);
+    EXPECT_EQ(machine.Global(1), 4);
+    EXPECT_EQ(machine.VM().GetLocalPageStack().Count(), 1) << "every local page was given back";
+}
+
+TEST(JaffaVMCalls, TheCallStackHoldsTheMainFunctionAnd254Calls)
+{
+    CMachine machine(Program(R"(
+        main:
+            CALLFUNC "deep"
+            RETURN
+        deep:
+            PUSHGLOBALPAGE PUSH 0 INC
+            CALLFUNC "deep"
+            RETURN
+    )",
+                             R"("deep" void () at deep,)", "globals { int depth }"));
+    machine.Run();
+    // 255 frames (main's and 254 calls) fit; the 256th is refused, and the
+    // call that asked for it fails in turn.
+    EXPECT_EQ(machine.Global(0), 254);
+    EXPECT_EQ(machine.Reports(),
+              Texts({"関数呼び出しの深さ制限に到達しました", "【 CALLFUNC 】命令\n関数呼び出しに失敗しました"}));
+}
+
+TEST(JaffaVMCalls, NestedFunctionsKeepTheirCallersPage)
+{
+    SProgram program;
+    program.code = R"(
+        main:
+            PUSHLOCALPAGE PUSH 0 PUSH 41 ASSIGN POP
+            CALLFUNC "inner"
+            CALLFUNC "plain"
+            RETURN
+        inner:
+            PUSHGLOBALPAGE PUSH 0
+            PUSHLOCALPAGE PUSHPARENTPAGE PUSH 0 REF PUSH 1 PLUS
+            ASSIGN POP
+            RETURN
+        plain:
+            PUSHGLOBALPAGE PUSH 1 PUSHLOCALPAGE PUSHPARENTPAGE ASSIGN POP
+            RETURN
+    )";
+    program.functions = R"("inner" void () at inner parentpage, "plain" void () at plain,)";
+    program.tables = "globals { int seen, int parent }";
+    program.mainLocals = "int value";
+    CMachine machine(Program(program));
+    machine.Run();
+    EXPECT_EQ(machine.Global(0), 42);
+    EXPECT_EQ(machine.Global(1), -1);
+}
+
+// A struct global, its method and a call of it on the global's page.
+const char kMethodTables[] = R"(
+    globals { struct S object }
+    structs { "S" { int x, int y } }
+)";
+
+TEST(JaffaVMCalls, MethodCallsRunOnTheirObjectAndGiveItsReferenceBack)
+{
+    CMachine machine(Program(R"(
+        main:
+            PUSHGLOBALPAGE PUSH 0 REF
+            PUSH 4 PUSH 5 PUSH 6
+            CALLMETHOD 2
+            CALLHLL "system" "Peek" void
+        set:
+            PUSHSTRUCTPAGE PUSH 0 PUSHLOCALPAGE PUSH 0 REF ASSIGN POP
+            PUSHSTRUCTPAGE PUSH 1 PUSHLOCALPAGE PUSH 1 REF ASSIGN POP
+            RETURN
+    )",
+                             R"("S@set" void (int x, int y) at set,)", kMethodTables));
+    machine.RunToPump();
+    const std::int32_t object = machine.Global(0);
+    const CStructPage* page = machine.VM().GetPageTable().GetStructPage(object);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetRefCount(), 1);
+    EXPECT_EQ(page->GetVarUnchecked(0), 5);
+    EXPECT_EQ(page->GetVarUnchecked(1), 6);
+    EXPECT_EQ(machine.VM().GetStructPageStack().Count(), 0);
+    EXPECT_TRUE(machine.Reports().empty());
+}
+
+TEST(JaffaVMCalls, BadMethodCallsAreReported)
+{
+    struct SCase {
+        const char* code;
+        const char* report;
+    };
+    const SCase cases[] = {
+        {"PUSH -1 PUSH 4 PUSH 5 PUSH 6 CALLMETHOD 2", "【 CALLMETHOD 】命令\nNULLオブジェクトからメソッドが呼び出されました"},
+        {"PUSH -1 PUSH 40 CALLMETHOD 0", "【 CALLMETHOD 】命令\n存在しない関数番号 40"},
+        {"PUSHGLOBALPAGE PUSH 0 REF PUSH 4 PUSH 5 CALLMETHOD 1",
+         "【 CALLMETHOD 】命令\n引数の数が一致しません\n要求数 = 1, 実装数 = 2"},
+        {"CALLMETHOD 257", "【 CALLMETHOD 】命令\n引数の数が多すぎます\n引数の数 = 257"},
+        {"PUSH 1 PUSH 2 CALLMETHOD 2", "スタックが枯渇：命令コード【 CALLMETHOD 】"},
+        {"PUSH 3 PUSH 4 PUSH 5 PUSH 6 CALLMETHOD 2", "構造体ページ【 3 】の取得に失敗しました"},
+    };
+    for (const SCase& c : cases) {
+        CMachine machine(Program(std::string("main: ") + c.code + " RETURN",
+                                 R"("S@set" void (int x, int y) at main,)", kMethodTables));
+        machine.Run();
+        ASSERT_FALSE(machine.Reports().empty()) << c.code;
+        EXPECT_EQ(machine.Reports()[0], Cp932(c.report)) << c.code;
+    }
+}
+
+TEST(JaffaVMCalls, MarksReportControlRunningIntoOrOffAFunction)
+{
+    struct SCase {
+        const char* code;
+        const char* report;
+    };
+    const SCase cases[] = {
+        {"FUNC_MARK 0", "main関数の中に処理が突入しました"},
+        {"FUNC_MARK 99", "関数の中に処理が突入しました"},
+        {"FUNC_END_MARK 1", "【 message 】関数の終端に到達しました"},
+        {"CODE_END_MARK", "ファイルの終端に処理が到達しました"},
+        {"PUSH 1 CALLFUNC 99", "存在しない関数番号99：命令コード【 CALLFUNC 】"},
+    };
+    for (const SCase& c : cases) {
+        CMachine machine(Program(std::string("main: ") + c.code + " RETURN"));
+        machine.Run();
+        EXPECT_EQ(machine.Reports(), Texts({c.report})) << c.code;
+    }
+}
+
+// Native code run from inside a script call: the trace callback stands in
+// for a library that calls back into the script.
+class CCallBack : public IVMTraceCallback {
+public:
+    explicit CCallBack(CJaffaVM& vm, int at) : m_vm(vm), m_at(at) {}
+    bool OnStep(int codeOffset) override
+    {
+        if (codeOffset != m_at || done)
+            return true;
+        done = true;
+        CHLLValue arguments[2] = {CHLLValue(), CHLLValue("text")};
+        arguments[0].type = typecode::Int;
+        arguments[0].value = 3;
+        CHLLArg result;
+        m_vm.RunMethod(result, 4, -1, arguments);
+        stored = result;
+        arguments[1].Release();
+        m_vm.RunFunction(rate, messagefunction::GetMessageSpeedRate, {});
+        return true;
+    }
+    bool done = false;
+    CHLLArg stored;
+    CHLLArg rate;
+
+private:
+    CJaffaVM& m_vm;
+    int m_at;
+};
+
+TEST(JaffaVMCalls, NativeCodeRunsAScriptFunctionToCompletionInsideACall)
+{
+    CMachine machine(Program(R"(
+        main:
+            PUSHGLOBALPAGE PUSH 0
+            PUSH 10 CALLFUNC "outer"
+            ASSIGN POP
+            CALLHLL "system" "Peek" void
+        outer:
+            PUSHLOCALPAGE PUSH 0 REF PUSH 1 PLUS
+        inside:
+            PUSH 2 MUL RETURN
+        store:
+            PUSHGLOBALPAGE PUSH 1 PUSHLOCALPAGE PUSH 0 REF ASSIGN POP
+            PUSHGLOBALPAGE PUSH 2 REF PUSHLOCALPAGE PUSH 1 REF S_ASSIGN POP
+            PUSH 77 RETURN
+    )",
+                             R"("store" int (int number, string text) at store, "outer" int (int a) at outer,)",
+                             "globals { int answer, int number, string text }"));
+    ASSERT_TRUE(machine.Initialize());
+    // The offset of "inside", 18 bytes into "outer": the call is interrupted
+    // with 11 on its stack.
+    const SFunction* outer = machine.VM().GetProgram().FindFunctionByName("outer");
+    ASSERT_NE(outer, nullptr);
+    CCallBack callBack(machine.VM(), outer->address + 18);
+    machine.VM().SetTraceCallback(&callBack);
+    machine.VM().RunUntilMessagePump();
+    ASSERT_TRUE(callBack.done);
+    EXPECT_EQ(machine.Global(0), 22) << "the interrupted call went on as before";
+    EXPECT_EQ(machine.Global(1), 3);
+    EXPECT_EQ(machine.GlobalString(2), "text");
+    EXPECT_EQ(callBack.stored.type, typecode::Int);
+    EXPECT_EQ(callBack.stored.value, 77);
+    EXPECT_EQ(callBack.rate.type, typecode::Float);
+    EXPECT_EQ(ops::AsFloat(callBack.rate.value), 1.0f);
+    EXPECT_TRUE(machine.Reports().empty());
+    EXPECT_EQ(machine.VM().GetOperandStack().Count(), 0u);
+}
+
+TEST(JaffaVMCalls, ConstructorsOfGlobalsRunNested)
+{
+    CMachine machine(Program(R"(
+        main:
+            CALLHLL "system" "Peek" void
+        construct:
+            PUSHSTRUCTPAGE PUSH 0 PUSH 9 ASSIGN POP
+            RETURN
+    )",
+                             R"("S@0" void () at construct,)",
+                             R"(globals { struct S object } structs { "S" ctor "S@0" { int x } })"));
+    machine.RunToPump();
+    const CStructPage* page = machine.VM().GetPageTable().GetStructPage(machine.Global(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetVarUnchecked(0), 9);
+    EXPECT_EQ(page->GetRefCount(), 1);
+}
+
+TEST(JaffaVMCalls, RunFunctionRefusesUnknownIds)
+{
+    CMachine machine(Program("main: CALLHLL \"system\" \"Peek\" void"));
+    ASSERT_TRUE(machine.Initialize());
+    CHLLArg result;
+    machine.VM().RunFunction(result, 3, {});
+    EXPECT_EQ(result.type, -1);
+    EXPECT_EQ(machine.Reports(), Texts({"【 RunFunction 】命令\n関数情報の取得に失敗しました。関数ID = 3"}));
+}
+
+TEST(JaffaVMCalls, AnErrorStopsOnlyTheNestedRun)
+{
+    CMachine machine(Program(R"(
+        main:
+            CALLHLL "system" "Peek" void
+        broken:
+            bytes "\x2B\x00"
+            RETURN
+        counted:
+            bytes "\x2B\x00"
+            PUSH 1 RETURN
+    )",
+                             R"("broken" void () at broken, "counted" int () at counted,)"));
+    ASSERT_TRUE(machine.Initialize());
+    CHLLArg result;
+    machine.VM().RunMethod(result, 4, -1, {});
+    // The native caller goes on, with the machine polling.
+    EXPECT_EQ(result.type, typecode::Slot);
+    EXPECT_EQ(machine.Reports().size(), 1u);
+    EXPECT_TRUE(machine.VM().IsNestedRun());
+    EXPECT_EQ(machine.VM().GetState(), vmstate::Polling);
+    // A function whose value is missing gives the invalid result.
+    machine.VM().RunMethod(result, 5, -1, {});
+    EXPECT_EQ(result.type, -1);
+    ASSERT_EQ(machine.Reports().size(), 3u);
+    EXPECT_EQ(machine.Reports().back(), Cp932("【 RunSubroutine 】命令\n戻り値の取得に失敗しました。関数名 = counted"));
+}
+
+TEST(JaffaVMCalls, ArgumentsAreFoundByName)
+{
+    CMachine machine(Program("main: RETURN", R"("f" void (int a, ref int b, void, string c) at main { int local },)"));
+    ASSERT_TRUE(machine.Initialize());
+    std::vector<std::int32_t> types;
+    ASSERT_TRUE(machine.VM().GetFunctionArgumentTypes("f", types));
+    EXPECT_EQ(types, (std::vector<std::int32_t>{typecode::Int, typecode::RefInt, typecode::String}));
+    const SVariable* third = machine.VM().GetFunctionArgumentRecord("f", 2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->name, "c");
+    EXPECT_EQ(machine.VM().GetFunctionArgumentRecord("f", 3), nullptr);
+    EXPECT_FALSE(machine.VM().GetFunctionArgumentTypes("missing", types));
+}
+
+TEST(JaffaVMCalls, DisplayNamesOfMethods)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", "plain"},
+        {"Point@0", "Point::Point"},
+        {"Point@1", "Point::~Point"},
+        {"Point@2", "Point::!Point"},
+        {"Point@Move", "Point::Move"},
+        {"ns::Point@0", "ns::Point::Point"},
+        {"List<a@b>@Add", "List<a@b>::Add"},
+        {"f(x@y)@1", "f(x@y)::~f(x@y)"},
+        {"\x83\x40@Run", "\x83\x40::Run"},
+        {"\x83\x40@0", "\x83\x40::\x83\x40"},
+        {"open(@0", "open(@0"},
+    };
+    for (const auto& [name, shown] : cases)
+        EXPECT_EQ(CJaffaVM::GetFunctionDisplayName(name), shown) << name;
+}
+
+} // namespace

@@ -1,0 +1,259 @@
+#include "vm/tarnvm/JaffaVM.h"
+
+#include "foundation/common/InterfaceIds.h"
+#include "tests/vm/tarnvm/MachineFixture.h"
+#include "vm/tarnvm/Instructions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tarnvm;
+using vmtest::CMachine;
+using vmtest::Cp932;
+using vmtest::Program;
+
+std::vector<std::string> Texts(std::initializer_list<const char*> utf8)
+{
+    std::vector<std::string> texts;
+    for (const char* text : utf8)
+        texts.push_back(Cp932(text));
+    return texts;
+}
+
+// Counts the instructions run and records where each left off.
+class CTrace : public IVMTraceCallback {
+public:
+    bool OnStep(int codeOffset) override
+    {
+        offsets.push_back(codeOffset);
+        return true;
+    }
+    std::vector<int> offsets;
+};
+
+TEST(JaffaVM, GlobalConstructorRunsBeforeMain)
+{
+    CMachine machine(Program(R"(
+        main:
+            PUSHGLOBALPAGE PUSH 1 PUSHGLOBALPAGE PUSH 0 REF ASSIGN POP
+            RETURN
+        constructor:
+            PUSHGLOBALPAGE PUSH 0 PUSH 7 ASSIGN POP
+            RETURN
+    )",
+                             R"("0" void () at constructor,)", "globals { int made, int seen }"));
+    machine.Run();
+    EXPECT_EQ(machine.Global(1), 7);
+    EXPECT_EQ(machine.Reports(), Texts({"main関数の処理が終わりました"}));
+    EXPECT_EQ(machine.Init().calls, 1);
+}
+
+TEST(JaffaVM, MainEndReleasesTheGlobalsAndStopsUntilTheWindowCloses)
+{
+    CMachine machine(Program("main: PUSH 5 RETURN", "", "globals { string s }"));
+    ASSERT_TRUE(machine.Initialize());
+    const std::int32_t text = machine.Global(0);
+    EXPECT_NE(machine.VM().GetPageTable().GetStringPage(text), nullptr);
+    EXPECT_TRUE(machine.VM().Run());
+    EXPECT_EQ(machine.VM().GetOperandStack().Count(), 0u);
+    EXPECT_EQ(machine.VM().GetPageTable().GetStringPage(text), nullptr);
+    EXPECT_EQ(machine.VM().GetPageTable().GetGlobalPageNumber(), -1);
+    EXPECT_EQ(machine.VM().GetState(), vmstate::Leave);
+    // The machine pumped every 32nd pass until the pump answered false.
+    EXPECT_EQ(machine.MainSystem().pumpCount, 3);
+}
+
+TEST(JaffaVM, InitializeReportsWhatItLacks)
+{
+    {
+        CMachine machine(Program("main: RETURN"));
+        EXPECT_FALSE(machine.VM().Initialize(&machine.MainSystem(), nullptr));
+        EXPECT_EQ(machine.Reports(), Texts({"MainSystemからインターフェイスの取得に失敗しました"}));
+    }
+    {
+        CMachine machine(Program("main: RETURN"));
+        machine.MainSystem().hidden.push_back(IID_IDebugMode);
+        EXPECT_FALSE(machine.Initialize());
+        EXPECT_EQ(machine.Reports(), Texts({"MainSystemからインターフェイスの取得に失敗しました"}));
+    }
+    {
+        // The set-up phase reports its own failures.
+        CMachine machine(Program("main: RETURN"));
+        machine.Init().succeed = false;
+        EXPECT_FALSE(machine.Initialize());
+        EXPECT_TRUE(machine.Reports().empty());
+    }
+    {
+        CMachine machine("version 12\n" + Program("main: RETURN").substr(std::string("version 12\nmain \"main\"\n").size()));
+        EXPECT_FALSE(machine.Initialize());
+        EXPECT_EQ(machine.Reports(), Texts({"存在しない関数番号-1：命令コード【 CreateMainFunc 】"}));
+    }
+}
+
+TEST(JaffaVM, AProgramWithoutAMessageFunctionCannotStart)
+{
+    CMachine machine(R"(
+        version 12
+        main "main"
+        code { main: RETURN }
+        functions { "main" void () at main }
+    )");
+    EXPECT_FALSE(machine.Initialize());
+    EXPECT_EQ(machine.Reports(), Texts({"関数【 message 】の情報取得に失敗しました"}));
+    EXPECT_EQ(machine.Boxes(), Texts({"VMの初期化に失敗しました"}));
+}
+
+TEST(JaffaVM, MessageFunctionsAreCheckedSlotBySlot)
+{
+    CMachine machine(R"(
+        version 12
+        main "main"
+        code { main: RETURN }
+        functions {
+            "main" void () at main,
+            "message" void (int a, int b, string c) at main,
+            "message::detail::GetMessageSpeedRate" int () at main,
+        }
+    )");
+    EXPECT_FALSE(machine.Initialize());
+    EXPECT_EQ(machine.Reports(),
+              Texts({"関数【 message::detail::GetMessageSpeedRate 】の戻り値の型が一致しません\n要求型 = 11, 実装型 = 10"}));
+}
+
+TEST(JaffaVM, UndefinedOpcodesAreReportedWithTheirNumber)
+{
+    for (const char* bytes : {"\\x2B\\x00", "\\x06\\x01"}) {
+        CMachine machine(Program(std::string("main: bytes \"") + bytes + "\" PUSH 1 RETURN"));
+        machine.Run();
+        const int opcode = bytes[2] == '2' ? 43 : 262;
+        EXPECT_EQ(machine.Reports(),
+                  std::vector<std::string>{Cp932("未定義命令コード【 " + std::to_string(opcode) +
+                                                 " 】が現れました\nMerelRun.exeが最新かどうか確認してください")});
+        EXPECT_EQ(machine.VM().GetOperandStack().Count(), 0u) << "nothing ran after the report";
+    }
+}
+
+TEST(JaffaVM, StackInstructions)
+{
+    CMachine machine(Program(R"(
+        main:
+            PUSH 0xFFFFFFFF                   ; -1
+            PUSH 1 PUSH 2 DUP_PAIR            ; -1 1 2 1 2
+            SWAP                              ; -1 1 2 2 1
+            PUSH 9 DUP_UNDER_PAIR             ; -1 1 2 [2 1 9] -> [9 2 1 9]
+            CALLHLL "system" "Peek" void
+    )"));
+    machine.RunToPump();
+    const auto& stack = machine.VM().GetOperandStack();
+    ASSERT_EQ(stack.Count(), 7u);
+    const std::vector<int> cells(stack.Data(), stack.Data() + stack.Count());
+    EXPECT_EQ(cells, (std::vector<int>{-1, 1, 2, 9, 2, 1, 9}));
+}
+
+TEST(JaffaVM, RunUntilMessagePumpStopsInFrontOfThePumpOnly)
+{
+    CMachine machine(Program(R"(
+        main:
+            PUSHGLOBALPAGE PUSH 0 PUSH 1 ASSIGN POP
+            CALLHLL "system" "Peek" void
+        after:
+            PUSHGLOBALPAGE PUSH 0 PUSH 2 ASSIGN POP
+            CALLHLL "system" "Exit" void
+    )",
+                             "", "globals { int step }"));
+    machine.RunToPump();
+    EXPECT_EQ(machine.Global(0), 1);
+    EXPECT_EQ(machine.VM().GetState(), vmstate::Run);
+    EXPECT_TRUE(machine.Reports().empty());
+    // The instruction pointer is past the whole call: the next run goes on
+    // after it, and runs a call of any other function of library 0.
+    EXPECT_TRUE(machine.VM().RunUntilMessagePump());
+    EXPECT_EQ(machine.Global(0), 2);
+    EXPECT_EQ(machine.Reports(), Texts({"【 CALLHLL 】命令\nHLL関数ポインタの取得に失敗しました"}));
+    EXPECT_EQ(machine.VM().GetState(), vmstate::Polling);
+}
+
+TEST(JaffaVM, JumpToZeroAndTheTraceSeesTheTarget)
+{
+    CMachine machine(Program(R"(
+        top:
+            JUMP main
+        main:
+            PUSHGLOBALPAGE PUSH 0 INC
+            PUSHGLOBALPAGE PUSH 0 REF PUSH 3 LT JUMP_IF_ZERO done
+            JUMP 0
+        done:
+            CALLHLL "system" "Peek" void
+    )",
+                             "", "globals { int laps }"));
+    ASSERT_TRUE(machine.Initialize());
+    CTrace trace;
+    machine.VM().SetTraceCallback(&trace);
+    machine.VM().RunUntilMessagePump();
+    EXPECT_EQ(machine.Global(0), 3);
+    // JUMP 0 is reported with the offset it jumped to.
+    int jumpsToStart = 0;
+    for (int offset : trace.offsets)
+        jumpsToStart += offset == 0;
+    EXPECT_EQ(jumpsToStart, 2);
+    // Every instruction was traced: ten on each of the first two laps, the
+    // jump back to "main" after them, nine on the last lap; not the pump.
+    EXPECT_EQ(trace.offsets.size(), 10u + 1 + 10 + 1 + 9);
+}
+
+TEST(JaffaVM, SteppingRunsOneInstructionPerRelease)
+{
+    CMachine machine(Program("main: PUSH 1 PUSH 2 PUSH 3 CALLHLL \"system\" \"Peek\" void"));
+    ASSERT_TRUE(machine.Initialize());
+    CTrace trace;
+    machine.VM().SetTraceCallback(&trace);
+    machine.VM().SetStepping(true);
+    EXPECT_TRUE(machine.VM().Execute());
+    EXPECT_FALSE(machine.VM().IsRunning());
+    EXPECT_EQ(machine.VM().GetOperandStack().Count(), 1u);
+    machine.VM().SetRunning(true);
+    EXPECT_TRUE(machine.VM().Execute());
+    EXPECT_FALSE(machine.VM().IsRunning());
+    EXPECT_EQ(machine.VM().GetOperandStack().Count(), 2u);
+    // Held: the machine pumps until the debugger lets it go again; here the
+    // window closes first, and nothing more runs.
+    machine.MainSystem().pumpsBeforeQuit = 0;
+    EXPECT_FALSE(machine.VM().Execute());
+    EXPECT_EQ(machine.VM().GetState(), vmstate::Leave);
+    EXPECT_EQ(machine.VM().GetOperandStack().Count(), 2u);
+    EXPECT_EQ(trace.offsets, (std::vector<int>{6, 12}));
+}
+
+TEST(JaffaVM, BreakFileHoldsTheMachineBeforeItsFirstInstruction)
+{
+    for (bool debug : {false, true}) {
+        CMachine machine(Program("main: PUSH 1 RETURN"));
+        machine.Folder().WriteHostFile("Break.Inf", "");
+        machine.MainSystem().debugMode = debug;
+        machine.MainSystem().debugFunctionCount = 4;
+        ASSERT_TRUE(machine.Initialize());
+        EXPECT_FALSE(machine.VM().IsRunning());
+        EXPECT_EQ(machine.VM().GetState(), debug ? vmstate::Polling : vmstate::Run);
+        machine.VM().Run();
+        EXPECT_EQ(machine.VM().GetOperandStack().Count(), 0u) << "nothing ran while held";
+        EXPECT_TRUE(machine.Reports().empty());
+    }
+}
+
+TEST(JaffaVM, QueryInterfaceHandsOutItsViews)
+{
+    CMachine machine(Program("main: RETURN", "", "globals { int g }"));
+    EXPECT_EQ(machine.VM().QueryInterface(IID_IVMGlobal), nullptr);
+    ASSERT_TRUE(machine.Initialize());
+    auto* globals = static_cast<IVMGlobal*>(machine.VM().QueryInterface(IID_IVMGlobal));
+    ASSERT_NE(globals, nullptr);
+    EXPECT_EQ(globals->GetCount(), 1);
+    EXPECT_EQ(machine.VM().QueryInterface(IID_IErrorMsgBox), &machine.VM().GetErrorMsgBox());
+    EXPECT_EQ(machine.VM().QueryInterface(IID_IWinMsg), nullptr);
+}
+
+} // namespace

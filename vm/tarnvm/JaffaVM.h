@@ -1,0 +1,292 @@
+#pragma once
+
+#include "foundation/common/RefCounter.h"
+#include "foundation/memory/FastIntVector.h"
+#include "vm/tarnvm/AinFile.h"
+#include "vm/tarnvm/IntStack.h"
+#include "vm/tarnvm/MemoryFileCompress.h"
+#include "vm/tarnvm/PageMachine.h"
+#include "vm/tarnvm/PageTable.h"
+#include "vm/tarnvm/VMInterfaces.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class IDebugMode;
+class IFennIni2;
+class IQuillPath;
+class ISaveData;
+class IShutdown;
+class IWinMsg;
+
+namespace tarnvm {
+
+class CHLLArg;
+class CHLLValue;
+class CJaffaVM;
+
+namespace vmstate {
+inline constexpr std::int32_t Run = 0;
+inline constexpr std::int32_t Polling = 1; // only window messages, an instruction per pass while nested
+inline constexpr std::int32_t Leave = 2;
+} // namespace vmstate
+
+namespace framekind {
+inline constexpr std::int32_t Entry = 0;    // the main function, the global constructor
+inline constexpr std::int32_t Function = 1;
+inline constexpr std::int32_t Method = 2;
+inline constexpr std::int32_t Native = 3;   // a function run from native code
+inline constexpr std::int32_t Bottom = 4;
+} // namespace framekind
+
+// Return addresses that end a run instead of going back into code.
+namespace returnaddress {
+inline constexpr std::int32_t EndOfMain = -1;
+inline constexpr std::int32_t EndOfNestedRun = -2;
+} // namespace returnaddress
+
+// The machine's error box for native code: its reports may be continued.
+class CErrorMsgBox final : public IErrorMsgBox {
+public:
+    explicit CErrorMsgBox(CJaffaVM& vm) : m_vm(vm) {}
+    void Show(const char* text) override;
+
+private:
+    CJaffaVM& m_vm;
+};
+
+// The script machine: owns the program, the page heap, the operand stack
+// and the call stacks, and runs the script on the thread that made it.
+// Everything it does happens on that thread; it takes no lock.
+class CJaffaVM final : public common::SuicideRefCounter<IVM>, public IPageMachine {
+public:
+    static constexpr unsigned kInitialStackCells = 0x4000;
+    // A script that keeps pushing is stopped here instead of exhausting the
+    // heap (64 MiB of cells).
+    static constexpr unsigned kMaxStackCells = 1u << 24;
+    // Argument words a call can pass.
+    static constexpr int kMaxArgumentWords = 256;
+
+    // Takes over the caller's reference to the save-data service.
+    explicit CJaffaVM(ISaveData* saveData);
+    ~CJaffaVM() override;
+
+    bool Initialize(IMainSystem* mainSystem, IInitMainSystem* initMainSystem) override;
+    bool Run() override;
+    bool RunUntilMessagePump() override;
+    void* QueryInterface(const GUID& iid) override;
+
+    const CAinFile& GetProgram() const override { return m_program; }
+    bool RunMethod(std::int32_t function, std::int32_t thisPage, std::int32_t& returnedPage) override;
+    std::int32_t GetCurrentLocalPage() const override;
+
+    // Frames.
+    void EnterFunction(std::int32_t kind, std::int32_t returnAddress, std::int32_t codeAddress);
+    bool PushLocalPage(std::int32_t page);
+    bool PopLocalPage();
+    bool PushStructPage(std::int32_t page);
+    bool RefreshLocalPage();
+    bool RefreshStructPage();
+    // Stops the script without a report, as a stop chosen by the user does.
+    void StopExecution();
+    bool ReleaseGlobals();
+
+    // One instruction as the debugger sees it: held while the running flag
+    // is clear, the trace callback told afterwards. The trace callback's
+    // answer (true without a callback).
+    bool Execute();
+
+    // Reports. Those of instructions stop the script; only those of native
+    // code may be continued, and skipped from then on at the same place.
+    bool ReportNamedError(const char* name, const std::string& text);
+    bool ReportError(const std::string& text);
+    bool ReportContinuableError(const std::string& text);
+    bool IsErrorSkipped(const std::string& text) const;
+    std::vector<std::string> GetCallStackNames() const;
+    void WriteMemoryDump();
+
+    // Calls. Argument words come in declaration order (the first argument's
+    // first word first), as the caller pushed them.
+    bool StartFunctionCall(const SFunction& function, const std::int32_t* words, std::int32_t parentPage);
+    bool StartMethodCall(const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
+                         std::int32_t parentPage);
+    // Native code runs a script function to completion; the result's page,
+    // if it holds one, is the caller's to release.
+    CHLLArg& RunFunction(CHLLArg& result, std::int32_t id, std::span<const CHLLValue> arguments);
+    CHLLArg& RunMethod(CHLLArg& result, std::int32_t function, std::int32_t thisPage,
+                       std::span<const CHLLValue> arguments);
+    CHLLArg& RunSubroutine(CHLLArg& result, const SFunction& function, std::int32_t thisPage,
+                           std::span<const CHLLValue> arguments);
+    // The registry of script functions that native code runs by ID.
+    void ClearScriptFunctions() { m_scriptFunctions.clear(); }
+    bool RegisterScriptFunction(const std::string& name, std::int32_t returnType,
+                                const std::vector<std::int32_t>& argumentTypes);
+    bool RunGlobalConstructor();
+    bool GetFunctionArgumentTypes(const std::string& name, std::vector<std::int32_t>& types) const;
+    const SVariable* GetFunctionArgumentRecord(const std::string& name, int index) const;
+    // How the error report's call-stack list shows a function: methods as
+    // Struct::Method, constructors and destructors as Struct::Struct and
+    // Struct::~Struct.
+    static std::string GetFunctionDisplayName(std::string_view name);
+
+    // The debugger's controls.
+    void SetTraceCallback(IVMTraceCallback* callback);
+    void SetRunning(bool running);
+    void SetStepping(bool stepping);
+    bool IsRunning() const { return m_running; }
+
+    std::int32_t GetState() const { return m_state; }
+    bool IsNestedRun() const { return m_nested; }
+    bool IsDebugMode() const;
+    std::int32_t GetCodeOffset() const { return static_cast<std::int32_t>(m_ip - m_codeStart); }
+    CPageTable& GetPageTable() { return m_pages; }
+    memory::CFastIntVector& GetOperandStack() { return m_stack; }
+    const CIntStack& GetLocalPageStack() const { return m_localStack; }
+    const CIntStack& GetStructPageStack() const { return m_structStack; }
+    const CIntStack& GetReturnStack() const { return m_returnStack; }
+    const CIntStack& GetFrameKindStack() const { return m_kindStack; }
+    IErrorMsgBox& GetErrorMsgBox() { return m_errorBox; }
+
+private:
+    // Which loop runs instructions, and so when it ends.
+    enum class ELoop {
+        Run,     // while the state is run
+        Nested,  // while the nested-run flag is set
+        ToPump,  // as Run, and not past the script's message pump call
+        Single,  // one instruction
+    };
+
+    template <bool kSingle>
+    void Interpret(ELoop loop);
+    void RunLoop(ELoop loop);
+    void Poll();
+    // Pumps while the debugger holds the machine; false when the pump
+    // answered that the machine must leave.
+    bool HoldForDebugger();
+    // Pumps once; sleeps a little when nothing else is to be done, so that a
+    // stopped machine does not spin a core.
+    bool PumpMessages(bool idle);
+    // The trace callback's answer for the instruction just run; holds the
+    // machine again when stepping.
+    bool AfterInstruction();
+    void UpdateFastPath() { m_fast = m_running && !m_stepping && !m_trace; }
+
+    bool LoadProgram();
+    bool SetUpGlobalPage();
+    bool CreateGlobalConstructor();
+    bool CreateMainFunc();
+    bool CheckedJump(std::int32_t address, const char* instruction);
+
+    // Instructions that leave the dispatch loop's registers. Each reads its
+    // operands at m_ip and works on m_stack; false after a report.
+    // The dispatcher has checked that the instruction's operands lie inside
+    // the code.
+    std::int32_t ReadOperand()
+    {
+        std::int32_t word;
+        std::memcpy(&word, m_ip, sizeof word);
+        m_ip += sizeof word;
+        return word;
+    }
+    bool PopWords(int count, const char* instruction);
+    bool PopWord(std::int32_t& value, const char* instruction);
+    bool PushWord(std::int32_t value, const char* instruction);
+    bool ReportUnderflow(const char* instruction);
+    bool ReportOverflow(const char* instruction);
+    bool GrowStack(const char* instruction);
+    bool ExecRefFailure(std::int32_t page, std::int32_t index);
+    bool ExecRefRefFailure(std::int32_t page, std::int32_t index);
+    bool ExecAssignFailure(std::int32_t page, std::int32_t index, std::int32_t value);
+    bool ExecRAssignFailure(std::int32_t page, std::int32_t index);
+    bool ExecSlotFailure(std::int32_t page, const char* instruction);
+    bool ExecPushParentPage();
+    // SR_ASSIGN and A_ASSIGN: [target, source] -> [source], the source
+    // copied into the target's own page.
+    bool ExecStructAssign();
+    bool ExecArrayAssign();
+    template <class TPage, class Copy>
+    bool ExecWholeCopy(const char* instruction, TPage* (CPageTable::*find)(std::int32_t) const, Copy copy,
+                       const char* failure);
+    bool ExecObjSwap();
+    bool ExecSpInc();
+    bool ExecPageCopy();
+    bool ExecCallFunc();
+    bool ExecCallMethod();
+    bool ExecReturn();
+    bool ExecMark(unsigned opcode);
+    bool ExecCallHll(ELoop loop);
+    bool ExecDeletePage();
+    bool ExecNotBuilt(const char* instruction);
+    bool ExecUnknown(int opcode);
+    bool ExecFetchFailure(const std::uint8_t* at);
+
+    // Strings.
+    bool TakeString(std::string& text, const char* instruction);
+    // The target's text followed by the right operand taken last; the
+    // joined text stays in m_leftText.
+    bool AppendTaken(CStringPage& target);
+    bool ExecSPush();
+    bool ExecSAdd();
+    bool ExecSAssign();
+    bool ExecSPlusA2();
+    bool ExecSCompare(int opcode);
+    bool ExecSMod();
+    bool ExecCRef();
+    bool ExecCAssign();
+
+    std::int32_t FuncPageFunctionNumber(std::int32_t page) const;
+
+    CErrorMsgBox m_errorBox{*this};
+    IMainSystem* m_mainSystem = nullptr;
+    IWinMsg* m_winMsg = nullptr;
+    IShutdown* m_shutdown = nullptr;
+    IQuillPath* m_quillPath = nullptr;
+    IFennIni2* m_fennIni = nullptr;
+    IDebugMode* m_debugMode = nullptr;
+    ISaveData* m_saveData = nullptr; // the compression service holds its reference
+    CMemoryFileCompress m_compress;
+    CAinFile m_program;
+    CPageTable m_pages;
+
+    const std::uint8_t* m_ip = nullptr;
+    const std::uint8_t* m_codeStart = nullptr;
+    const std::uint8_t* m_codeEnd = nullptr;
+    // Below this every instruction fits before the code end, so the loop
+    // checks the instruction's length only near the end.
+    const std::uint8_t* m_safeEnd = nullptr;
+
+    std::vector<const SFunction*> m_scriptFunctions;
+    bool m_nested = false;
+    std::int32_t m_state = vmstate::Run;
+    bool m_running = true;
+    bool m_stepping = false;
+    IVMTraceCallback* m_trace = nullptr;
+    // No debugger stands in the way: the loop may run instructions back to
+    // back.
+    bool m_fast = true;
+    bool m_pumpReached = false;
+
+    memory::CFastIntVector m_stack;
+    CIntStack m_returnStack;
+    CIntStack m_localStack;
+    CIntStack m_kindStack;
+    CIntStack m_structStack;
+    CFuncPage* m_localPage = nullptr;
+    CStructPage* m_structPage = nullptr;
+
+    // Texts of the string instructions, kept to spare an allocation per
+    // instruction; no string instruction runs script code.
+    std::string m_leftText;
+    std::string m_rightText;
+
+    std::set<std::int32_t> m_skipOffsets;
+    std::map<std::int32_t, std::set<std::string>> m_skipTexts;
+};
+
+} // namespace tarnvm

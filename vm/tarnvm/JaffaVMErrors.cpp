@@ -1,0 +1,178 @@
+#include "vm/tarnvm/JaffaVM.h"
+
+#include "foundation/common/InterfaceIds.h"
+#include "foundation/formatter/FormatString.h"
+#include "foundation/host/MainSystem.h"
+#include "foundation/host/WindowServices.h"
+#include "foundation/usernotice/VMErrorDialog.h"
+#include "vm/tarnvm/Instructions.h"
+#include "vm/tarnvm/VMMessages.h"
+
+#include <algorithm>
+
+namespace tarnvm {
+
+namespace {
+
+platform::WindowHandle OwnerWindow(IMainSystem* mainSystem)
+{
+    auto* window = mainSystem ? static_cast<IMainWindow*>(mainSystem->QueryInterface(IID_IMainWindow)) : nullptr;
+    return window ? window->GetWindowHandle() : nullptr;
+}
+
+const char* InstructionName(int opcode)
+{
+    const SInstruction* instruction = FindInstruction(opcode);
+    return instruction ? instruction->name.data() : "";
+}
+
+} // namespace
+
+void CErrorMsgBox::Show(const char* text)
+{
+    m_vm.ReportContinuableError(text ? text : "");
+}
+
+bool CJaffaVM::ReportNamedError(const char* name, const std::string& text)
+{
+    return ReportError(FormatString(msg::kNamedError, name, text.c_str()));
+}
+
+bool CJaffaVM::ReportError(const std::string& text)
+{
+    if (m_state == vmstate::Leave)
+        return false;
+    usernotice::CVMErrorDialog dialog;
+    dialog.SetMessage(text);
+    dialog.SetCanContinue(false);
+    dialog.Open(OwnerWindow(m_mainSystem), GetCallStackNames());
+    WriteMemoryDump();
+    StopExecution();
+    return false;
+}
+
+bool CJaffaVM::ReportContinuableError(const std::string& text)
+{
+    if (!m_nested || IsErrorSkipped(text))
+        return false;
+    usernotice::CVMErrorDialog dialog;
+    dialog.SetMessage(text);
+    dialog.SetCanContinue(true);
+    // A dialog that could not be shown answers neither stop nor continue,
+    // and counts as continue.
+    const int answer = dialog.Open(OwnerWindow(m_mainSystem), GetCallStackNames());
+    WriteMemoryDump();
+    if (answer == 0) {
+        StopExecution();
+        return false;
+    }
+    if (dialog.IsSkipFromNowOn()) {
+        const std::int32_t offset = GetCodeOffset();
+        m_skipOffsets.insert(offset);
+        m_skipTexts[offset].insert(text);
+    }
+    return true;
+}
+
+bool CJaffaVM::IsErrorSkipped(const std::string& text) const
+{
+    const std::int32_t offset = GetCodeOffset();
+    if (!m_skipOffsets.contains(offset))
+        return false;
+    const auto found = m_skipTexts.find(offset);
+    return found != m_skipTexts.end() && found->second.contains(text);
+}
+
+std::vector<std::string> CJaffaVM::GetCallStackNames() const
+{
+    std::vector<std::string> names;
+    if (!IsDebugMode())
+        return names;
+    for (int i = m_localStack.Count() - 1; i >= 0; --i) {
+        const CFuncPage* local = m_pages.GetFuncPage(m_localStack.At(i));
+        if (local && local->GetFunction())
+            names.push_back(GetFunctionDisplayName(local->GetFunction()->name));
+    }
+    return names;
+}
+
+void CJaffaVM::WriteMemoryDump()
+{
+    // The dump is the resume image saved under the in-memory dump name; the
+    // machine keeps no resume images yet, so there is never one to write.
+}
+
+bool CJaffaVM::ReportUnderflow(const char* instruction)
+{
+    return ReportError(FormatString(msg::kStackUnderflow, instruction));
+}
+
+bool CJaffaVM::ReportOverflow(const char* instruction)
+{
+    return ReportError(FormatString(msg::kStackOverflow, instruction));
+}
+
+bool CJaffaVM::GrowStack(const char* instruction)
+{
+    const unsigned capacity = m_stack.Capacity();
+    if (capacity >= kMaxStackCells)
+        return ReportOverflow(instruction);
+    m_stack.Reserve(std::min(capacity * 2, kMaxStackCells));
+    return true;
+}
+
+bool CJaffaVM::PopWord(std::int32_t& value, const char* instruction)
+{
+    if (m_stack.Count() == 0)
+        return ReportUnderflow(instruction);
+    value = m_stack.Back();
+    m_stack.PopBack();
+    return true;
+}
+
+bool CJaffaVM::PopWords(int count, const char* instruction)
+{
+    if (count < 0 || m_stack.Count() < static_cast<unsigned>(count))
+        return ReportUnderflow(instruction);
+    m_stack.Resize(m_stack.Count() - static_cast<unsigned>(count));
+    return true;
+}
+
+bool CJaffaVM::PushWord(std::int32_t value, const char* instruction)
+{
+    if (m_stack.Count() >= m_stack.Capacity() && !GrowStack(instruction))
+        return false;
+    m_stack.PushBack(value);
+    return true;
+}
+
+bool CJaffaVM::CheckedJump(std::int32_t address, const char* instruction)
+{
+    const auto size = static_cast<std::uint32_t>(m_codeEnd - m_codeStart);
+    if (static_cast<std::uint32_t>(address) < size) {
+        m_ip = m_codeStart + address;
+        return true;
+    }
+    return ReportError(FormatString(msg::kJumpOutside, address, instruction));
+}
+
+bool CJaffaVM::ExecUnknown(int opcode)
+{
+    return ReportError(FormatString(msg::kUnknownOpcode, opcode));
+}
+
+bool CJaffaVM::ExecFetchFailure(const std::uint8_t* at)
+{
+    if (m_codeEnd - at < kOpcodeBytes)
+        return ReportError(msg::kCodeEnd);
+    std::uint16_t opcode = 0;
+    std::copy(at, at + kOpcodeBytes, reinterpret_cast<std::uint8_t*>(&opcode));
+    return ReportNamedError(InstructionName(opcode), msg::kCodeEnd);
+}
+
+bool CJaffaVM::ExecNotBuilt(const char* instruction)
+{
+    return ReportNamedError(instruction, msg::kNotBuilt);
+}
+
+} // namespace tarnvm

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "foundation/common/Guid.h"
+#include "foundation/common/Interface.h"
+
+class IMainSystem;
+class IInitMainSystem;
+
+// The script machine as the main system drives it: made with one reference,
+// initialised once, run once, released at shutdown or before a reload.
+class IVM : public IInterface {
+public:
+    // Loads the script, builds the globals, runs the global constructor and
+    // makes the main function's frame. Failures are reported; false leaves a
+    // machine that must only be released.
+    virtual bool Initialize(IMainSystem* mainSystem, IInitMainSystem* initMainSystem) = 0;
+    // Runs until the machine leaves (the window closed or a reload is due).
+    virtual bool Run() = 0;
+    // Runs until the script is about to pump window messages, or stops.
+    virtual bool RunUntilMessagePump() = 0;
+    // A view of the machine that lives as long as the machine; no reference
+    // is added. Null for identifiers the machine does not answer.
+    virtual void* QueryInterface(const GUID& iid) = 0;
+
+protected:
+    ~IVM() = default;
+};
+
+// Error reports from native code; the user may continue, and may choose not
+// to see the same report at the same place again.
+class IErrorMsgBox {
+public:
+    virtual void Show(const char* text) = 0;
+    virtual ~IErrorMsgBox() = default;
+};
+
+// Told of every executed instruction while installed (the debugger's hook).
+class IVMTraceCallback {
+public:
+    // codeOffset: where the next instruction starts.
+    virtual bool OnStep(int codeOffset) = 0;
+    virtual ~IVMTraceCallback() = default;
+};
