@@ -1,10 +1,15 @@
-# merel_library(<name> [DEPS <targets>...])
+# merel_library(<name> [DEPS <targets>...] [EXCLUDE <files>...])
 # One static library per subsystem folder, made of every source below the
-# calling folder. Headers are included by their path from the project root.
+# calling folder except the EXCLUDE files (relative to that folder, such as
+# a program's main). Headers are included by their path from the project
+# root.
 function(merel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

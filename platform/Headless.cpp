@@ -29,7 +29,7 @@ int CHeadlessUi::ShowMessageBox(const SMessageBox& box)
 {
     m_boxes.push_back(box);
     if (m_boxAnswers.empty())
-        return kAnswerOk;
+        return box.buttons == EMessageBoxButtons::YesNo ? kAnswerYes : kAnswerOk;
     const int answer = m_boxAnswers.front();
     m_boxAnswers.pop_front();
     return answer;

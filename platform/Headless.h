@@ -42,7 +42,7 @@ public:
     // Forgets what was shown and what was scripted.
     void Reset();
 
-    // The next box answers this instead of OK.
+    // The next box answers this instead of its first button.
     void QueueMessageBoxAnswer(int answer) { m_boxAnswers.push_back(answer); }
     const std::vector<SMessageBox>& GetMessageBoxes() const { return m_boxes; }
 

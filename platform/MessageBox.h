@@ -6,7 +6,7 @@
 
 namespace platform {
 
-enum class EMessageBoxButtons { Ok, OkCancel };
+enum class EMessageBoxButtons { Ok, OkCancel, YesNo };
 
 // A message box without an icon. Texts are code page 932.
 struct SMessageBox {
@@ -21,8 +21,11 @@ struct SMessageBox {
 constexpr int kMessageBoxFailed = 0;
 constexpr int kAnswerOk = 1;
 constexpr int kAnswerCancel = 2;
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
 
-// Shows the box modally: kAnswerOk or kAnswerCancel, or kMessageBoxFailed
+// Shows the box modally: kAnswerOk, kAnswerCancel, kAnswerYes or kAnswerNo
+// as the buttons allow, or kMessageBoxFailed
 // when no box could be shown. Without a screen the headless stand-in
 // answers (platform/Headless.h).
 int ShowMessageBox(const SMessageBox& box);

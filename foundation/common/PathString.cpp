@@ -106,3 +106,25 @@ std::string ToLowerASCII(std::string_view text)
     }
     return out;
 }
+
+bool IsPathInsideFolder(std::string_view name)
+{
+    if (name.empty() || name[0] == '\\' || name[0] == '/')
+        return false;
+    if (name.size() >= 2 && name[1] == ':')
+        return false;
+    std::size_t componentStart = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        const bool atEnd = i == name.size();
+        if (!atEnd && IsShiftJISLeadByte(static_cast<unsigned char>(name[i]))) {
+            ++i;
+            continue;
+        }
+        if (atEnd || name[i] == '\\' || name[i] == '/') {
+            if (name.substr(componentStart, i - componentStart) == "..")
+                return false;
+            componentStart = i + 1;
+        }
+    }
+    return true;
+}

@@ -42,3 +42,9 @@ std::string RemoveBackslash(std::string_view path);
 
 // 'A'..'Z' become 'a'..'z'; both bytes of a two-byte character are kept.
 std::string ToLowerASCII(std::string_view text);
+
+// True when a name taken from outside (an ini entry, a command-line value)
+// stays inside the folder it is joined to: not empty, not rooted ("\x",
+// "/x", "C:x") and without a ".." component, '\' and '/' both counting as
+// separators since the host treats them alike.
+bool IsPathInsideFolder(std::string_view name);

@@ -54,3 +54,26 @@ public:
     virtual std::uint32_t GetTime() = 0;
     virtual ~ITimer() = default;
 };
+
+// Two tables of texts by key that live as long as the main system, for
+// scripts to hand values across reloads. Keys are ordered byte-wise.
+class ISystemVariable {
+public:
+    virtual bool Exists(const char* key) = 0;
+    virtual void Set(const char* key, const char* value) = 0;
+    // "" for a key that is absent.
+    virtual const char* Get(const char* key) = 0;
+    virtual int GetCount() = 0;
+    // The value of the index-th key; "" outside the table.
+    virtual const char* GetValueAt(int index) = 0;
+    virtual void Remove(const char* key) = 0;
+
+    // The same on the second table.
+    virtual bool Exists2(const char* key) = 0;
+    virtual void Set2(const char* key, const char* value) = 0;
+    virtual const char* Get2(const char* key) = 0;
+    virtual int GetCount2() = 0;
+    virtual const char* GetValueAt2(int index) = 0;
+    virtual void Remove2(const char* key) = 0;
+    virtual ~ISystemVariable() = default;
+};

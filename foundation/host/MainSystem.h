@@ -33,6 +33,15 @@ public:
     virtual ~IInitMainSystem() = default;
 };
 
+// Objects whose Release ends a component's work of one run: the main system
+// releases each, in the order they came, when the run ends, and forgets
+// them. No reference is added.
+class ISetCallback {
+public:
+    virtual void Add(IInterface* object) = 0;
+    virtual ~ISetCallback() = default;
+};
+
 // The door through which plug-ins reach the engine's components.
 class IComponentSupplier : public IInterface {
 public:

@@ -4,16 +4,72 @@
 #include "foundation/common/Interface.h"
 #include "platform/WindowHandle.h"
 
+class IMainSystem;
+
 // Services of the main window, found through the main system.
 
-// Only what the lower subsystems ask of the window; the window's own
-// operations join it when the window is built.
+// The one top-level window, as the main system drives it. The operations of
+// full screen, the window settings, the view and its graph engine, the
+// screenshots and the debug plug-ins join it with those parts.
 class IMainWindow : public IInterface {
 public:
+    // Creates and shows the window; false without the start ini or window.
+    virtual bool Initialize(IMainSystem* mainSystem) = 0;
+    // Takes the input engine's devices for the run; always true.
+    virtual bool AttachInputDevices() = 0;
+    virtual void AddDebugMenuItems() = 0;
+    virtual void LoadDebugPlugins(bool buildMenu, bool startDebugger) = 0;
+    virtual bool SetTitle(const char* title) = 0;
+    // Common system data, then message skip, each when it exists.
+    virtual void SaveSystemFiles() = 0;
+    virtual void ReleaseGraphEngine() = 0;
+    virtual void ReleaseGraphResources() = 0;
+    virtual void CloseDebugPlugins() = 0;
+    // The quit message's code.
+    virtual int GetExitCode() = 0;
+    // Ends the run's use of the window before a reload.
+    virtual void PrepareReload() = 0;
+    // Handles waiting messages until a key or mouse button went down or up,
+    // or none is left. False once the quit message was seen or while a
+    // reload is requested.
+    virtual bool PumpMessages() = 0;
     virtual platform::WindowHandle GetWindowHandle() = 0;
+    // Back to the default size and place; always true.
+    virtual bool ResetWindowPlacement() = 0;
+    virtual bool IsActive() = 0;
+    virtual int GetBaseWidth() = 0;
+    virtual int GetBaseHeight() = 0;
+    virtual int GetViewWidth() = 0;
+    virtual int GetViewHeight() = 0;
+    virtual float GetScale() = 0;
+    virtual bool MoveWindowTo(int x, int y) = 0;
+    virtual int GetLeft() = 0;
+    virtual int GetTop() = 0;
+    virtual bool WasFullScreen() = 0;
+    virtual bool IsFullScreen() = 0;
+    // The window's own services (its proxies), or null; see the window.
+    virtual void* QueryInterface(const GUID& iid) = 0;
+    // Deletes "WindowSetting.sav" from the save folder.
+    virtual bool DeleteWindowSetting() = 0;
 
 protected:
     ~IMainWindow() = default;
+};
+
+class IWindowActiveState {
+public:
+    // Activated and not minimised.
+    virtual bool IsActive() = 0;
+    virtual ~IWindowActiveState() = default;
+};
+
+// Wheel notches counted by the window since the last reset.
+class IMouseWheel {
+public:
+    virtual void Reset() = 0;
+    virtual int GetForwardCount() = 0;
+    virtual int GetBackwardCount() = 0;
+    virtual ~IMouseWheel() = default;
 };
 
 class IWinMsg {

@@ -26,12 +26,13 @@ std::string& Caption()
     return caption;
 }
 
-int ShowBox(const std::string& text, platform::EMessageBoxButtons buttons, bool pushy)
+int ShowBox(const std::string& text, platform::EMessageBoxButtons buttons, bool pushy,
+            const std::string& caption = Caption())
 {
     platform::SMessageBox box;
     box.owner = g_owner;
     box.text = text;
-    box.caption = Caption();
+    box.caption = caption;
     box.buttons = buttons;
     box.topmost = pushy;
     box.foreground = pushy;
@@ -75,6 +76,15 @@ int ErrorOkCancel(const std::string& text)
         return platform::kAnswerOk;
     }
     return ShowBox(text, platform::EMessageBoxButtons::OkCancel, true);
+}
+
+bool AskYesNo(const std::string& text, const std::string& caption)
+{
+    if (g_noBoxes) {
+        LogInsteadOfBox("MessageBox", {text});
+        return true;
+    }
+    return ShowBox(text, platform::EMessageBoxButtons::YesNo, false, caption) == platform::kAnswerYes;
 }
 
 void ShowMessage(const std::string& text)

@@ -31,6 +31,10 @@ bool Error(const std::string& text);
 // could be shown; 1 in no-boxes mode.
 int ErrorOkCancel(const std::string& text);
 
+// A question box with yes and no, captioned by the asking window's title.
+// True for yes; yes in no-boxes mode, so that nothing waits for a user.
+bool AskYesNo(const std::string& text, const std::string& caption);
+
 // A plain OK box, neither on top nor brought to the front.
 void ShowMessage(const std::string& text);
 

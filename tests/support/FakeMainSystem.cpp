@@ -132,7 +132,33 @@ private:
 class CMainWindow : public common::NotifyRefCounter<IMainWindow> {
 public:
     explicit CMainWindow(CFakeMainSystem& owner) : m_owner(owner) {}
+    bool Initialize(IMainSystem*) override { return true; }
+    bool AttachInputDevices() override { return true; }
+    void AddDebugMenuItems() override {}
+    void LoadDebugPlugins(bool, bool) override {}
+    bool SetTitle(const char*) override { return false; }
+    void SaveSystemFiles() override {}
+    void ReleaseGraphEngine() override {}
+    void ReleaseGraphResources() override {}
+    void CloseDebugPlugins() override {}
+    int GetExitCode() override { return 0; }
+    void PrepareReload() override {}
+    bool PumpMessages() override { return false; }
     platform::WindowHandle GetWindowHandle() override { return m_owner.mainWindowHandle; }
+    bool ResetWindowPlacement() override { return true; }
+    bool IsActive() override { return true; }
+    int GetBaseWidth() override { return 1920; }
+    int GetBaseHeight() override { return 1080; }
+    int GetViewWidth() override { return 1920; }
+    int GetViewHeight() override { return 1080; }
+    float GetScale() override { return 1.0f; }
+    bool MoveWindowTo(int, int) override { return false; }
+    int GetLeft() override { return 0; }
+    int GetTop() override { return 0; }
+    bool WasFullScreen() override { return false; }
+    bool IsFullScreen() override { return false; }
+    void* QueryInterface(const GUID&) override { return nullptr; }
+    bool DeleteWindowSetting() override { return false; }
 
 protected:
     void OnReferenceCountChanged(int) override {}

@@ -95,4 +95,12 @@ TEST(PathString, LeadBytes)
     }
 }
 
+TEST(PathString, NamesFromOutsideStayInsideTheirFolder)
+{
+    for (const char* name : {"a.dll", "sub\\b.dll", "sub/b.inc", "..a", "a..", "a\\..b", "\x83\x5c..\\x"})
+        EXPECT_TRUE(IsPathInsideFolder(name)) << name;
+    for (const char* name : {"", "..", "..\\a", "a\\..", "a/../../b", "\\a", "/etc/x", "C:x", "c:\\x"})
+        EXPECT_FALSE(IsPathInsideFolder(name)) << name;
+}
+
 } // namespace

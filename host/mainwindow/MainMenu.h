@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/Accelerator.h"
+#include "platform/Menu.h"
+
+#include <cstdint>
+#include <span>
+
+// The main window's menu bar, accelerator table and command identifiers.
+namespace mainwindow {
+
+namespace command {
+constexpr std::uint16_t FullScreenAltEnter = 40001;
+constexpr std::uint16_t BackToTitleKey = 40002;
+constexpr std::uint16_t ScreenshotKey = 40003;
+constexpr std::uint16_t FullScreenF11 = 40004;
+constexpr std::uint16_t Screenshot = 40101;
+constexpr std::uint16_t BackToTitle = 40102;
+constexpr std::uint16_t Quit = 40103;
+constexpr std::uint16_t Manual = 40104;
+constexpr std::uint16_t Version = 40105;
+constexpr std::uint16_t ResetPlacement = 40112;
+constexpr std::uint16_t FirstDebugPlugin = 40120;
+constexpr std::uint16_t LastDebugPlugin = 40129;
+constexpr std::uint16_t Reload = 43011;
+constexpr std::uint16_t SaveSnapshot = 43012;
+constexpr std::uint16_t LoadSnapshot = 43013;
+constexpr std::uint16_t ReloadKey = 43014;
+} // namespace command
+
+// The menu bar: "システム(&S)" and "ヘルプ(&H)" with their items.
+platform::MenuHandle LoadMainMenu();
+
+// F11 and Alt+Enter full screen, Alt+L reload, Alt+R back to the title,
+// Alt+S screenshot.
+std::span<const platform::SAccelerator> GetMainAccelerators();
+
+// Adds, at the top of the window's system menu, the item that resets the
+// window's place and size, and a separator.
+void AddSystemMenuItems(platform::MenuHandle systemMenu);
+
+// The debug items of the "システム(&S)" popup: reload and the snapshots.
+bool AddDebugMenuItems(platform::MenuHandle menuBar);
+
+} // namespace mainwindow

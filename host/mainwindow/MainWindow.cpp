@@ -1,0 +1,451 @@
+#include "host/mainwindow/MainWindow.h"
+
+#include "data/commonsystemdata/CommonSystemData.h"
+#include "data/msgskip/MsgSkip.h"
+#include "data/savedata/SaveData.h"
+#include "foundation/common/InterfaceIds.h"
+#include "foundation/host/DebugServices.h"
+#include "foundation/host/GameServices.h"
+#include "foundation/host/MainSystem.h"
+#include "foundation/usernotice/UserNotice.h"
+#include "host/mainwindow/MainMenu.h"
+#include "host/mainwindow/WindowEventQueue.h"
+#include "platform/Window.h"
+
+#include <cmath>
+#include <unistd.h>
+
+namespace mainwindow {
+
+namespace {
+
+using namespace platform;
+
+constexpr const char* kClassName = "MerelRunWindowClass";
+// Clip children, system menu, sizing border, minimise and maximise boxes.
+constexpr std::uint32_t kWindowStyle = 0x020F0000;
+constexpr const char* kWindowSettingFile = "WindowSetting.sav";
+
+// "ゲームを終了しますか？\n\n※セーブされていないデータは失われます"
+constexpr const char* kConfirmQuit =
+    "\x83\x51\x81\x5b\x83\x80\x82\xf0\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48\n\n\x81\xa6\x83\x5a\x81\x5b"
+    "\x83\x75\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xc8\x82\xa2\x83\x66\x81\x5b\x83\x5e\x82\xcd\x8e\xb8\x82\xed\x82\xea"
+    "\x82\xdc\x82\xb7";
+// "タイトル画面に戻りますか？\n\n※セーブされていないデータは失われます"
+constexpr const char* kConfirmBackToTitle =
+    "\x83\x5e\x83\x43\x83\x67\x83\x8b\x89\xe6\x96\xca\x82\xc9\x96\xdf\x82\xe8\x82\xdc\x82\xb7\x82\xa9\x81\x48\n\n\x81\xa6"
+    "\x83\x5a\x81\x5b\x83\x75\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xc8\x82\xa2\x83\x66\x81\x5b\x83\x5e\x82\xcd\x8e\xb8\x82"
+    "\xed\x82\xea\x82\xdc\x82\xb7";
+// "ウィンドウのサイズが画面内に収まりませんでした。\nウィンドウサイズを変更するかフルスクリーンでプレイすることをおすすめします。"
+constexpr const char* kDoesNotFit =
+    "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82\xcc\x83\x54\x83\x43\x83\x59\x82\xaa\x89\xe6\x96\xca\x93\xe0\x82\xc9\x8e"
+    "\xfb\x82\xdc\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42\n\x83\x45\x83\x42\x83\x93\x83\x68\x83"
+    "\x45\x83\x54\x83\x43\x83\x59\x82\xf0\x95\xcf\x8d\x58\x82\xb7\x82\xe9\x82\xa9\x83\x74\x83\x8b\x83\x58\x83\x4e\x83\x8a"
+    "\x81\x5b\x83\x93\x82\xc5\x83\x76\x83\x8c\x83\x43\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xf0\x82\xa8\x82\xb7\x82\xb7\x82"
+    "\xdf\x82\xb5\x82\xdc\x82\xb7\x81\x42";
+
+// A key or mouse button that went down or up: the pump lets the script see
+// each of these on its own.
+bool StopsPump(std::uint32_t message)
+{
+    switch (message) {
+    case wm::KeyDown:
+    case wm::KeyUp:
+    case wm::LButtonDown:
+    case wm::LButtonUp:
+    case wm::RButtonDown:
+    case wm::RButtonUp:
+    case wm::MButtonDown:
+    case wm::MButtonUp: return true;
+    default: return false;
+    }
+}
+
+common::CSize FrameExtra()
+{
+    return {2 * GetSystemMetric(EMetric::FrameWidth),
+            2 * GetSystemMetric(EMetric::FrameHeight) + GetSystemMetric(EMetric::MenuHeight) +
+                GetSystemMetric(EMetric::CaptionHeight)};
+}
+
+} // namespace
+
+CMainWindow::CMainWindow(void* instance) : m_instance(instance) {}
+
+CMainWindow::~CMainWindow()
+{
+    m_timer.Stop();
+    // The window goes with m_window; its procedure must no longer reach us.
+    m_window.Params().callback = nullptr;
+}
+
+bool CMainWindow::Initialize(IMainSystem* mainSystem)
+{
+    m_quitSeen = false;
+    m_mainSystem = mainSystem;
+    auto* ini = mainSystem ? static_cast<IFennIni2*>(mainSystem->QueryInterface(IID_IFennIni2)) : nullptr;
+    if (!ini)
+        return false;
+
+    win32only::SWindowParams& params = m_window.Params();
+    params.className = kClassName;
+    params.style = kWindowStyle;
+    params.title = ini->GetGameName();
+    params.instance = m_instance;
+    params.callback = this;
+
+    m_baseSize = {static_cast<int>(std::floor(ini->GetViewWidth() * static_cast<double>(m_scale))),
+                  static_cast<int>(std::floor(ini->GetViewHeight() * static_cast<double>(m_scale)))};
+    m_fallbackSize = {ini->GetSubViewWidth(), ini->GetSubViewHeight()};
+    m_viewSize = m_baseSize;
+
+    const common::CSize outer = m_baseSize + FrameExtra();
+    params.x = 0;
+    params.y = 0;
+    params.width = outer.cx;
+    params.height = outer.cy;
+    if (!m_window.Create())
+        return false;
+    const WindowHandle window = m_window.GetHandle();
+    usernotice::SetOwnerWindow(window);
+
+    m_timer.Start(window, kTimerId, kTimerPeriodMs);
+    m_processId = static_cast<std::uint32_t>(::getpid());
+    m_accelerator.Load(GetMainAccelerators());
+    if (IsDebugMode())
+        DragAcceptFiles(window, true);
+
+    // A window that does not fit at its full size would go to full screen,
+    // which comes with the window settings; until then it stays windowed.
+    PlaceWindow({});
+
+    ShowHostWindow(window, EShow::Show);
+    UpdateHostWindow(window);
+    m_drawingEnabled = true;
+    m_active = true;
+    return true;
+}
+
+CMainWindow::EPlacement CMainWindow::PlaceWindow(const SPlaceRequest& request)
+{
+    const WindowHandle window = m_window.GetHandle();
+    if (!window)
+        return NoWindow;
+    common::CSize wanted = m_fullScreen         ? m_clientSize
+                           : request.useGivenSize ? request.size
+                           : request.fallbackAttempt ? m_fallbackSize
+                                                     : m_viewSize;
+    SRect windowRect;
+    SRect clientRect;
+    GetWindowRect(window, windowRect);
+    GetClientRect(window, clientRect);
+    const common::CSize outer = wanted + common::CSize(windowRect.Width() - clientRect.Width(),
+                                                        windowRect.Height() - clientRect.Height());
+    const int screenWidth = GetSystemMetric(EMetric::ScreenWidth);
+    const int screenHeight = GetSystemMetric(EMetric::ScreenHeight);
+    common::CPoint position = m_fullScreen             ? common::CPoint(0, 0)
+                              : request.useGivenPosition ? request.position
+                                                         : common::CPoint((screenWidth - outer.cx) / 2, (screenHeight - outer.cy) / 2);
+    if (position.y < 0)
+        position.y = 0;
+
+    const bool fits = request.useGivenSize || m_fullScreen || (outer.cx <= screenWidth && outer.cy <= screenHeight);
+    if (!fits && m_scale == 1.0f && !request.fallbackAttempt && m_fallbackSize != common::CSize(0, 0)) {
+        SPlaceRequest fallback = request;
+        fallback.useGivenSize = true;
+        fallback.size = m_fallbackSize;
+        fallback.useGivenPosition = true;
+        fallback.position = {0, 0};
+        fallback.fallbackAttempt = true;
+        return PlaceWindow(fallback);
+    }
+
+    platform::SetWindowPos(window, position.x, position.y, outer.cx, outer.cy,
+                           (m_fullScreen ? kPosTopmost : kPosNoTopmost) | kPosShowWindow);
+    GetClientRect(window, clientRect);
+    m_clientSize = {clientRect.Width(), clientRect.Height()};
+    SetFocus(window);
+    SetForegroundWindow(window);
+    if (!fits)
+        return LargerThanScreen;
+    return request.fallbackAttempt ? PlacedAtFallback : Placed;
+}
+
+void CMainWindow::AddDebugMenuItems()
+{
+    mainwindow::AddDebugMenuItems(m_mainMenu);
+}
+
+bool CMainWindow::SetTitle(const char* title)
+{
+    return title && SetWindowTitle(m_window.GetHandle(), title);
+}
+
+void CMainWindow::SaveSystemFiles()
+{
+    if (commonsystemdata::GetCommonSystemData())
+        SaveCommonSystemData();
+    if (msgskip::GetMsgSkip())
+        SaveMsgSkip();
+}
+
+void CMainWindow::PrepareReload()
+{
+    SaveSystemFiles();
+}
+
+bool CMainWindow::PumpMessages()
+{
+    if (m_quitSeen || (m_mainSystem && m_mainSystem->IsReloadRequested()))
+        return false;
+    SMessage message;
+    while (PeekWindowMessage(message)) {
+        if (message.message == wm::Quit) {
+            m_exitCode = static_cast<int>(static_cast<std::intptr_t>(message.wParam));
+            m_quitSeen = true;
+            return false;
+        }
+        if (!m_accelerator.Translate(m_window.GetHandle(), message))
+            DispatchWindowMessage(message);
+        if (StopsPump(message.message))
+            break;
+    }
+    return true;
+}
+
+bool CMainWindow::ResetWindowPlacement()
+{
+    const WindowHandle window = m_window.GetHandle();
+    if (!window)
+        return true;
+    ShowHostWindow(window, EShow::Restore);
+    SPlaceRequest request;
+    request.ignoreSaved = true;
+    if (PlaceWindow(request) == LargerThanScreen)
+        usernotice::Error(kDoesNotFit);
+    return true;
+}
+
+bool CMainWindow::IsActive()
+{
+    return m_active || GetActiveWindow() != nullptr;
+}
+
+bool CMainWindow::MoveWindowTo(int x, int y)
+{
+    if (m_fullScreen)
+        return true;
+    return platform::SetWindowPos(m_window.GetHandle(), x, y, 0, 0, kPosNoSize | kPosNoZOrder);
+}
+
+int CMainWindow::GetLeft()
+{
+    SRect rect;
+    return GetWindowRect(m_window.GetHandle(), rect) ? rect.left : 0;
+}
+
+int CMainWindow::GetTop()
+{
+    SRect rect;
+    return GetWindowRect(m_window.GetHandle(), rect) ? rect.top : 0;
+}
+
+void* CMainWindow::QueryInterface(const GUID& iid)
+{
+    if (IsSameGUID(iid, IID_IWinMsg))
+        return static_cast<IWinMsg*>(&m_winMsg);
+    if (IsSameGUID(iid, IID_IShutdown))
+        return static_cast<IShutdown*>(&m_shutdown);
+    if (IsSameGUID(iid, IID_IWindowActiveState))
+        return static_cast<IWindowActiveState*>(&m_activeState);
+    if (IsSameGUID(iid, IID_IMouseWheel))
+        return static_cast<IMouseWheel*>(&m_mouseWheel);
+    return nullptr;
+}
+
+bool CMainWindow::DeleteWindowSetting()
+{
+    return DeleteSaveFile(kWindowSettingFile);
+}
+
+bool CMainWindow::RequestShutdown()
+{
+    m_pumpEnabled = false;
+    return PostWindowMessage(m_window.GetHandle(), kEndingMessage, 0, 0);
+}
+
+bool CMainWindow::IsDebugMode() const
+{
+    auto* debugMode = m_mainSystem ? static_cast<IDebugMode*>(m_mainSystem->QueryInterface(IID_IDebugMode)) : nullptr;
+    return debugMode && debugMode->IsDebugMode();
+}
+
+void CMainWindow::PushEvent(int value)
+{
+    if (IWindowEventQueue* queue = GetWindowEventQueue())
+        queue->PushEvent(value);
+}
+
+platform::LResult CMainWindow::OnMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam)
+{
+    switch (message) {
+    case wm::Create:
+        m_mainMenu = LoadMainMenu();
+        // The manual opens through the web proxy, which is not here yet.
+        FindMenuItem(m_mainMenu, command::Manual)->grayed = true;
+        SetWindowMenu(window, m_mainMenu);
+        AddSystemMenuItems(GetSystemMenu(window));
+        return 0;
+    case wm::Destroy: OnDestroy(); return 0;
+    case wm::Size: {
+        const int width = LoWord(static_cast<std::uintptr_t>(lParam));
+        const int height = HiWord(static_cast<std::uintptr_t>(lParam));
+        if (width > 0 && height > 0)
+            m_clientSize = {width, height};
+        return 0;
+    }
+    case wm::Activate:
+        m_active = LoWord(wParam) != kWaInactive && HiWord(wParam) == 0;
+        if (m_active) {
+            InvalidateWindow(window);
+            UpdateHostWindow(window);
+        } else if (m_captureCount > 0) {
+            m_captureCount = 0;
+            ReleaseCapture();
+        }
+        return 0;
+    case wm::Paint: PaintWindowBlack(window); return 0;
+    case wm::Close: OnClose(); return 0;
+    case wm::KeyUp: OnKeyUp(wParam); return 0;
+    case wm::KeyDown:
+    case wm::Timer:
+    case wm::MenuSelect:
+    case wm::MouseMove: return 0;
+    case wm::Command:
+        if (HiWord(wParam) <= 1)
+            OnCommand(LoWord(wParam));
+        return 0;
+    case wm::SysCommand:
+        if ((wParam & 0xFFF0) == command::ResetPlacement) {
+            ResetWindowPlacement();
+            return 0;
+        }
+        return DefaultWindowProc(window, message, wParam, lParam);
+    case wm::LButtonDown:
+    case wm::RButtonDown:
+    case wm::MButtonDown:
+        if (m_captureCount++ == 0)
+            SetCapture(window);
+        return 0;
+    case wm::LButtonUp:
+    case wm::RButtonUp:
+    case wm::MButtonUp:
+        if (m_captureCount >= 1 && --m_captureCount == 0)
+            ReleaseCapture();
+        return 0;
+    case wm::MouseWheel: m_mouseWheel.AddDelta(static_cast<std::int16_t>(HiWord(wParam))); return 0;
+    case wm::DropFiles: OnDropFiles(wParam); return 0;
+    case kEndingMessage: OnEnding(); return 0;
+    default: return DefaultWindowProc(window, message, wParam, lParam);
+    }
+}
+
+void CMainWindow::OnClose()
+{
+    if (IWindowEventQueue* queue = GetWindowEventQueue(); queue && queue->IsScriptHandlingClose()) {
+        queue->PushEvent(event::CloseRequested);
+        return;
+    }
+    if (m_confirmQuit && !usernotice::AskYesNo(kConfirmQuit, GetWindowTitle(m_window.GetHandle())))
+        return;
+    RequestShutdown();
+}
+
+void CMainWindow::OnEnding()
+{
+    if (m_mainSystem)
+        m_mainSystem->ReleaseRunObjects();
+    SaveSystemFiles();
+    const WindowHandle window = m_window.GetHandle();
+    ShowHostWindow(window, EShow::Hide);
+    DestroyHostWindow(window);
+}
+
+void CMainWindow::OnDestroy()
+{
+    // The bar goes with the window; only our pointer to it is dropped.
+    m_mainMenu = nullptr;
+    m_pumpEnabled = false;
+    if (m_captureCount > 0) {
+        m_captureCount = 0;
+        ReleaseCapture();
+    }
+    m_timer.Stop();
+    usernotice::SetOwnerWindow(nullptr);
+    PostQuitMessage(0);
+}
+
+void CMainWindow::OnCommand(std::uint16_t id)
+{
+    switch (id) {
+    case command::Quit: SendWindowMessage(m_window.GetHandle(), wm::Close, 0, 0); break;
+    case command::BackToTitle:
+    case command::BackToTitleKey: BackToTitle(); break;
+    case command::Version: ShowVersion(); break;
+    case command::Reload:
+    case command::ReloadKey:
+        if (IsDebugMode())
+            PushEvent(event::Reload);
+        break;
+    default: break;
+    }
+}
+
+void CMainWindow::BackToTitle()
+{
+    if (m_confirmBackToTitle && !usernotice::AskYesNo(kConfirmBackToTitle, GetWindowTitle(m_window.GetHandle())))
+        return;
+    if (m_mainSystem)
+        m_mainSystem->RequestReload();
+}
+
+void CMainWindow::ShowVersion()
+{
+    auto* ini = m_mainSystem ? static_cast<IFennIni2*>(m_mainSystem->QueryInterface(IID_IFennIni2)) : nullptr;
+    if (!ini)
+        return;
+    usernotice::ShowMessage(std::string(ini->GetGameName()) + "\r\n\r\nVersion " + m_mainSystem->GetVersionText());
+}
+
+void CMainWindow::OnKeyUp(WParam key)
+{
+    if (key != vk::Shift && key != vk::LShift && key != vk::RShift && key != vk::NumLock)
+        return;
+    // Releasing Shift over a held arrow or keypad key would leave it down
+    // for good; mark them released.
+    std::uint8_t state[256];
+    GetKeyboardState(state);
+    for (int k = vk::Prior; k <= vk::Down; ++k)
+        state[k] &= 0x7F;
+    for (int k : {0x61, 0x62, 0x63, 0x64, 0x66, 0x67, 0x68, 0x69})
+        state[k] &= 0x7F;
+    SetKeyboardState(state);
+}
+
+void CMainWindow::OnDropFiles(WParam drop)
+{
+    if (IsDebugMode()) {
+        const std::vector<std::string> paths = DragQueryFiles(drop);
+        if (!paths.empty()) {
+            PushEvent(event::FilesDropped);
+            PushEvent(static_cast<int>(paths.size()));
+            if (IWindowEventQueue* queue = GetWindowEventQueue()) {
+                for (const std::string& path : paths)
+                    queue->PushEventText(path.c_str());
+            }
+        }
+    }
+    DragFinish(drop);
+}
+
+} // namespace mainwindow

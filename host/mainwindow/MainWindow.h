@@ -1,0 +1,130 @@
+#pragma once
+
+#include "foundation/common/RefCounter.h"
+#include "foundation/common/ValueRecords.h"
+#include "foundation/host/WindowServices.h"
+#include "foundation/win32only/Accelerator.h"
+#include "foundation/win32only/Timer.h"
+#include "foundation/win32only/Window.h"
+#include "host/mainwindow/MainWindowProxies.h"
+
+#include <cstdint>
+#include <string>
+
+class IMainSystem;
+
+namespace mainwindow {
+
+// The one top-level window: its size comes from the fixed base resolution
+// 1920 x 1080 and the scale, its procedure turns input into the engine's
+// state and events, and its pump lets the script's main loop through one
+// input change at a time.
+class CMainWindow : public common::SuicideRefCounter<IMainWindow>, public win32only::CWindowCallback {
+public:
+    // The message that makes the window save its state and go away.
+    static constexpr std::uint32_t kEndingMessage = 0x7FFF;
+    static constexpr std::uintptr_t kTimerId = 1;
+    static constexpr std::uint32_t kTimerPeriodMs = 200;
+
+    explicit CMainWindow(void* instance);
+
+    bool Initialize(IMainSystem* mainSystem) override;
+    bool AttachInputDevices() override { return true; }
+    void AddDebugMenuItems() override;
+    void LoadDebugPlugins(bool, bool) override {}
+    bool SetTitle(const char* title) override;
+    void SaveSystemFiles() override;
+    void ReleaseGraphEngine() override {}
+    void ReleaseGraphResources() override {}
+    void CloseDebugPlugins() override {}
+    int GetExitCode() override { return m_exitCode; }
+    void PrepareReload() override;
+    bool PumpMessages() override;
+    platform::WindowHandle GetWindowHandle() override { return m_window.GetHandle(); }
+    bool ResetWindowPlacement() override;
+    bool IsActive() override;
+    int GetBaseWidth() override { return m_baseSize.cx; }
+    int GetBaseHeight() override { return m_baseSize.cy; }
+    int GetViewWidth() override { return m_viewSize.cx; }
+    int GetViewHeight() override { return m_viewSize.cy; }
+    float GetScale() override { return m_scale; }
+    bool MoveWindowTo(int x, int y) override;
+    int GetLeft() override;
+    int GetTop() override;
+    bool WasFullScreen() override { return false; }
+    bool IsFullScreen() override { return m_fullScreen; }
+    void* QueryInterface(const GUID& iid) override;
+    bool DeleteWindowSetting() override;
+
+    platform::LResult OnMessage(platform::WindowHandle window, std::uint32_t message, platform::WParam wParam,
+                                platform::LParam lParam) override;
+
+    // For the proxies.
+    bool IsPumpEnabled() const { return m_pumpEnabled; }
+    bool HasActiveFlag() const { return m_active; }
+    // Closes without asking and without telling the script.
+    bool RequestShutdown();
+
+    const common::CSize& GetClientSize() const { return m_clientSize; }
+
+    // Results of placing the window.
+    enum EPlacement { Placed = 0, PlacedAtFallback = 1, LargerThanScreen = 2, NoWindow = 3 };
+    struct SPlaceRequest {
+        bool ignoreSaved = false;
+        bool useGivenSize = false;
+        common::CSize size;
+        bool useGivenPosition = false;
+        common::CPoint position;
+        bool fallbackAttempt = false;
+    };
+    EPlacement PlaceWindow(const SPlaceRequest& request);
+
+protected:
+    ~CMainWindow() override;
+
+private:
+    void OnClose();
+    void OnEnding();
+    void OnDestroy();
+    void OnCommand(std::uint16_t id);
+    void OnKeyUp(platform::WParam key);
+    void OnDropFiles(platform::WParam drop);
+    void BackToTitle();
+    void ShowVersion();
+    bool IsDebugMode() const;
+    void PushEvent(int value);
+
+    void* m_instance;
+    IMainSystem* m_mainSystem = nullptr;
+    win32only::CWindow m_window;
+    win32only::CTimer m_timer;
+    win32only::CAccelerator m_accelerator;
+    platform::MenuHandle m_mainMenu = nullptr;
+    std::uint32_t m_processId = 0;
+
+    int m_exitCode = 0;
+    bool m_quitSeen = true;
+    bool m_pumpEnabled = true;
+    bool m_active = false;
+    bool m_drawingEnabled = false;
+    bool m_fullScreen = false;
+    int m_captureCount = 0;
+
+    // The saved window settings join with full screen; until then the
+    // window starts from their defaults.
+    float m_scale = 1.0f;
+    bool m_confirmBackToTitle = true;
+    bool m_confirmQuit = true;
+
+    common::CSize m_baseSize;
+    common::CSize m_fallbackSize;
+    common::CSize m_viewSize;
+    common::CSize m_clientSize;
+
+    CWinMsg<CMainWindow> m_winMsg{*this};
+    CShutdown<CMainWindow> m_shutdown{*this};
+    CWindowActiveState<CMainWindow> m_activeState{*this};
+    CMouseWheel m_mouseWheel;
+};
+
+} // namespace mainwindow

@@ -1,0 +1,724 @@
+#include "platform/Window.h"
+
+#include "platform/Clock.h"
+#include "platform/Headless.h"
+#include "platform/HostPath.h"
+#include "platform/Menu.h"
+#include "platform/TextCodec.h"
+#include "platform/VirtualKey.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+
+namespace platform {
+
+struct SWindow {
+    SDL_Window* sdl = nullptr;
+    WindowProc proc = nullptr;
+    bool invalid = true;
+    bool acceptsDrops = false;
+    bool destroying = false;
+};
+
+namespace {
+
+struct STimer {
+    WindowHandle window;
+    std::uintptr_t id;
+    std::uint32_t period;
+    std::uint32_t due;
+};
+
+struct SState {
+    bool videoStarted = false;
+    std::map<std::string, WindowProc> classes;
+    std::vector<WindowHandle> windows; // creation order
+    std::deque<SMessage> queue;
+    bool quitPosted = false;
+    int quitCode = 0;
+    std::vector<STimer> timers;
+    WindowHandle capture = nullptr;
+    std::uint8_t keys[256] = {};
+    std::map<WParam, std::vector<std::string>> drops;
+    std::vector<std::string> pendingDrop;
+    WParam nextDrop = 1;
+};
+
+SState& State()
+{
+    static SState state;
+    return state;
+}
+
+std::atomic<bool> g_closeRequested{false};
+struct sigaction g_previousInt;
+struct sigaction g_previousTerm;
+
+extern "C" void OnCloseSignal(int)
+{
+    g_closeRequested.store(true);
+}
+
+void InstallCloseSignals()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = OnCloseSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &g_previousInt);
+    sigaction(SIGTERM, &action, &g_previousTerm);
+}
+
+void RemoveCloseSignals()
+{
+    sigaction(SIGINT, &g_previousInt, nullptr);
+    sigaction(SIGTERM, &g_previousTerm, nullptr);
+    g_closeRequested.store(false);
+}
+
+// The video subsystem stays up for the rest of the process once started:
+// its drivers load libraries (EGL among them) that do not come back clean
+// from being unloaded and loaded again.
+bool EnsureVideo()
+{
+    SState& s = State();
+    if (s.videoStarted)
+        return true;
+    if (IsHeadless() && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Signals and the last window's close are ours to turn into messages.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The black of a window without a picture is filled in memory; a GL
+    // renderer for it would only cost a context.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    s.videoStarted = true;
+    return true;
+}
+
+WindowHandle FindBySdlId(Uint32 id)
+{
+    for (WindowHandle window : State().windows) {
+        if (SDL_GetWindowID(window->sdl) == id)
+            return window;
+    }
+    // Injected events may name no window: they go to the first one.
+    return State().windows.empty() ? nullptr : State().windows.front();
+}
+
+void Post(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam)
+{
+    if (window)
+        State().queue.push_back({window, message, wParam, lParam});
+}
+
+bool IsDown(std::uint8_t key) { return (State().keys[key] & 0x80) != 0; }
+
+WParam MouseKeys()
+{
+    WParam keys = 0;
+    if (IsDown(vk::LButton))
+        keys |= kMkLButton;
+    if (IsDown(vk::RButton))
+        keys |= kMkRButton;
+    if (IsDown(vk::MButton))
+        keys |= kMkMButton;
+    if (IsDown(vk::Shift))
+        keys |= kMkShift;
+    if (IsDown(vk::Control))
+        keys |= kMkControl;
+    return keys;
+}
+
+void SetKey(std::uint8_t key, bool down)
+{
+    std::uint8_t& state = State().keys[key];
+    if (down && !(state & 0x80))
+        state ^= 0x01; // the toggle flips on every press
+    state = down ? static_cast<std::uint8_t>(state | 0x80) : static_cast<std::uint8_t>(state & ~0x80);
+}
+
+void TranslateKey(const SDL_KeyboardEvent& event)
+{
+    const std::uint8_t key = ScancodeToVirtualKey(event.keysym.scancode);
+    if (key == 0)
+        return;
+    const bool down = event.type == SDL_KEYDOWN;
+    const std::uint8_t shared = SharedVirtualKey(key);
+    const bool wasDown = IsDown(shared);
+    SetKey(key, down);
+    if (shared != key) {
+        const std::uint8_t left = shared == vk::Shift ? vk::LShift : shared == vk::Control ? vk::LControl : vk::LMenu;
+        SetKey(shared, IsDown(left) || IsDown(static_cast<std::uint8_t>(left + 1)));
+    }
+    const bool alt = IsDown(vk::Menu);
+    // Alt with a key (and Alt or F10 alone) is a system key, as menus want.
+    const bool system = (alt && !IsDown(vk::Control)) || shared == vk::Menu || key == vk::F10;
+    std::uint32_t message = down ? (system ? wm::SysKeyDown : wm::KeyDown) : (system ? wm::SysKeyUp : wm::KeyUp);
+    std::uint32_t bits = 1u | (static_cast<std::uint32_t>(event.keysym.scancode & 0xFF) << 16);
+    if (alt)
+        bits |= 1u << 29;
+    if (!down || wasDown)
+        bits |= 1u << 30;
+    if (!down)
+        bits |= 1u << 31;
+    Post(FindBySdlId(event.windowID), message, shared, static_cast<LParam>(static_cast<std::int32_t>(bits)));
+}
+
+void TranslateText(const SDL_TextInputEvent& event)
+{
+    const WindowHandle window = FindBySdlId(event.windowID);
+    for (char byte : Utf8ToCp932(event.text))
+        Post(window, wm::Char, static_cast<unsigned char>(byte), 1);
+}
+
+void TranslateButton(const SDL_MouseButtonEvent& event)
+{
+    std::uint8_t key = 0;
+    std::uint32_t down = 0;
+    switch (event.button) {
+    case SDL_BUTTON_LEFT: key = vk::LButton; down = wm::LButtonDown; break;
+    case SDL_BUTTON_RIGHT: key = vk::RButton; down = wm::RButtonDown; break;
+    case SDL_BUTTON_MIDDLE: key = vk::MButton; down = wm::MButtonDown; break;
+    default: return;
+    }
+    const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
+    SetKey(key, pressed);
+    // Each up message follows its down message by one.
+    Post(FindBySdlId(event.windowID), pressed ? down : down + 1, MouseKeys(),
+         MakeLParam(static_cast<std::uint16_t>(event.x), static_cast<std::uint16_t>(event.y)));
+}
+
+void TranslateWheel(const SDL_MouseWheelEvent& event)
+{
+    const WindowHandle window = FindBySdlId(event.windowID);
+    double notches = event.preciseY != 0.0f ? event.preciseY : event.y;
+    if (event.direction == SDL_MOUSEWHEEL_FLIPPED)
+        notches = -notches;
+    const int delta = static_cast<int>(std::lround(notches * kWheelDelta));
+    if (delta == 0)
+        return;
+    int x = 0;
+    int y = 0;
+    GetCursorScreenPos(x, y);
+    Post(window, wm::MouseWheel, MakeWParam(static_cast<std::uint16_t>(MouseKeys()), static_cast<std::uint16_t>(delta)),
+         MakeLParam(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& event)
+{
+    const WindowHandle window = FindBySdlId(event.windowID);
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE: Post(window, wm::Close, 0, 0); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        Post(window, wm::Size, kSizeRestored, MakeLParam(static_cast<std::uint16_t>(event.data1), static_cast<std::uint16_t>(event.data2)));
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        Post(window, wm::Size, kSizeMinimized, 0);
+        Post(window, wm::Activate, MakeWParam(kWaInactive, 1), 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: Post(window, wm::Activate, MakeWParam(kWaActive, 0), 0); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: Post(window, wm::Activate, MakeWParam(kWaInactive, 0), 0); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        if (window)
+            window->invalid = true;
+        break;
+    default: break;
+    }
+}
+
+void TranslateDrop(const SDL_DropEvent& event)
+{
+    SState& s = State();
+    if (event.type == SDL_DROPFILE && event.file) {
+        s.pendingDrop.push_back(ToEnginePath(event.file));
+    } else if (event.type == SDL_DROPCOMPLETE) {
+        const WindowHandle window = FindBySdlId(event.windowID);
+        if (window && window->acceptsDrops && !s.pendingDrop.empty()) {
+            const WParam drop = s.nextDrop++;
+            s.drops[drop] = std::move(s.pendingDrop);
+            Post(window, wm::DropFiles, drop, 0);
+        }
+        s.pendingDrop.clear();
+    }
+    if (event.file)
+        SDL_free(event.file);
+}
+
+void Translate(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: TranslateKey(event.key); break;
+    case SDL_TEXTINPUT: TranslateText(event.text); break;
+    case SDL_MOUSEMOTION:
+        Post(FindBySdlId(event.motion.windowID), wm::MouseMove, MouseKeys(),
+             MakeLParam(static_cast<std::uint16_t>(event.motion.x), static_cast<std::uint16_t>(event.motion.y)));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
+    case SDL_MOUSEWHEEL: TranslateWheel(event.wheel); break;
+    case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE: TranslateDrop(event.drop); break;
+    case SDL_QUIT:
+        if (!State().windows.empty())
+            Post(State().windows.front(), wm::Close, 0, 0);
+        break;
+    default: break;
+    }
+}
+
+void TakeHostEvents()
+{
+    SState& s = State();
+    if (g_closeRequested.exchange(false) && !s.windows.empty())
+        Post(s.windows.front(), wm::Close, 0, 0);
+    if (!s.videoStarted)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        Translate(event);
+}
+
+int Clamp16(int value) { return std::clamp(value, 1, 16384); }
+
+} // namespace
+
+bool RegisterWindowClass(const std::string& name, WindowProc proc)
+{
+    if (!proc)
+        return false;
+    return State().classes.emplace(name, proc).second;
+}
+
+bool UnregisterWindowClass(const std::string& name)
+{
+    return State().classes.erase(name) > 0;
+}
+
+WindowHandle CreateHostWindow(const SWindowCreate& create)
+{
+    SState& s = State();
+    const auto found = s.classes.find(create.className);
+    if (found == s.classes.end() || !EnsureVideo())
+        return nullptr;
+    const int x = create.x == INT_MIN ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : create.x;
+    const int y = create.y == INT_MIN ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : create.y;
+    const int width = create.width == INT_MIN ? 640 : Clamp16(create.width);
+    const int height = create.height == INT_MIN ? 480 : Clamp16(create.height);
+    SDL_Window* sdl = SDL_CreateWindow(Cp932ToUtf8(create.title).c_str(), x, y, width, height,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!sdl)
+        return nullptr;
+    // While a window is there, SIGINT and SIGTERM close it.
+    if (s.windows.empty())
+        InstallCloseSignals();
+    auto* window = new SWindow;
+    window->sdl = sdl;
+    window->proc = found->second;
+    s.windows.push_back(window);
+
+    SCreateStruct createStruct{create.createParam};
+    const LParam createParam = reinterpret_cast<LParam>(&createStruct);
+    SendWindowMessage(window, wm::GetMinMaxInfo, 0, 0);
+    if (SendWindowMessage(window, wm::NcCreate, 0, createParam) == 0 ||
+        SendWindowMessage(window, wm::Create, 0, createParam) == -1) {
+        DestroyHostWindow(window);
+        return nullptr;
+    }
+    return window;
+}
+
+bool IsHostWindow(WindowHandle window)
+{
+    const auto& windows = State().windows;
+    return window && std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+bool DestroyHostWindow(WindowHandle window)
+{
+    if (!IsHostWindow(window) || window->destroying)
+        return false;
+    window->destroying = true;
+    SendWindowMessage(window, wm::Destroy, 0, 0);
+    SendWindowMessage(window, wm::NcDestroy, 0, 0);
+
+    SState& s = State();
+    s.windows.erase(std::find(s.windows.begin(), s.windows.end(), window));
+    std::erase_if(s.queue, [window](const SMessage& m) { return m.window == window; });
+    std::erase_if(s.timers, [window](const STimer& t) { return t.window == window; });
+    if (s.capture == window)
+        ReleaseCapture();
+    DestroyWindowMenus(window);
+    SDL_DestroyWindow(window->sdl);
+    delete window;
+    if (s.windows.empty())
+        RemoveCloseSignals();
+    return true;
+}
+
+LResult SendWindowMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam)
+{
+    if (!IsHostWindow(window))
+        return 0;
+    return window->proc(window, message, wParam, lParam);
+}
+
+bool PostWindowMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam)
+{
+    if (!IsHostWindow(window))
+        return false;
+    Post(window, message, wParam, lParam);
+    return true;
+}
+
+void PostQuitMessage(int exitCode)
+{
+    State().quitPosted = true;
+    State().quitCode = exitCode;
+}
+
+bool PeekWindowMessage(SMessage& message)
+{
+    SState& s = State();
+    TakeHostEvents();
+    if (!s.queue.empty()) {
+        message = s.queue.front();
+        s.queue.pop_front();
+        return true;
+    }
+    if (s.quitPosted) {
+        s.quitPosted = false;
+        message = {nullptr, wm::Quit, static_cast<WParam>(static_cast<std::intptr_t>(s.quitCode)), 0};
+        return true;
+    }
+    for (WindowHandle window : s.windows) {
+        if (window->invalid && IsWindowVisible(window)) {
+            message = {window, wm::Paint, 0, 0};
+            return true;
+        }
+    }
+    const std::uint32_t now = GetTickCount32();
+    for (STimer& timer : s.timers) {
+        if (static_cast<std::int32_t>(now - timer.due) >= 0) {
+            timer.due = now + timer.period;
+            message = {timer.window, wm::Timer, timer.id, 0};
+            return true;
+        }
+    }
+    return false;
+}
+
+LResult DispatchWindowMessage(const SMessage& message)
+{
+    return SendWindowMessage(message.window, message.message, message.wParam, message.lParam);
+}
+
+LResult DefaultWindowProc(WindowHandle window, std::uint32_t message, WParam wParam, LParam)
+{
+    switch (message) {
+    case wm::NcCreate: return 1;
+    case wm::Close: DestroyHostWindow(window); return 0;
+    case wm::Paint: ValidateWindow(window); return 0;
+    case wm::SysCommand:
+        if ((wParam & 0xFFF0) == kScClose)
+            SendWindowMessage(window, wm::Close, 0, 0);
+        else if ((wParam & 0xFFF0) == kScMinimize)
+            ShowHostWindow(window, EShow::Minimize);
+        return 0;
+    case wm::SysKeyDown:
+        if (wParam == vk::F4)
+            PostWindowMessage(window, wm::SysCommand, kScClose, 0);
+        return 0;
+    default: return 0;
+    }
+}
+
+bool SetWindowTitle(WindowHandle window, const std::string& title)
+{
+    if (!IsHostWindow(window))
+        return false;
+    SDL_SetWindowTitle(window->sdl, Cp932ToUtf8(title).c_str());
+    return true;
+}
+
+std::string GetWindowTitle(WindowHandle window)
+{
+    if (!IsHostWindow(window))
+        return {};
+    return Utf8ToCp932(SDL_GetWindowTitle(window->sdl));
+}
+
+bool ShowHostWindow(WindowHandle window, EShow show)
+{
+    if (!IsHostWindow(window))
+        return false;
+    switch (show) {
+    case EShow::Hide: SDL_HideWindow(window->sdl); break;
+    case EShow::Show: SDL_ShowWindow(window->sdl); break;
+    case EShow::Restore:
+        SDL_ShowWindow(window->sdl);
+        SDL_RestoreWindow(window->sdl);
+        break;
+    case EShow::Minimize: SDL_MinimizeWindow(window->sdl); break;
+    }
+    window->invalid = true;
+    return true;
+}
+
+bool IsWindowMinimized(WindowHandle window)
+{
+    return IsHostWindow(window) && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool IsWindowVisible(WindowHandle window)
+{
+    return IsHostWindow(window) && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool InvalidateWindow(WindowHandle window)
+{
+    if (!IsHostWindow(window))
+        return false;
+    window->invalid = true;
+    return true;
+}
+
+bool ValidateWindow(WindowHandle window)
+{
+    if (!IsHostWindow(window))
+        return false;
+    window->invalid = false;
+    return true;
+}
+
+bool UpdateHostWindow(WindowHandle window)
+{
+    if (!IsHostWindow(window))
+        return false;
+    if (window->invalid && IsWindowVisible(window))
+        SendWindowMessage(window, wm::Paint, 0, 0);
+    return true;
+}
+
+bool PaintWindowBlack(WindowHandle window)
+{
+    if (!IsHostWindow(window))
+        return false;
+    window->invalid = false;
+    // A window that already carries a GL picture has no surface to fill.
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window->sdl)) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(window->sdl);
+    }
+    return true;
+}
+
+bool GetWindowRect(WindowHandle window, SRect& rect)
+{
+    if (!IsHostWindow(window))
+        return false;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    rect = {x, y, x + width, y + height};
+    return true;
+}
+
+bool GetClientRect(WindowHandle window, SRect& rect)
+{
+    if (!IsHostWindow(window))
+        return false;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    rect = {0, 0, width, height};
+    return true;
+}
+
+bool SetWindowPos(WindowHandle window, int x, int y, int width, int height, std::uint32_t flags)
+{
+    if (!IsHostWindow(window))
+        return false;
+    if (!(flags & kPosNoMove))
+        SDL_SetWindowPosition(window->sdl, x, y);
+    if (!(flags & kPosNoZOrder) && (flags & (kPosTopmost | kPosNoTopmost)))
+        SDL_SetWindowAlwaysOnTop(window->sdl, (flags & kPosTopmost) ? SDL_TRUE : SDL_FALSE);
+    if (!(flags & kPosNoSize)) {
+        int oldWidth = 0;
+        int oldHeight = 0;
+        SDL_GetWindowSize(window->sdl, &oldWidth, &oldHeight);
+        SDL_SetWindowSize(window->sdl, Clamp16(width), Clamp16(height));
+        int newWidth = 0;
+        int newHeight = 0;
+        SDL_GetWindowSize(window->sdl, &newWidth, &newHeight);
+        if (newWidth != oldWidth || newHeight != oldHeight) {
+            window->invalid = true;
+            SendWindowMessage(window, wm::Size, kSizeRestored,
+                              MakeLParam(static_cast<std::uint16_t>(newWidth), static_cast<std::uint16_t>(newHeight)));
+        }
+    }
+    if (flags & kPosShowWindow)
+        ShowHostWindow(window, EShow::Show);
+    return true;
+}
+
+int GetSystemMetric(EMetric metric)
+{
+    switch (metric) {
+    case EMetric::ScreenWidth:
+    case EMetric::ScreenHeight: {
+        SDL_DisplayMode mode;
+        if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+            return 0;
+        return metric == EMetric::ScreenWidth ? mode.w : mode.h;
+    }
+    // The host's window manager draws frames and captions outside the
+    // client area we size, and menus are not drawn inside it.
+    case EMetric::FrameWidth:
+    case EMetric::FrameHeight:
+    case EMetric::CaptionHeight:
+    case EMetric::MenuHeight: return 0;
+    }
+    return 0;
+}
+
+bool SetWindowTimer(WindowHandle window, std::uintptr_t id, std::uint32_t periodMs)
+{
+    if (!IsHostWindow(window))
+        return false;
+    KillWindowTimer(window, id);
+    const std::uint32_t period = std::max<std::uint32_t>(periodMs, 1);
+    State().timers.push_back({window, id, period, GetTickCount32() + period});
+    return true;
+}
+
+bool KillWindowTimer(WindowHandle window, std::uintptr_t id)
+{
+    return std::erase_if(State().timers, [&](const STimer& t) { return t.window == window && t.id == id; }) > 0;
+}
+
+void SetCapture(WindowHandle window)
+{
+    if (!IsHostWindow(window))
+        return;
+    State().capture = window;
+    SDL_CaptureMouse(SDL_TRUE);
+}
+
+void ReleaseCapture()
+{
+    if (!State().capture)
+        return;
+    State().capture = nullptr;
+    SDL_CaptureMouse(SDL_FALSE);
+}
+
+WindowHandle GetCapture()
+{
+    return State().capture;
+}
+
+WindowHandle GetActiveWindow()
+{
+    if (!State().videoStarted)
+        return nullptr;
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    for (WindowHandle window : State().windows) {
+        if (window->sdl == focus)
+            return window;
+    }
+    return nullptr;
+}
+
+void SetFocus(WindowHandle window)
+{
+    if (IsHostWindow(window))
+        SDL_SetWindowInputFocus(window->sdl);
+}
+
+void SetForegroundWindow(WindowHandle window)
+{
+    if (IsHostWindow(window))
+        SDL_RaiseWindow(window->sdl);
+}
+
+bool GetCursorScreenPos(int& x, int& y)
+{
+    x = 0;
+    y = 0;
+    if (!State().videoStarted)
+        return false;
+    SDL_GetGlobalMouseState(&x, &y);
+    return true;
+}
+
+bool ScreenToClient(WindowHandle window, int& x, int& y)
+{
+    SRect rect;
+    if (!GetWindowRect(window, rect))
+        return false;
+    x -= rect.left;
+    y -= rect.top;
+    return true;
+}
+
+bool ClientToScreen(WindowHandle window, int& x, int& y)
+{
+    SRect rect;
+    if (!GetWindowRect(window, rect))
+        return false;
+    x += rect.left;
+    y += rect.top;
+    return true;
+}
+
+void GetKeyboardState(std::uint8_t (&state)[256])
+{
+    std::memcpy(state, State().keys, sizeof state);
+}
+
+void SetKeyboardState(const std::uint8_t (&state)[256])
+{
+    std::memcpy(State().keys, state, sizeof state);
+}
+
+void DragAcceptFiles(WindowHandle window, bool accept)
+{
+    if (!IsHostWindow(window))
+        return;
+    window->acceptsDrops = accept;
+    SDL_EventState(SDL_DROPFILE, accept ? SDL_ENABLE : SDL_DISABLE);
+}
+
+std::vector<std::string> DragQueryFiles(WParam drop)
+{
+    const auto found = State().drops.find(drop);
+    return found == State().drops.end() ? std::vector<std::string>() : found->second;
+}
+
+void DragFinish(WParam drop)
+{
+    State().drops.erase(drop);
+}
+
+} // namespace platform

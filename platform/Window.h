@@ -1,0 +1,132 @@
+#pragma once
+
+#include "platform/WindowMessages.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Top-level windows and this thread's message queue, on SDL2 (its
+// "offscreen" driver where nothing may be shown). Host input arrives as the
+// messages the engine's window procedures expect: virtual-key codes, wheel
+// deltas of 120 per notch, WM_CHAR bytes in code page 932 from text input.
+// SIGINT and SIGTERM, once a window exists, send WM_CLOSE to the first
+// window as its close button does. Everything here runs on the main thread.
+namespace platform {
+
+using WindowProc = LResult (*)(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
+
+// What WM_NCCREATE and WM_CREATE point their lParam at.
+struct SCreateStruct {
+    void* createParam = nullptr;
+};
+
+// A class names the procedure of the windows made with it.
+bool RegisterWindowClass(const std::string& name, WindowProc proc);
+bool UnregisterWindowClass(const std::string& name);
+
+struct SWindowCreate {
+    std::string className;
+    std::string title; // code page 932
+    // Outer size; this host draws no frame, so it is the client size too.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    void* createParam = nullptr;
+};
+
+// Sends WM_GETMINMAXINFO, WM_NCCREATE and WM_CREATE; the window starts
+// hidden. Null when the class is unknown, the host refuses, or WM_NCCREATE
+// answers 0 or WM_CREATE -1.
+WindowHandle CreateHostWindow(const SWindowCreate& create);
+// Sends WM_DESTROY and WM_NCDESTROY, then drops the window and the messages
+// still queued for it.
+bool DestroyHostWindow(WindowHandle window);
+bool IsHostWindow(WindowHandle window);
+
+LResult SendWindowMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
+bool PostWindowMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
+// WM_QUIT comes once everything posted before it has been taken.
+void PostQuitMessage(int exitCode);
+// Takes the next message: posted and input messages in arrival order, then
+// WM_QUIT, then WM_PAINT for a window that needs it, then due WM_TIMERs.
+bool PeekWindowMessage(SMessage& message);
+LResult DispatchWindowMessage(const SMessage& message);
+// WM_CLOSE destroys the window; WM_SYSCOMMAND SC_CLOSE and Alt+F4 send
+// WM_CLOSE; everything else answers 0.
+LResult DefaultWindowProc(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
+
+struct SRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+bool SetWindowTitle(WindowHandle window, const std::string& title);
+std::string GetWindowTitle(WindowHandle window);
+
+enum class EShow { Hide, Show, Restore, Minimize };
+bool ShowHostWindow(WindowHandle window, EShow show);
+bool IsWindowMinimized(WindowHandle window);
+bool IsWindowVisible(WindowHandle window);
+
+// WM_PAINT comes when the queue has nothing else; Update paints at once.
+bool InvalidateWindow(WindowHandle window);
+bool ValidateWindow(WindowHandle window);
+bool UpdateHostWindow(WindowHandle window);
+// Fills the client area with black (the painting of a window that has no
+// picture yet) and validates it.
+bool PaintWindowBlack(WindowHandle window);
+
+// Screen coordinates.
+bool GetWindowRect(WindowHandle window, SRect& rect);
+// Left and top are 0.
+bool GetClientRect(WindowHandle window, SRect& rect);
+
+enum : std::uint32_t {
+    kPosNoSize = 0x0001,
+    kPosNoMove = 0x0002,
+    kPosNoZOrder = 0x0004,
+    kPosTopmost = 0x0100,
+    kPosNoTopmost = 0x0200,
+    kPosShowWindow = 0x0040,
+};
+// Sends WM_SIZE when the client size changes.
+bool SetWindowPos(WindowHandle window, int x, int y, int width, int height, std::uint32_t flags);
+
+enum class EMetric { ScreenWidth, ScreenHeight, FrameWidth, FrameHeight, CaptionHeight, MenuHeight };
+int GetSystemMetric(EMetric metric);
+
+// WM_TIMER with the id as wParam every period ms; starting an id again
+// restarts it.
+bool SetWindowTimer(WindowHandle window, std::uintptr_t id, std::uint32_t periodMs);
+bool KillWindowTimer(WindowHandle window, std::uintptr_t id);
+
+void SetCapture(WindowHandle window);
+void ReleaseCapture();
+WindowHandle GetCapture();
+
+// The window with the keyboard focus, or null when no window of ours has it.
+WindowHandle GetActiveWindow();
+void SetFocus(WindowHandle window);
+void SetForegroundWindow(WindowHandle window);
+
+bool GetCursorScreenPos(int& x, int& y);
+bool ScreenToClient(WindowHandle window, int& x, int& y);
+bool ClientToScreen(WindowHandle window, int& x, int& y);
+
+// 256 key states as the key messages left them: 0x80 down, 0x01 toggled.
+void GetKeyboardState(std::uint8_t (&state)[256]);
+void SetKeyboardState(const std::uint8_t (&state)[256]);
+
+// Accepting dropped files (WM_DROPFILES, whose wParam names the paths below
+// until DragFinish).
+void DragAcceptFiles(WindowHandle window, bool accept);
+std::vector<std::string> DragQueryFiles(WParam drop);
+void DragFinish(WParam drop);
+
+} // namespace platform
