@@ -76,6 +76,12 @@ bool CSharedLibrary::Attach(std::string_view moduleName)
     std::string host = Cp932ToUtf8(ToSharedObjectName(moduleName));
     if (const std::size_t slash = host.find_last_of("/\\"); slash != std::string::npos)
         host.erase(0, slash + 1);
+    // As with a module-handle query by name: no extension means ".dll"
+    // (here ".so"), and a trailing point means no extension at all.
+    if (host.find('.') == std::string::npos)
+        host += ".so";
+    else if (host.back() == '.')
+        host.pop_back();
     if (host.empty())
         return false;
     SModuleSearch search{host, {}};

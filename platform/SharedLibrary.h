@@ -22,8 +22,9 @@ public:
     // and ToHostPath). Frees what was held first.
     bool Load(std::string_view enginePath);
     // Takes a reference to a shared object that is already loaded in the
-    // process, found by its file name without regard to ASCII case; never
-    // loads anything. Frees what was held first.
+    // process, found by its file name without regard to ASCII case; a name
+    // without an extension means "name.so", one ending in a point the name
+    // without it. Never loads anything. Frees what was held first.
     bool Attach(std::string_view moduleName);
     void Free();
 

@@ -31,6 +31,11 @@ TEST(SharedLibrary, LoadsByDllNameAndFindsExports)
     // Once loaded, it is found by its file name in any case.
     ASSERT_TRUE(attached.Attach("C:\\Somewhere\\merelrunpatch.dll"));
     EXPECT_EQ(attached.GetSymbol("RunPatch"), library.GetSymbol("RunPatch"));
+    // A name without an extension stands for the shared object; one ending
+    // in a point for the bare file name, which no module has.
+    platform::CSharedLibrary bare;
+    EXPECT_TRUE(bare.Attach("MerelRunPatch"));
+    EXPECT_FALSE(bare.Attach("MerelRunPatch."));
 
     platform::CSharedLibrary missing;
     EXPECT_FALSE(missing.Load("\\no\\such\\Plugin.dll"));

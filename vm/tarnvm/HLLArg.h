@@ -1,6 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+class IString;
 
 namespace memory {
 class CFastIntVector;
@@ -8,9 +13,17 @@ class CFastIntVector;
 
 namespace tarnvm {
 
+class CHLLValue;
+class IVMArray;
+class IVMDelegate;
+
 // One value handed from the script to native code: a library argument, or
 // the result of a script function that native code ran. Page-holding types
 // hold one reference to their page, which Release drops.
+//
+// The readers never fail loudly: a page that is missing or of another kind,
+// a slot outside its page, or a type they do not read gives false, 0, 0.0,
+// the empty text or null.
 class CHLLArg {
 public:
     std::int32_t type = -1;
@@ -26,13 +39,47 @@ public:
     // type (-1) and pops nothing.
     void PopFromStack(std::int32_t typeCode, memory::CFastIntVector& stack);
     void Release();
+
+    bool GetBool() const;
+    // A float is truncated toward zero; a text is read as a decimal number.
+    std::int32_t GetInt() const;
+    float GetFloat() const;
+    // Numbers as "%d" and "%f" write them; true as "1", false as "".
+    void GetString(std::string& out) const;
+    std::string GetString() const;
+
+    // Addresses of the referenced script variable, valid until its page
+    // changes size: ref int, ref bool and ref enum for GetRefInt, ref bool
+    // alone for GetRefBool, ref float alone for GetRefFloat.
+    std::int32_t* GetRefInt() const;
+    std::int32_t* GetRefBool() const;
+    float* GetRefFloat() const;
+
+    // The page the page field names, when it is of that kind; the type is
+    // not looked at.
+    IString* GetStringPage() const;
+    IVMArray* GetArrayPage() const;
+    IVMDelegate* GetDelegatePage() const;
+
+private:
+    // The word a slot reference names; false when there is none.
+    bool ReadSlot(std::int32_t& word) const;
+    std::int32_t* SlotAddress() const;
 };
+
+// Argument `index` of a library call, or an invalid record (reading as
+// false, 0, 0.0, the empty text and null) when the declaration supplied
+// fewer arguments: libraries never read past what the script declared.
+const CHLLArg& GetHLLArg(const std::vector<CHLLArg>* arguments, std::size_t index);
 
 namespace hlltype {
 // Int, float, bool and enum: the value field is the value.
 bool IsScalar(std::int32_t type);
 // Drops the reference a record of the type holds on the page.
 void ReleaseHeldPage(std::int32_t type, std::int32_t page);
+// The reference form of a value type (10 -> 18, 12 -> 20, ...); other types
+// stand as they are.
+std::int32_t ToReferenceType(std::int32_t type);
 } // namespace hlltype
 
 } // namespace tarnvm
