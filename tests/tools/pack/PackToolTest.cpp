@@ -1,16 +1,13 @@
 #include "data/obkfactory/OBKFile.h"
 #include "foundation/common/Memory.h"
 #include "foundation/common/StringWrapper.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/StartFolder.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ToolProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -18,21 +15,7 @@ namespace {
 // Runs bin/merel-pack with the arguments; its exit code, or -1.
 int RunPack(const std::vector<std::string>& arguments)
 {
-    const char* tools = std::getenv("MEREL_TOOLS");
-    const std::string program = std::string(tools ? tools : "bin") + "/merel-pack";
-    return testsupport::RunInChildProcess([&] {
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        // The tool's complaints are expected in some cases; keep them out
-        // of the test's output.
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDERR_FILENO);
-        ::execv(program.c_str(), argv.data());
-        return 127;
-    });
+    return testsupport::RunTool("merel-pack", arguments);
 }
 
 std::string Entry(obkfactory::COBKFile& archive, const char* name)
