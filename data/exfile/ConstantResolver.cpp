@@ -4,6 +4,7 @@
 #include "data/exfile/EXFormat.h"
 #include "data/exfile/EXMessages.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace exfile {
@@ -30,9 +31,15 @@ const STextToken* CConstantResolver::At(std::size_t position) const
 
 bool CConstantResolver::Resolve()
 {
+    const auto startsStatement = [](const STextToken& token) {
+        return (token.Is(kTokKeyword) && token.text == "const") || (token.Is(kTokDirective) && token.text == "#define");
+    };
+    if (std::none_of(m_tokens.begin(), m_tokens.end(), startsStatement))
+        return true;
     bool failed = false;
-    std::vector<STextToken> kept;
-    kept.reserve(m_tokens.size());
+    // Statements leave the list and the rest moves up in place: reading is
+    // always ahead of writing, and statements read only forward.
+    std::size_t kept = 0;
     std::size_t i = 0;
     while (i < m_tokens.size()) {
         const STextToken& token = m_tokens[i];
@@ -44,14 +51,16 @@ bool CConstantResolver::Resolve()
                 m_log.AddError(kMsgConstNeedsType, type);
                 failed = true;
                 if (type)
-                    kept.push_back(m_tokens[i++]);
+                    m_tokens[kept++] = std::move(m_tokens[i++]);
                 continue;
             }
             statement = {i, false, type->text == "string"};
         } else if (token.Is(kTokDirective) && token.text == "#define") {
             statement = {i, true, false};
         } else {
-            kept.push_back(token);
+            if (kept != i)
+                m_tokens[kept] = std::move(m_tokens[i]);
+            ++kept;
             ++i;
             continue;
         }
@@ -73,7 +82,8 @@ bool CConstantResolver::Resolve()
     }
     if (failed)
         return false;
-    return ReplaceNames(kept);
+    m_tokens.resize(kept);
+    return ReplaceNames();
 }
 
 bool CConstantResolver::ReadConstant(const SStatement& statement, std::size_t& position, int& previous)
@@ -206,33 +216,47 @@ bool CConstantResolver::AppendConstant(const STextToken& name, CConstantTable::C
     return true;
 }
 
-bool CConstantResolver::ReplaceNames(std::vector<STextToken>& kept)
+bool CConstantResolver::ReplaceNames()
 {
-    if (m_table.IsEmpty()) {
-        m_tokens = std::move(kept);
+    if (m_table.IsEmpty())
         return true;
-    }
     // The size is known before anything is copied, so an explosive text is
     // refused without the memory it asks for.
+    std::vector<int> constants(m_tokens.size(), -1);
     std::uint64_t total = 0;
-    for (const STextToken& token : kept) {
-        const int id = token.Is(kTokName) ? m_table.Find(token.text) : -1;
-        total += id >= 0 ? m_table.GetExpandedSize(id) : 1;
+    bool replacing = false;
+    for (std::size_t i = 0; i < m_tokens.size(); ++i) {
+        if (m_tokens[i].Is(kTokName))
+            constants[i] = m_table.Find(m_tokens[i].text);
+        replacing = replacing || constants[i] >= 0;
+        total += constants[i] >= 0 ? m_table.GetExpandedSize(constants[i]) : 1;
         if (total > kMaxEXTextTokens) {
             m_log.AddLine(kMsgConstantTooLarge);
             return false;
         }
     }
-    std::vector<STextToken> replaced;
-    replaced.reserve(static_cast<std::size_t>(total));
-    for (STextToken& token : kept) {
-        const int id = token.Is(kTokName) ? m_table.Find(token.text) : -1;
-        if (id >= 0)
-            m_table.Expand(id, token.line, replaced);
-        else
-            replaced.push_back(std::move(token));
+    if (!replacing)
+        return true;
+    // Filled from the back, so that every token moves once and no second
+    // list is needed.
+    std::size_t read = m_tokens.size();
+    std::size_t write = static_cast<std::size_t>(total);
+    m_tokens.resize(write);
+    std::vector<STextToken> value;
+    while (read > 0) {
+        STextToken& token = m_tokens[--read];
+        if (constants[read] < 0) {
+            // The front part may not move at all; a string moved onto itself
+            // would be lost.
+            if (--write != read)
+                m_tokens[write] = std::move(token);
+            continue;
+        }
+        value.clear();
+        m_table.Expand(constants[read], token.line, value);
+        for (auto it = value.rbegin(); it != value.rend(); ++it)
+            m_tokens[--write] = std::move(*it);
     }
-    m_tokens = std::move(replaced);
     return true;
 }
 

@@ -37,7 +37,7 @@ private:
     bool ReadPrimary(std::size_t& position, CConstantTable::CValue& value);
     bool AppendConstant(const STextToken& name, CConstantTable::CValue& value);
     const STextToken* At(std::size_t position) const;
-    bool ReplaceNames(std::vector<STextToken>& kept);
+    bool ReplaceNames();
 
     std::vector<STextToken>& m_tokens;
     CEXErrorLog& m_log;

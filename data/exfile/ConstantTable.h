@@ -3,7 +3,7 @@
 #include "data/exfile/TextToken.h"
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -42,7 +42,7 @@ private:
     };
 
     std::vector<SValue> m_values;
-    std::map<std::string, int> m_names;
+    std::unordered_map<std::string, int> m_names;
 };
 
 } // namespace exfile

@@ -23,6 +23,7 @@ public:
     const CDefineData* At(int index) const;
     CDefineData* At(int index);
     const std::vector<CDefineData>& GetElements() const { return m_elements; }
+    void Reserve(std::size_t count) { m_elements.reserve(count); }
     int Size() const { return static_cast<int>(m_elements.size()); }
 
     int GetType(int index) override;

@@ -6,6 +6,9 @@
 #include "foundation/common/StringConversion.h"
 #include "foundation/formatter/FormatString.h"
 
+#include <algorithm>
+#include <map>
+
 namespace exfile {
 
 namespace {
@@ -32,13 +35,19 @@ void ReportDuplicateKeys(const std::map<TKey, std::vector<const CDefineData*>>& 
 // Fills index with the first row of every key the rows' cells at column
 // give. readKey gives a cell's plain key, scramble its form in the index.
 template <class TKey, class TScrambled, class TReadKey, class TScramble, class TKeyText>
-bool BuildIndex(const std::vector<CDefineDataArray>& rows, int column, std::map<TScrambled, int>& index,
+bool BuildIndex(const std::vector<CDefineDataArray>& rows, int column, std::vector<std::pair<TScrambled, int>>& index,
                 TReadKey readKey, TScramble scramble, TKeyText keyText, CEXErrorLog& log)
 {
+    index.reserve(rows.size());
     for (std::size_t row = 0; row < rows.size(); ++row) {
         if (const CDefineData* cell = rows[row].At(column))
-            index.emplace(scramble(readKey(*cell)), static_cast<int>(row));
+            index.emplace_back(scramble(readKey(*cell)), static_cast<int>(row));
     }
+    // Sorted by key and then row, so the first row of a key comes first.
+    std::sort(index.begin(), index.end());
+    index.erase(std::unique(index.begin(), index.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                index.end());
     if (index.size() == rows.size())
         return true;
     std::map<TKey, std::vector<const CDefineData*>> cellsByKey;
@@ -48,6 +57,14 @@ bool BuildIndex(const std::vector<CDefineDataArray>& rows, int column, std::map<
     }
     ReportDuplicateKeys(cellsByKey, keyText, log);
     return false;
+}
+
+template <class TKey>
+int FindRow(const std::vector<std::pair<TKey, int>>& index, const TKey& key)
+{
+    const auto found = std::lower_bound(index.begin(), index.end(), key,
+                                        [](const auto& entry, const TKey& value) { return entry.first < value; });
+    return found != index.end() && found->first == key ? found->second : -1;
 }
 
 } // namespace
@@ -141,14 +158,12 @@ int CDefineDataTable::FindRowByStringKey(const char* key)
 {
     if (!key)
         return -1;
-    const auto found = m_stringKeys.find(ScrambleEXString(key));
-    return found == m_stringKeys.end() ? -1 : found->second;
+    return FindRow(m_stringKeys, ScrambleEXString(key));
 }
 
 int CDefineDataTable::FindRowByIntKey(int key)
 {
-    const auto found = m_intKeys.find(ScrambleEXInt(static_cast<std::uint32_t>(key)));
-    return found == m_intKeys.end() ? -1 : found->second;
+    return FindRow(m_intKeys, ScrambleEXInt(static_cast<std::uint32_t>(key)));
 }
 
 int CDefineDataTable::GetColumnIndex(const char* name)

@@ -5,7 +5,7 @@
 #include "foundation/common/EXReaderInterface.h"
 
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -30,6 +30,7 @@ public:
     CDefineDataArray& AddRow();
     const std::vector<CDefineDataArray>& GetRows() const { return m_rows; }
     std::vector<CDefineDataArray>& GetRows() { return m_rows; }
+    void ReserveRows(std::size_t count) { m_rows.reserve(count); }
 
     // Indexes the rows by the first key column's cells, the first row
     // winning a key. False when the key column is neither int nor string, or
@@ -56,9 +57,10 @@ private:
 
     CFormatDataList m_formats;
     std::vector<CDefineDataArray> m_rows;
-    // Scrambled keys to row indexes.
-    std::map<std::uint32_t, int> m_intKeys;
-    std::map<std::string, int> m_stringKeys;
+    // Scrambled keys and their rows, sorted by key: one block for a table
+    // of any size.
+    std::vector<std::pair<std::uint32_t, int>> m_intKeys;
+    std::vector<std::pair<std::string, int>> m_stringKeys;
 };
 
 } // namespace exfile

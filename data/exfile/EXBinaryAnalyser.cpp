@@ -11,8 +11,8 @@
 #include "foundation/formatter/FormatString.h"
 #include "foundation/nutria/ZlibCodecHolder.h"
 
+#include <algorithm>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 namespace exfile {
@@ -253,8 +253,12 @@ bool CEXBinaryAnalyser::ReadRows(CCursor& in, CDefineDataTable& table, int depth
     // could ask for billions of them.
     if (cells <= 0 && rows > 0 && static_cast<std::size_t>(rows) > in.Remaining())
         return false;
+    // Every cell takes at least its 4-byte type: room is made only for as
+    // many as the bytes that follow can hold.
+    const std::size_t cellBytes = 4 * static_cast<std::size_t>(std::max(cells, 1));
+    table.ReserveRows(std::min(static_cast<std::size_t>(std::max(rows, 0)), in.Remaining() / cellBytes + 1));
     for (std::int32_t row = 0; row < rows; ++row) {
-        table.AddRow();
+        table.AddRow().Reserve(std::min(static_cast<std::size_t>(std::max(cells, 0)), in.Remaining() / 4));
         for (std::int32_t cell = 0; cell < cells; ++cell) {
             std::int32_t type = 0;
             if (!in.ReadInt32(type))
@@ -274,6 +278,7 @@ bool CEXBinaryAnalyser::ReadArray(CCursor& in, CDefineData& target, int depth)
     if (!in.ReadInt32(count))
         return false;
     CDefineDataArray& array = target.GetArray();
+    array.Reserve(std::min(static_cast<std::size_t>(std::max(count, 0)), in.Remaining() / 8));
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t type = 0;
         if (in.Remaining() < 8 || !in.ReadInt32(type) || !in.Skip(4))

@@ -98,21 +98,23 @@ bool CEXLexer::Tokenize(const std::uint8_t* bytes, std::size_t size, std::vector
     m_braceDepth = 0;
     m_lineCounted = bytes;
     m_line = 1;
-    std::vector<STextToken> tokens;
+    const std::size_t first = out.size();
+    // About one token in six bytes of typical text; a guess, never a limit.
+    out.reserve(first + size / 6);
     while (true) {
         STextToken token = ReadToken();
         if (token.Is(kTokEndOfText))
-            break;
-        if (token.Is(kTokError))
+            return true;
+        if (token.Is(kTokError)) {
+            out.resize(first);
             return false;
+        }
         if (token.Is(kTokOpenBrace))
             ++m_braceDepth;
         else if (token.Is(kTokCloseBrace))
             --m_braceDepth;
-        tokens.push_back(std::move(token));
+        out.push_back(std::move(token));
     }
-    out.insert(out.end(), std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
-    return true;
 }
 
 int CEXLexer::LineAt(const std::uint8_t* at)

@@ -35,10 +35,15 @@ bool CTokenList::ResolveIncludes(std::vector<std::string>& includes)
     if (m_path.empty() || m_tokens.empty())
         return true;
     includes.push_back(m_path);
+    const auto isInclude = [](const STextToken& token) {
+        return token.Is(kTokDirective) && token.text == "#include";
+    };
+    if (std::none_of(m_tokens.begin(), m_tokens.end(), isInclude))
+        return true;
     std::vector<STextToken> out;
     out.reserve(m_tokens.size());
     for (std::size_t i = 0; i < m_tokens.size(); ++i) {
-        if (!m_tokens[i].Is(kTokDirective) || m_tokens[i].text != "#include") {
+        if (!isInclude(m_tokens[i])) {
             out.push_back(std::move(m_tokens[i]));
             continue;
         }
@@ -113,14 +118,14 @@ bool CTokenList::ResolveToolConstants(IDebugFile* debugFile)
         } else if (debugFile->HasFloatConstant(name)) {
             token.text = FloatToString(debugFile->GetFloatConstant(name));
         } else if (debugFile->HasBoolConstant(name)) {
-            token.text = debugFile->GetBoolConstant(name) ? "1" : "0";
+            token.text.assign(1, debugFile->GetBoolConstant(name) ? '1' : '0');
         } else if (debugFile->HasStringConstant(name)) {
             const char* value = debugFile->GetStringConstant(name);
             token.text = value ? value : "";
             token.kind = kTokString;
         } else {
             m_log.AddError(kMsgMissingToolConstant, &token);
-            token.text = "0";
+            token.text.assign(1, '0');
             ok = false;
         }
     }
