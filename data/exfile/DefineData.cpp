@@ -49,6 +49,12 @@ void CDefineData::SetFloat(float value)
     m_type = kEXFloat;
 }
 
+void CDefineData::Assign(std::string_view value)
+{
+    SetString(value);
+    m_type = kEXString;
+}
+
 CDefineDataTable& CDefineData::GetTable()
 {
     if (!m_table)

@@ -51,6 +51,10 @@ public:
     void SetFloat(float value);
     // Leaves the type to the caller.
     void SetString(std::string_view value) { m_string = ScrambleEXString(value); }
+    // The value with its type: int, float or string.
+    void Assign(std::int32_t value) { SetInt(value); }
+    void Assign(float value) { SetFloat(value); }
+    void Assign(std::string_view value);
 
     // Made empty on first use.
     CDefineDataTable& GetTable();

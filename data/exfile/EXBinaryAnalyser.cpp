@@ -42,6 +42,26 @@ bool ReadLengthString(fileimage::CFileImageAnalyser& in, std::string& text)
     return in.ReadString(text, static_cast<int>(length));
 }
 
+// Reads an int, float or string value and hands it to store; false for any
+// other type or when the bytes run out.
+template <class TStore>
+bool ReadScalar(fileimage::CFileImageAnalyser& in, int type, TStore store)
+{
+    if (type == kEXInt) {
+        std::int32_t value = 0;
+        return in.ReadInt32(value) && (store(value), true);
+    }
+    if (type == kEXFloat) {
+        float value = 0.0f;
+        return in.ReadFloat(value) && (store(value), true);
+    }
+    if (type == kEXString) {
+        std::string value;
+        return ReadLengthString(in, value) && (store(std::string_view(value)), true);
+    }
+    return false;
+}
+
 } // namespace
 
 bool CEXBinaryAnalyser::Analyse(const std::uint8_t* bytes, std::size_t size)
@@ -141,28 +161,10 @@ bool CEXBinaryAnalyser::ReadEntry(CCursor& entries)
 bool CEXBinaryAnalyser::ReadValue(CCursor& in, int type, CDefineData& target, int depth)
 {
     switch (type) {
-    case kEXInt: {
-        std::int32_t value = 0;
-        if (!in.ReadInt32(value))
-            return false;
-        target.SetInt(value);
-        return true;
-    }
-    case kEXFloat: {
-        float value = 0.0f;
-        if (!in.ReadFloat(value))
-            return false;
-        target.SetFloat(value);
-        return true;
-    }
-    case kEXString: {
-        std::string value;
-        if (!ReadLengthString(in, value))
-            return false;
-        target.SetString(value);
-        target.SetType(kEXString);
-        return true;
-    }
+    case kEXInt:
+    case kEXFloat:
+    case kEXString:
+        return ReadScalar(in, type, [&target](auto value) { target.Assign(value); });
     case kEXTable:
     case kEXArray:
     case kEXTree:
@@ -216,31 +218,7 @@ bool CEXBinaryAnalyser::ReadFormats(CCursor& in, CDefineDataTable& table)
 
 bool CEXBinaryAnalyser::ReadDefaultValue(CCursor& in, int type, CFormatData& format)
 {
-    switch (type) {
-    case kEXInt: {
-        std::int32_t value = 0;
-        if (!in.ReadInt32(value))
-            return false;
-        format.SetDefaultInt(value);
-        return true;
-    }
-    case kEXFloat: {
-        float value = 0.0f;
-        if (!in.ReadFloat(value))
-            return false;
-        format.SetDefaultFloat(value);
-        return true;
-    }
-    case kEXString: {
-        std::string value;
-        if (!ReadLengthString(in, value))
-            return false;
-        format.SetDefaultString(value);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return ReadScalar(in, type, [&format](auto value) { format.AssignDefault(value); });
 }
 
 bool CEXBinaryAnalyser::ReadRows(CCursor& in, CDefineDataTable& table, int depth)

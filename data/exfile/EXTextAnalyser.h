@@ -74,7 +74,9 @@ private:
     bool ReadValue(CTokenList& list, const char* otherPrimary, int forcedType, SValue& value);
     bool ReadTypePrefix(std::string& typeWord, CTokenList& list);
     bool EvaluateExpression(CNumeral& result, CTokenList& list);
-    static void StoreValue(const SValue& value, CDefineData& target);
+    bool ReadInto(CDefineData& target, CTokenList& list, const char* otherPrimary, int forcedType);
+    template <class TStore>
+    static void StoreValue(const SValue& value, TStore store);
 
     CEXErrorLog& m_log;
 };

@@ -13,45 +13,42 @@
 
 namespace exfile {
 
-void CEXTextAnalyser::StoreValue(const SValue& value, CDefineData& target)
+// The value, in the form of the target's kind: int, float or string.
+template <class TStore>
+void CEXTextAnalyser::StoreValue(const SValue& value, TStore store)
 {
+    if (value.isString)
+        store(std::string_view(value.text));
+    else if (value.numeral.IsFloat())
+        store(value.numeral.GetFloat());
+    else
+        store(value.numeral.GetInt());
+}
+
+bool CEXTextAnalyser::ReadInto(CDefineData& target, CTokenList& list, const char* otherPrimary, int forcedType)
+{
+    SValue value;
+    if (!ReadValue(list, otherPrimary, forcedType, value))
+        return false;
     if (!value.toolVariable.empty())
         target.SetToolVariableName(value.toolVariable);
-    if (value.isString) {
-        target.SetString(value.text);
-        target.SetType(kEXString);
-    } else if (value.numeral.IsFloat()) {
-        target.SetFloat(value.numeral.GetFloat());
-    } else {
-        target.SetInt(value.numeral.GetInt());
-    }
+    StoreValue(value, [&target](auto v) { target.Assign(v); });
+    return true;
 }
 
 bool CEXTextAnalyser::ReadDefinitionValue(CDefineData& definition, CTokenList& list)
 {
-    SValue value;
-    if (!ReadValue(list, kMsgBadDefinitionValue, kEXNone, value))
-        return false;
-    StoreValue(value, definition);
-    return true;
+    return ReadInto(definition, list, kMsgBadDefinitionValue, kEXNone);
 }
 
 bool CEXTextAnalyser::ReadElementValue(CDefineData& element, CTokenList& list)
 {
-    SValue value;
-    if (!ReadValue(list, kMsgEmptyArray, kEXNone, value))
-        return false;
-    StoreValue(value, element);
-    return true;
+    return ReadInto(element, list, kMsgEmptyArray, kEXNone);
 }
 
 bool CEXTextAnalyser::ReadCellValue(CDefineData& cell, CTokenList& list, int columnType)
 {
-    SValue value;
-    if (!ReadValue(list, kMsgBadCellValue, columnType, value))
-        return false;
-    StoreValue(value, cell);
-    return true;
+    return ReadInto(cell, list, kMsgBadCellValue, columnType);
 }
 
 bool CEXTextAnalyser::ReadDefaultValue(CFormatData& format, CTokenList& list, int type)
@@ -61,17 +58,7 @@ bool CEXTextAnalyser::ReadDefaultValue(CFormatData& format, CTokenList& list, in
         return false;
     if (!value.toolVariable.empty())
         format.SetToolVariableName(value.toolVariable);
-    format.SetHasDefault(true);
-    if (value.isString) {
-        format.SetType(kEXString);
-        format.SetDefaultString(value.text);
-    } else if (value.numeral.IsFloat()) {
-        format.SetType(kEXFloat);
-        format.SetDefaultFloat(value.numeral.GetFloat());
-    } else {
-        format.SetType(kEXInt);
-        format.SetDefaultInt(value.numeral.GetInt());
-    }
+    StoreValue(value, [&format](auto v) { format.AssignDefault(v); });
     return true;
 }
 

@@ -192,65 +192,54 @@ bool CEXWriter::SetOpenForAdditions(std::string_view name, bool open)
     return true;
 }
 
-bool CEXWriter::SetInt(std::string_view name, int value)
+template <class T>
+bool CEXWriter::SetValue(std::string_view name, T value)
 {
     CDefineData* definition = GetOrCreateByPath(name);
     if (definition)
-        definition->SetInt(value);
+        definition->Assign(value);
     return definition != nullptr;
+}
+
+template <class T>
+bool CEXWriter::AddArrayValue(std::string_view name, T value)
+{
+    CDefineData* definition = GetOrCreateByPath(name);
+    if (!definition)
+        return false;
+    definition->SetType(kEXArray);
+    definition->GetArray().AddElement(-1).Assign(value);
+    return true;
+}
+
+bool CEXWriter::SetInt(std::string_view name, int value)
+{
+    return SetValue(name, value);
 }
 
 bool CEXWriter::SetFloat(std::string_view name, float value)
 {
-    CDefineData* definition = GetOrCreateByPath(name);
-    if (definition)
-        definition->SetFloat(value);
-    return definition != nullptr;
+    return SetValue(name, value);
 }
 
 bool CEXWriter::SetString(std::string_view name, std::string_view value)
 {
-    CDefineData* definition = GetOrCreateByPath(name);
-    if (!definition)
-        return false;
-    definition->SetString(value);
-    definition->SetType(kEXString);
-    return true;
-}
-
-CDefineData* CEXWriter::AddArrayElement(std::string_view name)
-{
-    CDefineData* definition = GetOrCreateByPath(name);
-    if (!definition)
-        return nullptr;
-    definition->SetType(kEXArray);
-    return &definition->GetArray().AddElement(-1);
+    return SetValue(name, value);
 }
 
 bool CEXWriter::AddArrayInt(std::string_view name, int value)
 {
-    CDefineData* element = AddArrayElement(name);
-    if (element)
-        element->SetInt(value);
-    return element != nullptr;
+    return AddArrayValue(name, value);
 }
 
 bool CEXWriter::AddArrayFloat(std::string_view name, float value)
 {
-    CDefineData* element = AddArrayElement(name);
-    if (element)
-        element->SetFloat(value);
-    return element != nullptr;
+    return AddArrayValue(name, value);
 }
 
 bool CEXWriter::AddArrayString(std::string_view name, std::string_view value)
 {
-    CDefineData* element = AddArrayElement(name);
-    if (!element)
-        return false;
-    element->SetString(value);
-    element->SetType(kEXString);
-    return true;
+    return AddArrayValue(name, value);
 }
 
 bool CEXWriter::AddColumn(std::string_view name, std::string_view column, int type, bool key)
@@ -271,47 +260,36 @@ bool CEXWriter::AddColumn(std::string_view name, std::string_view column, int ty
     return true;
 }
 
-CDefineData* CEXWriter::AppendCell(std::string_view name, int type, bool& matches)
+template <class T>
+bool CEXWriter::AppendCell(std::string_view name, T value)
 {
     CDefineData* definition = GetOrCreateByPath(name);
     if (!definition || definition->GetType() != kEXTable)
-        return nullptr;
+        return false;
     CDefineDataTable& table = definition->GetTable();
     const int columns = table.GetFormats().Size();
     auto& rows = table.GetRows();
     CDefineDataArray& row = !rows.empty() && rows.back().Size() < columns ? rows.back() : table.AddRow();
-    const CFormatData* format = table.GetFormats().At(row.Size());
-    matches = format && format->GetType() == type;
-    return &row.AddElement(-1);
+    CDefineData& cell = row.AddElement(-1);
+    cell.Assign(value);
+    // The cell stays even in a column of another type.
+    const CFormatData* format = table.GetFormats().At(row.Size() - 1);
+    return format && format->GetType() == cell.GetType();
 }
 
 bool CEXWriter::AppendInt(std::string_view name, int value)
 {
-    bool matches = false;
-    CDefineData* cell = AppendCell(name, kEXInt, matches);
-    if (cell)
-        cell->SetInt(value);
-    return cell && matches;
+    return AppendCell(name, value);
 }
 
 bool CEXWriter::AppendFloat(std::string_view name, float value)
 {
-    bool matches = false;
-    CDefineData* cell = AppendCell(name, kEXFloat, matches);
-    if (cell)
-        cell->SetFloat(value);
-    return cell && matches;
+    return AppendCell(name, value);
 }
 
 bool CEXWriter::AppendString(std::string_view name, std::string_view value)
 {
-    bool matches = false;
-    CDefineData* cell = AppendCell(name, kEXString, matches);
-    if (!cell)
-        return false;
-    cell->SetString(value);
-    cell->SetType(kEXString);
-    return matches;
+    return AppendCell(name, value);
 }
 
 namespace {

@@ -69,9 +69,12 @@ private:
     // Whether walking to the path would pass through (or reach) the node or
     // definition given.
     bool PathReaches(std::string_view path, const CDefineData* definition, const CDefineDataTree* node) const;
-    CDefineData* AddArrayElement(std::string_view name);
-    // The new cell; matches tells whether its column is of the type.
-    CDefineData* AppendCell(std::string_view name, int type, bool& matches);
+    template <class T>
+    bool SetValue(std::string_view name, T value);
+    template <class T>
+    bool AddArrayValue(std::string_view name, T value);
+    template <class T>
+    bool AppendCell(std::string_view name, T value);
 
     CDefineDataFactory m_definitions;
     CEXAnalyser m_analyser;

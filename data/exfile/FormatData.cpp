@@ -7,6 +7,27 @@ CFormatData::CFormatData(std::string_view name)
 {
 }
 
+void CFormatData::AssignDefault(std::int32_t value)
+{
+    SetDefaultInt(value);
+    m_type = kEXInt;
+    m_hasDefault = true;
+}
+
+void CFormatData::AssignDefault(float value)
+{
+    SetDefaultFloat(value);
+    m_type = kEXFloat;
+    m_hasDefault = true;
+}
+
+void CFormatData::AssignDefault(std::string_view value)
+{
+    SetDefaultString(value);
+    m_type = kEXString;
+    m_hasDefault = true;
+}
+
 bool CFormatData::operator==(const CFormatData& other) const
 {
     // The defaults compare as stored: the same bits, so a NaN default equals

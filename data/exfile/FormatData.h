@@ -33,6 +33,11 @@ public:
     void SetDefaultFloat(float value) { m_defaultFloat = ScrambleEXInt(std::bit_cast<std::uint32_t>(value)); }
     void SetDefaultString(std::string_view value) { m_defaultString = ScrambleEXString(value); }
 
+    // A default with its type: int, float or string.
+    void AssignDefault(std::int32_t value);
+    void AssignDefault(float value);
+    void AssignDefault(std::string_view value);
+
     std::string GetToolVariableName() const { return UnscrambleEXString(m_toolVariable); }
     void SetToolVariableName(std::string_view name) { m_toolVariable = ScrambleEXString(name); }
 

@@ -116,16 +116,27 @@ public:
     IMemory* GetFileText(int) override { return nullptr; }
     int GetFileVariableCount(int) override { return 0; }
     IDebugFileVarSource* GetFileVariable(int, int) override { return nullptr; }
-    bool HasIntConstant(const char*) override { return false; }
-    int GetIntConstant(const char*) override { return 0; }
-    bool HasFloatConstant(const char*) override { return false; }
-    float GetFloatConstant(const char*) override { return 0.0f; }
-    bool HasStringConstant(const char*) override { return false; }
-    const char* GetStringConstant(const char*) override { return nullptr; }
-    bool HasBoolConstant(const char*) override { return false; }
-    bool GetBoolConstant(const char*) override { return false; }
+    bool HasIntConstant(const char* name) override { return m_owner.intConstants.contains(name); }
+    int GetIntConstant(const char* name) override { return Find(m_owner.intConstants, name, 0); }
+    bool HasFloatConstant(const char* name) override { return m_owner.floatConstants.contains(name); }
+    float GetFloatConstant(const char* name) override { return Find(m_owner.floatConstants, name, 0.0f); }
+    bool HasStringConstant(const char* name) override { return m_owner.stringConstants.contains(name); }
+    const char* GetStringConstant(const char* name) override
+    {
+        const auto found = m_owner.stringConstants.find(name);
+        return found == m_owner.stringConstants.end() ? nullptr : found->second.c_str();
+    }
+    bool HasBoolConstant(const char* name) override { return m_owner.boolConstants.contains(name); }
+    bool GetBoolConstant(const char* name) override { return Find(m_owner.boolConstants, name, false); }
 
 private:
+    template <class T>
+    static T Find(const std::map<std::string, T>& constants, const char* name, T absent)
+    {
+        const auto found = constants.find(name);
+        return found == constants.end() ? absent : found->second;
+    }
+
     CFakeMainSystem& m_owner;
 };
 

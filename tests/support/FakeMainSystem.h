@@ -7,6 +7,7 @@
 #include "foundation/host/WindowServices.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ public:
     std::string saveRoot;                 // IQuillPath's save folder
     bool debugMode = false;
     int debugFunctionCount = 0;
+    // The authoring tool's constants the debug information knows.
+    std::map<std::string, int> intConstants;
+    std::map<std::string, float> floatConstants;
+    std::map<std::string, std::string> stringConstants;
+    std::map<std::string, bool> boolConstants;
     int pumpsBeforeQuit = -1;             // -1: the pump never sees a quit
     bool hasOutputLog = false;
     platform::WindowHandle mainWindowHandle = nullptr;

@@ -4,7 +4,9 @@
 #include "data/exfile/EXReader.h"
 #include "data/exfile/EXReaderCreators.h"
 #include "foundation/formatter/FormatString.h"
+#include "foundation/common/InterfaceIds.h"
 #include "foundation/host/DebugServices.h"
+#include "tests/support/FakeMainSystem.h"
 #include "tests/support/EXDump.h"
 #include "tests/support/TempFolder.h"
 #include "tools/ex/EXBinaryWriter.h"
@@ -22,31 +24,6 @@ std::string At(int line, const std::string& source, const std::string& message)
 {
     return FormatString(kMsgErrorAtToken, line, source.c_str(), message.c_str()) + "\n";
 }
-
-// Debug information that knows a few of the authoring tool's constants.
-class CConstants : public IDebugFile {
-public:
-    bool FindLine(int&, int&, int) override { return false; }
-    bool GetLineCodeOffset(int, int, int&) override { return false; }
-    int GetStructCount() override { return 0; }
-    IDebugFileStruct* GetStruct(int) override { return nullptr; }
-    int GetFunctionCount() override { return 0; }
-    IDebugFileFunction* FindFunction(const char*) override { return nullptr; }
-    IDebugFileFunction* GetFunction(int) override { return nullptr; }
-    int GetFileCount() override { return 0; }
-    const char* GetFileName(int) override { return nullptr; }
-    IMemory* GetFileText(int) override { return nullptr; }
-    int GetFileVariableCount(int) override { return 0; }
-    IDebugFileVarSource* GetFileVariable(int, int) override { return nullptr; }
-    bool HasIntConstant(const char* name) override { return std::string(name) == "I"; }
-    int GetIntConstant(const char*) override { return 5; }
-    bool HasFloatConstant(const char* name) override { return std::string(name) == "F"; }
-    float GetFloatConstant(const char*) override { return 0.25f; }
-    bool HasStringConstant(const char* name) override { return std::string(name) == "S"; }
-    const char* GetStringConstant(const char*) override { return "str"; }
-    bool HasBoolConstant(const char* name) override { return std::string(name) == "B"; }
-    bool GetBoolConstant(const char*) override { return true; }
-};
 
 class EXAnalyserFiles : public ::testing::Test {
 protected:
@@ -98,19 +75,30 @@ TEST_F(EXAnalyserFiles, IncludesAreReadOncePerAnalysisRelativeToTheirFile)
 
 TEST_F(EXAnalyserFiles, ToolConstantsComeFromTheDebugInformation)
 {
-    CConstants constants;
+    testsupport::CFakeMainSystem mainSystem;
+    mainSystem.intConstants["I"] = 5;
+    mainSystem.floatConstants["F"] = 0.25f;
+    mainSystem.stringConstants["S"] = "str";
+    mainSystem.boolConstants["B"] = true;
+    auto* constants = static_cast<IDebugFile*>(mainSystem.QueryInterface(IID_IDebugFile));
     folder.WriteHostFile("tool.txtex", "a = ::I\nb = ::F\nc = ::B\nd = ::S\ne = [::I]\nt (int x = ::I, int y)\n{\n,1;\n}");
-    EXPECT_EQ(AnalyseFile("tool.txtex", &constants),
+    EXPECT_EQ(AnalyseFile("tool.txtex", constants),
               "a: <I>5\nb: <F>f:0.25\nc: <B>1\nd: <S>\"str\"\ne: [<I>5]\nt: (int x<I>=5, int y){5, 1}\n");
     folder.WriteHostFile("keys.txtex", "t (key int id)\n{\n::I;\n5;\n}");
     const std::string dup = FormatString(kMsgDuplicateKey, "5");
-    EXPECT_EQ(AnalyseFile("keys.txtex", &constants),
+    EXPECT_EQ(AnalyseFile("keys.txtex", constants),
               Opening("keys.txtex") +
                   FormatString(kMsgErrorAtLine, 3, FormatString(kMsgDuplicateKeyWithTool, "5", "I").c_str()) + "\n" +
                   FormatString(kMsgErrorAtLine, 4, dup.c_str()) + "\n" + At(1, "t", kMsgTableFailed));
     folder.WriteHostFile("nope.txtex", "a = ::NOPE\nb = ::GONE\n");
-    EXPECT_EQ(AnalyseFile("nope.txtex", &constants), Opening("nope.txtex") + At(1, "NOPE", kMsgMissingToolConstant) +
+    EXPECT_EQ(AnalyseFile("nope.txtex", constants), Opening("nope.txtex") + At(1, "NOPE", kMsgMissingToolConstant) +
                                                          At(2, "GONE", kMsgMissingToolConstant));
+    // The reader creators ask the main system for them.
+    const std::string path = folder.EnginePath("tool.txtex");
+    IEXReader* reader = CreateEXReaderFromFile(path.c_str());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->GetInt("a", 0), 5);
+    reader->Release();
 }
 
 TEST_F(EXAnalyserFiles, OnlyTextExtensionsAreRead)

@@ -1,4 +1,7 @@
+#include "data/exfile/DefineDataFactory.h"
+#include "data/exfile/EXErrorLog.h"
 #include "data/exfile/EXMessages.h"
+#include "data/exfile/EXTextAnalyser.h"
 #include "foundation/formatter/FormatString.h"
 #include "tests/support/EXDump.h"
 
@@ -103,6 +106,19 @@ TEST(EXTextAnalyser, NumbersHexAndDecibels)
         {"an unresolved tool constant", "a = ::FOO",
          Fails(At(1, "FOO", kMsgBadDefinitionValue) + At(1, "a", kMsgDefinitionFailed))},
     });
+}
+
+TEST(EXTextAnalyser, DecibelsBelowZeroAreALinearFactor)
+{
+    CDefineDataFactory set;
+    CEXErrorLog log;
+    const std::string text = "a = -6 db\nb = -20 dB\nc = - int 6 db";
+    ASSERT_TRUE(CEXTextAnalyser(log).AnalyseText(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), set,
+                                                 nullptr));
+    EXPECT_NEAR(set.Find("a")->GetFloat(), 0.501f, 0.001f);
+    EXPECT_NEAR(set.Find("b")->GetFloat(), 0.1f, 0.0001f);
+    // The unit applies after the type word, so the result is a float.
+    EXPECT_EQ(set.Find("c")->GetType(), kEXFloat);
 }
 
 TEST(EXTextAnalyser, ExpressionsAndPrecedence)
