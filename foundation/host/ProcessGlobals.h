@@ -3,6 +3,7 @@
 #include <string>
 
 class IMainSystem;
+class IVM;
 
 // Process-wide values that the host sets during start-up and the lower
 // subsystems read. They are written on the start-up thread before any worker
@@ -12,6 +13,12 @@ namespace host {
 // Null before the main system exists and after it is gone.
 IMainSystem* GetMainSystem();
 void SetMainSystem(IMainSystem* mainSystem);
+
+// The machine of the current run, through which the native libraries reach
+// it; null between runs. The main system sets it and holds a reference for
+// it.
+IVM* GetCurrentMachine();
+void SetCurrentMachine(IVM* machine);
 
 // The folder the game runs from (code page 932, as the program entry found
 // it); empty until the entry sets it once.
@@ -23,6 +30,11 @@ void SetStartFolder(std::string folder);
 // this path followed by the file name.
 const std::string& GetSaveFolderPath();
 void SetSaveFolderPath(std::string path);
+
+// A fixed text of 37 lower-case letters and digits that the program entry
+// hands to the patch hook and scripts may ask for; empty until then.
+const std::string& GetStartToken();
+void SetStartToken(std::string token);
 
 // True when the command line carried the switch "C": the log then copies
 // every text to standard output.

@@ -303,6 +303,8 @@ void* CJaffaVM::QueryInterface(const GUID& iid)
         return static_cast<IVMGlobal*>(m_pages.GetGlobalPage(m_pages.GetGlobalPageNumber()));
     if (IsSameGUID(iid, IID_IErrorMsgBox))
         return static_cast<IErrorMsgBox*>(&m_errorBox);
+    if (IsSameGUID(iid, IID_IVMGameMsg))
+        return static_cast<IVMGameMsg*>(&m_gameMsg);
     return nullptr;
 }
 

@@ -61,6 +61,16 @@ private:
     CJaffaVM& m_vm;
 };
 
+// The game-message view over the machine's program.
+class CVMGameMsg final : public IVMGameMsg {
+public:
+    explicit CVMGameMsg(const CAinFile& program) : m_program(program) {}
+    int GetMessageCount() override { return m_program.GetMessageCount(); }
+
+private:
+    const CAinFile& m_program;
+};
+
 // The script machine: owns the program, the page heap, the operand stack
 // and the call stacks, and runs the script on the thread that made it.
 // Everything it does happens on that thread; it takes no lock.
@@ -252,6 +262,7 @@ private:
     ISaveData* m_saveData = nullptr; // the compression service holds its reference
     CMemoryFileCompress m_compress;
     CAinFile m_program;
+    CVMGameMsg m_gameMsg{m_program};
     CPageTable m_pages;
 
     const std::uint8_t* m_ip = nullptr;

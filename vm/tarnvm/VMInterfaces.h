@@ -34,6 +34,14 @@ public:
     virtual ~IErrorMsgBox() = default;
 };
 
+// The game's messages as the program holds them.
+class IVMGameMsg {
+public:
+    // The number of the program's messages.
+    virtual int GetMessageCount() = 0;
+    virtual ~IVMGameMsg() = default;
+};
+
 // Told of every executed instruction while installed (the debugger's hook).
 class IVMTraceCallback {
 public:

@@ -1,0 +1,32 @@
+#include "host/ProgramEntry.h"
+#include "platform/TextCodec.h"
+
+#include <string>
+
+namespace {
+
+// The engine reads one command line, as its switches were made for: the
+// arguments in engine text, joined by spaces, and a value holding spaces
+// put back in quotes ("-D=a b" becomes -D="a b").
+std::string JoinCommandLine(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = platform::Utf8ToCp932(argv[i]);
+        if (argument.find(' ') != std::string::npos) {
+            const bool isSwitch = argument.size() >= 3 && (argument[0] == '-' || argument[0] == '/') && argument[2] == '=';
+            argument = isSwitch ? argument.substr(0, 3) + '"' + argument.substr(3) + '"' : '"' + argument + '"';
+        }
+        if (!line.empty())
+            line += ' ';
+        line += argument;
+    }
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return host::RunProgram(JoinCommandLine(argc, argv));
+}

@@ -1,0 +1,84 @@
+#include "host/mainsystem/ComponentManager.h"
+
+#include "data/commonsystemdata/CommonSystemData.h"
+#include "data/exfile/EXWriter.h"
+#include "data/mainexfile/MainEXFile.h"
+#include "data/msgskip/MsgSkip.h"
+#include "data/obkfactory/OBKFactory.h"
+#include "data/passregister/PassRegister.h"
+#include "data/textfile/TextFile.h"
+#include "data/vsfile/VSFile.h"
+#include "foundation/debuglog/DebugLog.h"
+#include "foundation/host/ProcessGlobals.h"
+#include "foundation/math/RandomGenerators.h"
+
+namespace mainsystem {
+
+namespace {
+
+struct SCreator {
+    const char* name;
+    bool (*create)();
+};
+
+// In creation order. Steps that only tidy up between two creators are
+// functions that always succeed.
+const SCreator kCreators[] = {
+    {"main EX file", CreateMainEXFile},
+    // surface factory, software pixel operations: graphics
+    {"archive factory", CreateOBKFactory},
+    // image decoder, text surfaces: images, graphics
+    {"random generators", math::CreateRandomGenerators},
+    // system service: its library
+    {"log output", [] {
+         debuglog::ReleaseOutputLog();
+         return true;
+     }},
+    {"message skip", CreateMsgSkip},
+    // model engine, text input library
+    {"pass register", CreatePassRegister},
+    {"VS file store", CreateVSFile},
+    // input engine, CG manager, sprite engine, sound engine, 3-D engine,
+    // parts engine, ADV log list
+    {"common system data", CreateCommonSystemData},
+    // log viewer, HTTP downloader, clipboard library
+    {"text file writer", [] {
+         DestroyTextFileWriter();
+         return true;
+     }},
+    // ADV engine
+    {"EX writers", [] {
+         exfile::ReleaseEXWriters();
+         return true;
+     }},
+};
+
+} // namespace
+
+bool CComponentManager::CreateAll(IMainSystem* mainSystem)
+{
+    host::SetMainSystem(mainSystem);
+    for (const SCreator& creator : kCreators) {
+        if (!creator.create()) {
+            WriteDebugLogLine(std::string("component creation failed: ") + creator.name);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CComponentManager::DestroyAll()
+{
+    exfile::ReleaseEXWriters();
+    DestroyTextFileWriter();
+    DestroyCommonSystemData();
+    DestroyVSFile();
+    DestroyPassRegister();
+    DestroyMsgSkip();
+    debuglog::ReleaseOutputLog();
+    DestroyOBKFactory();
+    DestroyMainEXFile();
+    host::SetMainSystem(nullptr);
+}
+
+} // namespace mainsystem

@@ -1,0 +1,23 @@
+#pragma once
+
+class IMainSystem;
+
+namespace mainsystem {
+
+// The built-in components, each a program-wide object of its subsystem,
+// created in one fixed order (later ones look earlier ones up while they
+// are made) and destroyed in one fixed order. Subsystems that are not built
+// yet have no entry.
+class CComponentManager {
+public:
+    ~CComponentManager() { DestroyAll(); }
+
+    // Sets the program-wide main system, then creates every component in
+    // order; false at the first that fails, leaving those made so far.
+    bool CreateAll(IMainSystem* mainSystem);
+    // Destroys every component and clears the program-wide main system; a
+    // second call finds nothing left to do.
+    void DestroyAll();
+};
+
+} // namespace mainsystem

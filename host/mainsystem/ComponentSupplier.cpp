@@ -1,0 +1,25 @@
+#include "host/mainsystem/ComponentSupplier.h"
+
+#include "foundation/common/InterfaceIds.h"
+#include "foundation/host/ProcessGlobals.h"
+#include "foundation/nutria/ZlibCodec.h"
+
+namespace mainsystem {
+
+IMainSystem* CComponentSupplier::GetMainSystem()
+{
+    return host::GetMainSystem();
+}
+
+void* CComponentSupplier::QueryInterface(const GUID& iid)
+{
+    if (IsSameGUID(iid, IID_IDecompressor))
+        return static_cast<IDecompressor*>(CreateZlibCodec(iid));
+    for (const GUID& compressor : {IID_ICompressor, IID_ICompressorFast, IID_ICompressorBest, IID_ICompressorStored}) {
+        if (IsSameGUID(iid, compressor))
+            return static_cast<ICompressor*>(CreateZlibCodec(iid));
+    }
+    return nullptr;
+}
+
+} // namespace mainsystem

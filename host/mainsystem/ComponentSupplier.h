@@ -1,0 +1,18 @@
+#pragma once
+
+#include "foundation/common/RefCounter.h"
+#include "foundation/host/MainSystem.h"
+
+namespace mainsystem {
+
+// What plug-ins may reach of the engine: new zlib codecs for now, and the
+// image, surface, pixel, parts and model services as their subsystems come.
+// A new one is made for every creation of the components.
+class CComponentSupplier : public common::SuicideRefCounter<IComponentSupplier> {
+public:
+    IMainSystem* GetMainSystem() override;
+    // Null for identifiers it does not offer.
+    void* QueryInterface(const GUID& iid) override;
+};
+
+} // namespace mainsystem

@@ -1,0 +1,162 @@
+#include "tests/host/GameProcess.h"
+
+#include "platform/TextCodec.h"
+#include "tests/support/AinFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace hosttest {
+
+namespace {
+
+std::string ProgramPath()
+{
+    const char* tools = std::getenv("MEREL_TOOLS");
+    return std::string(tools ? tools : "bin") + "/merel";
+}
+
+} // namespace
+
+CGameProcess::CGameProcess()
+{
+    static int serial = 0;
+    m_bootName = "MerelTest" + std::to_string(::getpid()) + "x" + std::to_string(++serial);
+    m_folder.MakeHostFolder("game");
+    m_folder.MakeHostFolder("home");
+}
+
+CGameProcess::~CGameProcess()
+{
+    if (m_pid > 0)
+        Wait(0);
+}
+
+std::string CGameProcess::GameHostPath(const std::string& relative) const
+{
+    return m_folder.HostPath(relative.empty() ? "game" : "game/" + relative);
+}
+
+void CGameProcess::WriteGameFile(const std::string& relative, const std::string& bytes) const
+{
+    m_folder.WriteHostFile("game/" + relative, bytes);
+}
+
+void CGameProcess::WriteStartIni(const std::string& gameName, const std::string& more) const
+{
+    WriteGameFile("MerelStart.ini", "GameName = \"" + gameName + "\"\nBootName = \"" + m_bootName + "\"\n" + more);
+}
+
+void CGameProcess::WriteScript(const std::string& assemblerText) const
+{
+    const std::vector<std::uint8_t> bytes = testsupport::AssembleAin(assemblerText);
+    WriteGameFile("code.ain", std::string(bytes.begin(), bytes.end()));
+}
+
+bool CGameProcess::Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+{
+    const std::string program = ProgramPath();
+    const std::string output = m_folder.HostPath("stdout.txt");
+    const std::string game = GameHostPath();
+    const std::string home = m_folder.HostPath("home");
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        if (::chdir(game.c_str()) != 0)
+            ::_exit(126);
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        for (const std::string& entry : environment)
+            ::putenv(const_cast<char*>(entry.c_str()));
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return m_pid > 0;
+}
+
+bool CGameProcess::WaitForOutput(const std::string& text, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+        if (Output().find(text) != std::string::npos)
+            return true;
+        int status = 0;
+        if (m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return Output().find(text) != std::string::npos;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+void CGameProcess::Signal(int signal)
+{
+    if (m_pid > 0)
+        ::kill(m_pid, signal);
+}
+
+int CGameProcess::Wait(int timeoutMs)
+{
+    if (m_pid <= 0)
+        return -1;
+    int status = 0;
+    for (int waited = 0;; waited += 20) {
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
+            break;
+        if (waited >= timeoutMs) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string CGameProcess::Output() const
+{
+    std::ifstream in(m_folder.HostPath("stdout.txt"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return platform::Utf8ToCp932(text.str());
+}
+
+int CGameProcess::Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+{
+    if (!Start(arguments, environment))
+        return -1;
+    return Wait();
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace hosttest

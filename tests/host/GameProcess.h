@@ -1,0 +1,52 @@
+#pragma once
+
+#include "tests/support/TempFolder.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace hosttest {
+
+// A game folder made for one test, and merel run in it as a child process
+// with no display, its saves in the folder's "home" and its standard output
+// kept in a file.
+class CGameProcess {
+public:
+    CGameProcess();
+    ~CGameProcess();
+    CGameProcess(const CGameProcess&) = delete;
+    CGameProcess& operator=(const CGameProcess&) = delete;
+
+    testsupport::CTempFolder& Folder() { return m_folder; }
+    // "game" inside the temporary folder, where merel starts.
+    std::string GameHostPath(const std::string& relative = "") const;
+    void WriteGameFile(const std::string& relative, const std::string& bytes) const;
+    // The start ini with the game's name and a BootName of this test's own.
+    void WriteStartIni(const std::string& gameName, const std::string& more = "") const;
+    // The compiled script of the assembler text.
+    void WriteScript(const std::string& assemblerText) const;
+
+    bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
+    // Polls the output until it holds the text; false after the timeout.
+    bool WaitForOutput(const std::string& text, int timeoutMs = 30000);
+    void Signal(int signal);
+    // The exit code, or -1 when the program did not exit by itself in time
+    // (it is killed then).
+    int Wait(int timeoutMs = 30000);
+    // Standard output in engine text (code page 932).
+    std::string Output() const;
+
+    // Runs to the end and gives the exit code.
+    int Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
+
+private:
+    testsupport::CTempFolder m_folder;
+    std::string m_bootName;
+    pid_t m_pid = -1;
+};
+
+// The lines of the output that start with the prefix, in order.
+std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix);
+
+} // namespace hosttest

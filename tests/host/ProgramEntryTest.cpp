@@ -1,0 +1,149 @@
+#include "tests/host/GameProcess.h"
+
+#include "tests/support/ScriptProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using hosttest::CGameProcess;
+using hosttest::LinesStartingWith;
+
+// A script that ends its main function at once: the machine reports that
+// and keeps the window's messages flowing until the window is closed.
+std::string IdleScript()
+{
+    testsupport::SScriptProgram program;
+    program.code = "main: RETURN";
+    return testsupport::ScriptProgram(program);
+}
+
+void CopyFile(const std::string& from, const std::string& to)
+{
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string ReadHostFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ProgramEntry, StartsAndShutsDownInOrderAndSigtermCloses)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    game.WriteScript(IdleScript());
+    ASSERT_TRUE(game.Start({"-C=1"}));
+    ASSERT_TRUE(game.WaitForOutput("mainsystem: run"));
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+    const std::vector<std::string> expected = {
+        "mainsystem: start-up",         "mainsystem: start ini read",         "mainsystem: main window created",
+        "mainsystem: components creating", "mainsystem: components created", "mainsystem: machine created",
+        "mainsystem: machine initialising", "mainsystem: external definitions", "mainsystem: machine ready",
+        "mainsystem: start-up done",    "mainsystem: run",                    "mainsystem: machine released",
+        "mainsystem: shutdown",         "mainsystem: components destroyed",  "mainsystem: shutdown done",
+    };
+    EXPECT_EQ(LinesStartingWith(game.Output(), "mainsystem: "), expected) << game.Output();
+    // The saves went below the documents folder, in the game's own folder.
+    EXPECT_TRUE(std::filesystem::is_directory(game.Folder().HostPath("home/Documents/MerelSoft/Game/SaveData")));
+    EXPECT_TRUE(std::filesystem::is_directory(game.Folder().HostPath("home/Documents/MerelSoft/Game/Screenshot")));
+}
+
+TEST(ProgramEntry, SecondInstanceIsTurnedAway)
+{
+    CGameProcess first;
+    first.WriteStartIni("Game");
+    first.WriteScript(IdleScript());
+    ASSERT_TRUE(first.Start({"-C=1"}));
+    ASSERT_TRUE(first.WaitForOutput("mainsystem: run"));
+
+    // The same folder and BootName, started again.
+    CGameProcess second;
+    std::filesystem::remove_all(second.GameHostPath());
+    std::filesystem::copy(first.GameHostPath(), second.GameHostPath(), std::filesystem::copy_options::recursive);
+    EXPECT_EQ(second.Run({"-C=1"}), 0);
+    // "『Game』は、\n既に起動しています"
+    EXPECT_NE(second.Output().find("\x81\x77Game\x81\x78\x82\xcd\x81\x41\n\x8a\xf9\x82\xc9\x8b\x4e\x93\xae\x82\xb5\x82\xc4\x82"
+                                   "\xa2\x82\xdc\x82\xb7"),
+              std::string::npos)
+        << second.Output();
+    EXPECT_EQ(second.Output().find("mainsystem: main window created"), std::string::npos);
+
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0);
+    // Once the first has gone, a new one starts.
+    ASSERT_TRUE(second.Start({"-C=1"}));
+    EXPECT_TRUE(second.WaitForOutput("mainsystem: run"));
+    second.Signal(SIGTERM);
+    EXPECT_EQ(second.Wait(), 0);
+}
+
+TEST(ProgramEntry, PatchHookTakesOverTheStart)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    game.WriteScript(IdleScript());
+    CopyFile(MEREL_FIXTURE_EXITPATCH, game.GameHostPath("MerelRunPatch.so"));
+    EXPECT_EQ(game.Run({"-C=1"}), 37);
+    EXPECT_TRUE(LinesStartingWith(game.Output(), "mainsystem: ").empty()) << game.Output();
+}
+
+TEST(ProgramEntry, FolderNamedLikeThePatchHookIsIgnored)
+{
+    CGameProcess game;
+    std::filesystem::create_directory(game.GameHostPath("MerelRunPatch.so"));
+    // Without a start ini the start-up ends at the ini, with its message.
+    EXPECT_EQ(game.Run({"-C=1"}), 0);
+    EXPECT_NE(game.Output().find("MerelStart.ini"), std::string::npos) << game.Output();
+    EXPECT_EQ(game.Output().find("mainsystem: main window created"), std::string::npos);
+}
+
+TEST(ProgramEntry, PluginReceivesTheSupplier)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game", "LoadDLL = { \"Plugin.dll\" }\n");
+    game.WriteScript(IdleScript());
+    std::filesystem::create_directory(game.GameHostPath("DLL"));
+    CopyFile(MEREL_FIXTURE_PLUGIN, game.GameHostPath("DLL/Plugin.so"));
+    const std::string log = game.Folder().HostPath("plugin.log");
+    ASSERT_TRUE(game.Start({"-C=1"}, {"MEREL_PLUGIN_LOG=" + log}));
+    ASSERT_TRUE(game.WaitForOutput("mainsystem: run"));
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(LinesStartingWith(ReadHostFile(log), "supplier ").size(), 1u);
+    EXPECT_NE(ReadHostFile(log).find("main system yes decompressor yes"), std::string::npos) << ReadHostFile(log);
+}
+
+TEST(ProgramEntry, MissingOrEscapingPluginEndsTheStart)
+{
+    for (const char* name : {"Missing.dll", "..\\Plugin.dll"}) {
+        SCOPED_TRACE(name);
+        CGameProcess game;
+        game.WriteStartIni("Game", std::string("LoadDLL = { \"") + name + "\" }\n");
+        game.WriteScript(IdleScript());
+        CopyFile(MEREL_FIXTURE_PLUGIN, game.Folder().HostPath("Plugin.so"));
+        EXPECT_EQ(game.Run({"-C=1"}), 0);
+        // "コンポーネントの初期化に失敗しました"
+        EXPECT_NE(game.Output().find("\x83\x52\x83\x93\x83\x7c\x81\x5b\x83\x6c\x83\x93\x83\x67\x82\xcc\x8f\x89\x8a\xfa\x89\xbb"),
+                  std::string::npos)
+            << game.Output();
+        EXPECT_EQ(game.Output().find("mainsystem: run"), std::string::npos);
+    }
+}
+
+TEST(ProgramEntry, MalformedCommandLineAppliesNoSwitch)
+{
+    CGameProcess game;
+    // Without a start ini nothing runs; with "-C" spoilt by "-X" nothing
+    // reaches standard output either.
+    EXPECT_EQ(game.Run({"-C=1", "-X"}), 0);
+    EXPECT_EQ(game.Output(), "");
+}
+
+} // namespace

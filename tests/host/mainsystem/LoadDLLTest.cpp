@@ -1,0 +1,91 @@
+#include "host/mainsystem/ComponentSupplier.h"
+#include "host/mainsystem/LoadDLL.h"
+
+#include "foundation/common/InterfaceIds.h"
+#include "foundation/usernotice/UserNotice.h"
+#include "platform/Headless.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using platform::CHeadlessUi;
+
+class LoadDLL : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CHeadlessUi::Instance().Reset();
+        usernotice::SetNoBoxes(false);
+        folder.MakeHostFolder("plugins");
+        folder.MakeHostFolder("DLL");
+        std::filesystem::copy_file(MEREL_FIXTURE_PLUGIN, folder.HostPath("DLL/Plugin.so"));
+        std::filesystem::copy_file(MEREL_FIXTURE_EXITPATCH, folder.HostPath("plugins/NoExport.so"));
+        setenv("MEREL_PLUGIN_LOG", folder.HostPath("plugin.log").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("MEREL_PLUGIN_LOG");
+        supplier->Release();
+    }
+
+    int SupplierCalls() const
+    {
+        std::ifstream in(folder.HostPath("plugin.log"));
+        int lines = 0;
+        for (std::string line; std::getline(in, line);)
+            ++lines;
+        return lines;
+    }
+
+    testsupport::CTempFolder folder;
+    IComponentSupplier* supplier = new mainsystem::CComponentSupplier;
+    mainsystem::CLoadDLL loader;
+};
+
+TEST_F(LoadDLL, LooksInThePluginFolderThenTheDLLFolder)
+{
+    ASSERT_TRUE(loader.Load({"Plugin.dll", "NoExport.dll", "Plugin.dll"}, folder.EnginePath("plugins"),
+                            folder.EnginePath("DLL"), supplier));
+    EXPECT_EQ(loader.GetLoadedCount(), 3u);
+    // The same name twice is shown once and loaded (and handed the supplier) twice.
+    ASSERT_EQ(CHeadlessUi::Instance().GetMessageBoxes().size(), 1u);
+    EXPECT_NE(CHeadlessUi::Instance().GetMessageBoxes()[0].text.find("Plugin.dll"), std::string::npos);
+    EXPECT_EQ(SupplierCalls(), 2);
+    loader.Free();
+    EXPECT_EQ(loader.GetLoadedCount(), 0u);
+}
+
+TEST_F(LoadDLL, StopsAtTheFirstThatCannotBeLoaded)
+{
+    for (const char* bad : {"Missing.dll", "..\\DLL\\Plugin.dll", "/tmp/Plugin.dll"}) {
+        SCOPED_TRACE(bad);
+        CHeadlessUi::Instance().Reset();
+        EXPECT_FALSE(loader.Load({"Plugin.dll", bad, "NoExport.dll"}, folder.EnginePath("plugins"),
+                                 folder.EnginePath("DLL"), supplier));
+        EXPECT_EQ(loader.GetLoadedCount(), 1u);
+        ASSERT_EQ(CHeadlessUi::Instance().GetMessageBoxes().size(), 1u);
+        EXPECT_NE(CHeadlessUi::Instance().GetMessageBoxes()[0].text.find(bad), std::string::npos);
+    }
+}
+
+TEST(ComponentSupplier, OffersNewCodecsAndNothingElse)
+{
+    mainsystem::CComponentSupplier supplier;
+    for (const GUID& codec : {IID_IDecompressor, IID_ICompressor, IID_ICompressorFast, IID_ICompressorBest,
+                              IID_ICompressorStored}) {
+        auto* object = static_cast<IInterface*>(supplier.QueryInterface(codec));
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->Release(), 0);
+    }
+    EXPECT_EQ(supplier.QueryInterface(IID_IOBKFactory), nullptr);
+    EXPECT_EQ(supplier.QueryInterface(IID_IMainWindow), nullptr);
+}
+
+} // namespace
