@@ -26,6 +26,15 @@ std::string JoinCommandLine(int argc, char** argv)
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// On a desktop SDL talks to the session's message bus, whose library keeps
+// one buffer for the life of the process; the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     return host::RunProgram(JoinCommandLine(argc, argv));
