@@ -6,6 +6,7 @@
 #include "tools/ainasm/AinWriter.h"
 #include "tools/ainasm/Assembler.h"
 #include "vm/tarnvm/AinLoader.h"
+#include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/MemoryFile.h"
 #include "vm/tarnvm/MemoryFileCompress.h"
 #include "vm/tarnvm/PageMachine.h"
@@ -54,6 +55,12 @@ public:
     {
         returnedPage = -1;
         return true;
+    }
+    tarnvm::CHLLArg& RunMethod(tarnvm::CHLLArg& result, std::int32_t, std::int32_t,
+                               std::span<const tarnvm::CHLLValue>) override
+    {
+        result = tarnvm::CHLLArg();
+        return result;
     }
     std::int32_t GetCurrentLocalPage() const override { return -1; }
 

@@ -2,6 +2,7 @@
 
 #include "tests/support/AinFixture.h"
 #include "vm/tarnvm/AinLoader.h"
+#include "vm/tarnvm/HLLValue.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,19 @@ bool CFakePageMachine::RunMethod(std::int32_t function, std::int32_t thisPage, s
     returnedPage = -1;
     runs.push_back({function, thisPage});
     return onRun ? onRun(runs.back(), returnedPage) : true;
+}
+
+tarnvm::CHLLArg& CFakePageMachine::RunMethod(tarnvm::CHLLArg& result, std::int32_t function, std::int32_t thisPage,
+                                            std::span<const tarnvm::CHLLValue> arguments)
+{
+    SCall call{function, thisPage, {}};
+    for (const tarnvm::CHLLValue& argument : arguments)
+        argument.AppendWords(call.words);
+    calls.push_back(std::move(call));
+    result = tarnvm::CHLLArg();
+    if (onCall)
+        onCall(calls.back(), result);
+    return result;
 }
 
 std::int32_t CFakePageMachine::Function(std::string_view name) const

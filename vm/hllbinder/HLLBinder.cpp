@@ -2,9 +2,13 @@
 
 #include "foundation/formatter/FormatString.h"
 #include "foundation/usernotice/UserNotice.h"
+#include "vm/tarnvm/ArrayLibrary.h"
+#include "vm/tarnvm/DelegateLibrary.h"
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/IntFloatLibrary.h"
 #include "vm/tarnvm/MathLibrary.h"
+#include "vm/tarnvm/StringLibrary.h"
+#include "vm/tarnvm/TarnVMLibrary.h"
 
 #include <array>
 
@@ -37,9 +41,9 @@ std::array<SBuiltIn, kBuiltInLibraryCount>& BuiltIns()
         {"system", nullptr},
         {"Int", tarnvm::IntDispatch},
         {"Float", tarnvm::FloatDispatch},
-        {"String", nullptr},
-        {"Array", nullptr},
-        {"Delegate", nullptr},
+        {"String", tarnvm::StringDispatch},
+        {"Array", tarnvm::ArrayDispatch},
+        {"Delegate", tarnvm::DelegateDispatch},
         {"Math", tarnvm::MathDispatch},
         {"ZudodoModelEngine", nullptr},
         {"FileOperation", nullptr},
@@ -63,7 +67,7 @@ std::array<SBuiltIn, kBuiltInLibraryCount>& BuiltIns()
         {"VuzaEngine", nullptr},
         {"HTTPDownloader", nullptr},
         {"Clipboard", nullptr},
-        {"TarnVM", nullptr},
+        {"TarnVM", tarnvm::TarnVMDispatch},
         {"TextFile", nullptr},
         {"CGManager", nullptr},
         {"ADVEngine", nullptr},

@@ -5,6 +5,7 @@
 #include "vm/tarnvm/ObjType.h"
 #include "vm/tarnvm/Operators.h"
 #include "vm/tarnvm/Page.h"
+#include "vm/tarnvm/PageMachine.h"
 #include "vm/tarnvm/PageTable.h"
 
 #include <cerrno>
@@ -320,6 +321,15 @@ IVMDelegate* CHLLArg::GetDelegatePage() const
 {
     const CPageTable* table = CPageTable::GetPublished();
     return table ? table->GetDelegatePage(page) : nullptr;
+}
+
+void CHLLArg::Call(CHLLArg& result, std::span<const CHLLValue> arguments) const
+{
+    result = CHLLArg();
+    const CPageTable* table = CPageTable::GetPublished();
+    IPageMachine* machine = table ? table->GetMachine() : nullptr;
+    if (type == typecode::Method && machine)
+        machine->RunMethod(result, value, page < 0 ? -1 : page, arguments);
 }
 
 const CHLLArg& GetHLLArg(const std::vector<CHLLArg>* arguments, std::size_t index)

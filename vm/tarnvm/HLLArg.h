@@ -61,6 +61,13 @@ public:
     IVMArray* GetArrayPage() const;
     IVMDelegate* GetDelegatePage() const;
 
+    // A method reference (95) runs its function on its object page (a plain
+    // function for a negative page) with the argument values, through the
+    // machine of the published page table; result receives what the
+    // function returns. Any other type runs nothing and gives the invalid
+    // record.
+    void Call(CHLLArg& result, std::span<const CHLLValue> arguments) const;
+
 private:
     // The word a slot reference names; false when there is none.
     bool ReadSlot(std::int32_t& word) const;

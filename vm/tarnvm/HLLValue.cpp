@@ -174,6 +174,11 @@ CHLLValue CHLLValue::MakeRef(std::int32_t refType, std::int32_t page, std::int32
     return result;
 }
 
+CHLLValue CHLLValue::RefArray(std::int32_t page)
+{
+    return MakeRef(typecode::RefArray, page, 0);
+}
+
 CHLLValue CHLLValue::MakeRefInt(std::int32_t page, std::int32_t slot)
 {
     return MakeRef(typecode::RefInt, page, slot);

@@ -48,6 +48,28 @@ public:
     void SetBool(bool truth) { Set(typecode::Bool, truth ? 1 : 0); }
     void SetInvalid() { Set(typecode::None, 0); }
     bool IsValid() const { return type != -1; }
+    // The same as new values.
+    static CHLLValue Void()
+    {
+        CHLLValue value;
+        value.SetVoid();
+        return value;
+    }
+    static CHLLValue Int(std::int32_t number)
+    {
+        CHLLValue value;
+        value.SetInt(number);
+        return value;
+    }
+    static CHLLValue Float(float number)
+    {
+        CHLLValue value;
+        value.SetFloat(number);
+        return value;
+    }
+    // The argument array itself (80) with a reference of its own; page -1
+    // names none. Invalid when the page takes no further reference.
+    static CHLLValue RefArray(std::int32_t page);
 
     // A new array of strings holding the texts; invalid when it cannot be
     // made.

@@ -130,7 +130,7 @@ public:
     // if it holds one, is the caller's to release.
     CHLLArg& RunFunction(CHLLArg& result, std::int32_t id, std::span<const CHLLValue> arguments);
     CHLLArg& RunMethod(CHLLArg& result, std::int32_t function, std::int32_t thisPage,
-                       std::span<const CHLLValue> arguments);
+                       std::span<const CHLLValue> arguments) override;
     CHLLArg& RunSubroutine(CHLLArg& result, const SFunction& function, std::int32_t thisPage,
                            std::span<const CHLLValue> arguments);
     // The registry of script functions that native code runs by ID.

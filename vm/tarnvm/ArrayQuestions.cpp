@@ -1,0 +1,281 @@
+#include "vm/tarnvm/ArrayQuestions.h"
+
+#include "vm/tarnvm/HLLArg.h"
+#include "vm/tarnvm/HLLValue.h"
+#include "vm/tarnvm/PageInterfaces.h"
+#include "vm/tarnvm/StringPage.h"
+
+#include <cstring>
+#include <vector>
+
+namespace tarnvm {
+
+namespace {
+
+using arraykind::EKind;
+
+bool IsValueKind(EKind kind)
+{
+    return kind == EKind::IntLike || kind == EKind::Float || kind == EKind::String;
+}
+
+bool IsCallbackKind(EKind kind)
+{
+    return IsValueKind(kind) || kind == EKind::Struct || kind == EKind::PageRef || kind == EKind::PairRef;
+}
+
+template <class T>
+int Sign(T a, T b)
+{
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+int TextSign(const char* a, const char* b)
+{
+    const int difference = std::strcmp(a, b);
+    return difference < 0 ? -1 : difference > 0 ? 1 : 0;
+}
+
+} // namespace
+
+CElementQuestion::CElementQuestion(IVMArray& array, bool (*accepts)(EKind), bool (*report)(std::int32_t))
+    : m_array(array), m_type(array.GetType()), m_kind(arraykind::Of(m_type)), m_supported(accepts(m_kind))
+{
+    if (!m_supported)
+        report(m_type);
+}
+
+bool CElementQuestion::Exists(int index) const
+{
+    // Checked here so that a vanished element is told once, in the
+    // library's words.
+    return (index >= 0 && index < m_array.GetCount()) || arraymessage::ElementMissing();
+}
+
+bool CElementQuestion::ReadInt(int index, int& out) const
+{
+    if (!Exists(index))
+        return false;
+    const int* element = m_array.GetIntPtr(index);
+    if (!element)
+        return arraymessage::ElementMissing();
+    out = *element;
+    return true;
+}
+
+bool CElementQuestion::ReadFloat(int index, float& out) const
+{
+    if (!Exists(index))
+        return false;
+    const float* element = m_array.GetFloatPtr(index);
+    if (!element)
+        return arraymessage::ElementMissing();
+    out = *element;
+    return true;
+}
+
+bool CElementQuestion::ReadText(int index, const char*& out) const
+{
+    if (!Exists(index))
+        return false;
+    IString* element = m_array.GetString(index);
+    if (!element)
+        return arraymessage::ElementMissing();
+    const char* text = element->Get();
+    out = text ? text : "";
+    return true;
+}
+
+CNaturalQuestion::CNaturalQuestion(IVMArray& array, EUse use)
+    : CElementQuestion(array, IsValueKind, use == EUse::Order ? arraymessage::CannotSort : arraymessage::CannotCompare)
+{
+}
+
+bool CNaturalQuestion::Less(int i, int j) const
+{
+    if (!m_supported)
+        return false;
+    switch (m_kind) {
+    case EKind::IntLike: {
+        int a, b;
+        return ReadInt(i, a) && ReadInt(j, b) && a < b;
+    }
+    case EKind::Float: {
+        float a, b;
+        return ReadFloat(i, a) && ReadFloat(j, b) && a < b;
+    }
+    default: {
+        const char* a;
+        const char* b;
+        return ReadText(i, a) && ReadText(j, b) && std::strcmp(a, b) < 0;
+    }
+    }
+}
+
+bool CNaturalQuestion::Equal(int i, int j) const
+{
+    if (!m_supported)
+        return false;
+    switch (m_kind) {
+    case EKind::IntLike: {
+        int a, b;
+        if (!ReadInt(i, a) || !ReadInt(j, b))
+            return false;
+        return m_type == typecode::Bool ? (a != 0) == (b != 0) : a == b;
+    }
+    case EKind::Float: {
+        float a, b;
+        return ReadFloat(i, a) && ReadFloat(j, b) && a == b;
+    }
+    default: {
+        const char* a;
+        const char* b;
+        return ReadText(i, a) && ReadText(j, b) && std::strcmp(a, b) == 0;
+    }
+    }
+}
+
+CValueQuestion::CValueQuestion(IVMArray& array, const CHLLArg& value)
+    : CElementQuestion(array, IsValueKind, arraymessage::CannotSearch)
+{
+    if (!m_supported)
+        return;
+    switch (m_kind) {
+    case EKind::IntLike:
+        if (m_type == typecode::Bool)
+            m_bool = value.GetBool();
+        else
+            m_int = value.GetInt();
+        break;
+    case EKind::Float:
+        m_float = value.GetFloat();
+        break;
+    default:
+        m_text = value.GetString();
+        break;
+    }
+}
+
+bool CValueQuestion::Equal(int index) const
+{
+    if (!m_supported)
+        return false;
+    switch (m_kind) {
+    case EKind::IntLike: {
+        int element;
+        if (!ReadInt(index, element))
+            return false;
+        return m_type == typecode::Bool ? (element != 0) == m_bool : element == m_int;
+    }
+    case EKind::Float: {
+        float element;
+        return ReadFloat(index, element) && element == m_float;
+    }
+    default: {
+        const char* element;
+        return ReadText(index, element) && m_text == element;
+    }
+    }
+}
+
+int CValueQuestion::Compare(int index) const
+{
+    if (!m_supported)
+        return 0;
+    switch (m_kind) {
+    case EKind::IntLike: {
+        int element;
+        if (!ReadInt(index, element))
+            return 0;
+        return Sign(element, m_type == typecode::Bool ? (m_bool ? 1 : 0) : m_int);
+    }
+    case EKind::Float: {
+        float element;
+        return ReadFloat(index, element) ? Sign(element, m_float) : 0;
+    }
+    default: {
+        const char* element;
+        return ReadText(index, element) ? TextSign(element, m_text.c_str()) : 0;
+    }
+    }
+}
+
+CCallbackQuestion::CCallbackQuestion(IVMArray& array, const CHLLArg& callback, bool (*report)(std::int32_t))
+    : CElementQuestion(array, IsCallbackKind, report), m_callback(callback)
+{
+}
+
+bool CCallbackQuestion::Ask(int index) const
+{
+    std::int32_t answer = 0;
+    return Run(index, -1, false, answer) && answer != 0;
+}
+
+bool CCallbackQuestion::Ask(int i, int j) const
+{
+    std::int32_t answer = 0;
+    return Run(i, j, false, answer) && answer != 0;
+}
+
+int CCallbackQuestion::Compare(int index) const
+{
+    std::int32_t answer = 0;
+    return Run(index, -1, true, answer) ? answer : 0;
+}
+
+bool CCallbackQuestion::Run(int i, int j, bool asInt, std::int32_t& answer) const
+{
+    if (!m_supported)
+        return false;
+    std::vector<CHLLValue> arguments;
+    arguments.reserve(4);
+    const auto passElement = [&](int index) {
+        switch (m_kind) {
+        case EKind::IntLike: {
+            int element;
+            if (!ReadInt(index, element))
+                return false;
+            if (m_type == typecode::Bool)
+                arguments.emplace_back(element != 0);
+            else
+                arguments.emplace_back().SetInt(element);
+            return true;
+        }
+        case EKind::Float: {
+            float element;
+            if (!ReadFloat(index, element))
+                return false;
+            arguments.emplace_back().SetFloat(element);
+            return true;
+        }
+        case EKind::String: {
+            const char* element;
+            if (!ReadText(index, element))
+                return false;
+            // The function gets a copy: what it does to its argument stays
+            // out of the array.
+            arguments.emplace_back(element);
+            return true;
+        }
+        default:
+            if (!Exists(index))
+                return false;
+            arguments.emplace_back().SetInt(m_array.GetPageNumberAt(index));
+            if (m_kind == EKind::PairRef)
+                arguments.emplace_back().SetInt(m_array.GetRefIndexAt(index));
+            return true;
+        }
+    };
+    bool read = passElement(i) && (j < 0 || passElement(j));
+    if (read && m_callback.type == typecode::Method) {
+        CHLLArg result;
+        m_callback.Call(result, arguments);
+        answer = asInt ? result.GetInt() : (result.GetBool() ? 1 : 0);
+        result.Release();
+    }
+    for (CHLLValue& argument : arguments)
+        argument.Release();
+    return read;
+}
+
+} // namespace tarnvm
