@@ -2,13 +2,9 @@
 // calls (fib 30), a counting loop of 10^8 steps, and 100,000 string
 // concatenations. Each case runs the whole program once per iteration;
 // loading and compiling stay outside the timing.
-#include "foundation/host/MainSystem.h"
-#include "foundation/host/ProcessGlobals.h"
-#include "platform/HostPath.h"
+#include "bench/vm/ScriptFolder.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/ScriptProgram.h"
-#include "tools/ainasm/AinWriter.h"
-#include "tools/ainasm/Assembler.h"
 #include "vm/tarnvm/JaffaVM.h"
 
 #include <benchmark/benchmark.h>
@@ -19,11 +15,7 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -108,54 +100,16 @@ const char kLuaConcat[] = R"(
     return resets
 )";
 
-// A start folder holding one compiled script, for as long as the object
-// lives.
-class CScriptFolder {
-public:
-    explicit CScriptFolder(const std::string& assembly)
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "merel-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            return;
-        m_folder = pattern;
-        ainasm::SAinImage image;
-        ainasm::CAssembler assembler;
-        if (!assembler.Assemble(assembly, image)) {
-            m_error = assembler.Error();
-            return;
-        }
-        const std::vector<std::uint8_t> bytes = ainasm::CAinWriter::WriteFile(image);
-        std::ofstream(m_folder / "code.ain", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        host::SetStartFolder(platform::ToEnginePath(m_folder.string()));
-    }
-    ~CScriptFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-    const std::string& Error() const { return m_error; }
-
-private:
-    std::filesystem::path m_folder;
-    std::string m_error;
-};
-
-class CNoSetUp : public IInitMainSystem {
-public:
-    bool AnalyseExternalDefinitions() override { return true; }
-};
-
 void RunMerel(benchmark::State& state, const std::string& assembly, std::int32_t expected)
 {
-    CScriptFolder folder(assembly);
+    benchvm::CScriptFolder folder(assembly);
     if (!folder.Error().empty()) {
         state.SkipWithError(folder.Error().c_str());
         return;
     }
     testsupport::CFakeMainSystem mainSystem;
     mainSystem.pumpsBeforeQuit = 0;
-    CNoSetUp setUp;
+    benchvm::CNoSetUp setUp;
     for (auto _ : state) {
         state.PauseTiming();
         auto* vm = new tarnvm::CJaffaVM(nullptr);

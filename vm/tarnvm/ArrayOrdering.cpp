@@ -150,13 +150,15 @@ bool StableSortValues(IVMArray& array, int count, bool descending)
     return false;
 }
 
+// Ints that compare equal are the same int, so every correct sort leaves
+// them in one arrangement and the fastest may serve. Floats are not (0.0 and
+// -0.0, NaNs) and keep the quicksort's own arrangement.
 bool QuickSortValues(IVMArray& array, int count)
 {
     const EKind kind = arraykind::Of(array.GetType());
     if (kind == EKind::IntLike) {
         if (int* elements = Elements<int>(array, count)) {
-            CRawOrder<int> order(elements);
-            QuickSort(order, 0, count);
+            std::sort(elements, elements + count);
             return true;
         }
     } else if (kind == EKind::Float) {

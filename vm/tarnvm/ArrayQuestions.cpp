@@ -5,8 +5,9 @@
 #include "vm/tarnvm/PageInterfaces.h"
 #include "vm/tarnvm/StringPage.h"
 
+#include <array>
 #include <cstring>
-#include <vector>
+#include <span>
 
 namespace tarnvm {
 
@@ -97,16 +98,18 @@ bool CNaturalQuestion::Less(int i, int j) const
         return false;
     switch (m_kind) {
     case EKind::IntLike: {
-        int a, b;
+        int a = 0;
+        int b = 0;
         return ReadInt(i, a) && ReadInt(j, b) && a < b;
     }
     case EKind::Float: {
-        float a, b;
+        float a = 0.0f;
+        float b = 0.0f;
         return ReadFloat(i, a) && ReadFloat(j, b) && a < b;
     }
     default: {
-        const char* a;
-        const char* b;
+        const char* a = "";
+        const char* b = "";
         return ReadText(i, a) && ReadText(j, b) && std::strcmp(a, b) < 0;
     }
     }
@@ -118,18 +121,20 @@ bool CNaturalQuestion::Equal(int i, int j) const
         return false;
     switch (m_kind) {
     case EKind::IntLike: {
-        int a, b;
+        int a = 0;
+        int b = 0;
         if (!ReadInt(i, a) || !ReadInt(j, b))
             return false;
         return m_type == typecode::Bool ? (a != 0) == (b != 0) : a == b;
     }
     case EKind::Float: {
-        float a, b;
+        float a = 0.0f;
+        float b = 0.0f;
         return ReadFloat(i, a) && ReadFloat(j, b) && a == b;
     }
     default: {
-        const char* a;
-        const char* b;
+        const char* a = "";
+        const char* b = "";
         return ReadText(i, a) && ReadText(j, b) && std::strcmp(a, b) == 0;
     }
     }
@@ -162,17 +167,17 @@ bool CValueQuestion::Equal(int index) const
         return false;
     switch (m_kind) {
     case EKind::IntLike: {
-        int element;
+        int element = 0;
         if (!ReadInt(index, element))
             return false;
         return m_type == typecode::Bool ? (element != 0) == m_bool : element == m_int;
     }
     case EKind::Float: {
-        float element;
+        float element = 0.0f;
         return ReadFloat(index, element) && element == m_float;
     }
     default: {
-        const char* element;
+        const char* element = "";
         return ReadText(index, element) && m_text == element;
     }
     }
@@ -184,17 +189,17 @@ int CValueQuestion::Compare(int index) const
         return 0;
     switch (m_kind) {
     case EKind::IntLike: {
-        int element;
+        int element = 0;
         if (!ReadInt(index, element))
             return 0;
         return Sign(element, m_type == typecode::Bool ? (m_bool ? 1 : 0) : m_int);
     }
     case EKind::Float: {
-        float element;
+        float element = 0.0f;
         return ReadFloat(index, element) ? Sign(element, m_float) : 0;
     }
     default: {
-        const char* element;
+        const char* element = "";
         return ReadText(index, element) ? TextSign(element, m_text.c_str()) : 0;
     }
     }
@@ -227,54 +232,56 @@ bool CCallbackQuestion::Run(int i, int j, bool asInt, std::int32_t& answer) cons
 {
     if (!m_supported)
         return false;
-    std::vector<CHLLValue> arguments;
-    arguments.reserve(4);
+    // At most two words for each of two elements; kept off the heap, as a
+    // sort asks this for every comparison.
+    std::array<CHLLValue, 4> arguments;
+    std::size_t count = 0;
     const auto passElement = [&](int index) {
         switch (m_kind) {
         case EKind::IntLike: {
-            int element;
+            int element = 0;
             if (!ReadInt(index, element))
                 return false;
             if (m_type == typecode::Bool)
-                arguments.emplace_back(element != 0);
+                arguments[count++] = CHLLValue(element != 0);
             else
-                arguments.emplace_back().SetInt(element);
+                arguments[count++].SetInt(element);
             return true;
         }
         case EKind::Float: {
-            float element;
+            float element = 0.0f;
             if (!ReadFloat(index, element))
                 return false;
-            arguments.emplace_back().SetFloat(element);
+            arguments[count++].SetFloat(element);
             return true;
         }
         case EKind::String: {
-            const char* element;
+            const char* element = "";
             if (!ReadText(index, element))
                 return false;
             // The function gets a copy: what it does to its argument stays
             // out of the array.
-            arguments.emplace_back(element);
+            arguments[count++] = CHLLValue(element);
             return true;
         }
         default:
             if (!Exists(index))
                 return false;
-            arguments.emplace_back().SetInt(m_array.GetPageNumberAt(index));
+            arguments[count++].SetInt(m_array.GetPageNumberAt(index));
             if (m_kind == EKind::PairRef)
-                arguments.emplace_back().SetInt(m_array.GetRefIndexAt(index));
+                arguments[count++].SetInt(m_array.GetRefIndexAt(index));
             return true;
         }
     };
     bool read = passElement(i) && (j < 0 || passElement(j));
     if (read && m_callback.type == typecode::Method) {
         CHLLArg result;
-        m_callback.Call(result, arguments);
+        m_callback.Call(result, std::span<const CHLLValue>(arguments.data(), count));
         answer = asInt ? result.GetInt() : (result.GetBool() ? 1 : 0);
         result.Release();
     }
-    for (CHLLValue& argument : arguments)
-        argument.Release();
+    for (std::size_t i = 0; i < count; ++i)
+        arguments[i].Release();
     return read;
 }
 

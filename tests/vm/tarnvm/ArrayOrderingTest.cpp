@@ -112,6 +112,10 @@ TEST_F(ArrayOrdering, QuickSortsAndEndsWithAnyComparison)
     std::sort(permuted.begin(), permuted.end());
     EXPECT_EQ(permuted, expected);
 
+    const std::int32_t floats = MakeFloatArray({3.0f, -1.5f, 2.0f, 0.0f, -1.5f});
+    Call(QuickSort, {Self(floats)});
+    EXPECT_EQ(Floats(floats), (std::vector<float>{-1.5f, -1.5f, 0.0f, 2.0f, 3.0f}));
+
     const std::int32_t texts = MakeStringArray({"c", "a", "b", "a"});
     Call(QuickSort, {Self(texts)});
     EXPECT_EQ(Texts(texts), (std::vector<std::string>{"a", "a", "b", "c"}));
