@@ -6,6 +6,9 @@
 #include "data/exfile/DefineDataTree.h"
 #include "data/exfile/EXErrorLog.h"
 #include "data/exfile/EXTextAnalyser.h"
+#include "tools/ex/EXBinaryWriter.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
@@ -133,6 +136,19 @@ std::string DumpEXText(std::string_view text)
                                                   definitions, nullptr))
         return "error:\n" + log.GetText();
     return DumpEXDefinitions(definitions);
+}
+
+std::string EXByteForm(std::string_view text)
+{
+    exfile::CDefineDataFactory definitions;
+    exfile::CEXErrorLog log;
+    EXPECT_TRUE(exfile::CEXTextAnalyser(log).AnalyseText(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                         text.size(), definitions, nullptr))
+        << log.GetText();
+    std::vector<std::uint8_t> image;
+    std::string error;
+    EXPECT_TRUE(ex::WriteEXBinary(definitions, image, error)) << error;
+    return std::string(image.begin(), image.end());
 }
 
 } // namespace testsupport

@@ -21,4 +21,8 @@ std::string DumpEXDefinitions(const exfile::CDefineDataFactory& definitions);
 // analysis log when it fails. No debug information.
 std::string DumpEXText(std::string_view text);
 
+// The byte form of EX text, as a file's bytes; fails the current test when
+// the text does not analyse or the writer refuses it.
+std::string EXByteForm(std::string_view text);
+
 } // namespace testsupport

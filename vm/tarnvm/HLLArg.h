@@ -79,6 +79,17 @@ private:
 // fewer arguments: libraries never read past what the script declared.
 const CHLLArg& GetHLLArg(const std::vector<CHLLArg>* arguments, std::size_t index);
 
+// The arguments of one library call by position, each read as GetHLLArg
+// reads it.
+class CHLLArgs {
+public:
+    explicit CHLLArgs(const std::vector<CHLLArg>* arguments) : m_arguments(arguments) {}
+    const CHLLArg& operator[](std::size_t index) const { return GetHLLArg(m_arguments, index); }
+
+private:
+    const std::vector<CHLLArg>* m_arguments;
+};
+
 namespace hlltype {
 // Int, float, bool and enum: the value field is the value.
 bool IsScalar(std::int32_t type);

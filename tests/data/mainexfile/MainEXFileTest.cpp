@@ -1,31 +1,16 @@
-#include "data/exfile/DefineDataFactory.h"
-#include "data/exfile/EXTextAnalyser.h"
-#include "data/exfile/EXErrorLog.h"
 #include "data/mainexfile/MainEXFile.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "platform/Headless.h"
+#include "tests/support/EXDump.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/StartFolder.h"
 #include "tests/support/TempFolder.h"
-#include "tools/ex/EXBinaryWriter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The byte form of EX text, as a file's bytes.
-std::string ByteForm(const std::string& text)
-{
-    exfile::CDefineDataFactory set;
-    exfile::CEXErrorLog log;
-    EXPECT_TRUE(exfile::CEXTextAnalyser(log).AnalyseText(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                                         text.size(), set, nullptr))
-        << log.GetText();
-    std::vector<std::uint8_t> image;
-    std::string error;
-    EXPECT_TRUE(ex::WriteEXBinary(set, image, error)) << error;
-    return std::string(image.begin(), image.end());
-}
+using testsupport::EXByteForm;
 
 class MainEXFile : public ::testing::Test {
 protected:
@@ -53,7 +38,7 @@ protected:
 
 TEST_F(MainEXFile, TheMainDataIsTheGameFileBetweenTheDebugFolders)
 {
-    folder.WriteHostFile("gameEX.ex", ByteForm("a = \"main\"\nb = \"main\"\nc = \"main\""));
+    folder.WriteHostFile("gameEX.ex", EXByteForm("a = \"main\"\nb = \"main\"\nc = \"main\""));
     folder.MakeHostFolder("DebugData/01_First/EX/sub");
     folder.MakeHostFolder("DebugData/02_Last/EX");
     folder.WriteHostFile("DebugData/01_First/EX/sub/first.txtex", "a = \"first\"");
@@ -87,7 +72,7 @@ TEST_F(MainEXFile, LoadedFilesGetNumbersThatAreNeverHandedOutTwice)
     folder.WriteHostFile("short.txtex", "v = 1");
     EXPECT_EQ(State().LoadEXFile(Path("short.txtex")), -1);
     folder.WriteHostFile("one.txtex", "v = \"one\" // comment");
-    folder.WriteHostFile("two.ex", ByteForm("v = \"two\""));
+    folder.WriteHostFile("two.ex", EXByteForm("v = \"two\""));
     EXPECT_EQ(State().LoadEXFile(Path("one.txtex")), 2);
     EXPECT_EQ(State().LoadEXFile(Path("two.ex")), 3);
     EXPECT_EQ(State().LoadEXFile(Path("missing.txtex")), -1);
@@ -102,7 +87,7 @@ TEST_F(MainEXFile, LoadedFilesGetNumbersThatAreNeverHandedOutTwice)
 TEST_F(MainEXFile, FrontFilesAreKeptByNameWhetherOrNotTheyCouldBeRead)
 {
     ASSERT_TRUE(LoadMainEXFile(mainSystem));
-    folder.WriteHostFile("patch.ex", ByteForm("a = \"patch\""));
+    folder.WriteHostFile("patch.ex", EXByteForm("a = \"patch\""));
     folder.WriteHostFile("source.txtex", "a = \"source\"");
     EXPECT_FALSE(State().AddEXFileFront(Path("gone.txt")));
     EXPECT_TRUE(State().AddEXFileFront(Path("patch.txt")));
