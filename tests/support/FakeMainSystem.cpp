@@ -96,6 +96,16 @@ private:
     CFakeMainSystem& m_owner;
 };
 
+class COpenWeb : public IOpenWeb {
+public:
+    explicit COpenWeb(CFakeMainSystem& owner) : m_owner(owner) {}
+    void OpenURL(const char* address) override { m_owner.openedAddresses.emplace_back(address ? address : ""); }
+    void OpenFile(const char* path) override { m_owner.openedAddresses.emplace_back(path ? path : ""); }
+
+private:
+    CFakeMainSystem& m_owner;
+};
+
 // Debug information that describes only a number of functions.
 class CDebugFile : public IDebugFile {
 public:
@@ -193,7 +203,7 @@ class CFakeMainSystem::CServices {
 public:
     explicit CServices(CFakeMainSystem& owner)
         : winMsg(owner), shutdown(owner), timer(owner), quillPath(owner), fennIni(owner), gameVersion(owner),
-          debugMode(owner), debugFile(owner), mainWindow(owner), ideWnd(owner)
+          debugMode(owner), debugFile(owner), mainWindow(owner), ideWnd(owner), openWeb(owner)
     {
     }
 
@@ -207,6 +217,7 @@ public:
     CDebugFile debugFile;
     CMainWindow mainWindow;
     CIDEWnd ideWnd;
+    COpenWeb openWeb;
 };
 
 CFakeMainSystem::CFakeMainSystem()
@@ -258,6 +269,8 @@ void* CFakeMainSystem::QueryInterface(const GUID& iid)
         return static_cast<IMainWindow*>(&s.mainWindow);
     if (is(IID_IIDEWnd))
         return static_cast<IIDEWnd*>(&s.ideWnd);
+    if (is(IID_IOpenWeb))
+        return static_cast<IOpenWeb*>(&s.openWeb);
     if (is(IID_IOutputLog) && hasOutputLog)
         return static_cast<IOutputLog*>(&outputLog);
     return nullptr;

@@ -66,6 +66,7 @@ public:
     // What was asked.
     int pumpCount = 0;
     int shutdownRequests = 0;
+    std::vector<std::string> openedAddresses;
     int gameVersion = 100;
     bool reloadRequested = false;
     bool restarted = false;

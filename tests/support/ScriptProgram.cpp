@@ -16,13 +16,15 @@ constexpr const char kMessageBodies[] = R"(
 std::string ScriptProgram(const SScriptProgram& program)
 {
     std::string text = "version 12\nmain \"main\"\ncode {\n";
+    const std::string_view bodies = program.messageBodies.empty() ? kMessageBodies : program.messageBodies;
     if (program.codeLast) {
-        text += kMessageBodies;
+        text += bodies;
+        text += '\n';
         text += program.code;
     } else {
         text += program.code;
         text += '\n';
-        text += kMessageBodies;
+        text += bodies;
     }
     text += "\n}\nfunctions {\n\"main\" void () at main {";
     text += program.mainLocals;
@@ -32,7 +34,9 @@ std::string ScriptProgram(const SScriptProgram& program)
         "message::detail::GetReadMessageTextColor" void (ref int r, void, ref int g, void, ref int b, void) at color_body,
     )";
     text += program.functions;
-    text += "\n}\nlibraries { \"system\" }\n";
+    text += "\n}\nlibraries { ";
+    text += program.libraries;
+    text += " }\n";
     text += program.tables;
     text += '\n';
     return text;

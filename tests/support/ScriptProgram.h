@@ -9,7 +9,7 @@ namespace testsupport {
 // code and tables: "main" (function 0) starts at the label `main`, the three
 // message functions every program defines follow as functions 1 to 3, and
 // the "system" library is library 0 (its function 2, "Peek", is the message
-// pump). `functions` lists further function records (numbered from 4),
+// pump) unless `libraries` says otherwise. `functions` lists further function records (numbered from 4),
 // `tables` further statements (globals, strings, structs), `mainLocals` the
 // main function's locals.
 struct SScriptProgram {
@@ -17,6 +17,11 @@ struct SScriptProgram {
     std::string_view functions;
     std::string_view tables;
     std::string_view mainLocals;
+    // The declared libraries, "system" first unless the test says otherwise.
+    std::string_view libraries = "\"system\"";
+    // Code of the three message functions, at the labels message_body,
+    // rate_body and color_body; empty: each does nothing (the rate is 1.0).
+    std::string_view messageBodies;
     // The given code at the very end of the code buffer.
     bool codeLast = false;
 };

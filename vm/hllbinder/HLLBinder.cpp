@@ -8,6 +8,7 @@
 #include "vm/tarnvm/IntFloatLibrary.h"
 #include "vm/tarnvm/MathLibrary.h"
 #include "vm/tarnvm/StringLibrary.h"
+#include "vm/tarnvm/SystemLibrary.h"
 #include "vm/tarnvm/TarnVMLibrary.h"
 
 #include <array>
@@ -38,7 +39,7 @@ struct SBuiltIn {
 std::array<SBuiltIn, kBuiltInLibraryCount>& BuiltIns()
 {
     static std::array<SBuiltIn, kBuiltInLibraryCount> table = {{
-        {"system", nullptr},
+        {"system", tarnvm::SystemDispatch},
         {"Int", tarnvm::IntDispatch},
         {"Float", tarnvm::FloatDispatch},
         {"String", tarnvm::StringDispatch},

@@ -12,6 +12,7 @@
 #include "foundation/host/WindowServices.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "platform/Clock.h"
+#include "vm/hllbinder/HLLBinder.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/Instructions.h"
@@ -77,11 +78,8 @@ bool CJaffaVM::Initialize(IMainSystem* mainSystem, IInitMainSystem* initMainSyst
 
     filesystem::CFilePath breakFile(host::GetStartFolder());
     breakFile.Append(kBreakFileName);
-    if (filesystem::GetEntryKind(breakFile.Get()) == filesystem::EEntryKind::File) {
-        SetRunning(false);
-        if (IsDebugMode() && m_state == vmstate::Run)
-            m_state = vmstate::Polling;
-    }
+    if (filesystem::GetEntryKind(breakFile.Get()) == filesystem::EEntryKind::File)
+        HoldBeforeNextInstruction();
     return true;
 }
 
@@ -97,6 +95,7 @@ bool CJaffaVM::LoadProgram()
         path.Append(fileName);
         fileName = path.Get();
     }
+    m_program.SetLibraryBinder(hllbinder::BindHLLLibraries);
     if (!m_program.Load(fileName))
         return usernotice::Error(FormatString(msg::kAinParse, fileName.c_str()));
     if (!RegisterMessageFunctions(*this))
@@ -255,6 +254,21 @@ bool CJaffaVM::HoldForDebugger()
         }
     }
     return true;
+}
+
+bool CJaffaVM::PumpMessagesOnce()
+{
+    if (PumpMessages(false))
+        return true;
+    m_state = vmstate::Leave;
+    return false;
+}
+
+void CJaffaVM::HoldBeforeNextInstruction()
+{
+    SetRunning(false);
+    if (IsDebugMode() && m_state == vmstate::Run)
+        m_state = vmstate::Polling;
 }
 
 bool CJaffaVM::PumpMessages(bool idle)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -105,6 +106,14 @@ public:
     bool RefreshStructPage();
     // Stops the script without a report, as a stop chosen by the user does.
     void StopExecution();
+    // The script's own pump of the window messages, once a frame: false,
+    // with the machine leaving its run, once the pump answers that the
+    // window is closing or a reload is due.
+    bool PumpMessagesOnce();
+    // Holds the machine before its next instruction, pumping messages until
+    // it is released, as the debugger holds it; in debug mode a running
+    // machine also switches to polling, so that the debugger can step it.
+    void HoldBeforeNextInstruction();
     bool ReleaseGlobals();
 
     // One instruction as the debugger sees it: held while the running flag
@@ -231,8 +240,25 @@ private:
     bool ExecReturn();
     bool ExecMark(unsigned opcode);
     bool ExecCallHll(ELoop loop);
+    bool ExecResumeCall(std::int32_t function);
+    bool CallLibraryEntry(HLLEntryFunc entry, const SLibraryFunction& declared, unsigned function,
+                          std::vector<CHLLArg>& arguments);
+    bool CallSharedObject(const SLibraryFunction& declared, std::vector<CHLLArg>& arguments);
+    // Switches, messages and objects.
+    bool ExecSwitch();
+    bool ExecStrSwitch();
+    bool ExecMsgCall();
+    bool ExecAssert();
+    bool ExecNew();
+    bool ExecAs();
+    // Delegates.
+    bool ExecDgCallBegin();
+    bool ExecDgCall();
+    bool ExecDgNew();
+    bool ExecDgNewFromMethod();
+    bool ExecDgCombine(unsigned opcode);
+    bool ExecDgStrToMethod();
     bool ExecDeletePage();
-    bool ExecNotBuilt(const char* instruction);
     bool ExecUnknown(int opcode);
     bool ExecFetchFailure(const std::uint8_t* at);
 
@@ -295,6 +321,12 @@ private:
     // instruction; no string instruction runs script code.
     std::string m_leftText;
     std::string m_rightText;
+
+    // The argument lists of the library calls in progress, one per nesting
+    // level (a library may run script code that calls libraries again),
+    // kept so that a call allocates nothing.
+    std::vector<std::unique_ptr<std::vector<CHLLArg>>> m_hllArguments;
+    std::size_t m_hllDepth = 0;
 
     std::set<std::int32_t> m_skipOffsets;
     std::map<std::int32_t, std::set<std::string>> m_skipTexts;

@@ -522,21 +522,21 @@ L_S_GT:
 L_S_LTE:
 L_S_GTE:
     CALL(ExecSCompare(static_cast<int>(opcode)));
-L_MSG_CALL:
-L_CMD_SWITCH:
-L_STRSWITCH:
-L_ASSERT:
-L_NEW:
-L_AS:
-L_DG_CALL:
+    HEAVY(CMD_SWITCH, ExecSwitch())
+    HEAVY(STRSWITCH, ExecStrSwitch())
+    HEAVY(MSG_CALL, ExecMsgCall())
+    HEAVY(ASSERT, ExecAssert())
+    HEAVY(NEW, ExecNew())
+    HEAVY(AS, ExecAs())
+    HEAVY(DG_CALLBEGIN, ExecDgCallBegin())
+    HEAVY(DG_CALL, ExecDgCall())
+    HEAVY(DG_NEW, ExecDgNew())
+    HEAVY(DG_NEW_FROM_METHOD, ExecDgNewFromMethod())
+    HEAVY(DG_STR_TO_METHOD, ExecDgStrToMethod())
 L_DG_ASSIGN:
 L_DG_PLUSA:
-L_DG_NEW_FROM_METHOD:
 L_DG_MINUSA:
-L_DG_CALLBEGIN:
-L_DG_NEW:
-L_DG_STR_TO_METHOD:
-    CALL(ExecNotBuilt(NameOf(opcode)));
+    CALL(ExecDgCombine(opcode));
 L_UNKNOWN:
     CALL(ExecUnknown(static_cast<int>(opcode)));
 

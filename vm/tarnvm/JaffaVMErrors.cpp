@@ -170,9 +170,4 @@ bool CJaffaVM::ExecFetchFailure(const std::uint8_t* at)
     return ReportNamedError(InstructionName(opcode), msg::kCodeEnd);
 }
 
-bool CJaffaVM::ExecNotBuilt(const char* instruction)
-{
-    return ReportNamedError(instruction, msg::kNotBuilt);
-}
-
 } // namespace tarnvm

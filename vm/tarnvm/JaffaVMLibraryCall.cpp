@@ -1,5 +1,9 @@
 #include "vm/tarnvm/JaffaVM.h"
 
+#include "foundation/formatter/FormatString.h"
+#include "vm/hllbinder/CallDLL.h"
+#include "vm/tarnvm/HLLArg.h"
+#include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/VMMessages.h"
 
 namespace tarnvm {
@@ -10,6 +14,93 @@ namespace {
 // of it.
 constexpr std::int32_t kSystemLibrary = 0;
 constexpr std::int32_t kPumpFunction = 2;
+// Functions 0 and 1 of the first library are the resume save and load,
+// whatever that library is called: they need the machine itself.
+constexpr std::int32_t kResumeSave = 0;
+constexpr std::int32_t kResumeLoad = 1;
+// A result takes at most two words.
+constexpr unsigned kResultWords = 2;
+
+// The declared argument type as this call passes it: 74 stands for the
+// call's type parameter, 75 for its reference form.
+std::int32_t ArgumentType(std::int32_t declared, std::int32_t typeParameter)
+{
+    if (declared == typecode::TypeParam)
+        return typeParameter;
+    if (declared == typecode::RefTypeParam)
+        return hlltype::ToReferenceType(typeParameter);
+    return declared;
+}
+
+unsigned StackWords(std::int32_t type)
+{
+    if (slottype::IsTwoSlotReference(type) || type == typecode::Method)
+        return 2;
+    return type == typecode::Slot ? 0 : 1;
+}
+
+// One argument in the form a shared object receives it: ints, floats and
+// bools by value, script values by their page interfaces, variables by
+// their slot's address. False for a type no shared object can receive.
+bool Marshal(std::int32_t declared, const CHLLArg& argument, const CPageTable& pages, hllbinder::SDllArgument& out)
+{
+    using hllbinder::SDllArgument;
+    switch (declared) {
+    case typecode::Int:
+    case typecode::Enum:
+        out = SDllArgument::Int(argument.GetInt());
+        return true;
+    case typecode::Float:
+        out = SDllArgument::Float(argument.GetFloat());
+        return true;
+    case typecode::Bool:
+        out = SDllArgument::Int(argument.GetBool() ? 1 : 0);
+        return true;
+    case typecode::String:
+    case typecode::RefString:
+        out = SDllArgument::Pointer(static_cast<IString*>(pages.GetStringPage(argument.page)));
+        return true;
+    case typecode::Struct:
+    case typecode::RefStruct:
+    case typecode::StructSlotRef:
+        out = SDllArgument::Pointer(static_cast<IVMStruct*>(pages.GetStructPage(argument.page)));
+        return true;
+    case typecode::Array:
+    case typecode::RefArray:
+        out = SDllArgument::Pointer(static_cast<IVMArray*>(pages.GetArrayPage(argument.page)));
+        return true;
+    case typecode::RefInt:
+    case typecode::RefEnum:
+        out = SDllArgument::Pointer(argument.GetRefInt());
+        return true;
+    case typecode::RefFloat:
+        out = SDllArgument::Pointer(argument.GetRefFloat());
+        return true;
+    case typecode::RefBool:
+        out = SDllArgument::Pointer(argument.GetRefBool());
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Gives the arguments' page references back on every way out of a call.
+class CArgumentRelease {
+public:
+    CArgumentRelease(std::vector<CHLLArg>& arguments, std::size_t& depth) : m_arguments(arguments), m_depth(depth) {}
+    ~CArgumentRelease()
+    {
+        for (CHLLArg& argument : m_arguments)
+            argument.Release();
+        --m_depth;
+    }
+    CArgumentRelease(const CArgumentRelease&) = delete;
+    CArgumentRelease& operator=(const CArgumentRelease&) = delete;
+
+private:
+    std::vector<CHLLArg>& m_arguments;
+    std::size_t& m_depth;
+};
 
 } // namespace
 
@@ -17,17 +108,84 @@ bool CJaffaVM::ExecCallHll(ELoop loop)
 {
     const std::int32_t library = ReadOperand();
     const std::int32_t function = ReadOperand();
-    ReadOperand(); // the type parameter
+    const std::int32_t typeParameter = ReadOperand();
     if (loop == ELoop::ToPump && library == kSystemLibrary && function == kPumpFunction) {
         m_pumpReached = true;
         return true;
     }
+    if (library == kSystemLibrary && (function == kResumeSave || function == kResumeLoad))
+        return ExecResumeCall(function);
     if (library < 0 || static_cast<std::size_t>(library) >= m_program.Libraries().size())
         return ReportNamedError("CALLHLL", msg::kHllLibrary);
-    if (!m_program.GetLibraryFunction(library, function))
+    const SLibraryFunction* declared = m_program.GetLibraryFunction(library, function);
+    if (!declared)
         return ReportError(msg::kHllFunction);
-    // No library is bound to an implementation yet.
-    return ReportNamedError("CALLHLL", msg::kHllPointer);
+
+    // Every argument the declaration names must be on the stack; a damaged
+    // script is stopped here rather than handing the library made-up ones.
+    unsigned words = 0;
+    for (const std::int32_t type : declared->argumentTypes)
+        words += StackWords(ArgumentType(type, typeParameter));
+    if (m_stack.Count() < words)
+        return ReportUnderflow("CALLHLL");
+
+    if (m_hllDepth == m_hllArguments.size())
+        m_hllArguments.push_back(std::make_unique<std::vector<CHLLArg>>());
+    std::vector<CHLLArg>& arguments = *m_hllArguments[m_hllDepth++];
+    const CArgumentRelease release(arguments, m_hllDepth);
+    arguments.resize(declared->argumentTypes.size());
+    for (std::size_t i = arguments.size(); i-- > 0;)
+        arguments[i].PopFromStack(ArgumentType(declared->argumentTypes[i], typeParameter), m_stack);
+
+    const SLibrary& target = m_program.Libraries()[static_cast<std::size_t>(library)];
+    return target.entry ? CallLibraryEntry(target.entry, *declared, static_cast<unsigned>(function), arguments)
+                        : CallSharedObject(*declared, arguments);
+}
+
+bool CJaffaVM::CallLibraryEntry(HLLEntryFunc entry, const SLibraryFunction& declared, unsigned function,
+                                std::vector<CHLLArg>& arguments)
+{
+    CHLLValue fresh;
+    CHLLValue result;
+    if (CHLLValue* filled = entry(&fresh, function, &arguments))
+        result.Move(*filled);
+    if (m_stack.Count() + kResultWords > m_stack.Capacity() && !GrowStack("CALLHLL")) {
+        result.Release();
+        return false;
+    }
+    const bool pushed = result.PushToStack(m_stack);
+    result.Release();
+    if (!pushed)
+        return ReportNamedError("CALLHLL", FormatString(msg::kHllCallFailed, declared.name.c_str()));
+    return true;
+}
+
+bool CJaffaVM::CallSharedObject(const SLibraryFunction& declared, std::vector<CHLLArg>& arguments)
+{
+    if (!declared.address)
+        return ReportNamedError("CALLHLL", msg::kHllPointer);
+    hllbinder::SDllArgument block[hllbinder::CCallDLL::kMaxArguments];
+    const std::size_t count = std::min(arguments.size(), std::size(block));
+    bool marshalled = true;
+    for (std::size_t i = 0; i < count && marshalled; ++i) {
+        const std::int32_t type = declared.argumentTypes[i];
+        if (!Marshal(type, arguments[i], m_pages, block[i]))
+            marshalled = ReportError(FormatString(msg::kHllArgumentType, type));
+    }
+    // The call's one result word: 0 when nothing could be called.
+    const std::int32_t word =
+        marshalled ? hllbinder::CCallDLL::DynaCall(block, static_cast<int>(arguments.size()), declared.address,
+                                                   declared.returnType)
+                   : 0;
+    return PushWord(word, "CALLHLL") && marshalled;
+}
+
+bool CJaffaVM::ExecResumeCall(std::int32_t function)
+{
+    // Resume images are not part of this build yet: the call fails as one
+    // of an unknown function does, and takes nothing off the stack.
+    const SLibraryFunction* declared = m_program.GetLibraryFunction(kSystemLibrary, function);
+    return ReportNamedError("CALLHLL", FormatString(msg::kHllCallFailed, declared ? declared->name.c_str() : ""));
 }
 
 } // namespace tarnvm

@@ -95,3 +95,10 @@ FIXTURE_EXPORT void Rename(IString* text)
     if (text)
         text->Set("renamed");
 }
+
+// Declared with an argument no shared object can receive: never called.
+FIXTURE_EXPORT int Untouched(void*)
+{
+    ++g_calls;
+    return -1;
+}

@@ -162,7 +162,7 @@ TEST(JaffaVM, RunUntilMessagePumpStopsInFrontOfThePumpOnly)
             CALLHLL "system" "Peek" void
         after:
             PUSHGLOBALPAGE PUSH 0 PUSH 2 ASSIGN POP
-            CALLHLL "system" "Exit" void
+            PUSH 0 CALLHLL "system" "Exit" void
     )",
                              "", "globals { int step }"));
     machine.RunToPump();
@@ -173,7 +173,8 @@ TEST(JaffaVM, RunUntilMessagePumpStopsInFrontOfThePumpOnly)
     // after it, and runs a call of any other function of library 0.
     EXPECT_TRUE(machine.VM().RunUntilMessagePump());
     EXPECT_EQ(machine.Global(0), 2);
-    EXPECT_EQ(machine.Reports(), Texts({"【 CALLHLL 】命令\nHLL関数ポインタの取得に失敗しました"}));
+    EXPECT_TRUE(machine.Reports().empty());
+    EXPECT_EQ(machine.MainSystem().shutdownRequests, 1);
     EXPECT_EQ(machine.VM().GetState(), vmstate::Polling);
 }
 

@@ -1,0 +1,180 @@
+#include "vm/tarnvm/JaffaVM.h"
+
+#include "tests/vm/tarnvm/MachineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tarnvm;
+using vmtest::CMachine;
+using vmtest::Cp932;
+using vmtest::Program;
+
+// Functions 4 to 6 each keep the text they were given in their global
+// (1 to 3), change their own copy, and return their name; 7 adds 8 to
+// delegate 6 while it runs; 8 counts its calls in global 5.
+constexpr const char kFunctions[] = R"(
+    "f1" string (string s) at f1,
+    "f2" string (string s) at f2,
+    "f3" string (string s) at f3,
+    "adder" int (string s) at adder,
+    "count" int (string s) at count,
+)";
+constexpr const char kBodies[] = R"(
+    f1: PUSHGLOBALPAGE PUSH 1 REF PUSHLOCALPAGE PUSH 0 REF S_ASSIGN POP
+        PUSHLOCALPAGE PUSH 0 REF S_PUSH "!" S_ADD POP
+        S_PUSH "r1" RETURN
+    f2: PUSHGLOBALPAGE PUSH 2 REF PUSHLOCALPAGE PUSH 0 REF S_ASSIGN POP
+        PUSHLOCALPAGE PUSH 0 REF S_PUSH "!" S_ADD POP
+        S_PUSH "r2" RETURN
+    f3: PUSHGLOBALPAGE PUSH 3 REF PUSHLOCALPAGE PUSH 0 REF S_ASSIGN POP
+        PUSHLOCALPAGE PUSH 0 REF S_PUSH "!" S_ADD POP
+        S_PUSH "r3" RETURN
+    adder:
+        PUSHGLOBALPAGE PUSH 6 REF PUSH -1 PUSH 8 DG_NEW_FROM_METHOD DG_PLUSA DeletePage
+        PUSH 1 RETURN
+    count:
+        PUSHGLOBALPAGE PUSH 5 INC
+        PUSH 2 RETURN
+)";
+constexpr const char kTables[] = R"(
+    delegates { "Text" string (string s), "Number" int (string s), "Other" int (int n) }
+    globals { delegate Text d, string r1, string r2, string r3, string result, int counted, delegate Number n,
+              int number }
+)";
+
+std::string DelegateProgram(std::string_view code)
+{
+    return Program(std::string("main:\n") + std::string(code) + "\nCALLHLL \"system\" \"Peek\" void\n" + kBodies,
+                   kFunctions, kTables);
+}
+
+// Calls delegate `global` of type `type` with the text, leaving the value
+// of the call on the stack.
+std::string CallDelegate(int global, const char* type, const char* label)
+{
+    const std::string l = label;
+    return "PUSHGLOBALPAGE PUSH " + std::to_string(global) + " REF S_PUSH \"x\" DG_CALLBEGIN \"" + type + "\"\n" + l +
+           ": DG_CALL \"" + type + "\" " + l + "_end\nJUMP " + l + "\n" + l + "_end:\n";
+}
+
+std::string AddTo(int global, int function)
+{
+    return "PUSHGLOBALPAGE PUSH " + std::to_string(global) + " REF PUSH -1 PUSH " + std::to_string(function) +
+           " DG_NEW_FROM_METHOD DG_PLUSA DeletePage\n";
+}
+
+TEST(JaffaVMDelegates, EveryEntryGetsItsOwnCopyAndTheLastValueIsTheCalls)
+{
+    CMachine machine(DelegateProgram(AddTo(0, 4) + AddTo(0, 5) + AddTo(0, 6) + "CALLHLL \"system\" \"Peek\" void\n" +
+                                     "PUSHGLOBALPAGE PUSH 4 REF " + CallDelegate(0, "Text", "call") +
+                                     "S_ASSIGN DeletePage"));
+    machine.RunToPump();
+    const int pages = machine.VM().GetPageTable().CountPages();
+    EXPECT_EQ(machine.VM().GetPageTable().GetDelegatePage(machine.Global(0))->Count(), 3);
+    machine.VM().RunUntilMessagePump();
+    EXPECT_TRUE(machine.Reports().empty());
+    EXPECT_EQ(machine.GlobalString(1), "x");
+    EXPECT_EQ(machine.GlobalString(2), "x") << "no entry saw another's change";
+    EXPECT_EQ(machine.GlobalString(3), "x");
+    EXPECT_EQ(machine.GlobalString(4), "r3");
+    EXPECT_EQ(machine.VM().GetOperandStack().Count(), 0u);
+    EXPECT_EQ(machine.VM().GetPageTable().CountPages(), pages)
+        << "argument copies and the earlier return values were released";
+}
+
+TEST(JaffaVMDelegates, AnEmptyDelegateGivesTheDefaultValue)
+{
+    CMachine machine(DelegateProgram("CALLHLL \"system\" \"Peek\" void\n"
+                                     "PUSHGLOBALPAGE PUSH 7 " +
+                                     CallDelegate(6, "Number", "ints") + "ASSIGN POP\n" + "PUSHGLOBALPAGE PUSH 4 REF " +
+                                     CallDelegate(0, "Text", "texts") + "S_ASSIGN DeletePage"));
+    machine.RunToPump();
+    const int pages = machine.VM().GetPageTable().CountPages();
+    machine.VM().RunUntilMessagePump();
+    EXPECT_TRUE(machine.Reports().empty());
+    EXPECT_EQ(machine.Global(7), 0);
+    EXPECT_EQ(machine.GlobalString(4), "");
+    EXPECT_EQ(machine.VM().GetPageTable().CountPages(), pages) << "the argument was released";
+}
+
+TEST(JaffaVMDelegates, EntriesAddedDuringACallWaitForTheNext)
+{
+    CMachine machine(DelegateProgram(AddTo(6, 7) + "PUSHGLOBALPAGE PUSH 7 " + CallDelegate(6, "Number", "first") +
+                                     "ASSIGN POP"));
+    machine.RunToPump();
+    EXPECT_TRUE(machine.Reports().empty());
+    EXPECT_EQ(machine.Global(7), 1);
+    EXPECT_EQ(machine.Global(5), 0) << "\"count\" was added during the call and did not run in it";
+    EXPECT_EQ(machine.VM().GetPageTable().GetDelegatePage(machine.Global(6))->Count(), 2);
+}
+
+TEST(JaffaVMDelegates, AssignmentsAndRemovals)
+{
+    CMachine machine(DelegateProgram(AddTo(0, 4) + AddTo(0, 5) +
+                                     // d = d keeps both entries.
+                                     "PUSHGLOBALPAGE PUSH 0 REF PUSHGLOBALPAGE PUSH 0 REF DG_ASSIGN POP\n"
+                                     "CALLHLL \"system\" \"Peek\" void\n"
+                                     // d -= f1
+                                     "PUSHGLOBALPAGE PUSH 0 REF PUSH -1 PUSH 4 DG_NEW_FROM_METHOD DG_MINUSA DeletePage\n"
+                                     "CALLHLL \"system\" \"Peek\" void\n"
+                                     // d = (new delegate of f3)
+                                     "PUSHGLOBALPAGE PUSH 0 REF PUSH -1 PUSH 6 DG_NEW_FROM_METHOD DG_ASSIGN DeletePage\n"
+                                     // A function below 1 leaves a new delegate empty.
+                                     "PUSHGLOBALPAGE PUSH 7 PUSH -1 PUSH 0 DG_NEW_FROM_METHOD ASSIGN POP"));
+    const auto count = [&machine] {
+        return machine.VM().GetPageTable().GetDelegatePage(machine.Global(0))->Count();
+    };
+    machine.RunToPump();
+    EXPECT_EQ(count(), 2);
+    machine.VM().RunUntilMessagePump();
+    EXPECT_EQ(count(), 1);
+    machine.VM().RunUntilMessagePump();
+    EXPECT_EQ(count(), 1);
+    EXPECT_TRUE(machine.VM().GetPageTable().GetDelegatePage(machine.Global(0))->Contains(-1, 6));
+    EXPECT_EQ(machine.VM().GetPageTable().GetDelegatePage(machine.Global(7))->Count(), 0);
+    EXPECT_TRUE(machine.Reports().empty());
+}
+
+TEST(JaffaVMDelegates, FunctionsByNameForADelegateType)
+{
+    CMachine machine(DelegateProgram(R"(
+        PUSHGLOBALPAGE PUSH 7 S_PUSH "f2" DG_STR_TO_METHOD "Text" ASSIGN POP
+        PUSHGLOBALPAGE PUSH 5 S_PUSH "f2" DG_STR_TO_METHOD "Number" ASSIGN POP
+        PUSH 1 S_PUSH "f2" DG_STR_TO_METHOD "Other" PLUS
+        S_PUSH "nothing" DG_STR_TO_METHOD "Text" PLUS
+        S_PUSH "f2" DG_STR_TO_METHOD 9 PLUS
+    )"));
+    machine.RunToPump();
+    EXPECT_EQ(machine.Global(7), 5);
+    EXPECT_EQ(machine.Global(5), 0) << "same arguments, another return type";
+    ASSERT_EQ(machine.VM().GetOperandStack().Count(), 1u);
+    EXPECT_EQ(machine.VM().GetOperandStack()[0], 1) << "other arguments, an unknown name, an unknown type: 0";
+    EXPECT_TRUE(machine.Reports().empty());
+}
+
+TEST(JaffaVMDelegates, BadOperandsAreReported)
+{
+    struct SCase {
+        const char* code;
+        const char* report;
+    };
+    const SCase cases[] = {
+        {"PUSH 5 DG_CALLBEGIN 9", "【 DG_CALLBEGIN 】命令\ndelegate型情報取得エラー\ndelegate型番号 = 9"},
+        {"PUSH 5 PUSH 1 DG_CALLBEGIN \"Other\"", "【 DG_CALLBEGIN 】命令\nページ取得エラー\nページ番号 = 5"},
+        {"PUSH 1 PUSH 5 PUSH 0 DG_CALL \"Other\" 0", "【 DG_CALL 】命令\nページ取得エラー\nページ番号 = 5"},
+        {"PUSH 5 DG_NEW DG_PLUSA", "【 DG_PLUSA 】命令\nページ取得エラー\nページ番号 = 5"},
+        {"DG_NEW PUSH 5 DG_ASSIGN", "【 DG_ASSIGN 】命令\nページ取得エラー\nページ番号 = 5"},
+    };
+    for (const SCase& c : cases) {
+        CMachine machine(DelegateProgram(c.code));
+        machine.RunToPump();
+        EXPECT_EQ(machine.Reports(), std::vector<std::string>{Cp932(c.report)}) << c.code;
+    }
+}
+
+} // namespace

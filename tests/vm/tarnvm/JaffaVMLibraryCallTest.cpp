@@ -1,0 +1,209 @@
+#include "vm/tarnvm/JaffaVM.h"
+
+#include "tests/vm/hllbinder/HllFixture.h"
+#include "tests/vm/tarnvm/MachineFixture.h"
+#include "vm/hllbinder/HLLBinder.h"
+#include "vm/tarnvm/HLLArg.h"
+#include "vm/tarnvm/HLLValue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tarnvm;
+using vmtest::CMachine;
+using vmtest::Cp932;
+using vmtest::Program;
+using vmtest::SProgram;
+
+// What the probe library was handed, argument by argument.
+struct SSeen {
+    std::int32_t type;
+    std::int32_t page;
+    std::int32_t slot;
+    std::string text;
+};
+std::vector<std::vector<SSeen>> g_calls;
+
+// A built-in library for the tests, registered under the name of one whose
+// subsystem is not part of the machine's own tests.
+CHLLValue* ProbeDispatch(CHLLValue* result, unsigned function, std::vector<CHLLArg>* arguments)
+{
+    auto& seen = g_calls.emplace_back();
+    for (const CHLLArg& argument : *arguments)
+        seen.push_back({argument.type, argument.page, argument.slot, argument.GetString()});
+    switch (function) {
+    case 0:
+        result->SetInt(7);
+        break;
+    case 1:
+        *result = CHLLValue::MakeRefInt(GetHLLArg(arguments, 0).page, GetHLLArg(arguments, 0).slot);
+        break;
+    case 2:
+        result->SetVoid();
+        break;
+    default:
+        result->SetInvalid();
+        break;
+    }
+    return result;
+}
+
+constexpr const char kProbe[] = "ZureSoundEngine";
+constexpr const char kProbeLibraries[] =
+    R"("system", "ZureSoundEngine" { int Probe(ref param), ref int Refer(ref int), void Nothing(int, string),
+       int Broken() }, "Math")";
+
+class JaffaVMLibraryCall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_calls.clear();
+        ASSERT_TRUE(hllbinder::RegisterHLLLibrary(kProbe, ProbeDispatch));
+    }
+    void TearDown() override { hllbinder::RegisterHLLLibrary(kProbe, nullptr); }
+
+    static std::string ProbeProgram(std::string_view code, std::string_view globals)
+    {
+        SProgram program;
+        program.code = code;
+        program.libraries = kProbeLibraries;
+        program.tables = globals;
+        return Program(program);
+    }
+};
+
+TEST_F(JaffaVMLibraryCall, TypeParameterDecidesWhatIsPopped)
+{
+    CMachine machine(ProbeProgram(R"(
+        main:
+            PUSH 99
+            PUSHGLOBALPAGE PUSH 0 PUSH 13 ASSIGN POP
+            PUSHGLOBALPAGE PUSH 1
+            PUSHGLOBALPAGE PUSH 0 CALLHLL "ZureSoundEngine" "Probe" int
+            ASSIGN POP
+            S_PUSH "text" CALLHLL "ZureSoundEngine" "Probe" string
+            POP
+            RETURN
+    )",
+                                  "globals { int value, int result }"));
+    machine.Run();
+    ASSERT_EQ(g_calls.size(), 2u);
+    ASSERT_EQ(g_calls[0].size(), 1u);
+    EXPECT_EQ(g_calls[0][0].type, typecode::RefInt) << "ref param of int: page and slot";
+    EXPECT_EQ(g_calls[0][0].slot, 0);
+    EXPECT_EQ(g_calls[0][0].text, "13");
+    EXPECT_EQ(g_calls[1][0].type, typecode::RefString) << "ref param of string: one page word";
+    EXPECT_EQ(g_calls[1][0].text, "text");
+    EXPECT_EQ(machine.Global(1), 7);
+    EXPECT_EQ(machine.Reports(), std::vector<std::string>{Cp932("main関数の処理が終わりました")})
+        << "exactly the words of each call were taken: the main function's return found 99";
+    EXPECT_EQ(machine.VM().GetOperandStack().Count(), 0u);
+}
+
+TEST_F(JaffaVMLibraryCall, ResultsPushTheirWordsAndArgumentsKeepTheirOrder)
+{
+    CMachine machine(ProbeProgram(R"(
+        main:
+            PUSH 99
+            PUSHGLOBALPAGE PUSH 0 CALLHLL "ZureSoundEngine" "Refer" void
+            PUSH 42 ASSIGN POP
+            PUSH 5 S_PUSH "second" CALLHLL "ZureSoundEngine" "Nothing" void
+            PUSHGLOBALPAGE PUSH 1 F_PUSH 2.25 CALLHLL "Math" "Sqrt" void F_ASSIGN POP
+            RETURN
+    )",
+                                  "globals { int target, float root }"));
+    machine.Run();
+    EXPECT_EQ(machine.Global(0), 42) << "a ref int result pushed its page and slot";
+    ASSERT_EQ(g_calls.size(), 2u);
+    ASSERT_EQ(g_calls[1].size(), 2u);
+    EXPECT_EQ(g_calls[1][0].text, "5");
+    EXPECT_EQ(g_calls[1][1].type, typecode::String);
+    EXPECT_EQ(g_calls[1][1].text, "second") << "the argument pushed last is the last one";
+    EXPECT_FLOAT_EQ(machine.GlobalFloat(1), 1.5f);
+    EXPECT_EQ(machine.Reports(), std::vector<std::string>{Cp932("main関数の処理が終わりました")});
+}
+
+TEST_F(JaffaVMLibraryCall, FailedCallsAreReported)
+{
+    struct SCase {
+        const char* code;
+        std::string report;
+        unsigned wordsLeft; // of the one pushed before the call
+    };
+    const std::vector<SCase> cases = {
+        {R"(CALLHLL "ZureSoundEngine" "Broken" void)", Cp932("【 CALLHLL 】命令\nHLL関数【 Broken 】呼び出しに失敗しました"), 1},
+        // "TarnVM" is built in but not part of this build: every call fails.
+        {R"(CALLHLL 3 0 void)", Cp932("【 CALLHLL 】命令\nHLL関数【 GetFunctionNames 】呼び出しに失敗しました"), 0},
+        {R"(CALLHLL 9 0 void)", Cp932("【 CALLHLL 】命令\nHLL情報の取得に失敗しました"), 1},
+        {R"(CALLHLL 1 9 void)", Cp932("HLL関数情報の取得に失敗：命令コード【 CALLHLL 】"), 1},
+        {R"(CALLHLL "ZureSoundEngine" "Probe" int)", Cp932("スタックが枯渇：命令コード【 CALLHLL 】"), 1},
+    };
+    for (const SCase& c : cases) {
+        SProgram program;
+        const std::string code = std::string("main: PUSH 1 ") + c.code + " RETURN";
+        program.code = code;
+        program.libraries = R"("system", "ZureSoundEngine" { int Probe(ref param), int Refer(ref int),
+            void Nothing(int, string), int Broken() }, "Math", "TarnVM")";
+        CMachine machine(Program(program));
+        machine.Run();
+        EXPECT_EQ(machine.Reports(), std::vector<std::string>{c.report}) << c.code;
+        EXPECT_EQ(machine.VM().GetOperandStack().Count(), c.wordsLeft) << c.code;
+    }
+}
+
+TEST_F(JaffaVMLibraryCall, FirstLibraryFunctionsZeroAndOneAreTheResumeCalls)
+{
+    // Whatever the first library is called, its functions 0 and 1 never
+    // reach it; the resume images are not built, so the call fails and
+    // takes nothing off the stack.
+    SProgram program;
+    program.code = R"(main: F_PUSH 90.0 CALLHLL "Math" "Cos" void RETURN)";
+    program.libraries = R"("Math")";
+    CMachine machine(Program(program));
+    machine.Run();
+    EXPECT_EQ(machine.Reports(), std::vector<std::string>{Cp932("【 CALLHLL 】命令\nHLL関数【 Cos 】呼び出しに失敗しました")});
+    EXPECT_EQ(machine.VM().GetOperandStack().Count(), 1u);
+}
+
+TEST_F(JaffaVMLibraryCall, SharedObjectFunctionsGetTheirArgumentsAsCallsInC)
+{
+    const testsupport::CHllFixtureLibrary fixture;
+    const int callsBefore = fixture.Get<int()>("CallCount")();
+    SProgram program;
+    program.code = R"(
+        main:
+            PUSHGLOBALPAGE PUSH 0 PUSH 41 ASSIGN POP
+            PUSHGLOBALPAGE PUSH 3 PUSH 5 ASSIGN POP
+            PUSHGLOBALPAGE PUSH 1
+            PUSHGLOBALPAGE PUSH 0 CALLHLL "MerelHllFixture" "Increment" void
+            ASSIGN POP
+            PUSHGLOBALPAGE PUSH 2 S_PUSH "abcd" CALLHLL "MerelHllFixture" 1 void ASSIGN POP
+            PUSHGLOBALPAGE PUSH 3 CALLHLL "MerelHllFixture" "Nothing" void ASSIGN POP
+            PUSHGLOBALPAGE PUSH 4 F_PUSH 2.5 PUSH 3 CALLHLL "MerelHllFixture" "Scale" void F_ASSIGN POP
+            PUSHGLOBALPAGE PUSH 5 REF CALLHLL "MerelHllFixture" "Rename" void POP
+            PUSHGLOBALPAGE PUSH 6 PUSHGLOBALPAGE PUSH 5 REF CALLHLL "MerelHllFixture" 5 void ASSIGN POP
+            PUSH -1 CALLHLL "MerelHllFixture" "Untouched" void
+            RETURN
+    )";
+    program.libraries = R"("system", "MerelHllFixture" { int Increment(ref int), int Length(string), void Nothing(),
+        float Scale(float, int), void Rename(ref string), int Length(ref string), int Untouched(type(63)) })";
+    program.tables = "globals { int counter, int incremented, int length, int nothing, float scaled, string name, int renamed }";
+    CMachine machine(Program(program));
+    machine.Run();
+    EXPECT_EQ(machine.Global(0), 42) << "the slot's address reached the function";
+    EXPECT_EQ(machine.Global(1), 42);
+    EXPECT_EQ(machine.Global(2), 4);
+    EXPECT_EQ(machine.Global(3), 0) << "a void function pushes one word 0";
+    EXPECT_FLOAT_EQ(machine.GlobalFloat(4), 7.5f);
+    EXPECT_EQ(machine.Global(6), 7) << "the script's string was renamed in place";
+    EXPECT_EQ(fixture.Get<int()>("CallCount")(), callsBefore + 6) << "the delegate argument stopped its call";
+    EXPECT_EQ(machine.Reports(), std::vector<std::string>{Cp932("対応してない形式のＨＬＬ引数 63：命令コード【 CALLHLL 】")});
+    ASSERT_EQ(machine.VM().GetOperandStack().Count(), 1u);
+    EXPECT_EQ(machine.VM().GetOperandStack()[0], 0);
+}
+
+} // namespace

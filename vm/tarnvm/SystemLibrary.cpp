@@ -1,0 +1,211 @@
+#include "vm/tarnvm/SystemLibrary.h"
+
+#include "foundation/common/InterfaceIds.h"
+#include "foundation/debuglog/DebugLog.h"
+#include "foundation/host/GameServices.h"
+#include "foundation/host/MainSystem.h"
+#include "foundation/host/WindowServices.h"
+#include "foundation/usernotice/UserNotice.h"
+#include "platform/Clock.h"
+#include "vm/tarnvm/CurrentVM.h"
+#include "vm/tarnvm/HLLArg.h"
+#include "vm/tarnvm/HLLValue.h"
+#include "vm/tarnvm/JaffaVM.h"
+
+#include <string>
+#include <thread>
+
+namespace tarnvm {
+
+namespace {
+
+namespace fn {
+constexpr unsigned ResumeSave = 0;
+constexpr unsigned ResumeLoad = 1;
+constexpr unsigned Peek = 2;
+constexpr unsigned Exit = 3;
+constexpr unsigned Reset = 4;
+constexpr unsigned IsDebugMode = 5;
+constexpr unsigned Sleep = 13;
+constexpr unsigned Output = 14;
+constexpr unsigned Error = 15;
+constexpr unsigned OkCancelBox = 16;
+constexpr unsigned ScriptError = 17;
+constexpr unsigned OpenWeb = 18;
+constexpr unsigned GetSaveFolderName = 19;
+constexpr unsigned GetGameName = 20;
+constexpr unsigned GetTime = 21;
+constexpr unsigned GetFuncStackName = 22;
+constexpr unsigned ExistsFunc = 23;
+} // namespace fn
+
+void SetText(CHLLValue* result, const std::string& text)
+{
+    *result = CHLLValue(text);
+}
+
+void Pump()
+{
+    if (CJaffaVM* vm = GetCurrentVM())
+        vm->PumpMessagesOnce();
+}
+
+void EndGame()
+{
+    if (auto* shutdown = host::QueryMainSystem<IShutdown>(IID_IShutdown))
+        shutdown->RequestShutdown();
+    if (CJaffaVM* vm = GetCurrentVM())
+        vm->StopExecution();
+}
+
+void Reload()
+{
+    IMainSystem* mainSystem = host::GetMainSystem();
+    if (!mainSystem)
+        return;
+    if (CJaffaVM* vm = GetCurrentVM())
+        vm->HoldBeforeNextInstruction();
+    mainSystem->RequestReload();
+}
+
+void Sleep(std::int32_t milliseconds)
+{
+    if (milliseconds > 0)
+        platform::SleepMilliseconds(static_cast<std::uint32_t>(milliseconds));
+    else if (milliseconds == 0)
+        std::this_thread::yield();
+}
+
+std::string SaveFolderName()
+{
+    auto* paths = host::QueryMainSystem<IQuillPath>(IID_IQuillPath);
+    auto* ini = host::QueryMainSystem<IFennIni2>(IID_IFennIni2);
+    std::string name;
+    if (const char* root = paths ? paths->GetSaveFolder() : nullptr)
+        name = root;
+    if (const char* folder = ini ? ini->GetSaveFolder() : nullptr)
+        name += folder;
+    return name;
+}
+
+std::string GameName()
+{
+    auto* ini = host::QueryMainSystem<IFennIni2>(IID_IFennIni2);
+    const char* name = ini ? ini->GetGameName() : nullptr;
+    return name ? name : "";
+}
+
+std::int32_t Time()
+{
+    auto* timer = host::QueryMainSystem<ITimer>(IID_ITimer);
+    return timer ? static_cast<std::int32_t>(timer->GetTime()) : 0;
+}
+
+// The function whose call is `level` frames below the current one.
+std::string FunctionOnStack(std::int32_t level)
+{
+    CJaffaVM* vm = GetCurrentVM();
+    if (!vm || level < 0)
+        return {};
+    const CIntStack& locals = vm->GetLocalPageStack();
+    const int index = locals.Count() - 1 - level;
+    if (index < 0)
+        return {};
+    const CFuncPage* local = vm->GetPageTable().GetFuncPage(locals.At(index));
+    const SFunction* function = local ? local->GetFunction() : nullptr;
+    return function ? function->name : std::string();
+}
+
+bool FunctionExists(const std::string& name)
+{
+    const CJaffaVM* vm = GetCurrentVM();
+    return vm && vm->GetProgram().FindFunctionByName(name);
+}
+
+} // namespace
+
+CHLLValue* SystemDispatch(CHLLValue* result, unsigned function, std::vector<CHLLArg>* arguments)
+{
+    const auto arg = [arguments](std::size_t i) -> const CHLLArg& { return GetHLLArg(arguments, i); };
+    switch (function) {
+    case fn::ResumeSave:
+        // Carried out by the library-call instruction when "system" is the
+        // first library; declared elsewhere it saves nothing.
+        result->SetBool(false);
+        break;
+    case fn::ResumeLoad:
+        result->SetVoid();
+        break;
+    case fn::Peek:
+        Pump();
+        result->SetVoid();
+        break;
+    case fn::Exit:
+        EndGame();
+        result->SetVoid();
+        break;
+    case fn::Reset:
+        Reload();
+        result->SetVoid();
+        break;
+    case fn::IsDebugMode: {
+        const CJaffaVM* vm = GetCurrentVM();
+        result->SetBool(vm && vm->IsDebugMode());
+        break;
+    }
+    case fn::Sleep:
+        Sleep(arg(0).GetInt());
+        result->SetVoid();
+        break;
+    case fn::Output: {
+        std::string text = arg(0).GetString();
+        const CJaffaVM* vm = GetCurrentVM();
+        if (vm && vm->IsDebugMode())
+            WriteDebugLog(text);
+        SetText(result, text);
+        break;
+    }
+    case fn::Error: {
+        std::string text = arg(0).GetString();
+        usernotice::Error(text);
+        SetText(result, text);
+        break;
+    }
+    case fn::OkCancelBox:
+        result->SetInt(usernotice::ErrorOkCancel(arg(0).GetString()) == 1 ? 1 : 0);
+        break;
+    case fn::ScriptError: {
+        std::string text = arg(0).GetString();
+        if (CJaffaVM* vm = GetCurrentVM())
+            vm->ReportContinuableError(text);
+        SetText(result, text);
+        break;
+    }
+    case fn::OpenWeb:
+        if (auto* web = host::QueryMainSystem<IOpenWeb>(IID_IOpenWeb))
+            web->OpenURL(arg(0).GetString().c_str());
+        result->SetVoid();
+        break;
+    case fn::GetSaveFolderName:
+        SetText(result, SaveFolderName());
+        break;
+    case fn::GetGameName:
+        SetText(result, GameName());
+        break;
+    case fn::GetTime:
+        result->SetInt(Time());
+        break;
+    case fn::GetFuncStackName:
+        SetText(result, FunctionOnStack(arg(0).GetInt()));
+        break;
+    case fn::ExistsFunc:
+        result->SetBool(FunctionExists(arg(0).GetString()));
+        break;
+    default:
+        result->SetInvalid();
+        break;
+    }
+    return result;
+}
+
+} // namespace tarnvm
