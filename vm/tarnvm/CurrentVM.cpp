@@ -4,25 +4,10 @@
 
 namespace tarnvm {
 
-namespace {
-
-CJaffaVM* g_currentVM = nullptr;
-
-} // namespace
-
 CJaffaVM* GetCurrentVM()
 {
-    return g_currentVM;
-}
-
-void SetCurrentVM(CJaffaVM* vm)
-{
-    if (vm)
-        vm->AddRef();
-    CJaffaVM* previous = g_currentVM;
-    g_currentVM = vm;
-    if (previous)
-        previous->Release();
+    CPageTable* table = CPageTable::GetPublished();
+    return table ? dynamic_cast<CJaffaVM*>(table->GetMachine()) : nullptr;
 }
 
 } // namespace tarnvm

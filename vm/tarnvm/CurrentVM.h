@@ -4,11 +4,9 @@ namespace tarnvm {
 
 class CJaffaVM;
 
-// The machine of the running game, through which the native libraries
-// reach it. The main system sets it when it makes a machine and clears it
-// before the machine goes; it holds one reference of its own. Main thread
-// only.
+// The machine of the running game, through which the native libraries reach
+// it: the owner of the page table that the machine published when it was
+// made (one machine exists at a time). Null when there is none.
 CJaffaVM* GetCurrentVM();
-void SetCurrentVM(CJaffaVM* vm);
 
 } // namespace tarnvm

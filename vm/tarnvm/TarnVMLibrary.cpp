@@ -4,6 +4,7 @@
 #include "foundation/common/PathString.h"
 #include "foundation/common/StringWrapper.h"
 #include "vm/tarnvm/AinFile.h"
+#include "vm/tarnvm/CurrentVM.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/JaffaVM.h"
@@ -18,17 +19,9 @@ namespace tarnvm {
 
 namespace {
 
-// The one machine that exists at a time: the owner of the page table it
-// published when it was made.
-CJaffaVM* CurrentMachine()
-{
-    CPageTable* table = CPageTable::GetPublished();
-    return table ? dynamic_cast<CJaffaVM*>(table->GetMachine()) : nullptr;
-}
-
 IVMGlobal* GlobalView()
 {
-    CJaffaVM* machine = CurrentMachine();
+    CJaffaVM* machine = GetCurrentVM();
     return machine ? static_cast<IVMGlobal*>(machine->QueryInterface(IID_IVMGlobal)) : nullptr;
 }
 
@@ -98,7 +91,7 @@ bool GetGlobalWord(const char* name, std::int32_t type, T& out)
 
 const SVariable* ArgumentRecord(const char* name, int n, std::int32_t type)
 {
-    const CJaffaVM* machine = CurrentMachine();
+    const CJaffaVM* machine = GetCurrentVM();
     const SVariable* record = machine && name ? machine->GetFunctionArgumentRecord(name, n) : nullptr;
     return record && record->hasInitialValue && record->type.GetTypeCode() == type ? record : nullptr;
 }
@@ -185,7 +178,7 @@ bool GetVMGlobalString(const char* name, IString* out)
 
 bool GetFunctionArgumentTypes(const char* name, std::vector<std::int32_t>& types)
 {
-    const CJaffaVM* machine = CurrentMachine();
+    const CJaffaVM* machine = GetCurrentVM();
     std::vector<std::int32_t> found;
     if (!machine || !name || !machine->GetFunctionArgumentTypes(name, found))
         return false;

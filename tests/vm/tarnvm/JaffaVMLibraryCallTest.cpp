@@ -136,8 +136,8 @@ TEST_F(JaffaVMLibraryCall, FailedCallsAreReported)
     };
     const std::vector<SCase> cases = {
         {R"(CALLHLL "ZureSoundEngine" "Broken" void)", Cp932("【 CALLHLL 】命令\nHLL関数【 Broken 】呼び出しに失敗しました"), 1},
-        // "TarnVM" is built in but not part of this build: every call fails.
-        {R"(CALLHLL 3 0 void)", Cp932("【 CALLHLL 】命令\nHLL関数【 GetFunctionNames 】呼び出しに失敗しました"), 0},
+        // "CGManager" is built in but not part of this build: every call fails.
+        {R"(CALLHLL 3 0 void)", Cp932("【 CALLHLL 】命令\nHLL関数【 Load 】呼び出しに失敗しました"), 0},
         {R"(CALLHLL 9 0 void)", Cp932("【 CALLHLL 】命令\nHLL情報の取得に失敗しました"), 1},
         {R"(CALLHLL 1 9 void)", Cp932("HLL関数情報の取得に失敗：命令コード【 CALLHLL 】"), 1},
         {R"(CALLHLL "ZureSoundEngine" "Probe" int)", Cp932("スタックが枯渇：命令コード【 CALLHLL 】"), 1},
@@ -147,7 +147,7 @@ TEST_F(JaffaVMLibraryCall, FailedCallsAreReported)
         const std::string code = std::string("main: PUSH 1 ") + c.code + " RETURN";
         program.code = code;
         program.libraries = R"("system", "ZureSoundEngine" { int Probe(ref param), int Refer(ref int),
-            void Nothing(int, string), int Broken() }, "Math", "TarnVM")";
+            void Nothing(int, string), int Broken() }, "Math", "CGManager" { int Load(int) })";
         CMachine machine(Program(program));
         machine.Run();
         EXPECT_EQ(machine.Reports(), std::vector<std::string>{c.report}) << c.code;

@@ -4,7 +4,6 @@
 #include "platform/Headless.h"
 #include "platform/TextCodec.h"
 #include "tests/support/AinFixture.h"
-#include "vm/tarnvm/CurrentVM.h"
 #include "vm/tarnvm/Operators.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +37,10 @@ CMachine::CMachine(std::string_view assembly) : m_start(m_folder.Engine())
     m_folder.WriteHostFile("code.ain", std::string(bytes.begin(), bytes.end()));
     m_mainSystem.pumpsBeforeQuit = 2;
     m_vm = new tarnvm::CJaffaVM(nullptr);
-    // As the main system does: the native libraries reach the machine
-    // through it.
-    tarnvm::SetCurrentVM(m_vm);
 }
 
 CMachine::~CMachine()
 {
-    tarnvm::SetCurrentVM(nullptr);
     m_vm->Release();
 }
 
