@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds merel and the sample game, then runs the game (headless when there is
-# no display).
+# Builds merel and the sample game, then runs the game. Where there is no
+# display it runs headless with the switch "C": no boxes, and the notices
+# and the log go to standard output.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build/release
@@ -9,11 +10,10 @@ build=$here/build/release
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEREL_TESTS=OFF >/dev/null
 cmake --build "$build"
 
-if [ ! -x "$build/bin/merel" ]; then
-  echo "merel cannot run a game yet: the host application (program entry, main system and" >&2
-  echo "main window) is not built, so there is no merel executable to start the sample game." >&2
-  exit 2
+args=("$@")
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  export SDL_VIDEODRIVER=offscreen
+  [ ${#args[@]} -gt 0 ] || args=(-C=1)
 fi
-[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || export SDL_VIDEODRIVER=offscreen
 cd "$build/samples/game"
-exec "$build/bin/merel" "$@"
+exec "$build/bin/merel" "${args[@]}"

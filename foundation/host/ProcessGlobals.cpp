@@ -7,7 +7,6 @@ namespace host {
 namespace {
 
 IMainSystem* g_mainSystem = nullptr;
-IVM* g_machine = nullptr;
 bool g_consoleOutput = false;
 
 // Function-local so that other start-up code may use them in any order.
@@ -36,9 +35,6 @@ void SetStartToken(std::string token) { StartToken() = std::move(token); }
 
 IMainSystem* GetMainSystem() { return g_mainSystem; }
 void SetMainSystem(IMainSystem* mainSystem) { g_mainSystem = mainSystem; }
-
-IVM* GetCurrentMachine() { return g_machine; }
-void SetCurrentMachine(IVM* machine) { g_machine = machine; }
 
 const std::string& GetStartFolder() { return StartFolder(); }
 void SetStartFolder(std::string folder) { StartFolder() = std::move(folder); }

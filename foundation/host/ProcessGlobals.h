@@ -3,7 +3,6 @@
 #include <string>
 
 class IMainSystem;
-class IVM;
 
 // Process-wide values that the host sets during start-up and the lower
 // subsystems read. They are written on the start-up thread before any worker
@@ -13,12 +12,6 @@ namespace host {
 // Null before the main system exists and after it is gone.
 IMainSystem* GetMainSystem();
 void SetMainSystem(IMainSystem* mainSystem);
-
-// The machine of the current run, through which the native libraries reach
-// it; null between runs. The main system sets it and holds a reference for
-// it.
-IVM* GetCurrentMachine();
-void SetCurrentMachine(IVM* machine);
 
 // The folder the game runs from (code page 932, as the program entry found
 // it); empty until the entry sets it once.

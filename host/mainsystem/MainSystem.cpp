@@ -230,19 +230,15 @@ void CMainSystem::DestroyComponents()
 void CMainSystem::CreateVM()
 {
     ReleaseVM();
-    // The machine takes over this reference to the save-data service.
+    // The machine takes over this reference to the save-data service. The
+    // native libraries find the new machine themselves: it publishes its
+    // page table when it is made.
     m_vm = new tarnvm::CJaffaVM(new savedata::CSaveData);
-    m_vm->AddRef();
-    host::SetCurrentMachine(m_vm);
     Trace("machine created");
 }
 
 void CMainSystem::ReleaseVM()
 {
-    if (IVM* current = host::GetCurrentMachine()) {
-        host::SetCurrentMachine(nullptr);
-        current->Release();
-    }
     if (m_vm) {
         m_vm->Release();
         m_vm = nullptr;

@@ -1,0 +1,65 @@
+; The sample game. It shows what merel runs today: the script machine
+; computes a few things, tells them through the "system" library's notice
+; (function 15, a box, or standard output under the switch "C"), ends the
+; game through function 3 and lets the window's messages through until the
+; window has closed.
+version 12
+gameversion 100
+main "main"
+
+functions {
+    "main" void () at main { int i, int sum },
+    "message" void (int number, int count, string text) at message_body,
+    "message::detail::GetMessageSpeedRate" float () at rate_body,
+    "message::detail::GetReadMessageTextColor" void (ref int r, void, ref int g, void, ref int b, void) at color_body,
+}
+
+libraries { "system" }
+
+code {
+main:
+    ; 6 x 7
+    S_PUSH "6 x 7 = %d"
+    PUSH 6 PUSH 7 MUL
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+
+    ; 1 + 2 + ... + 10, counted in a loop
+    PUSHLOCALPAGE PUSH 1 PUSH 0 ASSIGN POP
+    PUSHLOCALPAGE PUSH 0 PUSH 1 ASSIGN POP
+sum_loop:
+    PUSHLOCALPAGE PUSH 0 REF PUSH 10 GT
+    JUMP_IF_NONZERO sum_done
+    PUSHLOCALPAGE PUSH 1 PUSHLOCALPAGE PUSH 0 REF PLUSA POP
+    PUSHLOCALPAGE PUSH 0 INC
+    JUMP sum_loop
+sum_done:
+    S_PUSH "1 + 2 + ... + 10 = %d"
+    PUSHLOCALPAGE PUSH 1 REF
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+
+    ; text put together from pieces
+    S_PUSH "%s runs the sample game"
+    S_PUSH "me" S_PUSH "rel" S_ADD
+    S_MOD 4
+    CALLHLL "system" "Error" string
+    DeletePage
+
+    ; The game ends; the window closes while the messages flow.
+    PUSH 0
+    CALLHLL "system" "Exit" void
+pump:
+    CALLHLL "system" "Peek" void
+    JUMP pump
+
+message_body:
+    RETURN
+rate_body:
+    F_PUSH 1.0
+    RETURN
+color_body:
+    RETURN
+}

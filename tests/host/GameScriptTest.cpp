@@ -1,0 +1,140 @@
+#include "tests/host/GameProcess.h"
+
+#include "tests/support/ScriptProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using hosttest::CGameProcess;
+using hosttest::LinesStartingWith;
+
+std::string Program(std::string_view code)
+{
+    testsupport::SScriptProgram program;
+    program.code = code;
+    return testsupport::ScriptProgram(program);
+}
+
+// The notice banners of the switch "C" around one text.
+std::string Notice(const std::string& text)
+{
+    // " 出力開始", " 出力終了"
+    return ".============== usernotice::Error \x8f\x6f\x97\xcd\x8a\x4a\x8e\x6e\n\n" + text +
+           "\n\n.============== usernotice::Error \x8f\x6f\x97\xcd\x8f\x49\x97\xb9\n";
+}
+
+std::size_t CountLines(const std::string& text, const std::string& line)
+{
+    return LinesStartingWith(text, line).size();
+}
+
+TEST(GameScript, NoticesInOrderThenTheGameEnds)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    game.WriteScript(Program(R"(
+        main:
+            S_PUSH "first" CALLHLL "system" "Error" string DeletePage
+            S_PUSH "second" CALLHLL "system" "Error" string DeletePage
+            S_PUSH "third" CALLHLL "system" "Error" string DeletePage
+            PUSH 0 CALLHLL "system" "Exit" void
+        pump:
+            CALLHLL "system" "Peek" void
+            JUMP pump
+    )"));
+    EXPECT_EQ(game.Run({"-C=1"}), 0);
+    const std::string output = game.Output();
+    const std::size_t first = output.find(Notice("first"));
+    const std::size_t second = output.find(Notice("second"));
+    const std::size_t third = output.find(Notice("third"));
+    ASSERT_NE(first, std::string::npos) << output;
+    ASSERT_NE(second, std::string::npos) << output;
+    ASSERT_NE(third, std::string::npos) << output;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_NE(output.find("mainsystem: shutdown done"), std::string::npos);
+}
+
+TEST(GameScript, WithoutAnEndItPumpsUntilClosed)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    game.WriteScript(Program(R"(
+        main:
+            S_PUSH "looping" CALLHLL "system" "Error" string DeletePage
+        pump:
+            CALLHLL "system" "Peek" void
+            JUMP pump
+    )"));
+    ASSERT_TRUE(game.Start({"-C=1"}));
+    ASSERT_TRUE(game.WaitForOutput(Notice("looping")));
+    // Still running a while later.
+    EXPECT_FALSE(game.WaitForOutput("mainsystem: shutdown", 300));
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_NE(game.Output().find("mainsystem: shutdown done"), std::string::npos);
+}
+
+TEST(GameScript, ReloadBuildsEverythingAgainAndPluginsGetTheNewSupplier)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game", "LoadDLL = { \"Plugin.dll\" }\n");
+    // Every run lets the messages through once, then asks for a reload.
+    game.WriteScript(Program(R"(
+        main:
+            CALLHLL "system" "Peek" void
+            CALLHLL "system" "Reset" void
+        pump:
+            CALLHLL "system" "Peek" void
+            JUMP pump
+    )"));
+    std::filesystem::create_directory(game.GameHostPath("DLL"));
+    std::filesystem::copy_file(MEREL_FIXTURE_PLUGIN, game.GameHostPath("DLL/Plugin.so"));
+    const std::string log = game.Folder().HostPath("plugin.log");
+    ASSERT_TRUE(game.Start({"-C=1"}, {"MEREL_PLUGIN_LOG=" + log}));
+    bool reloaded = false;
+    for (int i = 0; i < 300 && !reloaded; ++i)
+        reloaded = game.WaitForOutput("mainsystem: reload", 100) &&
+                   CountLines(game.Output(), "mainsystem: components created") >= 2;
+    ASSERT_TRUE(reloaded) << game.Output();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+
+    // creation, destruction, creation, ..., destruction
+    std::vector<std::string> steps;
+    for (const std::string& line : LinesStartingWith(game.Output(), "mainsystem: components ")) {
+        if (line != "mainsystem: components creating")
+            steps.push_back(line);
+    }
+    ASSERT_GE(steps.size(), 4u);
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        EXPECT_EQ(steps[i], i % 2 == 0 ? "mainsystem: components created" : "mainsystem: components destroyed") << i;
+    EXPECT_EQ(steps.size() % 2, 0u) << "the last creation was destroyed too";
+
+    std::ifstream in(log);
+    std::vector<std::string> suppliers;
+    for (std::string line; std::getline(in, line);)
+        suppliers.push_back(line);
+    EXPECT_EQ(suppliers.size(), steps.size() / 2);
+    for (const std::string& line : suppliers)
+        EXPECT_NE(line.find("decompressor yes"), std::string::npos) << line;
+}
+
+TEST(GameScript, TheSampleGameRuns)
+{
+    CGameProcess game;
+    std::filesystem::remove_all(game.GameHostPath());
+    std::filesystem::copy(MEREL_SAMPLE_GAME, game.GameHostPath());
+    EXPECT_EQ(game.Run({"-C=1"}), 0);
+    const std::string output = game.Output();
+    EXPECT_NE(output.find(Notice("6 x 7 = 42")), std::string::npos) << output;
+    EXPECT_NE(output.find(Notice("1 + 2 + ... + 10 = 55")), std::string::npos) << output;
+    EXPECT_NE(output.find(Notice("merel runs the sample game")), std::string::npos) << output;
+}
+
+} // namespace
