@@ -13,7 +13,13 @@ cmake --build "$build"
 args=("$@")
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=offscreen
-  [ ${#args[@]} -gt 0 ] || args=(-C=1)
+  if [ ${#args[@]} -eq 0 ]; then
+    args=(-C=1)
+    # The log goes to standard output under -C=1; its copy for a debugger,
+    # on standard error, is kept in a file instead of printed twice.
+    echo "merel: running the sample game headless; debugger log in $build/samples/debug.log" >&2
+    exec 2>"$build/samples/debug.log"
+  fi
 fi
 cd "$build/samples/game"
 exec "$build/bin/merel" "${args[@]}"
