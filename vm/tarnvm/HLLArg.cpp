@@ -16,11 +16,6 @@ namespace tarnvm {
 
 namespace hlltype {
 
-bool IsScalar(std::int32_t type)
-{
-    return type == typecode::Int || type == typecode::Float || type == typecode::Bool || type == typecode::Enum;
-}
-
 void ReleaseHeldPage(std::int32_t type, std::int32_t page)
 {
     if (!slottype::HoldsPage(type))
@@ -330,12 +325,6 @@ void CHLLArg::Call(CHLLArg& result, std::span<const CHLLValue> arguments) const
     IPageMachine* machine = table ? table->GetMachine() : nullptr;
     if (type == typecode::Method && machine)
         machine->RunMethod(result, value, page < 0 ? -1 : page, arguments);
-}
-
-const CHLLArg& GetHLLArg(const std::vector<CHLLArg>* arguments, std::size_t index)
-{
-    static const CHLLArg kMissing;
-    return arguments && index < arguments->size() ? (*arguments)[index] : kMissing;
 }
 
 } // namespace tarnvm

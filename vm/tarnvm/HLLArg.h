@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vm/tarnvm/ObjType.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -77,7 +79,11 @@ private:
 // Argument `index` of a library call, or an invalid record (reading as
 // false, 0, 0.0, the empty text and null) when the declaration supplied
 // fewer arguments: libraries never read past what the script declared.
-const CHLLArg& GetHLLArg(const std::vector<CHLLArg>* arguments, std::size_t index);
+inline const CHLLArg kMissingHLLArg{};
+inline const CHLLArg& GetHLLArg(const std::vector<CHLLArg>* arguments, std::size_t index)
+{
+    return arguments && index < arguments->size() ? (*arguments)[index] : kMissingHLLArg;
+}
 
 // The arguments of one library call by position, each read as GetHLLArg
 // reads it.
@@ -92,7 +98,10 @@ private:
 
 namespace hlltype {
 // Int, float, bool and enum: the value field is the value.
-bool IsScalar(std::int32_t type);
+inline bool IsScalar(std::int32_t type)
+{
+    return type == typecode::Int || type == typecode::Float || type == typecode::Bool || type == typecode::Enum;
+}
 // Drops the reference a record of the type holds on the page.
 void ReleaseHeldPage(std::int32_t type, std::int32_t page);
 // The reference form of a value type (10 -> 18, 12 -> 20, ...); other types

@@ -116,16 +116,6 @@ void CHLLValue::SetFloat(float number)
     Set(typecode::Float, ops::FromFloat(number));
 }
 
-void CHLLValue::Move(CHLLValue& source)
-{
-    type = source.type;
-    value = source.value;
-    page = source.page;
-    slot = source.slot;
-    copyBack = source.copyBack;
-    source.type = typecode::None;
-}
-
 CHLLValue CHLLValue::FromStringList(const std::vector<std::string>& texts)
 {
     CHLLValue result;

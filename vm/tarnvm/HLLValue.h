@@ -96,7 +96,15 @@ public:
     static CHLLValue ArrayOfRefs(std::int32_t arrayPage);
 
     // Takes the source's fields; the source becomes invalid.
-    void Move(CHLLValue& source);
+    void Move(CHLLValue& source)
+    {
+        type = source.type;
+        value = source.value;
+        page = source.page;
+        slot = source.slot;
+        copyBack = source.copyBack;
+        source.type = typecode::None;
+    }
     void Release();
     void CopyBack() const;
 

@@ -145,10 +145,12 @@ bool CJaffaVM::ExecCallHll(ELoop loop)
 bool CJaffaVM::CallLibraryEntry(HLLEntryFunc entry, const SLibraryFunction& declared, unsigned function,
                                 std::vector<CHLLArg>& arguments)
 {
-    CHLLValue fresh;
     CHLLValue result;
-    if (CHLLValue* filled = entry(&fresh, function, &arguments))
-        result.Move(*filled);
+    // Entry functions fill the record they are given; one that answers with
+    // another hands its value over.
+    CHLLValue* filled = entry(&result, function, &arguments);
+    if (filled != &result && filled)
+        result = std::move(*filled);
     if (m_stack.Count() + kResultWords > m_stack.Capacity() && !GrowStack("CALLHLL")) {
         result.Release();
         return false;

@@ -206,4 +206,60 @@ TEST_F(JaffaVMLibraryCall, SharedObjectFunctionsGetTheirArgumentsAsCallsInC)
     EXPECT_EQ(machine.VM().GetOperandStack()[0], 0);
 }
 
+// The 26 arguments of "Mixed26": ints, floats and ref ints (slot addresses)
+// in turn; with `extra`, one int more than a library function may declare.
+std::string Mixed(bool extra)
+{
+    std::string code = "main:\n";
+    std::string declaration = "int Mixed26(";
+    for (int i = 0; i < 26 + (extra ? 1 : 0); ++i) {
+        const int kind = i % 3;
+        code += kind == 0 ? "PUSH " + std::to_string(i * 100) + "\n"
+                : kind == 1 ? "F_PUSH " + std::to_string(i) + ".5\n"
+                            : "PUSHGLOBALPAGE PUSH " + std::to_string(i) + "\n";
+        declaration += std::string(i ? ", " : "") + (kind == 0 ? "int" : kind == 1 ? "float" : "ref int");
+    }
+    code += "CALLHLL \"MerelHllFixture\" \"Mixed26\" void\nCALLHLL \"system\" \"Peek\" void";
+    std::string globals = "globals {";
+    for (int i = 0; i < 26; ++i)
+        globals += " int g" + std::to_string(i) + ",";
+    SProgram program;
+    program.code = code;
+    const std::string libraries = "\"system\", \"MerelHllFixture\" { " + declaration + ") }";
+    program.libraries = libraries;
+    const std::string tables = globals + " }";
+    program.tables = tables;
+    return Program(program);
+}
+
+TEST_F(JaffaVMLibraryCall, TwentySixArgumentsReachASharedObjectAndTwentySevenAreRefused)
+{
+    const testsupport::CHllFixtureLibrary fixture;
+    CMachine machine(Mixed(false));
+    machine.RunToPump();
+    EXPECT_TRUE(machine.Reports().empty());
+    ASSERT_EQ(machine.VM().GetOperandStack().Count(), 1u);
+    EXPECT_EQ(machine.VM().GetOperandStack()[0], 2600);
+    CPageTable& pages = machine.VM().GetPageTable();
+    std::int32_t* globals = pages.GetVarListPage(pages.GetGlobalPageNumber())->Vars();
+    for (int i = 0; i < 26; ++i) {
+        switch (i % 3) {
+        case 0:
+            EXPECT_EQ(fixture.Get<int(int)>("RecordedInt")(i), i * 100) << i;
+            break;
+        case 1:
+            EXPECT_EQ(fixture.Get<float(int)>("RecordedFloat")(i), static_cast<float>(i) + 0.5f) << i;
+            break;
+        default:
+            EXPECT_EQ(fixture.Get<void*(int)>("RecordedPointer")(i), globals + i) << i;
+            break;
+        }
+    }
+
+    CMachine refused(Mixed(true));
+    EXPECT_FALSE(refused.Initialize());
+    ASSERT_FALSE(refused.Boxes().empty());
+    EXPECT_EQ(refused.Boxes()[0], "HLL [MerelHllFixture] Function [Mixed26] Over NumofParameter [27]\n");
+}
+
 } // namespace
