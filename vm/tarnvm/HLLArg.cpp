@@ -248,7 +248,7 @@ void CHLLArg::GetString(std::string& out) const
         break;
     case typecode::Bool:
         if (value != 0)
-            out = "1";
+            out.push_back('1');
         break;
     case typecode::Float:
         out = FormatString("%f", ops::AsFloat(value));
@@ -260,7 +260,7 @@ void CHLLArg::GetString(std::string& out) const
         break;
     case typecode::RefBool:
         if (ReadSlot(word) && word != 0)
-            out = "1";
+            out.push_back('1');
         break;
     case typecode::RefFloat:
         if (ReadSlot(word))
