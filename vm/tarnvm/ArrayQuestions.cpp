@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 namespace tarnvm {
 
@@ -53,26 +54,30 @@ bool CElementQuestion::Exists(int index) const
     return (index >= 0 && index < m_array.GetCount()) || arraymessage::ElementMissing();
 }
 
-bool CElementQuestion::ReadInt(int index, int& out) const
+template <class T>
+bool CElementQuestion::ReadValue(int index, T& out) const
 {
     if (!Exists(index))
         return false;
-    const int* element = m_array.GetIntPtr(index);
+    const T* element;
+    if constexpr (std::is_same_v<T, float>)
+        element = m_array.GetFloatPtr(index);
+    else
+        element = m_array.GetIntPtr(index);
     if (!element)
         return arraymessage::ElementMissing();
     out = *element;
     return true;
 }
 
+bool CElementQuestion::ReadInt(int index, int& out) const
+{
+    return ReadValue(index, out);
+}
+
 bool CElementQuestion::ReadFloat(int index, float& out) const
 {
-    if (!Exists(index))
-        return false;
-    const float* element = m_array.GetFloatPtr(index);
-    if (!element)
-        return arraymessage::ElementMissing();
-    out = *element;
-    return true;
+    return ReadValue(index, out);
 }
 
 bool CElementQuestion::ReadText(int index, const char*& out) const

@@ -24,6 +24,8 @@ protected:
     // report: the family's message for a kind it does not take.
     CElementQuestion(IVMArray& array, bool (*accepts)(arraykind::EKind kind), bool (*report)(std::int32_t type));
 
+    template <class T>
+    bool ReadValue(int index, T& out) const;
     bool ReadInt(int index, int& out) const;
     bool ReadFloat(int index, float& out) const;
     bool ReadText(int index, const char*& out) const;

@@ -100,20 +100,15 @@ bool CScriptRegex::Run(std::size_t length, const std::function<void()>& work)
 
 CScriptRegex::EResult CScriptRegex::Search(std::string_view text, std::vector<std::string>* groups)
 {
-    if (!m_valid)
-        return EResult::Failed;
-    const std::wstring wide = platform::Cp932ToWide(text);
-    bool found = false;
-    const bool ran = Run(wide.size() + m_pattern.size(), [&] {
-        std::wsmatch match;
-        found = std::regex_search(wide, match, m_compiled->regex);
-        if (found && groups)
-            Store(match, *groups);
-    });
-    return !ran ? EResult::Failed : found ? EResult::Found : EResult::NotFound;
+    return Find(text, groups, false);
 }
 
 CScriptRegex::EResult CScriptRegex::Match(std::string_view text, std::vector<std::string>* groups)
+{
+    return Find(text, groups, true);
+}
+
+CScriptRegex::EResult CScriptRegex::Find(std::string_view text, std::vector<std::string>* groups, bool whole)
 {
     if (!m_valid)
         return EResult::Failed;
@@ -121,7 +116,8 @@ CScriptRegex::EResult CScriptRegex::Match(std::string_view text, std::vector<std
     bool found = false;
     const bool ran = Run(wide.size() + m_pattern.size(), [&] {
         std::wsmatch match;
-        found = std::regex_match(wide, match, m_compiled->regex);
+        found = whole ? std::regex_match(wide, match, m_compiled->regex)
+                      : std::regex_search(wide, match, m_compiled->regex);
         if (found && groups)
             Store(match, *groups);
     });

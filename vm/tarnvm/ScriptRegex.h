@@ -33,6 +33,7 @@ public:
     bool Replace(std::string_view text, std::string_view format, std::string& out);
 
 private:
+    EResult Find(std::string_view text, std::vector<std::string>* groups, bool whole);
     // Runs the library's work, which may throw its own error; long texts get
     // a thread of their own whose stack fits the library's recursion.
     bool Run(std::size_t length, const std::function<void()>& work);
