@@ -7,6 +7,8 @@
 #include "platform/TextCodec.h"
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,14 +27,29 @@ void WriteStream(std::FILE* stream, const std::string& text)
     std::fflush(stream);
 }
 
+// True when standard output and standard error are one terminal: there the
+// console copy already shows every text, and a second copy would print each
+// line twice.
+bool OutputsShareTerminal()
+{
+    static const bool shared = [] {
+        struct stat out {}, err {};
+        return isatty(STDOUT_FILENO) && isatty(STDERR_FILENO) && fstat(STDOUT_FILENO, &out) == 0 &&
+               fstat(STDERR_FILENO, &err) == 0 && out.st_rdev == err.st_rdev;
+    }();
+    return shared;
+}
+
 } // namespace
 
 void WriteDebugLog(const std::string& text)
 {
     const std::string hostText = platform::Cp932ToUtf8(text);
+    const bool console = host::IsConsoleOutput();
     // Standard error stands in for the debugger's output stream.
-    WriteStream(stderr, hostText);
-    if (host::IsConsoleOutput())
+    if (!console || !OutputsShareTerminal())
+        WriteStream(stderr, hostText);
+    if (console)
         WriteStream(stdout, hostText + '\n');
     // The outside development-environment window's mailbox has no peer on
     // this platform; its switch is accepted and that output skipped.
