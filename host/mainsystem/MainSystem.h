@@ -51,7 +51,7 @@ public:
 
 private:
     void ParseCommandLine(const std::string& commandLine);
-    void SetUpFolders();
+    bool SetUpFolders();
     bool CreateComponents();
     // Plug-ins freed, supplier released, components destroyed.
     void DestroyComponents();

@@ -138,3 +138,32 @@ TEST(GameScript, TheSampleGameRuns)
 }
 
 } // namespace
+
+namespace {
+
+// Game name and save folder come from the game's ini and become folder
+// names under the save root; neither may lead out of it.
+TEST(GameScript, SaveFolderNamesCannotLeaveTheSaveRoot)
+{
+    const struct {
+        const char* gameName;
+        const char* saveFolder;
+    } cases[] = {
+        {"Game", "..\\\\..\\\\..\\\\escape"},
+        {"..\\\\..\\\\escape", "SaveData"},
+        {"Game", "/tmp/escape"},
+    };
+    for (const auto& c : cases) {
+        CGameProcess game;
+        game.WriteStartIni(c.gameName, std::string("SaveFolder = \"") + c.saveFolder + "\"\n");
+        game.WriteScript(Program("main: PUSH 0 CALLHLL \"system\" \"Exit\" void"));
+        game.Run({"-C=1"});
+        // "が不正です"
+        EXPECT_NE(game.Output().find("\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7"), std::string::npos) << c.saveFolder;
+        EXPECT_EQ(game.Output().find("mainsystem: run"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(game.Folder().HostPath("escape")));
+        EXPECT_FALSE(std::filesystem::exists(game.Folder().HostPath("home/escape")));
+    }
+}
+
+} // namespace
