@@ -13,6 +13,9 @@ bool CGlobalPage::Init(const std::vector<SVariable>* variables)
 {
     m_variables = variables;
     static const std::vector<SVariable> kNone;
+    // The globals' constructors are script code, which may let go of this
+    // page while it is being filled.
+    const CPageTable::CHold hold(m_table, m_number, this);
     return InitVarList(*this, variables ? *variables : kNone, m_table, true);
 }
 

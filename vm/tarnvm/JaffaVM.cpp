@@ -127,6 +127,9 @@ bool CJaffaVM::SetUpGlobalPage()
     CGlobalPage* globals = m_pages.GetGlobalPage(page);
     if (!globals || !globals->Init(&m_program.Globals()))
         return false;
+    // A global's constructor may have let go of the page it was put in.
+    if (m_pages.GetGlobalPage(page) != globals)
+        return false;
     m_kindStack.Push(framekind::Bottom);
     return true;
 }

@@ -202,6 +202,9 @@ std::int32_t CPageTable::MakeStructPage(std::int32_t structIndex, bool construct
     ++m_structNesting;
     const bool initialised = object->Init(&record, constructMembers);
     --m_structNesting;
+    // A member's constructor let go of the new object: it is gone.
+    if (GetPage(page) != object)
+        return -1;
     if (!initialised) {
         // Nothing outside knows the number yet; the members made so far
         // were given back by Init.

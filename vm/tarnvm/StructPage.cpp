@@ -80,6 +80,9 @@ bool CStructPage::Init(const SStruct* record, bool construct)
     if (!record)
         return false;
     m_record = record;
+    // Members' constructors are script code, which may let go of this page
+    // while it is being filled.
+    const CPageTable::CHold hold(m_table, m_number, this);
     return InitVarList(*this, record->members, m_table, construct);
 }
 

@@ -264,6 +264,23 @@ TEST(JaffaVMCalls, ConstructorsOfGlobalsRunNested)
     EXPECT_EQ(page->GetRefCount(), 1);
 }
 
+TEST(JaffaVMCalls, AConstructorThatLetsGoOfThePageBeingBuiltDoesNotPullItAway)
+{
+    // The global page, then the outer object (one page number below the
+    // inner one) lose their only reference while their members are made.
+    for (const char* release : {"PUSHGLOBALPAGE DeletePage", "PUSHSTRUCTPAGE PUSH 1 MINUS DeletePage"}) {
+        CMachine machine(Program(std::string(R"(
+            main:
+                CALLHLL "system" "Peek" void
+            construct:
+            )") + release + " RETURN",
+                                 R"("Inner@0" void () at construct,)",
+                                 R"(globals { int before, struct Outer object }
+                                    structs { "Inner" ctor "Inner@0" { int x }, "Outer" { int y, struct Inner inner } })"));
+        EXPECT_FALSE(machine.Initialize()) << release;
+    }
+}
+
 TEST(JaffaVMCalls, RunFunctionRefusesUnknownIds)
 {
     CMachine machine(Program("main: CALLHLL \"system\" \"Peek\" void"));

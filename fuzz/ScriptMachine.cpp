@@ -1,0 +1,121 @@
+// Runs arbitrary bytes as script code: the main function, the global
+// constructor, a struct's constructor, a method and two plain functions all
+// start at the first byte, with globals and locals of every kind to work on.
+// Whatever the bytes, the machine reports and stops; it never reads or
+// writes outside the code, the operand stack, the call stacks or a page.
+//
+// Code that cannot jump or call runs straight to its end, so it runs back
+// to back as the machine normally does. Other code could loop for ever, so
+// it runs an instruction at a time under a trace callback that stops the
+// machine after a fixed number of instructions.
+#include "fuzz/FuzzFolder.h"
+#include "platform/Headless.h"
+#include "tests/support/FakeMainSystem.h"
+#include "tools/ainasm/AinWriter.h"
+#include "tools/ainasm/Assembler.h"
+#include "vm/tarnvm/Instructions.h"
+#include "vm/tarnvm/JaffaVM.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr const char* kProgram = R"(
+    version 12
+    main "main"
+    code {
+        message_body: RETURN
+        rate_body: F_PUSH 1.0
+            RETURN
+        color_body: RETURN
+        start:
+    }
+    strings { "text", "%d/%s", "%*.*f" }
+    structs { "S" ctor "S@0" { int x, string s, array<int> list } }
+    functions {
+        "main" void () at start { int i, string s, struct S o, ref int r, void, array<string> a },
+        "message" void (int number, int count, string text) at message_body,
+        "message::detail::GetMessageSpeedRate" float () at rate_body,
+        "message::detail::GetReadMessageTextColor" void (ref int r, void, ref int g, void, ref int b, void) at color_body,
+        "f" int (int a, string s, ref int r, void) at start,
+        "S@0" void () at start,
+        "S@m" float (float v) at start { string local },
+        "nested" void () at start parentpage,
+        "0" void () at start,
+    }
+    globals { int a, float b, string c, struct S d, array<int> e, ref int f, void, ref string g }
+    libraries { "system" }
+)";
+
+constexpr int kStepBudget = 20000;
+
+const ainasm::SAinImage& Tables()
+{
+    static const ainasm::SAinImage image = [] {
+        ainasm::SAinImage made;
+        ainasm::CAssembler assembler;
+        if (!assembler.Assemble(kProgram, made))
+            std::abort();
+        return made;
+    }();
+    return image;
+}
+
+bool CanJumpOrCall(const std::uint8_t* data, std::size_t size)
+{
+    for (std::size_t i = 0; i + 1 < size; ++i) {
+        const unsigned opcode = data[i] | data[i + 1] << 8;
+        if (opcode == tarnvm::JUMP || opcode == tarnvm::JUMP_IF_ZERO || opcode == tarnvm::JUMP_IF_NONZERO ||
+            opcode == tarnvm::CALLFUNC || opcode == tarnvm::CALLMETHOD)
+            return true;
+    }
+    return false;
+}
+
+// Stops the machine once it has run its share.
+class CBudget : public IVMTraceCallback {
+public:
+    explicit CBudget(tarnvm::CJaffaVM& vm) : m_vm(vm) {}
+    bool OnStep(int) override
+    {
+        if (++m_steps >= kStepBudget) {
+            m_vm.StopExecution();
+            m_vm.SetRunning(false);
+        }
+        return true;
+    }
+
+private:
+    tarnvm::CJaffaVM& m_vm;
+    int m_steps = 0;
+};
+
+class CNoSetUp : public IInitMainSystem {
+public:
+    bool AnalyseExternalDefinitions() override { return true; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    ainasm::SAinImage image = Tables();
+    image.code.insert(image.code.end(), data, data + size);
+    fuzzsupport::WriteInput("code.ain", ainasm::CAinWriter::WriteFile(image));
+
+    platform::CHeadlessUi::Instance().Reset();
+    testsupport::CFakeMainSystem mainSystem;
+    mainSystem.pumpsBeforeQuit = 0;
+    CNoSetUp setUp;
+    auto* vm = new tarnvm::CJaffaVM(nullptr);
+    CBudget budget(*vm);
+    const bool straight = !CanJumpOrCall(data, size);
+    if (!straight)
+        vm->SetTraceCallback(&budget);
+    if (vm->Initialize(&mainSystem, &setUp))
+        vm->Run();
+    vm->Release();
+    return 0;
+}
