@@ -214,6 +214,27 @@ void CJaffaVM::Interpret(ELoop loop)
     sp[-2] = op(sp[-2], sp[-1]);                                                                                 \
     --sp;                                                                                                        \
     NEXT();
+// A comparison followed by a conditional jump: both at once, unless the
+// jump would leave the code (it then reports on its own).
+#define INT_COMPARE(name, op)                                                                                    \
+    L_##name : {                                                                                                 \
+        NEED(2);                                                                                                 \
+        const std::int32_t result = op(sp[-2], sp[-1]);                                                         \
+        --sp;                                                                                                    \
+        if (!kSingle && codeEnd - ip >= kOpcodeBytes + kOperandBytes) {                                          \
+            const unsigned follower = ReadOpcode(ip);                                                            \
+            const std::int32_t target = ReadWord(ip + kOpcodeBytes);                                             \
+            if ((follower == JUMP_IF_ZERO || follower == JUMP_IF_NONZERO) &&                                     \
+                static_cast<std::uint32_t>(target) < codeSize) {                                                 \
+                --sp;                                                                                            \
+                ip = (result == 0) == (follower == JUMP_IF_ZERO) ? codeStart + target                            \
+                                                                 : ip + kOpcodeBytes + kOperandBytes;            \
+                NEXT();                                                                                          \
+            }                                                                                                    \
+        }                                                                                                        \
+        sp[-1] = result;                                                                                         \
+        NEXT();                                                                                                  \
+    }
 #define FLOAT_BINARY(name, op)                                                                                   \
     L_##name : NEED(2);                                                                                          \
     sp[-2] = ops::FromFloat(op(ops::AsFloat(sp[-2]), ops::AsFloat(sp[-1])));                                     \
@@ -439,12 +460,12 @@ L_R_ASSIGN: {
     INT_BINARY(XOR, ops::Xor)
     INT_BINARY(LSHIFT, ops::LShift)
     INT_BINARY(RSHIFT, ops::RShift)
-    INT_BINARY(LT, ops::Lt)
-    INT_BINARY(GT, ops::Gt)
-    INT_BINARY(LTE, ops::Lte)
-    INT_BINARY(GTE, ops::Gte)
-    INT_BINARY(NOTE, ops::NotEqual)
-    INT_BINARY(EQUALE, ops::Equal)
+    INT_COMPARE(LT, ops::Lt)
+    INT_COMPARE(GT, ops::Gt)
+    INT_COMPARE(LTE, ops::Lte)
+    INT_COMPARE(GTE, ops::Gte)
+    INT_COMPARE(NOTE, ops::NotEqual)
+    INT_COMPARE(EQUALE, ops::Equal)
     FLOAT_BINARY(F_PLUS, ops::FPlus)
     FLOAT_BINARY(F_MINUS, ops::FMinus)
     FLOAT_BINARY(F_MUL, ops::FMul)
@@ -581,6 +602,7 @@ done:
 #undef FLOAT_COMPARE
 #undef FLOAT_BINARY
 #undef INT_BINARY
+#undef INT_COMPARE
 #undef INT_UNARY
 #undef OPERAND
 #undef ROOM

@@ -23,24 +23,6 @@ const char* NameAt(const std::vector<T>& table, std::int32_t index, const char* 
 }
 } // namespace
 
-bool IsReferenceTypeCode(std::int32_t code)
-{
-    switch (code) {
-    case typecode::RefInt:
-    case typecode::RefFloat:
-    case typecode::RefString:
-    case typecode::RefStruct:
-    case typecode::RefBool:
-    case typecode::RefDelegate:
-    case typecode::RefArray:
-    case typecode::StructSlotRef:
-    case typecode::RefEnum:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool CObjType::Read(fileimage::CFileImageAnalyser& reader, int depth)
 {
     std::int32_t code = 0, index = 0, count = 0;

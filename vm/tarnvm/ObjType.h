@@ -40,7 +40,23 @@ inline constexpr std::int32_t RefEnum = 93;
 inline constexpr std::int32_t Method = 95; // library arguments: function number and object page
 } // namespace typecode
 
-bool IsReferenceTypeCode(std::int32_t code);
+constexpr bool IsReferenceTypeCode(std::int32_t code)
+{
+    switch (code) {
+    case typecode::RefInt:
+    case typecode::RefFloat:
+    case typecode::RefString:
+    case typecode::RefStruct:
+    case typecode::RefBool:
+    case typecode::RefDelegate:
+    case typecode::RefArray:
+    case typecode::StructSlotRef:
+    case typecode::RefEnum:
+        return true;
+    default:
+        return false;
+    }
+}
 
 template <class T>
 bool IsReferenceTypeCode(const T& value)

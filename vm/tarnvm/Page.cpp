@@ -11,37 +11,6 @@
 
 namespace tarnvm {
 
-namespace slottype {
-
-bool IsPlain(std::int32_t type)
-{
-    return type == typecode::Slot || type == typecode::Float || type == typecode::Plain || IsIntValue(type);
-}
-
-bool HoldsPage(std::int32_t type)
-{
-    return type == typecode::String || type == typecode::Struct || type == typecode::Delegate ||
-           type == typecode::Array || IsReferenceTypeCode(type);
-}
-
-bool IsTwoSlotReference(std::int32_t type)
-{
-    return type == typecode::RefInt || type == typecode::RefFloat || type == typecode::RefBool ||
-           type == typecode::StructSlotRef || type == typecode::RefEnum;
-}
-
-bool IsOneSlotReference(std::int32_t type)
-{
-    return type == typecode::RefString || type == typecode::RefStruct || type == typecode::RefDelegate;
-}
-
-bool IsIntValue(std::int32_t type)
-{
-    return type == typecode::Int || type == typecode::Bool || type == typecode::Enum;
-}
-
-} // namespace slottype
-
 bool ReportOutOfRange(const char* pageClass)
 {
     // "データ範囲外のアクセス【 %s 】"

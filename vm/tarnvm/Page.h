@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/memory/FastMemory.h"
+#include "vm/tarnvm/ObjType.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,19 +26,37 @@ inline constexpr std::int32_t Struct = 4;
 inline constexpr std::int32_t Delegate = 5;
 } // namespace pagekind
 
-// Slot type classes shared by every page that holds typed slots.
+// Slot type classes shared by every page that holds typed slots. Asked for
+// every variable of every call, so they are kept inline.
 namespace slottype {
+// Int, bool and enum.
+constexpr bool IsIntValue(std::int32_t type)
+{
+    return type == typecode::Int || type == typecode::Bool || type == typecode::Enum;
+}
 // Values held in the slot itself (the hidden index half of a two-slot
 // reference included).
-bool IsPlain(std::int32_t type);
+constexpr bool IsPlain(std::int32_t type)
+{
+    return type == typecode::Slot || type == typecode::Float || type == typecode::Plain || IsIntValue(type);
+}
 // Slots naming a page that they hold one reference to (-1: none).
-bool HoldsPage(std::int32_t type);
+constexpr bool HoldsPage(std::int32_t type)
+{
+    return type == typecode::String || type == typecode::Struct || type == typecode::Delegate ||
+           type == typecode::Array || IsReferenceTypeCode(type);
+}
 // References into another page's slot: page number, then slot index.
-bool IsTwoSlotReference(std::int32_t type);
+constexpr bool IsTwoSlotReference(std::int32_t type)
+{
+    return type == typecode::RefInt || type == typecode::RefFloat || type == typecode::RefBool ||
+           type == typecode::StructSlotRef || type == typecode::RefEnum;
+}
 // References to a whole string, struct or delegate page.
-bool IsOneSlotReference(std::int32_t type);
-// Int, bool and enum.
-bool IsIntValue(std::int32_t type);
+constexpr bool IsOneSlotReference(std::int32_t type)
+{
+    return type == typecode::RefString || type == typecode::RefStruct || type == typecode::RefDelegate;
+}
 } // namespace slottype
 
 // Shows "データ範囲外のアクセス【 <class> 】"; always false.

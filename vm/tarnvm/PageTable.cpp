@@ -257,22 +257,6 @@ std::int32_t CPageTable::CopyPage(std::int32_t page)
     }
 }
 
-CVarListPage* CPageTable::GetVarListPage(std::int32_t page) const
-{
-    CPage* found = GetPage(page);
-    if (!found)
-        return nullptr;
-    switch (found->GetKind()) {
-    case pagekind::Global:
-    case pagekind::Local:
-    case pagekind::Array:
-    case pagekind::Struct:
-        return static_cast<CVarListPage*>(found);
-    default:
-        return nullptr;
-    }
-}
-
 bool CPageTable::ReleaseLast(std::int32_t page, CPage& found)
 {
     // A cascade that comes back to a page already on its way out.

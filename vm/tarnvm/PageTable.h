@@ -70,7 +70,14 @@ public:
     }
     bool Exists(std::int32_t page) const { return GetPage(page) != nullptr; }
     bool IsVarListPage(std::int32_t page) const { return GetVarListPage(page) != nullptr; }
-    CVarListPage* GetVarListPage(std::int32_t page) const;
+    // Global, local, array and struct pages.
+    CVarListPage* GetVarListPage(std::int32_t page) const
+    {
+        CPage* found = GetPage(page);
+        constexpr unsigned kVarListKinds =
+            1u << pagekind::Global | 1u << pagekind::Local | 1u << pagekind::Array | 1u << pagekind::Struct;
+        return found && (kVarListKinds >> found->GetKind() & 1u) ? static_cast<CVarListPage*>(found) : nullptr;
+    }
     bool IsArrayPage(std::int32_t page) const { return Get<CArrayPage>(page, pagekind::Array) != nullptr; }
     CGlobalPage* GetGlobalPage(std::int32_t page) const { return Get<CGlobalPage>(page, pagekind::Global); }
     CFuncPage* GetFuncPage(std::int32_t page) const { return Get<CFuncPage>(page, pagekind::Local); }

@@ -114,6 +114,8 @@ TEST(JaffaVMErrors, DamagedCodeIsReportedNotFollowed)
          "【 CALLHLL 】命令\nファイルの終端に処理が到達しました"},
         {"main: JUMP 100000", false, "範囲外のアドレス100000へのジャンプ：命令コード【 JUMP 】"},
         {"main: PUSH 0 JUMP_IF_ZERO -4", false, "範囲外のアドレス-4へのジャンプ：命令コード【 JUMP_IF_ZERO 】"},
+        {"main: PUSH 1 PUSH 2 LT JUMP_IF_NONZERO 100000", false,
+         "範囲外のアドレス100000へのジャンプ：命令コード【 JUMP_IF_NONZERO 】"},
         {"main: POP", false, "スタックが枯渇：命令コード【 POP 】"},
         {"main: PUSH 1 PLUS", false, "スタックが枯渇：命令コード【 PLUS 】"},
         {"main: PUSH 1 PUSH 2 ASSIGN", false, "スタックが枯渇：命令コード【 ASSIGN 】"},
