@@ -28,6 +28,7 @@ void CPage::Recycle(unsigned keepCapacity)
 {
     m_refCount = 1;
     m_releasing = false;
+    m_holds = 0;
     m_memoryView.reset();
     if (m_block.Capacity() > keepCapacity) {
         memory::CFastMemory none;

@@ -111,6 +111,9 @@ private:
     // Set while the last release runs, so that a cascade that comes back to
     // this page fails instead of freeing it twice.
     bool m_releasing = false;
+    // Operations in progress on the page (CPageTable::CHold): until they
+    // end, no release may free it.
+    int m_holds = 0;
 };
 
 // A page whose block is an array of 32-bit slots.

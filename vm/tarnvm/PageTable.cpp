@@ -259,8 +259,10 @@ std::int32_t CPageTable::CopyPage(std::int32_t page)
 
 bool CPageTable::ReleaseLast(std::int32_t page, CPage& found)
 {
-    // A cascade that comes back to a page already on its way out.
-    if (found.m_releasing)
+    // A cascade that comes back to a page already on its way out, or script
+    // code letting go of a page more often than it holds it while an
+    // operation on the page is still running.
+    if (found.m_releasing || found.m_holds > 0)
         return false;
     found.m_releasing = true;
     const bool released = found.ReleaseContents();

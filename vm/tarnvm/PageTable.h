@@ -139,12 +139,10 @@ public:
         CHold(CPageTable& table, std::int32_t page, const CPage* self)
             : m_table(table), m_page(page), m_held(table.GetPage(page) == self && table.AddRef(page))
         {
-        }
-        ~CHold()
-        {
             if (m_held)
-                m_table.Release(m_page);
+                ++table.GetPage(page)->m_holds;
         }
+        ~CHold() { Drop(); }
         CHold(const CHold&) = delete;
         CHold& operator=(const CHold&) = delete;
 
@@ -152,9 +150,15 @@ public:
         // result; the page may be gone afterwards.
         bool Drop()
         {
-            const bool held = m_held;
+            if (!m_held)
+                return true;
             m_held = false;
-            return !held || m_table.Release(m_page);
+            // Only a whole new page image (a resume load) takes a held page away.
+            CPage* page = m_table.GetPage(m_page);
+            if (!page)
+                return false;
+            --page->m_holds;
+            return m_table.Release(m_page);
         }
 
     private:

@@ -267,8 +267,10 @@ TEST(JaffaVMCalls, ConstructorsOfGlobalsRunNested)
 TEST(JaffaVMCalls, AConstructorThatLetsGoOfThePageBeingBuiltDoesNotPullItAway)
 {
     // The global page, then the outer object (one page number below the
-    // inner one) lose their only reference while their members are made.
-    for (const char* release : {"PUSHGLOBALPAGE DeletePage", "PUSHSTRUCTPAGE PUSH 1 MINUS DeletePage"}) {
+    // inner one) lose their only reference while their members are made,
+    // once or more often than they are held.
+    for (const char* release : {"PUSHGLOBALPAGE DeletePage", "PUSHGLOBALPAGE DeletePage PUSHGLOBALPAGE DeletePage",
+                                "PUSHSTRUCTPAGE PUSH 1 MINUS DeletePage"}) {
         CMachine machine(Program(std::string(R"(
             main:
                 CALLHLL "system" "Peek" void
