@@ -10,20 +10,18 @@ CFastMemory::~CFastMemory()
     std::free(m_data);
 }
 
-bool CFastMemory::Resize(unsigned n)
+bool CFastMemory::Grow(unsigned n)
 {
-    if (n >= m_capacity) {
-        // Summed wide: a wrapped capacity would leave the buffer shorter
-        // than its size.
-        const std::uint64_t wanted = std::uint64_t{m_capacity} + n;
-        const unsigned capacity = static_cast<unsigned>(wanted < UINT32_MAX ? wanted : UINT32_MAX);
-        if (capacity > 0) {
-            void* grown = std::realloc(m_data, capacity);
-            if (!grown)
-                return false;
-            m_data = static_cast<std::uint8_t*>(grown);
-            m_capacity = capacity;
-        }
+    // Summed wide: a wrapped capacity would leave the buffer shorter than
+    // its size.
+    const std::uint64_t wanted = std::uint64_t{m_capacity} + n;
+    const unsigned capacity = static_cast<unsigned>(wanted < UINT32_MAX ? wanted : UINT32_MAX);
+    if (capacity > 0) {
+        void* grown = std::realloc(m_data, capacity);
+        if (!grown)
+            return false;
+        m_data = static_cast<std::uint8_t*>(grown);
+        m_capacity = capacity;
     }
     m_size = n;
     return true;

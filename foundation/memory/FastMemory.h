@@ -19,7 +19,13 @@ public:
     // n first (so a resize to exactly the capacity doubles it). Returns false,
     // leaving storage, capacity and size as they were, when the heap is
     // exhausted.
-    bool Resize(unsigned n);
+    bool Resize(unsigned n)
+    {
+        if (n >= m_capacity)
+            return Grow(n);
+        m_size = n;
+        return true;
+    }
 
     // Exchanges storage, size and capacity with another buffer.
     void Swap(CFastMemory& other) noexcept;
@@ -30,6 +36,8 @@ public:
     unsigned Capacity() const { return m_capacity; }
 
 private:
+    bool Grow(unsigned n);
+
     std::uint8_t* m_data = nullptr;
     unsigned m_size = 0;
     unsigned m_capacity = 0;

@@ -45,6 +45,9 @@ struct SFunction {
     std::int32_t number = 0;
     std::int32_t crc = 0;
     std::vector<SVariable> variables; // arguments first, then locals
+    // Every variable holds its value in its own slot, none a page: set when
+    // the load completes, so that a call need not look at each variable.
+    bool plainVariables = false;
 };
 
 struct SStruct {

@@ -7,6 +7,7 @@
 #include "foundation/nutria/ZlibCodec.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "vm/tarnvm/AinFormat.h"
+#include "vm/tarnvm/Page.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -524,6 +525,8 @@ bool CAinLoader::Complete()
     for (auto& function : m_program.functions) {
         function.signature = m_file.MakeSignature(function.name, function);
         m_file.m_signatureMap.emplace(function.signature, function.number);
+        function.plainVariables = std::all_of(function.variables.begin(), function.variables.end(),
+                                              [](const SVariable& v) { return slottype::IsPlain(v.type.GetTypeCode()); });
     }
     return true;
 }

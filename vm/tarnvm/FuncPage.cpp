@@ -13,6 +13,15 @@ bool CFuncPage::Init(const SFunction* function)
     if (!function)
         return false;
     m_function = function;
+    if (function->plainVariables) {
+        // Every initial value is 0.
+        const std::size_t bytes = function->variables.size() * 4;
+        if (bytes > 0xFFFFFFFCu || !Block().Resize(static_cast<unsigned>(bytes)))
+            return false;
+        for (std::size_t i = 0; i < function->variables.size(); ++i)
+            Vars()[i] = 0;
+        return true;
+    }
     return InitVarList(*this, function->variables, m_table, false, std::max(function->argumentCount, 0));
 }
 
@@ -21,6 +30,12 @@ bool CFuncPage::StoreArguments(const std::int32_t* words, int count)
     if (!m_function || count < 0 || static_cast<std::size_t>(count) > m_function->variables.size())
         return false;
     const int slots = GetVarCount();
+    if (m_function->plainVariables) {
+        // A call passes a few words: a loop beats a library copy.
+        for (int i = 0, n = std::min(count, slots); i < n; ++i)
+            Vars()[i] = words[i];
+        return true;
+    }
     for (int i = count - 1; i >= 0; --i) {
         const std::int32_t type = m_function->variables[static_cast<std::size_t>(i)].type.GetTypeCode();
         const std::int32_t word = words[i];
@@ -38,7 +53,7 @@ bool CFuncPage::StoreArguments(const std::int32_t* words, int count)
 
 bool CFuncPage::ReleaseContents()
 {
-    return m_function && ReleaseVarPages(m_function->variables, *this, m_table);
+    return m_function && (m_function->plainVariables || ReleaseVarPages(m_function->variables, *this, m_table));
 }
 
 bool CFuncPage::Load(CReadFile& reader)

@@ -351,15 +351,20 @@ void CJaffaVM::EnterFunction(std::int32_t kind, std::int32_t returnAddress, std:
 
 bool CJaffaVM::PushLocalPage(std::int32_t page)
 {
+    return PushLocalPage(page, m_pages.GetFuncPage(page));
+}
+
+bool CJaffaVM::PushLocalPage(std::int32_t page, CFuncPage* local)
+{
     if (m_localStack.IsFull())
         return ReportError(msg::kCallDepth);
-    CFuncPage* local = m_pages.GetFuncPage(page);
     if (!local)
         return false;
     if (local->GetParentPage() != -1)
         m_pages.AddRef(local->GetParentPage());
     m_localStack.Push(page);
-    return RefreshLocalPage();
+    m_localPage = local;
+    return true;
 }
 
 bool CJaffaVM::PopLocalPage()

@@ -9,6 +9,7 @@
 #include "vm/tarnvm/PageTable.h"
 #include "vm/tarnvm/VMInterfaces.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -100,6 +101,8 @@ public:
     // Frames.
     void EnterFunction(std::int32_t kind, std::int32_t returnAddress, std::int32_t codeAddress);
     bool PushLocalPage(std::int32_t page);
+    // The same for a page already looked up (null when it is none).
+    bool PushLocalPage(std::int32_t page, CFuncPage* local);
     bool PopLocalPage();
     bool PushStructPage(std::int32_t page);
     bool RefreshLocalPage();
@@ -213,7 +216,9 @@ private:
         m_ip += sizeof word;
         return word;
     }
-    bool PopWords(int count, const char* instruction);
+    // The argument words of a call, in the order they were pushed.
+    using ArgumentWords = std::array<std::int32_t, kMaxArgumentWords>;
+    bool PopArguments(int count, ArgumentWords& words, const char* instruction);
     bool PopWord(std::int32_t& value, const char* instruction);
     bool PushWord(std::int32_t value, const char* instruction);
     bool ReportUnderflow(const char* instruction);
@@ -264,8 +269,7 @@ private:
 
     // Strings.
     bool TakeString(std::string& text, const char* instruction);
-    // The target's text followed by the right operand taken last; the
-    // joined text stays in m_leftText.
+    // The target's text followed by the right operand taken last.
     bool AppendTaken(CStringPage& target);
     bool ExecSPush();
     bool ExecSAdd();

@@ -13,8 +13,6 @@ namespace tarnvm {
 
 namespace {
 
-using ArgumentWords = std::array<std::int32_t, CJaffaVM::kMaxArgumentWords>;
-
 bool IsLeadByte(unsigned char c)
 {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF);
@@ -46,19 +44,16 @@ bool HasArgumentRecords(const SFunction* function)
 bool CJaffaVM::StartFunctionCall(const SFunction& function, const std::int32_t* words, std::int32_t parentPage)
 {
     const std::int32_t page = m_pages.NewFuncPage(&function);
-    if (page < 0)
+    CFuncPage* local = m_pages.GetFuncPage(page);
+    if (!local)
         return false;
-    if (function.hasParentPage) {
-        CFuncPage* local = m_pages.GetFuncPage(page);
-        if (!local)
-            return false;
+    if (function.hasParentPage)
         local->SetParentPage(parentPage);
-    }
-    if (!PushLocalPage(page)) {
+    if (!PushLocalPage(page, local)) {
         m_pages.Release(page);
         return false;
     }
-    if (function.argumentCount > 0 && !m_localPage->StoreArguments(words, function.argumentCount))
+    if (function.argumentCount > 0 && !local->StoreArguments(words, function.argumentCount))
         return false;
     EnterFunction(framekind::Function, GetCodeOffset(), function.address);
     return true;
@@ -68,15 +63,13 @@ bool CJaffaVM::StartMethodCall(const SFunction& function, std::int32_t thisPage,
                                std::int32_t parentPage)
 {
     const std::int32_t page = m_pages.NewFuncPage(&function);
-    if (page < 0)
-        return false;
     CFuncPage* local = m_pages.GetFuncPage(page);
     if (!local)
         return false;
     local->SetThisPage(thisPage);
     if (function.hasParentPage)
         local->SetParentPage(parentPage);
-    if (!PushLocalPage(page)) {
+    if (!PushLocalPage(page, local)) {
         m_pages.Release(page);
         return false;
     }
@@ -88,18 +81,26 @@ bool CJaffaVM::StartMethodCall(const SFunction& function, std::int32_t thisPage,
     return true;
 }
 
+bool CJaffaVM::PopArguments(int count, ArgumentWords& words, const char* instruction)
+{
+    if (count < 0 || count > kMaxArgumentWords || m_stack.Count() < static_cast<unsigned>(count))
+        return ReportUnderflow(instruction);
+    const unsigned first = m_stack.Count() - static_cast<unsigned>(count);
+    for (int i = 0; i < count; ++i)
+        words[static_cast<std::size_t>(i)] = m_stack[first + static_cast<unsigned>(i)];
+    m_stack.Resize(first);
+    return true;
+}
+
 bool CJaffaVM::ExecCallFunc()
 {
     const std::int32_t number = ReadOperand();
     const SFunction* function = m_program.GetFunction(number);
     if (!function)
         return ReportError(FormatString(msg::kCallFuncMissing, number));
-    const int count = function->argumentCount;
-    if (!PopWords(count, "CALLFUNC"))
-        return false;
-    // The popped words still lie above the stack top.
     ArgumentWords words;
-    std::copy_n(m_stack.Data() + m_stack.Count(), count, words.data());
+    if (!PopArguments(function->argumentCount, words, "CALLFUNC"))
+        return false;
     if (!StartFunctionCall(*function, words.data(), GetCurrentLocalPage()))
         return ReportNamedError("CALLFUNC", msg::kCallFuncFailed);
     return true;
@@ -110,10 +111,9 @@ bool CJaffaVM::ExecCallMethod()
     const std::int32_t count = ReadOperand();
     if (count < 0 || count > kMaxArgumentWords)
         return ReportNamedError("CALLMETHOD", FormatString(msg::kTooManyArguments, count));
-    if (!PopWords(count, "CALLMETHOD"))
-        return false;
     ArgumentWords words;
-    std::copy_n(m_stack.Data() + m_stack.Count(), count, words.data());
+    if (!PopArguments(count, words, "CALLMETHOD"))
+        return false;
 
     std::int32_t number = -1;
     if (!PopWord(number, "CALLMETHOD"))

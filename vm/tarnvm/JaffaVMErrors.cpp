@@ -130,14 +130,6 @@ bool CJaffaVM::PopWord(std::int32_t& value, const char* instruction)
     return true;
 }
 
-bool CJaffaVM::PopWords(int count, const char* instruction)
-{
-    if (count < 0 || m_stack.Count() < static_cast<unsigned>(count))
-        return ReportUnderflow(instruction);
-    m_stack.Resize(m_stack.Count() - static_cast<unsigned>(count));
-    return true;
-}
-
 bool CJaffaVM::PushWord(std::int32_t value, const char* instruction)
 {
     if (m_stack.Count() >= m_stack.Capacity() && !GrowStack(instruction))

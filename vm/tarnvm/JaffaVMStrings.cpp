@@ -44,9 +44,7 @@ bool CJaffaVM::TakeString(std::string& text, const char* instruction)
 
 bool CJaffaVM::AppendTaken(CStringPage& target)
 {
-    m_leftText.assign(TextOf(target));
-    m_leftText += m_rightText;
-    return target.Assign(m_leftText.c_str());
+    return target.Append(m_rightText);
 }
 
 bool CJaffaVM::ExecSPush()
@@ -103,7 +101,7 @@ bool CJaffaVM::ExecSPlusA2()
         return ReportNamedError("S_PLUSA2", FormatString(msg::kPageNumberFetch, target));
     if (!AppendTaken(*variable))
         return ReportNamedError("S_PLUSA2", msg::kStringAlloc);
-    const std::int32_t copy = m_pages.NewStringPage(m_leftText.c_str());
+    const std::int32_t copy = m_pages.NewStringPage(TextOf(*variable));
     if (copy < 0)
         return ReportNamedError("S_PLUSA2", msg::kTemporaryString);
     return PushWord(copy, "S_PLUSA2");

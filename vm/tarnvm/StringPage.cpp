@@ -5,6 +5,7 @@
 #include "vm/tarnvm/MemoryFile.h"
 
 #include <cstring>
+#include <string>
 
 namespace tarnvm {
 
@@ -57,6 +58,25 @@ bool CStringPage::Assign(const char* text)
     if (Block().Size() < needed && !Block().Resize(static_cast<unsigned>(needed)))
         return false;
     std::memmove(Block().Data(), text, needed);
+    return true;
+}
+
+bool CStringPage::Append(std::string_view text)
+{
+    const std::size_t length = Text() ? std::strlen(Text()) : 0;
+    const std::size_t needed = length + text.size() + 1;
+    if (needed > 0x7FFFFFFF)
+        return false;
+    // A text from inside this block is copied out before the block moves.
+    const std::string copy = text.data() >= reinterpret_cast<const char*>(Block().Data()) &&
+                                     text.data() < reinterpret_cast<const char*>(Block().Data()) + Block().Size()
+                                 ? std::string(text)
+                                 : std::string();
+    const std::string_view source = copy.empty() ? text : std::string_view(copy);
+    if (Block().Size() < needed && !Block().Resize(static_cast<unsigned>(needed)))
+        return false;
+    std::memcpy(Block().Data() + length, source.data(), source.size());
+    Block().Data()[length + source.size()] = 0;
     return true;
 }
 

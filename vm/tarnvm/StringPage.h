@@ -3,6 +3,8 @@
 #include "foundation/common/StringWrapper.h"
 #include "vm/tarnvm/Page.h"
 
+#include <string_view>
+
 namespace tarnvm {
 
 // One script string: a code page 932 text and its NUL at the start of the
@@ -20,6 +22,9 @@ public:
 
     // False, with the old text kept, when the block cannot grow.
     bool Assign(const char* text);
+    // The text followed by `text`, made in place; false, with the old text
+    // kept, when the block cannot grow.
+    bool Append(std::string_view text);
     // A one-byte character as its byte, a two-byte one as lead x 256 +
     // trail; 0 past the end. A negative index counts as 0.
     int GetChar(int index) const;

@@ -27,6 +27,21 @@ TEST(StringPage, CharactersCountTwoByteCharactersWhole)
     EXPECT_EQ(cut.GetChar(2), 0);
 }
 
+TEST(StringPage, AppendJoinsInPlaceAfterTheTextNotTheBlock)
+{
+    CStringPage page("long text");
+    ASSERT_TRUE(page.Assign("ab"));
+    ASSERT_TRUE(page.Append("cd"));
+    EXPECT_STREQ(page.Text(), "abcd");
+    // Its own text, which moves when the block grows.
+    ASSERT_TRUE(page.Append(std::string_view(page.Text())));
+    ASSERT_TRUE(page.Append(std::string_view(page.Text())));
+    EXPECT_STREQ(page.Text(), "abcdabcdabcdabcd");
+    CStringPage empty;
+    ASSERT_TRUE(empty.Append(""));
+    EXPECT_STREQ(empty.Text(), "");
+}
+
 TEST(StringPage, SetCharShrinksAndGrowsTheText)
 {
     const struct {
