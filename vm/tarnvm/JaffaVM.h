@@ -205,10 +205,8 @@ private:
     bool CreateMainFunc();
     bool CheckedJump(std::int32_t address, const char* instruction);
 
-    // Instructions that leave the dispatch loop's registers. Each reads its
-    // operands at m_ip and works on m_stack; false after a report.
-    // The dispatcher has checked that the instruction's operands lie inside
-    // the code.
+    // The next operand word; the dispatcher has checked that the
+    // instruction's operands lie inside the code.
     std::int32_t ReadOperand()
     {
         std::int32_t word;
@@ -219,6 +217,8 @@ private:
     // The argument words of a call, in the order they were pushed.
     using ArgumentWords = std::array<std::int32_t, kMaxArgumentWords>;
     bool PopArguments(int count, ArgumentWords& words, const char* instruction);
+    // Instructions that leave the dispatch loop's registers. Each reads its
+    // operands at m_ip and works on m_stack; false after a report.
     bool PopWord(std::int32_t& value, const char* instruction);
     bool PushWord(std::int32_t value, const char* instruction);
     bool ReportUnderflow(const char* instruction);
@@ -279,8 +279,6 @@ private:
     bool ExecSMod();
     bool ExecCRef();
     bool ExecCAssign();
-
-    std::int32_t FuncPageFunctionNumber(std::int32_t page) const;
 
     CErrorMsgBox m_errorBox{*this};
     IMainSystem* m_mainSystem = nullptr;
