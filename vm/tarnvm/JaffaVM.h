@@ -84,6 +84,7 @@ public:
     static constexpr unsigned kMaxStackCells = 1u << 24;
     // Argument words a call can pass.
     static constexpr int kMaxArgumentWords = 256;
+    using ArgumentWords = std::array<std::int32_t, kMaxArgumentWords>;
 
     // Takes over the caller's reference to the save-data service.
     explicit CJaffaVM(ISaveData* saveData);
@@ -214,9 +215,9 @@ private:
         m_ip += sizeof word;
         return word;
     }
-    // The argument words of a call, in the order they were pushed.
-    using ArgumentWords = std::array<std::int32_t, kMaxArgumentWords>;
-    bool PopArguments(int count, ArgumentWords& words, const char* instruction);
+    // The top `count` words (at most kMaxArgumentWords, room the caller
+    // gives) in the order they were pushed, taken off the stack.
+    bool PopWords(int count, std::int32_t* words, const char* instruction);
     // Instructions that leave the dispatch loop's registers. Each reads its
     // operands at m_ip and works on m_stack; false after a report.
     bool PopWord(std::int32_t& value, const char* instruction);

@@ -81,13 +81,13 @@ bool CJaffaVM::StartMethodCall(const SFunction& function, std::int32_t thisPage,
     return true;
 }
 
-bool CJaffaVM::PopArguments(int count, ArgumentWords& words, const char* instruction)
+bool CJaffaVM::PopWords(int count, std::int32_t* words, const char* instruction)
 {
     if (count < 0 || count > kMaxArgumentWords || m_stack.Count() < static_cast<unsigned>(count))
         return ReportUnderflow(instruction);
     const unsigned first = m_stack.Count() - static_cast<unsigned>(count);
     for (int i = 0; i < count; ++i)
-        words[static_cast<std::size_t>(i)] = m_stack[first + static_cast<unsigned>(i)];
+        words[i] = m_stack[first + static_cast<unsigned>(i)];
     m_stack.Resize(first);
     return true;
 }
@@ -99,7 +99,7 @@ bool CJaffaVM::ExecCallFunc()
     if (!function)
         return ReportError(FormatString(msg::kCallFuncMissing, number));
     ArgumentWords words;
-    if (!PopArguments(function->argumentCount, words, "CALLFUNC"))
+    if (!PopWords(function->argumentCount, words.data(), "CALLFUNC"))
         return false;
     if (!StartFunctionCall(*function, words.data(), GetCurrentLocalPage()))
         return ReportNamedError("CALLFUNC", msg::kCallFuncFailed);
@@ -112,7 +112,7 @@ bool CJaffaVM::ExecCallMethod()
     if (count < 0 || count > kMaxArgumentWords)
         return ReportNamedError("CALLMETHOD", FormatString(msg::kTooManyArguments, count));
     ArgumentWords words;
-    if (!PopArguments(count, words, "CALLMETHOD"))
+    if (!PopWords(count, words.data(), "CALLMETHOD"))
         return false;
 
     std::int32_t number = -1;

@@ -11,7 +11,7 @@ namespace tarnvm {
 
 namespace {
 
-using Words = std::array<std::int32_t, CJaffaVM::kMaxArgumentWords>;
+using Words = CJaffaVM::ArgumentWords;
 
 // How the words of a value of a type move between the stack and a call.
 enum class EWords {
@@ -142,10 +142,9 @@ bool CJaffaVM::ExecDgCallBegin()
     if (!type)
         return ReportNamedError("DG_CALLBEGIN", FormatString(msg::kDelegateType, number));
     const int count = type->argumentCount;
-    if (!PopWords(count, "DG_CALLBEGIN"))
-        return false;
     Words arguments;
-    std::copy_n(m_stack.Data() + m_stack.Count(), count, arguments.data());
+    if (!PopWords(count, arguments.data(), "DG_CALLBEGIN"))
+        return false;
     std::int32_t page = -1;
     if (!PopWord(page, "DG_CALLBEGIN"))
         return false;
@@ -186,9 +185,8 @@ bool CJaffaVM::ExecDgCall()
         return ReportNamedError("DG_CALL", msg::kDelegatePopReturn);
     SReturnValue value;
     value.count = WordCount(returnWords);
-    if (!PopWords(value.count, "DG_CALL"))
+    if (!PopWords(value.count, value.words.data(), "DG_CALL"))
         return false;
-    std::copy_n(m_stack.Data() + m_stack.Count(), value.count, value.words.data());
 
     std::int32_t page = -1;
     if (!PopWord(page, "DG_CALL"))
@@ -197,10 +195,9 @@ bool CJaffaVM::ExecDgCall()
     if (!delegate)
         return ReportNamedError("DG_CALL", FormatString(msg::kPageFetch, page));
     const int count = type->argumentCount;
-    if (!PopWords(count, "DG_CALL"))
-        return false;
     Words arguments;
-    std::copy_n(m_stack.Data() + m_stack.Count(), count, arguments.data());
+    if (!PopWords(count, arguments.data(), "DG_CALL"))
+        return false;
 
     const auto pushValue = [&] {
         for (int i = 0; i < value.count; ++i) {

@@ -135,13 +135,11 @@ bool CJaffaVM::ExecNew()
         m_pages.Release(page);
         return ReportError(FormatString(msg::kNewFunctionMissing, constructor));
     }
-    if (!PopWords(function->argumentCount, "NEW")) {
+    ArgumentWords words;
+    if (!PopWords(function->argumentCount, words.data(), "NEW")) {
         m_pages.Release(page);
         return false;
     }
-    // The popped words still lie above the stack top.
-    std::array<std::int32_t, kMaxArgumentWords> words;
-    std::copy_n(m_stack.Data() + m_stack.Count(), function->argumentCount, words.data());
     if (!StartMethodCall(*function, page, words.data(), GetCurrentLocalPage()))
         return ReportNamedError("NEW", msg::kNewConstructor);
     // The constructor runs next, and returns to find the new object on top.
