@@ -1,5 +1,6 @@
 #include "host/mainsystem/ComponentManager.h"
 
+#include "data/DataLibraries.h"
 #include "data/commonsystemdata/CommonSystemData.h"
 #include "data/exfile/EXWriter.h"
 #include "data/mainexfile/MainEXFile.h"
@@ -58,6 +59,11 @@ const SCreator kCreators[] = {
 bool CComponentManager::CreateAll(IMainSystem* mainSystem)
 {
     host::SetMainSystem(mainSystem);
+    // The script binds its libraries when the machine loads it, after this.
+    if (!data::RegisterHLLLibraries()) {
+        WriteDebugLogLine("component creation failed: data libraries");
+        return false;
+    }
     for (const SCreator& creator : kCreators) {
         if (!creator.create()) {
             WriteDebugLogLine(std::string("component creation failed: ") + creator.name);

@@ -167,3 +167,24 @@ TEST(GameScript, SaveFolderNamesCannotLeaveTheSaveRoot)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GameScript, DataLibrariesAreBoundInTheGame)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    testsupport::SScriptProgram program;
+    program.libraries = "\"system\", \"CommonSystemData\"";
+    program.code = R"(
+        main:
+            S_PUSH "score" PUSH 5 CALLHLL "CommonSystemData" "SetInt" void POP
+            S_PUSH "bound" CALLHLL "system" "Error" string DeletePage
+            PUSH 0 CALLHLL "system" "Exit" void
+    )";
+    game.WriteScript(testsupport::ScriptProgram(program));
+    EXPECT_EQ(game.Run({"-C=1"}), 0);
+    EXPECT_NE(game.Output().find(Notice("bound")), std::string::npos) << game.Output();
+}
+
+} // namespace
