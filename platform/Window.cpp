@@ -86,6 +86,8 @@ void RemoveCloseSignals()
     g_closeRequested.store(false);
 }
 
+} // namespace
+
 // The video subsystem stays up for the rest of the process once started:
 // its drivers load libraries (EGL among them) that do not come back clean
 // from being unloaded and loaded again.
@@ -108,6 +110,8 @@ bool EnsureVideo()
     s.videoStarted = true;
     return true;
 }
+
+namespace {
 
 WindowHandle FindBySdlId(Uint32 id)
 {

@@ -98,6 +98,9 @@ enum : std::uint32_t {
 // Sends WM_SIZE when the client size changes.
 bool SetWindowPos(WindowHandle window, int x, int y, int width, int height, std::uint32_t flags);
 
+// Starts SDL's video (offscreen when headless) once for the process.
+bool EnsureVideo();
+
 enum class EMetric { ScreenWidth, ScreenHeight, FrameWidth, FrameHeight, CaptionHeight, MenuHeight };
 int GetSystemMetric(EMetric metric);
 

@@ -2,7 +2,6 @@
 
 #include "data/commonsystemdata/CommonSystemData.h"
 #include "data/msgskip/MsgSkip.h"
-#include "data/savedata/SaveData.h"
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/host/DebugServices.h"
 #include "foundation/host/GameServices.h"
@@ -24,7 +23,6 @@ using namespace platform;
 constexpr const char* kClassName = "MerelRunWindowClass";
 // Clip children, system menu, sizing border, minimise and maximise boxes.
 constexpr std::uint32_t kWindowStyle = 0x020F0000;
-constexpr const char* kWindowSettingFile = "WindowSetting.sav";
 
 // "ゲームを終了しますか？\n\n※セーブされていないデータは失われます"
 constexpr const char* kConfirmQuit =
@@ -86,6 +84,8 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
     auto* ini = mainSystem ? static_cast<IFennIni2*>(mainSystem->QueryInterface(IID_IFennIni2)) : nullptr;
     if (!ini)
         return false;
+    // A damaged file leaves the defaults for what it could not give.
+    m_setting.Load();
 
     win32only::SWindowParams& params = m_window.Params();
     params.className = kClassName;
@@ -94,8 +94,8 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
     params.instance = m_instance;
     params.callback = this;
 
-    m_baseSize = {static_cast<int>(std::floor(ini->GetViewWidth() * static_cast<double>(m_scale))),
-                  static_cast<int>(std::floor(ini->GetViewHeight() * static_cast<double>(m_scale)))};
+    m_baseSize = {static_cast<int>(std::floor(ini->GetViewWidth() * static_cast<double>(m_setting.GetScale()))),
+                  static_cast<int>(std::floor(ini->GetViewHeight() * static_cast<double>(m_setting.GetScale())))};
     m_fallbackSize = {ini->GetSubViewWidth(), ini->GetSubViewHeight()};
     m_viewSize = m_baseSize;
 
@@ -150,7 +150,7 @@ CMainWindow::EPlacement CMainWindow::PlaceWindow(const SPlaceRequest& request)
         position.y = 0;
 
     const bool fits = request.useGivenSize || m_fullScreen || (outer.cx <= screenWidth && outer.cy <= screenHeight);
-    if (!fits && m_scale == 1.0f && !request.fallbackAttempt && m_fallbackSize != common::CSize(0, 0)) {
+    if (!fits && m_setting.GetScale() == 1.0f && !request.fallbackAttempt && m_fallbackSize != common::CSize(0, 0)) {
         SPlaceRequest fallback = request;
         fallback.useGivenSize = true;
         fallback.size = m_fallbackSize;
@@ -265,7 +265,7 @@ void* CMainWindow::QueryInterface(const GUID& iid)
 
 bool CMainWindow::DeleteWindowSetting()
 {
-    return DeleteSaveFile(kWindowSettingFile);
+    return m_setting.Delete();
 }
 
 bool CMainWindow::RequestShutdown()
@@ -356,7 +356,7 @@ void CMainWindow::OnClose()
         queue->PushEvent(event::CloseRequested);
         return;
     }
-    if (m_confirmQuit && !usernotice::AskYesNo(kConfirmQuit, GetWindowTitle(m_window.GetHandle())))
+    if (IsOptionOn(CWindowSetting::kConfirmQuit) && !usernotice::AskYesNo(kConfirmQuit, GetWindowTitle(m_window.GetHandle())))
         return;
     RequestShutdown();
 }
@@ -366,9 +366,32 @@ void CMainWindow::OnEnding()
     if (m_mainSystem)
         m_mainSystem->ReleaseRunObjects();
     SaveSystemFiles();
+    StorePlacement();
+    m_setting.fullScreen = m_fullScreen;
+    m_setting.Save();
     const WindowHandle window = m_window.GetHandle();
     ShowHostWindow(window, EShow::Hide);
     DestroyHostWindow(window);
+}
+
+void CMainWindow::StorePlacement()
+{
+    const WindowHandle window = m_window.GetHandle();
+    if (!window || m_fullScreen || IsWindowMinimized(window))
+        return;
+    SRect rect;
+    if (!GetWindowRect(window, rect))
+        return;
+    m_setting.left = rect.left;
+    m_setting.top = rect.top;
+    m_setting.width = m_clientSize.cx;
+    m_setting.height = m_clientSize.cy;
+}
+
+bool CMainWindow::IsOptionOn(CWindowSetting::EOption option) const
+{
+    std::int32_t value = 0;
+    return m_setting.GetOption(option, value) && value != 0;
 }
 
 void CMainWindow::OnDestroy()
@@ -403,7 +426,7 @@ void CMainWindow::OnCommand(std::uint16_t id)
 
 void CMainWindow::BackToTitle()
 {
-    if (m_confirmBackToTitle && !usernotice::AskYesNo(kConfirmBackToTitle, GetWindowTitle(m_window.GetHandle())))
+    if (IsOptionOn(CWindowSetting::kConfirmTitle) && !usernotice::AskYesNo(kConfirmBackToTitle, GetWindowTitle(m_window.GetHandle())))
         return;
     if (m_mainSystem)
         m_mainSystem->RequestReload();

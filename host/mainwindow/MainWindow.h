@@ -7,6 +7,7 @@
 #include "foundation/win32only/Timer.h"
 #include "foundation/win32only/Window.h"
 #include "host/mainwindow/MainWindowProxies.h"
+#include "host/mainwindow/WindowSetting.h"
 
 #include <cstdint>
 #include <string>
@@ -47,11 +48,11 @@ public:
     int GetBaseHeight() override { return m_baseSize.cy; }
     int GetViewWidth() override { return m_viewSize.cx; }
     int GetViewHeight() override { return m_viewSize.cy; }
-    float GetScale() override { return m_scale; }
+    float GetScale() override { return m_setting.GetScale(); }
     bool MoveWindowTo(int x, int y) override;
     int GetLeft() override;
     int GetTop() override;
-    bool WasFullScreen() override { return false; }
+    bool WasFullScreen() override { return m_setting.fullScreen; }
     bool IsFullScreen() override { return m_fullScreen; }
     void* QueryInterface(const GUID& iid) override;
     bool DeleteWindowSetting() override;
@@ -85,6 +86,8 @@ protected:
 private:
     void OnClose();
     void OnEnding();
+    void StorePlacement();
+    bool IsOptionOn(CWindowSetting::EOption option) const;
     void OnDestroy();
     void OnCommand(std::uint16_t id);
     void OnKeyUp(platform::WParam key);
@@ -110,11 +113,7 @@ private:
     bool m_fullScreen = false;
     int m_captureCount = 0;
 
-    // The saved window settings join with full screen; until then the
-    // window starts from their defaults.
-    float m_scale = 1.0f;
-    bool m_confirmBackToTitle = true;
-    bool m_confirmQuit = true;
+    CWindowSetting m_setting;
 
     common::CSize m_baseSize;
     common::CSize m_fallbackSize;

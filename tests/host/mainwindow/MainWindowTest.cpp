@@ -5,7 +5,10 @@
 #include "host/mainwindow/WindowEventQueue.h"
 #include "platform/Headless.h"
 #include "platform/Window.h"
+#include "data/savedata/SaveData.h"
 #include "tests/support/FakeMainSystem.h"
+#include "tests/support/SaveFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -106,6 +109,8 @@ protected:
 
     IMouseWheel& Wheel() { return *static_cast<IMouseWheel*>(window->QueryInterface(IID_IMouseWheel)); }
 
+    testsupport::CTempFolder temp;
+    testsupport::CSaveFolder save{temp.Engine()};
     testsupport::CFakeMainSystem mainSystem;
     mainwindow::CMainWindow* window = nullptr;
 };
@@ -190,6 +195,34 @@ TEST_F(MainWindow, ClosingAsksThenDestroysTheWindowForGood)
     PushKey(SDL_SCANCODE_A, true);
     EXPECT_FALSE(window->PumpMessages());
     EXPECT_FALSE(static_cast<IWinMsg*>(window->QueryInterface(IID_IWinMsg))->PumpMessages());
+}
+
+TEST_F(MainWindow, SettingsAreReadAtStartAndWrittenAtAnOrderlyClose)
+{
+    // A fresh window reads the file left by this one: quitting is no longer confirmed.
+    mainwindow::CWindowSetting stored;
+    ASSERT_TRUE(stored.SetOption(mainwindow::CWindowSetting::kConfirmQuit, 0));
+    ASSERT_TRUE(stored.Save());
+    window->Release();
+    window = new mainwindow::CMainWindow(nullptr);
+    ASSERT_TRUE(window->Initialize(&mainSystem));
+    TakeLeftOver();
+    EXPECT_TRUE(window->DeleteWindowSetting());
+    EXPECT_FALSE(SaveFileExists(mainwindow::CWindowSetting::kFileName));
+
+    PushClose();
+    while (window->PumpMessages()) {
+    }
+    EXPECT_TRUE(CHeadlessUi::Instance().GetMessageBoxes().empty());
+    mainwindow::CWindowSetting written;
+    ASSERT_TRUE(written.Load());
+    std::int32_t confirmQuit = 1;
+    ASSERT_TRUE(written.GetOption(mainwindow::CWindowSetting::kConfirmQuit, confirmQuit));
+    EXPECT_EQ(confirmQuit, 0);
+    EXPECT_FALSE(written.fullScreen);
+    EXPECT_EQ(written.width, window->GetClientSize().cx);
+    EXPECT_EQ(written.height, window->GetClientSize().cy);
+    EXPECT_GT(written.width, 0);
 }
 
 TEST_F(MainWindow, ScriptThatHandlesClosingGetsEventSeven)
