@@ -110,6 +110,7 @@ bool CJaffaVM::LoadProgram()
     if (!gameVersion)
         return false;
     gameVersion->Set(m_program.GameVersion());
+    m_profiler.Prepare(m_program);
 
     const auto code = m_program.Code();
     m_codeStart = code.empty() ? nullptr : code.data();

@@ -3,6 +3,7 @@
 #include "foundation/common/RefCounter.h"
 #include "foundation/memory/FastIntVector.h"
 #include "vm/tarnvm/AinFile.h"
+#include "vm/tarnvm/CallProfiler.h"
 #include "vm/tarnvm/IntStack.h"
 #include "vm/tarnvm/MemoryFileCompress.h"
 #include "vm/tarnvm/PageMachine.h"
@@ -153,6 +154,8 @@ public:
     bool RunGlobalConstructor();
     bool GetFunctionArgumentTypes(const std::string& name, std::vector<std::int32_t>& types) const;
     const SVariable* GetFunctionArgumentRecord(const std::string& name, int index) const;
+    // Counts and times calls while a profile runs.
+    CCallProfiler& GetProfiler() { return m_profiler; }
     // How the error report's call-stack list shows a function: methods as
     // Struct::Method, constructors and destructors as Struct::Struct and
     // Struct::~Struct.
@@ -330,6 +333,8 @@ private:
     // kept so that a call allocates nothing.
     std::vector<std::unique_ptr<std::vector<CHLLArg>>> m_hllArguments;
     std::size_t m_hllDepth = 0;
+
+    CCallProfiler m_profiler;
 
     std::set<std::int32_t> m_skipOffsets;
     std::map<std::int32_t, std::set<std::string>> m_skipTexts;

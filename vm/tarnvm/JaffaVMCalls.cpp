@@ -56,6 +56,8 @@ bool CJaffaVM::StartFunctionCall(const SFunction& function, const std::int32_t* 
     if (function.argumentCount > 0 && !local->StoreArguments(words, function.argumentCount))
         return false;
     EnterFunction(framekind::Function, GetCodeOffset(), function.address);
+    if (m_profiler.IsOn())
+        m_profiler.StartFunction(function.number);
     return true;
 }
 
@@ -78,6 +80,8 @@ bool CJaffaVM::StartMethodCall(const SFunction& function, std::int32_t thisPage,
     if (function.argumentCount > 0 && !local->StoreArguments(words, function.argumentCount))
         return false;
     EnterFunction(framekind::Method, GetCodeOffset(), function.address);
+    if (m_profiler.IsOn())
+        m_profiler.StartFunction(function.number);
     return true;
 }
 
@@ -146,6 +150,8 @@ bool CJaffaVM::ExecReturn()
         RefreshStructPage();
     }
     m_kindStack.Pop();
+    if (m_profiler.IsOn() && m_localPage && m_localPage->GetFunction())
+        m_profiler.StopFunction(m_localPage->GetFunction()->number);
     if (!PopLocalPage())
         return ReportNamedError("RETURN", msg::kReturnPopPage);
     if (m_localStack.IsEmpty())

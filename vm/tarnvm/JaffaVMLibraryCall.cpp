@@ -138,8 +138,14 @@ bool CJaffaVM::ExecCallHll(ELoop loop)
         arguments[i].PopFromStack(ArgumentType(declared->argumentTypes[i], typeParameter), m_stack);
 
     const SLibrary& target = m_program.Libraries()[static_cast<std::size_t>(library)];
-    return target.entry ? CallLibraryEntry(target.entry, *declared, static_cast<unsigned>(function), arguments)
-                        : CallSharedObject(*declared, arguments);
+    if (m_profiler.IsOn())
+        m_profiler.StartLibraryFunction(library, function);
+    const bool called = target.entry
+                            ? CallLibraryEntry(target.entry, *declared, static_cast<unsigned>(function), arguments)
+                            : CallSharedObject(*declared, arguments);
+    if (m_profiler.IsOn())
+        m_profiler.StopLibraryFunction(library, function);
+    return called;
 }
 
 bool CJaffaVM::CallLibraryEntry(HLLEntryFunc entry, const SLibraryFunction& declared, unsigned function,

@@ -106,9 +106,14 @@ CHLLValue* TarnVMDispatch(CHLLValue* result, unsigned function, std::vector<CHLL
     case 0:
         value.SetBool(ListFunctionNames(GetHLLArg(arguments, 0).GetArrayPage()));
         break;
-    case 1: // the call profiler and the log of the global save files are
-    case 2: // not part of this machine: nothing starts, stops or is written
-    case 3:
+    case 1:
+        value.SetBool(GetCurrentVM() && GetCurrentVM()->GetProfiler().StartProfile(false));
+        break;
+    case 2:
+        value.SetBool(GetCurrentVM() && GetCurrentVM()->GetProfiler().StopProfile());
+        break;
+    case 3: // the log of the global save files is not part of this machine:
+            // nothing is written
     case 4:
         value.SetBool(false);
         break;

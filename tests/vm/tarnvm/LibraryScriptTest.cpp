@@ -83,6 +83,43 @@ TEST(LibraryScript, ScriptsCallTheValueLibraries)
     EXPECT_EQ(machine.Global(7), 1);
 }
 
+// Calls made while a profile runs are counted, those before it are not; a
+// second start and a second stop fail.
+TEST(LibraryScript, TheProfilerCountsTheCallsOfAProfile)
+{
+    const std::string code = std::string(R"(
+        main:
+            PUSH 1 CALLFUNC "even" POP
+            PUSHGLOBALPAGE PUSH 0 CALLHLL "TarnVM" "StartProfiler" void ASSIGN POP
+            PUSHGLOBALPAGE PUSH 1 CALLHLL "TarnVM" "StartProfiler" void ASSIGN POP
+            PUSH 2 CALLFUNC "even" POP
+            PUSH 3 CALLFUNC "even" POP
+            PUSH 4 CALLFUNC "even" POP
+            PUSHGLOBALPAGE PUSH 2 CALLHLL "TarnVM" "StopProfiler" void ASSIGN POP
+            PUSHGLOBALPAGE PUSH 3 CALLHLL "TarnVM" "StopProfiler" void ASSIGN POP
+            CALLHLL "system" "Peek" void
+    )") + kCallbacks;
+    testsupport::SScriptProgram program;
+    program.code = code;
+    program.functions = kCallbackRecords;
+    program.libraries = R"("system", "TarnVM")";
+    program.tables = "globals { bool started, bool startedAgain, bool stopped, bool stoppedAgain }";
+    vmtest::CMachine machine(vmtest::Program(program));
+    testing::internal::CaptureStderr();
+    machine.RunToPump();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(machine.Reports().empty()) << machine.Reports()[0];
+
+    EXPECT_EQ(machine.Global(0), 1);
+    EXPECT_EQ(machine.Global(1), 0);
+    EXPECT_EQ(machine.Global(2), 1);
+    EXPECT_EQ(machine.Global(3), 0);
+    EXPECT_NE(log.find("            3 "), std::string::npos) << log;
+    EXPECT_NE(log.find(" | even(int)\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" | TarnVM.StartProfiler\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("less("), std::string::npos) << log;
+}
+
 TEST(LibraryScript, QuickSortByRunsAScriptComparator)
 {
     vmtest::CMachine machine(vmtest::Program("main: RETURN" + std::string(kCallbacks), kCallbackRecords,
