@@ -95,6 +95,11 @@ void SetDisplayModes(IDisplayModes* displayModes)
     g_override = displayModes;
 }
 
+bool UsesHostDisplay()
+{
+    return g_override == nullptr;
+}
+
 bool GetChangedDisplayMode(SDisplayMode& mode)
 {
     return SdlDisplayModes().GetChanged(mode);

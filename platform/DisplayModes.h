@@ -32,6 +32,10 @@ IDisplayModes& GetDisplayModes();
 // Tests put a display of their own in place; null brings the SDL one back.
 void SetDisplayModes(IDisplayModes* displayModes);
 
+// False while a test's display stands in: there is no host screen to put a
+// window on in full screen then.
+bool UsesHostDisplay();
+
 // The mode last changed to through the SDL display and not yet restored;
 // false when the desktop's mode is in force.
 bool GetChangedDisplayMode(SDisplayMode& mode);

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Clock.h"
+#include "platform/DisplayModes.h"
 #include "platform/Headless.h"
 #include "platform/HostPath.h"
 #include "platform/Menu.h"
@@ -491,6 +492,29 @@ bool IsWindowMinimized(WindowHandle window)
     return IsHostWindow(window) && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
+bool SetWindowFullScreen(WindowHandle window, bool fullScreen)
+{
+    if (!IsHostWindow(window))
+        return false;
+    // A stand-in screen is covered by placing the window over it.
+    if (!UsesHostDisplay())
+        return true;
+    if (!fullScreen)
+        return SDL_SetWindowFullscreen(window->sdl, 0) == 0;
+    // A changed mode needs real full screen; otherwise the desktop's mode is
+    // kept and the window only covers it.
+    SDisplayMode changed;
+    if (GetChangedDisplayMode(changed)) {
+        SDL_DisplayMode mode{};
+        mode.w = changed.width;
+        mode.h = changed.height;
+        if (SDL_SetWindowDisplayMode(window->sdl, &mode) == 0 &&
+            SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) == 0)
+            return true;
+    }
+    return SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
 bool IsWindowVisible(WindowHandle window)
 {
     return IsHostWindow(window) && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
@@ -591,10 +615,9 @@ int GetSystemMetric(EMetric metric)
     switch (metric) {
     case EMetric::ScreenWidth:
     case EMetric::ScreenHeight: {
-        SDL_DisplayMode mode;
-        if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
-            return 0;
-        return metric == EMetric::ScreenWidth ? mode.w : mode.h;
+        // Through the display stand-in, so that a test can give the screen a size.
+        const SDisplayMode mode = GetDisplayModes().GetDesktopMode();
+        return metric == EMetric::ScreenWidth ? mode.width : mode.height;
     }
     // The host's window manager draws frames and captions outside the
     // client area we size, and menus are not drawn inside it.

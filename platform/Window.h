@@ -73,6 +73,9 @@ enum class EShow { Hide, Show, Restore, Minimize };
 bool ShowHostWindow(WindowHandle window, EShow show);
 bool IsWindowMinimized(WindowHandle window);
 bool IsWindowVisible(WindowHandle window);
+// Full screen on the display's changed mode (platform/DisplayModes.h), or
+// over the desktop when no mode was changed.
+bool SetWindowFullScreen(WindowHandle window, bool fullScreen);
 
 // WM_PAINT comes when the queue has nothing else; Update paints at once.
 bool InvalidateWindow(WindowHandle window);

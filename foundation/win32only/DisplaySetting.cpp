@@ -136,6 +136,13 @@ bool CDisplaySetting::SetMode(int width, int height, int& outWidth, int& outHeig
     return false;
 }
 
+void CDisplaySetting::SetMethod(EMethod method)
+{
+    m_method = method;
+    // The mode list is tried again, with its fallback, the next time it is chosen.
+    m_initialized = false;
+}
+
 bool CDisplaySetting::SetModeBySystemSettings(int width, int height, int& outWidth, int& outHeight)
 {
     std::vector<platform::SDisplayMode> modes;

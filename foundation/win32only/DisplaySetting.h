@@ -50,6 +50,9 @@ public:
     bool SetMode(int width, int height, int& outWidth, int& outHeight);
     bool Restore();
 
+    // Takes effect from the next mode change; a mode in force is restored
+    // the way it was made.
+    void SetMethod(EMethod method);
     EMethod GetMethod() const { return m_method; }
     bool IsChanged() const { return m_changed; }
 

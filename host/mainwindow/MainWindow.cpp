@@ -41,6 +41,10 @@ constexpr const char* kDoesNotFit =
     "\x45\x83\x54\x83\x43\x83\x59\x82\xf0\x95\xcf\x8d\x58\x82\xb7\x82\xe9\x82\xa9\x83\x74\x83\x8b\x83\x58\x83\x4e\x83\x8a"
     "\x81\x5b\x83\x93\x82\xc5\x83\x76\x83\x8c\x83\x43\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xf0\x82\xa8\x82\xb7\x82\xb7\x82"
     "\xdf\x82\xb5\x82\xdc\x82\xb7\x81\x42";
+// "フルスクリーンへの切り替えに失敗しました"
+constexpr const char* kFullScreenFailed = "\x83\x74\x83\x8B\x83\x58\x83\x4E\x83\x8A\x81\x5B\x83\x93\x82\xD6\x82\xCC"
+                                          "\x90\xD8\x82\xE8\x91\xD6\x82\xA6\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC"
+                                          "\x82\xB5\x82\xBD";
 
 // A key or mouse button that went down or up: the pump lets the script see
 // each of these on its own.
@@ -115,14 +119,19 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
     if (IsDebugMode())
         DragAcceptFiles(window, true);
 
-    // A window that does not fit at its full size would go to full screen,
-    // which comes with the window settings; until then it stays windowed.
-    PlaceWindow({});
+    m_displaySetting.SetMethod(IsOptionOn(CWindowSetting::kWindowedFullScreen)
+                                   ? win32only::CDisplaySetting::EMethod::NoChange
+                                   : win32only::CDisplaySetting::EMethod::ModeList);
+    const EPlacement placement = PlaceWindow({});
 
     ShowHostWindow(window, EShow::Show);
     UpdateHostWindow(window);
     m_drawingEnabled = true;
     m_active = true;
+    // A window that needed the fallback size or still does not fit is
+    // better off covering the screen.
+    if (placement == PlacedAtFallback || placement == LargerThanScreen)
+        EnterFullScreen();
     return true;
 }
 
@@ -216,7 +225,7 @@ bool CMainWindow::PumpMessages()
 bool CMainWindow::ResetWindowPlacement()
 {
     const WindowHandle window = m_window.GetHandle();
-    if (!window)
+    if (!window || (m_fullScreen && !LeaveFullScreen()))
         return true;
     ShowHostWindow(window, EShow::Restore);
     SPlaceRequest request;
@@ -372,6 +381,55 @@ void CMainWindow::OnEnding()
     const WindowHandle window = m_window.GetHandle();
     ShowHostWindow(window, EShow::Hide);
     DestroyHostWindow(window);
+}
+
+bool CMainWindow::ChangeDisplayMode()
+{
+    int width = 0;
+    int height = 0;
+    if (!m_displaySetting.SetMode(m_viewSize.cx, m_viewSize.cy, width, height))
+        return false;
+    m_clientSize = {width, height};
+    return true;
+}
+
+bool CMainWindow::EnterFullScreen()
+{
+    if (m_fullScreen)
+        return true;
+    const WindowHandle window = m_window.GetHandle();
+    if (!window)
+        return false;
+    StorePlacement();
+    m_drawingEnabled = false;
+    // A failed switch leaves the window as it was and says so, rather than
+    // reporting full screen.
+    if (!ChangeDisplayMode()) {
+        m_drawingEnabled = true;
+        return usernotice::Error(kFullScreenFailed);
+    }
+    m_fullScreen = true;
+    SetWindowFullScreen(window, true);
+    PlaceWindow({});
+    m_drawingEnabled = true;
+    m_setting.fullScreen = true;
+    return true;
+}
+
+bool CMainWindow::LeaveFullScreen()
+{
+    if (!m_fullScreen)
+        return true;
+    const WindowHandle window = m_window.GetHandle();
+    m_drawingEnabled = false;
+    if (!m_displaySetting.Restore())
+        return false;
+    m_fullScreen = false;
+    SetWindowFullScreen(window, false);
+    PlaceWindow({});
+    m_drawingEnabled = true;
+    m_setting.fullScreen = false;
+    return true;
 }
 
 void CMainWindow::StorePlacement()

@@ -4,6 +4,7 @@
 #include "foundation/common/ValueRecords.h"
 #include "foundation/host/WindowServices.h"
 #include "foundation/win32only/Accelerator.h"
+#include "foundation/win32only/DisplaySetting.h"
 #include "foundation/win32only/Timer.h"
 #include "foundation/win32only/Window.h"
 #include "host/mainwindow/MainWindowProxies.h"
@@ -66,6 +67,12 @@ public:
     // Closes without asking and without telling the script.
     bool RequestShutdown();
 
+    // Full screen through the display setting: over the desktop when the
+    // setting asks for no mode change, else on the smallest mode that holds
+    // the view. Leaving restores the mode and places the window again.
+    bool EnterFullScreen();
+    bool LeaveFullScreen();
+
     const common::CSize& GetClientSize() const { return m_clientSize; }
 
     // Results of placing the window.
@@ -87,6 +94,7 @@ private:
     void OnClose();
     void OnEnding();
     void StorePlacement();
+    bool ChangeDisplayMode();
     bool IsOptionOn(CWindowSetting::EOption option) const;
     void OnDestroy();
     void OnCommand(std::uint16_t id);
@@ -114,6 +122,7 @@ private:
     int m_captureCount = 0;
 
     CWindowSetting m_setting;
+    win32only::CDisplaySetting m_displaySetting;
 
     common::CSize m_baseSize;
     common::CSize m_fallbackSize;

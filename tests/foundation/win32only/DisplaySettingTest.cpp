@@ -1,6 +1,7 @@
 #include "foundation/win32only/DisplaySetting.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "platform/Headless.h"
+#include "tests/support/FakeDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -11,47 +12,13 @@ using platform::SDisplayMode;
 using win32only::CDisplayModeDD;
 using win32only::CDisplaySetting;
 
-class CFakeDisplay final : public platform::IDisplayModes {
-public:
-    bool EnumModes(std::vector<SDisplayMode>& out) override
-    {
-        out.insert(out.end(), modes.begin(), modes.end());
-        return canEnumerate;
-    }
-    SDisplayMode GetDesktopMode() override { return desktop; }
-    bool ChangeMode(int width, int height) override
-    {
-        ++changeCalls;
-        if (!canChange)
-            return false;
-        current = {width, height, desktop.bitsPerPixel};
-        return true;
-    }
-    bool RestoreMode() override
-    {
-        ++restoreCalls;
-        current = {};
-        return true;
-    }
-
-    std::vector<SDisplayMode> modes{{800, 600, 32}, {1024, 768, 32}, {1280, 720, 32}};
-    SDisplayMode desktop{1920, 1200, 32};
-    SDisplayMode current;
-    bool canEnumerate = true;
-    bool canChange = true;
-    int changeCalls = 0;
-    int restoreCalls = 0;
-};
-
 class DisplaySetting : public ::testing::Test {
 protected:
     void SetUp() override
     {
         CHeadlessUi::Instance().Reset();
         usernotice::SetNoBoxes(false);
-        platform::SetDisplayModes(&display);
     }
-    void TearDown() override { platform::SetDisplayModes(nullptr); }
 
     std::vector<std::string> BoxTexts()
     {
@@ -61,7 +28,7 @@ protected:
         return texts;
     }
 
-    CFakeDisplay display;
+    testsupport::CFakeDisplay display;
 };
 
 TEST_F(DisplaySetting, FindModeTakesTheLastModeNoLargerInAnyValue)

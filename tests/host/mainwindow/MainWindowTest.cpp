@@ -6,6 +6,7 @@
 #include "platform/Headless.h"
 #include "platform/Window.h"
 #include "data/savedata/SaveData.h"
+#include "tests/support/FakeDisplay.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/SaveFolder.h"
 #include "tests/support/TempFolder.h"
@@ -109,6 +110,22 @@ protected:
 
     IMouseWheel& Wheel() { return *static_cast<IMouseWheel*>(window->QueryInterface(IID_IMouseWheel)); }
 
+    void Reopen()
+    {
+        window->Release();
+        window = new mainwindow::CMainWindow(nullptr);
+        ASSERT_TRUE(window->Initialize(&mainSystem));
+        TakeLeftOver();
+    }
+    common::CSize Client()
+    {
+        platform::SRect client;
+        EXPECT_TRUE(platform::GetClientRect(window->GetWindowHandle(), client));
+        return {client.Width(), client.Height()};
+    }
+
+    // Large enough for the base size, unless a test says otherwise.
+    testsupport::CFakeDisplay display;
     testsupport::CTempFolder temp;
     testsupport::CSaveFolder save{temp.Engine()};
     testsupport::CFakeMainSystem mainSystem;
@@ -124,13 +141,8 @@ TEST_F(MainWindow, OpensAtTheBaseSizeTitledWithTheGame)
     EXPECT_EQ(window->GetBaseWidth(), 1920);
     EXPECT_EQ(window->GetBaseHeight(), 1080);
     EXPECT_EQ(window->GetViewWidth(), 1920);
-    platform::SRect client;
-    ASSERT_TRUE(platform::GetClientRect(handle, client));
-    const bool fits = platform::GetSystemMetric(platform::EMetric::ScreenWidth) >= 1920 &&
-                      platform::GetSystemMetric(platform::EMetric::ScreenHeight) >= 1080;
-    // A screen too small for the base size gets the fallback size at (0, 0).
-    EXPECT_EQ(client.Width(), fits ? 1920 : 1280);
-    EXPECT_EQ(client.Height(), fits ? 1080 : 720);
+    EXPECT_EQ(Client(), common::CSize(1920, 1080));
+    EXPECT_FALSE(window->IsFullScreen());
     EXPECT_TRUE(window->IsActive());
 }
 
@@ -203,10 +215,7 @@ TEST_F(MainWindow, SettingsAreReadAtStartAndWrittenAtAnOrderlyClose)
     mainwindow::CWindowSetting stored;
     ASSERT_TRUE(stored.SetOption(mainwindow::CWindowSetting::kConfirmQuit, 0));
     ASSERT_TRUE(stored.Save());
-    window->Release();
-    window = new mainwindow::CMainWindow(nullptr);
-    ASSERT_TRUE(window->Initialize(&mainSystem));
-    TakeLeftOver();
+    Reopen();
     EXPECT_TRUE(window->DeleteWindowSetting());
     EXPECT_FALSE(SaveFileExists(mainwindow::CWindowSetting::kFileName));
 
@@ -223,6 +232,62 @@ TEST_F(MainWindow, SettingsAreReadAtStartAndWrittenAtAnOrderlyClose)
     EXPECT_EQ(written.width, window->GetClientSize().cx);
     EXPECT_EQ(written.height, window->GetClientSize().cy);
     EXPECT_GT(written.width, 0);
+}
+
+TEST_F(MainWindow, AWindowTooLargeForTheScreenFallsBackAndGoesFullScreen)
+{
+    display.desktop = {1600, 900, 32};
+    Reopen();
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_EQ(Client(), common::CSize(1600, 900));
+    EXPECT_EQ(display.changeCalls, 0); // over the desktop: no mode change
+    EXPECT_TRUE(window->EnterFullScreen());
+
+    ASSERT_TRUE(window->LeaveFullScreen());
+    EXPECT_FALSE(window->IsFullScreen());
+    EXPECT_EQ(Client(), common::CSize(1280, 720));
+    platform::SRect rect;
+    ASSERT_TRUE(platform::GetWindowRect(window->GetWindowHandle(), rect));
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_TRUE(window->LeaveFullScreen());
+
+    // Half scale fits as it is.
+    mainwindow::CWindowSetting half;
+    half.SetScale(0.5f);
+    ASSERT_TRUE(half.Save());
+    Reopen();
+    EXPECT_FALSE(window->IsFullScreen());
+    EXPECT_EQ(window->GetBaseWidth(), 960);
+    EXPECT_EQ(Client(), common::CSize(960, 540));
+}
+
+TEST_F(MainWindow, FullScreenWithAModeChangeTakesAModeHoldingTheView)
+{
+    mainwindow::CWindowSetting changeMode;
+    ASSERT_TRUE(changeMode.SetOption(mainwindow::CWindowSetting::kWindowedFullScreen, 0));
+    changeMode.SetScale(0.5f);
+    ASSERT_TRUE(changeMode.Save());
+    display.modes = {{640, 480, 32}, {1280, 720, 32}, {1024, 768, 32}, {1920, 1200, 32}};
+    Reopen();
+
+    ASSERT_TRUE(window->EnterFullScreen());
+    EXPECT_TRUE(window->IsFullScreen());
+    // 1024 x 768 is narrower but taller than 1280 x 720, so not better.
+    EXPECT_EQ(display.current.width, 1280);
+    EXPECT_EQ(display.current.height, 720);
+    EXPECT_EQ(Client(), common::CSize(1280, 720));
+    ASSERT_TRUE(window->LeaveFullScreen());
+    EXPECT_EQ(display.restoreCalls, 1);
+    EXPECT_EQ(Client(), common::CSize(960, 540));
+
+    // A display that has no such mode leaves the window as it was.
+    display.modes = {{640, 480, 32}};
+    Reopen();
+    EXPECT_FALSE(window->EnterFullScreen());
+    EXPECT_FALSE(window->IsFullScreen());
+    EXPECT_EQ(Client(), common::CSize(960, 540));
+    EXPECT_EQ(CHeadlessUi::Instance().GetMessageBoxes().size(), 2u); // the mode, then full screen
 }
 
 TEST_F(MainWindow, ScriptThatHandlesClosingGetsEventSeven)
