@@ -271,6 +271,11 @@ bool CJaffaVM::PumpMessagesOnce()
 void CJaffaVM::HoldBeforeNextInstruction()
 {
     SetRunning(false);
+    PollWhenDebugging();
+}
+
+void CJaffaVM::PollWhenDebugging()
+{
     if (IsDebugMode() && m_state == vmstate::Run)
         m_state = vmstate::Polling;
 }
@@ -323,6 +328,10 @@ void* CJaffaVM::QueryInterface(const GUID& iid)
         return static_cast<IErrorMsgBox*>(&m_errorBox);
     if (IsSameGUID(iid, IID_IVMGameMsg))
         return static_cast<IVMGameMsg*>(&m_gameMsg);
+    if (IsSameGUID(iid, IID_IVMSetTraceCallback))
+        return static_cast<IVMSetTraceCallback*>(&m_traceView);
+    if (IsDebugMode() && IsSameGUID(iid, IID_IVMDebug))
+        return static_cast<IVMDebug*>(&m_debugView);
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "vm/tarnvm/AinFile.h"
 #include "vm/tarnvm/CallProfiler.h"
 #include "vm/tarnvm/IntStack.h"
+#include "vm/tarnvm/JaffaVMDebug.h"
 #include "vm/tarnvm/MemoryFileCompress.h"
 #include "vm/tarnvm/PageMachine.h"
 #include "vm/tarnvm/PageTable.h"
@@ -119,6 +120,9 @@ public:
     // it is released, as the debugger holds it; in debug mode a running
     // machine also switches to polling, so that the debugger can step it.
     void HoldBeforeNextInstruction();
+    // In debug mode a running machine switches to polling, so that the
+    // debugger can step it.
+    void PollWhenDebugging();
     bool ReleaseGlobals();
 
     // One instruction as the debugger sees it: held while the running flag
@@ -295,6 +299,8 @@ private:
     CMemoryFileCompress m_compress;
     CAinFile m_program;
     CVMGameMsg m_gameMsg{m_program};
+    CVMSetTraceCallBack m_traceView{*this};
+    CVMDebug m_debugView{*this};
     CPageTable m_pages;
 
     const std::uint8_t* m_ip = nullptr;

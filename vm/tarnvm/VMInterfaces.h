@@ -49,3 +49,23 @@ public:
     virtual bool OnStep(int codeOffset) = 0;
     virtual ~IVMTraceCallback() = default;
 };
+
+// Installs the debugger's hook; null takes it away again.
+class IVMSetTraceCallback {
+public:
+    virtual void SetTraceCallback(IVMTraceCallback* callback) = 0;
+    virtual ~IVMSetTraceCallback() = default;
+};
+
+// Break, continue and single steps, for the debugger.
+class IVMDebug {
+public:
+    virtual int GetCodeOffset() = 0;
+    // Holds the machine before its next instruction.
+    virtual void Break() = 0;
+    virtual void Continue() = 0;
+    // Lets exactly one instruction run, then holds again.
+    virtual void Step() = 0;
+    virtual bool IsRunning() = 0;
+    virtual ~IVMDebug() = default;
+};

@@ -229,6 +229,56 @@ TEST(JaffaVM, SteppingRunsOneInstructionPerRelease)
     EXPECT_EQ(trace.offsets, (std::vector<int>{6, 12}));
 }
 
+TEST(JaffaVM, DebugViewStepsOneInstructionAndBreaks)
+{
+    CMachine machine(Program("main: PUSH 1 PUSH 2 PUSH 3 CALLHLL \"system\" \"Peek\" void"));
+    machine.MainSystem().debugMode = true;
+    machine.MainSystem().debugFunctionCount = 4;
+    ASSERT_TRUE(machine.Initialize());
+    auto* setTrace = static_cast<IVMSetTraceCallback*>(machine.VM().QueryInterface(IID_IVMSetTraceCallback));
+    auto* debug = static_cast<IVMDebug*>(machine.VM().QueryInterface(IID_IVMDebug));
+    ASSERT_NE(setTrace, nullptr);
+    ASSERT_NE(debug, nullptr);
+    CTrace trace;
+    setTrace->SetTraceCallback(&trace);
+    EXPECT_EQ(machine.VM().GetState(), vmstate::Polling);
+
+    debug->Break();
+    EXPECT_FALSE(debug->IsRunning());
+    debug->Step();
+    EXPECT_TRUE(machine.VM().Execute());
+    EXPECT_FALSE(debug->IsRunning());
+    EXPECT_EQ(machine.VM().GetOperandStack().Count(), 1u);
+    EXPECT_EQ(trace.offsets, (std::vector<int>{6}));
+    EXPECT_EQ(debug->GetCodeOffset(), 6);
+
+    // Without the hook the next instructions tell nobody.
+    setTrace->SetTraceCallback(nullptr);
+    debug->Continue();
+    EXPECT_TRUE(machine.VM().Execute());
+    EXPECT_TRUE(debug->IsRunning());
+    EXPECT_EQ(machine.VM().GetOperandStack().Count(), 2u);
+    EXPECT_EQ(trace.offsets.size(), 1u);
+}
+
+TEST(JaffaVM, DebugViewsOutsideDebugMode)
+{
+    CMachine machine(Program("main: PUSH 1 RETURN"));
+    ASSERT_TRUE(machine.Initialize());
+    EXPECT_EQ(machine.VM().QueryInterface(IID_IVMDebug), nullptr);
+    auto* setTrace = static_cast<IVMSetTraceCallback*>(machine.VM().QueryInterface(IID_IVMSetTraceCallback));
+    ASSERT_NE(setTrace, nullptr);
+    CTrace trace;
+    setTrace->SetTraceCallback(&trace);
+    EXPECT_EQ(machine.VM().GetState(), vmstate::Run);
+    // Break outside debug mode holds the machine but keeps its run state.
+    CVMDebug debug(machine.VM());
+    debug.Break();
+    EXPECT_FALSE(debug.IsRunning());
+    EXPECT_EQ(machine.VM().GetState(), vmstate::Run);
+    setTrace->SetTraceCallback(nullptr);
+}
+
 TEST(JaffaVM, BreakFileHoldsTheMachineBeforeItsFirstInstruction)
 {
     for (bool debug : {false, true}) {
