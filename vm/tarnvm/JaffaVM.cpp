@@ -330,8 +330,12 @@ void* CJaffaVM::QueryInterface(const GUID& iid)
         return static_cast<IVMGameMsg*>(&m_gameMsg);
     if (IsSameGUID(iid, IID_IVMSetTraceCallback))
         return static_cast<IVMSetTraceCallback*>(&m_traceView);
-    if (IsDebugMode() && IsSameGUID(iid, IID_IVMDebug))
+    if (!IsDebugMode())
+        return nullptr;
+    if (IsSameGUID(iid, IID_IVMDebug))
         return static_cast<IVMDebug*>(&m_debugView);
+    if (IsSameGUID(iid, IID_IVMDebugPage) || IsSameGUID(iid, IID_IVMDebugPage2) || IsSameGUID(iid, IID_IVMDebugPage3))
+        return static_cast<IVMDebugPage*>(&m_pageView);
     return nullptr;
 }
 

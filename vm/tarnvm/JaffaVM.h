@@ -301,6 +301,7 @@ private:
     CVMGameMsg m_gameMsg{m_program};
     CVMSetTraceCallBack m_traceView{*this};
     CVMDebug m_debugView{*this};
+    CVMDebugPage m_pageView{*this};
     CPageTable m_pages;
 
     const std::uint8_t* m_ip = nullptr;

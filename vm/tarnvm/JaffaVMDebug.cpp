@@ -1,6 +1,9 @@
 #include "vm/tarnvm/JaffaVMDebug.h"
 
+#include "vm/tarnvm/ArrayPage.h"
+#include "vm/tarnvm/FuncPage.h"
 #include "vm/tarnvm/JaffaVM.h"
+#include "vm/tarnvm/StructPage.h"
 
 namespace tarnvm {
 
@@ -38,6 +41,120 @@ void CVMDebug::Step()
 bool CVMDebug::IsRunning()
 {
     return m_machine.IsRunning();
+}
+
+namespace {
+
+int FromTop(const CIntStack& stack, int index)
+{
+    return index < 0 || index >= stack.Count() ? -1 : stack.At(stack.Count() - 1 - index);
+}
+
+} // namespace
+
+int CVMDebugPage::GetPageCount()
+{
+    return m_machine.GetPageTable().GetSize();
+}
+
+IMemory* CVMDebugPage::GetPageMemory(int page)
+{
+    CPage* found = m_machine.GetPageTable().GetPage(page);
+    return found ? found->GetMemoryInterface() : nullptr;
+}
+
+int CVMDebugPage::GetCurrentLocalPage()
+{
+    return FromTop(m_machine.GetLocalPageStack(), 0);
+}
+
+int CVMDebugPage::GetCurrentStructPage()
+{
+    return FromTop(m_machine.GetStructPageStack(), 0);
+}
+
+int CVMDebugPage::GetPageKind(int page)
+{
+    const CPage* found = m_machine.GetPageTable().GetPage(page);
+    return found ? found->GetKind() : -1;
+}
+
+int CVMDebugPage::GetFuncPageFunction(int page)
+{
+    const CFuncPage* local = m_machine.GetPageTable().GetFuncPage(page);
+    return local && local->GetFunction() ? local->GetFunction()->number : -1;
+}
+
+int CVMDebugPage::GetStructPageStruct(int page)
+{
+    const CStructPage* object = m_machine.GetPageTable().GetStructPage(page);
+    return object ? object->GetStructIndex() : -1;
+}
+
+int CVMDebugPage::GetGlobalPageNumber()
+{
+    return m_machine.GetPageTable().GetGlobalPageNumber();
+}
+
+int CVMDebugPage::GetArrayDepth(int page)
+{
+    const CArrayPage* array = m_machine.GetPageTable().GetArrayPage(page);
+    return array ? array->GetDepth() : -1;
+}
+
+int CVMDebugPage::GetArrayElementType(int page)
+{
+    const CArrayPage* array = m_machine.GetPageTable().GetArrayPage(page);
+    return array ? array->GetElementType() : -1;
+}
+
+int CVMDebugPage::GetLocalPageStackDepth()
+{
+    return m_machine.GetLocalPageStack().Count();
+}
+
+int CVMDebugPage::GetLocalPageStackEntry(int index)
+{
+    return FromTop(m_machine.GetLocalPageStack(), index);
+}
+
+int CVMDebugPage::GetArrayStructIndex(int page)
+{
+    const CArrayPage* array = m_machine.GetPageTable().GetArrayPage(page);
+    return array ? array->GetStructIndex() : -1;
+}
+
+int CVMDebugPage::GetPageRefCount(int page)
+{
+    const CPage* found = m_machine.GetPageTable().GetPage(page);
+    return found ? found->GetRefCount() : -1;
+}
+
+int CVMDebugPage::GetFuncPageThis(int page)
+{
+    const CFuncPage* local = m_machine.GetPageTable().GetFuncPage(page);
+    return local ? local->GetThisPage() : -1;
+}
+
+int CVMDebugPage::GetStructPageStackDepth()
+{
+    return m_machine.GetStructPageStack().Count();
+}
+
+int CVMDebugPage::GetStructPageStackEntry(int index)
+{
+    return FromTop(m_machine.GetStructPageStack(), index);
+}
+
+int CVMDebugPage::GetReturnStackDepth()
+{
+    return m_machine.GetReturnStack().Count();
+}
+
+int CVMDebugPage::GetReturnStackEntry(int index)
+{
+    const CIntStack& stack = m_machine.GetReturnStack();
+    return index < 0 || index >= stack.Count() ? -1 : stack.At(index);
 }
 
 } // namespace tarnvm

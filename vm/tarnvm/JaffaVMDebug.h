@@ -30,4 +30,31 @@ private:
     CJaffaVM& m_machine;
 };
 
+class CVMDebugPage final : public IVMDebugPage {
+public:
+    explicit CVMDebugPage(CJaffaVM& machine) : m_machine(machine) {}
+    int GetPageCount() override;
+    IMemory* GetPageMemory(int page) override;
+    int GetCurrentLocalPage() override;
+    int GetCurrentStructPage() override;
+    int GetPageKind(int page) override;
+    int GetFuncPageFunction(int page) override;
+    int GetStructPageStruct(int page) override;
+    int GetGlobalPageNumber() override;
+    int GetArrayDepth(int page) override;
+    int GetArrayElementType(int page) override;
+    int GetLocalPageStackDepth() override;
+    int GetLocalPageStackEntry(int index) override;
+    int GetArrayStructIndex(int page) override;
+    int GetPageRefCount(int page) override;
+    int GetFuncPageThis(int page) override;
+    int GetStructPageStackDepth() override;
+    int GetStructPageStackEntry(int index) override;
+    int GetReturnStackDepth() override;
+    int GetReturnStackEntry(int index) override;
+
+private:
+    CJaffaVM& m_machine;
+};
+
 } // namespace tarnvm

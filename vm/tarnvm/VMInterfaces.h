@@ -69,3 +69,37 @@ public:
     virtual bool IsRunning() = 0;
     virtual ~IVMDebug() = default;
 };
+
+class IMemory;
+
+// The page heap and the call stacks, read-only, for the debugger. A missing
+// page or one of another kind gives -1 or null.
+class IVMDebugPage {
+public:
+    // The table's size, empty entries included.
+    virtual int GetPageCount() = 0;
+    // No reference is added.
+    virtual IMemory* GetPageMemory(int page) = 0;
+    virtual int GetCurrentLocalPage() = 0;
+    // -1 while no method runs.
+    virtual int GetCurrentStructPage() = 0;
+    virtual int GetPageKind(int page) = 0;
+    virtual int GetFuncPageFunction(int page) = 0;
+    virtual int GetStructPageStruct(int page) = 0;
+    virtual int GetGlobalPageNumber() = 0;
+    virtual int GetArrayDepth(int page) = 0;
+    virtual int GetArrayElementType(int page) = 0;
+    virtual int GetLocalPageStackDepth() = 0;
+    // Counted from the top (0 = the top).
+    virtual int GetLocalPageStackEntry(int index) = 0;
+    virtual int GetArrayStructIndex(int page) = 0;
+    virtual int GetPageRefCount(int page) = 0;
+    virtual int GetFuncPageThis(int page) = 0;
+    virtual int GetStructPageStackDepth() = 0;
+    // Counted from the top (0 = the top).
+    virtual int GetStructPageStackEntry(int index) = 0;
+    virtual int GetReturnStackDepth() = 0;
+    // Counted from the bottom (0 = the oldest call).
+    virtual int GetReturnStackEntry(int index) = 0;
+    virtual ~IVMDebugPage() = default;
+};

@@ -261,11 +261,52 @@ TEST(JaffaVM, DebugViewStepsOneInstructionAndBreaks)
     EXPECT_EQ(trace.offsets.size(), 1u);
 }
 
+TEST(JaffaVM, DebugPageViewShowsTheCallStacks)
+{
+    CMachine machine(Program(R"(
+        main:
+            PUSH 4 CALLFUNC "inner" RETURN
+        inner:
+            PUSH 1 CALLHLL "system" "Peek" void
+    )", R"("inner" void (int a) at inner)"));
+    machine.MainSystem().debugMode = true;
+    machine.MainSystem().debugFunctionCount = 5;
+    ASSERT_TRUE(machine.Initialize());
+    for (const GUID& iid : {IID_IVMDebugPage, IID_IVMDebugPage2, IID_IVMDebugPage3})
+        ASSERT_NE(machine.VM().QueryInterface(iid), nullptr);
+    auto* pages = static_cast<IVMDebugPage*>(machine.VM().QueryInterface(IID_IVMDebugPage));
+    ASSERT_NE(pages, nullptr);
+    machine.RunToPump();
+    ASSERT_TRUE(machine.Reports().empty()) << machine.Reports()[0];
+
+    const int depth = pages->GetLocalPageStackDepth();
+    ASSERT_GT(depth, 2);
+    const int top = pages->GetCurrentLocalPage();
+    EXPECT_EQ(pages->GetLocalPageStackEntry(0), top);
+    EXPECT_EQ(pages->GetLocalPageStackEntry(depth - 1), -1) << "the initial entry";
+    EXPECT_EQ(pages->GetLocalPageStackEntry(depth), -1);
+    EXPECT_EQ(pages->GetLocalPageStackEntry(-1), -1);
+    EXPECT_EQ(pages->GetFuncPageFunction(top), 4);
+    EXPECT_EQ(pages->GetPageKind(top), pagekind::Local);
+    EXPECT_EQ(pages->GetPageRefCount(top), 1);
+    EXPECT_EQ(pages->GetFuncPageThis(top), -1);
+    EXPECT_NE(pages->GetPageMemory(top), nullptr);
+    EXPECT_EQ(pages->GetPageKind(pages->GetGlobalPageNumber()), pagekind::Global);
+    EXPECT_EQ(pages->GetArrayDepth(top), -1) << "not an array";
+    EXPECT_EQ(pages->GetPageKind(pages->GetPageCount()), -1);
+    EXPECT_EQ(pages->GetPageMemory(-5), nullptr);
+    EXPECT_EQ(pages->GetCurrentStructPage(), -1);
+    EXPECT_EQ(pages->GetStructPageStackEntry(0), -1);
+    EXPECT_GE(pages->GetReturnStackDepth(), 2);
+    EXPECT_EQ(pages->GetReturnStackEntry(pages->GetReturnStackDepth()), -1);
+}
+
 TEST(JaffaVM, DebugViewsOutsideDebugMode)
 {
     CMachine machine(Program("main: PUSH 1 RETURN"));
     ASSERT_TRUE(machine.Initialize());
     EXPECT_EQ(machine.VM().QueryInterface(IID_IVMDebug), nullptr);
+    EXPECT_EQ(machine.VM().QueryInterface(IID_IVMDebugPage), nullptr);
     auto* setTrace = static_cast<IVMSetTraceCallback*>(machine.VM().QueryInterface(IID_IVMSetTraceCallback));
     ASSERT_NE(setTrace, nullptr);
     CTrace trace;
