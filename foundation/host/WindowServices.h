@@ -72,6 +72,15 @@ public:
     virtual ~IMouseWheel() = default;
 };
 
+// The player's display options 0 to 6 of "WindowSetting.sav"; other types
+// give false.
+class IWindowSetting {
+public:
+    virtual bool Set(int type, int value) = 0;
+    virtual bool Get(int type, int& value) = 0;
+    virtual ~IWindowSetting() = default;
+};
+
 class IWinMsg {
 public:
     // Handles the waiting window messages once. False once the quit message

@@ -11,7 +11,9 @@
 #include "host/mainwindow/WindowEventQueue.h"
 #include "platform/Window.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <unistd.h>
 
 namespace mainwindow {
@@ -119,9 +121,7 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
     if (IsDebugMode())
         DragAcceptFiles(window, true);
 
-    m_displaySetting.SetMethod(IsOptionOn(CWindowSetting::kWindowedFullScreen)
-                                   ? win32only::CDisplaySetting::EMethod::NoChange
-                                   : win32only::CDisplaySetting::EMethod::ModeList);
+    UseDisplayMethodOfSetting();
     const EPlacement placement = PlaceWindow({});
 
     ShowHostWindow(window, EShow::Show);
@@ -269,6 +269,8 @@ void* CMainWindow::QueryInterface(const GUID& iid)
         return static_cast<IWindowActiveState*>(&m_activeState);
     if (IsSameGUID(iid, IID_IMouseWheel))
         return static_cast<IMouseWheel*>(&m_mouseWheel);
+    if (IsSameGUID(iid, IID_IWindowSetting))
+        return static_cast<IWindowSetting*>(&m_settingProxy);
     return nullptr;
 }
 
@@ -381,6 +383,45 @@ void CMainWindow::OnEnding()
     const WindowHandle window = m_window.GetHandle();
     ShowHostWindow(window, EShow::Hide);
     DestroyHostWindow(window);
+}
+
+void CMainWindow::UseDisplayMethodOfSetting()
+{
+    m_displaySetting.SetMethod(IsOptionOn(CWindowSetting::kWindowedFullScreen)
+                                   ? win32only::CDisplaySetting::EMethod::NoChange
+                                   : win32only::CDisplaySetting::EMethod::ModeList);
+}
+
+bool CMainWindow::SetWindowOption(int type, int value)
+{
+    std::int32_t old = 0;
+    if (!m_setting.GetOption(type, old))
+        return false;
+    m_setting.SetOption(type, value);
+    std::int32_t now = 0;
+    m_setting.GetOption(type, now);
+    if (type == CWindowSetting::kWindowedFullScreen && now != old) {
+        UseDisplayMethodOfSetting();
+        // The new way only takes effect on the next switch; the pause lets
+        // the screen settle between the two.
+        if (m_fullScreen) {
+            LeaveFullScreen();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EnterFullScreen();
+        }
+    }
+    if (type == CWindowSetting::kRestorePlacement && now != 0)
+        StorePlacement();
+    return true;
+}
+
+bool CMainWindow::GetWindowOption(int type, int& value) const
+{
+    std::int32_t stored = 0;
+    if (!m_setting.GetOption(type, stored))
+        return false;
+    value = stored;
+    return true;
 }
 
 bool CMainWindow::ChangeDisplayMode()

@@ -73,6 +73,10 @@ public:
     bool EnterFullScreen();
     bool LeaveFullScreen();
 
+    // The options behind IWindowSetting, with what a change sets off.
+    bool SetWindowOption(int type, int value);
+    bool GetWindowOption(int type, int& value) const;
+
     const common::CSize& GetClientSize() const { return m_clientSize; }
 
     // Results of placing the window.
@@ -95,6 +99,7 @@ private:
     void OnEnding();
     void StorePlacement();
     bool ChangeDisplayMode();
+    void UseDisplayMethodOfSetting();
     bool IsOptionOn(CWindowSetting::EOption option) const;
     void OnDestroy();
     void OnCommand(std::uint16_t id);
@@ -132,6 +137,7 @@ private:
     CWinMsg<CMainWindow> m_winMsg{*this};
     CShutdown<CMainWindow> m_shutdown{*this};
     CWindowActiveState<CMainWindow> m_activeState{*this};
+    CWindowSettingProxy<CMainWindow> m_settingProxy{*this};
     CMouseWheel m_mouseWheel;
 };
 

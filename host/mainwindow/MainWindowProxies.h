@@ -36,6 +36,17 @@ private:
     TWindow& m_window;
 };
 
+template <class TWindow>
+class CWindowSettingProxy : public IWindowSetting {
+public:
+    explicit CWindowSettingProxy(TWindow& window) : m_window(window) {}
+    bool Set(int type, int value) override { return m_window.SetWindowOption(type, value); }
+    bool Get(int type, int& value) override { return m_window.GetWindowOption(type, value); }
+
+private:
+    TWindow& m_window;
+};
+
 // Notches counted from the wheel deltas the window receives; a notch is 120
 // and smaller deltas add up across messages.
 class CMouseWheel : public IMouseWheel {

@@ -290,6 +290,32 @@ TEST_F(MainWindow, FullScreenWithAModeChangeTakesAModeHoldingTheView)
     EXPECT_EQ(CHeadlessUi::Instance().GetMessageBoxes().size(), 2u); // the mode, then full screen
 }
 
+TEST_F(MainWindow, WindowOptionsThroughTheirInterface)
+{
+    auto& setting = *static_cast<IWindowSetting*>(window->QueryInterface(IID_IWindowSetting));
+    int value = -1;
+    ASSERT_TRUE(setting.Get(mainwindow::CWindowSetting::kConfirmQuit, value));
+    EXPECT_EQ(value, 1);
+    EXPECT_TRUE(setting.Set(mainwindow::CWindowSetting::kPresentMode, 4));
+    ASSERT_TRUE(setting.Get(mainwindow::CWindowSetting::kPresentMode, value));
+    EXPECT_EQ(value, 4);
+    EXPECT_FALSE(setting.Set(7, 1));
+    EXPECT_FALSE(setting.Get(-1, value));
+
+    // Switching to mode changes while full screen goes through windowed to a changed mode.
+    display.modes = {{2560, 1440, 32}, {1920, 1200, 32}};
+    ASSERT_TRUE(window->EnterFullScreen());
+    EXPECT_EQ(display.changeCalls, 0);
+    EXPECT_TRUE(setting.Set(mainwindow::CWindowSetting::kWindowedFullScreen, 0));
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_EQ(display.current.width, 1920);
+    EXPECT_EQ(display.current.height, 1200);
+    EXPECT_TRUE(setting.Set(mainwindow::CWindowSetting::kWindowedFullScreen, 1));
+    EXPECT_EQ(display.restoreCalls, 1);
+    EXPECT_EQ(display.current.width, 0);
+    EXPECT_TRUE(window->IsFullScreen());
+}
+
 TEST_F(MainWindow, ScriptThatHandlesClosingGetsEventSeven)
 {
     CFakeEventQueue queue;
