@@ -58,32 +58,7 @@ void ReportPerCall(benchmark::State& state)
 
 void BM_LibraryCall_Merel(benchmark::State& state)
 {
-    benchvm::CScriptFolder folder(CallLoop());
-    if (!folder.Error().empty()) {
-        state.SkipWithError(folder.Error().c_str());
-        return;
-    }
-    testsupport::CFakeMainSystem mainSystem;
-    mainSystem.pumpsBeforeQuit = 0;
-    benchvm::CNoSetUp setUp;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto* vm = new tarnvm::CJaffaVM(nullptr);
-        const bool ready = vm->Initialize(&mainSystem, &setUp);
-        const std::int32_t globals = vm->GetPageTable().GetGlobalPageNumber();
-        state.ResumeTiming();
-        if (ready)
-            vm->Run();
-        state.PauseTiming();
-        std::int32_t calls = 0;
-        const bool answered = vm->GetPageTable().GetSlot(globals, 0, calls);
-        vm->Release();
-        state.ResumeTiming();
-        if (!ready || !answered || calls != kCalls) {
-            state.SkipWithError("the script did not make every call");
-            return;
-        }
-    }
+    benchvm::RunScript(state, CallLoop(), kCalls);
     ReportPerCall(state);
 }
 

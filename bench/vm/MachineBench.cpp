@@ -100,36 +100,6 @@ const char kLuaConcat[] = R"(
     return resets
 )";
 
-void RunMerel(benchmark::State& state, const std::string& assembly, std::int32_t expected)
-{
-    benchvm::CScriptFolder folder(assembly);
-    if (!folder.Error().empty()) {
-        state.SkipWithError(folder.Error().c_str());
-        return;
-    }
-    testsupport::CFakeMainSystem mainSystem;
-    mainSystem.pumpsBeforeQuit = 0;
-    benchvm::CNoSetUp setUp;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto* vm = new tarnvm::CJaffaVM(nullptr);
-        const bool ready = vm->Initialize(&mainSystem, &setUp);
-        const std::int32_t globals = vm->GetPageTable().GetGlobalPageNumber();
-        state.ResumeTiming();
-        if (ready)
-            vm->Run();
-        state.PauseTiming();
-        std::int32_t result = 0;
-        const bool answered = vm->GetPageTable().GetSlot(globals, 0, result);
-        vm->Release();
-        state.ResumeTiming();
-        if (!ready || !answered || result != expected) {
-            state.SkipWithError("the script did not give the expected answer");
-            return;
-        }
-    }
-}
-
 void RunLua(benchmark::State& state, const char* source, lua_Integer expected)
 {
     lua_State* lua = luaL_newstate();
@@ -150,11 +120,11 @@ void RunLua(benchmark::State& state, const char* source, lua_Integer expected)
     lua_close(lua);
 }
 
-void BM_Fib_Merel(benchmark::State& state) { RunMerel(state, kFib, 832040); }
+void BM_Fib_Merel(benchmark::State& state) { benchvm::RunScript(state, kFib, 832040); }
 void BM_Fib_Lua(benchmark::State& state) { RunLua(state, kLuaFib, 832040); }
-void BM_Count_Merel(benchmark::State& state) { RunMerel(state, kCount, 100000000); }
+void BM_Count_Merel(benchmark::State& state) { benchvm::RunScript(state, kCount, 100000000); }
 void BM_Count_Lua(benchmark::State& state) { RunLua(state, kLuaCount, 100000000); }
-void BM_Concat_Merel(benchmark::State& state) { RunMerel(state, kConcat, 1000); }
+void BM_Concat_Merel(benchmark::State& state) { benchvm::RunScript(state, kConcat, 1000); }
 void BM_Concat_Lua(benchmark::State& state) { RunLua(state, kLuaConcat, 1000); }
 
 BENCHMARK(BM_Fib_Merel)->Name("Fib30/merel")->Unit(benchmark::kMillisecond);

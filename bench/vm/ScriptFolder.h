@@ -2,6 +2,10 @@
 
 #include "foundation/host/MainSystem.h"
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
 #include <filesystem>
 #include <string>
 
@@ -30,5 +34,9 @@ class CNoSetUp : public IInitMainSystem {
 public:
     bool AnalyseExternalDefinitions() override { return true; }
 };
+
+// Times whole runs of the assembled script on a fresh machine (making and
+// releasing the machine is not timed); global 0 must end as `expected`.
+void RunScript(benchmark::State& state, const std::string& assembly, std::int32_t expected);
 
 } // namespace benchvm
