@@ -72,17 +72,6 @@ bool IsDigit(std::uint8_t c)
     return c >= '0' && c <= '9';
 }
 
-int HexDigit(std::uint8_t c)
-{
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool IsFullWidthSpace(const std::uint8_t* at, const std::uint8_t* end)
 {
     return at + 1 < end && at[0] == 0x81 && at[1] == 0x40;
@@ -323,8 +312,8 @@ STextToken CEXLexer::ReadHexNumber(int line)
     const std::uint8_t* at = m_position + 2;
     std::uint64_t value = 0;
     bool tooLarge = false;
-    for (; at < m_end && HexDigit(*at) >= 0; ++at) {
-        value = value * 16 + static_cast<std::uint64_t>(HexDigit(*at));
+    for (; at < m_end && HexDigitValue(*at) >= 0; ++at) {
+        value = value * 16 + static_cast<std::uint64_t>(HexDigitValue(*at));
         tooLarge = tooLarge || value > 0xFFFFFFFFu;
         if (tooLarge)
             value = 0;

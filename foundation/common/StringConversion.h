@@ -13,6 +13,18 @@
 // A number beyond the range of int reads as INT_MAX or INT_MIN.
 bool StringToInt(std::string_view text, int& out);
 
+// The value of one hexadecimal digit (either case), or -1 for any other byte.
+constexpr int HexDigitValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // "%d"
 std::string IntToString(int value);
 

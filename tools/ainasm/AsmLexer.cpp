@@ -1,5 +1,7 @@
 #include "tools/ainasm/AsmLexer.h"
 
+#include "foundation/common/StringConversion.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -16,16 +18,6 @@ bool IsIdentifierChar(char c)
     return IsIdentifierStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '@' || c == '$';
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 } // namespace
 
 void CAsmLexer::SkipSpaceAndComments()
@@ -144,8 +136,8 @@ void CAsmLexer::LexString()
         case '\\': bytes.push_back('\\'); break;
         case '"': bytes.push_back('"'); break;
         case 'x': {
-            const int high = m_pos < m_text.size() ? HexValue(m_text[m_pos]) : -1;
-            const int low = m_pos + 1 < m_text.size() ? HexValue(m_text[m_pos + 1]) : -1;
+            const int high = m_pos < m_text.size() ? HexDigitValue(static_cast<unsigned char>(m_text[m_pos])) : -1;
+            const int low = m_pos + 1 < m_text.size() ? HexDigitValue(static_cast<unsigned char>(m_text[m_pos + 1])) : -1;
             if (high < 0 || low < 0) {
                 m_token.kind = EToken::Error;
                 m_token.text = "\\x needs two hex digits";
