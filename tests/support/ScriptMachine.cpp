@@ -9,13 +9,13 @@
 
 namespace testsupport {
 
-CScriptMachine::CScriptMachine(std::string_view assembly) : m_start(m_folder.Engine())
+CScriptMachine::CScriptMachine(std::string_view assembly, ISaveData* saveData) : m_start(m_folder.Engine())
 {
     platform::CHeadlessUi::Instance().Reset();
     const std::vector<std::uint8_t> bytes = AssembleAin(assembly);
     m_folder.WriteHostFile("code.ain", std::string(bytes.begin(), bytes.end()));
     m_mainSystem.pumpsBeforeQuit = 2;
-    m_vm = new tarnvm::CJaffaVM(nullptr);
+    m_vm = new tarnvm::CJaffaVM(saveData);
 }
 
 CScriptMachine::~CScriptMachine()

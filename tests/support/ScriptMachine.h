@@ -31,7 +31,9 @@ public:
 // interface.
 class CScriptMachine {
 public:
-    explicit CScriptMachine(std::string_view assembly);
+    // The machine takes over the caller's reference to the save-data
+    // service; without one nothing can be saved.
+    explicit CScriptMachine(std::string_view assembly, ISaveData* saveData = nullptr);
     ~CScriptMachine();
     CScriptMachine(const CScriptMachine&) = delete;
     CScriptMachine& operator=(const CScriptMachine&) = delete;

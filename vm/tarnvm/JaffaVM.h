@@ -176,6 +176,8 @@ public:
     bool IsDebugMode() const;
     std::int32_t GetCodeOffset() const { return static_cast<std::int32_t>(m_ip - m_codeStart); }
     CPageTable& GetPageTable() { return m_pages; }
+    // The save folder's compressed images, lent to the code that writes them.
+    CMemoryFileCompress& GetMemoryFileCompress() { return m_compress; }
     memory::CFastIntVector& GetOperandStack() { return m_stack; }
     const CIntStack& GetLocalPageStack() const { return m_localStack; }
     const CIntStack& GetStructPageStack() const { return m_structStack; }

@@ -96,16 +96,6 @@ bool CVarListPage::SetVar(int index, std::int32_t value)
     return true;
 }
 
-namespace {
-
-// The innermost element type of an array type, and how many array
-// dimensions lie below the outermost one.
-struct SArrayShape {
-    std::int32_t elementType;
-    std::int32_t structIndex;
-    std::int32_t depth;
-};
-
 SArrayShape GetArrayShape(const CObjType& type)
 {
     const CObjType* element = &type;
@@ -120,8 +110,6 @@ SArrayShape GetArrayShape(const CObjType& type)
         structIndex = type.GetTypeIndex();
     return {element->GetTypeCode(), structIndex, depth < 0 ? 0 : depth};
 }
-
-} // namespace
 
 bool CreateInitialValue(std::int32_t& slot, const SVariable& variable, CPageTable& table, bool construct)
 {

@@ -130,6 +130,15 @@ public:
     const std::int32_t* Vars() const { return reinterpret_cast<const std::int32_t*>(Block().Data()); }
 };
 
+// The innermost element type of an array type, and how many array
+// dimensions lie below the outermost one.
+struct SArrayShape {
+    std::int32_t elementType;
+    std::int32_t structIndex;
+    std::int32_t depth;
+};
+SArrayShape GetArrayShape(const CObjType& type);
+
 // The initial slot value of a variable by its type; false (the slot holding
 // -1) when a page could not be made, false with the slot untouched for a
 // type without an initial value.

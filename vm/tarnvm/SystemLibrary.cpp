@@ -8,6 +8,8 @@
 #include "foundation/usernotice/UserNotice.h"
 #include "platform/Clock.h"
 #include "vm/tarnvm/CurrentVM.h"
+#include "vm/tarnvm/GlobalLoader.h"
+#include "vm/tarnvm/GlobalSaver.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/JaffaVM.h"
@@ -26,6 +28,8 @@ constexpr unsigned Peek = 2;
 constexpr unsigned Exit = 3;
 constexpr unsigned Reset = 4;
 constexpr unsigned IsDebugMode = 5;
+constexpr unsigned GroupSave = 8;
+constexpr unsigned GroupLoad = 9;
 constexpr unsigned Sleep = 13;
 constexpr unsigned Output = 14;
 constexpr unsigned Error = 15;
@@ -122,6 +126,29 @@ bool FunctionExists(const std::string& name)
     return vm && vm->GetProgram().FindFunctionByName(name);
 }
 
+// "system" functions 8 and 9: the count goes into the script's int once the
+// operation is over, looked up anew, since a load may have rebuilt the page
+// it lives in.
+bool SaveOrLoadGroup(unsigned function, const CHLLArgs& args)
+{
+    CJaffaVM* vm = GetCurrentVM();
+    const std::string key = args[0].GetString();
+    const std::string file = args[1].GetString();
+    const std::string group = args[2].GetString();
+    std::int32_t count = 0;
+    bool done = false;
+    if (vm && function == fn::GroupSave && !group.empty()) {
+        CGlobalSaver saver(vm->GetMemoryFileCompress());
+        done = saver.Save(group, key, file, count, vm->GetProgram(), vm->GetPageTable());
+    } else if (vm && function == fn::GroupLoad) {
+        CGlobalLoader loader(vm->GetMemoryFileCompress());
+        done = loader.Load(group, key, file, count, vm->GetProgram(), vm->GetPageTable());
+    }
+    if (std::int32_t* out = args[3].GetRefInt())
+        *out = count;
+    return done;
+}
+
 } // namespace
 
 CHLLValue* SystemDispatch(CHLLValue* result, unsigned function, std::vector<CHLLArg>* arguments)
@@ -153,6 +180,10 @@ CHLLValue* SystemDispatch(CHLLValue* result, unsigned function, std::vector<CHLL
         result->SetBool(vm && vm->IsDebugMode());
         break;
     }
+    case fn::GroupSave:
+    case fn::GroupLoad:
+        result->SetBool(SaveOrLoadGroup(function, CHLLArgs(arguments)));
+        break;
     case fn::Sleep:
         Sleep(arg(0).GetInt());
         result->SetVoid();

@@ -5,6 +5,8 @@
 #include "foundation/common/StringWrapper.h"
 #include "vm/tarnvm/AinFile.h"
 #include "vm/tarnvm/CurrentVM.h"
+#include "vm/tarnvm/GlobalLoader.h"
+#include "vm/tarnvm/GlobalSaver.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/JaffaVM.h"
@@ -96,6 +98,33 @@ const SVariable* ArgumentRecord(const char* name, int n, std::int32_t type)
     return record && record->hasInitialValue && record->type.GetTypeCode() == type ? record : nullptr;
 }
 
+bool WriteSaveLog(const CHLLArgs& args)
+{
+    CJaffaVM* machine = GetCurrentVM();
+    if (!machine)
+        return false;
+    CGlobalSaver saver(machine->GetMemoryFileCompress());
+    return saver.WriteLog(args[0].GetString(), args[1].GetString(), args[2].GetString());
+}
+
+// The text goes into the script's string only when the whole log was read;
+// without a string to receive it nothing is read at all.
+bool ReadSaveLog(const CHLLArgs& args)
+{
+    CJaffaVM* machine = GetCurrentVM();
+    if (!machine || !args[2].GetStringPage())
+        return false;
+    CGlobalLoader loader(machine->GetMemoryFileCompress());
+    std::string text;
+    if (!loader.ReadLog(args[0].GetString(), args[1].GetString(), text))
+        return false;
+    IString* out = args[2].GetStringPage();
+    if (!out)
+        return false;
+    out->Set(text.c_str());
+    return true;
+}
+
 } // namespace
 
 CHLLValue* TarnVMDispatch(CHLLValue* result, unsigned function, std::vector<CHLLArg>* arguments)
@@ -112,10 +141,11 @@ CHLLValue* TarnVMDispatch(CHLLValue* result, unsigned function, std::vector<CHLL
     case 2:
         value.SetBool(GetCurrentVM() && GetCurrentVM()->GetProfiler().StopProfile());
         break;
-    case 3: // the log of the global save files is not part of this machine:
-            // nothing is written
+    case 3:
+        value.SetBool(WriteSaveLog(CHLLArgs(arguments)));
+        break;
     case 4:
-        value.SetBool(false);
+        value.SetBool(ReadSaveLog(CHLLArgs(arguments)));
         break;
     case 5:
         value.SetInt(table ? table->CountPages() : 0);
