@@ -41,12 +41,26 @@ public:
     virtual int GetBaseHeight() = 0;
     virtual int GetViewWidth() = 0;
     virtual int GetViewHeight() = 0;
+    // Sets the view size and places the window for it; the placement's
+    // result (0 placed, 1 at the fallback size, 2 larger than the screen,
+    // 3 no window).
+    virtual int SetViewSize(int width, int height) = 0;
+    // Bounded to 0.1 .. 1.0; the view takes the scaled base size while the
+    // window keeps its own.
+    virtual void SetScale(float scale) = 0;
     virtual float GetScale() = 0;
     virtual bool MoveWindowTo(int x, int y) = 0;
     virtual int GetLeft() = 0;
     virtual int GetTop() = 0;
     virtual bool WasFullScreen() = 0;
     virtual bool IsFullScreen() = 0;
+    // True when already there; a failed switch is reported and leaves the
+    // window as it was.
+    virtual bool EnterFullScreen() = 0;
+    virtual bool LeaveFullScreen() = 0;
+    // While on, the view takes the window's client size.
+    virtual void SetViewFollowsWindow(bool on) = 0;
+    virtual bool GetViewFollowsWindow() = 0;
     // The window's own services (its proxies), or null; see the window.
     virtual void* QueryInterface(const GUID& iid) = 0;
     // Deletes "WindowSetting.sav" from the save folder.

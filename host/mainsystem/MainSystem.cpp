@@ -189,6 +189,8 @@ bool CMainSystem::InitComponents(bool firstStart)
         return usernotice::Error(kComponentsFailed);
     if (!m_mainWindow->AttachInputDevices())
         return false;
+    if (firstStart && m_mainWindow->WasFullScreen())
+        m_mainWindow->EnterFullScreen();
     m_timer.Reset();
 
     CreateVM();

@@ -9,6 +9,7 @@
 #include "foundation/usernotice/UserNotice.h"
 #include "host/mainwindow/MainMenu.h"
 #include "host/mainwindow/WindowEventQueue.h"
+#include "platform/Clock.h"
 #include "platform/Window.h"
 
 #include <chrono>
@@ -47,6 +48,9 @@ constexpr const char* kDoesNotFit =
 constexpr const char* kFullScreenFailed = "\x83\x74\x83\x8B\x83\x58\x83\x4E\x83\x8A\x81\x5B\x83\x93\x82\xD6\x82\xCC"
                                           "\x90\xD8\x82\xE8\x91\xD6\x82\xA6\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC"
                                           "\x82\xB5\x82\xBD";
+// "画面スケールの変更に失敗しました"
+constexpr const char* kScaleFailed = "\x89\xe6\x96\xca\x83\x58\x83\x50\x81\x5b\x83\x8b\x82\xcc\x95\xcf\x8d\x58"
+                                     "\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
 
 // A key or mouse button that went down or up: the pump lets the script see
 // each of these on its own.
@@ -79,6 +83,10 @@ CMainWindow::CMainWindow(void* instance) : m_instance(instance) {}
 CMainWindow::~CMainWindow()
 {
     m_timer.Stop();
+    m_fullScreenMenu.Close();
+    // Off the window in full screen, the bar would not go with it.
+    if (m_mainMenu && GetWindowMenu(m_window.GetHandle()) != m_mainMenu)
+        DestroyMenu(m_mainMenu);
     // The window goes with m_window; its procedure must no longer reach us.
     m_window.Params().callback = nullptr;
 }
@@ -87,7 +95,7 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
 {
     m_quitSeen = false;
     m_mainSystem = mainSystem;
-    auto* ini = mainSystem ? static_cast<IFennIni2*>(mainSystem->QueryInterface(IID_IFennIni2)) : nullptr;
+    IFennIni2* ini = GetIni();
     if (!ini)
         return false;
     // A damaged file leaves the defaults for what it could not give.
@@ -100,8 +108,7 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
     params.instance = m_instance;
     params.callback = this;
 
-    m_baseSize = {static_cast<int>(std::floor(ini->GetViewWidth() * static_cast<double>(m_setting.GetScale()))),
-                  static_cast<int>(std::floor(ini->GetViewHeight() * static_cast<double>(m_setting.GetScale())))};
+    ComputeBaseSize(*ini);
     m_fallbackSize = {ini->GetSubViewWidth(), ini->GetSubViewHeight()};
     m_viewSize = m_baseSize;
 
@@ -140,8 +147,13 @@ CMainWindow::EPlacement CMainWindow::PlaceWindow(const SPlaceRequest& request)
     const WindowHandle window = m_window.GetHandle();
     if (!window)
         return NoWindow;
-    common::CSize wanted = m_fullScreen         ? m_clientSize
-                           : request.useGivenSize ? request.size
+    // A saved placement without a size is none: it would make a window of
+    // nothing.
+    const bool useSaved = !request.ignoreSaved && IsOptionOn(CWindowSetting::kRestorePlacement) &&
+                          m_setting.width > 0 && m_setting.height > 0;
+    common::CSize wanted = m_fullScreen             ? m_clientSize
+                           : request.useGivenSize    ? request.size
+                           : useSaved                ? common::CSize(m_setting.width, m_setting.height)
                            : request.fallbackAttempt ? m_fallbackSize
                                                      : m_viewSize;
     SRect windowRect;
@@ -152,13 +164,15 @@ CMainWindow::EPlacement CMainWindow::PlaceWindow(const SPlaceRequest& request)
                                                         windowRect.Height() - clientRect.Height());
     const int screenWidth = GetSystemMetric(EMetric::ScreenWidth);
     const int screenHeight = GetSystemMetric(EMetric::ScreenHeight);
-    common::CPoint position = m_fullScreen             ? common::CPoint(0, 0)
+    common::CPoint position = m_fullScreen               ? common::CPoint(0, 0)
                               : request.useGivenPosition ? request.position
+                              : useSaved                 ? common::CPoint(m_setting.left, m_setting.top)
                                                          : common::CPoint((screenWidth - outer.cx) / 2, (screenHeight - outer.cy) / 2);
     if (position.y < 0)
         position.y = 0;
 
-    const bool fits = request.useGivenSize || m_fullScreen || (outer.cx <= screenWidth && outer.cy <= screenHeight);
+    const bool fits =
+        request.useGivenSize || useSaved || m_fullScreen || (outer.cx <= screenWidth && outer.cy <= screenHeight);
     if (!fits && m_setting.GetScale() == 1.0f && !request.fallbackAttempt && m_fallbackSize != common::CSize(0, 0)) {
         SPlaceRequest fallback = request;
         fallback.useGivenSize = true;
@@ -219,6 +233,7 @@ bool CMainWindow::PumpMessages()
         if (StopsPump(message.message))
             break;
     }
+    m_fullScreenMenu.CloseIfCursorLeft();
     return true;
 }
 
@@ -308,40 +323,22 @@ platform::LResult CMainWindow::OnMessage(WindowHandle window, std::uint32_t mess
         AddSystemMenuItems(GetSystemMenu(window));
         return 0;
     case wm::Destroy: OnDestroy(); return 0;
-    case wm::Size: {
-        const int width = LoWord(static_cast<std::uintptr_t>(lParam));
-        const int height = HiWord(static_cast<std::uintptr_t>(lParam));
-        if (width > 0 && height > 0)
-            m_clientSize = {width, height};
+    case wm::Size:
+        OnResize({LoWord(static_cast<std::uintptr_t>(lParam)), HiWord(static_cast<std::uintptr_t>(lParam))});
         return 0;
-    }
-    case wm::Activate:
-        m_active = LoWord(wParam) != kWaInactive && HiWord(wParam) == 0;
-        if (m_active) {
-            InvalidateWindow(window);
-            UpdateHostWindow(window);
-        } else if (m_captureCount > 0) {
-            m_captureCount = 0;
-            ReleaseCapture();
-        }
-        return 0;
+    case wm::Activate: OnActivate(wParam, lParam); return 0;
     case wm::Paint: PaintWindowBlack(window); return 0;
     case wm::Close: OnClose(); return 0;
     case wm::KeyUp: OnKeyUp(wParam); return 0;
+    case wm::Timer: OnTimer(); return 0;
+    case wm::MouseMove: WatchTopRow(HiWord(static_cast<std::uintptr_t>(lParam))); return 0;
     case wm::KeyDown:
-    case wm::Timer:
-    case wm::MenuSelect:
-    case wm::MouseMove: return 0;
+    case wm::MenuSelect: return 0;
     case wm::Command:
         if (HiWord(wParam) <= 1)
             OnCommand(LoWord(wParam));
         return 0;
-    case wm::SysCommand:
-        if ((wParam & 0xFFF0) == command::ResetPlacement) {
-            ResetWindowPlacement();
-            return 0;
-        }
-        return DefaultWindowProc(window, message, wParam, lParam);
+    case wm::SysCommand: return OnSysCommand(window, wParam, lParam);
     case wm::LButtonDown:
     case wm::RButtonDown:
     case wm::MButtonDown:
@@ -450,7 +447,7 @@ bool CMainWindow::EnterFullScreen()
         return usernotice::Error(kFullScreenFailed);
     }
     m_fullScreen = true;
-    SetWindowFullScreen(window, true);
+    UseFullScreenStyles(true);
     PlaceWindow({});
     m_drawingEnabled = true;
     m_setting.fullScreen = true;
@@ -461,12 +458,11 @@ bool CMainWindow::LeaveFullScreen()
 {
     if (!m_fullScreen)
         return true;
-    const WindowHandle window = m_window.GetHandle();
     m_drawingEnabled = false;
     if (!m_displaySetting.Restore())
         return false;
     m_fullScreen = false;
-    SetWindowFullScreen(window, false);
+    UseFullScreenStyles(false);
     PlaceWindow({});
     m_drawingEnabled = true;
     m_setting.fullScreen = false;
@@ -495,7 +491,12 @@ bool CMainWindow::IsOptionOn(CWindowSetting::EOption option) const
 
 void CMainWindow::OnDestroy()
 {
-    // The bar goes with the window; only our pointer to it is dropped.
+    // The strip holds the bar too; it gives it back as it goes.
+    m_fullScreenMenu.Close();
+    // The bar goes with the window when it is on it; off it in full screen,
+    // it is ours to destroy.
+    if (GetWindowMenu(m_window.GetHandle()) != m_mainMenu)
+        DestroyMenu(m_mainMenu);
     m_mainMenu = nullptr;
     m_pumpEnabled = false;
     if (m_captureCount > 0) {
@@ -514,6 +515,8 @@ void CMainWindow::OnCommand(std::uint16_t id)
     case command::BackToTitle:
     case command::BackToTitleKey: BackToTitle(); break;
     case command::Version: ShowVersion(); break;
+    case command::FullScreenAltEnter:
+    case command::FullScreenF11: ToggleFullScreen(); break;
     case command::Reload:
     case command::ReloadKey:
         if (IsDebugMode())
@@ -568,6 +571,192 @@ void CMainWindow::OnDropFiles(WParam drop)
         }
     }
     DragFinish(drop);
+}
+
+IFennIni2* CMainWindow::GetIni() const
+{
+    return m_mainSystem ? static_cast<IFennIni2*>(m_mainSystem->QueryInterface(IID_IFennIni2)) : nullptr;
+}
+
+void CMainWindow::ComputeBaseSize(IFennIni2& ini)
+{
+    const double scale = m_setting.GetScale();
+    m_baseSize = {static_cast<int>(std::floor(ini.GetViewWidth() * scale)),
+                  static_cast<int>(std::floor(ini.GetViewHeight() * scale))};
+}
+
+void CMainWindow::UseFullScreenStyles(bool fullScreen)
+{
+    const WindowHandle window = m_window.GetHandle();
+    SetWindowMenu(window, fullScreen ? nullptr : m_mainMenu);
+    SetWindowFullScreen(window, fullScreen);
+}
+
+void CMainWindow::ToggleFullScreen()
+{
+    if (!m_fullScreenMenu.IsClosed())
+        return;
+    if (m_fullScreen)
+        LeaveFullScreen();
+    else
+        EnterFullScreen();
+}
+
+int CMainWindow::SetViewSize(int width, int height)
+{
+    m_viewSize = {width, height};
+    return PlaceWindow({});
+}
+
+void CMainWindow::SetScale(float scale)
+{
+    IFennIni2* ini = GetIni();
+    const WindowHandle window = m_window.GetHandle();
+    if (!ini || !window)
+        return;
+    SPlaceRequest keep;
+    keep.useGivenSize = true;
+    keep.size = m_clientSize;
+    keep.useGivenPosition = true;
+    SRect rect;
+    if (GetWindowRect(window, rect))
+        keep.position = {rect.left, rect.top};
+
+    m_drawingEnabled = false;
+    if (m_fullScreen && !m_displaySetting.Restore())
+        usernotice::Error(kScaleFailed);
+    m_setting.SetScale(scale);
+    ComputeBaseSize(*ini);
+    OnResize(m_baseSize);
+    m_viewSize = m_baseSize;
+    if (m_fullScreen) {
+        if (ChangeDisplayMode())
+            UseFullScreenStyles(true);
+        else
+            usernotice::Error(kScaleFailed);
+    }
+    // The window keeps its size; only the view changes.
+    PlaceWindow(keep);
+    m_drawingEnabled = true;
+}
+
+void CMainWindow::SetViewFollowsWindow(bool on)
+{
+    if (on == m_viewFollowsWindow)
+        return;
+    m_viewFollowsWindow = on;
+    if (on) {
+        SRect client;
+        if (GetClientRect(m_window.GetHandle(), client)) {
+            OnResize({client.Width(), client.Height()});
+            m_viewSize = {client.Width(), client.Height()};
+        }
+        return;
+    }
+    LeaveFullScreen();
+    SetViewSize(m_baseSize.cx, m_baseSize.cy);
+}
+
+void CMainWindow::OnResize(const common::CSize& client)
+{
+    if (client.cx <= 0 || client.cy <= 0 || client == m_clientSize)
+        return;
+    m_clientSize = client;
+    if (m_viewFollowsWindow)
+        m_viewSize = client;
+}
+
+void CMainWindow::OnActivate(WParam wParam, LParam lParam)
+{
+    const WindowHandle window = m_window.GetHandle();
+    m_active = LoWord(wParam) != kWaInactive && HiWord(wParam) == 0;
+    if (m_active) {
+        InvalidateWindow(window);
+        UpdateHostWindow(window);
+        return;
+    }
+    // Another program took the screen: give it its mode back and keep out
+    // of its way. Our own menu strip taking the focus is no such case.
+    if (LoWord(wParam) == kWaInactive && m_fullScreen && IsOptionOn(CWindowSetting::kMinimiseWhenInactive) &&
+        lParam == 0 && GetActiveWindow() == nullptr) {
+        m_displaySetting.Restore();
+        ShowHostWindow(window, EShow::Minimize);
+    }
+    if (m_captureCount > 0) {
+        m_captureCount = 0;
+        ReleaseCapture();
+    }
+}
+
+LResult CMainWindow::OnSysCommand(WindowHandle window, WParam wParam, LParam lParam)
+{
+    switch (wParam & 0xFFF0) {
+    case command::ResetPlacement: ResetWindowPlacement(); return 0;
+    case kScMinimize:
+        if (m_fullScreen)
+            m_displaySetting.Restore();
+        return DefaultWindowProc(window, wm::SysCommand, wParam, lParam);
+    case kScMaximize:
+        if (!m_fullScreen) {
+            if (IsWindowMinimized(window))
+                ShowHostWindow(window, EShow::Restore);
+            EnterFullScreen();
+        } else if (IsWindowMinimized(window)) {
+            ReopenFullScreen();
+        }
+        return 0;
+    case kScRestore:
+        if (!m_fullScreen)
+            ShowHostWindow(window, EShow::Restore);
+        else if (IsWindowMinimized(window))
+            ReopenFullScreen();
+        else
+            LeaveFullScreen();
+        return 0;
+    default: return DefaultWindowProc(window, wm::SysCommand, wParam, lParam);
+    }
+}
+
+void CMainWindow::ReopenFullScreen()
+{
+    const bool modeBack = ChangeDisplayMode();
+    ShowHostWindow(m_window.GetHandle(), EShow::Restore);
+    if (!modeBack)
+        LeaveFullScreen();
+}
+
+void CMainWindow::OnTimer()
+{
+    const WindowHandle window = m_window.GetHandle();
+    int x = 0;
+    int y = 0;
+    if (m_fullScreen && GetCursorScreenPos(x, y) && ScreenToClient(window, x, y))
+        WatchTopRow(y);
+}
+
+bool CMainWindow::IsForeground() const
+{
+    // A host that tells of no focused window leaves it to our own
+    // activation state.
+    const WindowHandle active = GetActiveWindow();
+    return active ? active == m_window.GetHandle() : m_active;
+}
+
+void CMainWindow::WatchTopRow(int clientY)
+{
+    if (!m_fullScreen || !IsForeground())
+        return;
+    if (clientY != 0) {
+        m_topRowArmed = false;
+        return;
+    }
+    const std::uint32_t now = GetTickCount32();
+    if (!m_topRowArmed) {
+        m_topRowArmed = true;
+        m_topRowSince = now;
+    } else if (now - m_topRowSince >= kTopRowDelayMs) {
+        m_fullScreenMenu.Show(m_window.GetHandle(), m_mainMenu);
+    }
 }
 
 } // namespace mainwindow

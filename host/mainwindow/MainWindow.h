@@ -7,12 +7,14 @@
 #include "foundation/win32only/DisplaySetting.h"
 #include "foundation/win32only/Timer.h"
 #include "foundation/win32only/Window.h"
+#include "host/mainwindow/FullScreenMenu.h"
 #include "host/mainwindow/MainWindowProxies.h"
 #include "host/mainwindow/WindowSetting.h"
 
 #include <cstdint>
 #include <string>
 
+class IFennIni2;
 class IMainSystem;
 
 namespace mainwindow {
@@ -49,12 +51,21 @@ public:
     int GetBaseHeight() override { return m_baseSize.cy; }
     int GetViewWidth() override { return m_viewSize.cx; }
     int GetViewHeight() override { return m_viewSize.cy; }
+    int SetViewSize(int width, int height) override;
+    void SetScale(float scale) override;
     float GetScale() override { return m_setting.GetScale(); }
     bool MoveWindowTo(int x, int y) override;
     int GetLeft() override;
     int GetTop() override;
     bool WasFullScreen() override { return m_setting.fullScreen; }
     bool IsFullScreen() override { return m_fullScreen; }
+    // Full screen through the display setting: over the desktop when the
+    // setting asks for no mode change, else on the smallest mode that holds
+    // the view. Leaving restores the mode and places the window again.
+    bool EnterFullScreen() override;
+    bool LeaveFullScreen() override;
+    void SetViewFollowsWindow(bool on) override;
+    bool GetViewFollowsWindow() override { return m_viewFollowsWindow; }
     void* QueryInterface(const GUID& iid) override;
     bool DeleteWindowSetting() override;
 
@@ -67,17 +78,16 @@ public:
     // Closes without asking and without telling the script.
     bool RequestShutdown();
 
-    // Full screen through the display setting: over the desktop when the
-    // setting asks for no mode change, else on the smallest mode that holds
-    // the view. Leaving restores the mode and places the window again.
-    bool EnterFullScreen();
-    bool LeaveFullScreen();
-
     // The options behind IWindowSetting, with what a change sets off.
     bool SetWindowOption(int type, int value);
     bool GetWindowOption(int type, int& value) const;
 
     const common::CSize& GetClientSize() const { return m_clientSize; }
+    const CFullScreenMenu& GetFullScreenMenu() const { return m_fullScreenMenu; }
+
+    // How long the cursor rests on the top row in full screen before the
+    // menu strip comes down.
+    static constexpr std::uint32_t kTopRowDelayMs = 300;
 
     // Results of placing the window.
     enum EPlacement { Placed = 0, PlacedAtFallback = 1, LargerThanScreen = 2, NoWindow = 3 };
@@ -97,6 +107,20 @@ protected:
 private:
     void OnClose();
     void OnEnding();
+    void OnResize(const common::CSize& client);
+    void OnActivate(platform::WParam wParam, platform::LParam lParam);
+    platform::LResult OnSysCommand(platform::WindowHandle window, platform::WParam wParam, platform::LParam lParam);
+    void OnTimer();
+    // The menu bar comes down once the cursor has rested on the top row.
+    void WatchTopRow(int clientY);
+    bool IsForeground() const;
+    // Back from the taskbar to full screen on the changed mode, or windowed
+    // when the mode cannot be had again.
+    void ReopenFullScreen();
+    void ToggleFullScreen();
+    void UseFullScreenStyles(bool fullScreen);
+    IFennIni2* GetIni() const;
+    void ComputeBaseSize(IFennIni2& ini);
     void StorePlacement();
     bool ChangeDisplayMode();
     void UseDisplayMethodOfSetting();
@@ -124,10 +148,14 @@ private:
     bool m_active = false;
     bool m_drawingEnabled = false;
     bool m_fullScreen = false;
+    bool m_viewFollowsWindow = false;
     int m_captureCount = 0;
+    bool m_topRowArmed = false;
+    std::uint32_t m_topRowSince = 0;
 
     CWindowSetting m_setting;
     win32only::CDisplaySetting m_displaySetting;
+    CFullScreenMenu m_fullScreenMenu;
 
     common::CSize m_baseSize;
     common::CSize m_fallbackSize;

@@ -1,5 +1,7 @@
 #include "tests/host/GameProcess.h"
 
+#include "host/mainwindow/WindowSetting.h"
+#include "tests/support/SaveFolder.h"
 #include "tests/support/ScriptProgram.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,31 @@ TEST(ProgramEntry, MalformedCommandLineAppliesNoSwitch)
     // reaches standard output either.
     EXPECT_EQ(game.Run({"-C=1", "-X"}), 0);
     EXPECT_EQ(game.Output(), "");
+}
+
+TEST(ProgramEntry, FullScreenAtStartWhenTheLastRunEndedThere)
+{
+    for (const bool wasFullScreen : {false, true}) {
+        CGameProcess game;
+        game.WriteStartIni("Game");
+        testsupport::SScriptProgram program;
+        program.code = "main: PUSH 0 CALLHLL \"system\" \"Exit\" void";
+        game.WriteScript(testsupport::ScriptProgram(program));
+        game.Folder().MakeHostFolder("home/Documents/MerelSoft/Game/SaveData");
+        testsupport::CSaveFolder save(game.Folder().EnginePath("home\\Documents\\MerelSoft\\Game\\SaveData"));
+        // Small enough for any screen, so that only the saved state can make it full screen.
+        mainwindow::CWindowSetting stored;
+        stored.SetScale(0.25f);
+        stored.fullScreen = wasFullScreen;
+        ASSERT_TRUE(stored.Save());
+
+        EXPECT_EQ(game.Run({"-C=1"}), 0) << game.Output();
+        // Written again at the orderly end, with the state the run ended in.
+        mainwindow::CWindowSetting written;
+        ASSERT_TRUE(written.Load());
+        EXPECT_EQ(written.fullScreen, wasFullScreen);
+        EXPECT_FLOAT_EQ(written.GetScale(), 0.25f);
+    }
 }
 
 } // namespace

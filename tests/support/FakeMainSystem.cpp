@@ -172,12 +172,18 @@ public:
     int GetBaseHeight() override { return 1080; }
     int GetViewWidth() override { return 1920; }
     int GetViewHeight() override { return 1080; }
+    int SetViewSize(int, int) override { return 0; }
+    void SetScale(float) override {}
     float GetScale() override { return 1.0f; }
     bool MoveWindowTo(int, int) override { return false; }
     int GetLeft() override { return 0; }
     int GetTop() override { return 0; }
     bool WasFullScreen() override { return false; }
     bool IsFullScreen() override { return false; }
+    bool EnterFullScreen() override { return false; }
+    bool LeaveFullScreen() override { return true; }
+    void SetViewFollowsWindow(bool) override {}
+    bool GetViewFollowsWindow() override { return false; }
     void* QueryInterface(const GUID&) override { return nullptr; }
     bool DeleteWindowSetting() override { return false; }
 

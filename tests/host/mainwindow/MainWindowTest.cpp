@@ -2,7 +2,9 @@
 
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/usernotice/UserNotice.h"
+#include "host/mainwindow/MainMenu.h"
 #include "host/mainwindow/WindowEventQueue.h"
+#include "platform/Clock.h"
 #include "platform/Headless.h"
 #include "platform/Window.h"
 #include "data/savedata/SaveData.h"
@@ -89,6 +91,41 @@ std::vector<std::uint32_t> TakeLeftOver()
             platform::DispatchWindowMessage(message);
     }
     return left;
+}
+
+std::uint32_t g_now = 0;
+std::uint32_t FakeNow() { return g_now; }
+
+// The clock of the window and its menu strip, walked by hand.
+class CFakeClock {
+public:
+    CFakeClock() { platform::SetTickSource(&FakeNow); }
+    ~CFakeClock() { platform::SetTickSource(nullptr); }
+    CFakeClock(const CFakeClock&) = delete;
+    CFakeClock& operator=(const CFakeClock&) = delete;
+    void Set(std::uint32_t now) { g_now = now; }
+};
+
+// The offscreen host's cursor moves only through SDL itself: into the
+// full-screen window, which lies at the screen's origin.
+void PutCursorAt(const common::CSize& screen, int x, int y)
+{
+    for (Uint32 id = 1; id < 100000; ++id) {
+        SDL_Window* sdl = SDL_GetWindowFromID(id);
+        int left = -1;
+        int top = -1;
+        int width = 0;
+        int height = 0;
+        if (!sdl)
+            continue;
+        SDL_GetWindowPosition(sdl, &left, &top);
+        SDL_GetWindowSize(sdl, &width, &height);
+        if (left == 0 && top == 0 && width == screen.cx && height == screen.cy) {
+            SDL_WarpMouseInWindow(sdl, x, y);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no full-screen window";
 }
 
 class MainWindow : public ::testing::Test {
@@ -401,6 +438,203 @@ TEST_F(MainWindow, ReleasingShiftReleasesArrowKeys)
     EXPECT_EQ(state[0x60], 0x80);
     const std::uint8_t none[256] = {};
     platform::SetKeyboardState(none);
+}
+
+TEST_F(MainWindow, ScaleChangesTheViewAndKeepsTheWindow)
+{
+    struct SCase {
+        float scale;
+        float stored;
+        common::CSize base;
+    };
+    const SCase cases[] = {
+        {0.5f, 0.5f, {960, 540}},
+        {2.0f, 1.0f, {1920, 1080}},
+        {0.05f, 0.1f, {192, 108}},
+    };
+    for (const SCase& c : cases) {
+        window->SetScale(c.scale);
+        EXPECT_FLOAT_EQ(window->GetScale(), c.stored) << c.scale;
+        EXPECT_EQ(window->GetBaseWidth(), c.base.cx) << c.scale;
+        EXPECT_EQ(window->GetBaseHeight(), c.base.cy) << c.scale;
+        EXPECT_EQ(window->GetViewWidth(), c.base.cx) << c.scale;
+        EXPECT_EQ(window->GetViewHeight(), c.base.cy) << c.scale;
+        EXPECT_EQ(Client(), common::CSize(1920, 1080)) << c.scale;
+    }
+
+    // Full screen on a changed mode stays full screen, on the mode for the new view.
+    auto& setting = *static_cast<IWindowSetting*>(window->QueryInterface(IID_IWindowSetting));
+    ASSERT_TRUE(setting.Set(mainwindow::CWindowSetting::kWindowedFullScreen, 0));
+    ASSERT_TRUE(window->EnterFullScreen());
+    EXPECT_EQ(display.current.width, 800);
+    window->SetScale(0.5f);
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_EQ(display.restoreCalls, 1);
+    EXPECT_EQ(display.current.width, 1024);
+    EXPECT_EQ(Client(), common::CSize(1024, 768));
+
+    // The scale is kept for the next start.
+    PushClose();
+    while (window->PumpMessages()) {
+    }
+    mainwindow::CWindowSetting written;
+    ASSERT_TRUE(written.Load());
+    EXPECT_FLOAT_EQ(written.GetScale(), 0.5f);
+    EXPECT_TRUE(written.fullScreen);
+}
+
+TEST_F(MainWindow, FullScreenTogglesByKeyAndSystemCommand)
+{
+    const platform::WindowHandle handle = window->GetWindowHandle();
+    const platform::MenuHandle menu = platform::GetWindowMenu(handle);
+    ASSERT_NE(menu, nullptr);
+    platform::SendWindowMessage(handle, wm::Command, mainwindow::command::FullScreenF11, 0);
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_EQ(platform::GetWindowMenu(handle), nullptr);
+    platform::SendWindowMessage(handle, wm::Command, platform::MakeWParam(mainwindow::command::FullScreenAltEnter, 1), 0);
+    EXPECT_FALSE(window->IsFullScreen());
+    EXPECT_EQ(platform::GetWindowMenu(handle), menu);
+
+    platform::SendWindowMessage(handle, wm::SysCommand, platform::kScMaximize, 0);
+    EXPECT_TRUE(window->IsFullScreen());
+    platform::SendWindowMessage(handle, wm::SysCommand, platform::kScMaximize, 0);
+    EXPECT_TRUE(window->IsFullScreen());
+    platform::SendWindowMessage(handle, wm::SysCommand, platform::kScRestore, 0);
+    EXPECT_FALSE(window->IsFullScreen());
+    EXPECT_EQ(Client(), common::CSize(1920, 1080));
+    // The window ends full screen: its bar, off it then, must still go with it.
+    EXPECT_TRUE(window->EnterFullScreen());
+}
+
+TEST_F(MainWindow, MenuStripComesDownAfterTheCursorRestsOnTheTopRow)
+{
+    CFakeClock clock;
+    clock.Set(1000);
+    const platform::WindowHandle handle = window->GetWindowHandle();
+    const platform::MenuHandle menu = platform::GetWindowMenu(handle);
+    const mainwindow::CFullScreenMenu& strip = window->GetFullScreenMenu();
+
+    // Not in a window.
+    platform::SendWindowMessage(handle, wm::MouseMove, 0, platform::MakeLParam(5, 0));
+    clock.Set(2000);
+    platform::SendWindowMessage(handle, wm::MouseMove, 0, platform::MakeLParam(5, 0));
+    EXPECT_TRUE(strip.IsClosed());
+
+    ASSERT_TRUE(window->EnterFullScreen());
+    platform::SendWindowMessage(handle, wm::MouseMove, 0, platform::MakeLParam(5, 0));
+    clock.Set(2299);
+    platform::SendWindowMessage(handle, wm::MouseMove, 0, platform::MakeLParam(6, 0));
+    EXPECT_TRUE(strip.IsClosed());
+    // Leaving the row starts the wait again.
+    platform::SendWindowMessage(handle, wm::MouseMove, 0, platform::MakeLParam(6, 1));
+    clock.Set(2300);
+    platform::SendWindowMessage(handle, wm::MouseMove, 0, platform::MakeLParam(6, 0));
+    EXPECT_TRUE(strip.IsClosed());
+    clock.Set(2600);
+    platform::SendWindowMessage(handle, wm::MouseMove, 0, platform::MakeLParam(7, 0));
+    ASSERT_FALSE(strip.IsClosed());
+    const platform::WindowHandle stripWindow = strip.GetHandle();
+    ASSERT_NE(stripWindow, nullptr);
+    EXPECT_EQ(platform::GetWindowMenu(stripWindow), menu);
+    const int height = strip.GetHeight();
+    ASSERT_GT(height, 0);
+    platform::SRect rect;
+    ASSERT_TRUE(platform::GetWindowRect(stripWindow, rect));
+    EXPECT_EQ(rect.top, -height);
+    EXPECT_EQ(rect.Width(), 1920);
+
+    // Full screen cannot be switched by key while the strip is down.
+    platform::SendWindowMessage(handle, wm::Command, mainwindow::command::FullScreenF11, 0);
+    EXPECT_TRUE(window->IsFullScreen());
+
+    // It slides in over 150 ms.
+    clock.Set(2675);
+    platform::SendWindowMessage(stripWindow, wm::Timer, mainwindow::CFullScreenMenu::kTimerId, 0);
+    ASSERT_TRUE(platform::GetWindowRect(stripWindow, rect));
+    EXPECT_EQ(rect.top, 75 * height / 150 - height);
+    EXPECT_FALSE(strip.IsPlaced());
+    clock.Set(2750);
+    platform::SendWindowMessage(stripWindow, wm::Timer, mainwindow::CFullScreenMenu::kTimerId, 0);
+    ASSERT_TRUE(platform::GetWindowRect(stripWindow, rect));
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_TRUE(strip.IsPlaced());
+
+    // A choice goes to the main window and the strip goes, giving the menu back.
+    const common::CSize screen = Client();
+    PutCursorAt(screen, 10, height - 1);
+    EXPECT_TRUE(window->PumpMessages());
+    EXPECT_FALSE(strip.IsClosed());
+    platform::SendWindowMessage(stripWindow, wm::Command, mainwindow::command::Version, 0);
+    EXPECT_TRUE(window->PumpMessages());
+    EXPECT_TRUE(strip.IsClosed());
+    EXPECT_TRUE(platform::IsMenu(menu));
+    EXPECT_EQ(CHeadlessUi::Instance().GetMessageBoxes().size(), 1u);
+
+    // Down again, it goes once the cursor is more than a pixel below it.
+    clock.Set(3000);
+    platform::SendWindowMessage(handle, wm::MouseMove, 0, platform::MakeLParam(7, 0));
+    clock.Set(3300);
+    platform::SendWindowMessage(handle, wm::MouseMove, 0, platform::MakeLParam(7, 0));
+    ASSERT_FALSE(strip.IsClosed());
+    clock.Set(3450);
+    platform::SendWindowMessage(strip.GetHandle(), wm::Timer, mainwindow::CFullScreenMenu::kTimerId, 0);
+    ASSERT_TRUE(strip.IsPlaced());
+    PutCursorAt(screen, 10, height + 1);
+    EXPECT_TRUE(window->PumpMessages());
+    EXPECT_TRUE(window->PumpMessages());
+    EXPECT_FALSE(strip.IsClosed());
+    PutCursorAt(screen, 10, height + 2);
+    EXPECT_TRUE(window->PumpMessages());
+    EXPECT_TRUE(window->PumpMessages());
+    EXPECT_TRUE(strip.IsClosed());
+
+    ASSERT_TRUE(window->LeaveFullScreen());
+    EXPECT_EQ(platform::GetWindowMenu(handle), menu);
+}
+
+TEST_F(MainWindow, ViewFollowsTheWindowWhileAsked)
+{
+    const platform::WindowHandle handle = window->GetWindowHandle();
+    window->SetViewFollowsWindow(true);
+    EXPECT_TRUE(window->GetViewFollowsWindow());
+    ASSERT_TRUE(platform::SetWindowPos(handle, 0, 0, 1000, 600, platform::kPosNoZOrder));
+    EXPECT_EQ(window->GetViewWidth(), 1000);
+    EXPECT_EQ(window->GetViewHeight(), 600);
+
+    // Off again: out of full screen, back to the base size.
+    ASSERT_TRUE(window->EnterFullScreen());
+    window->SetViewFollowsWindow(false);
+    EXPECT_FALSE(window->IsFullScreen());
+    EXPECT_EQ(window->GetViewWidth(), 1920);
+    EXPECT_EQ(Client(), common::CSize(1920, 1080));
+}
+
+TEST_F(MainWindow, SavedPlacementIsRestoredWhenAsked)
+{
+    mainwindow::CWindowSetting stored;
+    stored.left = 40;
+    stored.top = 30;
+    stored.width = 800;
+    stored.height = 450;
+    ASSERT_TRUE(stored.Save());
+    Reopen();
+    EXPECT_EQ(Client(), common::CSize(1920, 1080)); // not asked
+
+    ASSERT_TRUE(stored.SetOption(mainwindow::CWindowSetting::kRestorePlacement, 1));
+    ASSERT_TRUE(stored.Save());
+    Reopen();
+    EXPECT_EQ(Client(), common::CSize(800, 450));
+    EXPECT_EQ(window->GetLeft(), 40);
+    EXPECT_EQ(window->GetTop(), 30);
+    // Resetting the placement ignores it.
+    EXPECT_TRUE(window->ResetWindowPlacement());
+    EXPECT_EQ(Client(), common::CSize(1920, 1080));
+
+    // A saved placement without a size is none.
+    stored.width = 0;
+    ASSERT_TRUE(stored.Save());
+    Reopen();
+    EXPECT_EQ(Client(), common::CSize(1920, 1080));
 }
 
 } // namespace
