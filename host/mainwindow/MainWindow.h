@@ -9,6 +9,7 @@
 #include "foundation/win32only/Window.h"
 #include "host/mainwindow/FullScreenMenu.h"
 #include "host/mainwindow/MainWindowProxies.h"
+#include "host/mainwindow/OpenWeb.h"
 #include "host/mainwindow/WindowSetting.h"
 
 #include <cstdint>
@@ -166,6 +167,7 @@ private:
     CShutdown<CMainWindow> m_shutdown{*this};
     CWindowActiveState<CMainWindow> m_activeState{*this};
     CWindowSettingProxy<CMainWindow> m_settingProxy{*this};
+    COpenWeb<CMainWindow> m_openWeb{*this};
     CMouseWheel m_mouseWheel;
 };
 

@@ -637,4 +637,16 @@ TEST_F(MainWindow, SavedPlacementIsRestoredWhenAsked)
     EXPECT_EQ(Client(), common::CSize(1920, 1080));
 }
 
+TEST_F(MainWindow, WebAddressesAreAskedForOutOfFullScreen)
+{
+    auto* web = static_cast<IOpenWeb*>(window->QueryInterface(IID_IOpenWeb));
+    ASSERT_NE(web, nullptr);
+    ASSERT_TRUE(window->EnterFullScreen());
+    CHeadlessUi::Instance().QueueDialogActions({{CHeadlessUi::SAction::EKind::Click, platform::kIdCancel}});
+    web->OpenURL("https://example.invalid/");
+    EXPECT_FALSE(window->IsFullScreen());
+    ASSERT_EQ(CHeadlessUi::Instance().GetDialogs().size(), 1u);
+    EXPECT_EQ(CHeadlessUi::Instance().GetDialogs()[0].owner, window->GetWindowHandle());
+}
+
 } // namespace

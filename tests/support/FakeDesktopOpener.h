@@ -1,0 +1,29 @@
+#pragma once
+
+#include "tests/support/TempFolder.h"
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// An "xdg-open" of the test's own, first on PATH while this object lives.
+// Each run records the arguments it was given, one per line.
+class CFakeDesktopOpener {
+public:
+    CFakeDesktopOpener();
+    ~CFakeDesktopOpener();
+    CFakeDesktopOpener(const CFakeDesktopOpener&) = delete;
+    CFakeDesktopOpener& operator=(const CFakeDesktopOpener&) = delete;
+
+    // The argument lists of the finished runs, once there are at least
+    // `count` of them or the time is up.
+    std::vector<std::vector<std::string>> WaitForRuns(std::size_t count, int timeoutMs = 10000) const;
+
+private:
+    CTempFolder m_folder;
+    std::string m_oldPath;
+    bool m_hadPath = false;
+};
+
+} // namespace testsupport
