@@ -1,10 +1,16 @@
 #include "data/savedata/SaveData.h"
 
 #include "data/savedata/CompressedSaveImage.h"
+#include "foundation/common/InterfacePtr.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SaveFolder.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
 
 namespace {
 
@@ -48,6 +54,33 @@ TEST(SaveData, WholeFilesAreWrittenReplacedReadAndDeleted)
     EXPECT_TRUE(service->DeleteSaveFile("sub\\folder.sav"));
     EXPECT_EQ(temp.ReadHostFile("sub/b.sav"), "\x07");
     service->Release();
+}
+
+TEST(SaveData, AFailedWriteLeavesTheOldSaveWhole)
+{
+    testsupport::CTempFolder temp;
+    testsupport::CSaveFolder save(temp.Engine());
+    common::CInterfacePtr<ISaveData> service = common::CInterfacePtr<ISaveData>::Attach(new savedata::CSaveData);
+    ASSERT_TRUE(service.Get()->WriteSaveFile("slot.sav", {'o', 'l', 'd'}));
+
+    // A file-size limit makes the disk look full part-way through the new save.
+    EXPECT_EQ(testsupport::RunInChildProcess([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return service.Get()->WriteSaveFile("slot.sav", Bytes(100000, 'n')) ? 1 : 0;
+    }), 0) << "the write must report failure";
+    Bytes bytes;
+    ASSERT_TRUE(service.Get()->ReadSaveFile("slot.sav", bytes));
+    EXPECT_EQ(bytes, (Bytes{'o', 'l', 'd'}));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp.Host()))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "no half-written file left beside it";
+
+    // A folder that is not there takes nothing and makes nothing.
+    EXPECT_FALSE(service.Get()->WriteSaveFile("missing\\slot.sav", {1}));
+    EXPECT_FALSE(service.Get()->SaveFileExists("missing\\slot.sav"));
 }
 
 TEST(CompressedSaveImage, RoundTripsAndRefusesWhatDoesNotMatch)
