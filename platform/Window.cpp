@@ -699,6 +699,19 @@ bool GetCursorScreenPos(int& x, int& y)
     return true;
 }
 
+bool SetCursorScreenPos(int x, int y)
+{
+    if (!State().videoStarted)
+        return false;
+    return SDL_WarpMouseGlobal(x, y) == 0;
+}
+
+void ShowSystemCursor(bool show)
+{
+    if (State().videoStarted)
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
 bool ScreenToClient(WindowHandle window, int& x, int& y)
 {
     SRect rect;
@@ -727,6 +740,11 @@ void GetKeyboardState(std::uint8_t (&state)[256])
 void SetKeyboardState(const std::uint8_t (&state)[256])
 {
     std::memcpy(State().keys, state, sizeof state);
+}
+
+bool IsKeyHeld(int virtualKey)
+{
+    return virtualKey >= 0 && virtualKey < 256 && (State().keys[virtualKey] & 0x80) != 0;
 }
 
 void DragAcceptFiles(WindowHandle window, bool accept)

@@ -122,12 +122,17 @@ void SetFocus(WindowHandle window);
 void SetForegroundWindow(WindowHandle window);
 
 bool GetCursorScreenPos(int& x, int& y);
+bool SetCursorScreenPos(int x, int y);
+// Shows or hides the system cursor over our windows.
+void ShowSystemCursor(bool show);
 bool ScreenToClient(WindowHandle window, int& x, int& y);
 bool ClientToScreen(WindowHandle window, int& x, int& y);
 
 // 256 key states as the key messages left them: 0x80 down, 0x01 toggled.
 void GetKeyboardState(std::uint8_t (&state)[256]);
 void SetKeyboardState(const std::uint8_t (&state)[256]);
+// Whether the key messages left the key down; false for codes beyond 255.
+bool IsKeyHeld(int virtualKey);
 
 // Accepting dropped files (WM_DROPFILES, whose wParam names the paths below
 // until DragFinish).

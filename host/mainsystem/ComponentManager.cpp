@@ -12,6 +12,7 @@
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/host/ProcessGlobals.h"
 #include "foundation/math/RandomGenerators.h"
+#include "host/ibis/IbisInputEngine.h"
 
 namespace mainsystem {
 
@@ -39,7 +40,8 @@ const SCreator kCreators[] = {
     // model engine, text input library
     {"pass register", CreatePassRegister},
     {"VS file store", CreateVSFile},
-    // input engine, CG manager, sprite engine, sound engine, 3-D engine,
+    {"input engine", ibis::CreateInputEngine},
+    // CG manager, sprite engine, sound engine, 3-D engine,
     // parts engine, ADV log list
     {"common system data", CreateCommonSystemData},
     // log viewer, HTTP downloader, clipboard library
@@ -78,6 +80,7 @@ void CComponentManager::DestroyAll()
     exfile::ReleaseEXWriters();
     DestroyTextFileWriter();
     DestroyCommonSystemData();
+    ibis::DestroyInputEngine();
     DestroyVSFile();
     DestroyPassRegister();
     DestroyMsgSkip();

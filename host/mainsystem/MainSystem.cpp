@@ -19,6 +19,7 @@
 #include "foundation/thread/TimerResolution.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "host/mainsystem/CmdLineCutter.h"
+#include "host/ibis/IbisInputEngine.h"
 #include "host/mainsystem/ComponentSupplier.h"
 #include "host/mainwindow/MainWindow.h"
 #include "vm/tarnvm/JaffaVM.h"
@@ -353,6 +354,8 @@ void* CMainSystem::QueryInterface(const GUID& iid)
         return static_cast<IDebugFile*>(&m_debugFile);
     if (IsSameGUID(iid, IID_ISystemVariable))
         return static_cast<ISystemVariable*>(&m_systemVariables);
+    if (IsSameGUID(iid, IID_IKeyState))
+        return static_cast<IKeyState*>(ibis::GetInputEngine());
     return nullptr;
 }
 

@@ -7,11 +7,13 @@
 #include "foundation/host/GameServices.h"
 #include "foundation/host/MainSystem.h"
 #include "foundation/usernotice/UserNotice.h"
+#include "host/ibis/IbisInputEngine.h"
 #include "host/mainwindow/MainMenu.h"
 #include "host/mainwindow/WindowEventQueue.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -78,7 +80,10 @@ common::CSize FrameExtra()
 
 } // namespace
 
-CMainWindow::CMainWindow(void* instance) : m_instance(instance) {}
+CMainWindow::CMainWindow(void* instance)
+    : m_instance(instance), m_joystick(common::CInterfacePtr<ibis::CJoystick>::Attach(new ibis::CJoystick))
+{
+}
 
 CMainWindow::~CMainWindow()
 {
@@ -122,6 +127,9 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
     const WindowHandle window = m_window.GetHandle();
     usernotice::SetOwnerWindow(window);
 
+    m_joystick.Get()->SetEnabled(ini->UseJoypad());
+    m_joystick.Get()->Initialize(window, m_instance);
+
     m_timer.Start(window, kTimerId, kTimerPeriodMs);
     m_processId = static_cast<std::uint32_t>(::getpid());
     m_accelerator.Load(GetMainAccelerators());
@@ -135,6 +143,7 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
     UpdateHostWindow(window);
     m_drawingEnabled = true;
     m_active = true;
+    m_joystick.Get()->SetActive(true);
     // A window that needed the fallback size or still does not fit is
     // better off covering the screen.
     if (placement == PlacedAtFallback || placement == LargerThanScreen)
@@ -194,6 +203,103 @@ CMainWindow::EPlacement CMainWindow::PlaceWindow(const SPlaceRequest& request)
     return request.fallbackAttempt ? PlacedAtFallback : Placed;
 }
 
+bool CMainWindow::AttachInputDevices()
+{
+    ibis::CIbisInputEngine* engine = ibis::GetInputEngine();
+    ibis::CMouseCursor* cursor = engine ? &engine->GetMouseCursor() : nullptr;
+    AttachMouseCursor(cursor);
+    if (cursor) {
+        // A damaged file was reported and leaves the defaults; the run goes on.
+        cursor->Load();
+        cursor->Bind(&m_cursorWindow, m_mainSystem ? static_cast<ITimer*>(m_mainSystem->QueryInterface(IID_ITimer)) : nullptr);
+    }
+    return true;
+}
+
+void CMainWindow::AttachMouseCursor(ibis::CMouseCursor* cursor)
+{
+    m_mouseCursor = cursor;
+    m_cursorConfig.Attach(cursor);
+    m_hideCursorByGame.Attach(cursor);
+    m_joystick.Get()->SetMouseCursor(cursor);
+}
+
+void CMainWindow::DetachMouseCursor()
+{
+    if (!m_mouseCursor)
+        return;
+    m_mouseCursor->Save();
+    m_mouseCursor->SetHiddenByGame(false);
+    m_mouseCursor->ShowAgain();
+    m_mouseCursor->Bind(nullptr, nullptr);
+    AttachMouseCursor(nullptr);
+}
+
+common::CPoint CMainWindow::LetterboxOrigin() const
+{
+    return ((m_clientSize - m_viewSize).ToPoint() / common::CPoint(2, 2)).ClampToNonNegative();
+}
+
+bool CMainWindow::GetViewCursorPos(int& x, int& y)
+{
+    x = 0;
+    y = 0;
+    const WindowHandle window = m_window.GetHandle();
+    int clientX = 0;
+    int clientY = 0;
+    if (!m_active || !platform::GetCursorScreenPos(clientX, clientY) || !ScreenToClient(window, clientX, clientY))
+        return false;
+    // A held button keeps the cursor on the window, as its capture does.
+    if (m_captureCount > 0) {
+        clientX = std::clamp(clientX, 0, std::max(m_clientSize.cx - 1, 0));
+        clientY = std::clamp(clientY, 0, std::max(m_clientSize.cy - 1, 0));
+    }
+    const common::CPoint view = common::CPoint(clientX, clientY) - LetterboxOrigin();
+    x = view.x;
+    y = view.y;
+    return view.x >= 0 && view.y >= 0 && view.x < m_viewSize.cx && view.y < m_viewSize.cy;
+}
+
+bool CMainWindow::SetViewCursorPos(int x, int y)
+{
+    if (!m_active)
+        return false;
+    const common::CPoint client = common::CPoint(x, y) + LetterboxOrigin();
+    if (client.x < 0 || client.y < 0 || client.x >= m_clientSize.cx || client.y >= m_clientSize.cy)
+        return false;
+    const WindowHandle window = m_window.GetHandle();
+    common::CPoint screen = client;
+    if (!ClientToScreen(window, screen.x, screen.y) || IsWindowMinimized(window) || !IsInsideClient(screen))
+        return false;
+    return SetCursorScreenPos(screen.x, screen.y);
+}
+
+bool CMainWindow::ReadCursorScreenPos(common::CPoint& position)
+{
+    return platform::GetCursorScreenPos(position.x, position.y);
+}
+
+bool CMainWindow::IsInsideClient(const common::CPoint& screen)
+{
+    const WindowHandle window = m_window.GetHandle();
+    SRect client;
+    int left = 0;
+    int top = 0;
+    if (!window || !GetClientRect(window, client) || !ClientToScreen(window, left, top))
+        return false;
+    return screen.x >= left && screen.y >= top && screen.x < left + client.Width() && screen.y < top + client.Height();
+}
+
+bool CMainWindow::IsOverForegroundClient(const common::CPoint& position)
+{
+    return IsForeground() && IsInsideClient(position);
+}
+
+void CMainWindow::ShowSystemCursor(bool show)
+{
+    platform::ShowSystemCursor(show);
+}
+
 void CMainWindow::AddDebugMenuItems()
 {
     mainwindow::AddDebugMenuItems(m_mainMenu);
@@ -214,6 +320,7 @@ void CMainWindow::SaveSystemFiles()
 
 void CMainWindow::PrepareReload()
 {
+    DetachMouseCursor();
     SaveSystemFiles();
 }
 
@@ -288,6 +395,18 @@ void* CMainWindow::QueryInterface(const GUID& iid)
         return static_cast<IMouseWheel*>(&m_mouseWheel);
     if (IsSameGUID(iid, IID_IWindowSetting))
         return static_cast<IWindowSetting*>(&m_settingProxy);
+    if (IsSameGUID(iid, IID_IInputDevice))
+        return static_cast<IInputDevice*>(&m_inputDevice);
+    if (IsSameGUID(iid, IID_IJoystick)) {
+        m_joystick.Get()->AddRef();
+        return static_cast<IJoystick*>(m_joystick.Get());
+    }
+    if (IsSameGUID(iid, IID_IMouseCursorPos))
+        return static_cast<IMouseCursorPos*>(&m_cursorPos);
+    if (IsSameGUID(iid, IID_IMouseCursorConfig))
+        return static_cast<IMouseCursorConfig*>(&m_cursorConfig);
+    if (IsSameGUID(iid, IID_IHideMouseCursorByGame))
+        return static_cast<IHideMouseCursorByGame*>(&m_hideCursorByGame);
     return nullptr;
 }
 
@@ -332,10 +451,19 @@ platform::LResult CMainWindow::OnMessage(WindowHandle window, std::uint32_t mess
     case wm::Paint: PaintWindowBlack(window); return 0;
     case wm::Close: OnClose(); return 0;
     case wm::KeyUp: OnKeyUp(wParam); return 0;
-    case wm::Timer: OnTimer(); return 0;
-    case wm::MouseMove: WatchTopRow(HiWord(static_cast<std::uintptr_t>(lParam))); return 0;
-    case wm::KeyDown:
-    case wm::MenuSelect: return 0;
+    case wm::KeyDown: OnKeyDown(wParam); return 0;
+    case wm::Timer:
+        UpdateMouseCursor();
+        OnTimer();
+        return 0;
+    case wm::MouseMove:
+        UpdateMouseCursor();
+        WatchTopRow(HiWord(static_cast<std::uintptr_t>(lParam)));
+        return 0;
+    case wm::MenuSelect:
+        if (m_mouseCursor)
+            m_mouseCursor->SetMenuOpen(!(HiWord(wParam) == 0xFFFF && lParam == 0));
+        return 0;
     case wm::Command:
         if (HiWord(wParam) <= 1)
             OnCommand(LoWord(wParam));
@@ -375,6 +503,7 @@ void CMainWindow::OnEnding()
 {
     if (m_mainSystem)
         m_mainSystem->ReleaseRunObjects();
+    DetachMouseCursor();
     SaveSystemFiles();
     StorePlacement();
     m_setting.fullScreen = m_fullScreen;
@@ -505,6 +634,7 @@ void CMainWindow::OnDestroy()
         m_captureCount = 0;
         ReleaseCapture();
     }
+    m_joystick.Get()->ReleaseDevices();
     m_timer.Stop();
     usernotice::SetOwnerWindow(nullptr);
     PostQuitMessage(0);
@@ -542,6 +672,22 @@ void CMainWindow::ShowVersion()
     if (!ini)
         return;
     usernotice::ShowMessage(std::string(ini->GetGameName()) + "\r\n\r\nVersion " + m_mainSystem->GetVersionText());
+}
+
+void CMainWindow::OnKeyDown(WParam key)
+{
+    if (!m_mouseCursor || key == vk::LButton || key == vk::RButton || key == vk::MButton)
+        return;
+    // Keys pressed over the window fall under the joystick-use setting too.
+    common::CPoint position;
+    if (ReadCursorScreenPos(position) && IsInsideClient(position))
+        m_mouseCursor->OnJoystickUse();
+}
+
+void CMainWindow::UpdateMouseCursor()
+{
+    if (m_mouseCursor)
+        m_mouseCursor->Update();
 }
 
 void CMainWindow::OnKeyUp(WParam key)
@@ -672,6 +818,7 @@ void CMainWindow::OnActivate(WParam wParam, LParam lParam)
 {
     const WindowHandle window = m_window.GetHandle();
     m_active = LoWord(wParam) != kWaInactive && HiWord(wParam) == 0;
+    m_joystick.Get()->SetActive(m_active);
     if (m_active) {
         InvalidateWindow(window);
         UpdateHostWindow(window);

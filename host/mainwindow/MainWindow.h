@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/common/InterfacePtr.h"
 #include "foundation/common/RefCounter.h"
 #include "foundation/common/ValueRecords.h"
 #include "foundation/host/WindowServices.h"
@@ -7,6 +8,7 @@
 #include "foundation/win32only/DisplaySetting.h"
 #include "foundation/win32only/Timer.h"
 #include "foundation/win32only/Window.h"
+#include "host/ibis/Joystick.h"
 #include "host/mainwindow/FullScreenMenu.h"
 #include "host/mainwindow/MainWindowProxies.h"
 #include "host/mainwindow/OpenWeb.h"
@@ -34,7 +36,7 @@ public:
     explicit CMainWindow(void* instance);
 
     bool Initialize(IMainSystem* mainSystem) override;
-    bool AttachInputDevices() override { return true; }
+    bool AttachInputDevices() override;
     void AddDebugMenuItems() override;
     void LoadDebugPlugins(bool, bool) override {}
     bool SetTitle(const char* title) override;
@@ -90,6 +92,16 @@ public:
     // menu strip comes down.
     static constexpr std::uint32_t kTopRowDelayMs = 300;
 
+    // The cursor in view coordinates, for the input proxies: reading gives
+    // 0, 0 and false while the window is inactive; moving refuses a point
+    // off the client area.
+    bool GetViewCursorPos(int& x, int& y);
+    bool SetViewCursorPos(int x, int y);
+    // For the mouse cursor's decisions (screen coordinates).
+    bool ReadCursorScreenPos(common::CPoint& position);
+    bool IsOverForegroundClient(const common::CPoint& position);
+    void ShowSystemCursor(bool show);
+
     // Results of placing the window.
     enum EPlacement { Placed = 0, PlacedAtFallback = 1, LargerThanScreen = 2, NoWindow = 3 };
     struct SPlaceRequest {
@@ -128,12 +140,22 @@ private:
     bool IsOptionOn(CWindowSetting::EOption option) const;
     void OnDestroy();
     void OnCommand(std::uint16_t id);
+    void OnKeyDown(platform::WParam key);
+    void UpdateMouseCursor();
     void OnKeyUp(platform::WParam key);
     void OnDropFiles(platform::WParam drop);
     void BackToTitle();
     void ShowVersion();
     bool IsDebugMode() const;
     void PushEvent(int value);
+    void AttachMouseCursor(ibis::CMouseCursor* cursor);
+    // Saves the cursor's settings, shows the system cursor and lets go of
+    // the cursor, which ends with the run.
+    void DetachMouseCursor();
+    // Between client points and view points: the view sits centred in the
+    // client area at its own size.
+    common::CPoint LetterboxOrigin() const;
+    bool IsInsideClient(const common::CPoint& screen);
 
     void* m_instance;
     IMainSystem* m_mainSystem = nullptr;
@@ -169,6 +191,14 @@ private:
     CWindowSettingProxy<CMainWindow> m_settingProxy{*this};
     COpenWeb<CMainWindow> m_openWeb{*this};
     CMouseWheel m_mouseWheel;
+    CInputDevice<CMainWindow> m_inputDevice{*this};
+    CMouseCursorPos<CMainWindow> m_cursorPos{*this};
+    CMouseCursorWindow<CMainWindow> m_cursorWindow{*this};
+    CMouseCursorConfigProxy m_cursorConfig;
+    CHideMouseCursorByGameProxy m_hideCursorByGame;
+
+    common::CInterfacePtr<ibis::CJoystick> m_joystick;
+    ibis::CMouseCursor* m_mouseCursor = nullptr;
 };
 
 } // namespace mainwindow

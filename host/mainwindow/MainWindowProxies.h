@@ -1,6 +1,8 @@
 #pragma once
 
+#include "foundation/host/InputServices.h"
 #include "foundation/host/WindowServices.h"
+#include "host/ibis/MouseCursor.h"
 
 // The small services the main window hands out; each forwards to the window
 // it is a member of and lives as long as it.
@@ -60,6 +62,68 @@ private:
     int m_accumulated = 0;
     int m_forward = 0;
     int m_backward = 0;
+};
+
+template <class TWindow>
+class CInputDevice : public IInputDevice {
+public:
+    explicit CInputDevice(TWindow& window) : m_window(window) {}
+    bool GetCursorPos(int* x, int* y) override { return x && y && m_window.GetViewCursorPos(*x, *y); }
+
+private:
+    TWindow& m_window;
+};
+
+template <class TWindow>
+class CMouseCursorPos : public IMouseCursorPos {
+public:
+    explicit CMouseCursorPos(TWindow& window) : m_window(window) {}
+    bool SetCursorPos(int x, int y) override { return m_window.SetViewCursorPos(x, y); }
+
+private:
+    TWindow& m_window;
+};
+
+// What the input engine's mouse cursor asks of the window.
+template <class TWindow>
+class CMouseCursorWindow : public ibis::IMouseCursorWindow {
+public:
+    explicit CMouseCursorWindow(TWindow& window) : m_window(window) {}
+    bool GetCursorScreenPos(common::CPoint& position) override { return m_window.ReadCursorScreenPos(position); }
+    bool IsOverForegroundClient(const common::CPoint& position) override
+    {
+        return m_window.IsOverForegroundClient(position);
+    }
+    void ShowSystemCursor(bool show) override { m_window.ShowSystemCursor(show); }
+
+private:
+    TWindow& m_window;
+};
+
+// The two cursor proxies answer for the cursor attached for the run, and
+// refuse while there is none.
+class CMouseCursorConfigProxy : public IMouseCursorConfig {
+public:
+    void Attach(ibis::CMouseCursor* cursor) { m_cursor = cursor; }
+    bool Set(int type, int value) override { return m_cursor && m_cursor->SetSetting(type, value); }
+    bool Get(int type, int& value) override { return m_cursor && m_cursor->GetSetting(type, value); }
+
+private:
+    ibis::CMouseCursor* m_cursor = nullptr;
+};
+
+class CHideMouseCursorByGameProxy : public IHideMouseCursorByGame {
+public:
+    void Attach(ibis::CMouseCursor* cursor) { m_cursor = cursor; }
+    void SetHidden(bool hidden) override
+    {
+        if (m_cursor)
+            m_cursor->SetHiddenByGame(hidden);
+    }
+    bool IsHidden() override { return m_cursor && m_cursor->IsHiddenByGame(); }
+
+private:
+    ibis::CMouseCursor* m_cursor = nullptr;
 };
 
 } // namespace mainwindow

@@ -279,6 +279,10 @@ void* CFakeMainSystem::QueryInterface(const GUID& iid)
         return static_cast<IOpenWeb*>(&s.openWeb);
     if (is(IID_IOutputLog) && hasOutputLog)
         return static_cast<IOutputLog*>(&outputLog);
+    for (const auto& [id, service] : provided) {
+        if (is(id))
+            return service;
+    }
     return nullptr;
 }
 

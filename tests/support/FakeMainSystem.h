@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -62,6 +63,8 @@ public:
     platform::WindowHandle mainWindowHandle = nullptr;
     platform::WindowHandle ideWindowHandle = nullptr;
     std::vector<GUID> hidden;             // identifiers answered with null
+    // Further services, answered as they stand (no reference is added).
+    std::vector<std::pair<GUID, void*>> provided;
 
     // What was asked.
     int pumpCount = 0;

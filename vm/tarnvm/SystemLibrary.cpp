@@ -3,6 +3,7 @@
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/host/GameServices.h"
+#include "foundation/host/InputServices.h"
 #include "foundation/host/MainSystem.h"
 #include "foundation/host/WindowServices.h"
 #include "foundation/usernotice/UserNotice.h"
@@ -48,10 +49,18 @@ void SetText(CHLLValue* result, const std::string& text)
     *result = CHLLValue(text);
 }
 
+// The developer's keys that run the call profiler while they are held.
+constexpr int kProfilerKeyA = 0xBA;
+constexpr int kProfilerKeyB = 0xBB;
+
 void Pump()
 {
-    if (CJaffaVM* vm = GetCurrentVM())
-        vm->PumpMessagesOnce();
+    CJaffaVM* vm = GetCurrentVM();
+    if (!vm || !vm->PumpMessagesOnce() || !vm->IsDebugMode())
+        return;
+    auto* keys = host::QueryMainSystem<IKeyState>(IID_IKeyState);
+    const bool held = keys && keys->IsKeyDown(kProfilerKeyA) && keys->IsKeyDown(kProfilerKeyB);
+    vm->GetProfiler().UpdateKeys(true, held);
 }
 
 void EndGame()

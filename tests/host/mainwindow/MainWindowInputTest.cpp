@@ -1,0 +1,138 @@
+#include "host/mainwindow/MainWindow.h"
+
+#include "data/savedata/SaveData.h"
+#include "foundation/common/InterfaceIds.h"
+#include "foundation/usernotice/UserNotice.h"
+#include "host/ibis/IbisInputEngine.h"
+#include "platform/Headless.h"
+#include "platform/Window.h"
+#include "tests/support/FakeDisplay.h"
+#include "tests/support/FakeMainSystem.h"
+#include "tests/support/SaveFolder.h"
+#include "tests/support/TempFolder.h"
+#include "vm/hllbinder/HLLBinder.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ibis::CMouseCursor;
+
+class MainWindowInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::CHeadlessUi::Instance().Reset();
+        usernotice::SetNoBoxes(false);
+        ibis::CreateInputEngine();
+        window = new mainwindow::CMainWindow(nullptr);
+        ASSERT_TRUE(window->Initialize(&mainSystem));
+    }
+    void TearDown() override
+    {
+        window->Release();
+        ibis::DestroyInputEngine();
+        hllbinder::RegisterHLLLibrary("IbisInputEngine", nullptr);
+    }
+
+    template <class T>
+    T* Query(const GUID& iid)
+    {
+        return static_cast<T*>(window->QueryInterface(iid));
+    }
+    CMouseCursor& Cursor() { return ibis::GetInputEngine()->GetMouseCursor(); }
+    void Close()
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        SDL_PushEvent(&event);
+        platform::CHeadlessUi::Instance().QueueMessageBoxAnswer(platform::kAnswerYes);
+        while (window->PumpMessages()) {
+        }
+    }
+
+    testsupport::CFakeDisplay display;
+    testsupport::CTempFolder temp;
+    testsupport::CSaveFolder save{temp.Engine()};
+    testsupport::CFakeMainSystem mainSystem;
+    mainwindow::CMainWindow* window = nullptr;
+};
+
+TEST_F(MainWindowInput, TheCursorIsBoundWithItsSettingsAndWrittenBackAtAnOrderlyClose)
+{
+    auto* config = Query<IMouseCursorConfig>(IID_IMouseCursorConfig);
+    ASSERT_NE(config, nullptr);
+    int value = -1;
+    EXPECT_FALSE(config->Get(0, value)) << "no cursor before the devices are attached";
+
+    CMouseCursor stored;
+    stored.SetSetting(CMouseCursor::kHideOnJoystickUse, 1);
+    ASSERT_TRUE(stored.Save());
+    ASSERT_TRUE(window->AttachInputDevices());
+    ASSERT_TRUE(config->Get(CMouseCursor::kHideOnJoystickUse, value));
+    EXPECT_EQ(value, 1);
+    EXPECT_TRUE(config->Set(CMouseCursor::kHideOnKeyboardUse, 1));
+    EXPECT_FALSE(config->Set(3, 1));
+
+    auto* hide = Query<IHideMouseCursorByGame>(IID_IHideMouseCursorByGame);
+    ASSERT_NE(hide, nullptr);
+    hide->SetHidden(true);
+    EXPECT_TRUE(hide->IsHidden());
+    EXPECT_FALSE(Cursor().IsShown());
+
+    ASSERT_TRUE(DeleteSaveFile(CMouseCursor::kFileName));
+    Close();
+    CMouseCursor written;
+    ASSERT_TRUE(SaveFileExists(CMouseCursor::kFileName));
+    ASSERT_TRUE(written.Load());
+    ASSERT_TRUE(written.GetSetting(CMouseCursor::kHideOnKeyboardUse, value));
+    EXPECT_EQ(value, 1);
+    EXPECT_TRUE(Cursor().IsShown()) << "the system cursor is given back";
+    EXPECT_FALSE(config->Get(0, value)) << "the cursor ends with the run";
+}
+
+TEST_F(MainWindowInput, AReloadSavesTheCursorAndUndoesTheGamesHiding)
+{
+    window->AttachInputDevices();
+    auto* hide = Query<IHideMouseCursorByGame>(IID_IHideMouseCursorByGame);
+    hide->SetHidden(true);
+    Query<IMouseCursorConfig>(IID_IMouseCursorConfig)->Set(CMouseCursor::kHideWhenIdle, 1);
+    window->PrepareReload();
+    EXPECT_FALSE(Cursor().IsHiddenByGame());
+    EXPECT_TRUE(Cursor().IsShown());
+    EXPECT_FALSE(hide->IsHidden());
+    CMouseCursor written;
+    int value = 0;
+    ASSERT_TRUE(written.Load());
+    ASSERT_TRUE(written.GetSetting(CMouseCursor::kHideWhenIdle, value));
+    EXPECT_EQ(value, 1);
+}
+
+TEST_F(MainWindowInput, InputServicesOfTheWindow)
+{
+    auto* device = Query<IInputDevice>(IID_IInputDevice);
+    ASSERT_NE(device, nullptr);
+    int x = 0;
+    EXPECT_FALSE(device->GetCursorPos(&x, nullptr));
+
+    // Inactive: nothing is read and the cursor is not moved.
+    window->OnMessage(window->GetWindowHandle(), platform::wm::Activate, platform::kWaInactive, 0);
+    int y = 5;
+    x = 5;
+    EXPECT_FALSE(device->GetCursorPos(&x, &y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_FALSE(Query<IMouseCursorPos>(IID_IMouseCursorPos)->SetCursorPos(1, 1));
+
+    // The joystick is counted: every answer carries a reference.
+    auto* joystick = Query<IJoystick>(IID_IJoystick);
+    ASSERT_NE(joystick, nullptr);
+    EXPECT_EQ(joystick->AddRef(), 3);
+    joystick->Release();
+    joystick->Release();
+    EXPECT_EQ(joystick->GetDeviceCount(), 0) << "UseJoypad is off";
+}
+
+} // namespace
