@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -98,9 +100,14 @@ TEST(GameScript, ReloadBuildsEverythingAgainAndPluginsGetTheNewSupplier)
     const std::string log = game.Folder().HostPath("plugin.log");
     ASSERT_TRUE(game.Start({"-C=1"}, {"MEREL_PLUGIN_LOG=" + log}));
     bool reloaded = false;
-    for (int i = 0; i < 300 && !reloaded; ++i)
+    for (int i = 0; i < 300 && !reloaded; ++i) {
         reloaded = game.WaitForOutput("mainsystem: reload", 100) &&
                    CountLines(game.Output(), "mainsystem: components created") >= 2;
+        // Once the reload is seen the wait above returns at once: give the
+        // second creation its time.
+        if (!reloaded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ASSERT_TRUE(reloaded) << game.Output();
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0);
