@@ -1,5 +1,9 @@
 #include "host/mainwindow/MainMenu.h"
 
+#include "foundation/common/InterfaceIds.h"
+#include "foundation/filesystem/Directory.h"
+#include "foundation/host/GameServices.h"
+#include "foundation/host/MainSystem.h"
 #include "platform/WindowMessages.h"
 
 namespace mainwindow {
@@ -100,6 +104,19 @@ bool AddDebugMenuItems(platform::MenuHandle menuBar)
                system, 7,
                Item("\x83\x58\x83\x69\x83\x62\x83\x76\x83\x56\x83\x87\x83\x62\x83\x67\x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd(&P)...",
                     command::LoadSnapshot));
+}
+
+std::string GetManualPath(IMainSystem* mainSystem)
+{
+    auto* paths = mainSystem ? static_cast<IQuillPath*>(mainSystem->QueryInterface(IID_IQuillPath)) : nullptr;
+    if (!paths || !paths->GetGameFolder())
+        return {};
+    return std::string(paths->GetGameFolder()) + "Manual\\index.html";
+}
+
+bool ManualExists(const std::string& path)
+{
+    return !path.empty() && filesystem::GetEntryKind(path) == filesystem::EEntryKind::File;
 }
 
 } // namespace mainwindow

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+
+class IMainSystem;
 
 // The main window's menu bar, accelerator table and command identifiers.
 namespace mainwindow {
@@ -41,5 +44,10 @@ void AddSystemMenuItems(platform::MenuHandle systemMenu);
 
 // The debug items of the "システム(&S)" popup: reload and the snapshots.
 bool AddDebugMenuItems(platform::MenuHandle menuBar);
+
+// "Manual\index.html" in the game folder; empty without the game's paths.
+std::string GetManualPath(IMainSystem* mainSystem);
+// The manual is there: a file, not a folder, of that name.
+bool ManualExists(const std::string& path);
 
 } // namespace mainwindow

@@ -438,8 +438,7 @@ platform::LResult CMainWindow::OnMessage(WindowHandle window, std::uint32_t mess
     switch (message) {
     case wm::Create:
         m_mainMenu = LoadMainMenu();
-        // The manual opens through the web proxy, which is not here yet.
-        FindMenuItem(m_mainMenu, command::Manual)->grayed = true;
+        GreyOutMissingManual();
         SetWindowMenu(window, m_mainMenu);
         AddSystemMenuItems(GetSystemMenu(window));
         return 0;
@@ -647,6 +646,10 @@ void CMainWindow::OnCommand(std::uint16_t id)
     case command::BackToTitle:
     case command::BackToTitleKey: BackToTitle(); break;
     case command::Version: ShowVersion(); break;
+    case command::Manual:
+        if (const std::string manual = GetManualPath(m_mainSystem); ManualExists(manual))
+            m_openWeb.OpenFile(manual.c_str());
+        break;
     case command::FullScreenAltEnter:
     case command::FullScreenF11: ToggleFullScreen(); break;
     case command::Reload:
@@ -736,8 +739,16 @@ void CMainWindow::ComputeBaseSize(IFennIni2& ini)
 void CMainWindow::UseFullScreenStyles(bool fullScreen)
 {
     const WindowHandle window = m_window.GetHandle();
+    if (!fullScreen)
+        GreyOutMissingManual();
     SetWindowMenu(window, fullScreen ? nullptr : m_mainMenu);
     SetWindowFullScreen(window, fullScreen);
+}
+
+void CMainWindow::GreyOutMissingManual()
+{
+    if (SMenuItem* item = FindMenuItem(m_mainMenu, command::Manual))
+        item->grayed = !ManualExists(GetManualPath(m_mainSystem));
 }
 
 void CMainWindow::ToggleFullScreen()

@@ -132,6 +132,7 @@ private:
     void ReopenFullScreen();
     void ToggleFullScreen();
     void UseFullScreenStyles(bool fullScreen);
+    void GreyOutMissingManual();
     IFennIni2* GetIni() const;
     void ComputeBaseSize(IFennIni2& ini);
     void StorePlacement();

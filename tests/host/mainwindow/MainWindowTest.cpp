@@ -8,6 +8,7 @@
 #include "platform/Headless.h"
 #include "platform/Window.h"
 #include "data/savedata/SaveData.h"
+#include "tests/support/FakeDesktopOpener.h"
 #include "tests/support/FakeDisplay.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/SaveFolder.h"
@@ -647,6 +648,55 @@ TEST_F(MainWindow, WebAddressesAreAskedForOutOfFullScreen)
     EXPECT_FALSE(window->IsFullScreen());
     ASSERT_EQ(CHeadlessUi::Instance().GetDialogs().size(), 1u);
     EXPECT_EQ(CHeadlessUi::Instance().GetDialogs()[0].owner, window->GetWindowHandle());
+}
+
+TEST_F(MainWindow, TheManualOpensWhenTheGameHasOne)
+{
+    testsupport::CFakeDesktopOpener opener;
+    mainSystem.gameFolder = temp.Engine() + "\\";
+    Reopen();
+    auto manualItem = [this] {
+        return platform::FindMenuItem(platform::GetWindowMenu(window->GetWindowHandle()), mainwindow::command::Manual);
+    };
+    ASSERT_NE(manualItem(), nullptr);
+    EXPECT_TRUE(manualItem()->grayed);
+    platform::SendWindowMessage(window->GetWindowHandle(), wm::Command, mainwindow::command::Manual, 0);
+    EXPECT_TRUE(opener.WaitForRuns(1, 300).empty());
+
+    temp.MakeHostFolder("Manual");
+    temp.WriteHostFile("Manual/index.html", "<p>");
+    // Found again when the bar comes back after full screen.
+    ASSERT_TRUE(window->EnterFullScreen());
+    ASSERT_TRUE(window->LeaveFullScreen());
+    EXPECT_FALSE(manualItem()->grayed);
+    platform::SendWindowMessage(window->GetWindowHandle(), wm::Command, mainwindow::command::Manual, 0);
+    const auto runs = opener.WaitForRuns(1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], std::vector<std::string>{temp.HostPath("Manual/index.html")});
+}
+
+TEST_F(MainWindow, GoingToTheBackgroundInFullScreenGivesTheModeBack)
+{
+    auto& setting = *static_cast<IWindowSetting*>(window->QueryInterface(IID_IWindowSetting));
+    ASSERT_TRUE(setting.Set(mainwindow::CWindowSetting::kWindowedFullScreen, 0));
+    ASSERT_TRUE(setting.Set(mainwindow::CWindowSetting::kMinimiseWhenInactive, 0));
+    display.modes = {{1920, 1200, 32}};
+    ASSERT_TRUE(window->EnterFullScreen());
+    const platform::WindowHandle handle = window->GetWindowHandle();
+    const platform::WParam inactive = platform::MakeWParam(platform::kWaInactive, 0);
+
+    platform::SendWindowMessage(handle, wm::Activate, inactive, 0);
+    EXPECT_EQ(display.restoreCalls, 0);
+    platform::SendWindowMessage(handle, wm::SysCommand, platform::kScMinimize, 0);
+    EXPECT_EQ(display.restoreCalls, 1);
+
+    ASSERT_TRUE(setting.Set(mainwindow::CWindowSetting::kMinimiseWhenInactive, 1));
+    ASSERT_TRUE(window->LeaveFullScreen());
+    ASSERT_TRUE(window->EnterFullScreen());
+    EXPECT_EQ(display.current.width, 1920);
+    platform::SendWindowMessage(handle, wm::Activate, inactive, 0);
+    EXPECT_EQ(display.restoreCalls, 2);
+    EXPECT_EQ(display.current.width, 0);
 }
 
 } // namespace
