@@ -9,6 +9,7 @@
 #include "vm/tarnvm/MemoryFileCompress.h"
 #include "vm/tarnvm/PageMachine.h"
 #include "vm/tarnvm/PageTable.h"
+#include "vm/tarnvm/ResumeManager.h"
 #include "vm/tarnvm/VMInterfaces.h"
 
 #include <array>
@@ -34,6 +35,7 @@ namespace tarnvm {
 class CHLLArg;
 class CHLLValue;
 class CJaffaVM;
+struct SResumeState;
 
 namespace vmstate {
 inline constexpr std::int32_t Run = 0;
@@ -184,6 +186,10 @@ public:
     const CIntStack& GetReturnStack() const { return m_returnStack; }
     const CIntStack& GetFrameKindStack() const { return m_kindStack; }
     IErrorMsgBox& GetErrorMsgBox() { return m_errorBox; }
+    CResumeManager& GetResumeManager() { return m_resume; }
+    // Puts a resume image's state, read and checked in full, in place of
+    // the running one.
+    void RestoreState(SResumeState& state);
 
 private:
     // Which loop runs instructions, and so when it ends.
@@ -256,6 +262,11 @@ private:
     bool ExecMark(unsigned opcode);
     bool ExecCallHll(ELoop loop);
     bool ExecResumeCall(std::int32_t function);
+    bool ExecResumeSave();
+    bool ExecResumeLoad();
+    // Native code up the call chain holds pages and frames of the running
+    // state, which a resume load must not take away from under it.
+    bool RunsUnderNativeCode() const;
     bool CallLibraryEntry(HLLEntryFunc entry, const SLibraryFunction& declared, unsigned function,
                           std::vector<CHLLArg>& arguments);
     bool CallSharedObject(const SLibraryFunction& declared, std::vector<CHLLArg>& arguments);
@@ -305,6 +316,7 @@ private:
     CVMDebug m_debugView{*this};
     CVMDebugPage m_pageView{*this};
     CPageTable m_pages;
+    CResumeManager m_resume{m_compress};
 
     const std::uint8_t* m_ip = nullptr;
     const std::uint8_t* m_codeStart = nullptr;

@@ -4,8 +4,10 @@
 #include "foundation/formatter/FormatString.h"
 #include "foundation/host/MainSystem.h"
 #include "foundation/host/WindowServices.h"
+#include "foundation/usernotice/UserNotice.h"
 #include "foundation/usernotice/VMErrorDialog.h"
 #include "vm/tarnvm/Instructions.h"
+#include "vm/tarnvm/ResumeMessages.h"
 #include "vm/tarnvm/VMMessages.h"
 
 #include <algorithm>
@@ -98,8 +100,12 @@ std::vector<std::string> CJaffaVM::GetCallStackNames() const
 
 void CJaffaVM::WriteMemoryDump()
 {
-    // The dump is the resume image saved under the in-memory dump name; the
-    // machine keeps no resume images yet, so there is never one to write.
+    // A script that wants dumps keeps a resume image under the in-memory
+    // dump name; without one nothing is written and nothing is said.
+    if (!m_resume.Exists(resumemsg::kDumpMemoryName) ||
+        !m_resume.Copy(resumemsg::kDumpFileName, resumemsg::kDumpMemoryName))
+        return;
+    usernotice::ShowMessage(resumemsg::kDumpNotice);
 }
 
 bool CJaffaVM::ReportUnderflow(const char* instruction)

@@ -188,12 +188,4 @@ bool CJaffaVM::CallSharedObject(const SLibraryFunction& declared, std::vector<CH
     return PushWord(word, "CALLHLL") && marshalled;
 }
 
-bool CJaffaVM::ExecResumeCall(std::int32_t function)
-{
-    // Resume images are not part of this build yet: the call fails as one
-    // of an unknown function does, and takes nothing off the stack.
-    const SLibraryFunction* declared = m_program.GetLibraryFunction(kSystemLibrary, function);
-    return ReportNamedError("CALLHLL", FormatString(msg::kHllCallFailed, declared ? declared->name.c_str() : ""));
-}
-
 } // namespace tarnvm

@@ -44,6 +44,9 @@ public:
     // fails the load.
     bool LoadFile(const char* name, memory::CFastMemory& buffer);
 
+    // The save-data service the images go through (null when there is none).
+    ISaveData* GetSaveData() const { return m_saveData; }
+
     // The envelope of an image, and the image of an envelope, in memory.
     bool Wrap(const void* data, int length, std::vector<std::uint8_t>& envelope);
     bool Unwrap(const std::uint8_t* envelope, std::size_t size, memory::CFastMemory& buffer);

@@ -385,37 +385,52 @@ std::unique_ptr<CPage> CPageTable::MakePage(std::int32_t kind, std::int32_t numb
     }
 }
 
-bool CPageTable::Load(CReadFile& reader)
+bool CPageTable::Parse(CReadFile& reader, SImage& image)
 {
-    if (!reader.ReadInt32(m_globalPage))
-        return false;
-    DeleteAll();
+    image.pages.clear();
     std::int32_t count = 0;
-    if (!reader.ReadInt32(count))
+    if (!reader.ReadInt32(image.globalPage) || !reader.ReadInt32(count))
         return false;
     if (count <= 0)
         return true;
     // Every entry takes at least its four-byte kind.
     if (count > reader.GetRemaining() / 4)
         return false;
-    m_pages.reserve(static_cast<std::size_t>(count));
+    image.pages.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t kind = 0;
         if (!reader.ReadInt32(kind))
             return false;
         if (kind == -1) {
-            m_pages.emplace_back();
-            m_freeList.PushBack(i);
+            image.pages.emplace_back();
             continue;
         }
         std::unique_ptr<CPage> page = MakePage(kind, i);
         if (!page || !page->Load(reader))
             return false;
-        m_pages.push_back(std::move(page));
+        image.pages.push_back(std::move(page));
     }
+    return true;
+}
+
+void CPageTable::Replace(SImage& image)
+{
+    m_pages.swap(image.pages);
+    m_globalPage = image.globalPage;
+    // The old pages go only now, after the new ones are in place.
+    image.pages.clear();
+    RebuildFreeList();
     const CAinFile* program = GetProgram();
     if (CGlobalPage* globals = GetGlobalPage(m_globalPage); globals && program)
         globals->BindVariables(&program->Globals());
+}
+
+bool CPageTable::Load(CReadFile& reader)
+{
+    SImage image;
+    if (!Parse(reader, image))
+        return false;
+    Replace(image);
     return true;
 }
 

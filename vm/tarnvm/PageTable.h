@@ -123,8 +123,27 @@ public:
     // The page image: the global page number, the entry count and one
     // record per entry.
     bool Save(CWriteFile& writer) const;
-    // Replaces the whole content. The global page gets the program's
-    // globals bound again, which the image does not carry.
+    // A page image parsed but not yet in the table: its pages belong to the
+    // table that parsed it.
+    struct SImage {
+        std::int32_t globalPage = -1;
+        std::vector<std::unique_ptr<CPage>> pages;
+        // The page's kind, -1 for an empty entry or a number outside.
+        std::int32_t GetKind(std::int32_t page) const
+        {
+            return static_cast<std::uint32_t>(page) < pages.size() && pages[static_cast<std::size_t>(page)]
+                       ? pages[static_cast<std::size_t>(page)]->GetKind()
+                       : -1;
+        }
+    };
+    // Reads a whole page image aside, with pages made for this table; the
+    // table's content is not touched, so a damaged image leaves it as it was.
+    bool Parse(CReadFile& reader, SImage& image);
+    // Puts a parsed image in place of the whole content. The old pages go
+    // without being released (no script code runs); the global page gets
+    // the program's globals bound again, which the image does not carry.
+    void Replace(SImage& image);
+    // Parse, then Replace: on failure the table is unchanged.
     bool Load(CReadFile& reader);
 
     // Runs a constructor or destructor on a struct page through the

@@ -14,6 +14,7 @@
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/JaffaVM.h"
+#include "vm/tarnvm/ResumeCalls.h"
 
 #include <string>
 #include <thread>
@@ -29,8 +30,13 @@ constexpr unsigned Peek = 2;
 constexpr unsigned Exit = 3;
 constexpr unsigned Reset = 4;
 constexpr unsigned IsDebugMode = 5;
+constexpr unsigned ResumeWriteComment = 6;
+constexpr unsigned ResumeReadComment = 7;
 constexpr unsigned GroupSave = 8;
 constexpr unsigned GroupLoad = 9;
+constexpr unsigned ExistsResume = 10;
+constexpr unsigned DeleteResume = 11;
+constexpr unsigned CopyResume = 12;
 constexpr unsigned Sleep = 13;
 constexpr unsigned Output = 14;
 constexpr unsigned Error = 15;
@@ -129,6 +135,15 @@ std::string FunctionOnStack(std::int32_t level)
     return function ? function->name : std::string();
 }
 
+// The resume manager's answer about the named images; false without a
+// machine.
+template <class Operation>
+bool OnResumeImages(Operation operation)
+{
+    CJaffaVM* vm = GetCurrentVM();
+    return vm && operation(*vm, vm->GetResumeManager());
+}
+
 bool FunctionExists(const std::string& name)
 {
     const CJaffaVM* vm = GetCurrentVM();
@@ -192,6 +207,30 @@ CHLLValue* SystemDispatch(CHLLValue* result, unsigned function, std::vector<CHLL
     case fn::GroupSave:
     case fn::GroupLoad:
         result->SetBool(SaveOrLoadGroup(function, CHLLArgs(arguments)));
+        break;
+    case fn::ResumeWriteComment:
+    case fn::ResumeReadComment: {
+        const std::string key = arg(0).GetString();
+        const std::string name = arg(1).GetString();
+        IVMArray* array = arg(2).GetArrayPage();
+        result->SetBool(OnResumeImages([&](CJaffaVM& vm, CResumeManager&) {
+            return function == fn::ResumeWriteComment ? ResumeWriteComments(vm, key, name, array)
+                                                      : ResumeReadComments(vm, key, name, array);
+        }));
+        break;
+    }
+    case fn::ExistsResume:
+        result->SetBool(OnResumeImages(
+            [name = arg(0).GetString()](CJaffaVM&, CResumeManager& images) { return images.Exists(name); }));
+        break;
+    case fn::DeleteResume:
+        result->SetBool(OnResumeImages(
+            [name = arg(0).GetString()](CJaffaVM&, CResumeManager& images) { return images.Delete(name); }));
+        break;
+    case fn::CopyResume:
+        result->SetBool(OnResumeImages([&](CJaffaVM&, CResumeManager& images) {
+            return images.Copy(arg(0).GetString(), arg(1).GetString());
+        }));
         break;
     case fn::Sleep:
         Sleep(arg(0).GetInt());

@@ -158,14 +158,15 @@ TEST_F(JaffaVMLibraryCall, FailedCallsAreReported)
 TEST_F(JaffaVMLibraryCall, FirstLibraryFunctionsZeroAndOneAreTheResumeCalls)
 {
     // Whatever the first library is called, its functions 0 and 1 never
-    // reach it; the resume images are not built, so the call fails and
-    // takes nothing off the stack.
+    // reach it: function 1 is the resume load, which takes the key and the
+    // image name and finds no image.
     SProgram program;
-    program.code = R"(main: F_PUSH 90.0 CALLHLL "Math" "Cos" void RETURN)";
+    program.code = R"(main: PUSH 7 S_PUSH "key" S_PUSH "gone" CALLHLL "Math" "Sin" void RETURN)";
     program.libraries = R"("Math")";
     CMachine machine(Program(program));
     machine.Run();
-    EXPECT_EQ(machine.Reports(), std::vector<std::string>{Cp932("【 CALLHLL 】命令\nHLL関数【 Cos 】呼び出しに失敗しました")});
+    EXPECT_EQ(machine.Reports(),
+              std::vector<std::string>{Cp932("セーブファイル【 gone 】のロードに失敗しました\nプログラムを停止します")});
     EXPECT_EQ(machine.VM().GetOperandStack().Count(), 1u);
 }
 

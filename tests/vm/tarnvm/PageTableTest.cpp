@@ -276,10 +276,12 @@ TEST_F(PageTable, LoadRefusesWhatTheProgramCannotHoldAndDamage)
     for (const auto& c : refused)
         EXPECT_FALSE(load(c.bytes)) << c.what;
 
-    // What was read before a failure stays.
+    // A failure part-way leaves the table as it was, not half replaced.
+    const std::int32_t kept = Table().NewStringPage("kept");
     ASSERT_FALSE(load(image({-1, 3, -1, 2, 1, 2, 0x41})));
-    EXPECT_EQ(Table().GetSize(), 2);
-    EXPECT_STREQ(Table().GetStringPage(1)->Get(), "A");
+    EXPECT_EQ(Table().GetGlobalPageNumber(), 5);
+    EXPECT_EQ(Table().GetSize(), 1);
+    EXPECT_STREQ(Table().GetStringPage(kept)->Get(), "kept");
 }
 
 } // namespace
