@@ -336,6 +336,8 @@ void* CJaffaVM::QueryInterface(const GUID& iid)
         return static_cast<IVMDebug*>(&m_debugView);
     if (IsSameGUID(iid, IID_IVMDebugPage) || IsSameGUID(iid, IID_IVMDebugPage2) || IsSameGUID(iid, IID_IVMDebugPage3))
         return static_cast<IVMDebugPage*>(&m_pageView);
+    if (IsSameGUID(iid, IID_IVMDebugAinFile))
+        return static_cast<IVMDebugAinFile*>(&m_ainView);
     return nullptr;
 }
 

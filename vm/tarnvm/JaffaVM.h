@@ -315,6 +315,7 @@ private:
     CVMSetTraceCallBack m_traceView{*this};
     CVMDebug m_debugView{*this};
     CVMDebugPage m_pageView{*this};
+    CVMDebugAinFile m_ainView{m_program};
     CPageTable m_pages;
     CResumeManager m_resume{m_compress};
 

@@ -1,5 +1,6 @@
 #include "vm/tarnvm/JaffaVMDebug.h"
 
+#include "vm/tarnvm/AinFile.h"
 #include "vm/tarnvm/ArrayPage.h"
 #include "vm/tarnvm/FuncPage.h"
 #include "vm/tarnvm/JaffaVM.h"
@@ -155,6 +156,96 @@ int CVMDebugPage::GetReturnStackEntry(int index)
 {
     const CIntStack& stack = m_machine.GetReturnStack();
     return index < 0 || index >= stack.Count() ? -1 : stack.At(index);
+}
+
+namespace {
+
+template <class T>
+const T* At(const std::vector<T>& items, int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < items.size() ? &items[static_cast<std::size_t>(index)]
+                                                                         : nullptr;
+}
+
+const char* NameOf(const auto* record)
+{
+    return record ? record->name.c_str() : nullptr;
+}
+
+} // namespace
+
+IDebugFileObjType* CVMDebugAinFile::Adapt(const CObjType* type)
+{
+    if (!type)
+        return nullptr;
+    std::unique_ptr<CDebugObjType>& adapter = m_types[type];
+    if (!adapter)
+        adapter = std::make_unique<CDebugObjType>(*type);
+    return adapter.get();
+}
+
+const char* CVMDebugAinFile::GetFunctionName(int function)
+{
+    return NameOf(At(m_program.Functions(), function));
+}
+
+const char* CVMDebugAinFile::GetStructName(int structIndex)
+{
+    return NameOf(At(m_program.Structs(), structIndex));
+}
+
+int CVMDebugAinFile::GetFunctionVarCount(int function)
+{
+    const SFunction* record = At(m_program.Functions(), function);
+    return record && record->address != 0 ? static_cast<int>(record->variables.size()) : -1;
+}
+
+IDebugFileObjType* CVMDebugAinFile::GetFunctionVarType(int function, int variable)
+{
+    const SFunction* record = At(m_program.Functions(), function);
+    const SVariable* found = record ? At(record->variables, variable) : nullptr;
+    return Adapt(found ? &found->type : nullptr);
+}
+
+const char* CVMDebugAinFile::GetFunctionVarName(int function, int variable)
+{
+    const SFunction* record = At(m_program.Functions(), function);
+    return NameOf(record ? At(record->variables, variable) : nullptr);
+}
+
+int CVMDebugAinFile::GetGlobalCount()
+{
+    return static_cast<int>(m_program.Globals().size());
+}
+
+IDebugFileObjType* CVMDebugAinFile::GetGlobalType(int index)
+{
+    const SVariable* global = At(m_program.Globals(), index);
+    return Adapt(global ? &global->type : nullptr);
+}
+
+const char* CVMDebugAinFile::GetGlobalName(int index)
+{
+    return NameOf(At(m_program.Globals(), index));
+}
+
+int CVMDebugAinFile::GetStructMemberCount(int structIndex)
+{
+    const SStruct* record = At(m_program.Structs(), structIndex);
+    return record ? static_cast<int>(record->members.size()) : 0;
+}
+
+IDebugFileObjType* CVMDebugAinFile::GetStructMemberType(int structIndex, int member)
+{
+    const SStruct* record = At(m_program.Structs(), structIndex);
+    const SVariable* found = record ? At(record->members, member) : nullptr;
+    return Adapt(found ? &found->type : nullptr);
+}
+
+const char* CVMDebugAinFile::GetStructMemberName(int structIndex, int member)
+{
+    const SStruct* record = At(m_program.Structs(), structIndex);
+    return NameOf(record ? At(record->members, member) : nullptr);
 }
 
 } // namespace tarnvm

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "vm/tarnvm/DebugObjType.h"
 #include "vm/tarnvm/VMInterfaces.h"
+
+#include <memory>
+#include <unordered_map>
 
 namespace tarnvm {
 
+class CAinFile;
 class CJaffaVM;
 
 // The trace hook as the debug plug-ins set it; lives inside the machine.
@@ -55,6 +60,30 @@ public:
 
 private:
     CJaffaVM& m_machine;
+};
+
+// The loaded program's tables for the debugger; lives inside the machine.
+class CVMDebugAinFile final : public IVMDebugAinFile {
+public:
+    explicit CVMDebugAinFile(const CAinFile& program) : m_program(program) {}
+    const char* GetFunctionName(int function) override;
+    const char* GetStructName(int structIndex) override;
+    int GetFunctionVarCount(int function) override;
+    IDebugFileObjType* GetFunctionVarType(int function, int variable) override;
+    const char* GetFunctionVarName(int function, int variable) override;
+    int GetGlobalCount() override;
+    IDebugFileObjType* GetGlobalType(int index) override;
+    const char* GetGlobalName(int index) override;
+    int GetStructMemberCount(int structIndex) override;
+    IDebugFileObjType* GetStructMemberType(int structIndex, int member) override;
+    const char* GetStructMemberName(int structIndex, int member) override;
+
+private:
+    // The debugger's record for a type of the program, made on first use.
+    IDebugFileObjType* Adapt(const CObjType* type);
+
+    const CAinFile& m_program;
+    std::unordered_map<const CObjType*, std::unique_ptr<CDebugObjType>> m_types;
 };
 
 } // namespace tarnvm

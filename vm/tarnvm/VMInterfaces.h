@@ -103,3 +103,26 @@ public:
     virtual int GetReturnStackEntry(int index) = 0;
     virtual ~IVMDebugPage() = default;
 };
+
+class IDebugFileObjType;
+
+// The tables of the loaded program, read-only, for the debugger. An index
+// out of range gives null, 0 or -1. Type records stay valid for the
+// machine's life.
+class IVMDebugAinFile {
+public:
+    virtual const char* GetFunctionName(int function) = 0;
+    virtual const char* GetStructName(int structIndex) = 0;
+    // -1 also for a function without code (at offset 0).
+    virtual int GetFunctionVarCount(int function) = 0;
+    virtual IDebugFileObjType* GetFunctionVarType(int function, int variable) = 0;
+    virtual const char* GetFunctionVarName(int function, int variable) = 0;
+    virtual int GetGlobalCount() = 0;
+    virtual IDebugFileObjType* GetGlobalType(int index) = 0;
+    virtual const char* GetGlobalName(int index) = 0;
+    // 0 for a struct that is not there.
+    virtual int GetStructMemberCount(int structIndex) = 0;
+    virtual IDebugFileObjType* GetStructMemberType(int structIndex, int member) = 0;
+    virtual const char* GetStructMemberName(int structIndex, int member) = 0;
+    virtual ~IVMDebugAinFile() = default;
+};

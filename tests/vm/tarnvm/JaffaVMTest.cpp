@@ -301,12 +301,56 @@ TEST(JaffaVM, DebugPageViewShowsTheCallStacks)
     EXPECT_EQ(pages->GetReturnStackEntry(pages->GetReturnStackDepth()), -1);
 }
 
+TEST(JaffaVM, DebugProgramViewShowsTheTables)
+{
+    CMachine machine(Program("main: RETURN f: RETURN", R"("f" int (int a, ref int r, void) at f { array<array<string>> grid },)",
+                             R"(structs { "T" { int y }, "S" { float x, struct T inner } } globals { string name, struct S object })"));
+    machine.MainSystem().debugMode = true;
+    machine.MainSystem().debugFunctionCount = 5;
+    ASSERT_TRUE(machine.Initialize()) << machine.Reports().front();
+    auto* view = static_cast<IVMDebugAinFile*>(machine.VM().QueryInterface(IID_IVMDebugAinFile));
+    ASSERT_NE(view, nullptr);
+
+    EXPECT_STREQ(view->GetFunctionName(4), "f");
+    EXPECT_EQ(view->GetFunctionName(5), nullptr);
+    EXPECT_EQ(view->GetFunctionVarCount(4), 4);
+    EXPECT_STREQ(view->GetFunctionVarName(4, 3), "grid");
+    IDebugFileObjType* grid = view->GetFunctionVarType(4, 3);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid, view->GetFunctionVarType(4, 3)) << "one record per type, kept";
+    EXPECT_EQ(grid->GetTypeCode(), typecode::Array);
+    EXPECT_STREQ(grid->GetName(), "");
+    ASSERT_EQ(grid->GetSubTypeCount(), 1);
+    ASSERT_NE(grid->GetSubType(0), nullptr);
+    EXPECT_EQ(grid->GetSubType(0)->GetSubType(0)->GetTypeCode(), typecode::String);
+    EXPECT_EQ(grid->GetSubType(1), nullptr);
+    EXPECT_EQ(grid->GetSubType(-1), nullptr);
+    EXPECT_EQ(view->GetFunctionVarType(4, 4), nullptr);
+    EXPECT_EQ(view->GetFunctionVarName(-1, 0), nullptr);
+
+    EXPECT_EQ(view->GetGlobalCount(), 2);
+    EXPECT_STREQ(view->GetGlobalName(1), "object");
+    EXPECT_EQ(view->GetGlobalName(-1), nullptr);
+    EXPECT_EQ(view->GetGlobalType(2), nullptr);
+    EXPECT_EQ(view->GetGlobalType(0)->GetTypeCode(), typecode::String);
+
+    EXPECT_STREQ(view->GetStructName(1), "S");
+    EXPECT_EQ(view->GetStructName(2), nullptr);
+    EXPECT_EQ(view->GetStructMemberCount(1), 2);
+    EXPECT_EQ(view->GetStructMemberCount(2), 0);
+    EXPECT_STREQ(view->GetStructMemberName(1, 1), "inner");
+    EXPECT_EQ(view->GetStructMemberType(1, 1)->GetTypeCode(), typecode::Struct);
+    EXPECT_EQ(view->GetStructMemberType(1, 2), nullptr);
+    EXPECT_EQ(view->GetStructMemberName(1, 2), nullptr);
+}
+
 TEST(JaffaVM, DebugViewsOutsideDebugMode)
 {
     CMachine machine(Program("main: PUSH 1 RETURN"));
     ASSERT_TRUE(machine.Initialize());
     EXPECT_EQ(machine.VM().QueryInterface(IID_IVMDebug), nullptr);
     EXPECT_EQ(machine.VM().QueryInterface(IID_IVMDebugPage), nullptr);
+    EXPECT_EQ(machine.VM().QueryInterface(IID_IVMDebugAinFile), nullptr);
     auto* setTrace = static_cast<IVMSetTraceCallback*>(machine.VM().QueryInterface(IID_IVMSetTraceCallback));
     ASSERT_NE(setTrace, nullptr);
     CTrace trace;
