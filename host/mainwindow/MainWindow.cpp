@@ -320,6 +320,7 @@ void CMainWindow::SaveSystemFiles()
 
 void CMainWindow::PrepareReload()
 {
+    SetViewFollowsWindow(false);
     DetachMouseCursor();
     SaveSystemFiles();
 }

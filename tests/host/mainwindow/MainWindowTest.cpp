@@ -608,6 +608,11 @@ TEST_F(MainWindow, ViewFollowsTheWindowWhileAsked)
     EXPECT_FALSE(window->IsFullScreen());
     EXPECT_EQ(window->GetViewWidth(), 1920);
     EXPECT_EQ(Client(), common::CSize(1920, 1080));
+
+    // A reload starts from the base view.
+    window->SetViewFollowsWindow(true);
+    window->PrepareReload();
+    EXPECT_FALSE(window->GetViewFollowsWindow());
 }
 
 TEST_F(MainWindow, SavedPlacementIsRestoredWhenAsked)
