@@ -2,22 +2,16 @@
 // program with globals of every kind the files carry, reads and writes its
 // log, and then releases every page: nothing may crash, hang or read out of
 // bounds, and a load that fails must leave every global as it was.
-#include "foundation/common/RefCounter.h"
-#include "foundation/host/SaveData.h"
+#include "fuzz/FuzzPageMachine.h"
 #include "platform/Headless.h"
-#include "tools/ainasm/AinWriter.h"
-#include "tools/ainasm/Assembler.h"
-#include "vm/tarnvm/AinLoader.h"
+#include "tests/support/FakeSaveData.h"
 #include "vm/tarnvm/GlobalLoader.h"
 #include "vm/tarnvm/GlobalSaver.h"
-#include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/MemoryFileCompress.h"
-#include "vm/tarnvm/PageMachine.h"
 #include "vm/tarnvm/PageTable.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -41,59 +35,6 @@ constexpr const char* kProgram = R"(
         float f second "f",
     }
 )";
-
-class CFuzzMachine : public tarnvm::IPageMachine {
-public:
-    CFuzzMachine()
-    {
-        ainasm::SAinImage image;
-        ainasm::CAssembler assembler;
-        if (!assembler.Assemble(kProgram, image))
-            std::abort();
-        const std::vector<std::uint8_t> bytes = ainasm::CAinWriter::WriteFile(image);
-        tarnvm::CAinLoader loader(m_program, "fuzz.ain");
-        if (!loader.Load(bytes.data(), bytes.size()))
-            std::abort();
-    }
-
-    const tarnvm::CAinFile& GetProgram() const override { return m_program; }
-    bool RunMethod(std::int32_t, std::int32_t, std::int32_t& returnedPage) override
-    {
-        returnedPage = -1;
-        return true;
-    }
-    tarnvm::CHLLArg& RunMethod(tarnvm::CHLLArg& result, std::int32_t, std::int32_t,
-                               std::span<const tarnvm::CHLLValue>) override
-    {
-        result = tarnvm::CHLLArg();
-        return result;
-    }
-    std::int32_t GetCurrentLocalPage() const override { return -1; }
-
-private:
-    tarnvm::CAinFile m_program;
-};
-
-class CMemorySaveData : public common::SuicideRefCounter<ISaveData> {
-public:
-    bool WriteSaveFile(const char* name, const std::vector<std::uint8_t>& bytes) override
-    {
-        files[name] = bytes;
-        return true;
-    }
-    bool ReadSaveFile(const char* name, std::vector<std::uint8_t>& bytes) override
-    {
-        const auto found = files.find(name);
-        if (found == files.end())
-            return false;
-        bytes = found->second;
-        return true;
-    }
-    bool SaveFileExists(const char* name) override { return files.count(name) != 0; }
-    bool DeleteSaveFile(const char* name) override { return files.erase(name), true; }
-
-    std::map<std::string, std::vector<std::uint8_t>> files;
-};
 
 // Every global slot and the pages they reach, as a fingerprint of the state.
 void Fingerprint(tarnvm::CPageTable& table, std::int32_t page, int depth, std::vector<std::int32_t>& out)
@@ -125,8 +66,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static CFuzzMachine machine;
-    static CMemorySaveData* store = new CMemorySaveData;
+    static fuzzsupport::CFuzzPageMachine machine(kProgram);
+    static auto* store = new testsupport::CFakeSaveData;
     static tarnvm::CMemoryFileCompress compress((store->AddRef(), store));
     static const bool ready = compress.Initialize();
     if (!ready || size > (1 << 16))

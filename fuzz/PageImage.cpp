@@ -3,13 +3,9 @@
 // image that loads back to the same bytes, and releasing every page must
 // neither crash nor free a page twice.
 #include "foundation/memory/FastMemory.h"
-#include "tools/ainasm/AinWriter.h"
-#include "tools/ainasm/Assembler.h"
-#include "vm/tarnvm/AinLoader.h"
-#include "vm/tarnvm/HLLArg.h"
+#include "fuzz/FuzzPageMachine.h"
 #include "vm/tarnvm/MemoryFile.h"
 #include "vm/tarnvm/MemoryFileCompress.h"
-#include "vm/tarnvm/PageMachine.h"
 #include "vm/tarnvm/PageTable.h"
 
 #include <cstdint>
@@ -36,38 +32,6 @@ constexpr const char* kProgram = R"(
     globals { int count, string name, struct Holder holder, array<int> numbers }
 )";
 
-class CFuzzMachine : public tarnvm::IPageMachine {
-public:
-    CFuzzMachine()
-    {
-        ainasm::SAinImage image;
-        ainasm::CAssembler assembler;
-        if (!assembler.Assemble(kProgram, image))
-            std::abort();
-        const std::vector<std::uint8_t> bytes = ainasm::CAinWriter::WriteFile(image);
-        tarnvm::CAinLoader loader(m_program, "fuzz.ain");
-        if (!loader.Load(bytes.data(), bytes.size()))
-            std::abort();
-    }
-
-    const tarnvm::CAinFile& GetProgram() const override { return m_program; }
-    bool RunMethod(std::int32_t, std::int32_t, std::int32_t& returnedPage) override
-    {
-        returnedPage = -1;
-        return true;
-    }
-    tarnvm::CHLLArg& RunMethod(tarnvm::CHLLArg& result, std::int32_t, std::int32_t,
-                               std::span<const tarnvm::CHLLValue>) override
-    {
-        result = tarnvm::CHLLArg();
-        return result;
-    }
-    std::int32_t GetCurrentLocalPage() const override { return -1; }
-
-private:
-    tarnvm::CAinFile m_program;
-};
-
 std::vector<std::uint8_t> Save(const tarnvm::CPageTable& table)
 {
     tarnvm::CWriteFile writer;
@@ -76,7 +40,7 @@ std::vector<std::uint8_t> Save(const tarnvm::CPageTable& table)
     return {writer.Data(), writer.Data() + writer.GetSize()};
 }
 
-void Exercise(CFuzzMachine& machine, const std::uint8_t* data, int size)
+void Exercise(fuzzsupport::CFuzzPageMachine& machine, const std::uint8_t* data, int size)
 {
     tarnvm::CPageTable table;
     table.SetMachine(&machine);
@@ -119,7 +83,7 @@ void Exercise(CFuzzMachine& machine, const std::uint8_t* data, int size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static CFuzzMachine machine;
+    static fuzzsupport::CFuzzPageMachine machine(kProgram);
     if (size < 1 || size > (1 << 20))
         return 0;
     const bool enveloped = data[0] & 1;

@@ -122,8 +122,9 @@ bool CGlobalLoader::ReadImage(std::string& group, const std::string& key, const 
     CReadFile reader;
     if (!m_compress.LoadFile(fileName.c_str(), reader.Buffer()) || reader.GetSize() == 0)
         return false;
+    // A key that could be read but was another one has been reported; one
+    // that could not be read at all leaves the reader where it was.
     if (!ReadKey(reader, key, fileName))
-        // A key that could be read was the wrong one, and has been reported.
         return reader.GetPosition() == 0 && ReportUnreadable(fileName);
 
     const int headerOffset = reader.GetPosition();
