@@ -12,16 +12,11 @@ bool CFuncPage::Init(const SFunction* function)
 {
     if (!function)
         return false;
-    m_function = function;
     if (function->plainVariables) {
-        // Every initial value is 0.
-        const std::size_t bytes = function->variables.size() * 4;
-        if (bytes > 0xFFFFFFFCu || !Block().Resize(static_cast<unsigned>(bytes)))
-            return false;
-        for (std::size_t i = 0; i < function->variables.size(); ++i)
-            Vars()[i] = 0;
-        return true;
+        const std::size_t slots = function->variables.size();
+        return slots <= kMaxSlots && InitPlain(function, static_cast<unsigned>(slots), nullptr, 0);
     }
+    m_function = function;
     return InitVarList(*this, function->variables, m_table, false, std::max(function->argumentCount, 0));
 }
 

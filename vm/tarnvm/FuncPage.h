@@ -15,6 +15,23 @@ public:
     explicit CFuncPage(CPageTable& table) : CVarListPage(pagekind::Local), m_table(table) {}
 
     bool Init(const SFunction* function);
+    // Init and StoreArguments at once for a function whose `slots`
+    // variables all hold plain values: the first `count` (at most `slots`)
+    // take the words, the others 0. Inline, as it runs for most calls.
+    bool InitPlain(const SFunction* function, unsigned slots, const std::int32_t* words, unsigned count)
+    {
+        if (slots > kMaxSlots || !Block().Resize(slots * 4))
+            return false;
+        m_function = function;
+        std::int32_t* vars = Vars();
+        unsigned i = 0;
+        // A call passes a few words: loops beat library calls here.
+        for (; i < count; ++i)
+            vars[i] = words[i];
+        for (; i < slots; ++i)
+            vars[i] = 0;
+        return true;
+    }
     // The argument words of a call in declaration order: slot i takes word
     // i. A reference takes a page reference of its own; strings, structs,
     // delegates and arrays take over the one the caller's word held. False
@@ -37,6 +54,9 @@ public:
     bool Save(CWriteFile& writer) const override;
 
 private:
+    // Slots whose bytes still fit the block's 32-bit size.
+    static constexpr unsigned kMaxSlots = 0x3FFFFFFF;
+
     CPageTable& m_table;
     const SFunction* m_function = nullptr;
     std::int32_t m_thisPage = -1;

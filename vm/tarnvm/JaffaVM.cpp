@@ -358,13 +358,6 @@ bool CJaffaVM::RunMethod(std::int32_t function, std::int32_t thisPage, std::int3
     return true;
 }
 
-void CJaffaVM::EnterFunction(std::int32_t kind, std::int32_t returnAddress, std::int32_t codeAddress)
-{
-    m_kindStack.Push(kind);
-    m_returnStack.Push(returnAddress);
-    m_ip = m_codeStart + codeAddress;
-}
-
 bool CJaffaVM::PushLocalPage(std::int32_t page)
 {
     return PushLocalPage(page, m_pages.GetFuncPage(page));

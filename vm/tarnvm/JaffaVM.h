@@ -104,7 +104,12 @@ public:
     std::int32_t GetCurrentLocalPage() const override;
 
     // Frames.
-    void EnterFunction(std::int32_t kind, std::int32_t returnAddress, std::int32_t codeAddress);
+    void EnterFunction(std::int32_t kind, std::int32_t returnAddress, std::int32_t codeAddress)
+    {
+        m_kindStack.Push(kind);
+        m_returnStack.Push(returnAddress);
+        m_ip = m_codeStart + codeAddress;
+    }
     bool PushLocalPage(std::int32_t page);
     // The same for a page already looked up (null when it is none).
     bool PushLocalPage(std::int32_t page, CFuncPage* local);
@@ -256,6 +261,14 @@ private:
     bool ExecObjSwap();
     bool ExecSpInc();
     bool ExecPageCopy();
+    // The common call and return, made without leaving the dispatch loop:
+    // a function whose variables all hold plain values and that has no
+    // parent page, while no profile runs. Each does what ExecCallFunc
+    // (the argument words left on the stack) or ExecReturn would do, or
+    // nothing at all and answers null or -1, leaving it to them. The
+    // return also ends a nested run as ExecReturn does.
+    CFuncPage* EnterPlainCall(const SFunction& function, const std::int32_t* words, std::int32_t returnAddress);
+    std::int32_t LeavePlainCall(bool& nestedRunEnded);
     bool ExecCallFunc();
     bool ExecCallMethod();
     bool ExecReturn();
@@ -355,6 +368,8 @@ private:
     // kept so that a call allocates nothing.
     std::vector<std::unique_ptr<std::vector<CHLLArg>>> m_hllArguments;
     std::size_t m_hllDepth = 0;
+    // The argument words of the script function native code runs.
+    std::vector<std::int32_t> m_subroutineWords;
 
     CCallProfiler m_profiler;
 

@@ -207,7 +207,7 @@ CHLLArg& CJaffaVM::RunSubroutine(CHLLArg& result, const SFunction& function, std
         local->SetThisPage(thisPage);
     if (function.hasParentPage)
         local->SetParentPage(GetCurrentLocalPage());
-    if (!PushLocalPage(page)) {
+    if (!PushLocalPage(page, local)) {
         m_pages.Release(page);
         ReportNamedError("RunSubroutine", msg::kRunPushLocal + name);
         return result;
@@ -219,9 +219,11 @@ CHLLArg& CJaffaVM::RunSubroutine(CHLLArg& result, const SFunction& function, std
     EnterFunction(framekind::Native, GetCodeOffset(), function.address);
 
     // A value without words (the invalid value) stands for an empty
-    // argument, so that every argument keeps its own slots.
-    std::vector<std::int32_t> words;
-    words.reserve(static_cast<std::size_t>(std::max(function.argumentCount, 0)));
+    // argument, so that every argument keeps its own slots. The words are
+    // stored before any script code runs, so one list serves every nesting
+    // level and a callback allocates nothing.
+    std::vector<std::int32_t>& words = m_subroutineWords;
+    words.clear();
     std::size_t next = 0;
     WalkArguments(function, [&](int, const SVariable& variable) {
         if (next >= arguments.size())

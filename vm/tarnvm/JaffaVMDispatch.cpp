@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -112,6 +113,54 @@ inline const char* NameOf(unsigned opcode)
 }
 
 } // namespace
+
+// Defined here, next to their only caller, so that they inline into it.
+inline CFuncPage* CJaffaVM::EnterPlainCall(const SFunction& function, const std::int32_t* words,
+                                           std::int32_t returnAddress)
+{
+    const std::size_t slots = function.variables.size();
+    const auto count = static_cast<unsigned>(function.argumentCount);
+    if (!function.plainVariables || function.hasParentPage || m_profiler.IsOn() || m_localStack.IsFull() ||
+        count > slots || slots > UINT32_MAX)
+        return nullptr;
+    std::int32_t page = -1;
+    CFuncPage* local = m_pages.NewPlainFuncPage(&function, static_cast<unsigned>(slots), words, count, page);
+    if (!local)
+        return nullptr;
+    m_localStack.Push(page);
+    m_localPage = local;
+    m_kindStack.Push(framekind::Function);
+    m_returnStack.Push(returnAddress);
+    return local;
+}
+
+inline std::int32_t CJaffaVM::LeavePlainCall(bool& nestedRunEnded)
+{
+    if (m_kindStack.IsEmpty() || m_localStack.Count() < 2 || m_returnStack.IsEmpty() || m_profiler.IsOn())
+        return -1;
+    const std::int32_t kind = m_kindStack.Top();
+    if (kind != framekind::Function && kind != framekind::Native)
+        return -1;
+    const std::int32_t address = m_returnStack.Top();
+    if (static_cast<std::uint32_t>(address) >= static_cast<std::uint32_t>(m_codeEnd - m_codeStart))
+        return -1;
+    const std::int32_t page = m_localStack.Top();
+    CFuncPage* local = m_pages.GetFuncPage(page);
+    if (!local || local->GetParentPage() != -1 || !local->GetFunction() || !local->GetFunction()->plainVariables)
+        return -1;
+    const std::int32_t callerPage = m_localStack.At(m_localStack.Count() - 2);
+    CFuncPage* caller = callerPage == -1 ? nullptr : m_pages.GetFuncPage(callerPage);
+    if ((callerPage != -1 && !caller) || !m_pages.ReleasePlainLocal(page, *local))
+        return -1;
+    m_kindStack.Pop();
+    m_localStack.Pop();
+    m_returnStack.Pop();
+    m_localPage = caller;
+    nestedRunEnded = kind == framekind::Native;
+    if (nestedRunEnded)
+        m_nested = false;
+    return address;
+}
 
 template <bool kSingle>
 void CJaffaVM::Interpret(ELoop loop)
@@ -514,10 +563,47 @@ L_JUMP_IF_NONZERO: {
     NEXT();
 }
 
+    // Calls and returns: the common ones here, the others as members.
+L_CALLFUNC: {
+    const std::vector<SFunction>& functions = m_program.Functions();
+    const auto number = static_cast<std::uint32_t>(ReadWord(ip));
+    if (number < functions.size()) {
+        const SFunction& function = functions[number];
+        const std::int32_t count = function.argumentCount;
+        if (count >= 0 && count <= kMaxArgumentWords && count <= sp - base) {
+            const auto back = static_cast<std::int32_t>(ip + kOperandBytes - codeStart);
+            if (CFuncPage* local = EnterPlainCall(function, sp - count, back)) {
+                sp -= count;
+                ip = codeStart + function.address;
+                cachedPage = m_localStack.Top();
+                cachedSlots = local->Vars();
+                cachedCount = static_cast<std::uint32_t>(local->GetVarCount());
+                NEXT();
+            }
+        }
+    }
+    CALL(ExecCallFunc());
+}
+L_RETURN: {
+    bool nestedRunEnded = false;
+    const std::int32_t address = LeavePlainCall(nestedRunEnded);
+    if (address < 0)
+        CALL(ExecReturn());
+    // The page left may come back under its number as another's.
+    cachedPage = -1;
+    if (m_localPage) {
+        cachedPage = m_localStack.Top();
+        cachedSlots = m_localPage->Vars();
+        cachedCount = static_cast<std::uint32_t>(m_localPage->GetVarCount());
+    }
+    ip = codeStart + address;
+    if (nestedRunEnded)
+        CALL(true);
+    NEXT();
+}
+
     // Everything that leaves the loop's registers.
-    HEAVY(CALLFUNC, ExecCallFunc())
     HEAVY(CALLMETHOD, ExecCallMethod())
-    HEAVY(RETURN, ExecReturn())
     HEAVY(FUNC_MARK, ExecMark(opcode))
     HEAVY(FUNC_END_MARK, ExecMark(opcode))
     HEAVY(CODE_END_MARK, ExecMark(opcode))

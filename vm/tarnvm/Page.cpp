@@ -4,7 +4,6 @@
 #include "vm/tarnvm/AinFile.h"
 #include "vm/tarnvm/MemoryFile.h"
 #include "vm/tarnvm/PageTable.h"
-#include "vm/tarnvm/RecycleMemoryWrapper.h"
 
 #include <cstring>
 #include <string>
@@ -23,19 +22,6 @@ bool ReportOutOfRange(const char* pageClass)
 CPage::CPage(std::int32_t kind) : m_kind(kind) {}
 
 CPage::~CPage() = default;
-
-void CPage::Recycle(unsigned keepCapacity)
-{
-    m_refCount = 1;
-    m_releasing = false;
-    m_holds = 0;
-    m_memoryView.reset();
-    if (m_block.Capacity() > keepCapacity) {
-        memory::CFastMemory none;
-        m_block.Swap(none);
-    }
-    m_block.Resize(0);
-}
 
 int CPage::GetByteSize() const
 {

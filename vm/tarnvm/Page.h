@@ -2,6 +2,7 @@
 
 #include "foundation/memory/FastMemory.h"
 #include "vm/tarnvm/ObjType.h"
+#include "vm/tarnvm/RecycleMemoryWrapper.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,6 @@ namespace tarnvm {
 
 class CPageTable;
 class CReadFile;
-class CRecycleMemoryWrapper;
 class CWriteFile;
 struct SVariable;
 
@@ -101,8 +101,20 @@ protected:
 private:
     friend class CPageTable;
 
-    // As if new, keeping a block of up to `keepCapacity` bytes.
-    void Recycle(unsigned keepCapacity);
+    // As if new, keeping a block of up to `keepCapacity` bytes. Run for
+    // every page a call leaves, so it stays inline.
+    void Recycle(unsigned keepCapacity)
+    {
+        m_refCount = 1;
+        m_releasing = false;
+        m_holds = 0;
+        m_memoryView.reset();
+        if (m_block.Capacity() > keepCapacity) {
+            memory::CFastMemory none;
+            m_block.Swap(none);
+        }
+        m_block.Resize(0);
+    }
 
     const std::int32_t m_kind;
     std::unique_ptr<CRecycleMemoryWrapper> m_memoryView;

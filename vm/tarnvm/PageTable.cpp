@@ -17,10 +17,6 @@ CPageTable* g_published = nullptr;
 // few enough that a burst of strings does not keep its memory for good.
 constexpr std::size_t kMaxSpareStrings = 4096;
 constexpr unsigned kMaxSpareBlock = 64;
-// A local page for every frame the call stack can hold, each keeping room
-// for a function's worth of variables.
-constexpr std::size_t kMaxSpareLocals = 256;
-constexpr unsigned kMaxSpareLocalBlock = 1024;
 
 // No script type nests values this deep; the bound keeps a damaged image
 // or program from exhausting the stack.
@@ -95,15 +91,11 @@ std::int32_t CPageTable::Store(std::int32_t page, std::unique_ptr<CPage> made)
 void CPageTable::Dispose(std::int32_t page)
 {
     std::unique_ptr<CPage>& entry = m_pages[static_cast<std::size_t>(page)];
+    if (entry->GetKind() == pagekind::Local && m_spareLocals.size() < kMaxSpareLocals)
+        return KeepSpareLocal(page);
     if (entry->GetKind() == pagekind::String && m_spareStrings.size() < kMaxSpareStrings) {
         entry->Recycle(kMaxSpareBlock);
         m_spareStrings.emplace_back(static_cast<CStringPage*>(entry.release()));
-    } else if (entry->GetKind() == pagekind::Local && m_spareLocals.size() < kMaxSpareLocals) {
-        auto* local = static_cast<CFuncPage*>(entry.release());
-        local->Recycle(kMaxSpareLocalBlock);
-        local->SetThisPage(-1);
-        local->SetParentPage(-1);
-        m_spareLocals.emplace_back(local);
     } else {
         entry.reset();
     }

@@ -56,6 +56,26 @@ public:
     std::int32_t NewDelegatePage();
     std::int32_t NewGlobalPage();
     std::int32_t NewFuncPage(const SFunction* function);
+    // The call path's NewFuncPage and StoreArguments for a function whose
+    // `slots` variables all hold plain values, on a spare page: the same
+    // page object and number, the first `count` slots taking the words.
+    // Null, with nothing given out, when there is no spare or it cannot be
+    // made; NewFuncPage then says what happens.
+    CFuncPage* NewPlainFuncPage(const SFunction* function, unsigned slots, const std::int32_t* words, unsigned count,
+                                std::int32_t& page)
+    {
+        if (m_spareLocals.empty())
+            return nullptr;
+        CFuncPage* local = m_spareLocals.back().get();
+        if (!local->InitPlain(function, slots, words, count))
+            return nullptr;
+        page = AllocateNumber();
+        if (page < 0)
+            return nullptr;
+        m_pages[static_cast<std::size_t>(page)] = std::move(m_spareLocals.back());
+        m_spareLocals.pop_back();
+        return local;
+    }
     std::int32_t NewStructPage(std::int32_t structIndex, bool construct);
     // Members are made (and constructed), the struct's own constructor is
     // left to the caller.
@@ -104,6 +124,21 @@ public:
             return true;
         }
         return found && ReleaseLast(page, *found);
+    }
+
+    // Release of the local page of a returning function whose variables
+    // all hold plain values (so none runs code), as Release would do it;
+    // false, with nothing done, when Release must do it.
+    bool ReleasePlainLocal(std::int32_t page, CFuncPage& local)
+    {
+        if (local.m_refCount > 1) {
+            --local.m_refCount;
+            return true;
+        }
+        if (local.m_releasing || local.m_holds > 0 || m_spareLocals.size() >= kMaxSpareLocals)
+            return false;
+        KeepSpareLocal(page);
+        return true;
     }
 
     bool GetSlot(std::int32_t page, int index, std::int32_t& value) const;
@@ -204,6 +239,11 @@ public:
     };
 
 private:
+    // A local page for every frame the call stack can hold, each keeping
+    // room for a function's worth of variables.
+    static constexpr std::size_t kMaxSpareLocals = 256;
+    static constexpr unsigned kMaxSpareLocalBlock = 1024;
+
     template <class TPage>
     TPage* Get(std::int32_t page, std::int32_t kind) const
     {
@@ -222,6 +262,16 @@ private:
     // String and local pages, the most made and dropped, are kept for reuse
     // (small blocks included) up to a bound.
     void Dispose(std::int32_t page);
+    // Dispose of a local page while fewer than kMaxSpareLocals are kept.
+    void KeepSpareLocal(std::int32_t page)
+    {
+        auto* local = static_cast<CFuncPage*>(m_pages[static_cast<std::size_t>(page)].release());
+        local->Recycle(kMaxSpareLocalBlock);
+        local->SetThisPage(-1);
+        local->SetParentPage(-1);
+        m_spareLocals.emplace_back(local);
+        m_freeList.PushBack(page);
+    }
 
     IPageMachine* m_machine = nullptr;
     std::vector<std::unique_ptr<CPage>> m_pages;

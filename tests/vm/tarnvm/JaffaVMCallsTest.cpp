@@ -103,6 +103,61 @@ TEST(JaffaVMCalls, NestedFunctionsKeepTheirCallersPage)
     EXPECT_EQ(machine.Global(1), -1);
 }
 
+// Local pages as calls make and returns give them back: the numbers handed
+// out, variables starting at 0 on a page used before, a page that a
+// reference keeps past its return. A profile sends every call the long
+// way, so both runs must agree.
+TEST(JaffaVMCalls, CallsHandOutTheSamePagesWhetherProfiledOrNot)
+{
+    const std::string program = Program(R"(
+        main:
+            PUSHGLOBALPAGE PUSH 0 CALLFUNC "self" ASSIGN POP
+            PUSHGLOBALPAGE PUSH 1 PUSH 5 CALLFUNC "fresh" ASSIGN POP
+            PUSHGLOBALPAGE PUSH 2 PUSH 6 CALLFUNC "fresh" ASSIGN POP
+            PUSHGLOBALPAGE PUSH 3 CALLFUNC "outer" ASSIGN POP
+            PUSHGLOBALPAGE PUSH 4 CALLFUNC "keep" ASSIGN POP
+            PUSHGLOBALPAGE PUSH 5 CALLFUNC "self" ASSIGN POP
+            PUSHGLOBALPAGE PUSH 6 PUSHGLOBALPAGE PUSH 4 REF PUSH 0 REF ASSIGN POP
+            CALLHLL "system" "Peek" void
+        self:
+            PUSHLOCALPAGE RETURN
+        fresh:
+            PUSHLOCALPAGE PUSH 1 REF PUSHLOCALPAGE PUSH 0 REF PLUS
+            PUSHLOCALPAGE PUSH 1 PUSH 99 ASSIGN POP
+            RETURN
+        outer:
+            CALLFUNC "self" RETURN
+        keep:
+            PUSHLOCALPAGE PUSH 0 PUSH 7 ASSIGN POP
+            PUSHLOCALPAGE SP_INC
+            PUSHLOCALPAGE RETURN
+    )",
+                                        R"("self" int () at self, "fresh" int (int n) at fresh { int x },
+                                           "outer" int () at outer, "keep" int () at keep { int v },)",
+                                        "globals { int own, int first, int again, int nested, int kept, "
+                                        "int later, int value }");
+    const auto run = [&program](bool profiled) {
+        CMachine machine(program);
+        EXPECT_TRUE(machine.Initialize());
+        if (profiled)
+            machine.VM().GetProfiler().StartProfile(false);
+        machine.VM().RunUntilMessagePump();
+        EXPECT_TRUE(machine.Reports().empty());
+        std::vector<std::int32_t> seen;
+        for (int i = 0; i < 7; ++i)
+            seen.push_back(machine.Global(i));
+        seen.push_back(machine.VM().GetPageTable().CountPages());
+        return seen;
+    };
+    const std::vector<std::int32_t> seen = run(false);
+    EXPECT_EQ(seen, run(true));
+    EXPECT_EQ(seen[1], 5) << "a fresh call's variables start at 0";
+    EXPECT_EQ(seen[2], 6);
+    EXPECT_NE(seen[3], seen[0]) << "a nested call has a page of its own";
+    EXPECT_NE(seen[5], seen[4]) << "a kept page keeps its number";
+    EXPECT_EQ(seen[6], 7);
+}
+
 // A struct global, its method and a call of it on the global's page.
 const char kMethodTables[] = R"(
     globals { struct S object }
