@@ -237,9 +237,7 @@ bool CCallbackQuestion::Run(int i, int j, bool asInt, std::int32_t& answer) cons
 {
     if (!m_supported)
         return false;
-    // At most two words for each of two elements; kept off the heap, as a
-    // sort asks this for every comparison.
-    std::array<CHLLValue, 4> arguments;
+    std::array<CHLLValue, 4>& arguments = m_arguments;
     std::size_t count = 0;
     const auto passElement = [&](int index) {
         switch (m_kind) {
@@ -248,7 +246,7 @@ bool CCallbackQuestion::Run(int i, int j, bool asInt, std::int32_t& answer) cons
             if (!ReadInt(index, element))
                 return false;
             if (m_type == typecode::Bool)
-                arguments[count++] = CHLLValue(element != 0);
+                arguments[count++].SetBool(element != 0);
             else
                 arguments[count++].SetInt(element);
             return true;

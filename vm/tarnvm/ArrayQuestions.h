@@ -1,7 +1,9 @@
 #pragma once
 
 #include "vm/tarnvm/ArrayElements.h"
+#include "vm/tarnvm/HLLValue.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -85,6 +87,11 @@ private:
     bool Run(int i, int j, bool asInt, std::int32_t& answer) const;
 
     const CHLLArg& m_callback;
+    // At most two words for each of two elements. Kept with the question,
+    // as a sort asks it for every comparison and making four values each
+    // time costs about as much as the rest of the question; every run sets
+    // the ones it uses and releases them again.
+    mutable std::array<CHLLValue, 4> m_arguments;
 };
 
 } // namespace tarnvm
