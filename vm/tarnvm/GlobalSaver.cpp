@@ -173,7 +173,8 @@ bool CGlobalSaver::StoreArray(std::int32_t page, std::int32_t& stored)
     SArrayRecord record;
     record.rank = array->GetDepth() + 1;
     record.sizes.assign(static_cast<std::size_t>(record.rank), 0);
-    if (!StoreArrayLevel(*array, 0, record))
+    std::vector<bool> met(record.sizes.size());
+    if (!StoreArrayLevel(*array, 0, record, met))
         return false;
     Leave();
     stored = static_cast<std::int32_t>(m_tables.arrays.size());
@@ -181,12 +182,18 @@ bool CGlobalSaver::StoreArray(std::int32_t page, std::int32_t& stored)
     return true;
 }
 
-bool CGlobalSaver::StoreArrayLevel(const CArrayPage& array, int level, SArrayRecord& record)
+bool CGlobalSaver::StoreArrayLevel(const CArrayPage& array, int level, SArrayRecord& record,
+                                   std::vector<bool>& met)
 {
-    // Each level has one size in the file: the last array met there wins.
-    // Innermost arrays keep their own sizes in their leaves.
+    // Each level has one size in the file. Innermost arrays keep their own
+    // sizes in their leaves, so there the last one met may stand; the levels
+    // between must agree, or the file could not be read back as it was.
     const int count = array.Count();
-    record.sizes[static_cast<std::size_t>(record.rank - 1 - level)] = count;
+    const auto at = static_cast<std::size_t>(record.rank - 1 - level);
+    if (met[at] && level < record.rank - 1 && record.sizes[at] != count)
+        return Report(msg::kRaggedArray, m_fileName);
+    met[at] = true;
+    record.sizes[at] = count;
     const int width = array.GetSlotWidth();
     if (level < record.rank - 1) {
         for (int i = 0; i < count; ++i) {
@@ -194,7 +201,7 @@ bool CGlobalSaver::StoreArrayLevel(const CArrayPage& array, int level, SArrayRec
             const CArrayPage* next = m_table->GetArrayPage(inner);
             if (!next || next->GetDepth() != record.rank - 2 - level || !Enter(inner))
                 return false;
-            if (!StoreArrayLevel(*next, level + 1, record))
+            if (!StoreArrayLevel(*next, level + 1, record, met))
                 return false;
             Leave();
         }

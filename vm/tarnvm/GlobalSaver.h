@@ -36,7 +36,9 @@ private:
     bool StoreValue(std::int32_t type, std::int32_t value, std::int32_t& stored);
     bool StoreStruct(std::int32_t page, std::int32_t& stored);
     bool StoreArray(std::int32_t page, std::int32_t& stored);
-    bool StoreArrayLevel(const CArrayPage& array, int level, globalsave::SArrayRecord& record);
+    // `met` marks the levels whose size an array has given already.
+    bool StoreArrayLevel(const CArrayPage& array, int level, globalsave::SArrayRecord& record,
+                         std::vector<bool>& met);
     // Marks the page as being stored; false, with the report, when it
     // already is (a value that contains itself).
     bool Enter(std::int32_t page);

@@ -107,6 +107,62 @@ TEST_F(GlobalSaveTest, AValueThatContainsItselfFailsTheSaveWithAMessage)
               std::vector<std::string>{Cp932("セーブファイル【 g.sav 】の書き込みに失敗しました\n構造体の参照が循環しています")});
 }
 
+TEST_F(GlobalSaveTest, ArraysOfThreeLevelsKeepTheirShapeOrAreRefused)
+{
+    constexpr std::string_view kCube = R"(
+        objgroups { "A" }
+        globals { array<array<array<int>>> cube second "cube" group 0 }
+    )";
+    const auto ints = [](IVMArray* array) {
+        std::vector<int> values;
+        for (int i = 0; i < array->GetCount(); ++i)
+            values.push_back(*array->GetIntPtr(i));
+        return values;
+    };
+    using Shape = std::vector<std::vector<std::vector<int>>>;
+    const auto shape = [&](IVMArray& cube) {
+        Shape levels;
+        for (int i = 0; i < cube.GetCount(); ++i) {
+            levels.emplace_back();
+            for (int j = 0; j < cube.GetArray(i)->GetCount(); ++j)
+                levels.back().push_back(ints(cube.GetArray(i)->GetArray(j)));
+        }
+        return levels;
+    };
+    const Shape saved{{{1}, {2, 3, 4}}, {{}, {5, 6}}};
+
+    Start(kCube);
+    CArrayPage& cube = Array(Global(0));
+    cube.Alloc(2);
+    for (int i = 0; i < 2; ++i) {
+        cube.GetArray(i)->Alloc(2);
+        for (int j = 0; j < 2; ++j) {
+            const std::vector<int>& values = saved[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            IVMArray* inner = cube.GetArray(i)->GetArray(j);
+            inner->Alloc(static_cast<int>(values.size()));
+            for (std::size_t k = 0; k < values.size(); ++k)
+                inner->SetInt(static_cast<int>(k), values[k]);
+        }
+    }
+    std::int32_t count = -1;
+    ASSERT_TRUE(Save("A", count));
+    const std::vector<std::uint8_t> image = Image();
+
+    // The middle level has one size in the file: middle arrays of two sizes
+    // could not come back as they were, so nothing is written.
+    cube.GetArray(1)->Alloc(1);
+    EXPECT_FALSE(Save("A", count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Image(), image) << "the earlier file stands";
+    EXPECT_EQ(Machine().Boxes(),
+              std::vector<std::string>{Cp932("セーブファイル【 g.sav 】の書き込みに失敗しました\n配列の要素数が揃っていません")});
+
+    Start(kCube);
+    ASSERT_TRUE(Load("A", count));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(shape(Array(Global(0))), saved);
+}
+
 TEST_F(GlobalSaveTest, ScriptsSaveLoadAndKeepALog)
 {
     // Globals: i, count, result, count2, result2, log, wrote, read, empty, emptyCount.
