@@ -40,14 +40,25 @@ public:
         if (!m_vm->Initialize(&m_mainSystem, &m_setUp) || !m_vm->RunUntilMessagePump())
             return;
         tarnvm::CPageTable& pages = m_vm->GetPageTable();
-        for (int i = 0; pages.CountPages() < kPages; ++i) {
-            pages.NewStringPage(("line " + std::to_string(i)).c_str());
+        // A string, an array, and a struct with its own string and array,
+        // until the heap holds kPages.
+        int round = 0;
+        const auto makeRound = [&] {
+            pages.NewStringPage(("line " + std::to_string(round)).c_str());
             const std::int32_t array = pages.NewArrayPage(10, -1, 1);
             pages.GetArrayPage(array)->Alloc(kArrayLength);
             for (int k = 0; k < kArrayLength; ++k)
-                pages.GetArrayPage(array)->SetInt(k, i * k);
+                pages.GetArrayPage(array)->SetInt(k, round * k);
             const std::int32_t object = pages.NewStructPage(0, true);
-            pages.GetStructPage(object)->SetInt(0, i);
+            pages.GetStructPage(object)->SetInt(0, round);
+            ++round;
+        };
+        const int before = pages.CountPages();
+        makeRound();
+        const int perRound = pages.CountPages() - before;
+        while (perRound > 0 && pages.CountPages() + perRound <= kPages) {
+            for (int i = (kPages - pages.CountPages()) / perRound; i > 0; --i)
+                makeRound();
         }
         tarnvm::CResume resume;
         if (!resume.Save(kImage, *m_vm, "key", m_vm->GetResumeManager()))
@@ -90,7 +101,9 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& bytes)
     return out;
 }
 
-void Save_merel(benchmark::State& state)
+// Saves or loads the heap's image in memory, once per iteration.
+template <bool kLoad>
+void RunResume(benchmark::State& state)
 {
     tarnvm::CJaffaVM* vm = Heap().Machine();
     if (!vm) {
@@ -99,8 +112,10 @@ void Save_merel(benchmark::State& state)
     }
     for (auto _ : state) {
         tarnvm::CResume resume;
-        if (!resume.Save(kImage, *vm, "key", vm->GetResumeManager()))
-            state.SkipWithError("save failed");
+        const bool done = kLoad ? resume.Load(kImage, *vm, "key", vm->GetResumeManager())
+                                : resume.Save(kImage, *vm, "key", vm->GetResumeManager());
+        if (!done)
+            state.SkipWithError("the image did not go through");
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Heap().Bytes().size()));
 }
@@ -115,21 +130,6 @@ void Save_reference(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
-}
-
-void Load_merel(benchmark::State& state)
-{
-    tarnvm::CJaffaVM* vm = Heap().Machine();
-    if (!vm) {
-        state.SkipWithError("no heap");
-        return;
-    }
-    for (auto _ : state) {
-        tarnvm::CResume resume;
-        if (!resume.Load(kImage, *vm, "key", vm->GetResumeManager()))
-            state.SkipWithError("load failed");
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Heap().Bytes().size()));
 }
 
 void Load_reference(benchmark::State& state)
@@ -148,7 +148,7 @@ void Load_reference(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Save_merel)->Name("ResumeSave100kPages/merel")->Unit(benchmark::kMillisecond);
+BENCHMARK(RunResume<false>)->Name("ResumeSave100kPages/merel")->Unit(benchmark::kMillisecond);
 BENCHMARK(Save_reference)->Name("ResumeSave100kPages/reference")->Unit(benchmark::kMillisecond);
-BENCHMARK(Load_merel)->Name("ResumeLoad100kPages/merel")->Unit(benchmark::kMillisecond);
+BENCHMARK(RunResume<true>)->Name("ResumeLoad100kPages/merel")->Unit(benchmark::kMillisecond);
 BENCHMARK(Load_reference)->Name("ResumeLoad100kPages/reference")->Unit(benchmark::kMillisecond);

@@ -20,13 +20,6 @@ void StoreLittleEndian(std::uint8_t* out, std::int32_t value)
     out[3] = static_cast<std::uint8_t>(bits >> 24);
 }
 
-std::int32_t LoadLittleEndian(const std::uint8_t* in)
-{
-    const std::uint32_t bits = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 |
-                               std::uint32_t{in[3]} << 24;
-    return static_cast<std::int32_t>(bits);
-}
-
 } // namespace
 
 bool CWriteFile::Reserve(std::uint64_t end, unsigned step)
@@ -132,15 +125,6 @@ bool CReadFile::Read(void* destination, int n)
         return false;
     std::memcpy(destination, m_buffer.Data() + m_position, static_cast<std::size_t>(n));
     m_position += n;
-    return true;
-}
-
-bool CReadFile::ReadInt32(std::int32_t& out)
-{
-    if (GetRemaining() < 4)
-        return false;
-    out = LoadLittleEndian(m_buffer.Data() + m_position);
-    m_position += 4;
     return true;
 }
 

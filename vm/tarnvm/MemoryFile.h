@@ -62,7 +62,17 @@ public:
     bool SetData(const void* source, int n);
 
     bool Read(void* destination, int n);
-    bool ReadInt32(std::int32_t& out);
+    // Inline: page images are mostly these.
+    bool ReadInt32(std::int32_t& out)
+    {
+        if (GetRemaining() < 4)
+            return false;
+        const std::uint8_t* in = m_buffer.Data() + m_position;
+        out = static_cast<std::int32_t>(std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 |
+                                        std::uint32_t{in[3]} << 24);
+        m_position += 4;
+        return true;
+    }
     // Fails unless a NUL lies between the position and the end.
     bool ReadString(std::string& out);
     // 0 <= offset < size; the end itself is refused.
