@@ -13,6 +13,7 @@
 #include "vm/tarnvm/Resume.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -24,7 +25,7 @@ constexpr const char* kProgram = R"(
     main "main"
     code {
         start:
-            CALLFUNC "f"
+            PUSH 3 CALLFUNC "f"
             CALLHLL "system" "Peek" void
         f_body:
             S_PUSH "key" S_PUSH "<memory>seed" PUSHGLOBALPAGE PUSH 0 CALLHLL "system" "ResumeSave" void POP
@@ -65,8 +66,13 @@ struct SMachine {
         if (!vm->Initialize(&mainSystem, &setUp) || !vm->RunUntilMessagePump())
             std::abort();
         tarnvm::CReadFile reader;
-        if (!vm->GetResumeManager().Fetch("<memory>seed", reader, true))
+        if (!vm->GetResumeManager().Fetch("<memory>seed", reader, true)) {
+            for (const auto& dialog : platform::CHeadlessUi::Instance().GetDialogs()) {
+                for (const auto& [id, text] : dialog.texts)
+                    std::fprintf(stderr, "seed not saved: %s\n", text.c_str());
+            }
             std::abort();
+        }
         seed.assign(reader.Buffer().Data(), reader.Buffer().Data() + reader.GetSize());
     }
 
