@@ -67,7 +67,7 @@ public:
     const char* GetDLLFolder() override { return ""; }
     const char* GetLoadDLL(int) override { return nullptr; }
     const char* GetSaveFolder() override { return m_owner.saveFolder.c_str(); }
-    bool UseJoypad() override { return false; }
+    bool UseJoypad() override { return m_owner.useJoypad; }
     int GetViewWidth() override { return 1920; }
     int GetViewHeight() override { return 1080; }
     int GetSubViewWidth() override { return 1280; }

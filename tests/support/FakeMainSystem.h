@@ -51,6 +51,7 @@ public:
     std::string saveFolder;               // the start ini's SaveFolder
     std::string gameFolder;               // IQuillPath's game folder
     std::string saveRoot;                 // IQuillPath's save folder
+    bool useJoypad = false;               // the start ini's UseJoypad
     bool debugMode = false;
     int debugFunctionCount = 0;
     // The authoring tool's constants the debug information knows.

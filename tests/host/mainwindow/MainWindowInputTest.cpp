@@ -9,7 +9,9 @@
 #include "tests/support/FakeDisplay.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/SaveFolder.h"
+#include "tests/support/LibraryCaller.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/VirtualPad.h"
 #include "vm/hllbinder/HLLBinder.h"
 
 #include <SDL.h>
@@ -133,6 +135,48 @@ TEST_F(MainWindowInput, InputServicesOfTheWindow)
     joystick->Release();
     joystick->Release();
     EXPECT_EQ(joystick->GetDeviceCount(), 0) << "UseJoypad is off";
+}
+
+// A pad plugged in before the window opens, with joypads switched on.
+class MainWindowJoypad : public MainWindowInput {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(pad.joystick, nullptr) << SDL_GetError();
+        mainSystem.useJoypad = true;
+        MainWindowInput::SetUp();
+        // The engine finds the window's services through the main system.
+        for (const GUID& iid : {IID_IInputDevice, IID_IWindowActiveState, IID_IJoystick})
+            mainSystem.provided.emplace_back(iid, window->QueryInterface(iid));
+    }
+
+    testsupport::CVirtualPad pad;
+};
+
+TEST_F(MainWindowJoypad, AStickFullyLeftAndThenCentredReachesTheScript)
+{
+    using testsupport::CLibraryCaller;
+    using Result = CLibraryCaller::SResult;
+    CLibraryCaller caller(ibis::InputEngineDispatch);
+    const auto left = [&caller] { return caller.Call(10, {CLibraryCaller::Int(0), CLibraryCaller::Int(1)}); };
+    const auto x = [&caller] { return caller.Call(11, {CLibraryCaller::Int(0), CLibraryCaller::Int(0)}); };
+
+    pad.SetAxis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    EXPECT_EQ(caller.Call(9, {}), Result::Int(1));
+    EXPECT_EQ(left(), Result::Bool(true));
+    EXPECT_EQ(x(), Result::Float(-1.0f));
+
+    pad.SetAxis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    EXPECT_EQ(left(), Result::Bool(true)) << "polled once per frame";
+    caller.Call(8, {});
+    EXPECT_EQ(left(), Result::Bool(false));
+    EXPECT_EQ(x(), Result::Float(0.0f));
+
+    // A window that lost the focus reads every stick and button released.
+    pad.SetAxis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    window->OnMessage(window->GetWindowHandle(), platform::wm::Activate, platform::kWaInactive, 0);
+    caller.Call(8, {});
+    EXPECT_EQ(left(), Result::Bool(false));
 }
 
 } // namespace
