@@ -262,12 +262,14 @@ private:
     bool ExecSpInc();
     bool ExecPageCopy();
     // The common call and return, made without leaving the dispatch loop:
-    // a function whose variables all hold plain values and that has no
-    // parent page, while no profile runs. Each does what ExecCallFunc
-    // (the argument words left on the stack) or ExecReturn would do, or
-    // nothing at all and answers null or -1, leaving it to them. The
-    // return also ends a nested run as ExecReturn does.
-    CFuncPage* EnterPlainCall(const SFunction& function, const std::int32_t* words, std::int32_t returnAddress);
+    // a function or method whose variables all hold plain values and that
+    // has no parent page, while no profile runs. Each does what
+    // ExecCallFunc or ExecCallMethod (with thisPage, the words left on the
+    // stack) or ExecReturn would do, or nothing at all and answers null or
+    // -1, leaving it to them. The return also ends a nested run as
+    // ExecReturn does.
+    CFuncPage* EnterPlainCall(const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
+                              std::int32_t returnAddress);
     std::int32_t LeavePlainCall(bool& nestedRunEnded);
     bool ExecCallFunc();
     bool ExecCallMethod();

@@ -115,13 +115,16 @@ inline const char* NameOf(unsigned opcode)
 } // namespace
 
 // Defined here, next to their only caller, so that they inline into it.
-inline CFuncPage* CJaffaVM::EnterPlainCall(const SFunction& function, const std::int32_t* words,
-                                           std::int32_t returnAddress)
+inline CFuncPage* CJaffaVM::EnterPlainCall(const SFunction& function, std::int32_t thisPage,
+                                           const std::int32_t* words, std::int32_t returnAddress)
 {
     const std::size_t slots = function.variables.size();
     const auto count = static_cast<unsigned>(function.argumentCount);
     if (!function.plainVariables || function.hasParentPage || m_profiler.IsOn() || m_localStack.IsFull() ||
         count > slots || slots > UINT32_MAX)
+        return nullptr;
+    CStructPage* object = nullptr;
+    if (thisPage != -1 && (m_structStack.IsFull() || !(object = m_pages.GetStructPage(thisPage))))
         return nullptr;
     std::int32_t page = -1;
     CFuncPage* local = m_pages.NewPlainFuncPage(&function, static_cast<unsigned>(slots), words, count, page);
@@ -129,7 +132,13 @@ inline CFuncPage* CJaffaVM::EnterPlainCall(const SFunction& function, const std:
         return nullptr;
     m_localStack.Push(page);
     m_localPage = local;
-    m_kindStack.Push(framekind::Function);
+    if (object) {
+        local->SetThisPage(thisPage);
+        m_structStack.Push(thisPage);
+        m_structPage = object;
+        m_pages.AddRef(thisPage);
+    }
+    m_kindStack.Push(object ? framekind::Method : framekind::Function);
     m_returnStack.Push(returnAddress);
     return local;
 }
@@ -139,11 +148,26 @@ inline std::int32_t CJaffaVM::LeavePlainCall(bool& nestedRunEnded)
     if (m_kindStack.IsEmpty() || m_localStack.Count() < 2 || m_returnStack.IsEmpty() || m_profiler.IsOn())
         return -1;
     const std::int32_t kind = m_kindStack.Top();
-    if (kind != framekind::Function && kind != framekind::Native)
+    if (kind != framekind::Function && kind != framekind::Native && kind != framekind::Method)
         return -1;
     const std::int32_t address = m_returnStack.Top();
     if (static_cast<std::uint32_t>(address) >= static_cast<std::uint32_t>(m_codeEnd - m_codeStart))
         return -1;
+    // A method's object is let go of first; only a release that cannot
+    // run its destructor is made here.
+    std::int32_t object = -1;
+    CStructPage* outerObject = nullptr;
+    if (kind == framekind::Method) {
+        const int objects = m_structStack.Count();
+        if (objects == 0)
+            return -1;
+        object = m_structStack.Top();
+        const CPage* held = m_pages.GetPage(object);
+        if (!held || held->GetRefCount() < 2)
+            return -1;
+        if (objects > 1 && !(outerObject = m_pages.GetStructPage(m_structStack.At(objects - 2))))
+            return -1;
+    }
     const std::int32_t page = m_localStack.Top();
     CFuncPage* local = m_pages.GetFuncPage(page);
     if (!local || local->GetParentPage() != -1 || !local->GetFunction() || !local->GetFunction()->plainVariables)
@@ -152,6 +176,11 @@ inline std::int32_t CJaffaVM::LeavePlainCall(bool& nestedRunEnded)
     CFuncPage* caller = callerPage == -1 ? nullptr : m_pages.GetFuncPage(callerPage);
     if ((callerPage != -1 && !caller) || !m_pages.ReleasePlainLocal(page, *local))
         return -1;
+    if (object != -1) {
+        m_pages.Release(object);
+        m_structStack.Pop();
+        m_structPage = outerObject;
+    }
     m_kindStack.Pop();
     m_localStack.Pop();
     m_returnStack.Pop();
@@ -572,7 +601,7 @@ L_CALLFUNC: {
         const std::int32_t count = function.argumentCount;
         if (count >= 0 && count <= kMaxArgumentWords && count <= sp - base) {
             const auto back = static_cast<std::int32_t>(ip + kOperandBytes - codeStart);
-            if (CFuncPage* local = EnterPlainCall(function, sp - count, back)) {
+            if (CFuncPage* local = EnterPlainCall(function, -1, sp - count, back)) {
                 sp -= count;
                 ip = codeStart + function.address;
                 cachedPage = m_localStack.Top();
@@ -602,8 +631,30 @@ L_RETURN: {
     NEXT();
 }
 
+L_CALLMETHOD: {
+    // [object, function, arguments...]
+    const std::int32_t count = ReadWord(ip);
+    if (count >= 0 && count <= kMaxArgumentWords && count + 2 <= sp - base) {
+        const std::vector<SFunction>& functions = m_program.Functions();
+        const auto number = static_cast<std::uint32_t>(sp[-count - 1]);
+        const std::int32_t thisPage = sp[-count - 2];
+        if (number < functions.size() && functions[number].argumentCount == count && thisPage != -1) {
+            const SFunction& function = functions[number];
+            const auto back = static_cast<std::int32_t>(ip + kOperandBytes - codeStart);
+            if (CFuncPage* local = EnterPlainCall(function, thisPage, sp - count, back)) {
+                sp -= count + 2;
+                ip = codeStart + function.address;
+                cachedPage = m_localStack.Top();
+                cachedSlots = local->Vars();
+                cachedCount = static_cast<std::uint32_t>(local->GetVarCount());
+                NEXT();
+            }
+        }
+    }
+    CALL(ExecCallMethod());
+}
+
     // Everything that leaves the loop's registers.
-    HEAVY(CALLMETHOD, ExecCallMethod())
     HEAVY(FUNC_MARK, ExecMark(opcode))
     HEAVY(FUNC_END_MARK, ExecMark(opcode))
     HEAVY(CODE_END_MARK, ExecMark(opcode))

@@ -105,7 +105,7 @@ TEST(JaffaVMCalls, NestedFunctionsKeepTheirCallersPage)
 
 // Local pages as calls make and returns give them back: the numbers handed
 // out, variables starting at 0 on a page used before, a page that a
-// reference keeps past its return. A profile sends every call the long
+// reference keeps past its return, methods nested on one object. A profile sends every call the long
 // way, so both runs must agree.
 TEST(JaffaVMCalls, CallsHandOutTheSamePagesWhetherProfiledOrNot)
 {
@@ -118,6 +118,8 @@ TEST(JaffaVMCalls, CallsHandOutTheSamePagesWhetherProfiledOrNot)
             PUSHGLOBALPAGE PUSH 4 CALLFUNC "keep" ASSIGN POP
             PUSHGLOBALPAGE PUSH 5 CALLFUNC "self" ASSIGN POP
             PUSHGLOBALPAGE PUSH 6 PUSHGLOBALPAGE PUSH 4 REF PUSH 0 REF ASSIGN POP
+            PUSHGLOBALPAGE PUSH 7 REF PUSH 0 PUSH 30 ASSIGN POP
+            PUSHGLOBALPAGE PUSH 8 PUSHGLOBALPAGE PUSH 7 REF PUSH 9 CALLMETHOD 0 ASSIGN POP
             CALLHLL "system" "Peek" void
         self:
             PUSHLOCALPAGE RETURN
@@ -131,11 +133,22 @@ TEST(JaffaVMCalls, CallsHandOutTheSamePagesWhetherProfiledOrNot)
             PUSHLOCALPAGE PUSH 0 PUSH 7 ASSIGN POP
             PUSHLOCALPAGE SP_INC
             PUSHLOCALPAGE RETURN
+        get:
+            PUSHSTRUCTPAGE PUSH 0 REF PUSHLOCALPAGE PUSH 0 REF PLUS
+            PUSHLOCALPAGE PUSH 0 PUSH 50 ASSIGN POP
+            RETURN
+        twice:
+            PUSHSTRUCTPAGE PUSH 8 CALLMETHOD 0
+            PUSHSTRUCTPAGE PUSH 8 CALLMETHOD 0 PLUS
+            PUSHSTRUCTPAGE PUSH 0 REF PLUS
+            RETURN
     )",
                                         R"("self" int () at self, "fresh" int (int n) at fresh { int x },
-                                           "outer" int () at outer, "keep" int () at keep { int v },)",
+                                           "outer" int () at outer, "keep" int () at keep { int v },
+                                           "S@get" int () at get { int y }, "S@twice" int () at twice,)",
                                         "globals { int own, int first, int again, int nested, int kept, "
-                                        "int later, int value }");
+                                        "int later, int value, struct S object, int sum } "
+                                        "structs { \"S\" { int x } }");
     const auto run = [&program](bool profiled) {
         CMachine machine(program);
         EXPECT_TRUE(machine.Initialize());
@@ -144,9 +157,12 @@ TEST(JaffaVMCalls, CallsHandOutTheSamePagesWhetherProfiledOrNot)
         machine.VM().RunUntilMessagePump();
         EXPECT_TRUE(machine.Reports().empty());
         std::vector<std::int32_t> seen;
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < 9; ++i)
             seen.push_back(machine.Global(i));
-        seen.push_back(machine.VM().GetPageTable().CountPages());
+        const CPageTable& pages = machine.VM().GetPageTable();
+        seen.push_back(pages.CountPages());
+        seen.push_back(pages.GetPage(machine.Global(7))->GetRefCount());
+        seen.push_back(machine.VM().GetStructPageStack().Count());
         return seen;
     };
     const std::vector<std::int32_t> seen = run(false);
@@ -156,6 +172,9 @@ TEST(JaffaVMCalls, CallsHandOutTheSamePagesWhetherProfiledOrNot)
     EXPECT_NE(seen[3], seen[0]) << "a nested call has a page of its own";
     EXPECT_NE(seen[5], seen[4]) << "a kept page keeps its number";
     EXPECT_EQ(seen[6], 7);
+    EXPECT_EQ(seen[8], 90) << "each method call runs on its object with fresh variables";
+    EXPECT_EQ(seen[10], 1) << "the object's reference is given back";
+    EXPECT_EQ(seen[11], 0);
 }
 
 // A struct global, its method and a call of it on the global's page.
