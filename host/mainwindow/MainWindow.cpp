@@ -54,6 +54,9 @@ constexpr const char* kFullScreenFailed = "\x83\x74\x83\x8B\x83\x58\x83\x4E\x83\
 constexpr const char* kScaleFailed = "\x89\xe6\x96\xca\x83\x58\x83\x50\x81\x5b\x83\x8b\x82\xcc\x95\xcf\x8d\x58"
                                      "\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
 
+// Larger than the largest window any display here can show.
+constexpr int kMaxSavedSide = 16384;
+
 // A key or mouse button that went down or up: the pump lets the script see
 // each of these on its own.
 bool StopsPump(std::uint32_t message)
@@ -156,10 +159,11 @@ CMainWindow::EPlacement CMainWindow::PlaceWindow(const SPlaceRequest& request)
     const WindowHandle window = m_window.GetHandle();
     if (!window)
         return NoWindow;
-    // A saved placement without a size is none: it would make a window of
-    // nothing.
+    // A saved size of nothing, or beyond any screen, is damage, not a
+    // placement.
     const bool useSaved = !request.ignoreSaved && IsOptionOn(CWindowSetting::kRestorePlacement) &&
-                          m_setting.width > 0 && m_setting.height > 0;
+                          m_setting.width > 0 && m_setting.height > 0 && m_setting.width <= kMaxSavedSide &&
+                          m_setting.height <= kMaxSavedSide;
     common::CSize wanted = m_fullScreen             ? m_clientSize
                            : request.useGivenSize    ? request.size
                            : useSaved                ? common::CSize(m_setting.width, m_setting.height)

@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -636,11 +637,13 @@ TEST_F(MainWindow, SavedPlacementIsRestoredWhenAsked)
     EXPECT_TRUE(window->ResetWindowPlacement());
     EXPECT_EQ(Client(), common::CSize(1920, 1080));
 
-    // A saved placement without a size is none.
-    stored.width = 0;
-    ASSERT_TRUE(stored.Save());
-    Reopen();
-    EXPECT_EQ(Client(), common::CSize(1920, 1080));
+    // A saved placement of no size, or of a size beyond any screen, is none.
+    for (const std::int32_t width : {0, -5, 16385, INT32_MAX}) {
+        stored.width = width;
+        ASSERT_TRUE(stored.Save());
+        Reopen();
+        EXPECT_EQ(Client(), common::CSize(1920, 1080)) << width;
+    }
 }
 
 TEST_F(MainWindow, WebAddressesAreAskedForOutOfFullScreen)
