@@ -364,6 +364,25 @@ void CJaffaVM::Interpret(ELoop loop)
             }                                                                                                    \
         }                                                                                                        \
     } while (0)
+// The variables looked up next are most likely the current call's.
+#define CACHE_LOCAL_PAGE(local)                                                                                  \
+    do {                                                                                                         \
+        cachedPage = m_localStack.Top();                                                                         \
+        cachedSlots = (local)->Vars();                                                                           \
+        cachedCount = static_cast<std::uint32_t>((local)->GetVarCount());                                        \
+    } while (0)
+// Into a call EnterPlainCall can make, taking its words and the `popped`
+// words below them off the stack; else on to the instruction's own handler.
+#define ENTER_PLAIN_CALL(function, thisPage, words, popped)                                                      \
+    do {                                                                                                         \
+        const auto back = static_cast<std::int32_t>(ip + kOperandBytes - codeStart);                             \
+        if (CFuncPage* local = EnterPlainCall((function), (thisPage), sp - (words), back)) {                     \
+            sp -= (popped);                                                                                      \
+            ip = codeStart + (function).address;                                                                 \
+            CACHE_LOCAL_PAGE(local);                                                                             \
+            NEXT();                                                                                              \
+        }                                                                                                        \
+    } while (0)
 #define HEAVY(name, expression)                                                                                  \
     L_##name : CALL(expression);
 
@@ -599,17 +618,8 @@ L_CALLFUNC: {
     if (number < functions.size()) {
         const SFunction& function = functions[number];
         const std::int32_t count = function.argumentCount;
-        if (count >= 0 && count <= kMaxArgumentWords && count <= sp - base) {
-            const auto back = static_cast<std::int32_t>(ip + kOperandBytes - codeStart);
-            if (CFuncPage* local = EnterPlainCall(function, -1, sp - count, back)) {
-                sp -= count;
-                ip = codeStart + function.address;
-                cachedPage = m_localStack.Top();
-                cachedSlots = local->Vars();
-                cachedCount = static_cast<std::uint32_t>(local->GetVarCount());
-                NEXT();
-            }
-        }
+        if (count >= 0 && count <= kMaxArgumentWords && count <= sp - base)
+            ENTER_PLAIN_CALL(function, -1, count, count);
     }
     CALL(ExecCallFunc());
 }
@@ -620,11 +630,8 @@ L_RETURN: {
         CALL(ExecReturn());
     // The page left may come back under its number as another's.
     cachedPage = -1;
-    if (m_localPage) {
-        cachedPage = m_localStack.Top();
-        cachedSlots = m_localPage->Vars();
-        cachedCount = static_cast<std::uint32_t>(m_localPage->GetVarCount());
-    }
+    if (m_localPage)
+        CACHE_LOCAL_PAGE(m_localPage);
     ip = codeStart + address;
     if (nestedRunEnded)
         CALL(true);
@@ -638,18 +645,8 @@ L_CALLMETHOD: {
         const std::vector<SFunction>& functions = m_program.Functions();
         const auto number = static_cast<std::uint32_t>(sp[-count - 1]);
         const std::int32_t thisPage = sp[-count - 2];
-        if (number < functions.size() && functions[number].argumentCount == count && thisPage != -1) {
-            const SFunction& function = functions[number];
-            const auto back = static_cast<std::int32_t>(ip + kOperandBytes - codeStart);
-            if (CFuncPage* local = EnterPlainCall(function, thisPage, sp - count, back)) {
-                sp -= count + 2;
-                ip = codeStart + function.address;
-                cachedPage = m_localStack.Top();
-                cachedSlots = local->Vars();
-                cachedCount = static_cast<std::uint32_t>(local->GetVarCount());
-                NEXT();
-            }
-        }
+        if (number < functions.size() && functions[number].argumentCount == count && thisPage != -1)
+            ENTER_PLAIN_CALL(functions[number], thisPage, count, count + 2);
     }
     CALL(ExecCallMethod());
 }
@@ -731,6 +728,8 @@ done:
     return;
 
 #undef HEAVY
+#undef ENTER_PLAIN_CALL
+#undef CACHE_LOCAL_PAGE
 #undef VARIABLE_SHORTCUT
 #undef FLOAT_COMPOUND
 #undef STEP
