@@ -1,8 +1,10 @@
 ; The sample game. It shows what merel runs today: the script machine
 ; computes a few things, tells them through the "system" library's notice
-; (function 15, a box, or standard output under the switch "C"), ends the
-; game through function 3 and lets the window's messages through until the
-; window has closed.
+; (function 15, a box, or standard output under the switch "C"), counts its
+; runs in a global save file of the save folder, saves its whole state to a
+; resume image in memory and comes back to it, ends the game through
+; function 3 and lets the window's messages through until the window has
+; closed.
 version 12
 gameversion 100
 main "main"
@@ -13,6 +15,9 @@ functions {
     "message::detail::GetMessageSpeedRate" float () at rate_body,
     "message::detail::GetReadMessageTextColor" void (ref int r, void, ref int g, void, ref int b, void) at color_body,
 }
+
+objgroups { "progress" }
+globals { int runs second "runs" group 0, int count, int saved, int loaded }
 
 libraries { "system" }
 
@@ -36,6 +41,37 @@ sum_loop:
     JUMP sum_loop
 sum_done:
     S_PUSH "1 + 2 + ... + 10 = %d"
+    PUSHLOCALPAGE PUSH 1 REF
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+
+    ; The run counter lives in a global save file: read it (a first run
+    ; finds none), count this run and write it back.
+    S_PUSH "sample" S_PUSH "progress.sav" S_PUSH "progress" PUSHGLOBALPAGE PUSH 1
+    CALLHLL "system" "GroupLoad" void POP
+    PUSHGLOBALPAGE PUSH 0 INC
+    S_PUSH "sample" S_PUSH "progress.sav" S_PUSH "progress" PUSHGLOBALPAGE PUSH 1
+    CALLHLL "system" "GroupSave" void POP
+    S_PUSH "run number %d of this game"
+    PUSHGLOBALPAGE PUSH 0 REF
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+
+    ; A resume image in memory: the save call answers 1; after the load
+    ; the script is back right after it, with the answer 0 and the sum as
+    ; it was when saved.
+    PUSHGLOBALPAGE PUSH 2
+    S_PUSH "sample" S_PUSH "<memory>sample" PUSHGLOBALPAGE PUSH 3
+    CALLHLL "system" "ResumeSave" void
+    ASSIGN
+    JUMP_IF_ZERO resumed
+    PUSHLOCALPAGE PUSH 1 PUSH 0 ASSIGN POP
+    S_PUSH "sample" S_PUSH "<memory>sample"
+    CALLHLL "system" "ResumeLoad" void
+resumed:
+    S_PUSH "back from the resume image: the sum is still %d"
     PUSHLOCALPAGE PUSH 1 REF
     S_MOD 2
     CALLHLL "system" "Error" string

@@ -137,11 +137,22 @@ TEST(GameScript, TheSampleGameRuns)
     CGameProcess game;
     std::filesystem::remove_all(game.GameHostPath());
     std::filesystem::copy(MEREL_SAMPLE_GAME, game.GameHostPath());
-    EXPECT_EQ(game.Run({"-C=1"}), 0);
+    // The sample's single-instance lock has a fixed name: keep it apart from
+    // a sample game that may be running beside the tests.
+    const std::string runtime = game.Folder().HostPath("run");
+    std::filesystem::create_directory(runtime);
+    const std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtime};
+    EXPECT_EQ(game.Run({"-C=1"}, environment), 0);
     const std::string output = game.Output();
     EXPECT_NE(output.find(Notice("6 x 7 = 42")), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("1 + 2 + ... + 10 = 55")), std::string::npos) << output;
+    EXPECT_NE(output.find(Notice("run number 1 of this game")), std::string::npos) << output;
+    EXPECT_NE(output.find(Notice("back from the resume image: the sum is still 55")), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("merel runs the sample game")), std::string::npos) << output;
+
+    // The run counter was kept in the save folder.
+    EXPECT_EQ(game.Run({"-C=1"}, environment), 0);
+    EXPECT_NE(game.Output().find(Notice("run number 2 of this game")), std::string::npos) << game.Output();
 }
 
 } // namespace
