@@ -64,13 +64,11 @@ bool CMsgSkip::Load()
         return savedata::ReportLoadFailure(path);
 
     fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
-    std::string tag;
     std::int32_t version = 0;
     std::string storedText;
     std::int32_t fileCount = 0;
     std::int32_t bitBytes = 0;
-    if (!reader.ReadCString(tag) || tag != kTag || !reader.ReadInt32(version) || version != kVersion ||
-        !reader.ReadCString(storedText))
+    if (!reader.ReadTaggedHeader(kTag, kVersion, kVersion, version) || !reader.ReadCString(storedText))
         return false;
     m_storedText = std::move(storedText);
     if (!reader.ReadInt32(fileCount) || !reader.ReadInt32(bitBytes) || bitBytes <= 0 ||

@@ -42,12 +42,10 @@ EImageRead ReadCompressedSaveImage(const std::vector<std::uint8_t>& image, const
                                    std::vector<std::uint8_t>& body)
 {
     fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
-    std::string fileTag;
     std::int32_t version = 0;
     std::int32_t bodySize = 0;
     std::int32_t compressedSize = 0;
-    if (!reader.ReadCString(fileTag) || fileTag != tag || !reader.ReadInt32(version) || version != kVersion ||
-        !reader.ReadInt32(bodySize) || !reader.ReadInt32(compressedSize))
+    if (!reader.ReadTaggedHeader(tag, kVersion, kVersion, version) || !reader.ReadInt32(bodySize) || !reader.ReadInt32(compressedSize))
         return EImageRead::Failed;
     if (bodySize == 0 || compressedSize == 0)
         return EImageRead::NoBody;

@@ -60,9 +60,8 @@ bool CVSFile::OpenRead(std::string_view name)
         return true;
     auto cursor = std::make_unique<fileimage::CFileImageAnalyser>(m_readBuffer.data(),
                                                                   m_readBuffer.data() + m_readBuffer.size());
-    std::string tag;
     std::int32_t version = 0;
-    if (!cursor->ReadCString(tag) || tag != kTag || !cursor->ReadInt32(version) || version != kVersion) {
+    if (!cursor->ReadTaggedHeader(kTag, kVersion, kVersion, version)) {
         m_readBuffer.clear();
         return false;
     }

@@ -102,4 +102,16 @@ float CFileImageAnalyser::GetFloat()
     return value;
 }
 
+bool CFileImageAnalyser::ReadTaggedHeader(std::string_view tag, std::int32_t lowest, std::int32_t highest,
+                                          std::int32_t& version)
+{
+    std::string fileTag;
+    std::int32_t fileVersion = 0;
+    if (!ReadCString(fileTag) || fileTag != tag || !ReadInt32(fileVersion) || fileVersion < lowest ||
+        fileVersion > highest)
+        return false;
+    version = fileVersion;
+    return true;
+}
+
 } // namespace fileimage

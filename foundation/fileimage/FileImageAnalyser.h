@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     // without moving at the end, and moves to the end when no NUL follows.
     bool ReadCString(std::string& text);
     bool ReadBytes(void* destination, int count);
+    // The head of a settings or save file: its tag text with NUL, then an
+    // int32 version that must lie in [lowest, highest].
+    bool ReadTaggedHeader(std::string_view tag, std::int32_t lowest, std::int32_t highest, std::int32_t& version);
 
     // Fills every element of the vector in order; the vector's present size
     // is the count. Elements are 4-byte values (int32, uint32, float).

@@ -44,9 +44,8 @@ bool CMouseCursor::Load()
         return savedata::ReportLoadFailure(kFileName);
 
     fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
-    std::string tag;
     std::int32_t version = 0;
-    if (!reader.ReadCString(tag) || tag != kTag || !reader.ReadInt32(version) || version < 0 || version > kVersion)
+    if (!reader.ReadTaggedHeader(kTag, 0, kVersion, version))
         return false;
     if (!ReadFlag(reader, m_settings[kHideWhenIdle]))
         return false;

@@ -52,9 +52,8 @@ bool CWindowSetting::Load()
         return savedata::ReportLoadFailure(kFileName);
 
     fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
-    std::string tag;
     std::int32_t version = 0;
-    if (!reader.ReadCString(tag) || tag != kTag || !reader.ReadInt32(version) || version < 0 || version > kVersion)
+    if (!reader.ReadTaggedHeader(kTag, 0, kVersion, version))
         return false;
     if (!ReadFlag(reader, m_options[kWindowedFullScreen]) || !reader.ReadInt32(m_options[kPresentMode]))
         return false;
