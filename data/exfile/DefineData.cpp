@@ -11,14 +11,53 @@
 
 namespace exfile {
 
+struct CDefineData::SParts {
+    std::string name;
+    std::string toolVariable;
+    std::unique_ptr<CDefineDataTable> table;
+    std::unique_ptr<CDefineDataArray> array;
+    std::unique_ptr<CDefineDataTree> tree;
+};
+
 CDefineData::CDefineData(std::string_view name, int line)
-    : m_name(ScrambleEXString(name)), m_int(ScrambleEXInt(0)), m_float(ScrambleEXInt(0)), m_line(line)
+    : m_int(ScrambleEXInt(0)), m_float(ScrambleEXInt(0)), m_line(line)
 {
+    if (!name.empty())
+        Parts().name = ScrambleEXString(name);
 }
 
 CDefineData::~CDefineData() = default;
 CDefineData::CDefineData(CDefineData&&) noexcept = default;
 CDefineData& CDefineData::operator=(CDefineData&&) noexcept = default;
+
+CDefineData::SParts& CDefineData::Parts()
+{
+    if (!m_parts)
+        m_parts = std::make_unique<SParts>();
+    return *m_parts;
+}
+
+const std::string& CDefineData::GetScrambledName() const
+{
+    static const std::string unnamed;
+    return m_parts ? m_parts->name : unnamed;
+}
+
+std::string CDefineData::GetToolVariableName() const
+{
+    return m_parts ? UnscrambleEXString(m_parts->toolVariable) : std::string();
+}
+
+void CDefineData::SetToolVariableName(std::string_view name)
+{
+    if (m_parts || !name.empty())
+        Parts().toolVariable = ScrambleEXString(name);
+}
+
+CDefineDataTree* CDefineData::GetTree() const
+{
+    return m_parts ? m_parts->tree.get() : nullptr;
+}
 
 void CDefineData::SetType(int type)
 {
@@ -57,48 +96,51 @@ void CDefineData::Assign(std::string_view value)
 
 CDefineDataTable& CDefineData::GetTable()
 {
-    if (!m_table)
-        m_table = std::make_unique<CDefineDataTable>();
-    return *m_table;
+    SParts& parts = Parts();
+    if (!parts.table)
+        parts.table = std::make_unique<CDefineDataTable>();
+    return *parts.table;
 }
 
 CDefineDataArray& CDefineData::GetArray()
 {
-    if (!m_array)
-        m_array = std::make_unique<CDefineDataArray>();
-    return *m_array;
+    SParts& parts = Parts();
+    if (!parts.array)
+        parts.array = std::make_unique<CDefineDataArray>();
+    return *parts.array;
 }
 
 const CDefineDataTable& CDefineData::GetTable() const
 {
     static const CDefineDataTable empty;
-    return m_table ? *m_table : empty;
+    return m_parts && m_parts->table ? *m_parts->table : empty;
 }
 
 const CDefineDataArray& CDefineData::GetArray() const
 {
     static const CDefineDataArray empty;
-    return m_array ? *m_array : empty;
+    return m_parts && m_parts->array ? *m_parts->array : empty;
 }
 
 CDefineDataTree& CDefineData::GetOrCreateTree()
 {
-    if (!m_tree)
-        m_tree = std::make_unique<CDefineDataTree>(GetName());
-    return *m_tree;
+    SParts& parts = Parts();
+    if (!parts.tree)
+        parts.tree = std::make_unique<CDefineDataTree>(GetName());
+    return *parts.tree;
 }
 
 void CDefineData::SwapContents(CDefineData& other) noexcept
 {
-    std::swap(m_toolVariable, other.m_toolVariable);
+    // The names live with the parts but stay with their definitions.
+    if (m_parts || other.m_parts)
+        std::swap(Parts().name, other.Parts().name);
     std::swap(m_type, other.m_type);
     std::swap(m_openForAdditions, other.m_openForAdditions);
     std::swap(m_int, other.m_int);
     std::swap(m_float, other.m_float);
     std::swap(m_string, other.m_string);
-    std::swap(m_table, other.m_table);
-    std::swap(m_array, other.m_array);
-    std::swap(m_tree, other.m_tree);
+    std::swap(m_parts, other.m_parts);
     std::swap(m_line, other.m_line);
 }
 

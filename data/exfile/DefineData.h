@@ -27,11 +27,11 @@ public:
     CDefineData(CDefineData&&) noexcept;
     CDefineData& operator=(CDefineData&&) noexcept;
 
-    std::string GetName() const { return UnscrambleEXString(m_name); }
-    const std::string& GetScrambledName() const { return m_name; }
+    std::string GetName() const { return UnscrambleEXString(GetScrambledName()); }
+    const std::string& GetScrambledName() const;
     // The authoring tool's constant the text form took the value from.
-    std::string GetToolVariableName() const { return UnscrambleEXString(m_toolVariable); }
-    void SetToolVariableName(std::string_view name) { m_toolVariable = ScrambleEXString(name); }
+    std::string GetToolVariableName() const;
+    void SetToolVariableName(std::string_view name);
     int GetLine() const { return m_line; }
 
     int GetType() const { return m_type; }
@@ -50,7 +50,7 @@ public:
     void SetInt(int value);
     void SetFloat(float value);
     // Leaves the type to the caller.
-    void SetString(std::string_view value) { m_string = ScrambleEXString(value); }
+    void SetString(std::string_view value) { AssignScrambledEXString(m_string, value); }
     // The value with its type: int, float or string.
     void Assign(std::int32_t value) { SetInt(value); }
     void Assign(float value) { SetFloat(value); }
@@ -63,7 +63,7 @@ public:
     const CDefineDataTable& GetTable() const;
     const CDefineDataArray& GetArray() const;
     // Null until made.
-    CDefineDataTree* GetTree() const { return m_tree.get(); }
+    CDefineDataTree* GetTree() const;
     // The root carries the definition's name.
     CDefineDataTree& GetOrCreateTree();
 
@@ -79,19 +79,21 @@ public:
     void ReadString(IString* out, const char* defaultValue) const;
 
 private:
-    std::string m_name;
-    std::string m_toolVariable;
+    struct SParts;
+
+    SParts& Parts();
+
+    std::string m_string;
     int m_type = kEXNone;
     bool m_openForAdditions = false;
     std::uint32_t m_int;
     std::uint32_t m_float;
-    std::string m_string;
-    // Made on demand: most definitions are single values, and every cell of
-    // a table is a definition.
-    std::unique_ptr<CDefineDataTable> m_table;
-    std::unique_ptr<CDefineDataArray> m_array;
-    std::unique_ptr<CDefineDataTree> m_tree;
     int m_line;
+    // The name, table, array, tree and tool name, made on demand in one
+    // block: most definitions are single values, every cell of a table is an
+    // unnamed definition, and a large file holds hundreds of thousands of
+    // them.
+    std::unique_ptr<SParts> m_parts;
 };
 
 } // namespace exfile

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace exfile {
@@ -33,13 +35,16 @@ bool ReadUInt32(fileimage::CFileImageAnalyser& in, std::uint32_t& value)
 }
 
 // A u32 length and that many bytes, whose text up to the first NUL is the
-// string.
-bool ReadLengthString(fileimage::CFileImageAnalyser& in, std::string& text)
+// string. The view points into the unpacked stream, so values are scrambled
+// straight into their definitions without a copy between.
+bool ReadLengthView(fileimage::CFileImageAnalyser& in, std::string_view& text)
 {
     std::uint32_t length = 0;
     if (!ReadUInt32(in, length) || length > in.Remaining())
         return false;
-    return in.ReadString(text, static_cast<int>(length));
+    const std::string_view field(reinterpret_cast<const char*>(in.GetCursor()), length);
+    text = field.substr(0, field.find('\0'));
+    return in.Skip(static_cast<int>(length));
 }
 
 // Reads an int, float or string value and hands it to store; false for any
@@ -56,8 +61,8 @@ bool ReadScalar(fileimage::CFileImageAnalyser& in, int type, TStore store)
         return in.ReadFloat(value) && (store(value), true);
     }
     if (type == kEXString) {
-        std::string value;
-        return ReadLengthString(in, value) && (store(std::string_view(value)), true);
+        std::string_view value;
+        return ReadLengthView(in, value) && (store(value), true);
     }
     return false;
 }
@@ -116,12 +121,12 @@ bool CEXBinaryAnalyser::ReadData(CCursor& image, std::string& unpacked)
         m_log.AddLine(kMsgDataReadFailed);
         return false;
     }
-    std::vector<std::uint8_t> packed(image.GetCursor(), image.GetCursor() + packedSize);
-    UnscrambleEXData(packed.data(), packed.size());
+    const auto packed = std::make_unique_for_overwrite<std::uint8_t[]>(packedSize);
+    UnscrambleEXData(image.GetCursor(), packed.get(), packedSize);
     unpacked.assign(unpackedSize, '\0');
     nutria::CZlibDecompressorHolder decompressor;
     decompressor.Create();
-    if (!decompressor->Decompress(unpacked.data(), static_cast<int>(unpackedSize), packed.data(),
+    if (!decompressor->Decompress(unpacked.data(), static_cast<int>(unpackedSize), packed.get(),
                                   static_cast<int>(packedSize))) {
         m_log.AddLine(kMsgDataReadFailed);
         return false;
@@ -143,8 +148,8 @@ bool CEXBinaryAnalyser::ReadEntry(CCursor& entries)
         m_log.AddLine(kMsgDataReadFailed);
         return false;
     }
-    std::string name;
-    if (!ReadLengthString(entries, name))
+    std::string_view name;
+    if (!ReadLengthView(entries, name))
         return false;
     if (m_definitions.Exists(name)) {
         m_log.AddLine(kMsgDuplicateDefinition);
@@ -152,7 +157,7 @@ bool CEXBinaryAnalyser::ReadEntry(CCursor& entries)
     }
     CDefineData& definition = m_definitions.GetOrCreate(name, -1);
     if (!ReadValue(entries, type, definition, 0)) {
-        m_log.AddLine(FormatString(kMsgDataReadFailedAt, name.c_str()));
+        m_log.AddLine(FormatString(kMsgDataReadFailedAt, std::string(name).c_str()));
         return false;
     }
     return true;
@@ -199,10 +204,10 @@ bool CEXBinaryAnalyser::ReadFormats(CCursor& in, CDefineDataTable& table)
     CFormatDataList& formats = table.GetFormats();
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t type = 0;
-        std::string name;
+        std::string_view name;
         std::int32_t hasDefault = 0;
         std::int32_t key = 0;
-        if (!in.ReadInt32(type) || !ReadLengthString(in, name) || !in.ReadInt32(hasDefault) || !in.ReadInt32(key))
+        if (!in.ReadInt32(type) || !ReadLengthView(in, name) || !in.ReadInt32(hasDefault) || !in.ReadInt32(key))
             return false;
         if (formats.Contains(name) || (key == 1 && formats.HasKey()))
             return false;
@@ -270,8 +275,8 @@ bool CEXBinaryAnalyser::ReadArray(CCursor& in, CDefineData& target, int depth)
 bool CEXBinaryAnalyser::ReadTree(CCursor& in, CDefineData& target, int depth)
 {
     target.SetType(kEXTree);
-    std::string ignored;
-    if (!ReadLengthString(in, ignored))
+    std::string_view ignored;
+    if (!ReadLengthView(in, ignored))
         return false;
     return ReadTreeNode(in, target.GetOrCreateTree(), depth);
 }
@@ -284,8 +289,8 @@ bool CEXBinaryAnalyser::ReadTreeNode(CCursor& in, CDefineDataTree& node, int dep
     if (kind == 1) {
         std::int32_t type = 0;
         std::int32_t marker = 0;
-        std::string ignored;
-        if (!in.ReadInt32(type) || !in.ReadInt32(marker) || marker == 0 || !ReadLengthString(in, ignored))
+        std::string_view ignored;
+        if (!in.ReadInt32(type) || !in.ReadInt32(marker) || marker == 0 || !ReadLengthView(in, ignored))
             return false;
         if (!ReadValue(in, type, node.GetOrCreateValue(-1), depth)) {
             m_log.AddLine(FormatString(kMsgDataReadFailedAt, node.GetName().c_str()));
@@ -296,8 +301,8 @@ bool CEXBinaryAnalyser::ReadTreeNode(CCursor& in, CDefineDataTree& node, int dep
     if (!in.ReadInt32(children))
         return false;
     for (std::int32_t i = 0; i < children; ++i) {
-        std::string name;
-        if (!ReadLengthString(in, name))
+        std::string_view name;
+        if (!ReadLengthView(in, name))
             return false;
         if (depth >= kMaxEXNestingDepth)
             return false;

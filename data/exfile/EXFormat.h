@@ -54,6 +54,8 @@ inline constexpr std::uint64_t kMaxEXTextTokens = 1u << 22;
 // Whole groups of four bytes XOR-ed with the key; the last one to three
 // bytes stay plain. Its own inverse.
 std::string ScrambleEXString(std::string_view text);
+// The same into text, reusing its buffer.
+void AssignScrambledEXString(std::string& text, std::string_view plain);
 inline std::string UnscrambleEXString(std::string_view text) { return ScrambleEXString(text); }
 // Each of the four bytes XOR-ed with the key; its own inverse.
 constexpr std::uint32_t ScrambleEXInt(std::uint32_t value)
@@ -63,6 +65,8 @@ constexpr std::uint32_t ScrambleEXInt(std::uint32_t value)
 
 // The reader's step over the packed stream: each byte rotated right.
 void UnscrambleEXData(std::uint8_t* bytes, std::size_t count);
+// The same step from one buffer into another of count bytes.
+void UnscrambleEXData(const std::uint8_t* from, std::uint8_t* to, std::size_t count);
 // The maker's step: each byte rotated left.
 void ScrambleEXData(std::uint8_t* bytes, std::size_t count);
 

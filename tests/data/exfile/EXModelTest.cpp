@@ -48,9 +48,37 @@ TEST(EXModel, RotationKeepsTheBitCountAndIsUndone)
         moved += bytes[i] != i;
     }
     EXPECT_GT(moved, 200);
+    // Undone in place, and from one buffer into another.
+    std::uint8_t copied[256];
+    UnscrambleEXData(bytes, copied, sizeof bytes);
     UnscrambleEXData(bytes, sizeof bytes);
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(bytes[i], i);
+        EXPECT_EQ(copied[i], i);
+    }
+}
+
+TEST(EXModel, SwappedContentsLeaveTheNamesBehind)
+{
+    // One side named, one not: the name must not travel with the rest.
+    CDefineData named("named", 3);
+    named.SetInt(7);
+    named.SetToolVariableName("TOOL");
+    named.GetArray().AddElement(-1).SetInt(1);
+    CDefineData unnamed("", 9);
+    unnamed.Assign(std::string_view("text"));
+    named.SwapContents(unnamed);
+    EXPECT_EQ(named.GetName(), "named");
+    EXPECT_EQ(unnamed.GetName(), "");
+    EXPECT_EQ(named.GetType(), kEXString);
+    EXPECT_EQ(named.GetStringValue(), "text");
+    EXPECT_EQ(named.GetToolVariableName(), "");
+    EXPECT_EQ(named.GetArray().Size(), 0);
+    EXPECT_EQ(named.GetLine(), 9);
+    EXPECT_EQ(unnamed.GetInt(), 7);
+    EXPECT_EQ(unnamed.GetToolVariableName(), "TOOL");
+    EXPECT_EQ(unnamed.GetArray().Size(), 1);
+    EXPECT_EQ(unnamed.GetLine(), 3);
 }
 
 TEST(EXModel, PathsSplitAtDotsOutsideQuotesOnly)
