@@ -11,19 +11,11 @@
 
 namespace exfile {
 
-struct CDefineData::SParts {
-    std::string name;
-    std::string toolVariable;
-    std::unique_ptr<CDefineDataTable> table;
-    std::unique_ptr<CDefineDataArray> array;
-    std::unique_ptr<CDefineDataTree> tree;
-};
+CDefineData::SParts::~SParts() = default;
 
-CDefineData::CDefineData(std::string_view name, int line)
-    : m_int(ScrambleEXInt(0)), m_float(ScrambleEXInt(0)), m_line(line)
+void CDefineData::SetName(std::string_view name)
 {
-    if (!name.empty())
-        Parts().name = ScrambleEXString(name);
+    AssignScrambledEXString(Parts().name, name);
 }
 
 CDefineData::~CDefineData() = default;

@@ -22,7 +22,13 @@ class CDefineDataTree;
 class CDefineData {
 public:
     // Type 0, no value yet. line is -1 where there is no text line.
-    CDefineData(std::string_view name, int line);
+    // Inline: every cell of a table is one, made by the thousand.
+    CDefineData(std::string_view name, int line)
+        : m_int(ScrambleEXInt(0)), m_float(ScrambleEXInt(0)), m_line(line)
+    {
+        if (!name.empty())
+            SetName(name);
+    }
     ~CDefineData();
     CDefineData(CDefineData&&) noexcept;
     CDefineData& operator=(CDefineData&&) noexcept;
@@ -79,9 +85,18 @@ public:
     void ReadString(IString* out, const char* defaultValue) const;
 
 private:
-    struct SParts;
+    struct SParts {
+        ~SParts();
+
+        std::string name;
+        std::string toolVariable;
+        std::unique_ptr<CDefineDataTable> table;
+        std::unique_ptr<CDefineDataArray> array;
+        std::unique_ptr<CDefineDataTree> tree;
+    };
 
     SParts& Parts();
+    void SetName(std::string_view name);
 
     std::string m_string;
     int m_type = kEXNone;

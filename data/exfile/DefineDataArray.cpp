@@ -4,11 +4,6 @@
 
 namespace exfile {
 
-CDefineData& CDefineDataArray::AddElement(int line)
-{
-    return m_elements.emplace_back(std::string_view(), line);
-}
-
 const CDefineData* CDefineDataArray::At(int index) const
 {
     if (index < 0 || index >= Size())

@@ -18,7 +18,7 @@ public:
 
     // A new element of type 0 at the end. The reference lasts until the next
     // element is added.
-    CDefineData& AddElement(int line);
+    CDefineData& AddElement(int line) { return m_elements.emplace_back(std::string_view(), line); }
     // Null outside 0 .. count - 1.
     const CDefineData* At(int index) const;
     CDefineData* At(int index);

@@ -2,22 +2,12 @@
 
 #include "foundation/fileimage/ImageBytes.h"
 
-#include <bit>
-
 namespace fileimage {
 
 CFileImageAnalyser::CFileImageAnalyser(const void* start, const void* end)
     : m_cursor(static_cast<const std::uint8_t*>(start))
     , m_end(detail::CheckedEnd(start, end))
 {
-}
-
-bool CFileImageAnalyser::Skip(int count)
-{
-    if (count < 0 || static_cast<std::size_t>(count) > Remaining())
-        return false;
-    m_cursor += count;
-    return true;
 }
 
 bool CFileImageAnalyser::ReadInt8(std::int8_t& value)
@@ -33,24 +23,6 @@ bool CFileImageAnalyser::ReadBool(bool& value)
     if (Remaining() < 1)
         return false;
     value = *m_cursor++ == 1;
-    return true;
-}
-
-bool CFileImageAnalyser::ReadInt32(std::int32_t& value)
-{
-    if (Remaining() < 4)
-        return false;
-    value = detail::LoadInt32(m_cursor);
-    m_cursor += 4;
-    return true;
-}
-
-bool CFileImageAnalyser::ReadFloat(float& value)
-{
-    std::int32_t bits;
-    if (!ReadInt32(bits))
-        return false;
-    value = std::bit_cast<float>(bits);
     return true;
 }
 

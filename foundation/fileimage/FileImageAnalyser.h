@@ -20,12 +20,33 @@ public:
     CFileImageAnalyser(const void* start, const void* end);
     virtual ~CFileImageAnalyser() = default;
 
-    bool Skip(int count);
+    // Inline: the loaders of large files call these once per field.
+    bool Skip(int count)
+    {
+        if (count < 0 || static_cast<std::size_t>(count) > Remaining())
+            return false;
+        m_cursor += count;
+        return true;
+    }
     bool ReadInt8(std::int8_t& value);
     // True only for the byte 1.
     bool ReadBool(bool& value);
-    bool ReadInt32(std::int32_t& value);
-    bool ReadFloat(float& value);
+    bool ReadInt32(std::int32_t& value)
+    {
+        if (Remaining() < 4)
+            return false;
+        std::memcpy(&value, m_cursor, 4);
+        m_cursor += 4;
+        return true;
+    }
+    bool ReadFloat(float& value)
+    {
+        if (Remaining() < 4)
+            return false;
+        std::memcpy(&value, m_cursor, 4);
+        m_cursor += 4;
+        return true;
+    }
     // A fixed text field of `length` bytes: the text before its first NUL.
     bool ReadString(std::string& text, int length);
     // The text before the next NUL; the cursor moves past the NUL. Fails
