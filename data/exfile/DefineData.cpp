@@ -13,6 +13,8 @@ namespace exfile {
 
 CDefineData::SParts::~SParts() = default;
 
+static_assert(sizeof(CDefineData) <= 56, "table cells are made by the hundred thousand");
+
 void CDefineData::SetName(std::string_view name)
 {
     AssignScrambledEXString(Parts().name, name);
@@ -53,7 +55,7 @@ CDefineDataTree* CDefineData::GetTree() const
 
 void CDefineData::SetType(int type)
 {
-    m_type = type;
+    m_type = static_cast<std::uint8_t>(type);
     if (type == kEXTree)
         GetOrCreateTree();
 }

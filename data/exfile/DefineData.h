@@ -99,11 +99,12 @@ private:
     void SetName(std::string_view name);
 
     std::string m_string;
-    int m_type = kEXNone;
-    bool m_openForAdditions = false;
     std::uint32_t m_int;
     std::uint32_t m_float;
     int m_line;
+    // A type code (EEXType) in one byte, so that a cell fits in 56.
+    std::uint8_t m_type = kEXNone;
+    bool m_openForAdditions = false;
     // The name, table, array, tree and tool name, made on demand in one
     // block: most definitions are single values, every cell of a table is an
     // unnamed definition, and a large file holds hundreds of thousands of

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -77,10 +78,11 @@ bool CEXBinaryAnalyser::Analyse(const std::uint8_t* bytes, std::size_t size)
     int count = 0;
     if (!ReadHeader(image, count))
         return false;
-    std::string unpacked;
-    if (!ReadData(image, unpacked))
+    std::unique_ptr<std::uint8_t[]> unpacked;
+    std::size_t unpackedSize = 0;
+    if (!ReadData(image, unpacked, unpackedSize))
         return false;
-    CCursor entries(unpacked.data(), unpacked.data() + unpacked.size());
+    CCursor entries(unpacked.get(), unpacked.get() + unpackedSize);
     for (int i = 0; i < count; ++i) {
         if (!ReadEntry(entries))
             return false;
@@ -108,7 +110,7 @@ bool CEXBinaryAnalyser::ReadHeader(CCursor& image, int& count)
     return true;
 }
 
-bool CEXBinaryAnalyser::ReadData(CCursor& image, std::string& unpacked)
+bool CEXBinaryAnalyser::ReadData(CCursor& image, std::unique_ptr<std::uint8_t[]>& unpacked, std::size_t& size)
 {
     std::uint32_t packedSize = 0;
     std::uint32_t unpackedSize = 0;
@@ -123,10 +125,18 @@ bool CEXBinaryAnalyser::ReadData(CCursor& image, std::string& unpacked)
     }
     const auto packed = std::make_unique_for_overwrite<std::uint8_t[]>(packedSize);
     UnscrambleEXData(image.GetCursor(), packed.get(), packedSize);
-    unpacked.assign(unpackedSize, '\0');
+    unpacked = std::make_unique_for_overwrite<std::uint8_t[]>(unpackedSize);
+    size = unpackedSize;
     nutria::CZlibDecompressorHolder decompressor;
     decompressor.Create();
-    if (!decompressor->Decompress(unpacked.data(), static_cast<int>(unpackedSize), packed.get(),
+    // Nearly every stream fills the buffer exactly; one that stops short is
+    // inflated again into a cleared buffer, so its missing tail reads as
+    // zeros.
+    if (decompressor->DecompressExact(unpacked.get(), static_cast<int>(unpackedSize), packed.get(),
+                                      static_cast<int>(packedSize)))
+        return true;
+    std::memset(unpacked.get(), 0, unpackedSize);
+    if (!decompressor->Decompress(unpacked.get(), static_cast<int>(unpackedSize), packed.get(),
                                   static_cast<int>(packedSize))) {
         m_log.AddLine(kMsgDataReadFailed);
         return false;

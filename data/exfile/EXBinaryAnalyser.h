@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace fileimage {
@@ -31,7 +32,7 @@ private:
     using CCursor = fileimage::CFileImageAnalyser;
 
     bool ReadHeader(CCursor& image, int& count);
-    bool ReadData(CCursor& image, std::string& unpacked);
+    bool ReadData(CCursor& image, std::unique_ptr<std::uint8_t[]>& unpacked, std::size_t& size);
     bool ReadEntry(CCursor& entries);
     bool ReadValue(CCursor& in, int type, CDefineData& target, int depth);
     bool ReadTable(CCursor& in, CDefineData& target, int depth);

@@ -132,6 +132,23 @@ TEST(EXBinaryAnalyser, ReadsEveryValueKind)
     EXPECT_EQ(result.dump, "a: [1, \"x\"]\nf: f:2.5\ni: -5\nr: {k: 4, k{}}\ns: \"ab\"\nt: (){3, [f:0.5]}\n");
 }
 
+TEST(EXBinaryAnalyser, AStreamShortOfItsSizeIsFollowedByZeros)
+{
+    constexpr std::size_t kCountAt = 16;
+    constexpr std::uint32_t kEntryBytes = 17;
+    Bytes image = OneInt();
+    Put32(image, kUnpackedSizeAt, kEntryBytes + 8);
+    SResult result = Analyse(image);
+    EXPECT_TRUE(result.ok) << result.log;
+    EXPECT_EQ(result.dump, "a: 7\n");
+    // A second entry read from the zeros has size 0: refused without a word.
+    Put32(image, kCountAt, 2);
+    result = Analyse(image);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.log, "");
+    EXPECT_EQ(result.dump, "a: 7\n");
+}
+
 TEST(EXBinaryAnalyser, RefusesEveryDamagedImage)
 {
     const Bytes good = OneInt();
