@@ -516,7 +516,7 @@ void CArrayPage::SwapContents(CArrayPage& other)
     other.UpdateSlotWidth();
 }
 
-bool CArrayPage::Load(CReadFile& reader)
+bool CArrayPage::LoadRecord(CReadFile& reader, CPageArena* arena)
 {
     std::string structName;
     std::int32_t allocated = 0;
@@ -527,7 +527,7 @@ bool CArrayPage::Load(CReadFile& reader)
     m_structIndex = program && !structName.empty() ? program->FindStructIndex(structName) : -1;
     m_allocated = allocated == 1;
     UpdateSlotWidth();
-    return LoadBlock(reader);
+    return LoadBlock(reader, arena);
 }
 
 bool CArrayPage::Save(CWriteFile& writer) const

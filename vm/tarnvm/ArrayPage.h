@@ -65,8 +65,10 @@ public:
     void UpdateSlotWidth();
 
     bool ReleaseContents() override;
-    bool Load(CReadFile& reader) override;
     bool Save(CWriteFile& writer) const override;
+
+protected:
+    bool LoadRecord(CReadFile& reader, CPageArena* arena) override;
 
 private:
     // The first int of element i.

@@ -227,7 +227,7 @@ bool CDelegatePage::ReleaseContents()
     return true;
 }
 
-bool CDelegatePage::Load(CReadFile& reader)
+bool CDelegatePage::LoadRecord(CReadFile& reader, CPageArena* arena)
 {
     std::int32_t count = 0;
     if (!LoadRefCount(reader) || !reader.ReadInt32(m_callCursor) || !reader.ReadInt32(m_callEnd) ||
@@ -236,7 +236,7 @@ bool CDelegatePage::Load(CReadFile& reader)
     // Each entry takes at least nine bytes: object, an empty name, parent.
     if (count < 0 || count > reader.GetRemaining() / 9)
         return false;
-    if (!Block().Resize(static_cast<unsigned>(count) * sizeof(SEntry)))
+    if (!SizeLoadedBlock(static_cast<unsigned>(count) * sizeof(SEntry), arena))
         return false;
     const CAinFile* program = m_table.GetProgram();
     std::string name;

@@ -50,8 +50,10 @@ public:
     std::int32_t GetCallEnd() const { return m_callEnd; }
 
     bool ReleaseContents() override;
-    bool Load(CReadFile& reader) override;
     bool Save(CWriteFile& writer) const override;
+
+protected:
+    bool LoadRecord(CReadFile& reader, CPageArena* arena) override;
 
 private:
     std::vector<SEntry> Entries() const;

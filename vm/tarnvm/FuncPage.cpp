@@ -51,7 +51,7 @@ bool CFuncPage::ReleaseContents()
     return m_function && (m_function->plainVariables || ReleaseVarPages(m_function->variables, *this, m_table));
 }
 
-bool CFuncPage::Load(CReadFile& reader)
+bool CFuncPage::LoadRecord(CReadFile& reader, CPageArena* arena)
 {
     std::string name;
     if (!LoadRefCount(reader) || !reader.ReadString(name))
@@ -63,7 +63,7 @@ bool CFuncPage::Load(CReadFile& reader)
         if (!m_function)
             return false;
     }
-    return reader.ReadInt32(m_thisPage) && reader.ReadInt32(m_parentPage) && LoadBlock(reader);
+    return reader.ReadInt32(m_thisPage) && reader.ReadInt32(m_parentPage) && LoadBlock(reader, arena);
 }
 
 bool CFuncPage::Save(CWriteFile& writer) const

@@ -50,8 +50,10 @@ public:
     void SetParentPage(std::int32_t page) { m_parentPage = page; }
 
     bool ReleaseContents() override;
-    bool Load(CReadFile& reader) override;
     bool Save(CWriteFile& writer) const override;
+
+protected:
+    bool LoadRecord(CReadFile& reader, CPageArena* arena) override;
 
 private:
     // Slots whose bytes still fit the block's 32-bit size.

@@ -97,9 +97,9 @@ bool CGlobalPage::ReleaseContents()
     return true;
 }
 
-bool CGlobalPage::Load(CReadFile& reader)
+bool CGlobalPage::LoadRecord(CReadFile& reader, CPageArena* arena)
 {
-    return LoadRefCount(reader) && LoadBlock(reader);
+    return LoadRefCount(reader) && LoadBlock(reader, arena);
 }
 
 bool CGlobalPage::Save(CWriteFile& writer) const

@@ -33,8 +33,10 @@ public:
     bool Set(int index, const void* value) override;
 
     bool ReleaseContents() override;
-    bool Load(CReadFile& reader) override;
     bool Save(CWriteFile& writer) const override;
+
+protected:
+    bool LoadRecord(CReadFile& reader, CPageArena* arena) override;
 
 private:
     CPageTable& m_table;

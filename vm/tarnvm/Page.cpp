@@ -3,6 +3,7 @@
 #include "foundation/usernotice/UserNotice.h"
 #include "vm/tarnvm/AinFile.h"
 #include "vm/tarnvm/MemoryFile.h"
+#include "vm/tarnvm/PageArena.h"
 #include "vm/tarnvm/PageTable.h"
 
 #include <cstring>
@@ -53,7 +54,7 @@ bool CPage::SaveBlock(CWriteFile& writer) const
     return writer.WriteInt32(size) && writer.Write(m_block.Data(), size);
 }
 
-bool CPage::LoadBlock(CReadFile& reader)
+bool CPage::LoadBlock(CReadFile& reader, CPageArena* arena)
 {
     std::int32_t size = 0;
     if (!reader.ReadInt32(size))
@@ -61,9 +62,23 @@ bool CPage::LoadBlock(CReadFile& reader)
     if (size <= 0)
         return m_block.Resize(0);
     // Bounded by what is there before anything is allocated.
-    if (size > reader.GetRemaining() || !m_block.Resize(static_cast<unsigned>(size)))
+    if (size > reader.GetRemaining() || !SizeLoadedBlock(static_cast<unsigned>(size), arena))
         return false;
     return reader.Read(m_block.Data(), size);
+}
+
+bool CPage::SizeLoadedBlock(unsigned size, CPageArena* arena)
+{
+    // Large blocks are few, and would keep the arena's memory when freed
+    // early; they stay on the heap.
+    constexpr unsigned kLargestPooledBlock = 1024;
+    if (!arena || size == 0 || size > kLargestPooledBlock || m_block.Capacity() > 0)
+        return m_block.Resize(size);
+    auto* storage = static_cast<std::uint8_t*>(arena->Allocate(size));
+    if (!storage)
+        return false;
+    m_block.Borrow(storage, size);
+    return true;
 }
 
 bool CVarListPage::GetVar(int index, std::int32_t& out) const

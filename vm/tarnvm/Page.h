@@ -12,6 +12,7 @@ class IMemory;
 
 namespace tarnvm {
 
+class CPageArena;
 class CPageTable;
 class CReadFile;
 class CWriteFile;
@@ -75,7 +76,8 @@ public:
     // keeps the page alive.
     virtual bool ReleaseContents() = 0;
     // The page record after its kind, starting with the reference count.
-    virtual bool Load(CReadFile& reader) = 0;
+    // Small blocks are placed in the arena when one is given.
+    bool Load(CReadFile& reader, CPageArena* arena = nullptr) { return LoadRecord(reader, arena); }
     // The whole page record, kind first.
     virtual bool Save(CWriteFile& writer) const = 0;
     virtual int GetByteSize() const;
@@ -91,15 +93,20 @@ public:
     const memory::CFastMemory& Block() const { return m_block; }
 
 protected:
+    virtual bool LoadRecord(CReadFile& reader, CPageArena* arena) = 0;
     bool SaveHead(CWriteFile& writer) const;
     bool LoadRefCount(CReadFile& reader);
     // int32 byte size, then the bytes; a size of 0 or less leaves the block
     // empty.
     bool SaveBlock(CWriteFile& writer) const;
-    bool LoadBlock(CReadFile& reader);
+    bool LoadBlock(CReadFile& reader, CPageArena* arena);
+    // Sizes the block for a record being loaded, in the arena when one is
+    // given and the size is small.
+    bool SizeLoadedBlock(unsigned size, CPageArena* arena);
 
 private:
     friend class CPageTable;
+    friend struct SPageDelete;
 
     // As if new, keeping a block of up to `keepCapacity` bytes. Run for
     // every page a call leaves, so it stays inline.
@@ -109,7 +116,9 @@ private:
         m_releasing = false;
         m_holds = 0;
         m_memoryView.reset();
-        if (m_block.Capacity() > keepCapacity) {
+        // Borrowed storage goes with its arena at the next load, which a
+        // page kept for reuse outlives.
+        if (m_block.Capacity() > keepCapacity || m_block.IsBorrowed()) {
             memory::CFastMemory none;
             m_block.Swap(none);
         }
@@ -123,10 +132,26 @@ private:
     // Set while the last release runs, so that a cascade that comes back to
     // this page fails instead of freeing it twice.
     bool m_releasing = false;
+    // Made in the table's arena (CPageTable::Parse): its storage is not
+    // freed with it but with the arena.
+    bool m_pooled = false;
     // Operations in progress on the page (CPageTable::CHold): until they
     // end, no release may free it.
     int m_holds = 0;
 };
+
+// Frees a page made on the heap; a page made in an arena is only
+// destroyed, its storage going with the arena.
+struct SPageDelete {
+    void operator()(CPage* page) const
+    {
+        if (page->m_pooled)
+            page->~CPage();
+        else
+            delete page;
+    }
+};
+using CPagePtr = std::unique_ptr<CPage, SPageDelete>;
 
 // A page whose block is an array of 32-bit slots.
 class CVarListPage : public CPage {

@@ -6,6 +6,8 @@
 #include "vm/tarnvm/PageMachine.h"
 
 #include <climits>
+#include <new>
+#include <utility>
 
 namespace tarnvm {
 
@@ -82,18 +84,13 @@ std::int32_t CPageTable::AllocateNumberSlow()
     return static_cast<std::int32_t>(m_pages.size() - 1);
 }
 
-std::int32_t CPageTable::Store(std::int32_t page, std::unique_ptr<CPage> made)
-{
-    m_pages[static_cast<std::size_t>(page)] = std::move(made);
-    return page;
-}
-
 void CPageTable::Dispose(std::int32_t page)
 {
-    std::unique_ptr<CPage>& entry = m_pages[static_cast<std::size_t>(page)];
+    CPagePtr& entry = m_pages[static_cast<std::size_t>(page)];
     if (entry->GetKind() == pagekind::Local && m_spareLocals.size() < kMaxSpareLocals)
         return KeepSpareLocal(page);
-    if (entry->GetKind() == pagekind::String && m_spareStrings.size() < kMaxSpareStrings) {
+    // A page made in the arena cannot outlive it, as a spare would.
+    if (entry->GetKind() == pagekind::String && !entry->m_pooled && m_spareStrings.size() < kMaxSpareStrings) {
         entry->Recycle(kMaxSpareBlock);
         m_spareStrings.emplace_back(static_cast<CStringPage*>(entry.release()));
     } else {
@@ -354,32 +351,50 @@ bool CPageTable::Save(CWriteFile& writer) const
     return true;
 }
 
-std::unique_ptr<CPage> CPageTable::MakePage(std::int32_t kind, std::int32_t number)
+namespace {
+
+template <class TPage, class... TArgs>
+CPage* MakePooled(CPageArena& arena, TArgs&&... args)
 {
+    void* storage = arena.Allocate(sizeof(TPage));
+    return storage ? new (storage) TPage(std::forward<TArgs>(args)...) : nullptr;
+}
+
+} // namespace
+
+CPagePtr CPageTable::MakePage(std::int32_t kind, std::int32_t number, CPageArena& arena)
+{
+    CPage* page = nullptr;
     switch (kind) {
     case pagekind::Global:
-        return std::make_unique<CGlobalPage>(*this, number);
+        return CPagePtr(new CGlobalPage(*this, number));
     case pagekind::Local:
-        return std::make_unique<CFuncPage>(*this);
-    case pagekind::String: {
-        auto string = std::make_unique<CStringPage>();
-        string->Block().Resize(0);
-        return string;
-    }
+        return CPagePtr(new CFuncPage(*this));
+    case pagekind::String:
+        page = MakePooled<CStringPage>(arena, CStringPage::SUnfilled{});
+        break;
     case pagekind::Array:
-        return std::make_unique<CArrayPage>(*this, number);
+        page = MakePooled<CArrayPage>(arena, *this, number);
+        break;
     case pagekind::Struct:
-        return std::make_unique<CStructPage>(*this, number);
+        page = MakePooled<CStructPage>(arena, *this, number);
+        break;
     case pagekind::Delegate:
-        return std::make_unique<CDelegatePage>(*this, number);
+        page = MakePooled<CDelegatePage>(arena, *this, number);
+        break;
     default:
         return nullptr;
     }
+    if (!page)
+        return nullptr;
+    page->m_pooled = true;
+    return CPagePtr(page);
 }
 
 bool CPageTable::Parse(CReadFile& reader, SImage& image)
 {
     image.pages.clear();
+    image.arena.Clear();
     std::int32_t count = 0;
     if (!reader.ReadInt32(image.globalPage) || !reader.ReadInt32(count))
         return false;
@@ -397,8 +412,8 @@ bool CPageTable::Parse(CReadFile& reader, SImage& image)
             image.pages.emplace_back();
             continue;
         }
-        std::unique_ptr<CPage> page = MakePage(kind, i);
-        if (!page || !page->Load(reader))
+        CPagePtr page = MakePage(kind, i, image.arena);
+        if (!page || !page->Load(reader, &image.arena))
             return false;
         image.pages.push_back(std::move(page));
     }
@@ -408,9 +423,12 @@ bool CPageTable::Parse(CReadFile& reader, SImage& image)
 void CPageTable::Replace(SImage& image)
 {
     m_pages.swap(image.pages);
+    m_arena.Swap(image.arena);
     m_globalPage = image.globalPage;
-    // The old pages go only now, after the new ones are in place.
+    // The old pages go only now, after the new ones are in place, and their
+    // arena after them.
     image.pages.clear();
+    image.arena.Clear();
     RebuildFreeList();
     const CAinFile* program = GetProgram();
     if (CGlobalPage* globals = GetGlobalPage(m_globalPage); globals && program)

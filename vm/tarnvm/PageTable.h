@@ -5,6 +5,7 @@
 #include "vm/tarnvm/DelegatePage.h"
 #include "vm/tarnvm/FuncPage.h"
 #include "vm/tarnvm/GlobalPage.h"
+#include "vm/tarnvm/PageArena.h"
 #include "vm/tarnvm/StringPage.h"
 #include "vm/tarnvm/StructPage.h"
 
@@ -72,7 +73,7 @@ public:
         page = AllocateNumber();
         if (page < 0)
             return nullptr;
-        m_pages[static_cast<std::size_t>(page)] = std::move(m_spareLocals.back());
+        m_pages[static_cast<std::size_t>(page)].reset(m_spareLocals.back().release());
         m_spareLocals.pop_back();
         return local;
     }
@@ -159,10 +160,12 @@ public:
     // record per entry.
     bool Save(CWriteFile& writer) const;
     // A page image parsed but not yet in the table: its pages belong to the
-    // table that parsed it.
+    // table that parsed it. Most of them live in the arena, which therefore
+    // goes after them.
     struct SImage {
         std::int32_t globalPage = -1;
-        std::vector<std::unique_ptr<CPage>> pages;
+        CPageArena arena;
+        std::vector<CPagePtr> pages;
         // The page's kind, -1 for an empty entry or a number outside.
         std::int32_t GetKind(std::int32_t page) const
         {
@@ -175,8 +178,9 @@ public:
     // table's content is not touched, so a damaged image leaves it as it was.
     bool Parse(CReadFile& reader, SImage& image);
     // Puts a parsed image in place of the whole content. The old pages go
-    // without being released (no script code runs); the global page gets
-    // the program's globals bound again, which the image does not carry.
+    // without being released (no script code runs), all at once with their
+    // arena; the global page gets the program's globals bound again, which
+    // the image does not carry.
     void Replace(SImage& image);
     // Parse, then Replace: on failure the table is unchanged.
     bool Load(CReadFile& reader);
@@ -254,9 +258,16 @@ private:
     std::int32_t AllocateNumberSlow();
     std::int32_t MakeStructPage(std::int32_t structIndex, bool constructMembers, bool runConstructor);
     bool ReleaseLast(std::int32_t page, CPage& found);
-    // Puts a page made for the number into its entry.
-    std::int32_t Store(std::int32_t page, std::unique_ptr<CPage> made);
-    std::unique_ptr<CPage> MakePage(std::int32_t kind, std::int32_t number);
+    // Puts a page made on the heap for the number into its entry.
+    template <class TPage>
+    std::int32_t Store(std::int32_t page, std::unique_ptr<TPage> made)
+    {
+        m_pages[static_cast<std::size_t>(page)].reset(made.release());
+        return page;
+    }
+    // A page to load a record into; all but local and global pages, of
+    // which an image holds few, are made in the arena.
+    CPagePtr MakePage(std::int32_t kind, std::int32_t number, CPageArena& arena);
     void DeleteAll();
     // Empties an entry and frees its number without releasing anything.
     // String and local pages, the most made and dropped, are kept for reuse
@@ -274,7 +285,11 @@ private:
     }
 
     IPageMachine* m_machine = nullptr;
-    std::vector<std::unique_ptr<CPage>> m_pages;
+    // The pages of the last image loaded, and what of their blocks is small,
+    // live here; pages made since are on the heap. Kept until the next
+    // image replaces them all.
+    CPageArena m_arena;
+    std::vector<CPagePtr> m_pages;
     std::int32_t m_globalPage = -1;
     memory::CFastIntVector m_freeList;
     std::vector<std::unique_ptr<CStringPage>> m_spareStrings;

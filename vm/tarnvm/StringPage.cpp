@@ -140,9 +140,9 @@ bool CStringPage::ReleaseContents()
     return true;
 }
 
-bool CStringPage::Load(CReadFile& reader)
+bool CStringPage::LoadRecord(CReadFile& reader, CPageArena* arena)
 {
-    if (!LoadRefCount(reader) || !LoadBlock(reader))
+    if (!LoadRefCount(reader) || !LoadBlock(reader, arena))
         return false;
     // Every walk over the text stops at its NUL, so it must be inside.
     return Block().Size() == 0 || std::memchr(Block().Data(), 0, Block().Size()) != nullptr;

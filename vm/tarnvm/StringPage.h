@@ -15,6 +15,9 @@ class CStringPage : public CPage, public IString {
 public:
     CStringPage();
     explicit CStringPage(const char* text);
+    // A page with no block at all, for a record about to be loaded.
+    struct SUnfilled {};
+    explicit CStringPage(SUnfilled) : CPage(pagekind::String) {}
 
     const char* Get() override;
     // Reports a failed assignment to the user.
@@ -36,10 +39,12 @@ public:
     const char* Text() const { return Block().Size() ? reinterpret_cast<const char*>(Block().Data()) : nullptr; }
 
     bool ReleaseContents() override;
-    bool Load(CReadFile& reader) override;
     bool Save(CWriteFile& writer) const override;
     // The text's length + 1; 0 for a page without text.
     int GetByteSize() const override;
+
+protected:
+    bool LoadRecord(CReadFile& reader, CPageArena* arena) override;
 };
 
 } // namespace tarnvm

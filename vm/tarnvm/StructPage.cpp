@@ -313,7 +313,7 @@ bool CStructPage::ReleaseContents()
     return ReleaseVarPages(m_record->members, *this, m_table) && DetachFromDelegates();
 }
 
-bool CStructPage::Load(CReadFile& reader)
+bool CStructPage::LoadRecord(CReadFile& reader, CPageArena* arena)
 {
     std::int32_t count = 0;
     if (!LoadRefCount(reader) || !reader.ReadInt32(count) || count < 0 || count > reader.GetRemaining() / 4)
@@ -328,7 +328,7 @@ bool CStructPage::Load(CReadFile& reader)
         return false;
     const CAinFile* program = m_table.GetProgram();
     m_record = program ? program->FindStruct(name) : nullptr;
-    return m_record && LoadBlock(reader);
+    return m_record && LoadBlock(reader, arena);
 }
 
 bool CStructPage::Save(CWriteFile& writer) const

@@ -56,8 +56,10 @@ public:
     bool CopyMember(int slot, std::int32_t sourceValue, const SVariable& member);
 
     bool ReleaseContents() override;
-    bool Load(CReadFile& reader) override;
     bool Save(CWriteFile& writer) const override;
+
+protected:
+    bool LoadRecord(CReadFile& reader, CPageArena* arena) override;
 
 private:
     // The member's type when the index is inside both the record and the

@@ -228,6 +228,44 @@ TEST_F(PageTable, ImageRoundTripsEveryKind)
     EXPECT_EQ(loaded.GetPage(global)->GetRefCount(), 2);
 }
 
+// The pages of a loaded image, and their blocks, share storage that goes
+// with the next image: nothing kept for reuse may still lie in it then.
+TEST_F(PageTable, NothingOfALoadedImageOutlivesTheNextLoad)
+{
+    const auto loadImage = [this](const std::vector<std::uint8_t>& bytes) {
+        CReadFile reader;
+        return reader.SetData(bytes.data(), static_cast<int>(bytes.size())) && Table().Load(reader);
+    };
+    std::vector<std::int32_t> texts;
+    for (int i = 0; i < 8; ++i)
+        texts.push_back(Table().NewStringPage(("text " + std::to_string(i)).c_str()));
+    const std::int32_t numbers = Table().NewArrayPage(typecode::Int, -1, 0);
+    ASSERT_TRUE(Table().GetArrayPage(numbers)->Alloc(3));
+    const auto image = SaveImage();
+    ASSERT_TRUE(loadImage(image));
+
+    // Loaded pages let go of, one with a block swapped into a page made
+    // since, which is then let go of too.
+    ASSERT_TRUE(Table().Release(texts[0]));
+    const std::int32_t made = Table().NewStringPage("made");
+    SwapPageMemory(*Table().GetPage(texts[1]), *Table().GetPage(made));
+    EXPECT_STREQ(Table().GetStringPage(made)->Get(), "text 1");
+    ASSERT_TRUE(Table().Release(made));
+    // Loaded blocks grow out of their storage with their content.
+    ASSERT_TRUE(Table().GetStringPage(texts[2])->Append(" and more"));
+    ASSERT_TRUE(Table().GetArrayPage(numbers)->Realloc(40));
+    ASSERT_TRUE(Table().GetArrayPage(numbers)->SetInt(39, 7));
+
+    ASSERT_TRUE(loadImage(image));
+    // Pages made from what was kept for reuse write only their own storage.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(Table().GetStringPage(Table().NewStringPage("new text"))->Get(), "new text");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_STREQ(Table().GetStringPage(texts[static_cast<std::size_t>(i)])->Get(),
+                     ("text " + std::to_string(i)).c_str());
+    EXPECT_EQ(Table().GetArrayPage(numbers)->Count(), 3);
+}
+
 TEST_F(PageTable, LoadRefusesWhatTheProgramCannotHoldAndDamage)
 {
     const auto image = [](std::vector<std::int32_t> words, std::vector<std::string> tail = {}) {
