@@ -69,11 +69,6 @@ int FindRow(const std::vector<std::pair<TKey, int>>& index, const TKey& key)
 
 } // namespace
 
-CDefineDataArray& CDefineDataTable::AddRow()
-{
-    return m_rows.emplace_back();
-}
-
 bool CDefineDataTable::BuildKeyIndex(CEXErrorLog& log)
 {
     int column = -1;

@@ -27,7 +27,7 @@ public:
     const CFormatDataList& GetFormats() const { return m_formats; }
     // A new empty row at the end. The reference lasts until the next row is
     // added.
-    CDefineDataArray& AddRow();
+    CDefineDataArray& AddRow() { return m_rows.emplace_back(); }
     const std::vector<CDefineDataArray>& GetRows() const { return m_rows; }
     std::vector<CDefineDataArray>& GetRows() { return m_rows; }
     void ReserveRows(std::size_t count) { m_rows.reserve(count); }

@@ -251,13 +251,11 @@ bool CEXBinaryAnalyser::ReadRows(CCursor& in, CDefineDataTable& table, int depth
     const std::size_t cellBytes = 4 * static_cast<std::size_t>(std::max(cells, 1));
     table.ReserveRows(std::min(static_cast<std::size_t>(std::max(rows, 0)), in.Remaining() / cellBytes + 1));
     for (std::int32_t row = 0; row < rows; ++row) {
-        table.AddRow().Reserve(std::min(static_cast<std::size_t>(std::max(cells, 0)), in.Remaining() / 4));
+        CDefineDataArray& cellsOfRow = table.AddRow();
+        cellsOfRow.Reserve(std::min(static_cast<std::size_t>(std::max(cells, 0)), in.Remaining() / 4));
         for (std::int32_t cell = 0; cell < cells; ++cell) {
             std::int32_t type = 0;
-            if (!in.ReadInt32(type))
-                return false;
-            CDefineData& element = table.GetRows().back().AddElement(-1);
-            if (!ReadValue(in, type, element, depth))
+            if (!in.ReadInt32(type) || !ReadValue(in, type, cellsOfRow.AddElement(-1), depth))
                 return false;
         }
     }
