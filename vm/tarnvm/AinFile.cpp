@@ -97,13 +97,13 @@ const SFunction* CAinFile::FindFunctionAt(std::int32_t codeOffset) const
     return GetFunction(std::prev(found)->second);
 }
 
-std::int32_t CAinFile::FindStructIndex(const std::string& name) const
+std::int32_t CAinFile::FindStructIndex(std::string_view name) const
 {
     const auto found = m_structNameMap.find(name);
     return found == m_structNameMap.end() ? -1 : found->second;
 }
 
-const SStruct* CAinFile::FindStruct(const std::string& name) const
+const SStruct* CAinFile::FindStruct(std::string_view name) const
 {
     const std::int32_t index = FindStructIndex(name);
     return index < 0 ? nullptr : &m_program.structs[static_cast<std::size_t>(index)];

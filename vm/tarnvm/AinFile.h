@@ -148,8 +148,8 @@ public:
     std::string MakeSignature(const std::string& name, const SFunction& function) const;
     std::string MakeSignature(const std::string& name, const std::vector<std::int32_t>& typeCodes) const;
     const SFunction* FindFunctionAt(std::int32_t codeOffset) const;
-    std::int32_t FindStructIndex(const std::string& name) const;
-    const SStruct* FindStruct(const std::string& name) const;
+    std::int32_t FindStructIndex(std::string_view name) const;
+    const SStruct* FindStruct(std::string_view name) const;
     const SLibraryFunction* GetLibraryFunction(std::int32_t library, std::int32_t function) const;
     std::int32_t FindObjectGroup(const std::string& name) const;
     // The text of a message; empty when the number is outside the table.

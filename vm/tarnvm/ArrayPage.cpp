@@ -518,10 +518,10 @@ void CArrayPage::SwapContents(CArrayPage& other)
 
 bool CArrayPage::LoadRecord(CReadFile& reader, CPageArena* arena)
 {
-    std::string structName;
+    std::string_view structName;
     std::int32_t allocated = 0;
     if (!LoadRefCount(reader) || !reader.ReadInt32(m_depth) || !reader.ReadInt32(m_elementType) ||
-        !reader.ReadString(structName) || !reader.ReadInt32(allocated) || m_depth < 0)
+        !reader.ReadStringView(structName) || !reader.ReadInt32(allocated) || m_depth < 0)
         return false;
     const CAinFile* program = m_table.GetProgram();
     m_structIndex = program && !structName.empty() ? program->FindStructIndex(structName) : -1;

@@ -130,6 +130,15 @@ bool CReadFile::Read(void* destination, int n)
 
 bool CReadFile::ReadString(std::string& out)
 {
+    std::string_view view;
+    if (!ReadStringView(view))
+        return false;
+    out.assign(view);
+    return true;
+}
+
+bool CReadFile::ReadStringView(std::string_view& out)
+{
     if (GetRemaining() <= 0)
         return false;
     const auto* start = reinterpret_cast<const char*>(m_buffer.Data() + m_position);
@@ -137,7 +146,7 @@ bool CReadFile::ReadString(std::string& out)
     if (!nul)
         return false;
     const auto length = static_cast<const char*>(nul) - start;
-    out.assign(start, static_cast<std::size_t>(length));
+    out = std::string_view(start, static_cast<std::size_t>(length));
     m_position += static_cast<int>(length) + 1;
     return true;
 }

@@ -75,6 +75,8 @@ public:
     }
     // Fails unless a NUL lies between the position and the end.
     bool ReadString(std::string& out);
+    // The same, as a view into the image, valid while the image is.
+    bool ReadStringView(std::string_view& out);
     // 0 <= offset < size; the end itself is refused.
     bool Seek(int offset);
 

@@ -426,8 +426,16 @@ void CPageTable::Replace(SImage& image)
     m_arena.Swap(image.arena);
     m_globalPage = image.globalPage;
     // The old pages go only now, after the new ones are in place, and their
-    // arena after them.
-    image.pages.clear();
+    // arena after them. Reading a large heap made the old pages cold: each
+    // is fetched a little ahead of its destructor.
+    constexpr std::size_t kFetchAhead = 16;
+    std::vector<CPagePtr>& old = image.pages;
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        if (i + kFetchAhead < old.size())
+            __builtin_prefetch(old[i + kFetchAhead].get());
+        old[i].reset();
+    }
+    old.clear();
     image.arena.Clear();
     RebuildFreeList();
     const CAinFile* program = GetProgram();

@@ -323,8 +323,8 @@ bool CStructPage::LoadRecord(CReadFile& reader, CPageArena* arena)
         if (!reader.ReadInt32(delegate))
             return false;
     }
-    std::string name;
-    if (!reader.ReadString(name))
+    std::string_view name;
+    if (!reader.ReadStringView(name))
         return false;
     const CAinFile* program = m_table.GetProgram();
     m_record = program ? program->FindStruct(name) : nullptr;
