@@ -12,6 +12,7 @@
 #include "tests/support/LibraryCaller.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/VirtualPad.h"
+#include "tests/support/WindowEvents.h"
 #include "vm/hllbinder/HLLBinder.h"
 
 #include <SDL.h>
@@ -46,10 +47,7 @@ protected:
     CMouseCursor& Cursor() { return ibis::GetInputEngine()->GetMouseCursor(); }
     void Close()
     {
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = SDL_WINDOWEVENT_CLOSE;
-        SDL_PushEvent(&event);
+        testsupport::PushClose();
         platform::CHeadlessUi::Instance().QueueMessageBoxAnswer(platform::kAnswerYes);
         while (window->PumpMessages()) {
         }

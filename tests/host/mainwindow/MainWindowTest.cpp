@@ -13,6 +13,7 @@
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/SaveFolder.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WindowEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -40,46 +41,11 @@ public:
     std::vector<int> events;
 };
 
-void PushKey(SDL_Scancode scancode, bool down)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.keysym.scancode = scancode;
-    SDL_PushEvent(&event);
-}
-
-void PushMotion(int x, int y)
-{
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    SDL_PushEvent(&event);
-}
-
-void PushButton(bool down)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = SDL_BUTTON_LEFT;
-    SDL_PushEvent(&event);
-}
-
-void PushWheel(float notches)
-{
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.preciseY = notches;
-    SDL_PushEvent(&event);
-}
-
-void PushClose()
-{
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = SDL_WINDOWEVENT_CLOSE;
-    SDL_PushEvent(&event);
-}
+using testsupport::PushButton;
+using testsupport::PushClose;
+using testsupport::PushKey;
+using testsupport::PushMotion;
+using testsupport::PushWheel;
 
 // The messages still waiting after a pump, by kind.
 std::vector<std::uint32_t> TakeLeftOver()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <SDL.h>
+
+// Input as the desktop would deliver it to the main window: each call puts
+// one SDL event on the queue that the window's pump reads.
+namespace testsupport {
+
+void PushKey(SDL_Scancode scancode, bool down);
+void PushMotion(int x, int y);
+void PushButton(bool down);
+void PushWheel(float notches);
+// The title bar's close button.
+void PushClose();
+
+} // namespace testsupport
