@@ -2,6 +2,7 @@
 # Builds merel with AddressSanitizer and UBSan and runs every test.
 #   scripts/test.sh              all tests
 #   scripts/test.sh -L vm        extra arguments go to ctest
+# MEREL_JOBS=N limits the build and the test run to N parallel jobs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build/test
@@ -9,8 +10,8 @@ build=$here/build/test
 "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMEREL_SANITIZE=ON \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
-cmake --build "$build"
+cmake --build "$build" ${MEREL_JOBS:+-j "$MEREL_JOBS"}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "${MEREL_JOBS:-$(nproc)}" "$@"
