@@ -16,6 +16,18 @@ function(merel_library name)
   merel_register_library(${name})
 endfunction()
 
+# merel_library_sources(<name>)
+# Adds every source below the calling folder to a library made in another
+# folder: two subsystems that use each other build one library, each folder
+# still holding its own sources.
+function(merel_library_sources name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    target_sources(${name} PRIVATE ${sources})
+  endif()
+endfunction()
+
 # Every subsystem library, in the order they were added (lowest first).
 function(merel_register_library name)
   set_property(GLOBAL APPEND PROPERTY MEREL_LIBRARIES ${name})

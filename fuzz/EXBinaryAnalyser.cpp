@@ -10,16 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::vector<std::uint8_t> image;
-    if (size >= 2 && (data[0] & 1) != 0) {
-        image = ex::PackEXImage(std::vector<std::uint8_t>(data + 2, data + size), data[1]);
-        data = image.data();
-        size = image.size();
-    }
-    auto* reader = new exfile::CEXReader;
-    exfile::CEXErrorLog log;
-    if (exfile::CEXBinaryAnalyser(reader->GetDefinitions(), log).Analyse(data, size))
+    if (exfile::CEXReader* reader = exfuzz::ReadBinaryInput(data, size)) {
         exfuzz::Check(*reader);
-    reader->Release();
+        reader->Release();
+    }
     return 0;
 }

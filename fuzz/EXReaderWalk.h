@@ -64,4 +64,25 @@ inline void Check(exfile::CEXReader& reader)
     }
 }
 
+// A new reader over the input as the byte form of EX data, or null when it
+// does not analyse. An input whose first byte is odd is taken as the
+// unpacked entries instead (its next byte the entry count) and packed
+// properly first, so that the entry reader is reached by more than what
+// survives the packing.
+inline exfile::CEXReader* ReadBinaryInput(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::uint8_t> image;
+    if (size >= 2 && (data[0] & 1) != 0) {
+        image = ex::PackEXImage(std::vector<std::uint8_t>(data + 2, data + size), data[1]);
+        data = image.data();
+        size = image.size();
+    }
+    auto* reader = new exfile::CEXReader;
+    exfile::CEXErrorLog log;
+    if (exfile::CEXBinaryAnalyser(reader->GetDefinitions(), log).Analyse(data, size))
+        return reader;
+    reader->Release();
+    return nullptr;
+}
+
 } // namespace exfuzz

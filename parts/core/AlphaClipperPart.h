@@ -1,0 +1,22 @@
+#pragma once
+
+#include "foundation/common/Interface.h"
+
+class ISurface;
+
+namespace partsengine {
+
+// A part as the blenders below it hold it when its picture clips their
+// alpha: counted, and able to name the surface its view shows now. The
+// part object implements it.
+class IAlphaClipperPart : public IInterface {
+public:
+    // The picture whose alpha clips: a plain part's surface, a panel's, the
+    // inner panel's of a form; null for every other view. Borrowed.
+    virtual ISurface* GetAlphaClipperSurface() = 0;
+
+protected:
+    ~IAlphaClipperPart() = default;
+};
+
+} // namespace partsengine

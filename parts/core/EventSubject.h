@@ -1,0 +1,44 @@
+#pragma once
+
+#include "parts/core/EventArgs.h"
+
+#include <array>
+#include <vector>
+
+namespace partsengine {
+
+// Sends a sender's events to its observers, in the order they were added.
+// Types can be blocked, and Created goes out at most once in the subject's
+// life.
+class CEventSubject {
+public:
+    explicit CEventSubject(IEventSender* defaultSender = nullptr) : m_defaultSender(defaultSender) {}
+    virtual ~CEventSubject() = default;
+    CEventSubject(const CEventSubject&) = delete;
+    CEventSubject& operator=(const CEventSubject&) = delete;
+
+    // Observers are not owned; adding one twice is refused.
+    void AddObserver(IEventObserver* observer);
+    void RemoveObserver(IEventObserver* observer);
+    const std::vector<IEventObserver*>& GetObservers() const { return m_observers; }
+
+    void SetDefaultSender(IEventSender* sender) { m_defaultSender = sender; }
+    // The sender given, or the default one for null.
+    IEventSender* GetSender(IEventSender* sender) const { return sender ? sender : m_defaultSender; }
+
+    void SetBlocked(int type, bool blocked);
+    bool IsBlocked(int type) const;
+
+    // Hands the record to every observer (nothing when its type is blocked,
+    // or for a second Created) with the sender, or the default sender for
+    // null.
+    void Notify(const IEventArgs& args, IEventSender* sender);
+
+private:
+    std::vector<IEventObserver*> m_observers;
+    IEventSender* m_defaultSender;
+    bool m_createdSent = false;
+    std::array<bool, kEventTypeCount> m_blocked{};
+};
+
+} // namespace partsengine

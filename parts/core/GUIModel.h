@@ -1,0 +1,163 @@
+#pragma once
+
+#include "parts/core/PartsValues.h"
+#include "parts/core/Projection.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class IEXTreeReader;
+
+namespace fileimage {
+class CFileImageAnalyser;
+class CFileImageMaker;
+} // namespace fileimage
+
+namespace partsengine {
+
+struct SPartsMargin {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+
+    bool operator==(const SPartsMargin&) const = default;
+};
+
+// The properties every part has, whatever it shows: plain data that the
+// part reads each frame, with its save-image record and its EX text. Links
+// to other parts are plain part numbers (0 for none), resolved by the part
+// list when used.
+class CGUIModel {
+public:
+    static constexpr int kSoundSlotCount = 4;
+    // The save images this model reads: from the oldest the parts state
+    // still loads to the one it writes.
+    static constexpr int kOldestVersion = 12;
+    static constexpr int kVersion = 40;
+
+    // Part links in EX text are part names.
+    using NumberToName = std::function<std::string(int number)>;
+    using NameToNumber = std::function<int(const std::string& name)>;
+
+    // The defaults of a new part; its camera is set up for the current view
+    // (0 x 0 without one) with the default field of view.
+    CGUIModel();
+    virtual ~CGUIModel() = default;
+    CGUIModel(const CGUIModel&) = default;
+    CGUIModel& operator=(const CGUIModel&) = default;
+    CGUIModel(CGUIModel&&) = default;
+    CGUIModel& operator=(CGUIModel&&) = default;
+
+    // Each channel clamped to 0..255.
+    void SetAddColor(int r, int g, int b);
+    void SetMultiplyColor(int r, int g, int b);
+
+    // Moves the number to the end of the children (appends it when absent).
+    void AppendChildNumber(int number);
+    // The first occurrence; nothing when absent.
+    void RemoveChildNumber(int number);
+    // Nothing when the number is not a child; a position below the count
+    // moves it there (negative counts as 0), any other to the end.
+    void MoveChildNumber(int number, int position);
+
+    // Kept only in debug mode; otherwise the comment becomes empty.
+    void SetComment(std::string_view text);
+    const std::string& GetComment() const { return m_comment; }
+
+    // The newest record.
+    void Save(fileimage::CFileImageMaker& maker) const;
+    // A record of the parts-state version (kOldestVersion and above);
+    // fields older records lack keep their values or take the defaults
+    // the record's age implies. False, changing nothing, when the record
+    // is short or the version too old.
+    bool Load(int version, fileimage::CFileImageAnalyser& reader);
+
+    // Appends one "key = value" line per property, each starting with the
+    // prefix and ending with "\r\n". Always true.
+    bool WriteEXText(std::string_view prefix, std::string& out, const NumberToName& nameOf) const;
+    // Reads the properties of an EX node: a missing key reads as 0 (an
+    // empty text), except that the two flags that default on read as 1.
+    // Always true; a null node reads as all missing.
+    bool ReadEX(IEXTreeReader* node, const NameToNumber& numberOf);
+
+    std::int32_t userValue = -1;
+    // Off: the part takes no input.
+    bool inputEnabled = true;
+    // Off: the filtered parts-state save leaves the part and its subtree out.
+    bool savable = true;
+    // While on, input does not change the look of a plain part.
+    bool lookHeld = false;
+    float x = 0.0f;
+    float y = 0.0f;
+    std::int32_t z = 0;
+    std::int32_t originX = 0;
+    std::int32_t originY = 0;
+    // 1-9: which point of the part's rectangle the position names, left to
+    // right, then top to bottom.
+    std::int32_t originMode = 1;
+    bool verticalFlip = false;
+    bool horizontalFlip = false;
+    bool shown = true;
+    bool shownInEditor = true;
+    bool messageWindowShowLink = false;
+    bool messageWindowEffectLink = false;
+    std::int32_t alpha = 255;
+    // Kept by the part update for the on-cursor show link; not saved.
+    float onCursorFade = 0.0f;
+    SPartsColor addColor{0, 0, 0};
+    SPartsColor multiplyColor{255, 255, 255};
+    // 0: the parent's.
+    std::int32_t drawFilter = 0;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    // Degrees.
+    float rotationX = 0.0f;
+    float rotationY = 0.0f;
+    float rotationZ = 0.0f;
+    SPartsRect displayArea;
+    bool clipEnabled = false;
+    SPartsRect clip;
+    SPartsMargin margin;
+    std::int32_t alphaClipperPart = 0;
+    std::int32_t onCursorShowLink = 0;
+    std::int32_t scrollXLink = 0;
+    std::int32_t scrollYLink = 0;
+    std::int32_t scrollAlphaLink = 0;
+    std::int32_t checkBoxShowLink = 0;
+    std::int32_t textureFiltering = 1;
+    std::int32_t textureAddressing = 0;
+    bool mipmap = false;
+    std::int32_t parentNumber = 0;
+    // In drawing order.
+    std::vector<std::int32_t> childNumbers;
+    // Not saved.
+    CProjection projection;
+    bool clickAllowed = false;
+    bool onCursorTransparent = false;
+    bool drag = false;
+    // 0 none, 1 any direction, 2 vertical, 3 horizontal, 4 never starts one.
+    std::int32_t swipe = 0;
+    bool gazeUpdate = false;
+    std::array<bool, 4> anchors{};
+    bool pixelHitTest = false;
+    // Slots 2 and 3 are the on-cursor and click sounds.
+    std::array<std::string, kSoundSlotCount> soundNames;
+    bool positionsAreRates = false;
+    // 0 updated every frame, 1 once more (then 2), any other value never.
+    std::int32_t updateLock = 0;
+    bool wheelEnabled = false;
+    bool textureSuspend = false;
+    bool speedUpEnabled = true;
+
+private:
+    bool LoadFields(int version, fileimage::CFileImageAnalyser& reader);
+
+    std::string m_comment;
+};
+
+} // namespace partsengine

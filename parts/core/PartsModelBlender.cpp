@@ -1,0 +1,199 @@
+#include "parts/core/PartsModelBlender.h"
+
+#include "foundation/common/FloatToInt.h"
+#include "parts/core/PartsMatrix.h"
+#include "parts/core/Projection.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace partsengine {
+
+namespace {
+
+constexpr float kOneIn255 = 0.003921569f;
+
+// Add colours are summed without clamping to 0..255; only the int range
+// bounds them.
+int AddChannels(int a, int b)
+{
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
+}
+
+SPartsColor MultiplyColors(const SPartsColor& a, const SPartsColor& b)
+{
+    return {MultiplyColorChannel(a.r, b.r), MultiplyColorChannel(a.g, b.g), MultiplyColorChannel(a.b, b.b)};
+}
+
+SPartsColor AddColors(const SPartsColor& a, const SPartsColor& b)
+{
+    return {AddChannels(a.r, b.r), AddChannels(a.g, b.g), AddChannels(a.b, b.b)};
+}
+
+bool NearlyEqual(float a, float b)
+{
+    return std::fabs(a - b) <= 1.1920929e-7f;
+}
+
+} // namespace
+
+int MultiplyColorChannel(int a, int b)
+{
+    const std::int64_t product = static_cast<std::int64_t>(a) * b;
+    return TruncateFloatToInt(static_cast<float>(product) * kOneIn255);
+}
+
+void CPartsModelBlender::BlendParent(const CPartsModelBlender& parent)
+{
+    FoldColorsAndFilters(parent.multiplyColor, parent.addColor, parent.alpha, parent.shown, parent.drawFilter,
+                         parent.textureFiltering, parent.textureAddressing);
+    displayArea = parent.displayArea;
+    originMode = parent.originMode;
+    if (parent.m_alphaClipper) {
+        m_alphaClipper = parent.m_alphaClipper;
+        m_alphaClipperSurface = parent.m_alphaClipperSurface;
+    }
+    transform.Combine(parent.transform);
+}
+
+void CPartsModelBlender::ApplyModel(const SPartsModelValues& values)
+{
+    FoldColorsAndFilters(values.multiplyColor, values.addColor, values.alpha, values.shown, values.drawFilter,
+                         values.textureFiltering, values.textureAddressing);
+    originMode = values.originMode;
+    displayArea = values.displayArea;
+    SetAlphaClipper(values.alphaClipper ? values.alphaClipper : m_alphaClipper.Get());
+    transform.ApplyStep(values.x, values.y, GetProjection(), values.scaleX, values.scaleY, values.rotationX,
+                        values.rotationY, values.rotationZ, values.originX, values.originY, values.horizontalFlip,
+                        values.verticalFlip);
+}
+
+void CPartsModelBlender::FoldColorsAndFilters(const SPartsColor& upperMultiply, const SPartsColor& upperAdd,
+                                              int upperAlpha, bool upperShown, int upperDrawFilter,
+                                              int upperTextureFiltering, int upperTextureAddressing)
+{
+    multiplyColor = MultiplyColors(upperMultiply, multiplyColor);
+    addColor = AddColors(upperAdd, addColor);
+    alpha = MultiplyColorChannel(upperAlpha, alpha);
+    shown = shown && upperShown;
+    // A filter of 0 takes what is already there.
+    if (upperDrawFilter != 0)
+        drawFilter = upperDrawFilter;
+    // Texture filtering 0 above turns it off below; addressing 1 (repeat)
+    // holds for everything below.
+    textureFiltering = upperTextureFiltering != 0 ? textureFiltering : 0;
+    if (upperTextureAddressing == 1)
+        textureAddressing = 1;
+}
+
+void CPartsModelBlender::SetAlphaClipper(IAlphaClipperPart* part)
+{
+    m_alphaClipper.Reset(part);
+    // The surface is asked afresh: the part may show another picture now.
+    m_alphaClipperSurface.Reset(part ? part->GetAlphaClipperSurface() : nullptr);
+}
+
+void CPartsModelBlender::IntersectClip(const SPartsRect& rectangle)
+{
+    if (!clipEnabled) {
+        clip = rectangle;
+        clipEnabled = true;
+        return;
+    }
+    const std::int64_t right = std::min<std::int64_t>(static_cast<std::int64_t>(clip.x) + clip.width,
+                                                      static_cast<std::int64_t>(rectangle.x) + rectangle.width);
+    const std::int64_t bottom = std::min<std::int64_t>(static_cast<std::int64_t>(clip.y) + clip.height,
+                                                       static_cast<std::int64_t>(rectangle.y) + rectangle.height);
+    clip.x = std::max(clip.x, rectangle.x);
+    clip.y = std::max(clip.y, rectangle.y);
+    clip.width = static_cast<int>(std::clamp<std::int64_t>(right - clip.x, INT_MIN, INT_MAX));
+    clip.height = static_cast<int>(std::clamp<std::int64_t>(bottom - clip.y, INT_MIN, INT_MAX));
+}
+
+void CPartsModelBlender::ClearClipAndAlphaClipper()
+{
+    clipEnabled = false;
+    clip = {};
+    m_alphaClipper.Reset();
+    m_alphaClipperSurface.Reset();
+}
+
+void CPartsModelBlender::ResetUnlinked(const SPartsTransform& newTransform, bool alphaLinked, bool addColorLinked,
+                                       bool multiplyColorLinked, bool drawFilterLinked)
+{
+    if (!multiplyColorLinked)
+        multiplyColor = {255, 255, 255};
+    if (!addColorLinked)
+        addColor = {0, 0, 0};
+    if (!drawFilterLinked)
+        drawFilter = 0;
+    if (!alphaLinked)
+        alpha = 255;
+    transform = newTransform;
+}
+
+void CPartsModelBlender::CopyLinked(const CPartsModelBlender& other, const SPartsTransform& newTransform,
+                                    bool alphaLinked, bool addColorLinked, bool multiplyColorLinked,
+                                    bool drawFilterLinked)
+{
+    if (multiplyColorLinked)
+        multiplyColor = other.multiplyColor;
+    if (addColorLinked)
+        addColor = other.addColor;
+    if (drawFilterLinked)
+        drawFilter = other.drawFilter;
+    if (alphaLinked)
+        alpha = other.alpha;
+    transform = newTransform;
+}
+
+const CProjection& CPartsModelBlender::GetProjection() const
+{
+    return m_projection ? *m_projection : GetDefaultProjection();
+}
+
+void CPartsModelBlender::SetProjection(const CProjection& projection)
+{
+    if (m_projection && m_projection->GetWidth() == projection.GetWidth() &&
+        m_projection->GetHeight() == projection.GetHeight() &&
+        NearlyEqual(m_projection->GetNear(), projection.GetNear()) &&
+        NearlyEqual(m_projection->GetFar(), projection.GetFar()) &&
+        NearlyEqual(m_projection->GetFieldOfView(), projection.GetFieldOfView()))
+        return;
+    m_projection = std::make_shared<const CProjection>(projection);
+}
+
+void CPartsModelBlender::Translate(float x, float y)
+{
+    transform.Translate(x, y, GetProjection());
+}
+
+bool IsPointInPartRect(float x, float y, const CPartsModelBlender& blender, int width, int height)
+{
+    if (width < 1 || height < 1)
+        return false;
+    // Which point of the rectangle the part's position names: modes 1 to 9
+    // run left to right, then top to bottom.
+    float left = 0.0f;
+    float top = 0.0f;
+    switch (blender.originMode) {
+    case 2: case 5: case 8: left = static_cast<float>(-(width / 2)); break;
+    case 3: case 6: case 9: left = static_cast<float>(-width); break;
+    default: break;
+    }
+    switch (blender.originMode) {
+    case 4: case 5: case 6: top = static_cast<float>(-(height / 2)); break;
+    case 7: case 8: case 9: top = static_cast<float>(-height); break;
+    default: break;
+    }
+    const float right = left + static_cast<float>(width);
+    const float bottom = top + static_cast<float>(height);
+    SScreenPoint corners[4] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    TransformQuadToScreen(corners, 0.0f, 0.0f, blender.transform.matrix, blender.GetProjection());
+    return IsPointInQuad(x, y, corners);
+}
+
+} // namespace partsengine

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "foundation/common/CountedRef.h"
+#include "foundation/graphics/Surface.h"
+#include "parts/core/AlphaClipperPart.h"
+#include "parts/core/PartsTransform.h"
+#include "parts/core/PartsValues.h"
+
+#include <memory>
+
+namespace partsengine {
+
+class CProjection;
+
+// One part's values as the part update hands them to its blender, links
+// and rates already applied.
+struct SPartsModelValues {
+    float x = 0.0f;
+    float y = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float rotationX = 0.0f;
+    float rotationY = 0.0f;
+    float rotationZ = 0.0f;
+    int originX = 0;
+    int originY = 0;
+    int originMode = 1;
+    bool horizontalFlip = false;
+    bool verticalFlip = false;
+    SPartsColor addColor{0, 0, 0};
+    SPartsColor multiplyColor{255, 255, 255};
+    int alpha = 255;
+    bool shown = true;
+    int drawFilter = 0;
+    int textureFiltering = 1;
+    int textureAddressing = 0;
+    SPartsRect displayArea;
+    // Null for none.
+    IAlphaClipperPart* alphaClipper = nullptr;
+};
+
+// Everything a part inherits from its ancestors, carried down the tree:
+// transform, colours, alpha, visibility, clip, filters, the alpha clipper
+// and the camera. A value: copies share the alpha clipper, its surface and
+// the camera holder by reference.
+class CPartsModelBlender {
+public:
+    // The camera a blender holds, shared between copies; none means the
+    // engine's default camera.
+    using SProjection = std::shared_ptr<const CProjection>;
+
+    CPartsModelBlender() = default;
+    virtual ~CPartsModelBlender() = default;
+    CPartsModelBlender(const CPartsModelBlender&) = default;
+    CPartsModelBlender(CPartsModelBlender&&) noexcept = default;
+    CPartsModelBlender& operator=(const CPartsModelBlender&) = default;
+    CPartsModelBlender& operator=(CPartsModelBlender&&) noexcept = default;
+
+    // Folds a parent's state into this child's.
+    void BlendParent(const CPartsModelBlender& parent);
+    // Folds one part's own values into the state it got from its parent.
+    void ApplyModel(const SPartsModelValues& values);
+    // The clip becomes the rectangle, or its overlap with the clip already
+    // set (which may leave a width or height of 0 or below: nothing shows).
+    void IntersectClip(const SPartsRect& rectangle);
+    void ClearClipAndAlphaClipper();
+    // For each link that is off the value goes back to its neutral one; then
+    // the transform is taken.
+    void ResetUnlinked(const SPartsTransform& newTransform, bool alphaLinked, bool addColorLinked,
+                       bool multiplyColorLinked, bool drawFilterLinked);
+    // For each link that is on the value is copied from other; then the
+    // transform is taken.
+    void CopyLinked(const CPartsModelBlender& other, const SPartsTransform& newTransform, bool alphaLinked,
+                    bool addColorLinked, bool multiplyColorLinked, bool drawFilterLinked);
+
+    // The held camera, or the engine's default.
+    const CProjection& GetProjection() const;
+    const SProjection& GetProjectionHolder() const { return m_projection; }
+    // Keeps the held camera when it equals the new one (same size, and
+    // near, far and field of view within 2^-23); otherwise holds a copy.
+    void SetProjection(const CProjection& projection);
+    void Translate(float x, float y);
+
+    IAlphaClipperPart* GetAlphaClipper() const { return m_alphaClipper.Get(); }
+    ISurface* GetAlphaClipperSurface() const { return m_alphaClipperSurface.Get(); }
+    void SetAlphaClipper(IAlphaClipperPart* part);
+
+    SPartsTransform transform;
+    SPartsRect displayArea;
+    bool clipEnabled = false;
+    SPartsRect clip;
+    int originMode = 1;
+    SPartsColor multiplyColor{255, 255, 255};
+    SPartsColor addColor{0, 0, 0};
+    int drawFilter = 0;
+    int textureFiltering = 1;
+    int textureAddressing = 0;
+    int alpha = 255;
+    bool shown = true;
+    bool messageWindowShown = true;
+    // The message window's fade, set on a layer root's blender and read by
+    // the parts linked to the message window.
+    float messageWindowColorRate = 1.0f;
+    float messageWindowAlphaRate = 1.0f;
+
+private:
+    // The colours, alpha, visibility and filters of what stands above (a
+    // parent's state, or the part's own values over the state it got)
+    // folded into this one.
+    void FoldColorsAndFilters(const SPartsColor& upperMultiply, const SPartsColor& upperAdd, int upperAlpha,
+                              bool upperShown, int upperDrawFilter, int upperTextureFiltering,
+                              int upperTextureAddressing);
+
+    common::CCountedRef<IAlphaClipperPart> m_alphaClipper;
+    common::CCountedRef<ISurface> m_alphaClipperSurface;
+    SProjection m_projection;
+};
+
+// int(float(a x b) x 1/255), truncated: how colours and alphas multiply
+// down the tree (255 x 255 stays 255). Saturates instead of overflowing.
+int MultiplyColorChannel(int a, int b);
+
+// Whether the point (screen pixels) lies on a part of that size drawn
+// through the blender, its rectangle placed by the blender's origin mode.
+// False for a width or height below 1.
+bool IsPointInPartRect(float x, float y, const CPartsModelBlender& blender, int width, int height);
+
+} // namespace partsengine

@@ -1,0 +1,39 @@
+#include "parts/core/ViewMetrics.h"
+
+#include "foundation/common/InterfaceIds.h"
+#include "foundation/host/MainSystem.h"
+#include "foundation/host/WindowServices.h"
+
+namespace partsengine {
+
+namespace {
+
+IMainWindow* MainWindow()
+{
+    return host::QueryMainSystem<IMainWindow>(IID_IMainWindow);
+}
+
+} // namespace
+
+SViewSize GetViewSize()
+{
+    IMainWindow* window = MainWindow();
+    if (!window)
+        return {};
+    return {window->GetViewWidth(), window->GetViewHeight()};
+}
+
+float GetWindowScale()
+{
+    IMainWindow* window = MainWindow();
+    const float scale = window ? window->GetScale() : 1.0f;
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+float WindowToViewFloat(float value)
+{
+    const float scale = GetWindowScale();
+    return scale == 1.0f ? value : value / scale;
+}
+
+} // namespace partsengine

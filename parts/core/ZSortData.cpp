@@ -1,0 +1,27 @@
+#include "parts/core/ZSortData.h"
+
+#include "foundation/common/FloatToInt.h"
+#include "parts/core/PartsMatrix.h"
+#include "parts/core/PartsModelBlender.h"
+#include "parts/core/ViewMetrics.h"
+
+#include <tuple>
+
+namespace partsengine {
+
+void CZSortData::UpdateFrom(int absoluteZ, const CPartsModelBlender& blender)
+{
+    m_absoluteZ = absoluteZ;
+    float x = 0.0f;
+    float y = 0.0f;
+    TransformPointToScreen(x, y, 0.0f, 0.0f, blender.transform.matrix, blender.GetProjection());
+    m_screenX = TruncateFloatToInt(WindowToViewFloat(x));
+    m_screenY = TruncateFloatToInt(WindowToViewFloat(y));
+}
+
+bool CZSortData::IsBefore(const CZSortData& a, const CZSortData& b)
+{
+    return std::tie(a.m_absoluteZ, a.m_screenY, a.m_screenX) < std::tie(b.m_absoluteZ, b.m_screenY, b.m_screenX);
+}
+
+} // namespace partsengine

@@ -1,0 +1,38 @@
+#pragma once
+
+namespace partsengine {
+
+class CGUIComponent;
+class CPartsModelBlender;
+
+// A part's place in the input order of its layer: absolute Z, then screen
+// y, then screen x, each ascending.
+class CZSortData {
+public:
+    explicit CZSortData(CGUIComponent* part = nullptr) : m_part(part) {}
+    virtual ~CZSortData() = default;
+
+    // The part object fills the key once per frame from what it knows:
+    // its Z plus its ancestors', and the blender of its last update, whose
+    // transform carries the part's origin (local point (0, 0)) to the
+    // screen. The screen place is in view pixels (divided by the window's
+    // scale factor), truncated and saturated to the int range.
+    void UpdateFrom(int absoluteZ, const CPartsModelBlender& blender);
+
+    int GetAbsoluteZ() const { return m_absoluteZ; }
+    int GetScreenY() const { return m_screenY; }
+    int GetScreenX() const { return m_screenX; }
+    // Borrowed; null for a key of no part.
+    CGUIComponent* GetPart() const { return m_part; }
+
+    // The input order: true when a comes before b.
+    static bool IsBefore(const CZSortData& a, const CZSortData& b);
+
+private:
+    int m_absoluteZ = 0;
+    int m_screenY = 0;
+    int m_screenX = 0;
+    CGUIComponent* m_part;
+};
+
+} // namespace partsengine
