@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libogg-dev libvorbis-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-ipafont
-  libcurl4-openssl-dev libffi-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  libcurl4-openssl-dev libssl-dev libffi-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   liblua5.4-dev
   xvfb x11-apps
 )

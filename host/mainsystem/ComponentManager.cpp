@@ -12,6 +12,7 @@
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/host/ProcessGlobals.h"
 #include "foundation/math/RandomGenerators.h"
+#include "host/httpdownloader/HTTPDownloader.h"
 #include "host/ibis/IbisInputEngine.h"
 
 namespace mainsystem {
@@ -44,7 +45,9 @@ const SCreator kCreators[] = {
     // CG manager, sprite engine, sound engine, 3-D engine,
     // parts engine, ADV log list
     {"common system data", CreateCommonSystemData},
-    // log viewer, HTTP downloader, clipboard library
+    // log viewer
+    {"HTTP downloader", httpdownloader::CreateHTTPDownloader},
+    // clipboard library
     {"text file writer", [] {
          DestroyTextFileWriter();
          return true;
@@ -79,6 +82,8 @@ void CComponentManager::DestroyAll()
 {
     exfile::ReleaseEXWriters();
     DestroyTextFileWriter();
+    // Waits for a running download to stop.
+    httpdownloader::DestroyHTTPDownloader();
     DestroyCommonSystemData();
     ibis::DestroyInputEngine();
     DestroyVSFile();

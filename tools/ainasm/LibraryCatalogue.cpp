@@ -297,6 +297,18 @@ constexpr SEntry kCatalogue[] = {
         bool Write(string text),
         bool Read(string file, ref string text),
     })"},
+    {"HTTPDownloader", R"({
+        bool Get(string url),
+        bool Post(string url, string data),
+        bool IsDownloading(),
+        void Stop(),
+        int GetSize(),
+        bool GetResponse(ref string text),
+        bool UTF8ToCP932(ref string text),
+        bool CP932ToUTF8(ref string text),
+        bool EncodeLetters(ref string text),
+        bool DecodeLetters(ref string text),
+    })"},
     {"EXWriter", R"({
         int Create(),
         void Release(int handle),
