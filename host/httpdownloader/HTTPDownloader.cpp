@@ -96,10 +96,9 @@ void CHTTPDownloader::Download()
 
 bool CHTTPDownloader::OnData(const char* data, std::size_t size)
 {
-    if (!m_response.Append(data, size))
-        return false;
+    const bool whole = m_response.Append(data, size);
     m_received.store(static_cast<int>(m_response.Size()), std::memory_order_release);
-    return true;
+    return whole;
 }
 
 bool CHTTPDownloader::IsStopRequested()
