@@ -87,76 +87,74 @@ int MeasureUtf8(std::string_view text)
     return length;
 }
 
-} // namespace
+// The length of the code page 932 character at the start of the text (the
+// first byte is 0x80 or above), or -1 for a byte that starts none here.
+int MeasureCp932(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (IsSingleCharacter(lead))
+        return 1;
+    if (IsLeadByte(lead) && text.size() > 1 && IsTrailByte(static_cast<unsigned char>(text[1])))
+        return 2;
+    return -1;
+}
 
-bool ConvertUtf8ToCp932(std::string& text)
+// Walks the text a character at a time. Bytes below 0x80 are copied;
+// measure(rest) gives the length of the character at the start of rest, or
+// minus the length of a run that cannot be one; convert(character, out)
+// appends the converted character, or is false. Each run or character that
+// does not convert becomes one mark.
+template <class TMeasure, class TConvert>
+bool ConvertByCharacter(std::string& text, TMeasure measure, TConvert convert)
 {
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() * 3 / 2);
     bool all = true;
-    std::string cp932;
-    std::string back;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
             out += text[i++];
             continue;
         }
         const std::string_view rest = std::string_view(text).substr(i);
-        const int length = MeasureUtf8(rest);
-        if (length < 0) {
+        const int length = measure(rest);
+        const auto size = static_cast<std::size_t>(length < 0 ? -length : length);
+        if (length < 0 || !convert(rest.substr(0, size), out)) {
             out += kUnconverted;
             all = false;
-            i += static_cast<std::size_t>(-length);
-            continue;
         }
-        const std::string_view character = rest.substr(0, static_cast<std::size_t>(length));
-        // The conversion module maps a few characters to a near one (the yen
-        // sign to the backslash); only a code that maps back to the same
-        // character counts.
-        cp932 = platform::Utf8ToCp932(character);
-        if (cp932.empty() || cp932.size() > 2 || !CharacterToUtf8(cp932, back) || back != character) {
-            out += kUnconverted;
-            all = false;
-        } else {
-            out += cp932;
-        }
-        i += character.size();
+        i += size;
     }
     text = std::move(out);
     return all;
 }
 
+} // namespace
+
+bool ConvertUtf8ToCp932(std::string& text)
+{
+    std::string back;
+    return ConvertByCharacter(text, MeasureUtf8, [&back](std::string_view character, std::string& out) {
+        // The conversion module maps a few characters to a near one (the yen
+        // sign to the backslash); only a code that maps back to the same
+        // character counts.
+        const std::string cp932 = platform::Utf8ToCp932(character);
+        if (cp932.empty() || cp932.size() > 2 || !CharacterToUtf8(cp932, back) || back != character)
+            return false;
+        out += cp932;
+        return true;
+    });
+}
+
 bool ConvertCp932ToUtf8(std::string& text)
 {
-    std::string out;
-    out.reserve(text.size() * 3 / 2);
-    bool all = true;
     std::string utf8;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            out += text[i++];
-            continue;
-        }
-        std::size_t length = 0;
-        if (IsSingleCharacter(byte))
-            length = 1;
-        else if (IsLeadByte(byte) && i + 1 < text.size() && IsTrailByte(static_cast<unsigned char>(text[i + 1])))
-            length = 2;
-        if (length == 0 || !CharacterToUtf8(std::string_view(text).substr(i, length), utf8)) {
-            out += kUnconverted;
-            all = false;
-            i += length == 0 ? 1 : length;
-            continue;
-        }
+    return ConvertByCharacter(text, MeasureCp932, [&utf8](std::string_view character, std::string& out) {
+        if (!CharacterToUtf8(character, utf8))
+            return false;
         out += utf8;
-        i += length;
-    }
-    text = std::move(out);
-    return all;
+        return true;
+    });
 }
 
 void EncodeLetters(std::string& text)

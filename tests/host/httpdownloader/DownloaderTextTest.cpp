@@ -62,6 +62,19 @@ struct SConversion {
     bool converted;
 };
 
+// Each function changes a script string in place through its reference.
+template <std::size_t N>
+void ExpectInPlace(const SConversion (&cases)[N])
+{
+    CLibraryCaller caller(httpdownloader::HTTPDownloaderDispatch);
+    for (const SConversion& c : cases) {
+        const std::int32_t text = caller.NewString(c.input);
+        EXPECT_EQ(caller.Call(c.function, {caller.RefString(text)}), CLibraryCaller::SResult::Bool(c.converted))
+            << c.function << " " << c.input;
+        EXPECT_EQ(caller.TextOf(text), c.output) << c.function << " " << c.input;
+    }
+}
+
 // UTF-8 text of "日本語", and its code page 932 form.
 constexpr const char* kNihongoUtf8 = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
 constexpr const char* kNihongoCp932 = "\x93\xFA\x96\x7B\x8C\xEA";
@@ -95,13 +108,7 @@ TEST(DownloaderText, ConversionsMarkWhatDoesNotConvert)
         {7, "\x81\x7F" "a", "*\x7F" "a", false},
         {7, "", "", true},
     };
-    CLibraryCaller caller(httpdownloader::HTTPDownloaderDispatch);
-    for (const SConversion& c : cases) {
-        const std::int32_t text = caller.NewString(c.input);
-        EXPECT_EQ(caller.Call(c.function, {caller.RefString(text)}), CLibraryCaller::SResult::Bool(c.converted))
-            << c.function << " " << c.input;
-        EXPECT_EQ(caller.TextOf(text), c.output) << c.function << " " << c.input;
-    }
+    ExpectInPlace(cases);
 }
 
 TEST(DownloaderText, LetterEncodingTakesEveryByteAndRefusesOddLengths)
@@ -124,13 +131,7 @@ TEST(DownloaderText, LetterEncodingTakesEveryByteAndRefusesOddLengths)
         {9, "ABC", "ABC", false},
         {9, "", "", true},
     };
-    CLibraryCaller caller(httpdownloader::HTTPDownloaderDispatch);
-    for (const SConversion& c : cases) {
-        const std::int32_t text = caller.NewString(c.input);
-        EXPECT_EQ(caller.Call(c.function, {caller.RefString(text)}), CLibraryCaller::SResult::Bool(c.converted))
-            << c.function << " " << c.input;
-        EXPECT_EQ(caller.TextOf(text), c.output) << c.function << " " << c.input;
-    }
+    ExpectInPlace(cases);
 }
 
 TEST(DownloaderText, WithoutAStringReferenceNothingChanges)
