@@ -13,6 +13,8 @@ cmake --build "$build"
 args=("$@")
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=offscreen
+  # No sound card either: SDL's dummy driver takes the mix and drops it.
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   if [ ${#args[@]} -eq 0 ]; then
     args=(-C=1)
     # The log goes to standard output under -C=1; its copy for a debugger,

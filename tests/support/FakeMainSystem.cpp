@@ -4,6 +4,7 @@
 #include "foundation/debuglog/DebugLog.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace testsupport {
 
@@ -248,6 +249,8 @@ int CFakeMainSystem::CountQueries(const GUID& iid) const
 
 void* CFakeMainSystem::QueryInterface(const GUID& iid)
 {
+    // The log asks from whatever thread writes to it.
+    std::lock_guard<std::mutex> lock(m_queryLock);
     queries.push_back(iid);
     auto is = [&iid](const GUID& other) { return IsSameGUID(iid, other); };
     if (std::any_of(hidden.begin(), hidden.end(), is))

@@ -6,9 +6,11 @@
 #include "foundation/host/MainSystem.h"
 #include "foundation/host/WindowServices.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +47,8 @@ public:
     CFakeMainSystem& operator=(const CFakeMainSystem&) = delete;
 
     // Settings the services answer with.
-    std::uint32_t time = 0;
+    // Read by the threads of the sound buffers while a test moves it.
+    std::atomic<std::uint32_t> time{0};
     std::string codeName = "code.ain";
     std::string gameName;
     std::string saveFolder;               // the start ini's SaveFolder
@@ -74,7 +77,7 @@ public:
     int gameVersion = 100;
     bool reloadRequested = false;
     bool restarted = false;
-    std::vector<GUID> queries;
+    std::vector<GUID> queries;              // under the lock of QueryInterface
 
     CFakeOutputLog outputLog;
 
@@ -93,6 +96,7 @@ private:
 
     IMainSystem* m_previous;
     std::unique_ptr<CServices> m_services;
+    std::mutex m_queryLock;
 };
 
 } // namespace testsupport

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/SoundDevice.h"
+#include "tests/support/FakeMainSystem.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace testsupport {
+
+// A virtual sound device handed to the engine, advanced together with the
+// fake main system's timer: the buffers' threads see the cursors and the
+// clock move as one. While it lives, every sound device the engine opens
+// is this one.
+class CSoundClock {
+public:
+    static constexpr int kStepFrames = 441; // 10 ms of output
+
+    explicit CSoundClock(CFakeMainSystem& mainSystem);
+    ~CSoundClock();
+    CSoundClock(const CSoundClock&) = delete;
+    CSoundClock& operator=(const CSoundClock&) = delete;
+
+    platform::CVirtualSoundDevice& GetDevice() { return *m_device; }
+
+    // The next frames of output (left, right, ...), mixed in steps of at most
+    // kStepFrames; after each step the timer follows and the buffers' threads
+    // are given time to see the step.
+    std::vector<std::int16_t> Advance(int frames, int stepFrames = kStepFrames);
+
+    // Waits until exactly count buffers play (the device's own silent buffer
+    // is one of them), so that the next Advance hears what a thread has just
+    // started or stopped. False after two seconds.
+    bool WaitForPlaying(int count) { return m_device->GetMixer().WaitForPlaying(count, 2000); }
+    // Waits until the threads watching the playing buffers have looked at
+    // them twice, as after each step of Advance.
+    bool Settle();
+
+private:
+    CFakeMainSystem& m_mainSystem;
+    std::shared_ptr<platform::CVirtualSoundDevice> m_device;
+    std::uint32_t m_startTime;
+    std::uint64_t m_frames = 0;
+};
+
+} // namespace testsupport
