@@ -298,8 +298,9 @@ bool CDirectSoundBuffer::WatchStep(std::uint32_t startCursor, int& passes, bool&
     }
     if (CheckSuspended())
         suspended = true;
-    if (!m_device && m_startTime.load() != kNoTime &&
-        static_cast<std::uint32_t>(GetPosition()) >= static_cast<std::uint32_t>(GetLength()))
+    if (const std::int64_t start = m_startTime.load(); !m_device && start != kNoTime &&
+                                                        Now() - static_cast<std::uint32_t>(start) >=
+                                                            static_cast<std::uint32_t>(m_length))
         m_notifyEvent.Set();
     if (!m_format)
         return false;
