@@ -26,8 +26,11 @@ CSoundClock::~CSoundClock()
 
 bool CSoundClock::Settle()
 {
+    // The first query may come from a step that began before the request,
+    // the second from the step that takes it up; the third shows that step
+    // has finished with it.
     m_device->GetMixer().WatchPlaying();
-    return m_device->Settle(kSettleMs);
+    return m_device->GetMixer().WaitForQueries(3, kSettleMs);
 }
 
 std::vector<std::int16_t> CSoundClock::Advance(int frames, int stepFrames)

@@ -33,8 +33,9 @@ public:
     // is one of them), so that the next Advance hears what a thread has just
     // started or stopped. False after two seconds.
     bool WaitForPlaying(int count) { return m_device->GetMixer().WaitForPlaying(count, 2000); }
-    // Waits until the threads watching the playing buffers have looked at
-    // them twice, as after each step of Advance.
+    // Waits until the threads watching the playing buffers have taken up a
+    // request made before the call (Seek, Pause) and finished the step that
+    // took it up.
     bool Settle();
 
 private:
