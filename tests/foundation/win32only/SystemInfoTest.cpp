@@ -28,13 +28,18 @@ std::string Trim(const std::string& text)
 }
 
 #if defined(__x86_64__)
+// The kernel reads the same CPUID leaves, so the vendor and stepping agree and
+// every flag it lists is one the processor reports (it may hide some, for
+// example AVX when the system does not save its registers). The brand text is
+// left out of the comparison: a virtual machine may name the processor in
+// CPUID differently from what the kernel shows.
 TEST(SystemInfo, ProcessorAgreesWithTheKernel)
 {
     std::string vendor, brand;
     std::uint32_t signature = 0, features = 0;
     GetCpuInfo(vendor, signature, features, brand);
     EXPECT_EQ(vendor, CpuInfoField("vendor_id"));
-    EXPECT_EQ(Trim(brand), CpuInfoField("model name"));
+    EXPECT_EQ(vendor.size(), 12u);
     EXPECT_EQ(signature & 15, std::stoul(CpuInfoField("stepping")));
 
     const std::string all = " " + CpuInfoField("flags") + " ";
@@ -47,9 +52,18 @@ TEST(SystemInfo, ProcessorAgreesWithTheKernel)
         {"sse4_2", kCpuSSE42}, {"avx", kCpuAVX},      {"avx2", kCpuAVX2},
     };
     for (const auto& entry : table)
-        EXPECT_EQ((features & entry.bit) != 0, all.find(std::string(" ") + entry.flag + " ") != std::string::npos)
-            << entry.flag;
+        if (all.find(std::string(" ") + entry.flag + " ") != std::string::npos)
+            EXPECT_NE(features & entry.bit, 0u) << entry.flag;
+    const std::uint32_t everyX64 = kCpuMMX | kCpuSSE | kCpuSSE2;
+    EXPECT_EQ(features & everyX64, everyX64);
     EXPECT_EQ(features >> 9, 0u);
+
+    // The brand is at most 48 printable characters, without the padding NULs.
+    EXPECT_LE(brand.size(), 48u);
+    for (const char c : brand)
+        EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << "byte " << int(static_cast<unsigned char>(c)) << " in " << brand;
+    if (!brand.empty())
+        EXPECT_FALSE(Trim(brand).empty());
 }
 #endif
 
