@@ -36,6 +36,10 @@ constexpr const char* kMissingComma =
 // shortened.
 constexpr std::size_t kMaxTokenLength = 12287;
 
+// Includes nest on the stack; no real game needs more than a few levels, and a
+// bound keeps a long chain of files from overflowing it.
+constexpr std::size_t kMaxIncludeDepth = 64;
+
 enum class ERead { Token, End, Error };
 
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -309,10 +313,11 @@ bool CIniFile::Load(std::string_view fileName)
 {
     const std::string name(fileName);
     const std::string key = FileKey(name);
-    for (const std::string& open : m_openFiles) {
-        if (open == key)
-            return usernotice::Error(FormatString(kTokenizeFailed, name.c_str()));
-    }
+    bool cycle = m_openFiles.size() >= kMaxIncludeDepth;
+    for (const std::string& open : m_openFiles)
+        cycle = cycle || open == key;
+    if (cycle)
+        return usernotice::Error(FormatString(kTokenizeFailed, name.c_str()));
     std::vector<std::uint8_t> bytes;
     // An included name may not lead out of the game folder.
     if (!IsPathInsideFolder(name) || !ReadWholeFile(MakeStoragePath(name), bytes))

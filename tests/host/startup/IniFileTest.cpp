@@ -214,6 +214,28 @@ TEST_F(IniFile, SelfIncludeFailsInsteadOfRecursing)
     EXPECT_FALSE(Load("LoadDLL = { \"MerelStart.ini.inn\" }", "MerelStart.ini.inn"));
 }
 
+TEST_F(IniFile, IncludeChainsAreBounded)
+{
+    // "d<i>.inc" includes "d<i+1>.inc"; the last one sets the name.
+    const auto writeChain = [&](int length) {
+        for (int i = 1; i < length; ++i)
+            folder.WriteHostFile("d" + std::to_string(i) + ".inc",
+                                 "LoadDLL = { \"d" + std::to_string(i + 1) + ".inc\" }");
+        folder.WriteHostFile("d" + std::to_string(length) + ".inc", "GameName = Deep");
+    };
+    writeChain(10);
+    ASSERT_TRUE(Load("LoadDLL = { \"d1.inc\" }"));
+    EXPECT_STREQ(ini.GetGameName(), "Deep");
+
+    writeChain(200);
+    EXPECT_FALSE(Load("GameName = Top LoadDLL = { \"d1.inc\" }"));
+    const std::vector<std::string> shown = Shown();
+    ASSERT_EQ(shown.size(), 65u);
+    EXPECT_EQ(shown.front(), TokenizeFailed("d64.inc"));
+    EXPECT_EQ(shown[1], ParseError("d63.inc"));
+    EXPECT_EQ(shown.back(), ParseError("MerelStart.ini"));
+}
+
 TEST_F(IniFile, IncludesStayInsideTheGameFolder)
 {
     folder.MakeHostFolder("sub");
