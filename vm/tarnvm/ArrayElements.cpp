@@ -257,9 +257,14 @@ void CopyElement(IVMArray& dst, int index, IVMArray& src, int sourceIndex)
     case EKind::PairRef:
         ReplaceReference(dst, index, src.GetPageNumberAt(sourceIndex), src.GetRefIndexAt(sourceIndex), true);
         break;
-    case EKind::PageRef:
-        ReplaceReference(dst, index, src.GetPageNumberAt(sourceIndex), 0, false);
+    case EKind::PageRef: {
+        // From a ref string array into a ref struct array (or back) only
+        // pages of the destination's kind are taken.
+        const std::int32_t page = src.GetPageNumberAt(sourceIndex);
+        if (IsPageOfElement(dst.GetType(), page))
+            ReplaceReference(dst, index, page, 0, false);
         break;
+    }
     default:
         arraymessage::CannotCopy(dst.GetType());
         break;

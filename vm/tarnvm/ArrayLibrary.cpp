@@ -25,16 +25,13 @@ int ClampToInt(std::int64_t value)
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
-// Elements of src can be copied into dst: the same kind, and for references
-// and structs the same type.
+// Elements of src can be copied into dst: the same kind, and for structs the
+// same struct. Every pair reference (ref int, ref float, ...) is one kind, and
+// so is every page reference: a copy hands over what the elements refer to.
 bool AreCopyable(IVMArray& dst, IVMArray& src)
 {
     const EKind kind = arraykind::Of(dst.GetType());
     if (kind != arraykind::Of(src.GetType()))
-        return false;
-    if (kind == EKind::IntLike || kind == EKind::Float || kind == EKind::String)
-        return true;
-    if (dst.GetType() != src.GetType())
         return false;
     if (kind != EKind::Struct)
         return true;

@@ -142,6 +142,49 @@ TEST_F(ArrayLibrary, ResizesInsertsAndErases)
     EXPECT_EQ(Call(Count, {Self(page)}).value, 1);
 }
 
+// Every pair reference is one kind, and so is every page reference: copies
+// between their types hand over what the elements refer to.
+TEST_F(ArrayLibrary, CopiesBetweenReferenceTypesOfOneKind)
+{
+    const std::int32_t numbers = Numbers(3);
+    const std::int32_t refInts = Call(MakeReferenceArray, {Self(numbers)}).page;
+    const auto pairs = [&](std::int32_t page) {
+        std::vector<std::pair<int, int>> out;
+        CArrayPage* array = Table().GetArrayPage(page);
+        for (int i = 0; array && i < array->GetCount(); ++i)
+            out.emplace_back(array->GetPageNumberAt(i), array->GetRefIndexAt(i));
+        return out;
+    };
+    const std::vector<std::pair<int, int>> expected = {{numbers, 0}, {numbers, 1}, {numbers, 2}};
+    ASSERT_EQ(pairs(refInts), expected);
+
+    const std::int32_t intoFloats = MakeArray(typecode::RefFloat, {});
+    ASSERT_TRUE(Table().GetArrayPage(intoFloats)->Alloc(3));
+    EXPECT_EQ(Call(CopyInto, {Self(intoFloats), Self(refInts)}).value, 3);
+    EXPECT_EQ(pairs(intoFloats), expected);
+
+    const std::int32_t appended = MakeArray(typecode::RefBool, {});
+    Call(AppendArray, {Self(appended), Self(refInts)});
+    EXPECT_EQ(pairs(appended), expected);
+    const std::int32_t assigned = MakeArray(typecode::RefFloat, {});
+    Call(AssignCopy, {Self(assigned), Self(refInts)});
+    EXPECT_EQ(pairs(assigned), expected);
+    EXPECT_EQ(Call(CopyRangeIntoAt, {Self(assigned), Int(1), Self(appended), Int(0), Int(5)}).value, 2);
+    EXPECT_EQ(pairs(assigned), (std::vector<std::pair<int, int>>{{numbers, 0}, {numbers, 0}, {numbers, 1}}));
+
+    // Page references take only pages of their own kind.
+    const std::int32_t texts = MakeStringArray({"a"});
+    const std::int32_t refStrings = MakeArray(typecode::RefString, {});
+    ASSERT_TRUE(Table().GetArrayPage(refStrings)->Alloc(1));
+    Call(CopyInto, {Self(refStrings), Self(texts)}); // another kind: refused
+    ASSERT_TRUE(Table().GetArrayPage(refStrings)->SetRef(0, Pages(texts)[0]));
+    const std::int32_t refStructs = MakeArray(typecode::RefStruct, {});
+    ASSERT_TRUE(Table().GetArrayPage(refStructs)->Alloc(1));
+    EXPECT_EQ(Call(CopyInto, {Self(refStructs), Self(refStrings)}).value, 1);
+    EXPECT_EQ(Pages(refStructs), std::vector<std::int32_t>{-1});
+    EXPECT_EQ(Notices(), std::vector<std::string>{CannotCopy(typecode::RefString)});
+}
+
 TEST_F(ArrayLibrary, RefersToElementsByKind)
 {
     const std::int32_t numbers = Numbers(3);
