@@ -5,7 +5,8 @@
 namespace platform {
 
 // A system-wide named mutex for telling whether another holder exists, kept
-// as a lock file under the user's runtime folder. The first holder takes an
+// as a lock file under the user's runtime folder (or, when that folder is
+// missing or unwritable, under a folder of the user's in /tmp). The first holder takes an
 // exclusive flock on it; the lock goes with the holder's file descriptor, so
 // it is released when the holder closes it or its process ends for any
 // reason, and a stale lock file never blocks anyone.

@@ -9,9 +9,10 @@ namespace win32only {
 // The single-instance check: a system-wide named mutex.
 class CDualBoot {
 public:
-    // Closes what was held, then creates or opens the named mutex. True only
-    // when no one else held the name; a second instance gets false and
-    // still holds the name until this object goes.
+    // Closes what was held, then creates or opens the named mutex. False only
+    // when someone else holds the name (a second instance then still holds
+    // it until this object goes); true also when no lock could be made at
+    // all, since that is no sign of another instance.
     bool Create(std::string_view name);
 
 private:

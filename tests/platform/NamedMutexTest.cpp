@@ -67,4 +67,20 @@ TEST_F(NamedMutex, DeadHolderLeavesNothingBehind)
     EXPECT_EQ(mutex.Create(name), EResult::Created);
 }
 
+// A runtime folder that cannot hold the lock falls back to the user's folder
+// in /tmp, where the single-instance check still works.
+TEST_F(NamedMutex, UnusableRuntimeFolderFallsBackToTmp)
+{
+    testsupport::CTempFolder temp;
+    temp.WriteHostFile("file", "");
+    for (const std::string& runtime : {temp.HostPath("missing/run"), temp.HostPath("file")}) {
+        SCOPED_TRACE(runtime);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        const std::string name = UniqueName("fallback");
+        platform::CNamedMutex first;
+        ASSERT_EQ(first.Create(name), EResult::Created);
+        EXPECT_EQ(CreateInChild(name), EResult::AlreadyExists);
+    }
+}
+
 } // namespace
