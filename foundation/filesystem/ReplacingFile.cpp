@@ -2,13 +2,17 @@
 
 #include "platform/HostPath.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
+#include <string_view>
 
 namespace filesystem {
 
@@ -25,15 +29,69 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// "." + the target's name (cut) + "." : how every temporary of a target starts.
+std::string TemporaryPrefix(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    return "." + target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, kMaxTemporaryStem) + ".";
+}
+
 std::string TemporaryName(const std::string& target, unsigned attempt)
 {
     static std::atomic<unsigned> counter{0};
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, kMaxTemporaryStem);
-    // Hidden, so that folder listings never show a leftover.
-    return folder + "." + name + "." + std::to_string(::getpid()) + "-" +
-           std::to_string(counter.fetch_add(1)) + "-" + std::to_string(attempt) + ".tmp";
+    // Hidden, so that folder listings never show a leftover; the writer's
+    // process number tells later writers whether it may still be in use.
+    return folder + TemporaryPrefix(target) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) +
+           "-" + std::to_string(attempt) + ".tmp";
+}
+
+// Digits, and at least one.
+bool TakeNumber(std::string_view& text, unsigned long long& number)
+{
+    std::size_t n = 0;
+    number = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9' && n < 19)
+        number = number * 10 + static_cast<unsigned>(text[n++] - '0');
+    text.remove_prefix(n);
+    return n > 0;
+}
+
+// The process that wrote a temporary of the target (named as TemporaryName
+// names them), or 0 when the entry is not one.
+pid_t TemporaryWriter(std::string_view entry, std::string_view prefix)
+{
+    if (entry.substr(0, prefix.size()) != prefix)
+        return 0;
+    entry.remove_prefix(prefix.size());
+    unsigned long long pid = 0, counter = 0, attempt = 0;
+    if (!TakeNumber(entry, pid) || entry.substr(0, 1) != "-")
+        return 0;
+    entry.remove_prefix(1);
+    if (!TakeNumber(entry, counter) || entry.substr(0, 1) != "-")
+        return 0;
+    entry.remove_prefix(1);
+    if (!TakeNumber(entry, attempt) || entry != ".tmp" || pid == 0 || pid > 0x7FFFFFFF)
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// A write cut short by a kill leaves its temporary behind: once the process
+// that wrote it is gone, nobody will finish or remove it, so the next save of
+// the same target does. Temporaries of running processes are theirs.
+void RemoveDeadTemporaries(const std::string& folder, const std::string& target)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return;
+    const std::string prefix = TemporaryPrefix(target);
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const pid_t writer = TemporaryWriter(entry->d_name, prefix);
+        if (writer != 0 && writer != self && ::kill(writer, 0) != 0 && errno == ESRCH)
+            ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
+    }
 }
 
 // Makes the rename itself survive a crash.
@@ -130,7 +188,9 @@ bool CReplacingFile::Commit()
         return false;
     }
     m_temporary.clear();
-    SyncFolder(FolderOf(m_target));
+    const std::string folder = FolderOf(m_target);
+    SyncFolder(folder);
+    RemoveDeadTemporaries(folder, m_target);
     m_target.clear();
     return true;
 }

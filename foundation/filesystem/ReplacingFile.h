@@ -9,7 +9,8 @@ namespace filesystem {
 // a hidden temporary file in the target's folder, which is flushed to disk
 // and then renamed over the target. A crash, a full disk or a failed write
 // leaves the old file as it was. Nothing committed is thrown away on
-// destruction.
+// destruction. A commit also removes the temporaries of the same target
+// that processes no longer running left behind.
 class CReplacingFile {
 public:
     CReplacingFile() = default;

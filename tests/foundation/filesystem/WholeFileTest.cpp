@@ -1,6 +1,8 @@
 #include "foundation/filesystem/WholeFile.h"
 
 #include "foundation/common/Memory.h"
+#include "foundation/filesystem/ReplacingFile.h"
+#include "tests/support/BlockedChild.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -84,6 +86,36 @@ TEST(WholeFile, AFullDiskLeavesTheOldFileWhole)
     EXPECT_EQ(Entries(temp.Host()), std::set<std::string>{"save.dat"}) << "no temporary left";
 }
 
+TEST(WholeFile, TheNextSaveRemovesTemporariesOfDeadWriters)
+{
+    testsupport::CTempFolder temp;
+    temp.WriteHostFile("save.dat", "the old save");
+    const std::string name = temp.EnginePath("save.dat");
+    // Killed half-way through a save: its temporary stays behind.
+    EXPECT_EQ(testsupport::RunInChildProcess([&] {
+        filesystem::CReplacingFile file;
+        if (file.Open(name) && file.Write("half", 4))
+            ::kill(::getpid(), SIGKILL);
+        return 0;
+    }), -1);
+    std::set<std::string> entries = Entries(temp.Host());
+    ASSERT_EQ(entries.size(), 2u);
+    const std::string leftover = *entries.begin();
+    ASSERT_EQ(leftover.rfind(".save.dat.", 0), 0u) << leftover;
+
+    // A writer that still runs keeps its temporary, and other files' stay too.
+    testsupport::CBlockedChild live;
+    ASSERT_TRUE(live.IsStarted());
+    const std::string liveTemporary = ".save.dat." + std::to_string(live.Id()) + "-0-0.tmp";
+    const std::string other = ".other.dat" + leftover.substr(std::string(".save.dat").size());
+    for (const std::string& kept : {liveTemporary, other, std::string(".save.dat.bak"), std::string("save.dat.1-0-0.tmp")})
+        temp.WriteHostFile(kept, "x");
+
+    EXPECT_TRUE(WriteWholeFile(name, "new", 3));
+    EXPECT_EQ(temp.ReadHostFile("save.dat"), "new");
+    EXPECT_EQ(Entries(temp.Host()), (std::set<std::string>{"save.dat", liveTemporary, other, ".save.dat.bak",
+                                                           "save.dat.1-0-0.tmp"}));
+}
 
 TEST(WholeFile, DeleteRemovesFilesButNeverFolders)
 {
