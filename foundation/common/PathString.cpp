@@ -2,13 +2,16 @@
 
 namespace {
 
-// Where the separators of a path lie, found in one character-wise walk.
+// Where the separators of a path lie, found in one character-wise walk. The
+// host takes '/' for a separator as well as '\\', so both count here: a name
+// like "a/b" names a folder below another, and making or finding it must cut
+// it where the host does.
 struct SPathMarks {
     static constexpr std::size_t kNone = std::string_view::npos;
 
-    std::size_t lastBackslash = kNone;
-    std::size_t extensionDot = kNone; // last '.' after lastBackslash
-    bool endsWithBackslash = false;
+    std::size_t lastSeparator = kNone; // last '\\' or '/'
+    std::size_t extensionDot = kNone; // last '.' after lastSeparator
+    bool endsWithSeparator = false;
 };
 
 SPathMarks ScanPath(std::string_view path)
@@ -19,17 +22,18 @@ SPathMarks ScanPath(std::string_view path)
         const char c = path[i];
         if (IsShiftJISLeadByte(static_cast<unsigned char>(c))) {
             // A lone lead byte at the end is still the last character.
-            marks.endsWithBackslash = false;
+            marks.endsWithSeparator = false;
             i += 2;
             continue;
         }
-        if (c == '\\') {
-            marks.lastBackslash = i;
+        const bool separator = c == '\\' || c == '/';
+        if (separator) {
+            marks.lastSeparator = i;
             marks.extensionDot = SPathMarks::kNone;
         } else if (c == '.') {
             marks.extensionDot = i;
         }
-        marks.endsWithBackslash = c == '\\';
+        marks.endsWithSeparator = separator;
         ++i;
     }
     return marks;
@@ -48,9 +52,9 @@ std::string GetFileExtension(std::string_view path)
 std::string GetDirectoryPath(std::string_view path)
 {
     const SPathMarks marks = ScanPath(path);
-    if (marks.lastBackslash == SPathMarks::kNone)
+    if (marks.lastSeparator == SPathMarks::kNone)
         return std::string();
-    return std::string(path.substr(0, marks.lastBackslash + 1));
+    return std::string(path.substr(0, marks.lastSeparator + 1));
 }
 
 std::string GetDirectoryName(std::string_view path)
@@ -61,9 +65,9 @@ std::string GetDirectoryName(std::string_view path)
 std::string GetFileName(std::string_view path)
 {
     const SPathMarks marks = ScanPath(path);
-    if (marks.lastBackslash == SPathMarks::kNone)
+    if (marks.lastSeparator == SPathMarks::kNone)
         return std::string(path);
-    return std::string(path.substr(marks.lastBackslash + 1));
+    return std::string(path.substr(marks.lastSeparator + 1));
 }
 
 std::string RemoveExtension(std::string_view path)
@@ -82,14 +86,14 @@ std::string ChangeExtension(std::string_view path, std::string_view extension)
 std::string AddBackslash(std::string_view path)
 {
     std::string out(path);
-    if (!ScanPath(path).endsWithBackslash)
+    if (!ScanPath(path).endsWithSeparator)
         out += '\\';
     return out;
 }
 
 std::string RemoveBackslash(std::string_view path)
 {
-    if (ScanPath(path).endsWithBackslash)
+    if (ScanPath(path).endsWithSeparator)
         path.remove_suffix(1);
     return std::string(path);
 }

@@ -23,7 +23,9 @@ const SPathCase kPaths[] = {
     {"file.txt", "txt", "", "", "file.txt", "file"},
     {"", "", "", "", "", ""},
     {"a\\b\\c.Ex", "ex", "a\\b\\", "a\\b", "c.Ex", "a\\b\\c"},
-    {"a/b.c/d", "c/d", "", "", "a/b.c/d", "a/b"},
+    // '/' separates as the host's separator does.
+    {"a/b.c/d", "", "a/b.c/", "a/b.c", "d", "a/b.c/d"},
+    {"a\\b/c.D", "d", "a\\b/", "a\\b", "c.D", "a\\b/c"},
     {"\\\\", "", "\\\\", "\\", "", "\\\\"},
     // Trail bytes 0x5C are not separators.
     {"\x95\x5C.png", "png", "", "", "\x95\x5C.png", "\x95\x5C"},
@@ -60,6 +62,7 @@ TEST(PathString, TrailingBackslash)
         {"abc", "abc\\", "abc"},
         {"abc\\", "abc\\", "abc"},
         {"abc\\\\", "abc\\\\", "abc\\"},
+        {"abc/", "abc/", "abc"},
         {"a\x95\x5C", "a\x95\x5C\\", "a\x95\x5C"},
         {"\x95\x5C\\", "\x95\x5C\\", "\x95\x5C"},
         {"\xFC\\", "\xFC\\", "\xFC"},
