@@ -18,42 +18,35 @@ constexpr const char* kLoadFailed = "\x83Z\x81[\x83u\x83t\x83@\x83" "C\x83\x8B\x
 constexpr const char* kSaveFailed = "\x83Z\x81[\x83u\x83t\x83@\x83" "C\x83\x8B\x81y %s \x81z\n"
                                     "\x82\xCC\x95\xDB\x91\xB6\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 
-// The save folder carries its trailing backslash; empty until start-up.
-bool MakeSavePath(std::string_view name, std::string& path)
-{
-    const std::string& folder = host::GetSaveFolderPath();
-    if (folder.empty())
-        return false;
-    path = folder;
-    path += name;
-    return true;
-}
-
 } // namespace
 
 bool WriteSaveFile(std::string_view name, const std::vector<std::uint8_t>& bytes)
 {
     std::string path;
-    return bytes.size() <= INT_MAX && MakeSavePath(name, path) &&
+    return bytes.size() <= INT_MAX && host::MakeSaveFilePath(name, path) &&
            WriteWholeFile(path, bytes.data(), static_cast<int>(bytes.size()));
 }
 
 bool ReadSaveFile(std::string_view name, std::vector<std::uint8_t>& out)
 {
     std::string path;
-    return MakeSavePath(name, path) && ReadWholeFile(path, out);
+    return host::MakeSaveFilePath(name, path) && ReadWholeFile(path, out);
 }
 
 bool SaveFileExists(std::string_view name)
 {
     std::string path;
-    return MakeSavePath(name, path) && filesystem::GetEntryKind(path) == filesystem::EEntryKind::File;
+    return host::MakeSaveFilePath(name, path) && filesystem::GetEntryKind(path) == filesystem::EEntryKind::File;
 }
 
 bool DeleteSaveFile(std::string_view name)
 {
     std::string path;
-    return !SaveFileExists(name) || (MakeSavePath(name, path) && DeleteFileByName(path));
+    // Before the save folder is known there is nothing to delete; a name
+    // that leads out of it fails.
+    if (!host::MakeSaveFilePath(name, path))
+        return host::GetSaveFolderPath().empty();
+    return filesystem::GetEntryKind(path) != filesystem::EEntryKind::File || DeleteFileByName(path);
 }
 
 namespace savedata {

@@ -8,7 +8,8 @@
 #include <vector>
 
 // Whole files of the save folder, named relative to it (sub-folder parts
-// allowed). Nothing is reported here; callers word their own reports with
+// allowed; a name leading out of it, rooted or with "..", fails every
+// operation, delete included). Nothing is reported here; callers word their own reports with
 // the two savedata::Report functions. Before the save folder is known every
 // operation fails, except that there is then nothing to delete.
 

@@ -1,5 +1,7 @@
 #include "foundation/host/ProcessGlobals.h"
 
+#include "foundation/common/PathString.h"
+
 #include <utility>
 
 namespace host {
@@ -41,6 +43,15 @@ void SetStartFolder(std::string folder) { StartFolder() = std::move(folder); }
 
 const std::string& GetSaveFolderPath() { return SaveFolderPath(); }
 void SetSaveFolderPath(std::string path) { SaveFolderPath() = std::move(path); }
+
+bool MakeSaveFilePath(std::string_view name, std::string& path)
+{
+    if (SaveFolderPath().empty() || !IsPathInsideFolder(name))
+        return false;
+    path = SaveFolderPath();
+    path += name;
+    return true;
+}
 
 bool IsConsoleOutput() { return g_consoleOutput; }
 void SetConsoleOutput(bool on) { g_consoleOutput = on; }

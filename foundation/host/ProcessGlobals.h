@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class IMainSystem;
 
@@ -23,6 +24,13 @@ void SetStartFolder(std::string folder);
 // this path followed by the file name.
 const std::string& GetSaveFolderPath();
 void SetSaveFolderPath(std::string path);
+
+// path becomes the save folder path followed by name. False before the save
+// folder is set, and for a name that would lead out of it (rooted, with a
+// drive letter or with a ".." component): names come from scripts, and a
+// save, copy or delete must never reach a file elsewhere. Sub-folder parts
+// are allowed.
+bool MakeSaveFilePath(std::string_view name, std::string& path);
 
 // A fixed text of 37 lower-case letters and digits that the program entry
 // hands to the patch hook and scripts may ask for; empty until then.

@@ -86,19 +86,15 @@ bool CWriteFile::WriteHeaderAt(int offset, const void* header)
 
 bool CWriteFile::SaveToSaveFolder(const char* name) const
 {
-    const std::string& folder = host::GetSaveFolderPath();
-    if (folder.empty() || !name)
-        return false;
-    return WriteWholeFile(folder + name, m_buffer.Data(), m_position);
+    std::string path;
+    return name && host::MakeSaveFilePath(name, path) && WriteWholeFile(path, m_buffer.Data(), m_position);
 }
 
 bool CReadFile::LoadFromSaveFolder(const char* name)
 {
-    const std::string& folder = host::GetSaveFolderPath();
-    if (folder.empty() || !name)
-        return false;
+    std::string path;
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(folder + name, bytes) || bytes.size() > INT_MAX)
+    if (!name || !host::MakeSaveFilePath(name, path) || !ReadWholeFile(path, bytes) || bytes.size() > INT_MAX)
         return false;
     return SetData(bytes.data(), static_cast<int>(bytes.size()));
 }

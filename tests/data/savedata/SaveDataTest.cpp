@@ -56,6 +56,32 @@ TEST(SaveData, WholeFilesAreWrittenReplacedReadAndDeleted)
     service->Release();
 }
 
+// Names come from scripts: none may reach a file outside the save folder.
+TEST(SaveData, NamesLeadingOutOfTheSaveFolderFail)
+{
+    testsupport::CTempFolder temp;
+    temp.MakeHostFolder("save/sub");
+    temp.WriteHostFile("outside.sav", "keep");
+    testsupport::CSaveFolder save(temp.EnginePath("save\\"));
+    const std::string rooted = temp.EnginePath("outside.sav");
+    Bytes bytes;
+    for (const std::string& name : {std::string("..\\outside.sav"), std::string("sub\\..\\..\\outside.sav"),
+                                    std::string("../outside.sav"), rooted, std::string("C:\\outside.sav"),
+                                    std::string("c:outside.sav"), std::string("/tmp/outside.sav")}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(WriteSaveFile(name, {1}));
+        EXPECT_FALSE(ReadSaveFile(name, bytes));
+        EXPECT_FALSE(SaveFileExists(name));
+        EXPECT_FALSE(DeleteSaveFile(name));
+        EXPECT_EQ(temp.ReadHostFile("outside.sav"), "keep");
+    }
+    EXPECT_TRUE(WriteSaveFile("sub\\in.sav", {2}));
+    EXPECT_TRUE(ReadSaveFile("sub\\in.sav", bytes));
+    EXPECT_EQ(bytes, Bytes{2});
+    EXPECT_TRUE(DeleteSaveFile("sub\\in.sav"));
+    EXPECT_FALSE(SaveFileExists("sub\\in.sav"));
+}
+
 TEST(SaveData, AFailedWriteLeavesTheOldSaveWhole)
 {
     testsupport::CTempFolder temp;
