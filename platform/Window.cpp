@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 
 namespace platform {
@@ -61,12 +62,20 @@ SState& State()
 }
 
 std::atomic<bool> g_closeRequested{false};
-struct sigaction g_previousInt;
-struct sigaction g_previousTerm;
 
-extern "C" void OnCloseSignal(int)
+// The terminal closing (SIGHUP) ends the game as the other two do, in order.
+constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_previous[std::size(kCloseSignals)];
+
+extern "C" void OnCloseSignal(int number)
 {
-    g_closeRequested.store(true);
+    // The close goes through the message pump. A script that never pumps
+    // would never see it, so a second request before the first was taken
+    // ends the process at once, as the signal would have without us.
+    if (g_closeRequested.exchange(true)) {
+        std::signal(number, SIG_DFL);
+        std::raise(number);
+    }
 }
 
 void InstallCloseSignals()
@@ -76,14 +85,14 @@ void InstallCloseSignals()
     action.sa_handler = OnCloseSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &g_previousInt);
-    sigaction(SIGTERM, &action, &g_previousTerm);
+    for (std::size_t i = 0; i < std::size(kCloseSignals); ++i)
+        sigaction(kCloseSignals[i], &action, &g_previous[i]);
 }
 
 void RemoveCloseSignals()
 {
-    sigaction(SIGINT, &g_previousInt, nullptr);
-    sigaction(SIGTERM, &g_previousTerm, nullptr);
+    for (std::size_t i = 0; i < std::size(kCloseSignals); ++i)
+        sigaction(kCloseSignals[i], &g_previous[i], nullptr);
     g_closeRequested.store(false);
 }
 
@@ -331,7 +340,7 @@ WindowHandle CreateHostWindow(const SWindowCreate& create)
                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!sdl)
         return nullptr;
-    // While a window is there, SIGINT and SIGTERM close it.
+    // While a window is there, SIGINT, SIGTERM and SIGHUP close it.
     if (s.windows.empty())
         InstallCloseSignals();
     auto* window = new SWindow;

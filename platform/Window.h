@@ -10,8 +10,10 @@
 // "offscreen" driver where nothing may be shown). Host input arrives as the
 // messages the engine's window procedures expect: virtual-key codes, wheel
 // deltas of 120 per notch, WM_CHAR bytes in code page 932 from text input.
-// SIGINT and SIGTERM, once a window exists, send WM_CLOSE to the first
-// window as its close button does. Everything here runs on the main thread.
+// SIGINT, SIGTERM and SIGHUP, once a window exists, send WM_CLOSE to the
+// first window as its close button does; a second one before the message
+// queue took the first ends the process at once. Everything here runs on the
+// main thread.
 namespace platform {
 
 using WindowProc = LResult (*)(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);

@@ -32,11 +32,12 @@ namespace mainsystem {
 
 namespace {
 
-// "『%s』は、\n既に起動しています"
-// "セーブフォルダの指定【 %s 】が不正です": the save folder is built from the
-// ini's GameName and SaveFolder, which must stay inside the save root.
+// "セーブフォルダの指定【 %s 】が不正です": the folder names of the ini
+// (GameName and SaveFolder below the save root, DLL and CodeName below the
+// game folder) must stay inside their folder.
 constexpr const char* kBadSaveFolder =
     "\x83\x5A\x81\x5B\x83\x75\x83\x74\x83\x48\x83\x8B\x83\x5F\x82\xCC\x8E\x77\x92\xE8\x81\x79 %s \x81\x7A\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xB7";
+// "『%s』は、\n既に起動しています"
 constexpr const char* kAlreadyRunning =
     "\x81\x77%s\x81\x78\x82\xcd\x81\x41\n\x8a\xf9\x82\xc9\x8b\x4e\x93\xae\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7";
 // "コンポーネントの初期化に失敗しました"
@@ -131,14 +132,19 @@ void CMainSystem::ParseCommandLine(const std::string& commandLine)
     }
 }
 
-bool CMainSystem::SetUpFolders()
+bool CMainSystem::CheckIniFolderNames()
 {
-    for (const char* name : {m_ini.GetGameName(), m_ini.GetSaveFolder()}) {
+    for (const char* name : {m_ini.GetGameName(), m_ini.GetSaveFolder(), m_ini.GetDLLFolder(), m_ini.GetCodeName()}) {
         if (*name != '\0' && !IsPathInsideFolder(name)) {
             usernotice::Error(FormatString(kBadSaveFolder, name));
             return false;
         }
     }
+    return true;
+}
+
+void CMainSystem::SetUpFolders()
+{
     m_quillPath.Setup(m_ini.GetGameName());
     std::string saveFolder = AddBackslash(std::string(m_quillPath.GetSaveFolder()) + m_ini.GetSaveFolder());
     host::SetSaveFolderPath(saveFolder);
@@ -148,7 +154,6 @@ bool CMainSystem::SetUpFolders()
     ::CreateDirectoryTree(screenshots.Get());
     if (IsDebugMode())
         ::CreateDirectoryTree(saveFolder + "Snapshot");
-    return true;
 }
 
 bool CMainSystem::Initialize(const std::string& commandLine)
@@ -158,10 +163,11 @@ bool CMainSystem::Initialize(const std::string& commandLine)
     if (!m_ini.Load("MerelStart.ini"))
         return false;
     Trace("start ini read");
+    if (!CheckIniFolderNames())
+        return false;
 
     m_debugFile.Load(MakeStoragePath(RemoveExtension(m_ini.GetCodeName()) + ".DebugA"));
-    if (!SetUpFolders())
-        return false;
+    SetUpFolders();
     usernotice::SetCaption(m_ini.GetGameName());
 
     if (!m_dualBoot.Create(m_ini.GetBootName())) {

@@ -51,7 +51,10 @@ public:
 
 private:
     void ParseCommandLine(const std::string& commandLine);
-    bool SetUpFolders();
+    // False after the message when a folder or file name of the ini leads
+    // out of the folder it names a place in.
+    bool CheckIniFolderNames();
+    void SetUpFolders();
     bool CreateComponents();
     // Plug-ins freed, supplier released, components destroyed.
     void DestroyComponents();

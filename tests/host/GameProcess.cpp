@@ -125,11 +125,13 @@ int CGameProcess::Wait(int timeoutMs)
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, &status, 0);
             m_pid = -1;
+            m_endSignal = 0;
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     m_pid = -1;
+    m_endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -34,6 +34,9 @@ public:
     // The exit code, or -1 when the program did not exit by itself in time
     // (it is killed then).
     int Wait(int timeoutMs = 30000);
+    // The signal that ended the program waited for, 0 when it exited by
+    // itself or was killed for taking too long.
+    int EndSignal() const { return m_endSignal; }
     // Standard output in engine text (code page 932).
     std::string Output() const;
 
@@ -44,6 +47,7 @@ private:
     testsupport::CTempFolder m_folder;
     std::string m_bootName;
     pid_t m_pid = -1;
+    int m_endSignal = 0;
 };
 
 // The lines of the output that start with the prefix, in order.

@@ -82,6 +82,27 @@ TEST(GameScript, WithoutAnEndItPumpsUntilClosed)
     EXPECT_NE(game.Output().find("mainsystem: shutdown done"), std::string::npos);
 }
 
+// A script that never pumps never sees the close; the second request ends
+// the process at once.
+TEST(GameScript, AnEndlessLoopEndsAtTheSecondSigterm)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    game.WriteScript(Program(R"(
+        main:
+            S_PUSH "looping" CALLHLL "system" "Error" string DeletePage
+        loop:
+            JUMP loop
+    )"));
+    ASSERT_TRUE(game.Start({"-C=1"}));
+    ASSERT_TRUE(game.WaitForOutput(Notice("looping")));
+    game.Signal(SIGTERM);
+    EXPECT_FALSE(game.WaitForOutput("mainsystem: shutdown", 300)) << "the first only asks";
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(10000), -1);
+    EXPECT_EQ(game.EndSignal(), SIGTERM);
+}
+
 TEST(GameScript, ReloadBuildsEverythingAgainAndPluginsGetTheNewSupplier)
 {
     CGameProcess game;
@@ -159,29 +180,100 @@ TEST(GameScript, TheSampleGameRuns)
 
 namespace {
 
-// Game name and save folder come from the game's ini and become folder
-// names under the save root; neither may lead out of it.
-TEST(GameScript, SaveFolderNamesCannotLeaveTheSaveRoot)
+// Game name and save folder become folder names under the save root, the DLL
+// folder and the code name places in the game folder; none may lead out.
+TEST(GameScript, IniFolderNamesCannotLeaveTheirFolder)
 {
     const struct {
         const char* gameName;
-        const char* saveFolder;
+        const char* more;
     } cases[] = {
-        {"Game", "..\\\\..\\\\..\\\\escape"},
-        {"..\\\\..\\\\escape", "SaveData"},
-        {"Game", "/tmp/escape"},
+        {"Game", "SaveFolder = \"..\\\\..\\\\..\\\\escape\"\n"},
+        {"..\\\\..\\\\escape", ""},
+        {"Game", "SaveFolder = \"/tmp/escape\"\n"},
+        {"Game", "DLL = \"..\\..\\escape\"\n"},
+        {"Game", "DLL = \"/tmp\"\n"},
+        {"Game", "CodeName = \"..\\..\\..\\etc\\passwd\"\n"},
+        {"Game", "CodeName = \"../escape/code.ain\"\n"},
+        {"Game", "CodeName = \"C:\\code.ain\"\n"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.more);
         CGameProcess game;
-        game.WriteStartIni(c.gameName, std::string("SaveFolder = \"") + c.saveFolder + "\"\n");
+        game.WriteStartIni(c.gameName, c.more);
         game.WriteScript(Program("main: PUSH 0 CALLHLL \"system\" \"Exit\" void"));
         game.Run({"-C=1"});
         // "が不正です"
-        EXPECT_NE(game.Output().find("\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7"), std::string::npos) << c.saveFolder;
+        EXPECT_NE(game.Output().find("\x82\xaa\x95\x73\x90\xb3\x82\xc5\x82\xb7"), std::string::npos) << game.Output();
         EXPECT_EQ(game.Output().find("mainsystem: run"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(game.Folder().HostPath("escape")));
         EXPECT_FALSE(std::filesystem::exists(game.Folder().HostPath("home/escape")));
     }
+}
+
+// Resume images named by the script: copies, saves and deletes that would
+// reach outside the save folder fail; a sub-folder inside it still works.
+TEST(GameScript, ScriptSaveNamesStayInsideTheSaveFolder)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    game.Folder().MakeHostFolder("home/Documents/MerelSoft/Game/SaveData/sub");
+    game.Folder().WriteHostFile("home/Documents/MerelSoft/Game/victim.rsm", "keep");
+    game.Folder().WriteHostFile("victim.rsm", "keep");
+    const std::string rooted = game.Folder().EnginePath("victim.rsm");
+    std::string escaped;
+    for (const char c : rooted)
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    testsupport::SScriptProgram program;
+    program.tables = "globals { int unused }";
+    // Each call's answer is shown as "<name> <answer>".
+    std::string code = "main:\n";
+    const auto call = [&](const std::string& name, const std::string& pushes, const std::string& function) {
+        code += "S_PUSH \"" + name + " %d\" " + pushes + " CALLHLL \"system\" \"" + function +
+                "\" void S_MOD 2 CALLHLL \"system\" \"Error\" string DeletePage\n";
+    };
+    // The save call answers through the variable it is given.
+    const auto save = [&](const std::string& name, const std::string& file) {
+        code += "S_PUSH \"key\" S_PUSH \"" + file + "\" PUSHGLOBALPAGE PUSH 0 CALLHLL \"system\" \"ResumeSave\" void POP\n";
+        code += "S_PUSH \"" + name + " %d\" PUSHGLOBALPAGE PUSH 0 REF S_MOD 2 CALLHLL \"system\" \"Error\" string "
+                "DeletePage\n";
+    };
+    const std::string memory = "S_PUSH \"<memory>x\"";
+    save("saved", "<memory>x");
+    call("copy-up", "S_PUSH \"..\\\\victim.rsm\" " + memory, "CopyResume");
+    call("copy-rooted", "S_PUSH \"" + escaped + "\" " + memory, "CopyResume");
+    call("copy-sub", "S_PUSH \"sub\\\\kept.rsm\" " + memory, "CopyResume");
+    call("delete-up", "S_PUSH \"..\\\\victim.rsm\"", "DeleteResume");
+    call("delete-rooted", "S_PUSH \"" + escaped + "\"", "DeleteResume");
+    save("save-up", "..\\\\..\\\\escape.rsm");
+    code += "PUSH 0 CALLHLL \"system\" \"Exit\" void\n";
+    program.code = code;
+    game.WriteScript(testsupport::ScriptProgram(program));
+    EXPECT_EQ(game.Run({"-C=1"}), 0);
+    const std::string output = game.Output();
+    for (const char* shown : {"saved 1", "copy-up 0", "copy-rooted 0", "copy-sub 1", "delete-up 0", "delete-rooted 0",
+                              "save-up 0"})
+        EXPECT_NE(output.find(Notice(shown)), std::string::npos) << shown << "\n" << output;
+    EXPECT_EQ(game.Folder().ReadHostFile("home/Documents/MerelSoft/Game/victim.rsm"), "keep");
+    EXPECT_EQ(game.Folder().ReadHostFile("victim.rsm"), "keep");
+    EXPECT_FALSE(std::filesystem::exists(game.Folder().HostPath("home/Documents/MerelSoft/escape.rsm")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(game.Folder().HostPath("home/Documents/MerelSoft/Game/SaveData/sub/kept.rsm")));
+}
+
+// Inside the game folder both work as before.
+TEST(GameScript, CodeAndDLLFoldersInsideTheGameFolder)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game", "CodeName = \"sub\\main.ain\"\nDLL = \"sub\\plugins\"\n");
+    game.WriteScript(Program(R"(
+        main:
+            S_PUSH "from sub" CALLHLL "system" "Error" string DeletePage
+            PUSH 0 CALLHLL "system" "Exit" void
+    )"));
+    std::filesystem::create_directories(game.GameHostPath("sub"));
+    std::filesystem::rename(game.GameHostPath("code.ain"), game.GameHostPath("sub/main.ain"));
+    EXPECT_EQ(game.Run({"-C=1"}), 0);
+    EXPECT_NE(game.Output().find(Notice("from sub")), std::string::npos) << game.Output();
 }
 
 } // namespace

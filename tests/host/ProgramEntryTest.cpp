@@ -57,33 +57,78 @@ TEST(ProgramEntry, StartsAndShutsDownInOrderAndSigtermCloses)
     EXPECT_TRUE(std::filesystem::is_directory(game.Folder().HostPath("home/Documents/MerelSoft/Game/Screenshot")));
 }
 
+// The terminal closing ends the game as SIGTERM does: in order, its window
+// setting saved.
+TEST(ProgramEntry, HangUpClosesInOrderAsSigtermDoes)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        CGameProcess game;
+        game.WriteStartIni("Game");
+        game.WriteScript(IdleScript());
+        ASSERT_TRUE(game.Start({"-C=1"}));
+        ASSERT_TRUE(game.WaitForOutput("mainsystem: run"));
+        game.Signal(signal);
+        EXPECT_EQ(game.Wait(), 0);
+        EXPECT_NE(game.Output().find("mainsystem: shutdown done"), std::string::npos) << game.Output();
+        EXPECT_TRUE(std::filesystem::is_regular_file(
+            game.Folder().HostPath("home/Documents/MerelSoft/Game/SaveData/WindowSetting.sav")));
+    }
+}
+
+// The host cuts names at '/' as at '\\', so such a save folder is a tree
+// that must be made whole for the saves at close to land in it.
+TEST(ProgramEntry, SlashInTheSaveFolderMakesNestedFolders)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game", "SaveFolder = \"a/b\"\n");
+    game.WriteScript(IdleScript());
+    ASSERT_TRUE(game.Start({"-C=1"}));
+    ASSERT_TRUE(game.WaitForOutput("mainsystem: run"));
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+    // "の保存に失敗しました"
+    EXPECT_EQ(game.Output().find("\x82\xcc\x95\xdb\x91\xb6\x82\xc9\x8e\xb8\x94\x73"), std::string::npos) << game.Output();
+    const std::string folder = game.Folder().HostPath("home/Documents/MerelSoft/Game/a/b/");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "CommonSystemData.sav"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "WindowSetting.sav"));
+}
+
+// Also when the runtime folder for the lock is missing: the lock then lives
+// in the user's folder in /tmp.
 TEST(ProgramEntry, SecondInstanceIsTurnedAway)
 {
-    CGameProcess first;
-    first.WriteStartIni("Game");
-    first.WriteScript(IdleScript());
-    ASSERT_TRUE(first.Start({"-C=1"}));
-    ASSERT_TRUE(first.WaitForOutput("mainsystem: run"));
+    for (const bool runtimeMissing : {false, true}) {
+        SCOPED_TRACE(runtimeMissing ? "runtime folder missing" : "runtime folder as set");
+        CGameProcess first;
+        std::vector<std::string> environment;
+        if (runtimeMissing)
+            environment.push_back("XDG_RUNTIME_DIR=" + first.Folder().HostPath("missing"));
+        first.WriteStartIni("Game");
+        first.WriteScript(IdleScript());
+        ASSERT_TRUE(first.Start({"-C=1"}, environment));
+        ASSERT_TRUE(first.WaitForOutput("mainsystem: run")) << first.Output();
 
-    // The same folder and BootName, started again.
-    CGameProcess second;
-    std::filesystem::remove_all(second.GameHostPath());
-    std::filesystem::copy(first.GameHostPath(), second.GameHostPath(), std::filesystem::copy_options::recursive);
-    EXPECT_EQ(second.Run({"-C=1"}), 0);
-    // "『Game』は、\n既に起動しています"
-    EXPECT_NE(second.Output().find("\x81\x77Game\x81\x78\x82\xcd\x81\x41\n\x8a\xf9\x82\xc9\x8b\x4e\x93\xae\x82\xb5\x82\xc4\x82"
-                                   "\xa2\x82\xdc\x82\xb7"),
-              std::string::npos)
-        << second.Output();
-    EXPECT_EQ(second.Output().find("mainsystem: main window created"), std::string::npos);
+        // The same folder and BootName, started again.
+        CGameProcess second;
+        std::filesystem::remove_all(second.GameHostPath());
+        std::filesystem::copy(first.GameHostPath(), second.GameHostPath(), std::filesystem::copy_options::recursive);
+        EXPECT_EQ(second.Run({"-C=1"}, environment), 0);
+        // "『Game』は、\n既に起動しています"
+        EXPECT_NE(second.Output().find("\x81\x77Game\x81\x78\x82\xcd\x81\x41\n\x8a\xf9\x82\xc9\x8b\x4e\x93\xae\x82\xb5\x82\xc4\x82"
+                                       "\xa2\x82\xdc\x82\xb7"),
+                  std::string::npos)
+            << second.Output();
+        EXPECT_EQ(second.Output().find("mainsystem: main window created"), std::string::npos);
 
-    first.Signal(SIGTERM);
-    EXPECT_EQ(first.Wait(), 0);
-    // Once the first has gone, a new one starts.
-    ASSERT_TRUE(second.Start({"-C=1"}));
-    EXPECT_TRUE(second.WaitForOutput("mainsystem: run"));
-    second.Signal(SIGTERM);
-    EXPECT_EQ(second.Wait(), 0);
+        first.Signal(SIGTERM);
+        EXPECT_EQ(first.Wait(), 0);
+        // Once the first has gone, a new one starts.
+        ASSERT_TRUE(second.Start({"-C=1"}, environment));
+        EXPECT_TRUE(second.WaitForOutput("mainsystem: run"));
+        second.Signal(SIGTERM);
+        EXPECT_EQ(second.Wait(), 0);
+    }
 }
 
 TEST(ProgramEntry, PatchHookTakesOverTheStart)
