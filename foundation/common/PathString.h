@@ -6,7 +6,8 @@
 // Taking apart and assembling Windows path names held as code page 932
 // bytes. Every search walks the path one character at a time, a lead byte
 // and the byte after it being one character, so that a trail byte 0x5C is
-// never taken for a '\' separator. '/' is an ordinary character.
+// never taken for a '\' separator. '/' separates as '\' does, since the host
+// cuts paths at both.
 
 // 0x81..0x9F and 0xE0..0xEF start a two-byte character; 0xF0..0xFC do not.
 constexpr bool IsShiftJISLeadByte(unsigned char byte)
@@ -18,7 +19,8 @@ constexpr bool IsShiftJISLeadByte(unsigned char byte)
 // the dot; "" when the file name has no dot.
 std::string GetFileExtension(std::string_view path);
 
-// Up to and including the last '\'; "" when there is none.
+// Up to and including the last '\' or '/'; "" when there is none. The
+// functions below cut at either separator alike.
 std::string GetDirectoryPath(std::string_view path);
 
 // The directory part without its trailing '\'; "" when there is no '\'.
@@ -34,10 +36,10 @@ std::string RemoveExtension(std::string_view path);
 // its own dot (".txt.ex").
 std::string ChangeExtension(std::string_view path, std::string_view extension);
 
-// Appends '\' unless the last character is a one-byte '\'; "" gives "\".
+// Appends '\' unless the last character is a one-byte separator; "" gives "\".
 std::string AddBackslash(std::string_view path);
 
-// Drops the last character when it is a one-byte '\'.
+// Drops the last character when it is a one-byte separator.
 std::string RemoveBackslash(std::string_view path);
 
 // 'A'..'Z' become 'a'..'z'; both bytes of a two-byte character are kept.
