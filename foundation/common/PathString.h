@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/common/ShiftJIS.h"
+
 #include <string>
 #include <string_view>
 
@@ -8,12 +10,6 @@
 // and the byte after it being one character, so that a trail byte 0x5C is
 // never taken for a '\' separator. '/' separates as '\' does, since the host
 // cuts paths at both.
-
-// 0x81..0x9F and 0xE0..0xEF start a two-byte character; 0xF0..0xFC do not.
-constexpr bool IsShiftJISLeadByte(unsigned char byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEF);
-}
 
 // The extension after the last '.' of the file name, lower-cased, without
 // the dot; "" when the file name has no dot.

@@ -16,6 +16,9 @@ const SCase kRoundTrips[] = {
     {"\x81\x60", "\xEF\xBD\x9E"},          // wave dash as CP932 maps it (fullwidth tilde)
     {"\x87\x40", "\xE2\x91\xA0"},          // NEC row 13: circled one
     {"\xFA\x40", "\xE2\x85\xB0"},          // IBM extension: small roman one
+    {"\xFB\xFC\x8B\xB4", "\xE9\xAB\x99\xE6\xA9\x8B"}, // extended kanji in a name
+    {"\xFA\xB1", "\xEF\xA8\x91"},          // likewise, compatibility ideograph
+    {"\xFA\x5C", "\xE7\xBA\x8A"},          // extended kanji with trail byte 0x5C
     {"\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},
     {"\xB1", "\xEF\xBD\xB1"},              // half-width katakana
     {"", ""},

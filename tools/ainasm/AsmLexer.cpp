@@ -1,5 +1,6 @@
 #include "tools/ainasm/AsmLexer.h"
 
+#include "foundation/common/ShiftJIS.h"
 #include "foundation/common/StringConversion.h"
 
 #include <cerrno>
@@ -116,7 +117,7 @@ void CAsmLexer::LexString()
             ++m_pos;
             break;
         }
-        if (IsLeadByte(c) && m_pos + 1 < m_text.size()) {
+        if (IsShiftJISLeadByte(c) && m_pos + 1 < m_text.size()) {
             bytes.append(m_text.substr(m_pos, 2));
             m_pos += 2;
             continue;

@@ -48,10 +48,4 @@ private:
     SToken m_token;
 };
 
-// Code page 932 lead bytes: the first byte of a two-byte character.
-inline bool IsLeadByte(std::uint8_t byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 } // namespace ainasm

@@ -1,5 +1,6 @@
 #include "tools/ainasm/Disassembler.h"
 
+#include "foundation/common/ShiftJIS.h"
 #include "tools/ainasm/Assembler.h"
 #include "tools/ainasm/TypeSyntax.h"
 #include "vm/tarnvm/AinFormat.h"
@@ -66,7 +67,7 @@ std::string QuoteText(std::string_view bytes)
     std::string out = "\"";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<std::uint8_t>(bytes[i]);
-        if (IsLeadByte(c) && i + 1 < bytes.size()) {
+        if (IsShiftJISLeadByte(c) && i + 1 < bytes.size()) {
             const auto trail = static_cast<std::uint8_t>(bytes[i + 1]);
             if ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC)) {
                 out.append(bytes.substr(i, 2));

@@ -1,5 +1,6 @@
 #include "vm/tarnvm/JaffaVM.h"
 
+#include "foundation/common/ShiftJIS.h"
 #include "foundation/formatter/FormatString.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
@@ -12,11 +13,6 @@
 namespace tarnvm {
 
 namespace {
-
-bool IsLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF);
-}
 
 // Each argument's variable record and the slot it starts at; a two-slot
 // reference passes its hidden second record along.
@@ -346,7 +342,7 @@ std::string CJaffaVM::GetFunctionDisplayName(std::string_view name)
     std::size_t at = 0;
     while (at < n) {
         const auto c = static_cast<unsigned char>(name[at]);
-        if (IsLeadByte(c)) {
+        if (IsShiftJISLeadByte(c)) {
             at += 2;
         } else if (c == ':' && at + 1 < n && name[at + 1] == ':') {
             at += 2;

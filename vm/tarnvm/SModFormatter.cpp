@@ -1,5 +1,7 @@
 #include "vm/tarnvm/SModFormatter.h"
 
+#include "foundation/common/ShiftJIS.h"
+
 #include <array>
 #include <cstdio>
 
@@ -9,11 +11,6 @@ namespace {
 
 constexpr std::size_t kConversionBufferSize = 12288;
 constexpr std::size_t kNone = std::string_view::npos;
-
-bool IsLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF);
-}
 
 bool IsDigit(char c)
 {
@@ -198,7 +195,7 @@ std::string FormatSMod(std::string_view format, const SSModArgument& argument)
     std::size_t at = 0;
     while (at < n) {
         const auto c = static_cast<unsigned char>(format[at]);
-        if (IsLeadByte(c)) {
+        if (IsShiftJISLeadByte(c)) {
             const std::size_t length = at + 1 < n ? 2 : 1;
             out.append(format.substr(at, length));
             at += length;

@@ -5,9 +5,9 @@
 #include <vector>
 
 // The text operations of script strings. Texts are code page 932: a lead
-// byte (0x81..0x9F, 0xE0..0xEF) and the byte after it are one character,
-// every other byte is one character of its own, and a lead byte that ends
-// the text stands alone. Positions and counts are in characters; nothing
+// byte (IsShiftJISLeadByte) and the byte after it are one character, every
+// other byte is one character of its own, and a lead byte that ends the
+// text stands alone. Positions and counts are in characters; nothing
 // ever matches or cuts inside a two-byte character.
 namespace tarnvm::scripttext {
 

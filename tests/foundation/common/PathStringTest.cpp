@@ -32,8 +32,10 @@ const SPathCase kPaths[] = {
     {"d\\\x83\x5C\x83\x5C.TXT", "txt", "d\\", "d", "\x83\x5C\x83\x5C.TXT", "d\\\x83\x5C\x83\x5C"},
     {"d\\\x95\x5C", "", "d\\", "d", "\x95\x5C", "d\\\x95\x5C"},
     {"e.\x95\x5C" "X", "\x95\x5C" "x", "", "", "e.\x95\x5C" "X", "e"},
-    // 0xF0..0xFC are single-byte characters.
-    {"\xF0\\x.y", "y", "\xF0\\", "\xF0", "x.y", "\xF0\\x"},
+    // Lead bytes run up to 0xFC: "\xFA\x5C" is one kanji, never a separator.
+    {"d\\\xFA\x5C.Txt", "txt", "d\\", "d", "\xFA\x5C.Txt", "d\\\xFA\x5C"},
+    {"\xF0\\x.y", "y", "", "", "\xF0\\x.y", "\xF0\\x"},
+    {"\xFD\\x", "", "\xFD\\", "\xFD", "x", "\xFD\\x"},
     // A lone lead byte at the end swallows nothing beyond the string.
     {"a.b\\c\x95", "", "a.b\\", "a.b", "c\x95", "a.b\\c\x95"},
 };
@@ -65,7 +67,8 @@ TEST(PathString, TrailingBackslash)
         {"abc/", "abc/", "abc"},
         {"a\x95\x5C", "a\x95\x5C\\", "a\x95\x5C"},
         {"\x95\x5C\\", "\x95\x5C\\", "\x95\x5C"},
-        {"\xFC\\", "\xFC\\", "\xFC"},
+        {"\xFC\\", "\xFC\\\\", "\xFC\\"},
+        {"\xFD\\", "\xFD\\", "\xFD"},
         {"a\x95", "a\x95\\", "a\x95"},
     };
     for (const auto& c : cases) {
@@ -86,21 +89,22 @@ TEST(PathString, LowerCaseLeavesDoubleByteCharactersAlone)
 {
     EXPECT_EQ(ToLowerASCII("AbC\\Z.PNG"), "abc\\z.png");
     EXPECT_EQ(ToLowerASCII("\x83\x41"), "\x83\x41");
-    EXPECT_EQ(ToLowerASCII("\xE0\x5A" "A\xF0" "B"), "\xE0\x5A" "a\xF0" "b");
+    EXPECT_EQ(ToLowerASCII("\xE0\x5A" "A\xFA" "B"), "\xE0\x5A" "a\xFA" "B");
+    EXPECT_EQ(ToLowerASCII("\xFD" "B"), "\xFD" "b");
     EXPECT_EQ(ToLowerASCII("Q\x95"), "q\x95");
 }
 
 TEST(PathString, LeadBytes)
 {
     for (int b = 0; b < 256; ++b) {
-        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF);
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
         EXPECT_EQ(IsShiftJISLeadByte(static_cast<unsigned char>(b)), lead) << b;
     }
 }
 
 TEST(PathString, NamesFromOutsideStayInsideTheirFolder)
 {
-    for (const char* name : {"a.dll", "sub\\b.dll", "sub/b.inc", "..a", "a..", "a\\..b", "\x83\x5c..\\x"})
+    for (const char* name : {"a.dll", "sub\\b.dll", "sub/b.inc", "..a", "a..", "a\\..b", "\x83\x5c..\\x", "\xFA\x5C..\\x"})
         EXPECT_TRUE(IsPathInsideFolder(name)) << name;
     for (const char* name : {"", "..", "..\\a", "a\\..", "a/../../b", "\\a", "/etc/x", "C:x", "c:\\x"})
         EXPECT_FALSE(IsPathInsideFolder(name)) << name;

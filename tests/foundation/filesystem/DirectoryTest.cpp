@@ -1,5 +1,6 @@
 #include "foundation/filesystem/Directory.h"
 
+#include "foundation/filesystem/WholeFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,14 @@ TEST(Directory, CreateMakesEveryMissingParent)
     // Save folders are written with a trailing '\'.
     EXPECT_TRUE(CreateDirectoryTree(temp.EnginePath("save\\game\\")));
     EXPECT_EQ(::stat(temp.HostPath("save/game").c_str(), &st), 0);
+
+    // "\xFA\x5C" is one kanji, not a folder "\xFA" and a separator.
+    EXPECT_TRUE(CreateDirectoryTree(temp.EnginePath("k\\\xFA\x5C\\sub")));
+    EXPECT_EQ(::stat(temp.HostPath("k/\xE7\xBA\x8A/sub").c_str(), &st), 0);
+    temp.WriteHostFile("k/\xE7\xBA\x8A/sub/f.txt", "found");
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(ReadWholeFile(temp.EnginePath("K\\\xFA\x5C\\SUB\\F.TXT"), bytes)) << "found in another case";
+    EXPECT_EQ(ListFiles(temp.EnginePath("k\\\xFA\x5C\\sub")), Names{"f.txt"});
 
     temp.WriteHostFile("file", "x");
     EXPECT_FALSE(CreateDirectoryTree(temp.EnginePath("file")));

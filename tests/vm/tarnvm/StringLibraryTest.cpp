@@ -13,8 +13,23 @@ using librarytest::LibraryTest;
 const std::string kBadPattern = "\x95\x73\x90\xb3\x82\xc8\x90\xb3\x8b\x4b\x95\x5c\x8c\xbb\x81\x79 ";
 const std::string kWideSpace = "\x81\x40";
 
+// One call: the function, the string it runs on, the further arguments and
+// what it should give.
+struct STextCase {
+    unsigned function;
+    std::string self;
+    std::vector<CHLLArg> more;
+    std::string expected;
+};
+
 class StringLibrary : public LibraryTest {
 protected:
+    CHLLValue Call(const STextCase& c)
+    {
+        std::vector<CHLLArg> arguments{Self(c.self.c_str())};
+        arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+        return Call(c.function, std::move(arguments));
+    }
     CHLLValue Call(unsigned function, std::vector<CHLLArg> arguments)
     {
         return LibraryTest::Call(StringDispatch, function, std::move(arguments));
@@ -83,13 +98,7 @@ TEST_F(StringLibrary, EditsTheStringInPlace)
 
 TEST_F(StringLibrary, MakesNewTexts)
 {
-    struct SCase {
-        unsigned function;
-        std::string self;
-        std::vector<CHLLArg> more;
-        std::string expected;
-    };
-    const std::vector<SCase> cases = {
+    const std::vector<STextCase> cases = {
         {19, "a-b-c", {Text("-"), Text("+")}, "a+b+c"},
         {19, "abc", {Text(""), Text("+")}, "abc"},
         {20, "a1b22", {Text("(\\d)+"), Text("<$1>")}, "a<1>b<2>"},
@@ -109,9 +118,7 @@ TEST_F(StringLibrary, MakesNewTexts)
         {34, "--x--", {Text("-")}, "--x"},
     };
     for (const auto& c : cases) {
-        std::vector<CHLLArg> arguments{Self(c.self.c_str())};
-        arguments.insert(arguments.end(), c.more.begin(), c.more.end());
-        EXPECT_EQ(TextOf(Call(c.function, arguments)), c.expected) << c.function;
+        EXPECT_EQ(TextOf(Call(c)), c.expected) << c.function;
         EXPECT_EQ(SelfText(), c.self) << c.function << " leaves its string alone";
     }
 }
@@ -152,6 +159,57 @@ TEST_F(StringLibrary, ABadPatternIsReportedWithThePatternAndChangesNothing)
     EXPECT_EQ(notices[0].rfind(kBadPattern + "(a \x81\x7a\x82\xc5\x82\xb7\n", 0), 0u) << notices[0];
     EXPECT_EQ(notices[1].rfind(kBadPattern + "[a ", 0), 0u);
     EXPECT_EQ(notices[2].rfind(kBadPattern + "a{2,1} ", 0), 0u);
+}
+
+// Extended kanji (lead bytes 0xFA..0xFC) are whole characters: counted as
+// one, never cut, their trail bytes never matched or case-changed alone.
+TEST_F(StringLibrary, ExtendedKanjiStayWhole)
+{
+    const std::string taka = "\xFB\xFC";  // 髙
+    const std::string hashi = "\x8B\xB4"; // 橋
+    const std::string saki = "\xFA\xB1";  // 﨑
+    // Expected: a number, a new text, the edited string, or the pieces
+    // joined by "|".
+    const std::vector<STextCase> cases = {
+        {2, taka + hashi, {}, "2"},
+        {2, saki, {}, "1"},
+        {2, "a" + taka, {}, "2"},
+        {9, "a" + taka + "b", {Text("b")}, "2"},
+        {9, taka + hashi, {Text("\xFC\x8B")}, "-1"},
+        {10, saki + saki, {Text("\xB1")}, "-1"},
+        {7, taka + hashi, {Int(1), Int(1)}, taka},
+        {7, "a" + saki + "b", {Int(1), Int(1)}, "ab"},
+        {8, saki + taka, {Int(1), Text("-")}, saki + "-" + taka},
+        {21, taka + saki, {Int(1)}, saki},
+        {22, "x" + taka + saki, {Int(1), Int(1)}, taka},
+        {23, taka, {Int(3)}, " " + taka},
+        {25, saki, {Int(4)}, saki + "  "},
+        {26, saki, {Int(4), Int(0xFBFC)}, saki + taka},
+        {28, "\xFA\x61" "a", {}, "\xFA\x61" "A"},
+        {27, "\xFB\x41" "A", {}, "\xFB\x41" "a"},
+        {30, taka, {Text("\xFC")}, taka},
+        {32, saki + "x", {Text("\xFA")}, saki + "x"},
+        {34, "x" + taka, {Text("\xFC")}, "x" + taka},
+        {35, "x" + saki + "y", {Text("\xB1"), Bool(false)}, "x" + saki + "y"},
+        {35, taka + "," + saki, {Text(","), Bool(false)}, taka + "|" + saki},
+        // A lead byte that ends the text stays a character of its own.
+        {2, "a\xFB", {}, "2"},
+        {30, "a\xFC", {Text("\xFC")}, "a"},
+    };
+    for (const auto& c : cases) {
+        const CHLLValue result = Call(c);
+        std::string shown;
+        if (result.type == typecode::Int)
+            shown = std::to_string(result.value);
+        else if (result.type == typecode::String)
+            shown = TextOf(result);
+        else if (result.type == typecode::Array)
+            for (const std::string& piece : Texts(result.page))
+                shown += (shown.empty() ? "" : "|") + piece;
+        else
+            shown = SelfText();
+        EXPECT_EQ(shown, c.expected) << "function " << c.function << " on " << c.self;
+    }
 }
 
 TEST_F(StringLibrary, AMissingStringReadsAsEmptyAndStaysMissing)
