@@ -1,5 +1,6 @@
 #include "platform/TextFont.h"
 
+#include "platform/ShiftJIS.h"
 #include "platform/TextCodec.h"
 
 #include <fontconfig/fontconfig.h>
@@ -38,11 +39,6 @@ namespace {
 constexpr std::string_view kMinchoMark = "\x96\xBE\x92\xA9";
 constexpr const char* kGothicFamily = "IPAGothic";
 constexpr const char* kMinchoFamily = "IPAMincho";
-
-bool IsLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 // The file fontconfig chooses for a family; empty when there is none.
 bool FindFontFile(const char* family, std::string& file, int& index)
@@ -174,7 +170,7 @@ void CTextFont::Draw(CDibSection& target, int x, int y, std::string_view text, s
     std::size_t i = 0;
     while (i < text.size() && pen < width) {
         const std::size_t length =
-            IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+            IsShiftJISLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
         const std::wstring wide = Cp932ToWide(text.substr(i, length));
         i += length;
         const FT_UInt glyph = wide.empty() ? 0 : FT_Get_Char_Index(face, static_cast<FT_ULong>(wide[0]));

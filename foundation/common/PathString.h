@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/common/ShiftJIS.h"
+#include "platform/ShiftJIS.h"
 
 #include <string>
 #include <string_view>

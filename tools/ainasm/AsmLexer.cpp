@@ -1,7 +1,7 @@
 #include "tools/ainasm/AsmLexer.h"
 
-#include "foundation/common/ShiftJIS.h"
 #include "foundation/common/StringConversion.h"
+#include "platform/ShiftJIS.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "tools/ainasm/Disassembler.h"
 
-#include "foundation/common/ShiftJIS.h"
+#include "platform/ShiftJIS.h"
 #include "tools/ainasm/Assembler.h"
 #include "tools/ainasm/TypeSyntax.h"
 #include "vm/tarnvm/AinFormat.h"

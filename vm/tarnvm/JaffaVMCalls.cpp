@@ -1,7 +1,7 @@
 #include "vm/tarnvm/JaffaVM.h"
 
-#include "foundation/common/ShiftJIS.h"
 #include "foundation/formatter/FormatString.h"
+#include "platform/ShiftJIS.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/Instructions.h"

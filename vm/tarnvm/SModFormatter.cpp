@@ -1,6 +1,6 @@
 #include "vm/tarnvm/SModFormatter.h"
 
-#include "foundation/common/ShiftJIS.h"
+#include "platform/ShiftJIS.h"
 
 #include <array>
 #include <cstdio>

@@ -1,9 +1,11 @@
 #pragma once
 
 // The one test of the whole program for where a two-byte character of code
-// page 932 starts. Every scan of engine text (paths, script strings, S_MOD
-// formats, the ini and EX lexers, names) steps over a lead byte and the byte
-// after it as one character, so that a trail byte is never taken for '\',
+// page 932 starts. It lives here, in the lowest layer, because the host
+// font renderer walks engine text too; the path functions of
+// foundation/common make it part of their interface. Every scan of engine
+// text (paths, script strings, S_MOD formats, the ini and EX lexers, names,
+// drawn text) steps over a lead byte and the byte after it as one character, so that a trail byte is never taken for '\',
 // '.', a quote or a letter; scans call this function rather than keep a rule
 // of their own. A lead byte that ends the text stands alone.
 
