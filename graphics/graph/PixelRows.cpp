@@ -49,6 +49,24 @@ void AlphaBlendKeepMaxPixel(std::uint8_t* d, const std::uint8_t* s)
 
 #if defined(__SSE2__)
 
+// Calls four(x) for each group of 4 pixels of a row of n, unrolled so that
+// the loop itself costs little beside one 16-byte store a group; returns
+// where the pixels left over begin.
+template <class Four>
+int ForEachFour(int n, Four four)
+{
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        four(x);
+        four(x + 4);
+        four(x + 8);
+        four(x + 12);
+    }
+    for (; x + 4 <= n; x += 4)
+        four(x);
+    return x;
+}
+
 __m128i Load16(const std::uint8_t* p)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -73,15 +91,14 @@ __m128i SpreadAlpha(__m128i pixels16)
     return _mm_and_si128(alpha, colorWords);
 }
 
-// d + ((a * (s - d)) >> 8) on two widened pixels: the 32-bit product is
-// put together from its high and low halves, whose shift fits a word.
+// d + ((a * (s - d)) >> 8) on two widened pixels. The high word of
+// (a << 7) * ((s - d) << 1) is that shift exactly, and both factors fit a
+// signed word.
 __m128i BlendWords(__m128i d16, __m128i s16)
 {
-    const __m128i a = SpreadAlpha(s16);
+    const __m128i a = _mm_slli_epi16(SpreadAlpha(s16), 7);
     const __m128i diff = _mm_sub_epi16(s16, d16);
-    const __m128i lo = _mm_mullo_epi16(diff, a);
-    const __m128i hi = _mm_mulhi_epi16(diff, a);
-    return _mm_add_epi16(d16, _mm_or_si128(_mm_slli_epi16(hi, 8), _mm_srli_epi16(lo, 8)));
+    return _mm_add_epi16(d16, _mm_mulhi_epi16(a, _mm_add_epi16(diff, diff)));
 }
 
 __m128i BlendHalfAlphaWords(__m128i d16, __m128i s16)
@@ -118,8 +135,7 @@ void CopyMasked(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t mas
     int x = 0;
 #if defined(__SSE2__)
     const __m128i mask16 = _mm_set1_epi32(static_cast<int>(mask));
-    for (; x + 4 <= n; x += 4)
-        Store16(d + x * 4, Select(Load16(d + x * 4), Load16(s + x * 4), mask16));
+    x = ForEachFour(n, [&](int i) { Store16(d + i * 4, Select(Load16(d + i * 4), Load16(s + i * 4), mask16)); });
 #endif
     for (; x < n; ++x)
         Store(d + x * 4, (Load(s + x * 4) & mask) | (Load(d + x * 4) & ~mask));
@@ -130,11 +146,11 @@ void CopyMaskedReversed(std::uint8_t* d, const std::uint8_t* s, int n, std::uint
     int x = 0;
 #if defined(__SSE2__)
     const __m128i mask16 = _mm_set1_epi32(static_cast<int>(mask));
-    for (; x + 4 <= n; x += 4) {
-        // The four source pixels ending at s - x, turned round.
-        const __m128i src = _mm_shuffle_epi32(Load16(s - (x + 3) * 4), _MM_SHUFFLE(0, 1, 2, 3));
-        Store16(d + x * 4, Select(Load16(d + x * 4), src, mask16));
-    }
+    x = ForEachFour(n, [&](int i) {
+        // The four source pixels ending at s - i, turned round.
+        const __m128i src = _mm_shuffle_epi32(Load16(s - (i + 3) * 4), _MM_SHUFFLE(0, 1, 2, 3));
+        Store16(d + i * 4, Select(Load16(d + i * 4), src, mask16));
+    });
 #endif
     for (; x < n; ++x)
         Store(d + x * 4, (Load(s - x * 4) & mask) | (Load(d + x * 4) & ~mask));
@@ -147,12 +163,12 @@ void Fill(std::uint8_t* d, int n, std::uint32_t value, std::uint32_t mask)
 #if defined(__SSE2__)
     const __m128i value16 = _mm_set1_epi32(static_cast<int>(value));
     if (mask == kAllMask) {
-        for (; x + 4 <= n; x += 4)
-            Store16(d + x * 4, value16);
+        x = ForEachFour(n, [&](int i) { Store16(d + i * 4, value16); });
     } else {
         const __m128i keep16 = _mm_set1_epi32(static_cast<int>(~mask));
-        for (; x + 4 <= n; x += 4)
-            Store16(d + x * 4, _mm_or_si128(_mm_and_si128(Load16(d + x * 4), keep16), value16));
+        x = ForEachFour(n, [&](int i) {
+            Store16(d + i * 4, _mm_or_si128(_mm_and_si128(Load16(d + i * 4), keep16), value16));
+        });
     }
 #endif
     for (; x < n; ++x)
@@ -163,13 +179,12 @@ void AlphaBlend(std::uint8_t* d, const std::uint8_t* s, int n)
 {
     int x = 0;
 #if defined(__SSE2__)
-    for (; x + 4 <= n; x += 4) {
-        const __m128i src = Load16(s + x * 4);
+    x = ForEachFour(n, [&](int i) {
+        const __m128i src = Load16(s + i * 4);
         // Four transparent pixels leave the destination as it is.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(AlphaBytes(src), _mm_setzero_si128())) == 0xFFFF)
-            continue;
-        Store16(d + x * 4, BlendFour(Load16(d + x * 4), src, BlendWords));
-    }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(AlphaBytes(src), _mm_setzero_si128())) != 0xFFFF)
+            Store16(d + i * 4, BlendFour(Load16(d + i * 4), src, BlendWords));
+    });
 #endif
     for (; x < n; ++x)
         AlphaBlendPixel(d + x * 4, s + x * 4);
@@ -180,10 +195,10 @@ void AlphaBlendHalfAlpha(std::uint8_t* d, const std::uint8_t* s, int n)
     int x = 0;
 #if defined(__SSE2__)
     const __m128i color = _mm_set1_epi32(static_cast<int>(kColorMask));
-    for (; x + 4 <= n; x += 4) {
-        const __m128i blended = BlendFour(Load16(d + x * 4), Load16(s + x * 4), BlendHalfAlphaWords);
-        Store16(d + x * 4, _mm_and_si128(blended, color));
-    }
+    x = ForEachFour(n, [&](int i) {
+        const __m128i blended = BlendFour(Load16(d + i * 4), Load16(s + i * 4), BlendHalfAlphaWords);
+        Store16(d + i * 4, _mm_and_si128(blended, color));
+    });
 #endif
     for (; x < n; ++x)
         AlphaBlendHalfAlphaPixel(d + x * 4, s + x * 4);
@@ -194,14 +209,14 @@ void AlphaBlendKeepMax(std::uint8_t* d, const std::uint8_t* s, int n)
     int x = 0;
 #if defined(__SSE2__)
     const __m128i color = _mm_set1_epi32(static_cast<int>(kColorMask));
-    for (; x + 4 <= n; x += 4) {
-        const __m128i src = Load16(s + x * 4);
-        const __m128i dst = Load16(d + x * 4);
+    x = ForEachFour(n, [&](int i) {
+        const __m128i src = Load16(s + i * 4);
+        const __m128i dst = Load16(d + i * 4);
         // The larger alpha byte: the bytes compare unsigned through max_epu8.
         const __m128i alpha = AlphaBytes(_mm_max_epu8(src, dst));
         const __m128i blended = BlendFour(dst, src, BlendWords);
-        Store16(d + x * 4, _mm_or_si128(_mm_and_si128(blended, color), alpha));
-    }
+        Store16(d + i * 4, _mm_or_si128(_mm_and_si128(blended, color), alpha));
+    });
 #endif
     for (; x < n; ++x)
         AlphaBlendKeepMaxPixel(d + x * 4, s + x * 4);
