@@ -1,9 +1,12 @@
 #include "graphics/graph/PixelRows.h"
 
 #include "graphics/graph/PixelBlock.h"
+#include "graphics/graph/PixelRowsAvx2.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "graphics/graph/PixelVectorRows.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,7 +28,8 @@ void Store(std::uint8_t* p, std::uint32_t v)
     std::memcpy(p, &v, 4);
 }
 
-// One pixel of each blend, the reference for the vector forms.
+// One pixel of each blend: the rows' last pixels, and the reference for the
+// vector forms.
 void AlphaBlendPixel(std::uint8_t* d, const std::uint8_t* s)
 {
     const int a = s[3];
@@ -49,80 +53,48 @@ void AlphaBlendKeepMaxPixel(std::uint8_t* d, const std::uint8_t* s)
 
 #if defined(__SSE2__)
 
-// Calls four(x) for each group of 4 pixels of a row of n, unrolled so that
-// the loop itself costs little beside one 16-byte store a group; returns
-// where the pixels left over begin.
-template <class Four>
-int ForEachFour(int n, Four four)
-{
-    int x = 0;
-    for (; x + 16 <= n; x += 16) {
-        four(x);
-        four(x + 4);
-        four(x + 8);
-        four(x + 12);
-    }
-    for (; x + 4 <= n; x += 4)
-        four(x);
-    return x;
-}
+struct V128 {
+    using Reg = __m128i;
+    static constexpr int kPixels = 4;
 
-__m128i Load16(const std::uint8_t* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-void Store16(std::uint8_t* p, __m128i v)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-
-__m128i Select(__m128i d, __m128i s, __m128i mask)
-{
-    return _mm_or_si128(_mm_and_si128(s, mask), _mm_andnot_si128(mask, d));
-}
-
-// Each pixel's alpha (word 3 of each half, the pixels widened to words) in
-// its three colour words; 0 in its alpha word.
-__m128i SpreadAlpha(__m128i pixels16)
-{
-    const __m128i colorWords = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels16, 0xFF), 0xFF);
-    return _mm_and_si128(alpha, colorWords);
-}
-
-// d + ((a * (s - d)) >> 8) on two widened pixels. The high word of
-// (a << 7) * ((s - d) << 1) is that shift exactly, and both factors fit a
-// signed word.
-__m128i BlendWords(__m128i d16, __m128i s16)
-{
-    const __m128i a = _mm_slli_epi16(SpreadAlpha(s16), 7);
-    const __m128i diff = _mm_sub_epi16(s16, d16);
-    return _mm_add_epi16(d16, _mm_mulhi_epi16(a, _mm_add_epi16(diff, diff)));
-}
-
-__m128i BlendHalfAlphaWords(__m128i d16, __m128i s16)
-{
-    const __m128i a = _mm_srli_epi16(SpreadAlpha(s16), 1);
-    const __m128i diff = _mm_sub_epi16(s16, d16);
-    return _mm_add_epi16(d16, _mm_srai_epi16(_mm_mullo_epi16(diff, a), 7));
-}
-
-template <class Words>
-__m128i BlendFour(__m128i d, __m128i s, Words words)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = words(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
-    const __m128i hi = words(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
-    return _mm_packus_epi16(lo, hi);
-}
-
-__m128i AlphaBytes(__m128i pixels)
-{
-    return _mm_and_si128(pixels, _mm_set1_epi32(static_cast<int>(kAlphaMask)));
-}
+    static Reg Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void Store(std::uint8_t* p, Reg v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static Reg Splat(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+    static Reg And(Reg a, Reg b) { return _mm_and_si128(a, b); }
+    static Reg Or(Reg a, Reg b) { return _mm_or_si128(a, b); }
+    static Reg AndNot(Reg mask, Reg b) { return _mm_andnot_si128(mask, b); }
+    static bool IsZero(Reg v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF; }
+    static Reg MaxBytes(Reg a, Reg b) { return _mm_max_epu8(a, b); }
+    static Reg ReversePixels(Reg v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)); }
+    static Reg UnpackLowBytes(Reg v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
+    static Reg UnpackHighBytes(Reg v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+    static Reg PackWords(Reg lo, Reg hi) { return _mm_packus_epi16(lo, hi); }
+    static Reg BroadcastWord3(Reg v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
+    static Reg ColorWords() { return _mm_set1_epi64x(0x0000FFFFFFFFFFFF); }
+    static Reg AddWords(Reg a, Reg b) { return _mm_add_epi16(a, b); }
+    static Reg SubWords(Reg a, Reg b) { return _mm_sub_epi16(a, b); }
+    static Reg MulHighWords(Reg a, Reg b) { return _mm_mulhi_epi16(a, b); }
+    static Reg MulLowWords(Reg a, Reg b) { return _mm_mullo_epi16(a, b); }
+    static Reg ShiftLeftWords(Reg v, int n) { return _mm_slli_epi16(v, n); }
+    static Reg ShiftRightWords(Reg v, int n) { return _mm_srli_epi16(v, n); }
+    static Reg ShiftRightSignedWords(Reg v, int n) { return _mm_srai_epi16(v, n); }
+};
 
 #endif
+
+// Runs the widest vector form the processor has over the first pixels of a
+// row, then the 16-byte form over what is left of them; returns the number
+// of pixels done. wide takes the row's length; narrow the register type, the
+// offset in pixels and the pixels left, and is not called without SSE2.
+template <class Wide, class Narrow>
+int VectorPrefix(int n, Wide wide, [[maybe_unused]] Narrow narrow)
+{
+    int x = avx2::IsSupported() ? wide(n) : 0;
+#if defined(__SSE2__)
+    x += narrow(V128{}, x, n - x);
+#endif
+    return x;
+}
 
 } // namespace
 
@@ -132,26 +104,18 @@ void CopyMasked(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t mas
         std::memmove(d, s, static_cast<std::size_t>(n) * 4);
         return;
     }
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i mask16 = _mm_set1_epi32(static_cast<int>(mask));
-    x = ForEachFour(n, [&](int i) { Store16(d + i * 4, Select(Load16(d + i * 4), Load16(s + i * 4), mask16)); });
-#endif
+    int x = VectorPrefix(
+        n, [&](int left) { return avx2::CopyMasked(d, s, left, mask); },
+        [&](auto v, int at, int left) { return CopyMaskedRegisters<decltype(v)>(d + at * 4, s + at * 4, left, mask); });
     for (; x < n; ++x)
         Store(d + x * 4, (Load(s + x * 4) & mask) | (Load(d + x * 4) & ~mask));
 }
 
 void CopyMaskedReversed(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t mask)
 {
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i mask16 = _mm_set1_epi32(static_cast<int>(mask));
-    x = ForEachFour(n, [&](int i) {
-        // The four source pixels ending at s - i, turned round.
-        const __m128i src = _mm_shuffle_epi32(Load16(s - (i + 3) * 4), _MM_SHUFFLE(0, 1, 2, 3));
-        Store16(d + i * 4, Select(Load16(d + i * 4), src, mask16));
-    });
-#endif
+    int x = VectorPrefix(
+        n, [&](int left) { return avx2::CopyMaskedReversed(d, s, left, mask); },
+        [&](auto v, int at, int left) { return CopyMaskedReversedRegisters<decltype(v)>(d + at * 4, s - at * 4, left, mask); });
     for (; x < n; ++x)
         Store(d + x * 4, (Load(s - x * 4) & mask) | (Load(d + x * 4) & ~mask));
 }
@@ -159,65 +123,36 @@ void CopyMaskedReversed(std::uint8_t* d, const std::uint8_t* s, int n, std::uint
 void Fill(std::uint8_t* d, int n, std::uint32_t value, std::uint32_t mask)
 {
     value &= mask;
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i value16 = _mm_set1_epi32(static_cast<int>(value));
-    if (mask == kAllMask) {
-        x = ForEachFour(n, [&](int i) { Store16(d + i * 4, value16); });
-    } else {
-        const __m128i keep16 = _mm_set1_epi32(static_cast<int>(~mask));
-        x = ForEachFour(n, [&](int i) {
-            Store16(d + i * 4, _mm_or_si128(_mm_and_si128(Load16(d + i * 4), keep16), value16));
-        });
-    }
-#endif
+    int x = VectorPrefix(
+        n, [&](int left) { return avx2::Fill(d, left, value, mask); },
+        [&](auto v, int at, int left) { return FillRegisters<decltype(v)>(d + at * 4, left, value, mask); });
     for (; x < n; ++x)
         Store(d + x * 4, (Load(d + x * 4) & ~mask) | value);
 }
 
 void AlphaBlend(std::uint8_t* d, const std::uint8_t* s, int n)
 {
-    int x = 0;
-#if defined(__SSE2__)
-    x = ForEachFour(n, [&](int i) {
-        const __m128i src = Load16(s + i * 4);
-        // Four transparent pixels leave the destination as it is.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(AlphaBytes(src), _mm_setzero_si128())) != 0xFFFF)
-            Store16(d + i * 4, BlendFour(Load16(d + i * 4), src, BlendWords));
-    });
-#endif
+    int x = VectorPrefix(
+        n, [&](int left) { return avx2::AlphaBlend(d, s, left); },
+        [&](auto v, int at, int left) { return AlphaBlendRegisters<decltype(v)>(d + at * 4, s + at * 4, left); });
     for (; x < n; ++x)
         AlphaBlendPixel(d + x * 4, s + x * 4);
 }
 
 void AlphaBlendHalfAlpha(std::uint8_t* d, const std::uint8_t* s, int n)
 {
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i color = _mm_set1_epi32(static_cast<int>(kColorMask));
-    x = ForEachFour(n, [&](int i) {
-        const __m128i blended = BlendFour(Load16(d + i * 4), Load16(s + i * 4), BlendHalfAlphaWords);
-        Store16(d + i * 4, _mm_and_si128(blended, color));
-    });
-#endif
+    int x = VectorPrefix(
+        n, [&](int left) { return avx2::AlphaBlendHalfAlpha(d, s, left); },
+        [&](auto v, int at, int left) { return AlphaBlendHalfAlphaRegisters<decltype(v)>(d + at * 4, s + at * 4, left); });
     for (; x < n; ++x)
         AlphaBlendHalfAlphaPixel(d + x * 4, s + x * 4);
 }
 
 void AlphaBlendKeepMax(std::uint8_t* d, const std::uint8_t* s, int n)
 {
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i color = _mm_set1_epi32(static_cast<int>(kColorMask));
-    x = ForEachFour(n, [&](int i) {
-        const __m128i src = Load16(s + i * 4);
-        const __m128i dst = Load16(d + i * 4);
-        // The larger alpha byte: the bytes compare unsigned through max_epu8.
-        const __m128i alpha = AlphaBytes(_mm_max_epu8(src, dst));
-        const __m128i blended = BlendFour(dst, src, BlendWords);
-        Store16(d + i * 4, _mm_or_si128(_mm_and_si128(blended, color), alpha));
-    });
-#endif
+    int x = VectorPrefix(
+        n, [&](int left) { return avx2::AlphaBlendKeepMax(d, s, left); },
+        [&](auto v, int at, int left) { return AlphaBlendKeepMaxRegisters<decltype(v)>(d + at * 4, s + at * 4, left); });
     for (; x < n; ++x)
         AlphaBlendKeepMaxPixel(d + x * 4, s + x * 4);
 }
