@@ -4,6 +4,7 @@
 #include "graphics/graph/PixelRowsAvx2.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/graph/PixelVectorRows.h"
@@ -82,18 +83,38 @@ struct V128 {
 
 #endif
 
-// Runs the widest vector form the processor has over the first pixels of a
-// row, then the 16-byte form over what is left of them; returns the number
-// of pixels done. wide takes the row's length; narrow the register type, the
-// offset in pixels and the pixels left, and is not called without SSE2.
-template <class Wide, class Narrow>
-int VectorPrefix(int n, Wide wide, [[maybe_unused]] Narrow narrow)
+// Runs a row: the widest vector form the processor has, then the 16-byte
+// form over what it left, then plain(from, to) over the last pixels. With
+// AVX2 the pixels before the destination reaches a 32-byte boundary go to
+// plain first, so that no wide store straddles two cache lines. wide takes
+// (offset in pixels, pixels left); narrow the register type, the offset and
+// the pixels left, and is not called without SSE2. Each answers the number
+// of pixels it did.
+template <class Plain, class Wide, class Narrow>
+void RunRow(const std::uint8_t* d, int n, Plain plain, Wide wide, [[maybe_unused]] Narrow narrow)
 {
-    int x = avx2::IsSupported() ? wide(n) : 0;
+    int x = 0;
+    if (avx2::IsSupported()) {
+        const auto misalignment = static_cast<int>(reinterpret_cast<std::uintptr_t>(d) & 31);
+        const int head = std::min(n, ((32 - misalignment) & 31) / 4);
+        plain(0, head);
+        x = head + wide(head, n - head);
+    }
 #if defined(__SSE2__)
     x += narrow(V128{}, x, n - x);
 #endif
-    return x;
+    plain(x, n);
+}
+
+// The blends: each pixel function in turn over the pixels no vector form
+// took.
+template <class Pixel>
+auto EachPixel(std::uint8_t* d, const std::uint8_t* s, Pixel pixel)
+{
+    return [=](int from, int to) {
+        for (int x = from; x < to; ++x)
+            pixel(d + x * 4, s + x * 4);
+    };
 }
 
 } // namespace
@@ -104,57 +125,69 @@ void CopyMasked(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t mas
         std::memmove(d, s, static_cast<std::size_t>(n) * 4);
         return;
     }
-    int x = VectorPrefix(
-        n, [&](int left) { return avx2::CopyMasked(d, s, left, mask); },
+    RunRow(
+        d, n,
+        [&](int from, int to) {
+            for (int x = from; x < to; ++x)
+                Store(d + x * 4, (Load(s + x * 4) & mask) | (Load(d + x * 4) & ~mask));
+        },
+        [&](int at, int left) { return avx2::CopyMasked(d + at * 4, s + at * 4, left, mask); },
         [&](auto v, int at, int left) { return CopyMaskedRegisters<decltype(v)>(d + at * 4, s + at * 4, left, mask); });
-    for (; x < n; ++x)
-        Store(d + x * 4, (Load(s + x * 4) & mask) | (Load(d + x * 4) & ~mask));
 }
 
 void CopyMaskedReversed(std::uint8_t* d, const std::uint8_t* s, int n, std::uint32_t mask)
 {
-    int x = VectorPrefix(
-        n, [&](int left) { return avx2::CopyMaskedReversed(d, s, left, mask); },
-        [&](auto v, int at, int left) { return CopyMaskedReversedRegisters<decltype(v)>(d + at * 4, s - at * 4, left, mask); });
-    for (; x < n; ++x)
-        Store(d + x * 4, (Load(s - x * 4) & mask) | (Load(d + x * 4) & ~mask));
+    RunRow(
+        d, n,
+        [&](int from, int to) {
+            for (int x = from; x < to; ++x)
+                Store(d + x * 4, (Load(s - x * 4) & mask) | (Load(d + x * 4) & ~mask));
+        },
+        [&](int at, int left) { return avx2::CopyMaskedReversed(d + at * 4, s - at * 4, left, mask); },
+        [&](auto v, int at, int left) {
+            return CopyMaskedReversedRegisters<decltype(v)>(d + at * 4, s - at * 4, left, mask);
+        });
 }
 
 void Fill(std::uint8_t* d, int n, std::uint32_t value, std::uint32_t mask)
 {
     value &= mask;
-    int x = VectorPrefix(
-        n, [&](int left) { return avx2::Fill(d, left, value, mask); },
+    RunRow(
+        d, n,
+        [&](int from, int to) {
+            for (int x = from; x < to; ++x)
+                Store(d + x * 4, (Load(d + x * 4) & ~mask) | value);
+        },
+        [&](int at, int left) { return avx2::Fill(d + at * 4, left, value, mask); },
         [&](auto v, int at, int left) { return FillRegisters<decltype(v)>(d + at * 4, left, value, mask); });
-    for (; x < n; ++x)
-        Store(d + x * 4, (Load(d + x * 4) & ~mask) | value);
 }
 
 void AlphaBlend(std::uint8_t* d, const std::uint8_t* s, int n)
 {
-    int x = VectorPrefix(
-        n, [&](int left) { return avx2::AlphaBlend(d, s, left); },
+    RunRow(
+        d, n, EachPixel(d, s, AlphaBlendPixel),
+        [&](int at, int left) { return avx2::AlphaBlend(d + at * 4, s + at * 4, left); },
         [&](auto v, int at, int left) { return AlphaBlendRegisters<decltype(v)>(d + at * 4, s + at * 4, left); });
-    for (; x < n; ++x)
-        AlphaBlendPixel(d + x * 4, s + x * 4);
 }
 
 void AlphaBlendHalfAlpha(std::uint8_t* d, const std::uint8_t* s, int n)
 {
-    int x = VectorPrefix(
-        n, [&](int left) { return avx2::AlphaBlendHalfAlpha(d, s, left); },
-        [&](auto v, int at, int left) { return AlphaBlendHalfAlphaRegisters<decltype(v)>(d + at * 4, s + at * 4, left); });
-    for (; x < n; ++x)
-        AlphaBlendHalfAlphaPixel(d + x * 4, s + x * 4);
+    RunRow(
+        d, n, EachPixel(d, s, AlphaBlendHalfAlphaPixel),
+        [&](int at, int left) { return avx2::AlphaBlendHalfAlpha(d + at * 4, s + at * 4, left); },
+        [&](auto v, int at, int left) {
+            return AlphaBlendHalfAlphaRegisters<decltype(v)>(d + at * 4, s + at * 4, left);
+        });
 }
 
 void AlphaBlendKeepMax(std::uint8_t* d, const std::uint8_t* s, int n)
 {
-    int x = VectorPrefix(
-        n, [&](int left) { return avx2::AlphaBlendKeepMax(d, s, left); },
-        [&](auto v, int at, int left) { return AlphaBlendKeepMaxRegisters<decltype(v)>(d + at * 4, s + at * 4, left); });
-    for (; x < n; ++x)
-        AlphaBlendKeepMaxPixel(d + x * 4, s + x * 4);
+    RunRow(
+        d, n, EachPixel(d, s, AlphaBlendKeepMaxPixel),
+        [&](int at, int left) { return avx2::AlphaBlendKeepMax(d + at * 4, s + at * 4, left); },
+        [&](auto v, int at, int left) {
+            return AlphaBlendKeepMaxRegisters<decltype(v)>(d + at * 4, s + at * 4, left);
+        });
 }
 
 } // namespace graph::rows
