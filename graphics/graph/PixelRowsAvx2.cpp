@@ -19,8 +19,12 @@ bool IsSupported()
 
 // Everything from here on, the shared loops included, is built for AVX2; it
 // runs only where IsSupported says so.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "graphics/graph/PixelVectorRows.h"
 
@@ -91,7 +95,11 @@ int AlphaBlendKeepMax(std::uint8_t* d, const std::uint8_t* s, int n)
 
 } // namespace graph::rows::avx2
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #else
 
