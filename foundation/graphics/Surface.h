@@ -4,11 +4,17 @@
 
 #include <cstdint>
 
-// A block of pixels the graphics code reads and writes directly: row 0 at
-// the top, rows one pitch apart, with an optional alpha plane of its own.
+// The engine's CPU picture: a block of pixels with a known pitch, row 0 at
+// the top. Surfaces of 32 bits per pixel keep 4 bytes a pixel in the order
+// red, green, blue, alpha; whether the colour bytes, the alpha byte or both
+// mean something is told by HasColor and HasAlpha. Surfaces made by the
+// surface factory have no separate alpha plane (GetAlphaAddress answers
+// null and GetAlphaPitch 0).
 class ISurface : public IInterface {
 public:
-    // Null when there are no pixels there.
+    // The address of pixel (x, y): the pixel base + x * bytes per pixel +
+    // y * pitch. Surfaces of the factory check nothing; others answer null
+    // where they hold no pixels.
     virtual std::uint8_t* GetPixelAddress(int x, int y) = 0;
     virtual std::uint8_t* GetAlphaAddress(int x, int y) = 0;
     virtual int GetWidth() = 0;

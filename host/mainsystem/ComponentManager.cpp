@@ -12,6 +12,8 @@
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/host/ProcessGlobals.h"
 #include "foundation/math/RandomGenerators.h"
+#include "graphics/graph/GraphImplement.h"
+#include "graphics/surfacefactory/SurfaceFactory.h"
 #include "host/httpdownloader/HTTPDownloader.h"
 #include "host/ibis/IbisInputEngine.h"
 
@@ -28,7 +30,8 @@ struct SCreator {
 // functions that always succeed.
 const SCreator kCreators[] = {
     {"main EX file", CreateMainEXFile},
-    // surface factory, software pixel operations: graphics
+    {"surface factory", CreateSurfaceFactory},
+    {"software pixel operations", CreateGraphImplement},
     {"archive factory", CreateOBKFactory},
     // image decoder, text surfaces: images, graphics
     {"random generators", math::CreateRandomGenerators},
@@ -91,6 +94,8 @@ void CComponentManager::DestroyAll()
     DestroyMsgSkip();
     debuglog::ReleaseOutputLog();
     DestroyOBKFactory();
+    DestroyGraphImplement();
+    DestroySurfaceFactory();
     DestroyMainEXFile();
     host::SetMainSystem(nullptr);
 }

@@ -3,6 +3,8 @@
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/host/ProcessGlobals.h"
 #include "foundation/nutria/ZlibCodec.h"
+#include "graphics/graph/GraphImplement.h"
+#include "graphics/surfacefactory/SurfaceFactory.h"
 
 namespace mainsystem {
 
@@ -13,6 +15,11 @@ IMainSystem* CComponentSupplier::GetMainSystem()
 
 void* CComponentSupplier::QueryInterface(const GUID& iid)
 {
+    if (IsSameGUID(iid, IID_ISurfaceFactory))
+        return GetSurfaceFactory();
+    // Borrowed: the pixel operations count no references.
+    if (IsSameGUID(iid, IID_IGraph))
+        return graph::GetGraph();
     if (IsSameGUID(iid, IID_IDecompressor))
         return static_cast<IDecompressor*>(CreateZlibCodec(iid));
     for (const GUID& compressor : {IID_ICompressor, IID_ICompressorFast, IID_ICompressorBest, IID_ICompressorStored}) {

@@ -5,8 +5,9 @@
 
 namespace mainsystem {
 
-// What plug-ins may reach of the engine: new zlib codecs for now, and the
-// image, surface, pixel, parts and model services as their subsystems come.
+// What plug-ins may reach of the engine: new zlib codecs, the surface
+// factory, the pixel operations, and the image, parts and model services as
+// their subsystems come.
 // A new one is made for every creation of the components.
 class CComponentSupplier : public common::SuicideRefCounter<IComponentSupplier> {
 public:

@@ -3,6 +3,8 @@
 
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/usernotice/UserNotice.h"
+#include "graphics/graph/GraphImplement.h"
+#include "graphics/surfacefactory/SurfaceFactory.h"
 #include "platform/Headless.h"
 #include "tests/support/TempFolder.h"
 
@@ -86,6 +88,22 @@ TEST(ComponentSupplier, OffersNewCodecsAndNothingElse)
     }
     EXPECT_EQ(supplier.QueryInterface(IID_IOBKFactory), nullptr);
     EXPECT_EQ(supplier.QueryInterface(IID_IMainWindow), nullptr);
+}
+
+TEST(ComponentSupplier, HandsOutTheSurfaceFactoryAndThePixelOperations)
+{
+    mainsystem::CComponentSupplier supplier;
+    EXPECT_EQ(supplier.QueryInterface(IID_ISurfaceFactory), nullptr);
+    EXPECT_EQ(supplier.QueryInterface(IID_IGraph), nullptr);
+    CreateSurfaceFactory();
+    CreateGraphImplement();
+    auto* factory = static_cast<ISurfaceFactory*>(supplier.QueryInterface(IID_ISurfaceFactory));
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(supplier.QueryInterface(IID_IGraph), graph::GetGraph());
+    DestroyGraphImplement();
+    DestroySurfaceFactory();
+    // Still alive through the supplier's reference.
+    EXPECT_EQ(factory->Release(), 0);
 }
 
 } // namespace
