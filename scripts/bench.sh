@@ -7,6 +7,17 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build/bench
 
 "$here/scripts/install-deps.sh"
+# What only the benchmarks link: the references they are measured against.
+bench_packages=(libpixman-1-dev)
+missing=()
+for p in "${bench_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  run() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+  run apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive run apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMEREL_TESTS=OFF -DMEREL_BENCH=ON >/dev/null
 cmake --build "$build"
 folder=${1:-}
