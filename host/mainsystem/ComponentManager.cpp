@@ -12,8 +12,10 @@
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/host/ProcessGlobals.h"
 #include "foundation/math/RandomGenerators.h"
+#include "graphics/GraphicsLibraries.h"
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
+#include "graphics/textsurface/TextSurfaceManager.h"
 #include "host/httpdownloader/HTTPDownloader.h"
 #include "host/ibis/IbisInputEngine.h"
 
@@ -33,7 +35,8 @@ const SCreator kCreators[] = {
     {"surface factory", CreateSurfaceFactory},
     {"software pixel operations", CreateGraphImplement},
     {"archive factory", CreateOBKFactory},
-    // image decoder, text surfaces: images, graphics
+    // image decoder: images
+    {"text surfaces", CreateTextSurfaceManager},
     {"random generators", math::CreateRandomGenerators},
     // system service: its library
     {"log output", [] {
@@ -68,8 +71,8 @@ bool CComponentManager::CreateAll(IMainSystem* mainSystem)
 {
     host::SetMainSystem(mainSystem);
     // The script binds its libraries when the machine loads it, after this.
-    if (!data::RegisterHLLLibraries()) {
-        WriteDebugLogLine("component creation failed: data libraries");
+    if (!data::RegisterHLLLibraries() || !graphics::RegisterHLLLibraries()) {
+        WriteDebugLogLine("component creation failed: script libraries");
         return false;
     }
     for (const SCreator& creator : kCreators) {
@@ -93,6 +96,7 @@ void CComponentManager::DestroyAll()
     DestroyPassRegister();
     DestroyMsgSkip();
     debuglog::ReleaseOutputLog();
+    DestroyTextSurfaceManager();
     DestroyOBKFactory();
     DestroyGraphImplement();
     DestroySurfaceFactory();

@@ -18,6 +18,7 @@
 #include "foundation/thread/ProcessExit.h"
 #include "foundation/thread/TimerResolution.h"
 #include "foundation/usernotice/UserNotice.h"
+#include "graphics/textsurface/TextSurfaceManager.h"
 #include "host/mainsystem/CmdLineCutter.h"
 #include "host/ibis/IbisInputEngine.h"
 #include "host/mainsystem/ComponentSupplier.h"
@@ -61,6 +62,10 @@ constexpr const char* kMainEXFailed =
 constexpr const char* kMsgSkipFailed =
     "\x8a\xf9\x93\xc7\x83\x58\x83\x4c\x83\x62\x83\x76\x82\xcc\x8f\x89\x8a\xfa\x89\xbb\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82"
     "\xdc\x82\xb5\x82\xbd\x81\x42";
+// "テキストサーフェイスの初期化に失敗しました。"
+constexpr const char* kTextSurfacesFailed =
+    "\x83\x65\x83\x4c\x83\x58\x83\x67\x83\x54\x81\x5b\x83\x74\x83\x46\x83\x43\x83\x58\x82\xcc\x8f\x89\x8a\xfa\x89"
+    "\xbb\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";
 // "Ｅ＿セーブファイル名＿接頭語"
 constexpr const char* kSaveFilePrefixName =
     "\x82\x64\x81\x51\x83\x5a\x81\x5b\x83\x75\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x81\x51\x90\xda\x93\xaa\x8c\xea";
@@ -364,8 +369,11 @@ bool CMainSystem::AnalyseExternalDefinitions()
     Trace("external definitions");
     if (!LoadMainEXFile(*this))
         return usernotice::Error(kMainEXFailed);
-    // The sound engine, the CG manager, the text surfaces and the sprite
-    // engine start here once their subsystems exist.
+    // The sound engine and the CG manager start here once their subsystems
+    // exist.
+    if (!StartTextSurfaceManager())
+        return usernotice::Error(kTextSurfacesFailed);
+    // The sprite engine starts here once it exists.
     auto* gameMsg = m_vm ? static_cast<IVMGameMsg*>(m_vm->QueryInterface(IID_IVMGameMsg)) : nullptr;
     if (!gameMsg)
         return false;

@@ -2,7 +2,9 @@
 ; computes a few things, tells them through the "system" library's notice
 ; (function 15, a box, or standard output under the switch "C"), counts its
 ; runs in a global save file of the save folder, saves its whole state to a
-; resume image in memory and comes back to it, ends the game through
+; resume image in memory and comes back to it, measures characters of the
+; system font and of its own font pack ("codeFont.fnl", made by the build
+; with merel-fontpack) through the text-surface manager, ends the game through
 ; function 3 and lets the window's messages through until the window has
 ; closed.
 version 12
@@ -10,7 +12,7 @@ gameversion 100
 main "main"
 
 functions {
-    "main" void () at main { int i, int sum },
+    "main" void () at main { int i, int sum, int width },
     "message" void (int number, int count, string text) at message_body,
     "message::detail::GetMessageSpeedRate" float () at rate_body,
     "message::detail::GetReadMessageTextColor" void (ref int r, void, ref int g, void, ref int b, void) at color_body,
@@ -19,7 +21,7 @@ functions {
 objgroups { "progress" }
 globals { int runs second "runs" group 0, int count, int saved, int loaded }
 
-libraries { "system" }
+libraries { "system", "TextSurfaceManager" }
 
 code {
 main:
@@ -73,6 +75,27 @@ sum_done:
 resumed:
     S_PUSH "back from the resume image: the sum is still %d"
     PUSHLOCALPAGE PUSH 1 REF
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+
+    ; Character widths from the text-surface manager: a full-width
+    ; character of the system gothic at size 24 with bold 1, and the "A" of
+    ; the game's font pack (font type 256) at size 20, drawn from the pack's
+    ; size 96 and scaled.
+    S_PUSH "\x82\xa0" PUSHLOCALPAGE PUSH 2
+    PUSH 0 PUSH 24 PUSH 255 PUSH 255 PUSH 255 F_PUSH 1.0 F_PUSH 0.0 PUSH 0 PUSH 0 PUSH 0
+    CALLHLL "TextSurfaceManager" "MeasureText" void POP
+    S_PUSH "a full-width character at size 24 with bold 1 is %d pixels wide"
+    PUSHLOCALPAGE PUSH 2 REF
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+    S_PUSH "A" PUSHLOCALPAGE PUSH 2
+    PUSH 256 PUSH 20 PUSH 255 PUSH 255 PUSH 255 F_PUSH 0.0 F_PUSH 0.0 PUSH 0 PUSH 0 PUSH 0
+    CALLHLL "TextSurfaceManager" "MeasureText" void POP
+    S_PUSH "the font pack's A at size 20 is %d pixels wide"
+    PUSHLOCALPAGE PUSH 2 REF
     S_MOD 2
     CALLHLL "system" "Error" string
     DeletePage

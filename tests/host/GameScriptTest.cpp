@@ -149,6 +149,10 @@ TEST(GameScript, TheSampleGameRuns)
     EXPECT_NE(output.find(Notice("run number 1 of this game")), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("back from the resume image: the sum is still 55")), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("merel runs the sample game")), std::string::npos) << output;
+    EXPECT_NE(output.find(Notice("a full-width character at size 24 with bold 1 is 26 pixels wide")),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find(Notice("the font pack's A at size 20 is 10 pixels wide")), std::string::npos) << output;
 
     // The run counter was kept in the save folder.
     EXPECT_EQ(game.Run({"-C=1"}, environment), 0);

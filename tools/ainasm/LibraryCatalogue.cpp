@@ -291,6 +291,10 @@ constexpr SEntry kCatalogue[] = {
         bool GetTreeNames(string tree, ref array names, int id),
         bool GetValueNames(string tree, ref array names, int id),
     })"},
+    {"TextSurfaceManager", R"({
+        bool MeasureText(string text, ref int width, int fontType, int size, int red, int green, int blue,
+                         float weight, float edgeWeight, int edgeRed, int edgeGreen, int edgeBlue),
+    })"},
     {"TextFile", R"({
         bool Open(string file),
         bool Close(),

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "foundation/graphics/Graph.h"
+#include "foundation/graphics/SurfaceFactory.h"
+#include "foundation/thread/CriticalSection.h"
+#include "graphics/textsurface/TextSurfaceCreater.h"
+#include "graphics/textsurface/TextSurfaceProperty.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace textsurface {
+
+// The cache key: a property and the character. Ordered by font type, size,
+// colour, weight, edge weight, edge colour, then the text's bytes.
+class CTextSurfaceCacheProperty {
+public:
+    CTextSurfaceCacheProperty(const CTextSurfaceProperty& property, std::string_view text);
+    virtual ~CTextSurfaceCacheProperty() = default;
+    CTextSurfaceCacheProperty(const CTextSurfaceCacheProperty&) = default;
+
+    bool operator<(const CTextSurfaceCacheProperty& other) const;
+
+    CTextSurfaceProperty property;
+    std::string text;
+};
+
+// One cached surface (the cache's reference) and when it was last used.
+class CTextSurfaceCache {
+public:
+    CTextSurfaceCache(ISurface* surface, std::int64_t stamp) : m_surface(surface), m_stamp(stamp) { surface->AddRef(); }
+    virtual ~CTextSurfaceCache() { m_surface->Release(); }
+    CTextSurfaceCache(const CTextSurfaceCache&) = delete;
+    CTextSurfaceCache& operator=(const CTextSurfaceCache&) = delete;
+
+    ISurface* GetSurface() const { return m_surface; }
+    std::int64_t GetStamp() const { return m_stamp; }
+    void SetStamp(std::int64_t stamp) { m_stamp = stamp; }
+
+private:
+    ISurface* m_surface;
+    std::int64_t m_stamp;
+};
+
+// The one way to rendered characters: hands out a character's surface per
+// property, rendered once and kept in a cache of at most 16 MiB that falls
+// below 8 MiB, least recently used first, when it gets there; measures
+// characters. Every operation holds one lock, so the main thread and
+// workers may call it at once.
+class CTextSurfaceManager {
+public:
+    static constexpr std::int64_t kLimit = 16 * 1024 * 1024;
+    static constexpr std::int64_t kLowMark = 8 * 1024 * 1024;
+
+    CTextSurfaceManager() = default;
+    virtual ~CTextSurfaceManager();
+    CTextSurfaceManager(const CTextSurfaceManager&) = delete;
+    CTextSurfaceManager& operator=(const CTextSurfaceManager&) = delete;
+
+    // A surface with a reference for the caller, or null.
+    ISurface* GetTextSurface(const CTextSurfaceProperty& property, std::string_view text);
+    bool MeasureText(const CTextSurfaceProperty& property, std::string_view text, int& width);
+
+    void SetSurfaceFactory(ISurfaceFactory* factory);
+    void SetGraph(IGraph* graph);
+    void SetFontPackFileName(std::string name);
+
+    std::int64_t GetTotalBytes();
+    std::size_t GetCacheCount();
+
+private:
+    using CacheMap = std::map<CTextSurfaceCacheProperty, std::unique_ptr<CTextSurfaceCache>>;
+
+    void Trim();
+    ISurface* Render(const CTextSurfaceProperty& property, std::string_view text);
+    static std::int64_t SurfaceBytes(ISurface* surface);
+
+    CacheMap m_cache;
+    std::int64_t m_totalBytes = 0;
+    CTextSurfaceCreater m_creater;
+    // 64 bits: a long session makes more lookups than an int counts.
+    std::int64_t m_useCounter = 0;
+    thread::CCriticalSection m_lock;
+    ISurfaceFactory* m_factory = nullptr;
+    IGraph* m_graph = nullptr;
+};
+
+CTextSurfaceManager* GetTextSurfaceManager();
+
+} // namespace textsurface
+
+// The component: makes the manager and the dash renderer (deleting any
+// earlier ones); always true.
+bool CreateTextSurfaceManager();
+void DestroyTextSurfaceManager();
+// Gives both renderers the program-wide surface factory and pixel
+// operations, and the manager the font pack's name from the code file's
+// name. False when the main system, its ini, the factory or the pixel
+// operations are missing.
+bool StartTextSurfaceManager();
+bool MeasureText(const textsurface::CTextSurfaceProperty& property, std::string_view text, int& width);
