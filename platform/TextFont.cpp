@@ -1,5 +1,6 @@
 #include "platform/TextFont.h"
 
+#include "platform/GlyphRaster.h"
 #include "platform/TextCodec.h"
 
 #include <fontconfig/fontconfig.h>
@@ -8,6 +9,7 @@
 #include FT_SIZES_H
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,6 +24,7 @@ struct SFontEntry {
     std::mutex lock;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    CGlyphRaster raster;
 
     ~SFontEntry()
     {
@@ -95,27 +98,6 @@ SFontEntry* GetFontEntry(const char* family)
     return entries.emplace(family, std::move(entry)).first->second.get();
 }
 
-// Copies the set bits of a mono bitmap to an 8-bit plane of width x rows
-// with the given pitch, at (x, y) for its top-left corner, clipped.
-void BlitMono(const FT_Bitmap& bitmap, std::uint8_t* plane, int pitch, int width, int rows, int x, int y,
-              std::uint8_t ink)
-{
-    const int height = static_cast<int>(bitmap.rows);
-    const int bitmapWidth = static_cast<int>(bitmap.width);
-    const int i0 = std::max(0, -x);
-    const int i1 = std::min(bitmapWidth, width - x);
-    const int j0 = std::max(0, -y);
-    const int j1 = std::min(height, rows - y);
-    for (int j = j0; j < j1; ++j) {
-        const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(j) * bitmap.pitch;
-        std::uint8_t* row = plane + static_cast<std::ptrdiff_t>(y + j) * pitch + x;
-        for (int i = i0; i < i1; ++i) {
-            if (source[i >> 3] & (0x80 >> (i & 7)))
-                row[i] = ink;
-        }
-    }
-}
-
 } // namespace
 
 CTextFont::CTextFont(SFontEntry* entry, void* size, int height, int ascent, bool vertical)
@@ -178,20 +160,19 @@ void CTextFont::Draw(CDibSection& target, int x, int y, std::string_view text, s
         const std::wstring wide = Cp932ToWide(text.substr(i, length));
         i += length;
         const FT_UInt glyph = wide.empty() ? 0 : FT_Get_Char_Index(face, static_cast<FT_ULong>(wide[0]));
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+        // Outlines at the size asked for, without hinting: at four times
+        // the character size the grid fitting gains nothing.
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
             continue;
         const FT_GlyphSlot slot = face->glyph;
         const int advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
-            pen += advance;
-            continue;
-        }
         if (m_vertical && length == 2) {
             // The em square is drawn upright aside and laid turned a
             // quarter counter-clockwise: its top edge becomes the left.
             const int em = m_height;
             upright.assign(static_cast<std::size_t>(em) * em, 0);
-            BlitMono(slot->bitmap, upright.data(), em, em, em, slot->bitmap_left, m_ascent - slot->bitmap_top, 1);
+            if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+                m_entry->raster.Fill(slot->outline, upright.data(), em, em, em, 0, m_ascent, 1);
             for (int v = 0; v < em; ++v) {
                 const int ty = y + v;
                 if (ty < 0 || ty >= rows)
@@ -207,7 +188,8 @@ void CTextFont::Draw(CDibSection& target, int x, int y, std::string_view text, s
             pen += em;
             continue;
         }
-        BlitMono(slot->bitmap, bits, pitch, width, rows, pen + slot->bitmap_left, y + m_ascent - slot->bitmap_top, ink);
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+            m_entry->raster.Fill(slot->outline, bits, pitch, width, rows, pen, y + m_ascent, ink);
         pen += advance;
     }
 }

@@ -65,6 +65,14 @@ TEST(TextFontTest, DrawsTwoLevelGlyphsOnTheAscentBaseline)
     font->Draw(*small, 8, -30, "A", 200);
     EXPECT_GT(Ink(*small, 16, 16).count, 0);
 
+    // A closed shape keeps its hole: "口" is ink on its sides only.
+    auto box = MakeBitmap(64, 64);
+    font->Draw(*box, 0, 0, "\x8C\xFB", 200);
+    const SInkBox mouth = Ink(*box, 64, 64);
+    const int middle = (mouth.top + mouth.bottom) / 2;
+    EXPECT_EQ(box->GetBits()[middle * box->GetStride() + (mouth.left + mouth.right) / 2], 0);
+    EXPECT_EQ(box->GetBits()[middle * box->GetStride() + mouth.left + 1], 200);
+
     EXPECT_FALSE(platform::CTextFont::Create(kGothic, 0));
 }
 
