@@ -327,8 +327,13 @@ WindowHandle CreateHostWindow(const SWindowCreate& create)
     const int y = create.y == INT_MIN ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : create.y;
     const int width = create.width == INT_MIN ? 640 : Clamp16(create.width);
     const int height = create.height == INT_MIN ? 480 : Clamp16(create.height);
-    SDL_Window* sdl = SDL_CreateWindow(Cp932ToUtf8(create.title).c_str(), x, y, width, height,
-                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    // Every window can carry the graph engine's GL context; where no GL can
+    // be loaded, the window still comes, only without it.
+    const std::string title = Cp932ToUtf8(create.title);
+    SDL_Window* sdl = SDL_CreateWindow(title.c_str(), x, y, width, height,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+    if (!sdl)
+        sdl = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!sdl)
         return nullptr;
     // While a window is there, SIGINT and SIGTERM close it.
@@ -485,6 +490,11 @@ bool ShowHostWindow(WindowHandle window, EShow show)
     }
     window->invalid = true;
     return true;
+}
+
+void* GetNativeWindow(WindowHandle window)
+{
+    return IsHostWindow(window) ? window->sdl : nullptr;
 }
 
 bool IsWindowMinimized(WindowHandle window)

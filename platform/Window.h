@@ -72,6 +72,8 @@ std::string GetWindowTitle(WindowHandle window);
 enum class EShow { Hide, Show, Restore, Minimize };
 bool ShowHostWindow(WindowHandle window, EShow show);
 bool IsWindowMinimized(WindowHandle window);
+// The SDL window behind the handle (for the GL device), or null.
+void* GetNativeWindow(WindowHandle window);
 bool IsWindowVisible(WindowHandle window);
 // Full screen on the display's changed mode (platform/DisplayModes.h), or
 // over the desktop when no mode was changed.

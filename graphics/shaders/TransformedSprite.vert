@@ -1,0 +1,22 @@
+// The transformed-sprite pipeline's vertex program: positions in pixels of
+// the target, turned into clip space by ToScreen.
+layout(location = 0) in vec4 inPosition;
+layout(location = 4) in vec4 inColor;
+layout(location = 6) in vec2 inTexCoord0;
+
+layout(std140, binding = 0) uniform ConstantBuffer {
+    vec4 ToScreen;
+};
+
+out gl_PerVertex {
+    vec4 gl_Position;
+};
+layout(location = 0) out vec4 vColor;
+layout(location = 1) out vec2 vTexCoord;
+
+void main()
+{
+    gl_Position = vec4(inPosition.xy * ToScreen.xy + ToScreen.zw, inPosition.z, inPosition.w);
+    vColor = inColor;
+    vTexCoord = inTexCoord0;
+}
