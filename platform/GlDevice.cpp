@@ -192,11 +192,6 @@ bool CGlDevice::CreateDevice(WindowHandle window, int width, int height, int sam
     m_window = static_cast<SDL_Window*>(GetNativeWindow(window));
     if (!m_window || width < 1 || height < 1 || !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_OPENGL))
         return false;
-    // The GL library stays loaded for the rest of the process once used: a
-    // driver unloaded and loaded again with every window does not come
-    // back clean.
-    static const bool libraryLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
-    (void)libraryLoaded;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

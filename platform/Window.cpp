@@ -327,11 +327,18 @@ WindowHandle CreateHostWindow(const SWindowCreate& create)
     const int y = create.y == INT_MIN ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : create.y;
     const int width = create.width == INT_MIN ? 640 : Clamp16(create.width);
     const int height = create.height == INT_MIN ? 480 : Clamp16(create.height);
-    // Every window can carry the graph engine's GL context; where no GL can
-    // be loaded, the window still comes, only without it.
+    // A window asked to carry the graph engine's GL context gets it where GL
+    // can be loaded, and comes without it otherwise. The GL library then
+    // stays loaded for the process: drivers do not come back clean from
+    // being unloaded and loaded again with every window.
     const std::string title = Cp932ToUtf8(create.title);
-    SDL_Window* sdl = SDL_CreateWindow(title.c_str(), x, y, width, height,
-                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+    SDL_Window* sdl = nullptr;
+    if (create.openGl) {
+        static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+        if (glLoaded)
+            sdl = SDL_CreateWindow(title.c_str(), x, y, width, height,
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+    }
     if (!sdl)
         sdl = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!sdl)

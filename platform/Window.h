@@ -34,6 +34,8 @@ struct SWindowCreate {
     int width = 0;
     int height = 0;
     void* createParam = nullptr;
+    // The window carries the graph engine's OpenGL context (when GL loads).
+    bool openGl = false;
 };
 
 // Sends WM_GETMINMAXINFO, WM_NCCREATE and WM_CREATE; the window starts

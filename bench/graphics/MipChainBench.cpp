@@ -53,6 +53,7 @@ struct SBench {
         create.className = "MerelBench";
         create.width = 64;
         create.height = 64;
+        create.openGl = true;
         window = platform::CreateHostWindow(create);
         engine = graphengined3d11::CreateGraphEngine({64, 64}, {64, 64}, window, nullptr, &settings, false);
         if (!engine->CreateIfNeeded() || !gl.Load())

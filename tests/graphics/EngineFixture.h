@@ -29,6 +29,7 @@ public:
         create.title = "graph test";
         create.width = width;
         create.height = height;
+        create.openGl = true;
         m_window = platform::CreateHostWindow(create);
     }
     ~CTestWindow()
