@@ -6,11 +6,7 @@ namespace data {
 
 bool RegisterHLLLibraries()
 {
-    struct SLibrary {
-        const char* name;
-        tarnvm::HLLEntryFunc entry;
-    };
-    static constexpr SLibrary kLibraries[] = {
+    static constexpr hllbinder::SHLLLibrary kLibraries[] = {
         {"VSFile", vsfile::VSFileDispatch},
         {"PassRegister", passregister::PassRegisterDispatch},
         {"CommonSystemData", commonsystemdata::CommonSystemDataDispatch},
@@ -20,10 +16,7 @@ bool RegisterHLLLibraries()
         {"TextFile", textfile::TextFileDispatch},
         {"EXWriter", exfile::EXWriterDispatch},
     };
-    bool registered = true;
-    for (const SLibrary& library : kLibraries)
-        registered = hllbinder::RegisterHLLLibrary(library.name, library.entry) && registered;
-    return registered;
+    return hllbinder::RegisterHLLLibraries(kLibraries);
 }
 
 } // namespace data

@@ -35,6 +35,16 @@ int CHeadlessUi::ShowMessageBox(const SMessageBox& box)
     return answer;
 }
 
+EFileDialogResult CHeadlessUi::ShowFileDialog(const SFileDialog& dialog, std::string& path)
+{
+    m_fileDialogs.push_back(dialog);
+    if (m_fileAnswers.empty())
+        return EFileDialogResult::Cancelled;
+    path = std::move(m_fileAnswers.front());
+    m_fileAnswers.pop_front();
+    return EFileDialogResult::Chosen;
+}
+
 namespace {
 
 int DefaultButton(const SDialogTemplate& dialog)

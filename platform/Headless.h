@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,12 +56,23 @@ public:
     int ShowMessageBox(const SMessageBox& box);
     int ShowModalDialog(const SDialogTemplate& dialog, WindowHandle owner, IDialogProc& proc);
 
-    // The clipboard of a machine without a screen.
+    // The clipboard of a machine without a screen. A picture put there
+    // leaves no text.
     void SetClipboardText(std::string text) { m_clipboard = std::move(text); }
-    const std::string& GetClipboardText() const { return m_clipboard; }
+    void SetClipboardPicture() { m_clipboard.reset(); }
+    bool HasClipboardText() const { return m_clipboard.has_value(); }
+    std::string GetClipboardText() const { return m_clipboard.value_or(""); }
+
+    // The user's choice in the next file or folder dialog (an engine path);
+    // without one the user cancels.
+    void QueueFileDialogAnswer(std::string path) { m_fileAnswers.push_back(std::move(path)); }
+    const std::vector<SFileDialog>& GetFileDialogs() const { return m_fileDialogs; }
+    EFileDialogResult ShowFileDialog(const SFileDialog& dialog, std::string& path);
 
 private:
-    std::string m_clipboard;
+    std::optional<std::string> m_clipboard;
+    std::vector<SFileDialog> m_fileDialogs;
+    std::deque<std::string> m_fileAnswers;
     std::vector<SMessageBox> m_boxes;
     std::deque<int> m_boxAnswers;
     std::vector<SShownDialog> m_dialogs;

@@ -98,6 +98,17 @@ std::string Utf8ToCp932(std::string_view text)
     return converter.Convert(text, "?", SkipUtf8);
 }
 
+bool Utf8ToCp932Exact(std::string_view text, std::string& out)
+{
+    thread_local CConverter converter("CP932", "UTF-8");
+    bool refused = false;
+    out = converter.Convert(text, "", [&refused](const unsigned char*, std::size_t left) {
+        refused = true;
+        return left;
+    });
+    return !refused;
+}
+
 std::wstring Cp932ToWide(std::string_view text)
 {
     // "WCHAR_T" is iconv's name for the host's own wchar_t form.

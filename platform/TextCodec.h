@@ -16,6 +16,10 @@ std::string Cp932ToUtf8(std::string_view text);
 // malformed UTF-8; conversion goes on after it.
 std::string Utf8ToCp932(std::string_view text);
 
+// The same, for text that must arrive unchanged (a file name the user
+// chose): false when any character cannot be held or the UTF-8 is bad.
+bool Utf8ToCp932Exact(std::string_view text, std::string& out);
+
 // Wide text (the host's wchar_t, one code point per element) for the
 // standard library's wide-character algorithms. Bad bytes and unmappable
 // characters are replaced as in the two conversions above.

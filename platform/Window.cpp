@@ -28,6 +28,7 @@ struct SWindow {
     bool invalid = true;
     bool acceptsDrops = false;
     bool destroying = false;
+    bool composing = false;
 };
 
 namespace {
@@ -52,6 +53,7 @@ struct SState {
     std::map<WParam, std::vector<std::string>> drops;
     std::vector<std::string> pendingDrop;
     WParam nextDrop = 1;
+    SRect textInputRect;
 };
 
 SState& State()
@@ -106,6 +108,11 @@ bool EnsureVideo()
     // The black of a window without a picture is filled in memory; a GL
     // renderer for it would only cost a context.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The input method shows its own composition at the rectangle we give;
+    // the window only learns when composing starts and ends.
+    SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
+    // The game decides when the screen saver waits (SetScreenSaverBlocked).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     s.videoStarted = true;
@@ -183,11 +190,40 @@ void TranslateKey(const SDL_KeyboardEvent& event)
     Post(FindBySdlId(event.windowID), message, shared, static_cast<LParam>(static_cast<std::int32_t>(bits)));
 }
 
+void EndComposition(WindowHandle window)
+{
+    if (!window || !window->composing)
+        return;
+    window->composing = false;
+    Post(window, wm::ImeEndComposition, 0, 0);
+}
+
+// Committed text; it ends a composition in progress.
 void TranslateText(const SDL_TextInputEvent& event)
 {
     const WindowHandle window = FindBySdlId(event.windowID);
     for (char byte : Utf8ToCp932(event.text))
         Post(window, wm::Char, static_cast<unsigned char>(byte), 1);
+    EndComposition(window);
+}
+
+// The composition as it changes: the first non-empty one starts composing,
+// an empty one ends it.
+void TranslateEditing(const SDL_TextEditingEvent& event)
+{
+    const WindowHandle window = FindBySdlId(event.windowID);
+    const char* text = event.text;
+    if (!window)
+        return;
+    if (!*text) {
+        EndComposition(window);
+        return;
+    }
+    if (!window->composing) {
+        window->composing = true;
+        Post(window, wm::ImeStartComposition, 0, 0);
+    }
+    Post(window, wm::ImeComposition, 0, 0);
 }
 
 void TranslateButton(const SDL_MouseButtonEvent& event)
@@ -269,6 +305,7 @@ void Translate(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: TranslateKey(event.key); break;
     case SDL_TEXTINPUT: TranslateText(event.text); break;
+    case SDL_TEXTEDITING: TranslateEditing(event.edit); break;
     case SDL_MOUSEMOTION:
         Post(FindBySdlId(event.motion.windowID), wm::MouseMove, MouseKeys(),
              MakeLParam(static_cast<std::uint16_t>(event.motion.x), static_cast<std::uint16_t>(event.motion.y)));
@@ -781,6 +818,46 @@ std::vector<std::string> DragQueryFiles(WParam drop)
 void DragFinish(WParam drop)
 {
     State().drops.erase(drop);
+}
+
+bool SetTextInputRect(WindowHandle window, const SRect& rect)
+{
+    if (!IsHostWindow(window))
+        return false;
+    State().textInputRect = rect;
+    SDL_Rect sdl{rect.left, rect.top, rect.Width(), rect.Height()};
+    SDL_SetTextInputRect(&sdl);
+    return true;
+}
+
+bool GetTextInputRect(SRect& rect)
+{
+    rect = State().textInputRect;
+    return State().videoStarted;
+}
+
+void CancelTextComposition(WindowHandle window)
+{
+    if (!IsHostWindow(window))
+        return;
+    if (SDL_IsTextInputActive())
+        SDL_ClearComposition();
+    EndComposition(window);
+}
+
+void SetScreenSaverBlocked(bool blocked)
+{
+    if (!State().videoStarted || blocked == IsScreenSaverBlocked())
+        return;
+    if (blocked)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+bool IsScreenSaverBlocked()
+{
+    return State().videoStarted && !SDL_IsScreenSaverEnabled();
 }
 
 } // namespace platform

@@ -9,7 +9,9 @@
 // Top-level windows and this thread's message queue, on SDL2 (its
 // "offscreen" driver where nothing may be shown). Host input arrives as the
 // messages the engine's window procedures expect: virtual-key codes, wheel
-// deltas of 120 per notch, WM_CHAR bytes in code page 932 from text input.
+// deltas of 120 per notch, WM_CHAR bytes in code page 932 from text input,
+// WM_IME_STARTCOMPOSITION when the input method begins composing and
+// WM_IME_ENDCOMPOSITION when the composition is emptied or committed.
 // SIGINT and SIGTERM, once a window exists, send WM_CLOSE to the first
 // window as its close button does. Everything here runs on the main thread.
 namespace platform {
@@ -143,5 +145,18 @@ bool IsKeyHeld(int virtualKey);
 void DragAcceptFiles(WindowHandle window, bool accept);
 std::vector<std::string> DragQueryFiles(WParam drop);
 void DragFinish(WParam drop);
+
+// The input method draws its composition itself, at the rectangle given
+// here (client coordinates); the last one given is kept.
+bool SetTextInputRect(WindowHandle window, const SRect& rect);
+bool GetTextInputRect(SRect& rect);
+// Drops the composition in progress; a window that was composing gets
+// WM_IME_ENDCOMPOSITION.
+void CancelTextComposition(WindowHandle window);
+
+// The desktop's screen saver and display power saving: SDL's own blocking
+// is off, so they run unless blocked here.
+void SetScreenSaverBlocked(bool blocked);
+bool IsScreenSaverBlocked();
 
 } // namespace platform

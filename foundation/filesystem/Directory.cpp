@@ -1,8 +1,7 @@
 #include "foundation/filesystem/Directory.h"
 
 #include "foundation/common/PathString.h"
-#include "foundation/filesystem/File.h"
-#include "foundation/filesystem/ReplacingFile.h"
+#include "foundation/filesystem/WholeFile.h"
 #include "platform/HostPath.h"
 #include "platform/TextCodec.h"
 
@@ -19,7 +18,7 @@
 
 namespace {
 
-enum class EListing { Files, Folders };
+enum class EListing { Files, Folders, Links };
 
 std::vector<std::string> List(std::string_view folder, EListing what)
 {
@@ -38,6 +37,9 @@ std::vector<std::string> List(std::string_view folder, EListing what)
         struct stat st;
         if (what == EListing::Files) {
             if (name.front() == '.' || ::fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                continue;
+        } else if (what == EListing::Links) {
+            if (name.front() == '.' || ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
                 continue;
         } else if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) {
             continue;
@@ -68,22 +70,6 @@ void AppendFiles(std::string_view folder, std::vector<std::string>& out)
 {
     for (const std::string& name : ListFiles(folder))
         out.push_back(Join(folder, name));
-}
-
-bool CopyFileReplacing(std::string_view destination, std::string_view source)
-{
-    filesystem::CFile in;
-    filesystem::CReplacingFile out;
-    if (!in.OpenRead(source) || !out.Open(destination))
-        return false;
-    char chunk[1 << 16];
-    for (std::uint32_t left = in.GetSize(); left > 0;) {
-        const std::uint32_t n = left < sizeof(chunk) ? left : static_cast<std::uint32_t>(sizeof(chunk));
-        if (!in.Read(chunk, n) || !out.Write(chunk, n))
-            return false;
-        left -= n;
-    }
-    return in.Close() && out.Commit();
 }
 
 bool CopyTree(std::string_view destination, std::string_view source)
@@ -179,6 +165,11 @@ bool DeleteDirectoryTree(std::string_view path)
     struct stat st;
     if (::lstat(platform::ToHostPath(path).c_str(), &st) != 0 || S_ISLNK(st.st_mode))
         return false;
+    // Links inside go as links, whatever they point at; the files listed
+    // include those to files.
+    for (const std::string& name : List(path, EListing::Links))
+        if (::unlink(platform::ToHostPath(Join(path, name)).c_str()) != 0)
+            return false;
     for (const std::string& name : ListFiles(path))
         if (::unlink(platform::ToHostPath(Join(path, name)).c_str()) != 0)
             return false;

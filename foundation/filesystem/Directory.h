@@ -44,7 +44,8 @@ bool CreateDirectoryTree(std::string_view path);
 // Deletes the folder's files and folders and then the folder itself; true
 // at once when it is not a folder. Stops with false at the first failure;
 // hidden files are not deleted, so a folder holding one stays. A link to
-// a folder is refused rather than emptied.
+// a folder is refused rather than emptied; links inside the tree are
+// removed themselves, never followed.
 bool DeleteDirectoryTree(std::string_view path);
 
 // Copies the source folder's tree into the destination (created when

@@ -1,6 +1,7 @@
 #include "foundation/filesystem/WholeFile.h"
 
 #include "foundation/common/Memory.h"
+#include "foundation/filesystem/Directory.h"
 #include "foundation/filesystem/File.h"
 #include "foundation/filesystem/ReplacingFile.h"
 #include "platform/HostPath.h"
@@ -33,6 +34,24 @@ IMemory* ReadWholeFileToMemory(std::string_view name)
         return nullptr;
     }
     return memory;
+}
+
+bool CopyFileReplacing(std::string_view destination, std::string_view source)
+{
+    if (filesystem::GetEntryKind(source) != filesystem::EEntryKind::File)
+        return false;
+    filesystem::CFile in;
+    filesystem::CReplacingFile out;
+    if (!in.OpenRead(source) || !out.Open(destination))
+        return false;
+    char chunk[1 << 16];
+    for (std::uint32_t left = in.GetSize(); left > 0;) {
+        const std::uint32_t n = left < sizeof(chunk) ? left : static_cast<std::uint32_t>(sizeof(chunk));
+        if (!in.Read(chunk, n) || !out.Write(chunk, n))
+            return false;
+        left -= n;
+    }
+    return in.Close() && out.Commit();
 }
 
 bool WriteWholeFile(std::string_view name, const void* buffer, int size)

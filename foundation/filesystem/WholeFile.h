@@ -23,6 +23,11 @@ IMemory* ReadWholeFileToMemory(std::string_view name);
 // leaves the old file, never a partial one.
 bool WriteWholeFile(std::string_view name, const void* buffer, int size);
 
+// Copies a regular file over the destination the way WriteWholeFile
+// writes: the copy is made beside it and renamed over it, so a failure
+// leaves the old destination whole.
+bool CopyFileReplacing(std::string_view destination, std::string_view source);
+
 // Removes the file (never a folder); true when it is gone afterwards, also
 // when there was none.
 bool DeleteFileByName(std::string_view name);

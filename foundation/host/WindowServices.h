@@ -117,6 +117,42 @@ public:
     virtual ~IOpenWeb() = default;
 };
 
+// Keeps the screen saver and display power saving away for a while after
+// each enabling.
+class IDisableScreensaver {
+public:
+    virtual void SetEnabled(bool enabled) = 0;
+    // Enabled, and less than 30 seconds since it last was.
+    virtual bool IsSuppressing() = 0;
+    virtual ~IDisableScreensaver() = default;
+};
+
+// Text the player types into the main window, input-method compositions
+// included, and the input method's state there. Texts are code page 932;
+// positions and sizes are in view coordinates.
+class IInputString {
+public:
+    // Appended only while collecting.
+    virtual void AppendText(const char* text) = 0;
+    // Where view point (0, 0) lies in the client area and the display-to-view
+    // ratios; the composition follows the picture.
+    virtual void SetViewTransform(int offsetX, int offsetY, float scaleX, float scaleY) = 0;
+    virtual void SetCompositionFont(int height, const char* face, int weight) = 0;
+    virtual void SetCompositionPos(int x, int y) = 0;
+    // Starts collecting with an empty text.
+    virtual void Begin() = 0;
+    virtual void End() = 0;
+    virtual void OpenIME() = 0;
+    // Drops the composition in progress too.
+    virtual void CloseIME() = 0;
+    virtual bool IsIMEOpen() = 0;
+    virtual const char* GetText() = 0;
+    virtual void ClearText() = 0;
+    virtual bool IsComposing() = 0;
+    virtual bool HasCandidates() = 0;
+    virtual ~IInputString() = default;
+};
+
 // The outside development-environment window given by the switch "H".
 class IIDEWnd {
 public:

@@ -150,6 +150,8 @@ bool CJoystick::Update()
         active = device->Poll(m_acquired) || active;
     if (active && m_cursor)
         m_cursor->OnJoystickUse();
+    if (active && m_screensaverGuard)
+        m_screensaverGuard->SetEnabled(true);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/common/RefCounter.h"
 #include "foundation/host/InputServices.h"
+#include "foundation/host/WindowServices.h"
 #include "platform/WindowHandle.h"
 
 #include <array>
@@ -57,6 +58,9 @@ public:
     void SetActive(bool active) { m_acquired = active; }
     // Told when a poll shows a device in use; null for none.
     void SetMouseCursor(CMouseCursor* cursor) { m_cursor = cursor; }
+    // Enabled whenever a poll shows a device in use, so that playing with
+    // a pad keeps the screen saver away; null for none.
+    void SetScreensaverGuard(IDisableScreensaver* guard) { m_screensaverGuard = guard; }
 
     bool Update() override;
     int GetDeviceCount() override { return static_cast<int>(m_devices.size()); }
@@ -74,6 +78,7 @@ private:
     bool m_acquired = false;
     std::vector<std::unique_ptr<CJoystickDevice>> m_devices;
     CMouseCursor* m_cursor = nullptr;
+    IDisableScreensaver* m_screensaverGuard = nullptr;
 };
 
 } // namespace ibis

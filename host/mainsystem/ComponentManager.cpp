@@ -18,6 +18,7 @@
 #include "graphics/textsurface/TextSurfaceManager.h"
 #include "host/httpdownloader/HTTPDownloader.h"
 #include "host/ibis/IbisInputEngine.h"
+#include "host/platformlibs/PlatformLibraries.h"
 
 namespace mainsystem {
 
@@ -44,7 +45,8 @@ const SCreator kCreators[] = {
          return true;
      }},
     {"message skip", CreateMsgSkip},
-    // model engine, text input library
+    // model engine
+    {"text input library", inputstring::CreateInputString},
     {"pass register", CreatePassRegister},
     {"VS file store", CreateVSFile},
     {"input engine", ibis::CreateInputEngine},
@@ -53,7 +55,7 @@ const SCreator kCreators[] = {
     {"common system data", CreateCommonSystemData},
     // log viewer
     {"HTTP downloader", httpdownloader::CreateHTTPDownloader},
-    // clipboard library
+    {"clipboard library", clipboard::CreateClipboard},
     {"text file writer", [] {
          DestroyTextFileWriter();
          return true;
@@ -71,7 +73,7 @@ bool CComponentManager::CreateAll(IMainSystem* mainSystem)
 {
     host::SetMainSystem(mainSystem);
     // The script binds its libraries when the machine loads it, after this.
-    if (!data::RegisterHLLLibraries() || !graphics::RegisterHLLLibraries()) {
+    if (!data::RegisterHLLLibraries() || !graphics::RegisterHLLLibraries() || !platformlibs::RegisterHLLLibraries()) {
         WriteDebugLogLine("component creation failed: script libraries");
         return false;
     }
@@ -88,12 +90,14 @@ void CComponentManager::DestroyAll()
 {
     exfile::ReleaseEXWriters();
     DestroyTextFileWriter();
+    clipboard::DestroyClipboard();
     // Waits for a running download to stop.
     httpdownloader::DestroyHTTPDownloader();
     DestroyCommonSystemData();
     ibis::DestroyInputEngine();
     DestroyVSFile();
     DestroyPassRegister();
+    inputstring::DestroyInputString();
     DestroyMsgSkip();
     debuglog::ReleaseOutputLog();
     DestroyTextSurfaceManager();

@@ -86,10 +86,13 @@ common::CSize FrameExtra()
 CMainWindow::CMainWindow(void* instance)
     : m_instance(instance), m_joystick(common::CInterfacePtr<ibis::CJoystick>::Attach(new ibis::CJoystick))
 {
+    m_joystick.Get()->SetScreensaverGuard(&m_screensaver);
 }
 
 CMainWindow::~CMainWindow()
 {
+    // The joystick may be held beyond us.
+    m_joystick.Get()->SetScreensaverGuard(nullptr);
     m_timer.Stop();
     m_fullScreenMenu.Close();
     // Off the window in full screen, the bar would not go with it.
@@ -129,6 +132,7 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
         return false;
     const WindowHandle window = m_window.GetHandle();
     usernotice::SetOwnerWindow(window);
+    m_inputString.SetWindow(window);
 
     m_joystick.Get()->SetEnabled(ini->UseJoypad());
     m_joystick.Get()->Initialize(window, m_instance);
@@ -412,6 +416,10 @@ void* CMainWindow::QueryInterface(const GUID& iid)
         return static_cast<IMouseCursorConfig*>(&m_cursorConfig);
     if (IsSameGUID(iid, IID_IHideMouseCursorByGame))
         return static_cast<IHideMouseCursorByGame*>(&m_hideCursorByGame);
+    if (IsSameGUID(iid, IID_IDisableScreensaver))
+        return static_cast<IDisableScreensaver*>(&m_screensaver);
+    if (IsSameGUID(iid, IID_IInputString))
+        return static_cast<IInputString*>(&m_inputString);
     return nullptr;
 }
 
@@ -456,6 +464,13 @@ platform::LResult CMainWindow::OnMessage(WindowHandle window, std::uint32_t mess
     case wm::Close: OnClose(); return 0;
     case wm::KeyUp: OnKeyUp(wParam); return 0;
     case wm::KeyDown: OnKeyDown(wParam); return 0;
+    case wm::Char:
+        OnChar(wParam);
+        return DefaultWindowProc(window, message, wParam, lParam);
+    case wm::ImeStartComposition:
+    case wm::ImeEndComposition:
+        m_inputString.SetComposing(message == wm::ImeStartComposition);
+        return DefaultWindowProc(window, message, wParam, lParam);
     case wm::Timer:
         UpdateMouseCursor();
         OnTimer();
@@ -870,6 +885,11 @@ LResult CMainWindow::OnSysCommand(WindowHandle window, WParam wParam, LParam lPa
             ReopenFullScreen();
         }
         return 0;
+    case kScScreenSave:
+    case kScMonitorPower:
+        if (m_screensaver.IsSuppressing())
+            return 1;
+        return DefaultWindowProc(window, wm::SysCommand, wParam, lParam);
     case kScRestore:
         if (!m_fullScreen)
             ShowHostWindow(window, EShow::Restore);
@@ -890,8 +910,22 @@ void CMainWindow::ReopenFullScreen()
         LeaveFullScreen();
 }
 
+void CMainWindow::OnChar(WParam byte)
+{
+    if (byte > 0xFF)
+        return;
+    if (byte >= 0x80 || (byte > 31 && byte != 127)) {
+        const char text[2] = {static_cast<char>(byte), '\0'};
+        m_inputString.AppendText(text);
+    }
+}
+
 void CMainWindow::OnTimer()
 {
+    // The composition follows the picture when it moves in the client area.
+    const common::CPoint origin = LetterboxOrigin();
+    m_inputString.SetViewTransform(origin.x, origin.y, 1.0f, 1.0f);
+    m_screensaver.Update();
     const WindowHandle window = m_window.GetHandle();
     int x = 0;
     int y = 0;

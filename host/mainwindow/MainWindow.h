@@ -9,7 +9,9 @@
 #include "foundation/win32only/Timer.h"
 #include "foundation/win32only/Window.h"
 #include "host/ibis/Joystick.h"
+#include "host/mainwindow/DisableScreensaver.h"
 #include "host/mainwindow/FullScreenMenu.h"
+#include "host/mainwindow/InputString.h"
 #include "host/mainwindow/MainWindowProxies.h"
 #include "host/mainwindow/OpenWeb.h"
 #include "host/mainwindow/WindowSetting.h"
@@ -124,6 +126,8 @@ private:
     void OnActivate(platform::WParam wParam, platform::LParam lParam);
     platform::LResult OnSysCommand(platform::WindowHandle window, platform::WParam wParam, platform::LParam lParam);
     void OnTimer();
+    // Typed bytes go to the text input; control characters do not.
+    void OnChar(platform::WParam byte);
     // The menu bar comes down once the cursor has rested on the top row.
     void WatchTopRow(int clientY);
     bool IsForeground() const;
@@ -197,6 +201,8 @@ private:
     CMouseCursorWindow<CMainWindow> m_cursorWindow{*this};
     CMouseCursorConfigProxy m_cursorConfig;
     CHideMouseCursorByGameProxy m_hideCursorByGame;
+    CDisableScreensaver m_screensaver;
+    CInputString m_inputString;
 
     common::CInterfacePtr<ibis::CJoystick> m_joystick;
     ibis::CMouseCursor* m_mouseCursor = nullptr;

@@ -63,7 +63,7 @@ public:
     explicit CFennIni(CFakeMainSystem& owner) : m_owner(owner) {}
     int GetIniFileVersion() override { return 1; }
     const char* GetGameName() override { return m_owner.gameName.c_str(); }
-    const char* GetRegName() override { return ""; }
+    const char* GetRegName() override { return m_owner.regName.c_str(); }
     const char* GetCodeName() override { return m_owner.codeName.c_str(); }
     const char* GetDLLFolder() override { return ""; }
     const char* GetLoadDLL(int) override { return nullptr; }
@@ -287,6 +287,53 @@ void* CFakeMainSystem::QueryInterface(const GUID& iid)
             return service;
     }
     return nullptr;
+}
+
+namespace {
+
+std::string Call(const char* name, int channel, const char* text = nullptr)
+{
+    std::string call = std::string(name) + "(" + std::to_string(channel);
+    if (text)
+        call += std::string(", ") + text;
+    return call + ")";
+}
+
+} // namespace
+
+int CFakeOutputLog::AddChannel(const char* name)
+{
+    calls.push_back(std::string("AddChannel(") + name + ")");
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [](const std::string& call) { return call.starts_with("AddChannel("); }));
+}
+
+void CFakeOutputLog::Write(int channel, const char* text)
+{
+    calls.push_back(Call("Write", channel, text));
+}
+
+void CFakeOutputLog::ClearText(int channel)
+{
+    calls.push_back(Call("ClearText", channel));
+}
+
+bool CFakeOutputLog::SaveToFile(int channel, const char* fileName)
+{
+    calls.push_back(Call("SaveToFile", channel, fileName));
+    return succeeds;
+}
+
+bool CFakeOutputLog::AppendSaveName(int channel, const char* text)
+{
+    calls.push_back(Call("AppendSaveName", channel, text));
+    return succeeds;
+}
+
+bool CFakeOutputLog::ClearSaveName(int channel)
+{
+    calls.push_back(Call("ClearSaveName", channel));
+    return succeeds;
 }
 
 } // namespace testsupport

@@ -17,20 +17,24 @@
 
 namespace testsupport {
 
-// The log viewer's output as a test sees it: the default channel's texts and
-// the references held on it. Owned by the fake main system, never deleted
-// through its count.
+// The log viewer's output as a test sees it: the default channel's texts,
+// every other call written out as "Name(arguments)", and the references
+// held on it. Channels are numbered from 1 in the order they are added;
+// the operations that answer succeed as `succeeds` says. Owned by the fake
+// main system, never deleted through its count.
 class CFakeOutputLog : public common::NotifyRefCounter<IOutputLog> {
 public:
-    int AddChannel(const char*) override { return 0; }
-    void Write(int, const char*) override {}
-    void ClearText(int) override {}
-    bool SaveToFile(int, const char*) override { return false; }
-    bool AppendSaveName(int, const char*) override { return false; }
-    bool ClearSaveName(int) override { return false; }
+    int AddChannel(const char* name) override;
+    void Write(int channel, const char* text) override;
+    void ClearText(int channel) override;
+    bool SaveToFile(int channel, const char* fileName) override;
+    bool AppendSaveName(int channel, const char* text) override;
+    bool ClearSaveName(int channel) override;
     void WriteDefault(const char* text) override { texts.emplace_back(text); }
 
     std::vector<std::string> texts;
+    std::vector<std::string> calls;
+    bool succeeds = true;
 
 protected:
     void OnReferenceCountChanged(int) override {}
@@ -51,6 +55,7 @@ public:
     std::atomic<std::uint32_t> time{0};
     std::string codeName = "code.ain";
     std::string gameName;
+    std::string regName;                  // the start ini's RegName
     std::string saveFolder;               // the start ini's SaveFolder
     std::string gameFolder;               // IQuillPath's game folder
     std::string saveRoot;                 // IQuillPath's save folder

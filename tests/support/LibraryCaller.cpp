@@ -20,7 +20,7 @@ constexpr std::int32_t kBadPage = 0x7FFF0000;
 
 CLibraryCaller::SResult CLibraryCaller::SResult::Float(float number)
 {
-    return {typecode::Float, std::bit_cast<std::int32_t>(number), {}};
+    return {typecode::Float, std::bit_cast<std::int32_t>(number), {}, {}};
 }
 
 void PrintTo(const CLibraryCaller::SResult& result, std::ostream* out)
@@ -30,6 +30,8 @@ void PrintTo(const CLibraryCaller::SResult& result, std::ostream* out)
         *out << " (" << std::bit_cast<float>(result.value) << ")";
     if (result.type == typecode::String)
         *out << " text \"" << result.text << "\"";
+    for (const std::string& text : result.texts)
+        *out << " \"" << text << "\"";
 }
 
 CLibraryCaller::CLibraryCaller(tarnvm::HLLEntryFunc entry)
@@ -48,9 +50,16 @@ CLibraryCaller::SResult CLibraryCaller::Call(unsigned function, std::vector<CHLL
     tarnvm::CHLLValue value;
     tarnvm::CHLLValue* returned = m_entry(&value, function, &arguments);
     EXPECT_EQ(returned, &value);
-    SResult result{value.type, value.value, {}};
+    SResult result{value.type, value.value, {}, {}};
     if (value.type == typecode::String)
         result.text = TextOf(value.page);
+    // An array's page number says nothing; its texts do.
+    if (value.type == typecode::Array) {
+        const tarnvm::CArrayPage* array = m_table.GetArrayPage(value.page);
+        if (array && array->GetElementType() == typecode::String)
+            result.texts = TextsOf(value.page);
+        result.value = 0;
+    }
     value.Release();
     for (CHLLArg& argument : arguments)
         argument.Release();
@@ -110,6 +119,16 @@ std::int32_t CLibraryCaller::NewArray(std::int32_t elementType)
 {
     const std::int32_t page = m_table.NewArrayPage(elementType, -1, 0);
     EXPECT_NE(m_table.GetArrayPage(page), nullptr);
+    return page;
+}
+
+std::int32_t CLibraryCaller::NewStringArray(const std::vector<std::string>& texts)
+{
+    const std::int32_t page = NewArray(typecode::String);
+    tarnvm::CArrayPage* array = m_table.GetArrayPage(page);
+    EXPECT_TRUE(array->Alloc(static_cast<int>(texts.size())));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_TRUE(array->SetString(static_cast<int>(i), texts[i].c_str()));
     return page;
 }
 

@@ -23,13 +23,14 @@ public:
         std::int32_t type = -1;
         std::int32_t value = 0;
         std::string text; // a string result's text
+        std::vector<std::string> texts; // a string array result's texts
 
         static SResult Invalid() { return {}; }
-        static SResult Void() { return {0, 0, {}}; }
-        static SResult Int(std::int32_t number) { return {10, number, {}}; }
+        static SResult Void() { return {0, 0, {}, {}}; }
+        static SResult Int(std::int32_t number) { return {10, number, {}, {}}; }
         static SResult Float(float number);
-        static SResult Text(std::string text) { return {12, 0, std::move(text)}; }
-        static SResult Bool(bool truth) { return {47, truth ? 1 : 0, {}}; }
+        static SResult Text(std::string text) { return {12, 0, std::move(text), {}}; }
+        static SResult Bool(bool truth) { return {47, truth ? 1 : 0, {}, {}}; }
         bool operator==(const SResult&) const = default;
         friend void PrintTo(const SResult& result, std::ostream* out);
     };
@@ -54,6 +55,7 @@ public:
     std::int32_t NewBool(bool value);
     std::int32_t NewString(std::string_view text);
     std::int32_t NewArray(std::int32_t elementType);
+    std::int32_t NewStringArray(const std::vector<std::string>& texts);
     // References to them (each holds a page reference, as popped ones do).
     tarnvm::CHLLArg RefInt(std::int32_t variable);
     tarnvm::CHLLArg RefFloat(std::int32_t variable);

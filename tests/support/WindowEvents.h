@@ -12,5 +12,9 @@ void PushButton(bool down);
 void PushWheel(float notches);
 // The title bar's close button.
 void PushClose();
+// Text the input method committed, and its composition as it changes (an
+// empty one ends it); UTF-8.
+void PushText(const char* text);
+void PushEditing(const char* text);
 
 } // namespace testsupport

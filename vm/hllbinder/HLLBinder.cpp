@@ -155,4 +155,12 @@ bool RegisterHLLLibrary(std::string_view name, tarnvm::HLLEntryFunc entry)
     return true;
 }
 
+bool RegisterHLLLibraries(std::span<const SHLLLibrary> libraries)
+{
+    bool registered = true;
+    for (const SHLLLibrary& library : libraries)
+        registered = RegisterHLLLibrary(library.name, library.entry) && registered;
+    return registered;
+}
+
 } // namespace hllbinder

@@ -4,6 +4,7 @@
 #include "vm/tarnvm/AinFile.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,5 +53,13 @@ bool BindHLLLibraries(tarnvm::CAinFile& program);
 // afterwards bind to it. False for a name that is not built in. Main thread,
 // before the machine loads its script.
 bool RegisterHLLLibrary(std::string_view name, tarnvm::HLLEntryFunc entry);
+
+// A subsystem's libraries registered together; every one is tried, and the
+// result is false when any name was refused.
+struct SHLLLibrary {
+    const char* name;
+    tarnvm::HLLEntryFunc entry;
+};
+bool RegisterHLLLibraries(std::span<const SHLLLibrary> libraries);
 
 } // namespace hllbinder

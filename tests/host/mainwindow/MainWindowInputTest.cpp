@@ -177,4 +177,19 @@ TEST_F(MainWindowJoypad, AStickFullyLeftAndThenCentredReachesTheScript)
     EXPECT_EQ(left(), Result::Bool(false));
 }
 
+TEST_F(MainWindowJoypad, PlayingWithThePadKeepsTheScreenSaverAway)
+{
+    auto* guard = Query<IDisableScreensaver>(IID_IDisableScreensaver);
+    ASSERT_NE(guard, nullptr);
+    EXPECT_FALSE(guard->IsSuppressing());
+    testsupport::CLibraryCaller caller(ibis::InputEngineDispatch);
+    caller.Call(10, {testsupport::CLibraryCaller::Int(0), testsupport::CLibraryCaller::Int(5)});
+    EXPECT_FALSE(guard->IsSuppressing()) << "a pad at rest is no input";
+    pad.SetButton(SDL_CONTROLLER_BUTTON_A, true);
+    caller.Call(8, {});
+    caller.Call(10, {testsupport::CLibraryCaller::Int(0), testsupport::CLibraryCaller::Int(5)});
+    EXPECT_TRUE(guard->IsSuppressing());
+    guard->SetEnabled(false);
+}
+
 } // namespace

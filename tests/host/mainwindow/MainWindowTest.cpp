@@ -8,6 +8,7 @@
 #include "platform/Headless.h"
 #include "platform/Window.h"
 #include "data/savedata/SaveData.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/FakeDesktopOpener.h"
 #include "tests/support/FakeDisplay.h"
 #include "tests/support/FakeMainSystem.h"
@@ -61,18 +62,7 @@ std::vector<std::uint32_t> TakeLeftOver()
     return left;
 }
 
-std::uint32_t g_now = 0;
-std::uint32_t FakeNow() { return g_now; }
-
-// The clock of the window and its menu strip, walked by hand.
-class CFakeClock {
-public:
-    CFakeClock() { platform::SetTickSource(&FakeNow); }
-    ~CFakeClock() { platform::SetTickSource(nullptr); }
-    CFakeClock(const CFakeClock&) = delete;
-    CFakeClock& operator=(const CFakeClock&) = delete;
-    void Set(std::uint32_t now) { g_now = now; }
-};
+using testsupport::CFakeClock;
 
 // The offscreen host's cursor moves only through SDL itself: into the
 // full-screen window, which lies at the screen's origin.
