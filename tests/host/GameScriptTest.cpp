@@ -209,4 +209,21 @@ TEST(GameScript, DataLibrariesAreBoundInTheGame)
     EXPECT_NE(game.Output().find(Notice("bound")), std::string::npos) << game.Output();
 }
 
+TEST(GameScript, PlatformLibrariesAreBoundInTheGame)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    testsupport::SScriptProgram program;
+    program.libraries = "\"system\", \"Clipboard\"";
+    program.code = R"(
+        main:
+            S_PUSH "through the clipboard" CALLHLL "Clipboard" "SetText" void
+            CALLHLL "Clipboard" "GetText" void CALLHLL "system" "Error" string DeletePage
+            PUSH 0 CALLHLL "system" "Exit" void
+    )";
+    game.WriteScript(testsupport::ScriptProgram(program));
+    EXPECT_EQ(game.Run({"-C=1"}), 0);
+    EXPECT_NE(game.Output().find(Notice("through the clipboard")), std::string::npos) << game.Output();
+}
+
 } // namespace

@@ -73,4 +73,26 @@ TEST(TextCodec, WideTextHoldsOneCodePointPerCharacter)
     EXPECT_EQ(platform::WideToCp932(L"x\U0001F600y"), "x?y");
 }
 
+TEST(TextCodec, ExactConversionRefusesWhatItWouldReplace)
+{
+    const struct {
+        const char* utf8;
+        bool held;
+        const char* cp932;
+    } cases[] = {
+        {"\xe3\x82\xbd/a", true, "\x83\x5C/a"},
+        {"\xef\xbd\x9e", true, "\x81\x60"},
+        {"", true, ""},
+        {"x\xf0\x9f\x98\x80", false, ""},  // no such character in code page 932
+        {"x\xe3\x82", false, ""},           // cut short
+        {"\xc0\xaf", false, ""},            // overlong '/'
+    };
+    for (const auto& c : cases) {
+        std::string out = "old";
+        EXPECT_EQ(platform::Utf8ToCp932Exact(c.utf8, out), c.held) << c.utf8;
+        if (c.held)
+            EXPECT_EQ(out, c.cp932) << c.utf8;
+    }
+}
+
 } // namespace

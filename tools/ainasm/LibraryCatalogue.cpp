@@ -239,6 +239,10 @@ constexpr SEntry kCatalogue[] = {
         bool GetString(string name, ref string value),
         bool GetBool(string name, ref bool value),
     })"},
+    {"Clipboard", R"({
+        void SetText(string text),
+        string GetText(),
+    })"},
     {"MsgSkip", R"({
         void SetRead(int message),
         int IsRead(int message),
