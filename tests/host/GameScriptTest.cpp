@@ -192,38 +192,22 @@ TEST(GameScript, SaveFolderNamesCannotLeaveTheSaveRoot)
 
 namespace {
 
-TEST(GameScript, DataLibrariesAreBoundInTheGame)
+TEST(GameScript, DataAndPlatformLibrariesAreBoundInTheGame)
 {
     CGameProcess game;
     game.WriteStartIni("Game");
     testsupport::SScriptProgram program;
-    program.libraries = "\"system\", \"CommonSystemData\"";
+    program.libraries = "\"system\", \"CommonSystemData\", \"Clipboard\"";
     program.code = R"(
         main:
             S_PUSH "score" PUSH 5 CALLHLL "CommonSystemData" "SetInt" void POP
-            S_PUSH "bound" CALLHLL "system" "Error" string DeletePage
-            PUSH 0 CALLHLL "system" "Exit" void
-    )";
-    game.WriteScript(testsupport::ScriptProgram(program));
-    EXPECT_EQ(game.Run({"-C=1"}), 0);
-    EXPECT_NE(game.Output().find(Notice("bound")), std::string::npos) << game.Output();
-}
-
-TEST(GameScript, PlatformLibrariesAreBoundInTheGame)
-{
-    CGameProcess game;
-    game.WriteStartIni("Game");
-    testsupport::SScriptProgram program;
-    program.libraries = "\"system\", \"Clipboard\"";
-    program.code = R"(
-        main:
-            S_PUSH "through the clipboard" CALLHLL "Clipboard" "SetText" void
+            S_PUSH "bound" CALLHLL "Clipboard" "SetText" void
             CALLHLL "Clipboard" "GetText" void CALLHLL "system" "Error" string DeletePage
             PUSH 0 CALLHLL "system" "Exit" void
     )";
     game.WriteScript(testsupport::ScriptProgram(program));
     EXPECT_EQ(game.Run({"-C=1"}), 0);
-    EXPECT_NE(game.Output().find(Notice("through the clipboard")), std::string::npos) << game.Output();
+    EXPECT_NE(game.Output().find(Notice("bound")), std::string::npos) << game.Output();
 }
 
 } // namespace
