@@ -1,5 +1,9 @@
 #include "graphics/textsurface/TextSurfaceCreater.h"
 
+#include "foundation/common/FloatToInt.h"
+
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace textsurface {
@@ -19,6 +23,12 @@ constexpr int kMaxSize = 0x7FFF / CTextComposer::kScale;
 constexpr std::uint8_t kInk = 255;
 
 } // namespace
+
+int GetPackHeight(int size)
+{
+    // Sizes beyond any glyph are capped before they could overflow.
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t(size) * CTextComposer::kScale, INT_MIN, INT_MAX));
+}
 
 int GetPackCode(std::string_view text)
 {
@@ -138,13 +148,15 @@ bool CTextSurfaceCreater::Measure(const CTextSurfaceProperty& property, std::str
         CExternalFontPack* pack = GetOpenFontPack();
         const int code = GetPackCode(text);
         const int font = property.fontType - CTextSurfaceProperty::kFirstPackFont;
-        const int wanted = kScale * property.size;
+        const int wanted = GetPackHeight(property.size);
         const int best = pack ? pack->BestSize(font, wanted) : 0;
         int glyphWidth = 0;
         if (pack && code >= 0 && best > 0 && pack->GlyphWidth(font, best, static_cast<unsigned>(code), glyphWidth)) {
-            const int scaled = static_cast<int>(static_cast<float>(wanted) / static_cast<float>(best) *
-                                                static_cast<float>(glyphWidth));
-            width = margins + (scaled + 3) / kScale;
+            // Sizes come from the pack: a tiny or negative one must not
+            // overflow the conversion.
+            const int scaled = TruncateFloatToInt(static_cast<float>(wanted) / static_cast<float>(best) *
+                                                  static_cast<float>(glyphWidth));
+            width = static_cast<int>(margins + (static_cast<std::int64_t>(scaled) + 3) / kScale);
             return true;
         }
         width = margins + GetCellWidth(property.size, text);

@@ -47,6 +47,10 @@ private:
     std::vector<std::uint8_t> m_glyph;
 };
 
+// Four times a character size, the pack height it is drawn from, capped to
+// the int range.
+int GetPackHeight(int size);
+
 // A character code of a pack: one byte, or (lead << 8) | trail; -1 for a
 // text of another length.
 int GetPackCode(std::string_view text);

@@ -1,5 +1,6 @@
 #include "graphics/textsurface/TextSurfaceManager.h"
 
+#include "foundation/common/FloatToInt.h"
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/common/PathString.h"
 #include "foundation/host/GameServices.h"
@@ -82,7 +83,7 @@ ISurface* CTextSurfaceManager::Render(const CTextSurfaceProperty& property, std:
 {
     const bool packFont = property.fontType >= CTextSurfaceProperty::kFirstPackFont;
     CExternalFontPack* pack = packFont ? m_creater.GetOpenFontPack() : nullptr;
-    const int wanted = CTextComposer::kScale * property.size;
+    const int wanted = GetPackHeight(property.size);
     const int best = pack ? pack->BestSize(property.fontType - CTextSurfaceProperty::kFirstPackFont, wanted) : 0;
     CTextSurfaceProperty rendered = property;
     if (pack)
@@ -94,8 +95,8 @@ ISurface* CTextSurfaceManager::Render(const CTextSurfaceProperty& property, std:
     const float scale = pack && best != 0 ? static_cast<float>(wanted) / static_cast<float>(best) : 1.0f;
     const int width = surface->GetWidth();
     const int height = surface->GetHeight();
-    const int scaledWidth = static_cast<int>(static_cast<float>(width) * scale);
-    const int scaledHeight = static_cast<int>(static_cast<float>(height) * scale);
+    const int scaledWidth = TruncateFloatToInt(static_cast<float>(width) * scale);
+    const int scaledHeight = TruncateFloatToInt(static_cast<float>(height) * scale);
     if (scaledWidth == width && scaledHeight == height)
         return surface;
     ISurface* scaled = m_factory && m_graph ? m_factory->Create(scaledWidth, scaledHeight, 32) : nullptr;
