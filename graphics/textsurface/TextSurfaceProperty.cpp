@@ -1,5 +1,7 @@
 #include "graphics/textsurface/TextSurfaceProperty.h"
 
+#include "platform/ShiftJIS.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,16 +48,11 @@ int CTextSurfaceProperty::GetSurfaceHeight() const
     return size + (size & 1) + 2 * GetMargin();
 }
 
-bool IsTextLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF);
-}
-
 int GetCellWidth(int size, std::string_view text)
 {
     if (text.empty())
         return 0;
-    return IsTextLeadByte(static_cast<unsigned char>(text[0])) ? size : (size + 1) / 2;
+    return IsShiftJISLeadByte(static_cast<unsigned char>(text[0])) ? size : (size + 1) / 2;
 }
 
 } // namespace textsurface

@@ -45,8 +45,6 @@ float UsableWeight(float weight);
 // The weight rounded up, saturating far beyond any character size.
 int CeilWeight(float weight);
 
-// True for the first byte of a two-byte code page 932 character.
-bool IsTextLeadByte(unsigned char c);
 // The width of one character's cell: the size for a two-byte character,
 // half of it (rounded up) for a one-byte one, 0 for no text.
 int GetCellWidth(int size, std::string_view text);

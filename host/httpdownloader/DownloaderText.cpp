@@ -1,5 +1,6 @@
 #include "host/httpdownloader/DownloaderText.h"
 
+#include "platform/ShiftJIS.h"
 #include "platform/TextCodec.h"
 
 #include <cstddef>
@@ -13,11 +14,6 @@ constexpr char kUnconverted = '*';
 // What the platform conversion writes for a code page 932 byte sequence it
 // cannot map; no code page 932 character maps to U+FFFD itself.
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
-
-bool IsLeadByte(unsigned char byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 bool IsTrailByte(unsigned char byte)
 {
@@ -94,7 +90,7 @@ int MeasureCp932(std::string_view text)
     const auto lead = static_cast<unsigned char>(text[0]);
     if (IsSingleCharacter(lead))
         return 1;
-    if (IsLeadByte(lead) && text.size() > 1 && IsTrailByte(static_cast<unsigned char>(text[1])))
+    if (IsShiftJISLeadByte(lead) && text.size() > 1 && IsTrailByte(static_cast<unsigned char>(text[1])))
         return 2;
     return -1;
 }
