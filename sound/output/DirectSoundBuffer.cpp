@@ -7,6 +7,7 @@
 #include "sound/SoundData.h"
 #include "sound/output/SoundMessages.h"
 
+#include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -43,9 +44,21 @@ CDirectSoundBuffer::~CDirectSoundBuffer()
     if (IsThreadRunning())
         m_stopEvent.Set();
     m_thread.Close();
-    if (m_fill.valid())
-        m_fill.wait();
+    ReleaseFillData(true);
     Unload();
+}
+
+void CDirectSoundBuffer::ReleaseFillData(bool wait)
+{
+    if (!m_fillData)
+        return;
+    if (m_fill.valid()) {
+        if (!wait && m_fill.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        m_fill.wait();
+    }
+    m_fillData->Release();
+    m_fillData = nullptr;
 }
 
 std::uint32_t CDirectSoundBuffer::Now()
@@ -57,11 +70,14 @@ bool CDirectSoundBuffer::Load(ISoundData* data, IWaveFormat* format)
 {
     Unload();
     // An earlier fill must be done before it could meet the new buffer.
-    if (m_fill.valid())
-        m_fill.wait();
+    ReleaseFillData(true);
     if (!CreateSecondaryBuffer(data, format))
         return false;
+    // The fill reads through this reference, which the main thread gives
+    // back once the fill is done: a count dropped on the fill's thread could
+    // race the caller's own last Release.
     data->AddRef();
+    m_fillData = data;
     m_fill = std::async(std::launch::async, &CDirectSoundBuffer::FillStaticBuffer, this, data).share();
     if (!SetNotificationPositions())
         return false;
@@ -114,11 +130,8 @@ bool CDirectSoundBuffer::FillStaticBuffer(CDirectSoundBuffer* self, ISoundData* 
     const auto size = static_cast<std::uint32_t>(data->GetSize());
     std::vector<std::uint8_t> bytes(size);
     int read = 0;
-    if (!data->Read(bytes.data(), static_cast<int>(size), &read) || static_cast<std::uint32_t>(read) != size) {
-        data->Release();
+    if (!data->Read(bytes.data(), static_cast<int>(size), &read) || static_cast<std::uint32_t>(read) != size)
         return false;
-    }
-    data->Release();
     thread::CCriticalLock lock(self->m_lock);
     if (!self->m_buffer)
         return true;
@@ -174,6 +187,7 @@ bool CDirectSoundBuffer::Play()
     }
     if (showNotice)
         ShowDeviceLost();
+    ReleaseFillData(false);
     if (m_device) {
         thread::CCriticalLock lock(m_lock);
         if (!m_buffer) {

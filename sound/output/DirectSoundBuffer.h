@@ -69,6 +69,9 @@ private:
     // for the next Play.
     void ReportBufferError(const char* pendingText, bool showNow);
     void ShowDeviceLost();
+    // Gives back the reference the fill read through, once the fill is done
+    // (or at once when wait is set, after waiting for it).
+    void ReleaseFillData(bool wait);
 
     static constexpr std::int64_t kNoTime = -1;
 
@@ -85,6 +88,7 @@ private:
     // Kept after the watch thread has taken it, so that a replay without a
     // new Load plays the same data.
     std::shared_future<bool> m_fill;
+    ISoundData* m_fillData = nullptr;
     thread::CThread m_thread;
     thread::CEvent m_stopEvent;
     thread::CEvent m_notifyEvent;
