@@ -51,9 +51,11 @@ TEST(SystemInfo, ProcessorAgreesWithTheKernel)
         {"pni", kCpuSSE3},    {"ssse3", kCpuSSSE3},   {"sse4_1", kCpuSSE41},
         {"sse4_2", kCpuSSE42}, {"avx", kCpuAVX},      {"avx2", kCpuAVX2},
     };
-    for (const auto& entry : table)
-        if (all.find(std::string(" ") + entry.flag + " ") != std::string::npos)
+    for (const auto& entry : table) {
+        if (all.find(std::string(" ") + entry.flag + " ") != std::string::npos) {
             EXPECT_NE(features & entry.bit, 0u) << entry.flag;
+        }
+    }
     const std::uint32_t everyX64 = kCpuMMX | kCpuSSE | kCpuSSE2;
     EXPECT_EQ(features & everyX64, everyX64);
     EXPECT_EQ(features >> 9, 0u);
@@ -62,8 +64,9 @@ TEST(SystemInfo, ProcessorAgreesWithTheKernel)
     EXPECT_LE(brand.size(), 48u);
     for (const char c : brand)
         EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << "byte " << int(static_cast<unsigned char>(c)) << " in " << brand;
-    if (!brand.empty())
+    if (!brand.empty()) {
         EXPECT_FALSE(Trim(brand).empty());
+    }
 }
 #endif
 
