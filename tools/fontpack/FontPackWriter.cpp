@@ -84,8 +84,7 @@ bool WriteFontPack(const std::vector<SFont>& fonts, std::vector<std::uint8_t>& o
     }
     for (const SPatch& patch : patches)
         SetWord(index, patch.at, static_cast<std::uint32_t>(kHeaderSize + index.size() + patch.dataOffset));
-    out.clear();
-    out.insert(out.end(), {'F', 'N', 'A', 0});
+    out.assign({'F', 'N', 'A', 0});
     PutWord(out, 0);
     PutWord(out, 0);
     PutWord(out, static_cast<std::uint32_t>(index.size()));
