@@ -93,8 +93,9 @@ TEST(TextCodec, ExactConversionRefusesWhatItWouldReplace)
     for (const auto& c : cases) {
         std::string out = "old";
         EXPECT_EQ(platform::Utf8ToCp932Exact(c.utf8, out), c.held) << c.utf8;
-        if (c.held)
+        if (c.held) {
             EXPECT_EQ(out, c.cp932) << c.utf8;
+        }
     }
 }
 
