@@ -23,9 +23,13 @@ std::uint8_t ToByte(int v)
     return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
 }
 
-bool GetViews(ISurface* dst, ISurface* src, SSurfaceView& d, SSurfaceView& s)
+// The destination's view and the block a two-surface operation may touch;
+// false when there is nothing to do.
+bool ClipBoth(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h, EFlip flip,
+              SSurfaceView& d, SBlock& block)
 {
-    return GetView(dst, d) && GetView(src, s);
+    SSurfaceView s;
+    return GetView(dst, d) && GetView(src, s) && ClipBlock(d, dx, dy, s, sx, sy, w, h, flip, block);
 }
 
 } // namespace
@@ -50,10 +54,9 @@ void CGraphImplement::CopyBytes(ISurface* dst, int dx, int dy, ISurface* src, in
                                 std::uint32_t mask, bool flipX, bool flipY)
 {
     SSurfaceView d;
-    SSurfaceView s;
     SBlock block;
     const EFlip flip = flipX ? EFlip::kX : flipY ? EFlip::kY : EFlip::kNone;
-    if (!GetViews(dst, src, d, s) || !ClipBlock(d, dx, dy, s, sx, sy, w, h, flip, block))
+    if (!ClipBoth(dst, dx, dy, src, sx, sy, w, h, flip, d, block))
         return;
     for (int y = 0; y < block.height; ++y) {
         std::uint8_t* dRow = block.dst + y * block.dstPitch;
@@ -118,9 +121,8 @@ void CGraphImplement::BlendByRate(ISurface* dst, int dx, int dy, ISurface* src, 
                                   int rate)
 {
     SSurfaceView d;
-    SSurfaceView s;
     SBlock block;
-    if (!GetViews(dst, src, d, s) || !ClipBlock(d, dx, dy, s, sx, sy, w, h, EFlip::kNone, block))
+    if (!ClipBoth(dst, dx, dy, src, sx, sy, w, h, EFlip::kNone, d, block))
         return;
     const std::uint8_t r = ToByte(rate);
     const std::uint8_t* onSource = m_blend[r];
@@ -134,9 +136,8 @@ void CGraphImplement::BlendByRate(ISurface* dst, int dx, int dy, ISurface* src, 
 void CGraphImplement::AddColor(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h)
 {
     SSurfaceView d;
-    SSurfaceView s;
     SBlock block;
-    if (!GetViews(dst, src, d, s) || !ClipBlock(d, dx, dy, s, sx, sy, w, h, EFlip::kNone, block))
+    if (!ClipBoth(dst, dx, dy, src, sx, sy, w, h, EFlip::kNone, d, block))
         return;
     ForEachPixel(block, [&](std::uint8_t* p, const std::uint8_t* q) {
         for (int k = 0; k < 3; ++k)
@@ -147,9 +148,8 @@ void CGraphImplement::AddColor(ISurface* dst, int dx, int dy, ISurface* src, int
 void CGraphImplement::AlphaBlend(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h)
 {
     SSurfaceView d;
-    SSurfaceView s;
     SBlock block;
-    if (!GetViews(dst, src, d, s) || !ClipBlock(d, dx, dy, s, sx, sy, w, h, EFlip::kNone, block))
+    if (!ClipBoth(dst, dx, dy, src, sx, sy, w, h, EFlip::kNone, d, block))
         return;
     const bool halfAlpha = m_vector && !d.hasAlpha;
     for (int y = 0; y < block.height; ++y) {
@@ -166,9 +166,8 @@ void CGraphImplement::AlphaBlendWithAlpha(ISurface* dst, int dx, int dy, ISurfac
                                           int h)
 {
     SSurfaceView d;
-    SSurfaceView s;
     SBlock block;
-    if (!GetViews(dst, src, d, s) || !ClipBlock(d, dx, dy, s, sx, sy, w, h, EFlip::kNone, block))
+    if (!ClipBoth(dst, dx, dy, src, sx, sy, w, h, EFlip::kNone, d, block))
         return;
     for (int y = 0; y < block.height; ++y)
         rows::AlphaBlendKeepMax(block.dst + y * block.dstPitch, block.src + y * block.srcPitch, block.width);
@@ -178,9 +177,8 @@ void CGraphImplement::BlendColorByAlpha(ISurface* dst, int dx, int dy, ISurface*
                                         int h, int c0, int c1, int c2)
 {
     SSurfaceView d;
-    SSurfaceView s;
     SBlock block;
-    if (!GetViews(dst, src, d, s) || !ClipBlock(d, dx, dy, s, sx, sy, w, h, EFlip::kNone, block))
+    if (!ClipBoth(dst, dx, dy, src, sx, sy, w, h, EFlip::kNone, d, block))
         return;
     const std::uint8_t color[3] = {ToByte(c0), ToByte(c1), ToByte(c2)};
     ForEachPixel(block, [&](std::uint8_t* p, const std::uint8_t* q) {
@@ -203,9 +201,8 @@ void CGraphImplement::BlendColorByAlpha(ISurface* dst, int dx, int dy, ISurface*
 void CGraphImplement::Multiply(ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w, int h)
 {
     SSurfaceView d;
-    SSurfaceView s;
     SBlock block;
-    if (!GetViews(dst, src, d, s) || !ClipBlock(d, dx, dy, s, sx, sy, w, h, EFlip::kNone, block))
+    if (!ClipBoth(dst, dx, dy, src, sx, sy, w, h, EFlip::kNone, d, block))
         return;
     ForEachPixel(block, [&](std::uint8_t* p, const std::uint8_t* q) {
         for (int k = 0; k < 3; ++k)
