@@ -19,39 +19,63 @@ protected:
 };
 } // namespace detail
 
-// Counts references atomically and tells the object every time its count
-// changes through Release; the object decides what to do about it.
+// The atomic count that both counters below share.
 template <class T>
-class NotifyRefCounter : public T {
+class RefCount : public T {
 public:
-    NotifyRefCounter() = default;
-    NotifyRefCounter(const NotifyRefCounter&) = delete;
-    NotifyRefCounter& operator=(const NotifyRefCounter&) = delete;
+    RefCount() = default;
+    RefCount(const RefCount&) = delete;
+    RefCount& operator=(const RefCount&) = delete;
 
     int AddRef() final { return m_count.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-    int Release() final
-    {
-        const int count = m_count.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        OnReferenceCountChanged(count);
-        return count;
-    }
 
     int GetReferenceCount() const { return m_count.load(std::memory_order_relaxed); }
 
 protected:
-    virtual void OnReferenceCountChanged(int count) = 0;
-    virtual ~NotifyRefCounter() = default;
+    virtual ~RefCount() = default;
+
+    // The count after this release.
+    int Decrement() { return m_count.fetch_sub(1, std::memory_order_acq_rel) - 1; }
 
 private:
     std::atomic<std::int32_t> m_count{1};
 };
 
-// The usual counter: the object deletes itself when the last reference goes.
+// Tells the object every time its count changes through Release; the object
+// decides what to do about it. The notice follows the decrement, so an object
+// released on two threads at once must not be one that can go away at zero
+// while another thread is still being told about its count.
 template <class T>
-class SuicideRefCounter : public NotifyRefCounter<T> {
+class NotifyRefCounter : public RefCount<T> {
+public:
+    int Release() final
+    {
+        const int count = this->Decrement();
+        OnReferenceCountChanged(count);
+        return count;
+    }
+
 protected:
-    void OnReferenceCountChanged(int count) override
+    virtual void OnReferenceCountChanged(int count) = 0;
+};
+
+// The usual counter: the object deletes itself when the last reference goes.
+// Only the release that reaches zero touches the object after its decrement,
+// so references may be dropped on any thread.
+template <class T>
+class SuicideRefCounter : public RefCount<T> {
+public:
+    int Release() final
+    {
+        const int count = this->Decrement();
+        if (count == 0)
+            OnReferenceCountChanged(0);
+        return count;
+    }
+
+protected:
+    // Called once, when the count reaches zero.
+    virtual void OnReferenceCountChanged(int count)
     {
         if (count == 0)
             delete this;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,35 @@ TEST(RefCounter, LastReleaseDestroysAndReturnsZero)
     EXPECT_EQ(destroyed, 0);
     EXPECT_EQ(probe->Release(), 0);
     EXPECT_EQ(destroyed, 1);
+}
+
+// A release that does not reach zero must not touch the object after its
+// decrement: another thread may be deleting it by then. So the zero-count hook
+// runs for the last release only.
+TEST(RefCounter, OnlyTheLastReleaseCallsTheZeroCountHook)
+{
+    class CWatched : public common::SuicideRefCounter<common::detail::EmptyClass> {
+    public:
+        explicit CWatched(std::vector<int>* calls) : m_calls(calls) {}
+
+    private:
+        void OnReferenceCountChanged(int count) override
+        {
+            m_calls->push_back(count);
+            SuicideRefCounter::OnReferenceCountChanged(count);
+        }
+        std::vector<int>* m_calls;
+    };
+
+    std::vector<int> calls;
+    auto* watched = new CWatched(&calls);
+    watched->AddRef();
+    watched->AddRef();
+    EXPECT_EQ(watched->Release(), 2);
+    EXPECT_EQ(watched->Release(), 1);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(watched->Release(), 0);
+    EXPECT_EQ(calls, std::vector<int>{0});
 }
 
 TEST(InterfacePtr, OwnershipRules)
