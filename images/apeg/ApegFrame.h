@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace apeg {
+
+// One decoded picture: 16-bit samples, never clamped while decoding, on
+// planes padded to whole macroblocks (4:2:0).
+struct SApegFrame {
+    std::uint32_t paddedWidth = 0;
+    std::uint32_t paddedHeight = 0;
+    std::vector<std::int16_t> y;
+    std::vector<std::int16_t> cb;
+    std::vector<std::int16_t> cr;
+    // May be shown: a B picture at once, a reference once its successor has
+    // been decoded, any picture decoded right after a seek.
+    bool displayable = false;
+    // Serves as one of the decoder's two reference pictures.
+    bool reference = false;
+
+    // Sizes the planes for a movie of width x height and clears both flags.
+    // Buffers are only grown, so a pool reused for one movie allocates once.
+    void Allocate(std::uint32_t width, std::uint32_t height);
+    std::uint32_t ChromaWidth() const { return paddedWidth / 2; }
+    std::uint32_t ChromaHeight() const { return paddedHeight / 2; }
+};
+
+// The padded size of one side: the next multiple of 16.
+inline std::uint32_t PaddedSize(std::uint32_t size) { return (size + 15) & ~15u; }
+
+} // namespace apeg

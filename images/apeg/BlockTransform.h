@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace apeg {
+
+// Natural (row-major) position of scan position k: the standard 8 x 8
+// zigzag.
+extern const std::uint8_t kZigzag[64];
+// The inverse transform's input scale per natural position:
+// round(32 * a(u) * a(v)), a(0) = 1, a(k) = sqrt(2) * cos(k * pi / 16).
+extern const std::int32_t kCoefficientScale[64];
+
+// Dequantised values are kept in [-2048, 2047] and made odd when they were
+// inside the range (zero becomes -1), which keeps the inverse transform's
+// mismatch from building up.
+inline int ClampAndMakeOdd(int value)
+{
+    if (value > 2047)
+        return 2047;
+    if (value < -2048)
+        return -2048;
+    if ((value & 1) == 0)
+        value += value > 0 ? 1 : -1;
+    return value;
+}
+
+// The integer inverse transform of one block of scaled coefficients in
+// natural order into 16-bit samples. dcOnly: only coefficient 0 was set,
+// and every sample is coefficient 0 / 256 truncated toward zero.
+// coefficients is used as the work area.
+void InverseTransform(std::int32_t coefficients[64], std::int16_t samples[64], bool dcOnly);
+
+} // namespace apeg

@@ -1,0 +1,262 @@
+#include "images/apeg/MacroBlockDecoder.h"
+
+#include "images/apeg/ApegCodeTables.h"
+#include "images/apeg/BlockTransform.h"
+#include "images/apeg/VlcTable.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace apeg {
+
+namespace {
+
+struct STables {
+    CVlcTable coefficient{CoefficientCodes(), 10};
+    CVlcTable lumaDcSize{LumaDcSizeCodes(), 7};
+    CVlcTable chromaDcSize{ChromaDcSizeCodes(), 7};
+    CVlcTable pType{PMacroBlockTypeCodes(), 6};
+    CVlcTable bType{BMacroBlockTypeCodes(), 7};
+    CVlcTable skip{SkipCodes(), 10};
+    CVlcTable motion{MotionCodes(), 9};
+    CVlcTable pattern{BlockPatternCodes(), 9};
+};
+
+const STables& Tables()
+{
+    static const STables tables;
+    return tables;
+}
+
+// A skip run is never longer than a picture; longer counts only need to
+// stay "past the last macroblock".
+constexpr int kSkipLimit = 1 << 30;
+
+// One run/level pair of the coefficient table, the escape read out. False
+// at the end of the block; `failed` when the bits match no code.
+inline bool ReadPair(CBitReader& bits, const CVlcTable& table, int& run, int& level, bool& failed)
+{
+    const int symbol = table.Decode(bits);
+    if (symbol == kEndOfBlock)
+        return false;
+    if (symbol == CVlcTable::kInvalid) {
+        failed = true;
+        return false;
+    }
+    if (symbol == kCoefficientEscape) {
+        run = static_cast<int>(bits.Read(6));
+        const int l = static_cast<int>(bits.Read(8));
+        if (l == 128)
+            level = static_cast<int>(bits.Read(8)) - 256;
+        else if (l == 0)
+            level = static_cast<int>(bits.Read(8));
+        else
+            level = static_cast<std::int8_t>(l);
+        return true;
+    }
+    run = CoefficientRun(symbol);
+    level = CoefficientLevel(symbol);
+    if (bits.ReadBit())
+        level = -level;
+    return true;
+}
+
+} // namespace
+
+void CMacroBlockDecoder::ResetPicture()
+{
+    m_quantiserScale = 1;
+    ResetDcPredictors();
+    ResetVectors();
+    m_flags = 0;
+    m_skipCount = 0;
+    m_coded = 0;
+}
+
+int CMacroBlockDecoder::ReadVector(CBitReader& bits, int range, int predictor, bool& failed) const
+{
+    const int magnitude = Tables().motion.Decode(bits);
+    if (magnitude == CVlcTable::kInvalid) {
+        failed = true;
+        return predictor;
+    }
+    if (magnitude == 0)
+        return predictor;
+    const bool negative = bits.ReadBit();
+    const int extra = range > 0 ? static_cast<int>(bits.Read(static_cast<unsigned>(range))) : 0;
+    int delta = ((magnitude - 1) << range) + extra + 1;
+    if (negative)
+        delta = -delta;
+    int value = predictor + delta;
+    if (value < -(16 << range))
+        value += 32 << range;
+    else if (value > (16 << range) - 1)
+        value -= 32 << range;
+    return value;
+}
+
+bool CMacroBlockDecoder::Read(CBitReader& bits, EPictureType type, const SMotionRanges& ranges)
+{
+    const STables& tables = Tables();
+    if (type == EPictureType::Intra) {
+        m_flags = bits.ReadBit() ? kMacroBlockIntra | kMacroBlockQuantiser : kMacroBlockIntra;
+    } else {
+        const int flags = (type == EPictureType::Predicted ? tables.pType : tables.bType).Decode(bits);
+        if (flags == CVlcTable::kInvalid)
+            return false;
+        m_flags = flags;
+    }
+    bool failed = false;
+    if (m_flags & kMacroBlockForward) {
+        m_vector[0] = ReadVector(bits, ranges.forwardRange, m_vector[0], failed);
+        m_vector[1] = ReadVector(bits, ranges.forwardRange, m_vector[1], failed);
+    } else if (type == EPictureType::Predicted) {
+        ResetVectors();
+    }
+    if (type == EPictureType::Bidirectional) {
+        if (m_flags & kMacroBlockBackward) {
+            m_vector[2] = ReadVector(bits, ranges.backwardRange, m_vector[2], failed);
+            m_vector[3] = ReadVector(bits, ranges.backwardRange, m_vector[3], failed);
+        } else if (!(m_flags & kMacroBlockForward)) {
+            ResetVectors();
+        }
+    }
+    int pattern = 0;
+    if (m_flags & kMacroBlockPattern) {
+        pattern = tables.pattern.Decode(bits);
+        if (pattern == CVlcTable::kInvalid)
+            return false;
+    }
+    if (m_flags & kMacroBlockQuantiser)
+        m_quantiserScale = static_cast<int>(bits.Read(5));
+    m_skipCount = 0;
+    if (type != EPictureType::Intra) {
+        for (;;) {
+            const int code = tables.skip.Decode(bits);
+            if (code == CVlcTable::kInvalid)
+                return false;
+            if (code != kSkipEscape) {
+                m_skipCount = std::min(m_skipCount + code, kSkipLimit);
+                break;
+            }
+            m_skipCount = std::min(m_skipCount + kSkipEscapeCount, kSkipLimit);
+        }
+    }
+    if (failed)
+        return false;
+    m_coded = 0;
+    if (m_flags & kMacroBlockIntra) {
+        for (int block = 0; block < 6; ++block) {
+            if (!ReadIntraBlock(bits, block))
+                return false;
+        }
+        m_coded = 63;
+        return true;
+    }
+    ResetDcPredictors();
+    for (int block = 0; block < 6; ++block) {
+        if (pattern & (32 >> block)) {
+            if (!ReadNonIntraBlock(bits, block))
+                return false;
+        }
+    }
+    m_coded = pattern;
+    return true;
+}
+
+bool CMacroBlockDecoder::ReadIntraBlock(CBitReader& bits, int block)
+{
+    const STables& tables = Tables();
+    const int plane = block < 4 ? 0 : block - 3;
+    const int size = (plane == 0 ? tables.lumaDcSize : tables.chromaDcSize).Decode(bits);
+    int difference = 0;
+    if (size > 0) {
+        const int d = static_cast<int>(bits.Read(static_cast<unsigned>(size)));
+        difference = (d >> (size - 1)) ? d : d + 1 - (1 << size);
+    }
+    m_dcPredictor[plane] += difference;
+    std::int32_t c[64] = {};
+    c[0] = ClampAndMakeOdd(m_dcPredictor[plane] * 8) * 32;
+    const int scale = m_quantiserScale;
+    const std::uint8_t* matrix = m_header->intraMatrix;
+    bool failed = false;
+    bool ac = false;
+    int run = 0, level = 0;
+    for (int k = 1; ReadPair(bits, tables.coefficient, run, level, failed); ++k) {
+        k += run;
+        if (k > 63)
+            return false;
+        const int z = kZigzag[k];
+        c[z] = ClampAndMakeOdd(level * scale * matrix[z] * 2 / 16) * kCoefficientScale[z];
+        ac = true;
+    }
+    if (failed)
+        return false;
+    InverseTransform(c, m_blocks[block], !ac);
+    return true;
+}
+
+bool CMacroBlockDecoder::ReadNonIntraBlock(CBitReader& bits, int block)
+{
+    const STables& tables = Tables();
+    const int scale = m_quantiserScale;
+    const std::uint8_t* matrix = m_header->nonIntraMatrix;
+    std::int32_t c[64] = {};
+    auto set = [&](int k, int level) {
+        const int z = kZigzag[k];
+        const int sign = level > 0 ? 1 : -1;
+        c[z] = ClampAndMakeOdd((2 * level + sign) * scale * matrix[z] / 16) * kCoefficientScale[z];
+    };
+    int run = 0, level = 0;
+    bool failed = false;
+    // The first coefficient: a code starting with 0 is (0, 1) and its sign.
+    if ((bits.Peek32() >> 31) == 0) {
+        bits.Skip(1);
+        run = 0;
+        level = bits.ReadBit() ? -1 : 1;
+    } else if (!ReadPair(bits, tables.coefficient, run, level, failed)) {
+        return false;
+    }
+    int k = run;
+    if (k > 63)
+        return false;
+    set(k, level);
+    bool single = true;
+    for (++k; ReadPair(bits, tables.coefficient, run, level, failed); ++k) {
+        k += run;
+        if (k > 63)
+            return false;
+        set(k, level);
+        single = false;
+    }
+    if (failed)
+        return false;
+    InverseTransform(c, m_blocks[block], single && k == 1);
+    return true;
+}
+
+void CMacroBlockDecoder::Store(SApegFrame& frame, int x, int y) const
+{
+    const int w = static_cast<int>(frame.paddedWidth), cw = w / 2;
+    struct STarget {
+        std::int16_t* plane;
+        int stride;
+        int x, y;
+    };
+    const STarget targets[6] = {{frame.y.data(), w, x, y},          {frame.y.data(), w, x + 8, y},
+                                {frame.y.data(), w, x, y + 8},      {frame.y.data(), w, x + 8, y + 8},
+                                {frame.cb.data(), cw, x / 2, y / 2}, {frame.cr.data(), cw, x / 2, y / 2}};
+    for (int block = 0; block < 6; ++block) {
+        const STarget& t = targets[block];
+        std::int16_t* dst = t.plane + static_cast<std::ptrdiff_t>(t.y) * t.stride + t.x;
+        if (m_coded & (32 >> block)) {
+            for (int row = 0; row < 8; ++row)
+                std::memcpy(dst + static_cast<std::ptrdiff_t>(row) * t.stride, m_blocks[block] + 8 * row, 16);
+        } else {
+            for (int row = 0; row < 8; ++row)
+                std::memset(dst + static_cast<std::ptrdiff_t>(row) * t.stride, 0, 16);
+        }
+    }
+}
+
+} // namespace apeg

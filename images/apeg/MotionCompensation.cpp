@@ -1,0 +1,171 @@
+#include "images/apeg/MotionCompensation.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace apeg {
+
+namespace {
+
+using Sample = std::int16_t;
+
+// Where one block's reference samples are read: straight from the plane, or
+// from a copy with the nearest edge sample wherever the block (with its
+// extra column and row for half pixels) reaches outside the plane.
+struct SSource {
+    const Sample* samples;
+    int stride;
+};
+
+template <int N>
+struct SScratch {
+    Sample samples[(N + 1) * (N + 1)];
+};
+
+template <int N>
+SSource Fetch(const Sample* plane, int width, int height, int x, int y, SScratch<N>& scratch)
+{
+    if (x >= 0 && y >= 0 && x + N < width && y + N < height)
+        return {plane + static_cast<std::ptrdiff_t>(y) * width + x, width};
+    for (int j = 0; j <= N; ++j) {
+        const int row = std::clamp(y + j, 0, height - 1);
+        for (int i = 0; i <= N; ++i)
+            scratch.samples[j * (N + 1) + i] = plane[static_cast<std::ptrdiff_t>(row) * width + std::clamp(x + i, 0, width - 1)];
+    }
+    return {scratch.samples, N + 1};
+}
+
+// One prediction sample of a half-pel case; divisions truncate toward zero,
+// as the samples may be negative.
+template <int HX, int HY>
+inline int Predict(const Sample* r, int stride)
+{
+    if constexpr (HX == 0 && HY == 0)
+        return r[0];
+    else if constexpr (HY == 0)
+        return (r[0] + r[1] + 1) / 2;
+    else if constexpr (HX == 0)
+        return (r[0] + r[stride] + 1) / 2;
+    else
+        return (r[0] + r[1] + r[stride] + r[stride + 1] + 2) / 4;
+}
+
+template <int N, int HX, int HY>
+void AddSingle(Sample* dst, int dstStride, SSource ref)
+{
+    for (int j = 0; j < N; ++j, dst += dstStride, ref.samples += ref.stride) {
+        for (int i = 0; i < N; ++i)
+            dst[i] = static_cast<Sample>(dst[i] + Predict<HX, HY>(ref.samples + i, ref.stride));
+    }
+}
+
+template <int N, int FX, int FY, int BX, int BY>
+void AddBidirectional(Sample* dst, int dstStride, SSource forward, SSource backward)
+{
+    for (int j = 0; j < N; ++j) {
+        for (int i = 0; i < N; ++i) {
+            const int pf = Predict<FX, FY>(forward.samples + i, forward.stride);
+            const int pb = Predict<BX, BY>(backward.samples + i, backward.stride);
+            dst[i] = static_cast<Sample>(dst[i] + (pf + pb + 1) / 2);
+        }
+        dst += dstStride;
+        forward.samples += forward.stride;
+        backward.samples += backward.stride;
+    }
+}
+
+using SingleKernel = void (*)(Sample*, int, SSource);
+using BidirectionalKernel = void (*)(Sample*, int, SSource, SSource);
+
+// Case numbers: single direction hy << 1 | hx; both directions forward hy,
+// forward hx, backward hy, backward hx from the highest bit down.
+template <int N, std::size_t... Case>
+constexpr auto MakeSingleKernels(std::index_sequence<Case...>)
+{
+    return std::array<SingleKernel, sizeof...(Case)>{AddSingle<N, Case & 1, (Case >> 1) & 1>...};
+}
+template <int N, std::size_t... Case>
+constexpr auto MakeBidirectionalKernels(std::index_sequence<Case...>)
+{
+    return std::array<BidirectionalKernel, sizeof...(Case)>{
+        AddBidirectional<N, (Case >> 2) & 1, (Case >> 3) & 1, Case & 1, (Case >> 1) & 1>...};
+}
+
+constexpr auto kLumaSingle = MakeSingleKernels<16>(std::make_index_sequence<4>());
+constexpr auto kChromaSingle = MakeSingleKernels<8>(std::make_index_sequence<4>());
+constexpr auto kLumaBidirectional = MakeBidirectionalKernels<16>(std::make_index_sequence<16>());
+constexpr auto kChromaBidirectional = MakeBidirectionalKernels<8>(std::make_index_sequence<16>());
+
+// One vector component's integer offset and half-pel flag in a plane.
+struct SOffset {
+    int x, y, hx, hy;
+};
+SOffset LumaOffset(int vx, int vy) { return {vx >> 1, vy >> 1, vx & 1, vy & 1}; }
+SOffset ChromaOffset(int vx, int vy)
+{
+    const int cx = vx / 2, cy = vy / 2;
+    return {cx >> 1, cy >> 1, cx & 1, cy & 1};
+}
+
+struct SPlanes {
+    Sample* dst[3];
+    const Sample* ref[3];
+};
+
+} // namespace
+
+void PredictSingle(SApegFrame& frame, const SApegFrame& reference, int x, int y, int vx, int vy)
+{
+    const int w = static_cast<int>(frame.paddedWidth), h = static_cast<int>(frame.paddedHeight);
+    const SOffset luma = LumaOffset(vx, vy);
+    SScratch<16> lumaScratch;
+    kLumaSingle[luma.hy << 1 | luma.hx](frame.y.data() + static_cast<std::ptrdiff_t>(y) * w + x, w,
+                                        Fetch(reference.y.data(), w, h, x + luma.x, y + luma.y, lumaScratch));
+    const SOffset chroma = ChromaOffset(vx, vy);
+    const int cw = w / 2, ch = h / 2, cx = x / 2, cy = y / 2;
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(cy) * cw + cx;
+    const SingleKernel kernel = kChromaSingle[chroma.hy << 1 | chroma.hx];
+    SScratch<8> scratch;
+    kernel(frame.cb.data() + at, cw, Fetch(reference.cb.data(), cw, ch, cx + chroma.x, cy + chroma.y, scratch));
+    kernel(frame.cr.data() + at, cw, Fetch(reference.cr.data(), cw, ch, cx + chroma.x, cy + chroma.y, scratch));
+}
+
+void PredictBidirectional(SApegFrame& frame, int x, int y, const SApegFrame& forward, int fvx, int fvy,
+                          const SApegFrame& backward, int bvx, int bvy)
+{
+    const int w = static_cast<int>(frame.paddedWidth), h = static_cast<int>(frame.paddedHeight);
+    const SOffset lf = LumaOffset(fvx, fvy), lb = LumaOffset(bvx, bvy);
+    SScratch<16> lumaForward, lumaBackward;
+    kLumaBidirectional[lf.hy << 3 | lf.hx << 2 | lb.hy << 1 | lb.hx](
+        frame.y.data() + static_cast<std::ptrdiff_t>(y) * w + x, w,
+        Fetch(forward.y.data(), w, h, x + lf.x, y + lf.y, lumaForward),
+        Fetch(backward.y.data(), w, h, x + lb.x, y + lb.y, lumaBackward));
+    const SOffset cf = ChromaOffset(fvx, fvy), cb = ChromaOffset(bvx, bvy);
+    const int cw = w / 2, ch = h / 2, cx = x / 2, cy = y / 2;
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(cy) * cw + cx;
+    const BidirectionalKernel kernel = kChromaBidirectional[cf.hy << 3 | cf.hx << 2 | cb.hy << 1 | cb.hx];
+    SScratch<8> scratchForward, scratchBackward;
+    kernel(frame.cb.data() + at, cw, Fetch(forward.cb.data(), cw, ch, cx + cf.x, cy + cf.y, scratchForward),
+           Fetch(backward.cb.data(), cw, ch, cx + cb.x, cy + cb.y, scratchBackward));
+    kernel(frame.cr.data() + at, cw, Fetch(forward.cr.data(), cw, ch, cx + cf.x, cy + cf.y, scratchForward),
+           Fetch(backward.cr.data(), cw, ch, cx + cb.x, cy + cb.y, scratchBackward));
+}
+
+void CopyMacroBlock(SApegFrame& frame, const SApegFrame& reference, int x, int y)
+{
+    const int w = static_cast<int>(frame.paddedWidth);
+    for (int j = 0; j < 16; ++j) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y + j) * w + x;
+        std::memcpy(frame.y.data() + at, reference.y.data() + at, 16 * sizeof(Sample));
+    }
+    const int cw = w / 2;
+    for (int j = 0; j < 8; ++j) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y / 2 + j) * cw + x / 2;
+        std::memcpy(frame.cb.data() + at, reference.cb.data() + at, 8 * sizeof(Sample));
+        std::memcpy(frame.cr.data() + at, reference.cr.data() + at, 8 * sizeof(Sample));
+    }
+}
+
+} // namespace apeg
