@@ -50,6 +50,8 @@ inline std::map<std::uint32_t, apegtool::SPlanes8> DecodeAll(apeg::CApegDecoder&
             break;
         pictures[time] = apegtool::ToPlanes8(*frame, header.width, header.height);
     }
+    // The references are among the frames that go now.
+    decoder.GetPictureDecoder().ForgetReferences();
     return pictures;
 }
 
