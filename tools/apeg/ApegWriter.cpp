@@ -48,8 +48,10 @@ std::vector<std::uint8_t> WriteApegFile(const SApegFile& file)
         }
     }
 
+    // Assigned rather than appended to while empty, which GCC 12 misreads as
+    // an overflow when it inlines the insert.
     std::vector<std::uint8_t> out;
-    PutTag(out, "APEG");
+    out.assign({'A', 'P', 'E', 'G'});
     Put32(out, headerSize);
     Put32(out, static_cast<std::uint32_t>(file.version));
     out.push_back(static_cast<std::uint8_t>(file.width));
