@@ -1,9 +1,32 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 namespace apeg {
+
+// A flag the decode thread sets while the main thread reads it. Copies take
+// its value.
+class CFrameFlag {
+public:
+    CFrameFlag() = default;
+    CFrameFlag(const CFrameFlag& other) : m_value(other.m_value.load()) {}
+    CFrameFlag& operator=(const CFrameFlag& other)
+    {
+        m_value.store(other.m_value.load());
+        return *this;
+    }
+    CFrameFlag& operator=(bool value)
+    {
+        m_value.store(value);
+        return *this;
+    }
+    operator bool() const { return m_value.load(); }
+
+private:
+    std::atomic<bool> m_value{false};
+};
 
 // One decoded picture: 16-bit samples, never clamped while decoding, on
 // planes padded to whole macroblocks (4:2:0).
@@ -15,9 +38,9 @@ struct SApegFrame {
     std::vector<std::int16_t> cr;
     // May be shown: a B picture at once, a reference once its successor has
     // been decoded, any picture decoded right after a seek.
-    bool displayable = false;
+    CFrameFlag displayable;
     // Serves as one of the decoder's two reference pictures.
-    bool reference = false;
+    CFrameFlag reference;
 
     // Sizes the planes for a movie of width x height and clears both flags.
     // Buffers are only grown, so a pool reused for one movie allocates once.
