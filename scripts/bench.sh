@@ -7,8 +7,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build/bench
 
 "$here/scripts/install-deps.sh"
-# What only the benchmarks link: the references they are measured against.
-bench_packages=(libpixman-1-dev)
+# What only the benchmarks use: the references they are measured against
+# (ffmpeg decodes the MPEG-1 clip the movie decoder is compared with).
+bench_packages=(libpixman-1-dev ffmpeg)
 missing=()
 for p in "${bench_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")

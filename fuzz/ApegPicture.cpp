@@ -1,0 +1,75 @@
+// Decodes arbitrary bytes as one picture payload of the type the first byte
+// picks, with both reference pictures set, in a movie whose size the
+// second byte picks.
+#include "images/apeg/PictureDecoder.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// An I picture payload: time 0 and every macroblock intra with flat blocks.
+std::vector<std::uint8_t> FlatIntra(int macroBlocks)
+{
+    std::vector<std::uint8_t> payload(4, 0);
+    std::uint32_t bits = 0;
+    int used = 0;
+    auto put = [&](std::uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            bits = bits << 1 | ((value >> i) & 1);
+            if (++used == 8) {
+                payload.push_back(static_cast<std::uint8_t>(bits));
+                bits = 0;
+                used = 0;
+            }
+        }
+    };
+    for (int i = 0; i < macroBlocks; ++i) {
+        put(0, 1);
+        for (int block = 0; block < 4; ++block)
+            put(0b10000, 5);  // DC size 0, end of block
+        for (int block = 0; block < 2; ++block)
+            put(0b0000, 4);
+    }
+    put(0, 8 - used);
+    return payload;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    apeg::SApegHeader header;
+    header.version = 5;
+    header.width = static_cast<std::uint16_t>(1 + (data[1] & 0x3F));
+    header.height = static_cast<std::uint16_t>(1 + (data[1] >> 6) * 20);
+    std::memset(header.intraMatrix, 16, 64);
+    for (int i = 0; i < 64; ++i)
+        header.nonIntraMatrix[i] = static_cast<std::uint8_t>(1 + i * 3);
+    apeg::CPictureDecoder decoder(&header);
+    decoder.Reset();
+    apeg::SApegFrame forward, backward, frame;
+    for (apeg::SApegFrame* f : {&forward, &backward, &frame})
+        f->Allocate(header.width, header.height);
+    const std::vector<std::uint8_t> intra = FlatIntra(((header.width + 15) / 16) * ((header.height + 15) / 16));
+    std::uint32_t time = 0;
+    decoder.DecodeIPicture(forward, time, intra.data(), intra.size());
+    decoder.DecodeIPicture(backward, time, intra.data(), intra.size());
+    const std::uint8_t* payload = data + 2;
+    const std::size_t payloadSize = size - 2;
+    switch (data[0] % 3) {
+    case 0:
+        decoder.DecodeIPicture(frame, time, payload, payloadSize);
+        break;
+    case 1:
+        decoder.DecodePPicture(frame, time, payload, payloadSize);
+        break;
+    default:
+        decoder.DecodeBPicture(frame, time, payload, payloadSize);
+        break;
+    }
+    decoder.ForgetReferences();
+    return 0;
+}
