@@ -613,7 +613,10 @@ bool PaintWindowBlack(WindowHandle window)
     if (!IsHostWindow(window))
         return false;
     window->invalid = false;
-    // A window that already carries a GL picture has no surface to fill.
+    // A window made for GL is drawn only through its context: asking SDL for
+    // its surface would put a second renderer on the same window.
+    if ((SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_OPENGL) != 0)
+        return true;
     if (SDL_Surface* surface = SDL_GetWindowSurface(window->sdl)) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window->sdl);

@@ -90,7 +90,7 @@ bool InvalidateWindow(WindowHandle window);
 bool ValidateWindow(WindowHandle window);
 bool UpdateHostWindow(WindowHandle window);
 // Fills the client area with black (the painting of a window that has no
-// picture yet) and validates it.
+// picture yet) and validates it. A window made for GL is only validated.
 bool PaintWindowBlack(WindowHandle window);
 
 // Screen coordinates.

@@ -158,7 +158,20 @@ public:
 // anti-aliasing level, key 1 vertical sync. Not counted.
 class IDXOption {
 public:
+    // The value of key 0 or 1; 0 for other keys.
     virtual int GetOption(int key) = 0;
+    // Scripts change the options through the main view, which rebuilds the
+    // device for a new value. Holders that only hand values to the engine
+    // refuse changes.
+    virtual bool Set(int /*key*/, int /*value*/) { return false; }
+    // False, value untouched, for keys other than 0 and 1.
+    virtual bool Get(int key, int& value)
+    {
+        if (key != 0 && key != 1)
+            return false;
+        value = GetOption(key);
+        return true;
+    }
 
 protected:
     ~IDXOption() = default;

@@ -65,6 +65,13 @@ public:
     virtual void* QueryInterface(const GUID& iid) = 0;
     // Deletes "WindowSetting.sav" from the save folder.
     virtual bool DeleteWindowSetting() = 0;
+    // Draws and presents one frame through the main view; true when there
+    // was nothing to draw yet.
+    virtual bool DrawFrame() = 0;
+    // Writes the rectangle of the view (clipped to it; the whole view when
+    // it lies entirely outside) as a 24-bit BMP file at the engine path.
+    // The old file stays when the write fails.
+    virtual bool SaveScreenshot(const char* path, int x, int y, int width, int height) = 0;
 
 protected:
     ~IMainWindow() = default;

@@ -71,6 +71,7 @@ bool CWindow::Create()
     create.width = m_params->width;
     create.height = m_params->height;
     create.createParam = m_params.get();
+    create.openGl = m_params->openGl;
     const platform::WindowHandle window = platform::CreateHostWindow(create);
     if (!window) {
         platform::UnregisterWindowClass(m_params->className);

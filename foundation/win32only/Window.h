@@ -41,6 +41,7 @@ struct SWindowParams {
     platform::WindowHandle parent = nullptr;
     platform::MenuHandle menu = nullptr;
     CWindowCallback* callback = nullptr;
+    bool openGl = false; // carries the graph engine's GL context
 };
 
 // A top-level window whose messages go to its callback. One class is

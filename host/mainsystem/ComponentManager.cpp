@@ -19,6 +19,7 @@
 #include "host/httpdownloader/HTTPDownloader.h"
 #include "host/ibis/IbisInputEngine.h"
 #include "host/platformlibs/PlatformLibraries.h"
+#include "host/systemservice/SystemService.h"
 
 namespace mainsystem {
 
@@ -39,7 +40,7 @@ const SCreator kCreators[] = {
     // image decoder: images
     {"text surfaces", CreateTextSurfaceManager},
     {"random generators", math::CreateRandomGenerators},
-    // system service: its library
+    {"system service", systemservice::CreateSystemService},
     {"log output", [] {
          debuglog::ReleaseOutputLog();
          return true;
@@ -74,7 +75,7 @@ bool CComponentManager::CreateAll(IMainSystem* mainSystem)
     host::SetMainSystem(mainSystem);
     // The script binds its libraries when the machine loads it, after this.
     if (!data::RegisterHLLLibraries() || !graphics::RegisterHLLLibraries() ||
-        !platformlibs::RegisterHLLLibraries()) {
+        !platformlibs::RegisterHLLLibraries() || !systemservice::RegisterHLLLibrary()) {
         WriteDebugLogLine("component creation failed: script libraries");
         return false;
     }
@@ -101,6 +102,7 @@ void CComponentManager::DestroyAll()
     inputstring::DestroyInputString();
     DestroyMsgSkip();
     debuglog::ReleaseOutputLog();
+    systemservice::DestroySystemService();
     DestroyTextSurfaceManager();
     DestroyOBKFactory();
     DestroyGraphImplement();

@@ -3,11 +3,14 @@
 #include "data/commonsystemdata/CommonSystemData.h"
 #include "data/msgskip/MsgSkip.h"
 #include "foundation/common/InterfaceIds.h"
+#include "foundation/filesystem/WholeFile.h"
+#include "foundation/graphics/Surface.h"
 #include "foundation/host/DebugServices.h"
 #include "foundation/host/GameServices.h"
 #include "foundation/host/MainSystem.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "host/ibis/IbisInputEngine.h"
+#include "host/mainwindow/BitmapFile.h"
 #include "host/mainwindow/MainMenu.h"
 #include "host/mainwindow/WindowEventQueue.h"
 #include "platform/Clock.h"
@@ -50,6 +53,17 @@ constexpr const char* kDoesNotFit =
 constexpr const char* kFullScreenFailed = "\x83\x74\x83\x8B\x83\x58\x83\x4E\x83\x8A\x81\x5B\x83\x93\x82\xD6\x82\xCC"
                                           "\x90\xD8\x82\xE8\x91\xD6\x82\xA6\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC"
                                           "\x82\xB5\x82\xBD";
+// "Direct3Dの再構築に失敗しました"
+constexpr const char* kDeviceRebuildFailed = "Direct3D\x82\xCC\x8D\xC4\x8D\x5C\x92\x7A\x82\xC9\x8E\xB8\x94\x73\x82\xB5"
+                                             "\x82\xDC\x82\xB5\x82\xBD";
+// "ウィンドウサイズ変更時のDirect3Dデバイス解放に失敗しました"
+constexpr const char* kResizeReleaseFailed =
+    "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x83\x54\x83\x43\x83\x59\x95\xCF\x8D\x58\x8E\x9E\x82\xCC"
+    "Direct3D\x83\x66\x83\x6F\x83\x43\x83\x58\x89\xF0\x95\xFA\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+// "ウィンドウサイズ変更時のDirect3Dデバイス再構築に失敗しました"
+constexpr const char* kResizeRestoreFailed =
+    "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x83\x54\x83\x43\x83\x59\x95\xCF\x8D\x58\x8E\x9E\x82\xCC"
+    "Direct3D\x83\x66\x83\x6F\x83\x43\x83\x58\x8D\xC4\x8D\x5C\x92\x7A\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 // "画面スケールの変更に失敗しました"
 constexpr const char* kScaleFailed = "\x89\xe6\x96\xca\x83\x58\x83\x50\x81\x5b\x83\x8b\x82\xcc\x95\xcf\x8d\x58"
                                      "\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
@@ -118,10 +132,11 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
     params.title = ini->GetGameName();
     params.instance = m_instance;
     params.callback = this;
+    params.openGl = true;
 
     ComputeBaseSize(*ini);
     m_fallbackSize = {ini->GetSubViewWidth(), ini->GetSubViewHeight()};
-    m_viewSize = m_baseSize;
+    UseViewSize(m_baseSize);
 
     const common::CSize outer = m_baseSize + FrameExtra();
     params.x = 0;
@@ -149,6 +164,9 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
     ShowHostWindow(window, EShow::Show);
     UpdateHostWindow(window);
     m_drawingEnabled = true;
+    std::int32_t vsync = 0;
+    m_setting.GetOption(CWindowSetting::kVerticalSync, vsync);
+    m_view.GetOptions()->Set(CDXOption::kVerticalSync, vsync);
     m_active = true;
     m_joystick.Get()->SetActive(true);
     // A window that needed the fallback size or still does not fit is
@@ -203,7 +221,7 @@ CMainWindow::EPlacement CMainWindow::PlaceWindow(const SPlaceRequest& request)
     platform::SetWindowPos(window, position.x, position.y, outer.cx, outer.cy,
                            (m_fullScreen ? kPosTopmost : kPosNoTopmost) | kPosShowWindow);
     GetClientRect(window, clientRect);
-    m_clientSize = {clientRect.Width(), clientRect.Height()};
+    UseClientSize({clientRect.Width(), clientRect.Height()});
     SetFocus(window);
     SetForegroundWindow(window);
     if (!fits)
@@ -243,11 +261,6 @@ void CMainWindow::DetachMouseCursor()
     AttachMouseCursor(nullptr);
 }
 
-common::CPoint CMainWindow::LetterboxOrigin() const
-{
-    return ((m_clientSize - m_viewSize).ToPoint() / common::CPoint(2, 2)).ClampToNonNegative();
-}
-
 bool CMainWindow::GetViewCursorPos(int& x, int& y)
 {
     x = 0;
@@ -262,18 +275,19 @@ bool CMainWindow::GetViewCursorPos(int& x, int& y)
         clientX = std::clamp(clientX, 0, std::max(m_clientSize.cx - 1, 0));
         clientY = std::clamp(clientY, 0, std::max(m_clientSize.cy - 1, 0));
     }
-    const common::CPoint view = common::CPoint(clientX, clientY) - LetterboxOrigin();
+    common::CPoint view;
+    const bool inside = m_view.ClientToView({clientX, clientY}, view);
     x = view.x;
     y = view.y;
-    return view.x >= 0 && view.y >= 0 && view.x < m_viewSize.cx && view.y < m_viewSize.cy;
+    return inside;
 }
 
 bool CMainWindow::SetViewCursorPos(int x, int y)
 {
     if (!m_active)
         return false;
-    const common::CPoint client = common::CPoint(x, y) + LetterboxOrigin();
-    if (client.x < 0 || client.y < 0 || client.x >= m_clientSize.cx || client.y >= m_clientSize.cy)
+    common::CPoint client;
+    if (!m_view.ViewToClient({x, y}, client))
         return false;
     const WindowHandle window = m_window.GetHandle();
     common::CPoint screen = client;
@@ -420,6 +434,10 @@ void* CMainWindow::QueryInterface(const GUID& iid)
         return static_cast<IDisableScreensaver*>(&m_screensaver);
     if (IsSameGUID(iid, IID_IInputString))
         return static_cast<IInputString*>(&m_inputString);
+    if (IsSameGUID(iid, IID_IGraphEngine))
+        return m_view.GetGraphEngine(m_window.GetHandle(), m_instance, IsDebugMode());
+    if (IsSameGUID(iid, IID_IDXOption))
+        return m_view.GetOptions();
     return nullptr;
 }
 
@@ -460,7 +478,7 @@ platform::LResult CMainWindow::OnMessage(WindowHandle window, std::uint32_t mess
         OnResize({LoWord(static_cast<std::uintptr_t>(lParam)), HiWord(static_cast<std::uintptr_t>(lParam))});
         return 0;
     case wm::Activate: OnActivate(wParam, lParam); return 0;
-    case wm::Paint: PaintWindowBlack(window); return 0;
+    case wm::Paint: OnPaint(window); return 0;
     case wm::Close: OnClose(); return 0;
     case wm::KeyUp: OnKeyUp(wParam); return 0;
     case wm::KeyDown: OnKeyDown(wParam); return 0;
@@ -544,6 +562,9 @@ bool CMainWindow::SetWindowOption(int type, int value)
     std::int32_t old = 0;
     if (!m_setting.GetOption(type, old))
         return false;
+    if (type == CWindowSetting::kVerticalSync && (value != 0) != (old != 0) &&
+        !m_view.GetOptions()->Set(CDXOption::kVerticalSync, value != 0 ? 1 : 0))
+        return false;
     m_setting.SetOption(type, value);
     std::int32_t now = 0;
     m_setting.GetOption(type, now);
@@ -559,6 +580,8 @@ bool CMainWindow::SetWindowOption(int type, int value)
     }
     if (type == CWindowSetting::kRestorePlacement && now != 0)
         StorePlacement();
+    if ((type == CWindowSetting::kPresentMode || type == CWindowSetting::kVerticalSync) && now != old)
+        DrawFrame();
     return true;
 }
 
@@ -577,7 +600,7 @@ bool CMainWindow::ChangeDisplayMode()
     int height = 0;
     if (!m_displaySetting.SetMode(m_viewSize.cx, m_viewSize.cy, width, height))
         return false;
-    m_clientSize = {width, height};
+    UseClientSize({width, height});
     return true;
 }
 
@@ -589,17 +612,18 @@ bool CMainWindow::EnterFullScreen()
     if (!window)
         return false;
     StorePlacement();
-    m_drawingEnabled = false;
+    const bool released = BeginDeviceChange();
     // A failed switch leaves the window as it was and says so, rather than
     // reporting full screen.
     if (!ChangeDisplayMode()) {
-        m_drawingEnabled = true;
+        EndDeviceChange(released);
         return usernotice::Error(kFullScreenFailed);
     }
     m_fullScreen = true;
     UseFullScreenStyles(true);
     PlaceWindow({});
-    m_drawingEnabled = true;
+    if (!EndDeviceChange(released))
+        return false;
     m_setting.fullScreen = true;
     return true;
 }
@@ -608,13 +632,14 @@ bool CMainWindow::LeaveFullScreen()
 {
     if (!m_fullScreen)
         return true;
-    m_drawingEnabled = false;
+    const bool released = BeginDeviceChange();
     if (!m_displaySetting.Restore())
         return false;
     m_fullScreen = false;
     UseFullScreenStyles(false);
     PlaceWindow({});
-    m_drawingEnabled = true;
+    if (!EndDeviceChange(released))
+        return false;
     m_setting.fullScreen = false;
     return true;
 }
@@ -655,6 +680,9 @@ void CMainWindow::OnDestroy()
     }
     m_joystick.Get()->ReleaseDevices();
     m_timer.Stop();
+    // The device draws into this window; it cannot outlive it, even while
+    // others still hold the engine.
+    ReleaseGraphResources();
     usernotice::SetOwnerWindow(nullptr);
     PostQuitMessage(0);
 }
@@ -783,7 +811,7 @@ void CMainWindow::ToggleFullScreen()
 
 int CMainWindow::SetViewSize(int width, int height)
 {
-    m_viewSize = {width, height};
+    UseViewSize({width, height});
     return PlaceWindow({});
 }
 
@@ -801,13 +829,13 @@ void CMainWindow::SetScale(float scale)
     if (GetWindowRect(window, rect))
         keep.position = {rect.left, rect.top};
 
-    m_drawingEnabled = false;
+    const bool released = BeginDeviceChange();
     if (m_fullScreen && !m_displaySetting.Restore())
         usernotice::Error(kScaleFailed);
     m_setting.SetScale(scale);
     ComputeBaseSize(*ini);
     OnResize(m_baseSize);
-    m_viewSize = m_baseSize;
+    UseViewSize(m_baseSize);
     if (m_fullScreen) {
         if (ChangeDisplayMode())
             UseFullScreenStyles(true);
@@ -816,7 +844,7 @@ void CMainWindow::SetScale(float scale)
     }
     // The window keeps its size; only the view changes.
     PlaceWindow(keep);
-    m_drawingEnabled = true;
+    EndDeviceChange(released);
 }
 
 void CMainWindow::SetViewFollowsWindow(bool on)
@@ -828,7 +856,7 @@ void CMainWindow::SetViewFollowsWindow(bool on)
         SRect client;
         if (GetClientRect(m_window.GetHandle(), client)) {
             OnResize({client.Width(), client.Height()});
-            m_viewSize = {client.Width(), client.Height()};
+            UseViewSize({client.Width(), client.Height()});
         }
         return;
     }
@@ -840,9 +868,101 @@ void CMainWindow::OnResize(const common::CSize& client)
 {
     if (client.cx <= 0 || client.cy <= 0 || client == m_clientSize)
         return;
-    m_clientSize = client;
+    UseClientSize(client);
     if (m_viewFollowsWindow)
-        m_viewSize = client;
+        UseViewSize(client);
+    IGraphEngine* engine = GetEngineWithDevice();
+    if (!m_drawingEnabled && !(m_viewFollowsWindow && engine))
+        return;
+    if (!engine) {
+        DrawFrame();
+        return;
+    }
+    if (!engine->ReleaseDeviceResources())
+        usernotice::Error(kResizeReleaseFailed);
+    else if (!engine->RestoreDeviceResources())
+        usernotice::Error(kResizeRestoreFailed);
+}
+
+void CMainWindow::UseClientSize(const common::CSize& client)
+{
+    m_clientSize = client;
+    m_view.SetOutputSize(client.cx, client.cy);
+    if (IGraphEngine* engine = m_view.GetExistingEngine())
+        engine->SetBackBufferSize(client.cx, client.cy);
+}
+
+void CMainWindow::UseViewSize(const common::CSize& view)
+{
+    m_viewSize = view;
+    m_view.SetViewSize(view.cx, view.cy);
+}
+
+IGraphEngine* CMainWindow::GetEngineWithDevice() const
+{
+    IGraphEngine* engine = m_view.GetExistingEngine();
+    return engine && engine->HasDevice() ? engine : nullptr;
+}
+
+bool CMainWindow::BeginDeviceChange()
+{
+    m_drawingEnabled = false;
+    m_view.SetRebuilding(true);
+    m_view.ReleaseResources();
+    IGraphEngine* engine = GetEngineWithDevice();
+    return engine && engine->ReleaseDeviceResources();
+}
+
+bool CMainWindow::EndDeviceChange(bool released)
+{
+    if (released) {
+        IGraphEngine* engine = m_view.GetExistingEngine();
+        if (!engine || !engine->RestoreDeviceResources())
+            return usernotice::Error(kDeviceRebuildFailed);
+    }
+    m_view.SetRebuilding(false);
+    m_drawingEnabled = true;
+    return true;
+}
+
+void CMainWindow::OnPaint(WindowHandle window)
+{
+    if (!m_view.IsFailed() && !m_view.IsRebuilding() && GetEngineWithDevice()) {
+        ValidateWindow(window);
+        DrawFrame();
+        return;
+    }
+    PaintWindowBlack(window);
+}
+
+bool CMainWindow::DrawFrame()
+{
+    std::int32_t presentMode = 0;
+    m_setting.GetOption(CWindowSetting::kPresentMode, presentMode);
+    return m_view.Draw(m_window.GetHandle(), m_instance, presentMode, IsDebugMode());
+}
+
+void CMainWindow::ReleaseGraphEngine()
+{
+    m_view.ReleaseGraphEngine();
+}
+
+void CMainWindow::ReleaseGraphResources()
+{
+    if (IGraphEngine* engine = m_view.GetExistingEngine())
+        engine->ReleaseDevice();
+}
+
+bool CMainWindow::SaveScreenshot(const char* path, int x, int y, int width, int height)
+{
+    if (!path)
+        return false;
+    ISurface* surface = m_view.Capture(x, y, width, height);
+    if (!surface)
+        return false;
+    const std::vector<std::uint8_t> file = EncodeBitmapFile(*surface);
+    surface->Release();
+    return !file.empty() && WriteWholeFile(path, file.data(), static_cast<int>(file.size()));
 }
 
 void CMainWindow::OnActivate(WParam wParam, LParam lParam)
@@ -923,8 +1043,12 @@ void CMainWindow::OnChar(WParam byte)
 void CMainWindow::OnTimer()
 {
     // The composition follows the picture when it moves in the client area.
-    const common::CPoint origin = LetterboxOrigin();
-    m_inputString.SetViewTransform(origin.x, origin.y, 1.0f, 1.0f);
+    const common::CPoint origin = m_view.GetLetterboxOrigin();
+    const common::CSize shown = m_view.GetShownSize();
+    const bool empty = m_viewSize.cx < 1 || m_viewSize.cy < 1;
+    m_inputString.SetViewTransform(origin.x, origin.y,
+                                   empty ? 1.0f : static_cast<float>(shown.cx) / static_cast<float>(m_viewSize.cx),
+                                   empty ? 1.0f : static_cast<float>(shown.cy) / static_cast<float>(m_viewSize.cy));
     m_screensaver.Update();
     const WindowHandle window = m_window.GetHandle();
     int x = 0;

@@ -12,6 +12,7 @@
 #include "host/mainwindow/DisableScreensaver.h"
 #include "host/mainwindow/FullScreenMenu.h"
 #include "host/mainwindow/InputString.h"
+#include "host/mainwindow/MainView.h"
 #include "host/mainwindow/MainWindowProxies.h"
 #include "host/mainwindow/OpenWeb.h"
 #include "host/mainwindow/WindowSetting.h"
@@ -43,8 +44,10 @@ public:
     void LoadDebugPlugins(bool, bool) override {}
     bool SetTitle(const char* title) override;
     void SaveSystemFiles() override;
-    void ReleaseGraphEngine() override {}
-    void ReleaseGraphResources() override {}
+    // The view lets go of its resources and the engine.
+    void ReleaseGraphEngine() override;
+    // The engine's device goes; the engine stays.
+    void ReleaseGraphResources() override;
     void CloseDebugPlugins() override {}
     int GetExitCode() override { return m_exitCode; }
     void PrepareReload() override;
@@ -73,6 +76,8 @@ public:
     bool GetViewFollowsWindow() override { return m_viewFollowsWindow; }
     void* QueryInterface(const GUID& iid) override;
     bool DeleteWindowSetting() override;
+    bool DrawFrame() override;
+    bool SaveScreenshot(const char* path, int x, int y, int width, int height) override;
 
     platform::LResult OnMessage(platform::WindowHandle window, std::uint32_t message, platform::WParam wParam,
                                 platform::LParam lParam) override;
@@ -88,6 +93,7 @@ public:
     bool GetWindowOption(int type, int& value) const;
 
     const common::CSize& GetClientSize() const { return m_clientSize; }
+    const CMainView& GetMainView() const { return m_view; }
     const CFullScreenMenu& GetFullScreenMenu() const { return m_fullScreenMenu; }
 
     // How long the cursor rests on the top row in full screen before the
@@ -157,14 +163,26 @@ private:
     // Saves the cursor's settings, shows the system cursor and lets go of
     // the cursor, which ends with the run.
     void DetachMouseCursor();
-    // Between client points and view points: the view sits centred in the
-    // client area at its own size.
-    common::CPoint LetterboxOrigin() const;
     bool IsInsideClient(const common::CPoint& screen);
+    // The client size, also the view's output and the engine's back buffer.
+    void UseClientSize(const common::CSize& client);
+    // The view size, also the view's and the engine's.
+    void UseViewSize(const common::CSize& view);
+    // Drawing stops and the view lets go of its resources while the window
+    // changes mode or size; the engine's device resources go too when it
+    // has a device (the result says whether they did).
+    bool BeginDeviceChange();
+    // Brings released device resources back (false after the error box,
+    // drawing staying off), then drawing resumes.
+    bool EndDeviceChange(bool released);
+    IGraphEngine* GetEngineWithDevice() const;
+    void OnPaint(platform::WindowHandle window);
 
     void* m_instance;
     IMainSystem* m_mainSystem = nullptr;
     win32only::CWindow m_window;
+    // After the window: the engine draws into it, so it goes first.
+    CMainView m_view;
     win32only::CTimer m_timer;
     win32only::CAccelerator m_accelerator;
     platform::MenuHandle m_mainMenu = nullptr;

@@ -171,11 +171,11 @@ public:
     bool IsActive() override { return true; }
     int GetBaseWidth() override { return 1920; }
     int GetBaseHeight() override { return 1080; }
-    int GetViewWidth() override { return 1920; }
-    int GetViewHeight() override { return 1080; }
+    int GetViewWidth() override { return m_owner.viewWidth; }
+    int GetViewHeight() override { return m_owner.viewHeight; }
     int SetViewSize(int, int) override { return 0; }
     void SetScale(float) override {}
-    float GetScale() override { return 1.0f; }
+    float GetScale() override { return m_owner.windowScale; }
     bool MoveWindowTo(int, int) override { return false; }
     int GetLeft() override { return 0; }
     int GetTop() override { return 0; }
@@ -187,6 +187,8 @@ public:
     bool GetViewFollowsWindow() override { return false; }
     void* QueryInterface(const GUID&) override { return nullptr; }
     bool DeleteWindowSetting() override { return false; }
+    bool DrawFrame() override { return ++m_owner.framesDrawn, true; }
+    bool SaveScreenshot(const char*, int, int, int, int) override { return false; }
 
 protected:
     void OnReferenceCountChanged(int) override {}
@@ -255,6 +257,10 @@ void* CFakeMainSystem::QueryInterface(const GUID& iid)
     auto is = [&iid](const GUID& other) { return IsSameGUID(iid, other); };
     if (std::any_of(hidden.begin(), hidden.end(), is))
         return nullptr;
+    for (const auto& [id, service] : provided) {
+        if (is(id))
+            return service;
+    }
     CServices& s = *m_services;
     if (is(IID_IWinMsg))
         return static_cast<IWinMsg*>(&s.winMsg);
@@ -282,10 +288,6 @@ void* CFakeMainSystem::QueryInterface(const GUID& iid)
         return static_cast<IOpenWeb*>(&s.openWeb);
     if (is(IID_IOutputLog) && hasOutputLog)
         return static_cast<IOutputLog*>(&outputLog);
-    for (const auto& [id, service] : provided) {
-        if (is(id))
-            return service;
-    }
     return nullptr;
 }
 

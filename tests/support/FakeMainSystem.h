@@ -70,13 +70,18 @@ public:
     int pumpsBeforeQuit = -1;             // -1: the pump never sees a quit
     bool hasOutputLog = false;
     platform::WindowHandle mainWindowHandle = nullptr;
+    float windowScale = 1.0f;             // the main window's scale
+    int viewWidth = 1920;                 // the main window's view size
+    int viewHeight = 1080;
     platform::WindowHandle ideWindowHandle = nullptr;
     std::vector<GUID> hidden;             // identifiers answered with null
-    // Further services, answered as they stand (no reference is added).
+    // Further services, answered as they stand (no reference is added),
+    // before the fake's own ones: a test may replace the main window.
     std::vector<std::pair<GUID, void*>> provided;
 
     // What was asked.
     int pumpCount = 0;
+    int framesDrawn = 0;
     int shutdownRequests = 0;
     std::vector<std::string> openedAddresses;
     int gameVersion = 100;
