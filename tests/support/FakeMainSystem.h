@@ -36,6 +36,16 @@ public:
     std::vector<std::string> calls;
     bool succeeds = true;
 
+    // The texts of the notices shown in no-boxes mode, each written between
+    // two banner lines, without the banners.
+    std::vector<std::string> Notices() const
+    {
+        std::vector<std::string> notices;
+        for (std::size_t i = 1; i + 1 < texts.size(); i += 3)
+            notices.push_back(texts[i]);
+        return notices;
+    }
+
 protected:
     void OnReferenceCountChanged(int) override {}
 };

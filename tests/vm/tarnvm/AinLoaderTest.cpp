@@ -228,14 +228,7 @@ protected:
     }
 
     // The text of the one notice shown, without the banners around it.
-    std::vector<std::string> Notices() const
-    {
-        std::vector<std::string> notices;
-        const auto& lines = m_mainSystem.outputLog.texts;
-        for (std::size_t i = 1; i + 1 < lines.size(); i += 3)
-            notices.push_back(lines[i]);
-        return notices;
-    }
+    std::vector<std::string> Notices() const { return m_mainSystem.outputLog.Notices(); }
 
     testsupport::CFakeMainSystem m_mainSystem;
     testsupport::CTempFolder m_folder;
