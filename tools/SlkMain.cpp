@@ -1,10 +1,12 @@
 // merel-slk: writes a shader archive of GLSL variants.
 //
 //   merel-slk -o ARCHIVE (--variants FIRST LAST TEMPLATE | --entry ID TEMPLATE)...
+//   merel-slk -o FILE --source ID TEMPLATE
 //
 // --variants makes entries FIRST to LAST from one template, --entry one
 // entry; each entry's source is the template with its id defined as KEY,
-// so the template selects its features with one #if per key bit.
+// so the template selects its features with one #if per key bit. --source
+// writes that source alone, for a shader kept as a resource of its own.
 
 #include "tools/slk/SlkWriter.h"
 
@@ -20,7 +22,9 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: merel-slk -o ARCHIVE (--variants FIRST LAST TEMPLATE | --entry ID TEMPLATE)...\n", stderr);
+    std::fputs("usage: merel-slk -o ARCHIVE (--variants FIRST LAST TEMPLATE | --entry ID TEMPLATE)...\n"
+               "       merel-slk -o FILE --source ID TEMPLATE\n",
+               stderr);
     return 2;
 }
 
@@ -56,17 +60,24 @@ int main(int argc, char** argv)
 {
     std::string output;
     std::vector<slkpack::SSlkEntry> entries;
+    bool sourceOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-o" && i + 1 < argc) {
             output = argv[++i];
-        } else if (arg == "--variants" && i + 3 < argc) {
+        } else if (arg == "--variants" && i + 3 < argc && !sourceOnly) {
             const unsigned long first = std::strtoul(argv[i + 1], nullptr, 10);
             const unsigned long last = std::strtoul(argv[i + 2], nullptr, 10);
             if (last < first || !AddVariants(entries, first, last, argv[i + 3]))
                 return 1;
             i += 3;
-        } else if (arg == "--entry" && i + 2 < argc) {
+        } else if (arg == "--source" && i + 2 < argc && entries.empty()) {
+            const unsigned long id = std::strtoul(argv[i + 1], nullptr, 10);
+            if (!AddVariants(entries, id, id, argv[i + 2]))
+                return 1;
+            sourceOnly = true;
+            i += 2;
+        } else if (arg == "--entry" && i + 2 < argc && !sourceOnly) {
             const unsigned long id = std::strtoul(argv[i + 1], nullptr, 10);
             if (!AddVariants(entries, id, id, argv[i + 2]))
                 return 1;
@@ -77,7 +88,7 @@ int main(int argc, char** argv)
     }
     if (output.empty() || entries.empty())
         return Usage();
-    const std::vector<std::uint8_t> image = slkpack::BuildSlkImage(entries);
+    const std::vector<std::uint8_t> image = sourceOnly ? entries[0].data : slkpack::BuildSlkImage(entries);
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     if (!out) {

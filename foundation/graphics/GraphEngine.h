@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class ISurface;
+class IRenderParam;
+class IDrawParam;
 
 // The graph engine's interfaces: the one door to the GPU and the resources
 // it hands out. Every resource is also held by one of the engine's lists;
@@ -238,11 +240,18 @@ public:
     virtual bool SetDepthWrite(bool on) = 0;
     virtual bool SetColorWrite(bool on) = 0;
     virtual bool SetCullMode(int mode) = 0;
-    virtual bool SetupModelShader(const void* renderParams, const void* drawParams, IShaderParam* shaderParam) = 0;
-    virtual bool SetupShadeOffPass(int a1, int a2, int a3, int a4, int a5, int a6) = 0;
+    // The 3-D passes: shaders and constants are set up, the caller draws.
+    virtual bool SetupModelShader(IRenderParam* renderParams, IDrawParam* drawParams, IShaderParam* shaderParam) = 0;
+    // g and w pick the blur variant, taps its width (at most 32).
+    virtual bool SetupShadeOffPass(int g, int w, int taps, int horizontal, int width, int height) = 0;
+    // Mode, three floats passed as their bits, target width and height.
     virtual bool SetupDOFPass(int a1, int a2, int a3, int a4, int a5, int a6) = 0;
+    // Projection width and height, nine floats as their bits, target width
+    // and height.
     virtual bool SetupSSAOPass(const int* thirteenWords) = 0;
+    // The bicubic scaling of a picture of the source size to the back buffer.
     virtual bool SetupScreenFilter(int unused1, int unused2, int sourceWidth, int sourceHeight) = 0;
+    // Drops the current 3-D shaders; the next pass selects them again.
     virtual bool EndEffectPass() = 0;
     virtual int GetGpuMemorySize() = 0;
     virtual void SetMipLevelColoring(bool on) = 0;

@@ -42,6 +42,8 @@ public:
     std::uint8_t GetShadeOffW() override { return m_shadeOffW; }
     int GetShadeOffSize() override { return m_shadeOffSize; }
 
+    std::uint8_t GetAlphaTest() const { return m_alphaTest; }
+
     bool Equals(const CShaderParam& other) const;
     void CopyFrom(const CShaderParam& other) { *this = other; }
     void Reset() { *this = CShaderParam(); }

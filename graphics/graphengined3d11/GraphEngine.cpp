@@ -1,6 +1,8 @@
 #include "graphics/graphengined3d11/GraphEngine.h"
 
 #include "foundation/graphics/Surface.h"
+#include "foundation/graphics/SurfaceFactory.h"
+#include "graphics/surfacefactory/SurfaceFactory.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "platform/Window.h"
 
@@ -85,6 +87,7 @@ CGraphEngine::~CGraphEngine()
     m_textures.ReleaseAll();
     m_indexBuffers.ReleaseAll();
     m_vertexBuffers.ReleaseAll();
+    m_shaderManager.reset();
     ReleaseDevice();
     m_plugins.clear();
 }
@@ -102,6 +105,7 @@ void CGraphEngine::ReleaseDevice()
     m_blendStates.ReleaseAll();
     m_spriteShader.Release();
     m_transformedSpriteShader.Release();
+    m_shaderManager.reset();
     ClearCaches();
     m_device.ReleaseAll();
     m_depthTest = false;
@@ -153,6 +157,7 @@ bool CGraphEngine::ReleaseDeviceResources()
     ClearCaches();
     m_samplers.ReleaseAll();
     m_blendStates.ReleaseAll();
+    m_shaderManager.reset();
     m_transformedSpriteShader.ReleaseConstantBuffers();
     m_spriteShader.ReleaseConstantBuffers();
     for (CPixelShader* shader : m_pixelShaders.Objects())
@@ -470,11 +475,76 @@ bool CGraphEngine::SetCullMode(int mode)
     return m_device.SetCullMode(mode);
 }
 
-bool CGraphEngine::SetupModelShader(const void*, const void*, IShaderParam*)
+bool CGraphEngine::CreateShaderManager()
 {
-    // The 3-D shader manager comes with the 3-D engine; until then no model
-    // pass can be set up.
-    return CreateShaderManager();
+    if (m_shaderManager)
+        return true;
+    if (!m_device.HasDevice())
+        return false;
+    auto manager = std::make_unique<CShaderManager>(*this, m_resourceModule, m_debugMode);
+    if (!manager->Initialize())
+        return false;
+    m_shaderManager = std::move(manager);
+    return true;
+}
+
+bool CGraphEngine::SetupModelShader(IRenderParam* renderParams, IDrawParam* drawParams, IShaderParam* shaderParam)
+{
+    if (!renderParams || !drawParams || !shaderParam)
+        return false;
+    const bool specular = shaderParam->GetSpecularMode() != 0;
+    if (specular && !m_specularTable.GetTexture()) {
+        ISurfaceFactory* factory = GetSurfaceFactory();
+        if (!factory)
+            return false;
+        ISurface* table = factory->CreateColorOnly(256, 256, 32);
+        factory->Release();
+        if (!m_specularTable.Build(table, *this))
+            return false;
+    }
+    if (!CreateShaderManager())
+        return false;
+    if (!m_shaderManager->SetupModelPass(*renderParams, *drawParams, *shaderParam, (m_alphaTest & 0xFF) != 0,
+                                         m_alphaReference, m_specularTable.GetPower()))
+        return false;
+    if (specular && m_specularTable.GetTexture())
+        return m_specularTable.GetTexture()->Bind(7, 1, 0, true);
+    return true;
+}
+
+bool CGraphEngine::SetupShadeOffPass(int g, int w, int taps, int horizontal, int width, int height)
+{
+    return CreateShaderManager() &&
+           m_shaderManager->SetupShadeOffPass(g != 0, w != 0, taps, horizontal != 0, width, height);
+}
+
+bool CGraphEngine::SetupDOFPass(int a1, int a2, int a3, int a4, int a5, int a6)
+{
+    const int words[6] = {a1, a2, a3, a4, a5, a6};
+    return CreateShaderManager() && m_shaderManager->SetupDOFPass(words);
+}
+
+bool CGraphEngine::SetupSSAOPass(const int* thirteenWords)
+{
+    if (!thirteenWords || !CreateShaderManager())
+        return false;
+    int words[13];
+    std::copy_n(thirteenWords, 13, words);
+    return m_shaderManager->SetupSSAOPass(words);
+}
+
+bool CGraphEngine::SetupScreenFilter(int, int, int sourceWidth, int sourceHeight)
+{
+    return CreateShaderManager() && m_shaderManager->SetupBicubicPass(m_backBufferSize.cx, m_backBufferSize.cy,
+                                                                      sourceWidth, sourceHeight);
+}
+
+bool CGraphEngine::EndEffectPass()
+{
+    if (!CreateShaderManager())
+        return false;
+    m_shaderManager->EndEffectPass();
+    return true;
 }
 
 int CGraphEngine::GetGpuMemorySize()

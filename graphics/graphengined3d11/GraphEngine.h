@@ -10,6 +10,7 @@
 #include "graphics/graphengined3d11/Direct3DDevice.h"
 #include "graphics/graphengined3d11/Resources.h"
 #include "graphics/graphengined3d11/SamplerStateManager.h"
+#include "graphics/graphengined3d11/ShaderManager.h"
 #include "graphics/graphengined3d11/SpriteShader.h"
 
 #include <memory>
@@ -91,12 +92,12 @@ public:
     bool SetDepthWrite(bool on) override;
     bool SetColorWrite(bool on) override;
     bool SetCullMode(int mode) override;
-    bool SetupModelShader(const void* renderParams, const void* drawParams, IShaderParam* shaderParam) override;
-    bool SetupShadeOffPass(int, int, int, int, int, int) override { return CreateShaderManager(); }
-    bool SetupDOFPass(int, int, int, int, int, int) override { return CreateShaderManager(); }
-    bool SetupSSAOPass(const int*) override { return CreateShaderManager(); }
-    bool SetupScreenFilter(int, int, int, int) override { return CreateShaderManager(); }
-    bool EndEffectPass() override { return CreateShaderManager(); }
+    bool SetupModelShader(IRenderParam* renderParams, IDrawParam* drawParams, IShaderParam* shaderParam) override;
+    bool SetupShadeOffPass(int g, int w, int taps, int horizontal, int width, int height) override;
+    bool SetupDOFPass(int a1, int a2, int a3, int a4, int a5, int a6) override;
+    bool SetupSSAOPass(const int* thirteenWords) override;
+    bool SetupScreenFilter(int unused1, int unused2, int sourceWidth, int sourceHeight) override;
+    bool EndEffectPass() override;
     int GetGpuMemorySize() override;
     void SetMipLevelColoring(bool on) override;
     bool GetMipLevelColoring() override { return m_mipLevelColoring; }
@@ -107,6 +108,9 @@ public:
     CPixelShader* CreatePixelShader();
 
     CDirect3DDevice& Device() { return m_device; }
+    // Null until the first 3-D pass, and again after a device release.
+    CShaderManager* GetShaderManager() const { return m_shaderManager.get(); }
+    const graphengine::CSpecularTableTexture& SpecularTable() const { return m_specularTable; }
     SBoundObjects& Bound() { return m_bound; }
     CSamplerStateManager& Samplers() { return m_samplers; }
     IDXOption* GetSettings() const { return m_settings; }
@@ -123,8 +127,9 @@ private:
     ~CGraphEngine() override;
 
     void ClearCaches();
-    // The 3-D shader manager is not built yet: every 3-D pass answers false.
-    bool CreateShaderManager() { return false; }
+    // Makes the 3-D shader manager when there is none; false when it
+    // cannot be initialised.
+    bool CreateShaderManager();
 
     common::CSize m_viewSize;
     common::CSize m_backBufferSize;
@@ -142,6 +147,7 @@ private:
     graphengine::CTextureManager m_textureManager;
     graphengine::CSpecularTableTexture m_specularTable;
     SBoundObjects m_bound;
+    std::unique_ptr<CShaderManager> m_shaderManager;
     CSpriteShader m_spriteShader;
     CTransformedSpriteShader m_transformedSpriteShader;
     CBlendStateManager m_blendStates;

@@ -1,0 +1,258 @@
+// The 3-D passes' own shaders on the GL device (Mesa's llvmpipe where there
+// is no GPU): every built-in variant compiles, the bicubic screen filter
+// matches a CPU Catmull-Rom reference and the model pipeline places a
+// textured quad where its matrices say.
+
+#include "foundation/win32only/Resource.h"
+#include "graphics/graphengine/ShaderArchive.h"
+#include "graphics/sealengine/DrawParam.h"
+#include "graphics/sealengine/RenderParam.h"
+#include "graphics/sealengine/ShaderParam.h"
+#include "tests/graphics/EngineFixture.h"
+#include "tests/support/PngWriter.h"
+#include "tests/support/TestSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using testsupport::CTestSurface;
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 72;
+constexpr int kSourceWidth = 32;
+constexpr int kSourceHeight = 24;
+
+class ShaderPixelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(m_window.Get(), nullptr);
+        m_engine = new graphengined3d11::CGraphEngine({kWidth, kHeight}, {kWidth, kHeight}, m_window.Get(), nullptr,
+                                                      &m_settings, false, platform::CreateGlDevice());
+        if (!m_engine->CreateIfNeeded())
+            GTEST_SKIP() << "no OpenGL 4.5 context can be made on this machine";
+        m_target = m_engine->CreateRenderTexture();
+        ASSERT_TRUE(m_target->Create(kWidth, kHeight, 0, 1, 0, false));
+        // Smooth ramps with a hard-edged block, so that the filter's
+        // overshoot shows.
+        for (int y = 0; y < kSourceHeight; ++y)
+            for (int x = 0; x < kSourceWidth; ++x) {
+                std::uint8_t* p = m_picture.Pixel(x, y);
+                const bool block = x >= 10 && x < 20 && y >= 8 && y < 16;
+                p[0] = std::uint8_t(block ? 250 : x * 6);
+                p[1] = std::uint8_t(block ? 10 : y * 9);
+                p[2] = std::uint8_t((x * 13 + y * 7) & 0xFF);
+                p[3] = 255;
+            }
+        m_texture = m_engine->CreateTexture();
+        ASSERT_TRUE(m_texture->Create(&m_picture, false));
+    }
+    void TearDown() override
+    {
+        if (m_texture)
+            m_texture->Release();
+        if (m_target)
+            m_target->Release();
+        if (m_engine)
+            m_engine->Release();
+    }
+
+    void Begin()
+    {
+        ASSERT_TRUE(m_engine->SetBackBufferTarget());
+        ASSERT_TRUE(m_target->Begin());
+        ASSERT_TRUE(m_engine->Clear(0xFF000000));
+        ASSERT_TRUE(m_engine->SetCullMode(0));
+    }
+
+    void EndAndRead(const std::string& name, CTestSurface& frame)
+    {
+        EXPECT_TRUE(m_target->End());
+        EXPECT_TRUE(m_target->CopyToSurface(&frame));
+        testsupport::WritePng(testsupport::FrameFolder() + "/" + name + ".png", frame.Pixel(0, 0), kWidth, kHeight,
+                              frame.GetPitch());
+    }
+
+    graphtest::CTestWindow m_window{kWidth, kHeight};
+    graphtest::CSettings m_settings;
+    graphengined3d11::CGraphEngine* m_engine = nullptr;
+    IRenderTexture* m_target = nullptr;
+    ITexture* m_texture = nullptr;
+    CTestSurface m_picture{kSourceWidth, kSourceHeight};
+};
+
+TEST_F(ShaderPixelTest, EveryBuiltInVariantCompiles)
+{
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(LoadResourceBytes(nullptr, 133, "SLK", bytes));
+    graphengine::CShaderArchive archive;
+    ASSERT_TRUE(archive.OpenMemory(bytes));
+    std::vector<std::uint32_t> vertexKeys = {1};
+    std::vector<std::uint32_t> pixelKeys;
+    for (std::uint32_t texture : {0u, 16u})
+        for (std::uint32_t skinning : {0u, 0x4000u})
+            for (std::uint32_t instancing : {0u, 0x2000000u}) {
+                vertexKeys.push_back(3 + texture + skinning + instancing);
+                if (texture == 0)
+                    vertexKeys.push_back(2 + skinning + instancing);
+            }
+    for (std::uint32_t texture : {0u, 16u})
+        for (std::uint32_t alphaTest : {0u, 0x1000000u}) {
+            pixelKeys.push_back(7 + texture + alphaTest);
+            if (texture == 0)
+                pixelKeys.push_back(6 + alphaTest);
+        }
+    for (std::uint32_t filter = 2; filter <= 13; ++filter)
+        pixelKeys.push_back(filter * 16 + 5);
+    EXPECT_EQ(archive.GetEntryCount(), vertexKeys.size() + pixelKeys.size());
+    platform::IGpuDevice& gpu = m_engine->Device().Gpu();
+    for (std::uint32_t key : vertexKeys) {
+        std::vector<std::uint8_t> code;
+        ASSERT_TRUE(archive.Read(key, code)) << key;
+        const platform::GpuId shader = gpu.CreateVertexShader(code.data(), int(code.size()));
+        EXPECT_NE(shader, 0u) << "vertex " << key;
+        gpu.Destroy(shader);
+    }
+    for (std::uint32_t key : pixelKeys) {
+        std::vector<std::uint8_t> code;
+        ASSERT_TRUE(archive.Read(key, code)) << key;
+        const platform::GpuId shader = gpu.CreatePixelShader(code.data(), int(code.size()));
+        EXPECT_NE(shader, 0u) << "pixel " << key;
+        gpu.Destroy(shader);
+    }
+}
+
+// Catmull-Rom weights of the four taps around a fraction.
+void CatmullRom(double f, double (&w)[4])
+{
+    const double f2 = f * f;
+    const double f3 = f2 * f;
+    w[0] = 0.5 * (-f3 + 2 * f2 - f);
+    w[1] = 0.5 * (3 * f3 - 5 * f2 + 2);
+    w[2] = 0.5 * (-3 * f3 + 4 * f2 + f);
+    w[3] = 0.5 * (f3 - f2);
+}
+
+TEST_F(ShaderPixelTest, ScreenFilterScalesAsCatmullRom)
+{
+    Begin();
+    ASSERT_TRUE(m_engine->SetupScreenFilter(0, 0, kSourceWidth, kSourceHeight));
+    ASSERT_TRUE(m_texture->Bind(0, 1, 0, true));
+    struct SVertex {
+        float x, y, z, w;
+        std::uint32_t colour;
+        float u, v;
+    };
+    const float w = float(kWidth);
+    const float h = float(kHeight);
+    const SVertex quad[4] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                             {w, 0, 0, 1, 0xFFFFFFFF, 1, 0},
+                             {0, h, 0, 1, 0xFFFFFFFF, 0, 1},
+                             {w, h, 0, 1, 0xFFFFFFFF, 1, 1}};
+    const int codes[] = {0, 4, 6};
+    IVertexBuffer* vertices = m_engine->CreateVertexBuffer();
+    ASSERT_TRUE(vertices->CreateWithData(4, codes, 3, quad));
+    ASSERT_TRUE(vertices->Bind());
+    ASSERT_TRUE(vertices->DrawStrip());
+    vertices->Release();
+    ASSERT_TRUE(m_engine->EndEffectPass());
+    CTestSurface frame(kWidth, kHeight);
+    EndAndRead("bicubic-screen-filter", frame);
+
+    int bad = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const double px = (x + 0.5) / kWidth * kSourceWidth - 0.5;
+            const double py = (y + 0.5) / kHeight * kSourceHeight - 0.5;
+            const double bx = std::floor(px);
+            const double by = std::floor(py);
+            double wx[4];
+            double wy[4];
+            CatmullRom(px - bx, wx);
+            CatmullRom(py - by, wy);
+            for (int c = 0; c < 4; ++c) {
+                double sum = 0;
+                for (int j = 0; j < 4; ++j)
+                    for (int k = 0; k < 4; ++k) {
+                        const int tx = std::clamp(int(bx) - 1 + k, 0, kSourceWidth - 1);
+                        const int ty = std::clamp(int(by) - 1 + j, 0, kSourceHeight - 1);
+                        sum += wx[k] * wy[j] * m_picture.Pixel(tx, ty)[c];
+                    }
+                const int want = int(std::lround(std::clamp(sum, 0.0, 255.0)));
+                if (std::abs(frame.Pixel(x, y)[c] - want) > 2 && bad++ < 5)
+                    ADD_FAILURE() << "at " << x << "," << y << " channel " << c << ": " << int(frame.Pixel(x, y)[c])
+                                  << " against " << want;
+            }
+        }
+    EXPECT_EQ(bad, 0);
+}
+
+TEST_F(ShaderPixelTest, ModelPassPlacesTheTexturedQuadByItsMatrices)
+{
+    Begin();
+    sealengine::CRenderParam render;
+    sealengine::CDrawParam draw;
+    // Moved a quarter of the view to the right (clip space is 2 wide).
+    math3d::MatrixTranslation(draw.worldMatrix, {0.5f, 0.0f, 0.0f});
+    draw.texture = m_texture;
+    draw.lighting = false;
+    sealengine::CShaderParam switches;
+    ASSERT_TRUE(switches.Setup(draw, render, {2, 0}, true));
+    ASSERT_TRUE(m_engine->SetupModelShader(&render, &draw, &switches));
+    ASSERT_TRUE(m_texture->Bind(0, 0, 0, true));
+    struct SModelVertex {
+        float position[3];
+        float normal[3];
+        float tangent[3];
+        std::uint32_t colours[2];
+        float uv[6];
+        std::uint8_t indices[4];
+        float weights[4];
+    };
+    static_assert(sizeof(SModelVertex) == 88);
+    SModelVertex quad[4] = {};
+    const float corners[4][4] = {{-1, 1, 0, 0}, {0, 1, 1, 0}, {-1, -1, 0, 1}, {0, -1, 1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        quad[i].position[0] = corners[i][0];
+        quad[i].position[1] = corners[i][1];
+        quad[i].position[2] = 0.5f;
+        quad[i].colours[0] = quad[i].colours[1] = 0xFFFFFFFF;
+        quad[i].uv[0] = corners[i][2];
+        quad[i].uv[1] = corners[i][3];
+    }
+    const int codes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    IVertexBuffer* vertices = m_engine->CreateVertexBuffer();
+    ASSERT_TRUE(vertices->CreateWithData(4, codes, 10, quad));
+    ASSERT_TRUE(vertices->Bind());
+    ASSERT_TRUE(vertices->DrawStrip());
+    vertices->Release();
+    ASSERT_TRUE(m_engine->EndEffectPass());
+    CTestSurface frame(kWidth, kHeight);
+    EndAndRead("model-pass-quad", frame);
+
+    // The quad covers x 24 to 72 (half the width from a quarter in), the
+    // picture stretched over it with point sampling; pixels whose centre
+    // falls on a texel edge are left to the rasteriser.
+    int bad = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool inside = x >= 24 && x < 72;
+            const double fx = (x + 0.5 - 24) * kSourceWidth / 48.0;
+            const double fy = (y + 0.5) * kSourceHeight / double(kHeight);
+            if (inside && (std::abs(fx - std::round(fx)) < 0.02 || std::abs(fy - std::round(fy)) < 0.02))
+                continue;
+            const std::uint8_t* got = frame.Pixel(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const int want = inside ? m_picture.Pixel(int(fx), int(fy))[c] : 0;
+                if (std::abs(got[c] - want) > 1 && bad++ < 5)
+                    ADD_FAILURE() << "at " << x << "," << y << " channel " << c << ": " << int(got[c]) << " against "
+                                  << want;
+            }
+        }
+    EXPECT_EQ(bad, 0);
+}
+
+} // namespace
