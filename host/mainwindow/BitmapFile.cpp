@@ -1,5 +1,6 @@
 #include "host/mainwindow/BitmapFile.h"
 
+#include "foundation/filesystem/WholeFile.h"
 #include "foundation/graphics/Surface.h"
 
 #include <cstdint>
@@ -72,6 +73,12 @@ std::vector<std::uint8_t> EncodeBitmapFile(ISurface& surface)
         out += rowSize;
     }
     return file;
+}
+
+bool SaveBitmapFile(const char* path, ISurface& surface)
+{
+    const std::vector<std::uint8_t> file = EncodeBitmapFile(surface);
+    return path && !file.empty() && WriteWholeFile(path, file.data(), static_cast<int>(file.size()));
 }
 
 } // namespace mainwindow

@@ -15,4 +15,8 @@ namespace mainwindow {
 // a file cannot hold.
 std::vector<std::uint8_t> EncodeBitmapFile(ISurface& surface);
 
+// Writes that file at the engine path, whole or not at all: a failed write
+// leaves the file that was there.
+bool SaveBitmapFile(const char* path, ISurface& surface);
+
 } // namespace mainwindow

@@ -7,6 +7,7 @@
 #include "foundation/usernotice/UserNotice.h"
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
+#include "host/mainwindow/SceneCapture.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -58,7 +59,7 @@ bool IsInside(const common::CPoint& p, const common::CSize& size)
 
 } // namespace
 
-CMainView::CMainView() : m_captureScene([](ISurface*) { return false; }) {}
+CMainView::CMainView() : m_captureScene(CaptureScene) {}
 
 CMainView::CMainView(CGraphEngineFactory::Creator creator, SceneCapture capture)
     : m_factory(std::move(creator)), m_captureScene(std::move(capture))

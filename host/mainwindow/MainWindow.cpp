@@ -3,7 +3,6 @@
 #include "data/commonsystemdata/CommonSystemData.h"
 #include "data/msgskip/MsgSkip.h"
 #include "foundation/common/InterfaceIds.h"
-#include "foundation/filesystem/WholeFile.h"
 #include "foundation/graphics/Surface.h"
 #include "foundation/host/DebugServices.h"
 #include "foundation/host/GameServices.h"
@@ -960,9 +959,9 @@ bool CMainWindow::SaveScreenshot(const char* path, int x, int y, int width, int 
     ISurface* surface = m_view.Capture(x, y, width, height);
     if (!surface)
         return false;
-    const std::vector<std::uint8_t> file = EncodeBitmapFile(*surface);
+    const bool saved = SaveBitmapFile(path, *surface);
     surface->Release();
-    return !file.empty() && WriteWholeFile(path, file.data(), static_cast<int>(file.size()));
+    return saved;
 }
 
 void CMainWindow::OnActivate(WParam wParam, LParam lParam)

@@ -4,15 +4,16 @@
 ; runs in a global save file of the save folder, saves its whole state to a
 ; resume image in memory and comes back to it, measures characters of the
 ; system font and of its own font pack ("codeFont.fnl", made by the build
-; with merel-fontpack) through the text-surface manager, ends the game through
-; function 3 and lets the window's messages through until the window has
-; closed.
+; with merel-fontpack) through the text-surface manager, draws frames through
+; the system service and saves one of them as a BMP file in its save folder,
+; ends the game through function 3 and lets the window's messages through
+; until the window has closed.
 version 12
 gameversion 100
 main "main"
 
 functions {
-    "main" void () at main { int i, int sum, int width },
+    "main" void () at main { int i, int sum, int width, int frame },
     "message" void (int number, int count, string text) at message_body,
     "message::detail::GetMessageSpeedRate" float () at rate_body,
     "message::detail::GetReadMessageTextColor" void (ref int r, void, ref int g, void, ref int b, void) at color_body,
@@ -21,7 +22,7 @@ functions {
 objgroups { "progress" }
 globals { int runs second "runs" group 0, int count, int saved, int loaded }
 
-libraries { "system", "TextSurfaceManager" }
+libraries { "system", "TextSurfaceManager", "SystemService" }
 
 code {
 main:
@@ -106,6 +107,39 @@ resumed:
     S_MOD 4
     CALLHLL "system" "Error" string
     DeletePage
+
+    ; Frames: the system service draws each one (SystemService 6) while the
+    ; window's messages flow between them.
+    PUSHLOCALPAGE PUSH 3 PUSH 0 ASSIGN POP
+frame_loop:
+    PUSHLOCALPAGE PUSH 3 REF PUSH 90 LT
+    JUMP_IF_ZERO frames_done
+    CALLHLL "SystemService" "DrawFrame" void POP
+    CALLHLL "system" "Peek" void
+    PUSHLOCALPAGE PUSH 3 INC
+    JUMP frame_loop
+frames_done:
+    S_PUSH "drew %d frames"
+    PUSHLOCALPAGE PUSH 3 REF
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+
+    ; The whole view saved as "SampleFrame.bmp" in the save folder.
+    CALLHLL "system" "GetSaveFolderName" void S_PUSH "\\SampleFrame.bmp" S_ADD
+    PUSH 0 PUSH 0
+    CALLHLL "SystemService" "GetViewWidth" void
+    CALLHLL "SystemService" "GetViewHeight" void
+    CALLHLL "SystemService" "SaveScreenshot" void
+    JUMP_IF_ZERO not_saved
+    S_PUSH "a frame of %d x %d saved as SampleFrame.bmp in the save folder"
+    CALLHLL "SystemService" "GetViewWidth" void
+    S_MOD 2
+    CALLHLL "SystemService" "GetViewHeight" void
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+not_saved:
 
     ; The game ends; the window closes while the messages flow.
     PUSH 0

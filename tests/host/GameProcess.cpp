@@ -161,4 +161,11 @@ std::vector<std::string> LinesStartingWith(const std::string& output, const std:
     return lines;
 }
 
+std::string Notice(const std::string& text)
+{
+    // " 出力開始", " 出力終了"
+    return ".============== usernotice::Error \x8f\x6f\x97\xcd\x8a\x4a\x8e\x6e\n\n" + text +
+           "\n\n.============== usernotice::Error \x8f\x6f\x97\xcd\x8f\x49\x97\xb9\n";
+}
+
 } // namespace hosttest

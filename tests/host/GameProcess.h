@@ -53,4 +53,7 @@ private:
 // The lines of the output that start with the prefix, in order.
 std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix);
 
+// What the switch "C" prints for a notice: the text between its banners.
+std::string Notice(const std::string& text);
+
 } // namespace hosttest

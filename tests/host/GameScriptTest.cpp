@@ -22,13 +22,7 @@ std::string Program(std::string_view code)
     return testsupport::ScriptProgram(program);
 }
 
-// The notice banners of the switch "C" around one text.
-std::string Notice(const std::string& text)
-{
-    // " 出力開始", " 出力終了"
-    return ".============== usernotice::Error \x8f\x6f\x97\xcd\x8a\x4a\x8e\x6e\n\n" + text +
-           "\n\n.============== usernotice::Error \x8f\x6f\x97\xcd\x8f\x49\x97\xb9\n";
-}
+using hosttest::Notice;
 
 std::size_t CountLines(const std::string& text, const std::string& line)
 {
@@ -174,6 +168,12 @@ TEST(GameScript, TheSampleGameRuns)
               std::string::npos)
         << output;
     EXPECT_NE(output.find(Notice("the font pack's A at size 20 is 10 pixels wide")), std::string::npos) << output;
+    EXPECT_NE(output.find(Notice("drew 90 frames")), std::string::npos) << output;
+    EXPECT_NE(output.find("saved as SampleFrame.bmp in the save folder"), std::string::npos) << output;
+    bool frameSaved = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(game.Folder().HostPath("home")))
+        frameSaved |= entry.path().filename() == "SampleFrame.bmp";
+    EXPECT_TRUE(frameSaved);
 
     // The run counter was kept in the save folder.
     EXPECT_EQ(game.Run({"-C=1"}, environment), 0);

@@ -2,10 +2,14 @@
 
 #include "foundation/graphics/Surface.h"
 #include "graphics/surfacefactory/Surface.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -50,6 +54,26 @@ TEST(BitmapFile, RowsGoBottomUpAsBlueGreenRedPaddedToFourBytes)
         0xB0, 0xA0, 0x00, 0xB0, 0xA0, 0x01, 0xB0, 0xA0, 0x02, 0, 0, 0,
     };
     EXPECT_EQ(rows, expected);
+}
+
+TEST(BitmapFile, AFailedWriteKeepsTheOldFile)
+{
+    testsupport::CTempFolder temp;
+    temp.WriteHostFile("shot.bmp", "the old picture");
+    const std::string name = temp.EnginePath("shot.bmp");
+    ISurface* surface = surfacefactory::CreateSurface(64, 64, true, false);
+    ASSERT_NE(surface, nullptr);
+    // A file-size limit makes the disk look full part-way through.
+    EXPECT_EQ(testsupport::RunInChildProcess([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return mainwindow::SaveBitmapFile(name.c_str(), *surface) ? 1 : 0;
+    }), 0);
+    EXPECT_EQ(temp.ReadHostFile("shot.bmp"), "the old picture");
+    EXPECT_TRUE(mainwindow::SaveBitmapFile(name.c_str(), *surface));
+    EXPECT_EQ(temp.ReadHostFile("shot.bmp").size(), 54u + 64 * 64 * 3);
+    surface->Release();
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 #include "host/mainwindow/MainView.h"
 #include "platform/Window.h"
 #include "tests/support/FakeGpuDevice.h"
+#include "tests/support/PngWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -197,6 +199,73 @@ TEST_F(MainViewTest, ReleasedEngineGoesAndTheNextRequestMakesANewOne)
     ASSERT_NE(fresh, nullptr);
     fresh->Release();
     EXPECT_EQ(m_enginesMade, 2);
+}
+
+// The engine's participant that fills whatever it draws into with one colour.
+class CFillingPlugin final : public IGraphPlugin {
+public:
+    explicit CFillingPlugin(IGraphEngine& engine) : m_engine(engine) {}
+    bool Prepare() override { return true; }
+    bool Draw() override { return m_engine.Clear(0xFF20C040u); }
+    void ReleaseResources() override {}
+    bool WantsToDraw() override { return true; }
+
+private:
+    IGraphEngine& m_engine;
+};
+
+// On the GL device (Mesa's llvmpipe where there is no GPU): a 64 x 32 view
+// in a 96 x 96 client shows at 96 x 48 between black bars of 24 rows.
+TEST(MainViewPixels, LetterboxedFrameShowsThePictureBetweenBlackBars)
+{
+    platform::RegisterWindowClass("MerelViewPixels", platform::DefaultWindowProc);
+    platform::SWindowCreate create;
+    create.className = "MerelViewPixels";
+    create.width = 96;
+    create.height = 96;
+    create.openGl = true;
+    const platform::WindowHandle window = platform::CreateHostWindow(create);
+    ASSERT_NE(window, nullptr);
+    {
+        mainwindow::CMainView view(
+            [](const mainwindow::CGraphEngineFactory::SParams& p) -> IGraphEngine* {
+                return new graphengined3d11::CGraphEngine(p.viewSize, p.outputSize, p.window, p.instance, p.options,
+                                                          p.debugMode, platform::CreateGlDevice());
+            },
+            [](ISurface*) { return false; });
+        view.SetViewSize(64, 32);
+        view.SetOutputSize(96, 96);
+        auto* engine = static_cast<graphengined3d11::CGraphEngine*>(view.GetGraphEngine(window, nullptr, false));
+        ASSERT_NE(engine, nullptr);
+        if (!engine->CreateIfNeeded()) {
+            engine->Release();
+            platform::DestroyHostWindow(window);
+            GTEST_SKIP() << "no OpenGL 4.5 context can be made on this machine";
+        }
+        CFillingPlugin plugin(*engine);
+        engine->AddPlugin(&plugin);
+        ASSERT_TRUE(view.Draw(window, nullptr, 0, false));
+        EXPECT_TRUE(view.HasRenderTexture());
+
+        platform::IGpuDevice& gpu = engine->Device().Gpu();
+        std::vector<std::uint8_t> frame(96 * 96 * 4);
+        ASSERT_TRUE(gpu.ReadTexture(gpu.GetBackBuffer(), frame.data(), 96 * 4));
+        testsupport::WritePng(testsupport::FrameFolder() + "/main-view-letterbox.png", frame.data(), 96, 96, 96 * 4);
+        const auto at = [&frame](int x, int y) {
+            const std::uint8_t* p = &frame[(static_cast<std::size_t>(y) * 96 + x) * 4];
+            return std::vector<int>{p[0], p[1], p[2]};
+        };
+        for (int y : {0, 23, 72, 95})
+            for (int x : {0, 48, 95})
+                EXPECT_EQ(at(x, y), (std::vector<int>{0, 0, 0})) << x << ", " << y;
+        for (int y : {24, 48, 71})
+            for (int x : {0, 48, 95})
+                EXPECT_EQ(at(x, y), (std::vector<int>{0x20, 0xC0, 0x40})) << x << ", " << y;
+        engine->RemovePlugin(&plugin);
+        engine->Release();
+        view.ReleaseGraphEngine();
+    }
+    platform::DestroyHostWindow(window);
 }
 
 } // namespace
