@@ -49,6 +49,8 @@ bool CApegPlayer::Open(std::string_view path, int channel, int group)
 
 bool CApegPlayer::Play(int time)
 {
+    // A thread from an earlier Play may still run: it ends first.
+    StopDecodeThread();
     m_paused.store(false);
     if (!HasSound()) {
         if (!m_timer)
@@ -58,8 +60,6 @@ bool CApegPlayer::Play(int time)
         return false;
     }
     SetClock(time);
-    // A thread from an earlier Play may still run: it ends first.
-    StopDecodeThread();
     return m_thread.Start(&CApegPlayer::DecodeThread, this);
 }
 
