@@ -88,8 +88,9 @@ bool CEXLexer::Tokenize(const std::uint8_t* bytes, std::size_t size, std::vector
     m_lineCounted = bytes;
     m_line = 1;
     const std::size_t first = out.size();
-    // About one token in six bytes of typical text; a guess, never a limit.
-    out.reserve(first + size / 6);
+    // Typical text has about one token in three bytes; room reserved but
+    // never written costs nothing, while growing moves every token.
+    out.reserve(first + size / 2 + 16);
     while (true) {
         STextToken token = ReadToken();
         if (token.Is(kTokEndOfText))

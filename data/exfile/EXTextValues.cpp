@@ -65,8 +65,8 @@ bool CEXTextAnalyser::ReadDefaultValue(CFormatData& format, CTokenList& list, in
 bool CEXTextAnalyser::ReadValue(CTokenList& list, const char* otherPrimary, int forcedType, SValue& value)
 {
     const STextToken* token = list.Current();
-    if (token->text != token->source)
-        value.toolVariable = token->source;
+    if (token->text != token->Source())
+        value.toolVariable = token->Source();
     if (token->Is(kTokString)) {
         value.isString = true;
         value.text = token->text;

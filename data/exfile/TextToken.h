@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -47,20 +48,28 @@ enum EXTokenKind : int {
 
 struct STextToken {
     STextToken() = default;
-    STextToken(std::string word, int tokenKind, int tokenLine)
-        : text(word), source(std::move(word)), kind(tokenKind), line(tokenLine)
+    STextToken(std::string word, int tokenKind, int tokenLine) : text(std::move(word)), kind(tokenKind), line(tokenLine)
     {
     }
 
     // What the later stages read; constants rewrite it.
     std::string text;
-    // As written; every message names a token by it.
-    std::string source;
+    // As written, kept apart only once the text is rewritten: a text holds
+    // hundreds of thousands of tokens, and few are ever rewritten.
+    std::shared_ptr<const std::string> written;
     int kind = kTokError;
     // 1-based; 0 for tokens made up by the preprocessor.
     int line = 0;
 
     bool Is(int tokenKind) const { return kind == tokenKind; }
+    // The token as written; every message names a token by it.
+    const std::string& Source() const { return written ? *written : text; }
+    void Rewrite(std::string rewritten)
+    {
+        if (!written)
+            written = std::make_shared<const std::string>(std::move(text));
+        text = std::move(rewritten);
+    }
 };
 
 } // namespace exfile

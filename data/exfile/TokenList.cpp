@@ -114,18 +114,18 @@ bool CTokenList::ResolveToolConstants(IDebugFile* debugFile)
         const char* name = text.c_str();
         token.kind = kTokNumber;
         if (debugFile->HasIntConstant(name)) {
-            token.text = IntToString(debugFile->GetIntConstant(name));
+            token.Rewrite(IntToString(debugFile->GetIntConstant(name)));
         } else if (debugFile->HasFloatConstant(name)) {
-            token.text = FloatToString(debugFile->GetFloatConstant(name));
+            token.Rewrite(FloatToString(debugFile->GetFloatConstant(name)));
         } else if (debugFile->HasBoolConstant(name)) {
-            token.text.assign(1, debugFile->GetBoolConstant(name) ? '1' : '0');
+            token.Rewrite(std::string(1, debugFile->GetBoolConstant(name) ? '1' : '0'));
         } else if (debugFile->HasStringConstant(name)) {
             const char* value = debugFile->GetStringConstant(name);
-            token.text = value ? value : "";
+            token.Rewrite(value ? value : "");
             token.kind = kTokString;
         } else {
             m_log.AddError(kMsgMissingToolConstant, &token);
-            token.text.assign(1, '0');
+            token.Rewrite("0");
             ok = false;
         }
     }
