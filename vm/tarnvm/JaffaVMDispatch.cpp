@@ -87,6 +87,16 @@ DispatchTable Flatten(const void* const* handlers)
     return table;
 }
 
+// The instructions a PUSH hands its constant to directly.
+constexpr std::array<bool, kOpcodeLimit> MakeTakesConstant()
+{
+    std::array<bool, kOpcodeLimit> takes{};
+    for (int op : {PLUS, MINUS, MUL, LT, GT, LTE, GTE, NOTE, EQUALE})
+        takes[static_cast<std::size_t>(op)] = true;
+    return takes;
+}
+constexpr auto kTakesConstant = MakeTakesConstant();
+
 constexpr int kMaxInstructionBytes = kOpcodeBytes + kOperandBytes * kMaxOperands;
 // Room kept free above the stack top, so that an instruction that pushes
 // a few words checks for room once.
@@ -211,6 +221,8 @@ void CJaffaVM::Interpret(ELoop loop)
     int* sp;
     int* limit;
     unsigned opcode = 0;
+    // The result of the integer comparison just made.
+    std::int32_t compared = 0;
 
     // The variable-list page used last: simple instructions cannot free or
     // resize pages, so it stays valid until the next member call.
@@ -292,27 +304,13 @@ void CJaffaVM::Interpret(ELoop loop)
     sp[-2] = op(sp[-2], sp[-1]);                                                                                 \
     --sp;                                                                                                        \
     NEXT();
-// A comparison followed by a conditional jump: both at once, unless the
-// jump would leave the code (it then reports on its own).
+// A comparison followed by a conditional jump: both at once (compare_tail),
+// unless the jump would leave the code (it then reports on its own).
 #define INT_COMPARE(name, op)                                                                                    \
-    L_##name : {                                                                                                 \
-        NEED(2);                                                                                                 \
-        const std::int32_t result = op(sp[-2], sp[-1]);                                                         \
-        --sp;                                                                                                    \
-        if (!kSingle && codeEnd - ip >= kOpcodeBytes + kOperandBytes) {                                          \
-            const unsigned follower = ReadOpcode(ip);                                                            \
-            const std::int32_t target = ReadWord(ip + kOpcodeBytes);                                             \
-            if ((follower == JUMP_IF_ZERO || follower == JUMP_IF_NONZERO) &&                                     \
-                static_cast<std::uint32_t>(target) < codeSize) {                                                 \
-                --sp;                                                                                            \
-                ip = (result == 0) == (follower == JUMP_IF_ZERO) ? codeStart + target                            \
-                                                                 : ip + kOpcodeBytes + kOperandBytes;            \
-                NEXT();                                                                                          \
-            }                                                                                                    \
-        }                                                                                                        \
-        sp[-1] = result;                                                                                         \
-        NEXT();                                                                                                  \
-    }
+    L_##name : NEED(2);                                                                                          \
+    compared = op(sp[-2], sp[-1]);                                                                               \
+    --sp;                                                                                                        \
+    goto compare_tail;
 #define FLOAT_BINARY(name, op)                                                                                   \
     L_##name : NEED(2);                                                                                          \
     sp[-2] = ops::FromFloat(op(ops::AsFloat(sp[-2]), ops::AsFloat(sp[-1])));                                     \
@@ -390,10 +388,32 @@ void CJaffaVM::Interpret(ELoop loop)
     MEREL_DISPATCH();
 
     // Stack and constants.
-L_PUSH:
+L_PUSH: {
     ROOM();
-    *sp++ = OPERAND();
+    const std::int32_t value = OPERAND();
+    // A constant taken at once by the arithmetic or comparison after it,
+    // as the right operand: one dispatch instead of two. With nothing below
+    // it the next instruction reports on its own.
+    if (!kSingle && sp != base && codeEnd - ip >= kOpcodeBytes) {
+        const unsigned follower = ReadOpcode(ip);
+        if (follower < kOpcodeLimit && kTakesConstant[follower]) {
+            ip += kOpcodeBytes;
+            switch (follower) {
+            case PLUS: sp[-1] = ops::Plus(sp[-1], value); NEXT();
+            case MINUS: sp[-1] = ops::Minus(sp[-1], value); NEXT();
+            case MUL: sp[-1] = ops::Mul(sp[-1], value); NEXT();
+            case LT: compared = ops::Lt(sp[-1], value); goto compare_tail;
+            case GT: compared = ops::Gt(sp[-1], value); goto compare_tail;
+            case LTE: compared = ops::Lte(sp[-1], value); goto compare_tail;
+            case GTE: compared = ops::Gte(sp[-1], value); goto compare_tail;
+            case NOTE: compared = ops::NotEqual(sp[-1], value); goto compare_tail;
+            default: compared = ops::Equal(sp[-1], value); goto compare_tail;
+            }
+        }
+    }
+    *sp++ = value;
     NEXT();
+}
 L_F_PUSH:
     ROOM();
     *sp++ = OPERAND();
@@ -694,6 +714,23 @@ L_DG_MINUSA:
     CALL(ExecDgCombine(opcode));
 L_UNKNOWN:
     CALL(ExecUnknown(static_cast<int>(opcode)));
+
+    // The end of every integer comparison: the result replaces the two
+    // operands, or decides the conditional jump that follows.
+compare_tail:
+    if (!kSingle && codeEnd - ip >= kOpcodeBytes + kOperandBytes) {
+        const unsigned follower = ReadOpcode(ip);
+        const std::int32_t target = ReadWord(ip + kOpcodeBytes);
+        if ((follower == JUMP_IF_ZERO || follower == JUMP_IF_NONZERO) &&
+            static_cast<std::uint32_t>(target) < codeSize) {
+            --sp;
+            ip = (compared == 0) == (follower == JUMP_IF_ZERO) ? codeStart + target
+                                                               : ip + kOpcodeBytes + kOperandBytes;
+            NEXT();
+        }
+    }
+    sp[-1] = compared;
+    NEXT();
 
     // Slow paths shared by the handlers.
 near_end: {
