@@ -194,7 +194,8 @@ bool CEXTextAnalyser::ParseRows(CTokenList& list, CDefineDataTable& table)
 bool CEXTextAnalyser::ParseRow(CTokenList& list, CDefineDataTable& table, bool& tableDone)
 {
     const CFormatDataList& formats = table.GetFormats();
-    table.AddRow();
+    // A row takes a cell per column: one block, made once.
+    table.AddRow().Reserve(static_cast<std::size_t>(std::max(formats.Size(), 0)));
     const STextToken* token = list.Current();
     for (int column = 0;; ++column) {
         if (token->Is(kTokCloseBrace)) {

@@ -111,6 +111,7 @@ bool CJaffaVM::LoadProgram()
         return false;
     gameVersion->Set(m_program.GameVersion());
     m_profiler.Prepare(m_program);
+    BindFloatCalls();
 
     const auto code = m_program.Code();
     m_codeStart = code.empty() ? nullptr : code.data();
@@ -120,6 +121,23 @@ bool CJaffaVM::LoadProgram()
     m_ip = m_codeStart;
     m_nested = true;
     return true;
+}
+
+void CJaffaVM::BindFloatCalls()
+{
+    const std::vector<SLibrary>& libraries = m_program.Libraries();
+    m_floatCalls.assign(libraries.size(), {});
+    for (std::size_t library = 1; library < libraries.size(); ++library) {
+        if (libraries[library].entry != MathDispatch)
+            continue;
+        const std::vector<SLibraryFunction>& functions = libraries[library].functions;
+        std::vector<MathFloatFunction>& calls = m_floatCalls[library];
+        calls.assign(functions.size(), nullptr);
+        for (std::size_t function = 0; function < functions.size(); ++function) {
+            if (functions[function].argumentTypes == std::vector<std::int32_t>{typecode::Float})
+                calls[function] = GetMathFloatFunction(static_cast<unsigned>(function));
+        }
+    }
 }
 
 bool CJaffaVM::SetUpGlobalPage()

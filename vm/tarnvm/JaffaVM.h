@@ -6,6 +6,7 @@
 #include "vm/tarnvm/CallProfiler.h"
 #include "vm/tarnvm/IntStack.h"
 #include "vm/tarnvm/JaffaVMDebug.h"
+#include "vm/tarnvm/MathLibrary.h"
 #include "vm/tarnvm/MemoryFileCompress.h"
 #include "vm/tarnvm/PageMachine.h"
 #include "vm/tarnvm/PageTable.h"
@@ -372,6 +373,11 @@ private:
     std::size_t m_hllDepth = 0;
     // The argument words of the script function native code runs.
     std::vector<std::int32_t> m_subroutineWords;
+    // By library and function: the one-float "Math" functions a call runs
+    // in place on the stack's top word, bound once when the program loads.
+    // Library 0 has none: its first functions are the machine's own.
+    std::vector<std::vector<MathFloatFunction>> m_floatCalls;
+    void BindFloatCalls();
 
     CCallProfiler m_profiler;
 

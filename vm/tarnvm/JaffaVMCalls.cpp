@@ -5,6 +5,7 @@
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/Instructions.h"
+#include "vm/tarnvm/JaffaVMPlainCalls.h"
 #include "vm/tarnvm/VMMessages.h"
 
 #include <algorithm>
@@ -39,6 +40,10 @@ bool HasArgumentRecords(const SFunction* function)
 
 bool CJaffaVM::StartFunctionCall(const SFunction& function, const std::int32_t* words, std::int32_t parentPage)
 {
+    if (EnterPlainCall(function, -1, words, GetCodeOffset())) {
+        m_ip = m_codeStart + function.address;
+        return true;
+    }
     const std::int32_t page = m_pages.NewFuncPage(&function);
     CFuncPage* local = m_pages.GetFuncPage(page);
     if (!local)
@@ -60,6 +65,10 @@ bool CJaffaVM::StartFunctionCall(const SFunction& function, const std::int32_t* 
 bool CJaffaVM::StartMethodCall(const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
                                std::int32_t parentPage)
 {
+    if (thisPage != -1 && EnterPlainCall(function, thisPage, words, GetCodeOffset())) {
+        m_ip = m_codeStart + function.address;
+        return true;
+    }
     const std::int32_t page = m_pages.NewFuncPage(&function);
     CFuncPage* local = m_pages.GetFuncPage(page);
     if (!local)

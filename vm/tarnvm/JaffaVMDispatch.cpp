@@ -1,6 +1,7 @@
 #include "vm/tarnvm/JaffaVM.h"
 
 #include "vm/tarnvm/Instructions.h"
+#include "vm/tarnvm/JaffaVMPlainCalls.h"
 #include "vm/tarnvm/Operators.h"
 
 #include <array>
@@ -123,83 +124,6 @@ inline const char* NameOf(unsigned opcode)
 }
 
 } // namespace
-
-// Defined here, next to their only caller, so that they inline into it.
-inline CFuncPage* CJaffaVM::EnterPlainCall(const SFunction& function, std::int32_t thisPage,
-                                           const std::int32_t* words, std::int32_t returnAddress)
-{
-    const std::size_t slots = function.variables.size();
-    const auto count = static_cast<unsigned>(function.argumentCount);
-    if (!function.plainVariables || function.hasParentPage || m_profiler.IsOn() || m_localStack.IsFull() ||
-        count > slots || slots > UINT32_MAX)
-        return nullptr;
-    CStructPage* object = nullptr;
-    if (thisPage != -1 && (m_structStack.IsFull() || !(object = m_pages.GetStructPage(thisPage))))
-        return nullptr;
-    std::int32_t page = -1;
-    CFuncPage* local = m_pages.NewPlainFuncPage(&function, static_cast<unsigned>(slots), words, count, page);
-    if (!local)
-        return nullptr;
-    m_localStack.Push(page);
-    m_localPage = local;
-    if (object) {
-        local->SetThisPage(thisPage);
-        m_structStack.Push(thisPage);
-        m_structPage = object;
-        m_pages.AddRef(thisPage);
-    }
-    m_kindStack.Push(object ? framekind::Method : framekind::Function);
-    m_returnStack.Push(returnAddress);
-    return local;
-}
-
-inline std::int32_t CJaffaVM::LeavePlainCall(bool& nestedRunEnded)
-{
-    if (m_kindStack.IsEmpty() || m_localStack.Count() < 2 || m_returnStack.IsEmpty() || m_profiler.IsOn())
-        return -1;
-    const std::int32_t kind = m_kindStack.Top();
-    if (kind != framekind::Function && kind != framekind::Native && kind != framekind::Method)
-        return -1;
-    const std::int32_t address = m_returnStack.Top();
-    if (static_cast<std::uint32_t>(address) >= static_cast<std::uint32_t>(m_codeEnd - m_codeStart))
-        return -1;
-    // A method's object is let go of first; only a release that cannot
-    // run its destructor is made here.
-    std::int32_t object = -1;
-    CStructPage* outerObject = nullptr;
-    if (kind == framekind::Method) {
-        const int objects = m_structStack.Count();
-        if (objects == 0)
-            return -1;
-        object = m_structStack.Top();
-        const CPage* held = m_pages.GetPage(object);
-        if (!held || held->GetRefCount() < 2)
-            return -1;
-        if (objects > 1 && !(outerObject = m_pages.GetStructPage(m_structStack.At(objects - 2))))
-            return -1;
-    }
-    const std::int32_t page = m_localStack.Top();
-    CFuncPage* local = m_pages.GetFuncPage(page);
-    if (!local || local->GetParentPage() != -1 || !local->GetFunction() || !local->GetFunction()->plainVariables)
-        return -1;
-    const std::int32_t callerPage = m_localStack.At(m_localStack.Count() - 2);
-    CFuncPage* caller = callerPage == -1 ? nullptr : m_pages.GetFuncPage(callerPage);
-    if ((callerPage != -1 && !caller) || !m_pages.ReleasePlainLocal(page, *local))
-        return -1;
-    if (object != -1) {
-        m_pages.Release(object);
-        m_structStack.Pop();
-        m_structPage = outerObject;
-    }
-    m_kindStack.Pop();
-    m_localStack.Pop();
-    m_returnStack.Pop();
-    m_localPage = caller;
-    nestedRunEnded = kind == framekind::Native;
-    if (nestedRunEnded)
-        m_nested = false;
-    return address;
-}
 
 template <bool kSingle>
 void CJaffaVM::Interpret(ELoop loop)
@@ -675,7 +599,22 @@ L_CALLMETHOD: {
     HEAVY(FUNC_MARK, ExecMark(opcode))
     HEAVY(FUNC_END_MARK, ExecMark(opcode))
     HEAVY(CODE_END_MARK, ExecMark(opcode))
-    HEAVY(CALLHLL, ExecCallHll(loop))
+L_CALLHLL: {
+    // A one-float "Math" function runs on the top word in place; every
+    // other library call, and any call while a profile runs, goes through
+    // the library's entry.
+    const auto library = static_cast<std::uint32_t>(ReadWord(ip));
+    const auto function = static_cast<std::uint32_t>(ReadWord(ip + kOperandBytes));
+    if (!kSingle && library < m_floatCalls.size() && function < m_floatCalls[library].size() && sp != base &&
+        !m_profiler.IsOn()) {
+        if (const MathFloatFunction compute = m_floatCalls[library][function]) {
+            sp[-1] = ops::FromFloat(compute(ops::AsFloat(sp[-1])));
+            ip += 3 * kOperandBytes;
+            NEXT();
+        }
+    }
+    CALL(ExecCallHll(loop));
+}
     HEAVY(PUSHPARENTPAGE, ExecPushParentPage())
     HEAVY(SR_ASSIGN, ExecStructAssign())
     HEAVY(A_ASSIGN, ExecArrayAssign())

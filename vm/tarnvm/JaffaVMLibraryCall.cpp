@@ -124,8 +124,12 @@ bool CJaffaVM::ExecCallHll(ELoop loop)
     // Every argument the declaration names must be on the stack; a damaged
     // script is stopped here rather than handing the library made-up ones.
     unsigned words = 0;
-    for (const std::int32_t type : declared->argumentTypes)
-        words += StackWords(ArgumentType(type, typeParameter));
+    bool scalars = true;
+    for (const std::int32_t declaredType : declared->argumentTypes) {
+        const std::int32_t type = ArgumentType(declaredType, typeParameter);
+        scalars = scalars && hlltype::IsScalar(type);
+        words += StackWords(type);
+    }
     if (m_stack.Count() < words)
         return ReportUnderflow("CALLHLL");
 
@@ -134,8 +138,22 @@ bool CJaffaVM::ExecCallHll(ELoop loop)
     std::vector<CHLLArg>& arguments = *m_hllArguments[m_hllDepth++];
     const CArgumentRelease release(arguments, m_hllDepth);
     arguments.resize(declared->argumentTypes.size());
-    for (std::size_t i = arguments.size(); i-- > 0;)
-        arguments[i].PopFromStack(ArgumentType(declared->argumentTypes[i], typeParameter), m_stack);
+    if (scalars) {
+        // One word each and no page held: read in place, as PopFromStack
+        // would take them.
+        const std::int32_t* first = m_stack.Data() + (m_stack.Count() - words);
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            CHLLArg& argument = arguments[i];
+            argument.type = ArgumentType(declared->argumentTypes[i], typeParameter);
+            argument.value = first[i];
+            argument.page = 0;
+            argument.slot = 0;
+        }
+        m_stack.Resize(m_stack.Count() - words);
+    } else {
+        for (std::size_t i = arguments.size(); i-- > 0;)
+            arguments[i].PopFromStack(ArgumentType(declared->argumentTypes[i], typeParameter), m_stack);
+    }
 
     const SLibrary& target = m_program.Libraries()[static_cast<std::size_t>(library)];
     if (m_profiler.IsOn())

@@ -7,6 +7,7 @@
 #include "vm/tarnvm/Operators.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace tarnvm {
 
@@ -87,39 +88,46 @@ std::uint32_t NextMT()
     return generator ? generator->Next() : 0;
 }
 
+constexpr MathFloatFunction kFloatFunctions[] = {
+    [](float x) { return std::cos(x * kRadiansPerDegree); },
+    [](float x) { return std::sin(x * kRadiansPerDegree); },
+    [](float x) { return std::tan(x * kRadiansPerDegree); },
+    [](float x) { return std::asin(x); },
+    [](float x) { return std::acos(x); },
+    [](float x) { return std::atan(x); },
+    nullptr,
+    nullptr,
+    [](float x) { return std::fabs(x); },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    [](float x) { return std::sqrt(x); },
+    [](float x) { return std::log(x); },
+    [](float x) { return std::log10(x); },
+};
+
 } // namespace
+
+MathFloatFunction GetMathFloatFunction(unsigned function)
+{
+    return function < std::size(kFloatFunctions) ? kFloatFunctions[function] : nullptr;
+}
 
 CHLLValue* MathDispatch(CHLLValue* result, unsigned function, std::vector<CHLLArg>* arguments)
 {
     const CArgs a(arguments);
+    if (const MathFloatFunction compute = GetMathFloatFunction(function)) {
+        result->SetFloat(compute(a.Float(0)));
+        return result;
+    }
     switch (function) {
-    case 0:
-        result->SetFloat(std::cos(a.Float(0) * kRadiansPerDegree));
-        break;
-    case 1:
-        result->SetFloat(std::sin(a.Float(0) * kRadiansPerDegree));
-        break;
-    case 2:
-        result->SetFloat(std::tan(a.Float(0) * kRadiansPerDegree));
-        break;
-    case 3:
-        result->SetFloat(std::asin(a.Float(0)));
-        break;
-    case 4:
-        result->SetFloat(std::acos(a.Float(0)));
-        break;
-    case 5:
-        result->SetFloat(std::atan(a.Float(0)));
-        break;
     case 6:
         result->SetFloat(static_cast<float>(
             std::atan2(static_cast<long double>(a.Float(0)), static_cast<long double>(a.Float(1)))));
         break;
     case 7:
         result->SetInt(AbsInt(a.Int(0)));
-        break;
-    case 8:
-        result->SetFloat(std::fabs(a.Float(0)));
         break;
     case 9:
         result->SetInt(ops::FloatToInt(std::ceil(a.Float(0))));
@@ -132,15 +140,6 @@ CHLLValue* MathDispatch(CHLLValue* result, unsigned function, std::vector<CHLLAr
         break;
     case 12:
         result->SetFloat(std::pow(a.Float(0), a.Float(1)));
-        break;
-    case 13:
-        result->SetFloat(std::sqrt(a.Float(0)));
-        break;
-    case 14:
-        result->SetFloat(std::log(a.Float(0)));
-        break;
-    case 15:
-        result->SetFloat(std::log10(a.Float(0)));
         break;
     case 16:
         if (math::CGFSRRand* generator = math::GetGlobalGFSRRand())

@@ -5,9 +5,12 @@
 #include "vm/hllbinder/HLLBinder.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
+#include "vm/tarnvm/MathLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -261,6 +264,70 @@ TEST_F(JaffaVMLibraryCall, TwentySixArgumentsReachASharedObjectAndTwentySevenAre
     EXPECT_FALSE(refused.Initialize());
     ASSERT_FALSE(refused.Boxes().empty());
     EXPECT_EQ(refused.Boxes()[0], "HLL [MerelHllFixture] Function [Mixed26] Over NumofParameter [27]\n");
+}
+
+} // namespace
+
+namespace {
+
+// The one-float functions of "Math" run in place on the stack's top word;
+// they must give the entry function's bits exactly, NaN and out-of-range
+// inputs included, and the same when a profile sends them through the
+// entry. A declaration of another argument type takes the entry's
+// conversion instead.
+TEST(JaffaVMMathCall, InPlaceCallsGiveTheEntrysBits)
+{
+    struct SCase {
+        const char* name;
+        unsigned function;
+        float input;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const SCase cases[] = {
+        {"Cos", 0, 60.0f},   {"Sin", 1, 30.0f},  {"Tan", 2, 45.0f},   {"Asin", 3, 0.5f},   {"Acos", 4, 2.0f},
+        {"Atan", 5, -1.0f},  {"AbsF", 8, -2.5f}, {"Sqrt", 13, 2.0f},  {"Sqrt", 13, -1.0f}, {"Log", 14, 0.0f},
+        {"Log10", 15, 1e3f}, {"Sin", 1, nan},
+    };
+    std::string code = "main:\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        code += "PUSHGLOBALPAGE PUSH " + std::to_string(i) + " " + vmtest::FloatPush(cases[i].input) +
+                " CALLHLL \"Math\" \"" + cases[i].name + "\" void F_ASSIGN POP\n";
+    }
+    code += "CALLHLL \"system\" \"Peek\" void\n";
+    std::string globals = "globals {";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        globals += " float r" + std::to_string(i) + ",";
+    globals += " }";
+    SProgram program;
+    program.code = code;
+    program.tables = globals;
+    program.libraries = R"("system", "Math")";
+    for (const bool profiled : {false, true}) {
+        SCOPED_TRACE(profiled ? "profiled" : "in place");
+        CMachine machine(Program(program));
+        ASSERT_TRUE(machine.Initialize());
+        if (profiled)
+            machine.VM().GetProfiler().StartProfile(false);
+        machine.VM().RunUntilMessagePump();
+        EXPECT_TRUE(machine.Reports().empty());
+        EXPECT_EQ(machine.VM().GetOperandStack().Count(), 0u);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            std::vector<CHLLArg> arguments{CHLLArg{typecode::Float, vmtest::Bits(cases[i].input), 0, 0}};
+            CHLLValue expected;
+            MathDispatch(&expected, cases[i].function, &arguments);
+            EXPECT_EQ(vmtest::Bits(machine.GlobalFloat(static_cast<int>(i))), expected.value) << cases[i].name;
+        }
+    }
+
+    // Cos declared with an int argument: the entry turns 90 into 90.0.
+    SProgram declaredInt;
+    declaredInt.code = R"(main: PUSHGLOBALPAGE PUSH 0 PUSH 90 CALLHLL "Math" "Cos" void F_ASSIGN POP
+                          CALLHLL "system" "Peek" void)";
+    declaredInt.tables = "globals { float r }";
+    declaredInt.libraries = R"("system", "Math" { float Cos(int degrees) })";
+    CMachine machine(Program(declaredInt));
+    machine.RunToPump();
+    EXPECT_NEAR(machine.GlobalFloat(0), 0.0f, 1e-6f);
 }
 
 } // namespace
