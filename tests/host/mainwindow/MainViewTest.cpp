@@ -261,6 +261,14 @@ TEST(MainViewPixels, LetterboxedFrameShowsThePictureBetweenBlackBars)
         for (int y : {24, 48, 71})
             for (int x : {0, 48, 95})
                 EXPECT_EQ(at(x, y), (std::vector<int>{0x20, 0xC0, 0x40})) << x << ", " << y;
+
+        // Present mode 1 smooths the scaled picture through the screen filter
+        // where the engine has one; a flat picture stays flat inside.
+        ASSERT_TRUE(view.Draw(window, nullptr, 1, false));
+        ASSERT_TRUE(gpu.ReadTexture(gpu.GetBackBuffer(), frame.data(), 96 * 4));
+        testsupport::WritePng(testsupport::FrameFolder() + "/main-view-filtered.png", frame.data(), 96, 96, 96 * 4);
+        EXPECT_EQ(at(48, 10), (std::vector<int>{0, 0, 0}));
+        EXPECT_EQ(at(48, 48), (std::vector<int>{0x20, 0xC0, 0x40}));
         engine->RemovePlugin(&plugin);
         engine->Release();
         view.ReleaseGraphEngine();
