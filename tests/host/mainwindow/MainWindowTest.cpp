@@ -664,3 +664,33 @@ TEST_F(MainWindow, GoingToTheBackgroundInFullScreenGivesTheModeBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindow, TheGraphEngineIsMadeOnceAndCountedForEveryRequest)
+{
+    auto* engine = static_cast<IGraphEngine*>(window->QueryInterface(IID_IGraphEngine));
+    if (!engine || !engine->CreateIfNeeded()) {
+        if (engine)
+            engine->Release();
+        GTEST_SKIP() << "no OpenGL 4.5 context can be made on this machine";
+    }
+    auto* again = static_cast<IGraphEngine*>(window->QueryInterface(IID_IGraphEngine));
+    EXPECT_EQ(again, engine);
+    EXPECT_EQ(engine->GetViewWidth(), window->GetViewWidth());
+    EXPECT_EQ(engine->GetBackBufferWidth(), Client().cx);
+    again->Release();
+    engine->Release();
+
+    // Vertical sync through the window setting reaches the view's options.
+    auto* options = static_cast<IDXOption*>(window->QueryInterface(IID_IDXOption));
+    ASSERT_NE(options, nullptr);
+    auto* setting = static_cast<IWindowSetting*>(window->QueryInterface(IID_IWindowSetting));
+    EXPECT_TRUE(setting->Set(2, 1));
+    EXPECT_EQ(options->GetOption(1), 1);
+    EXPECT_TRUE(window->DrawFrame());
+    window->ReleaseGraphEngine();
+    EXPECT_TRUE(window->DrawFrame());
+}
+
+} // namespace
