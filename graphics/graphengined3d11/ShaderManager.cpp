@@ -348,16 +348,12 @@ bool CShaderManager::SetupModelPass(IRenderParam& render, IDrawParam& draw, ISha
         FillShadowTransform(render, draw, transform);
         if (!m_buffers[5].Update(transform.data(), m_engine))
             return false;
-        if (params.GetVertexOperation()) {
-            auto bones = std::make_unique<TConstants<6>>();
-            if (!FillBoneRows(draw, *bones) || !m_buffers[6].Update(bones->data(), m_engine))
-                return false;
-        }
-        if (draw.GetInstanceCount() >= 1) {
-            auto instances = std::make_unique<TConstants<7>>();
-            if (!FillShadowInstances(render, draw, *instances) || !m_buffers[7].Update(instances->data(), m_engine))
-                return false;
-        }
+        if (params.GetVertexOperation() &&
+            (!FillBoneRows(draw, m_large->bones) || !m_buffers[6].Update(m_large->bones.data(), m_engine)))
+            return false;
+        if (draw.GetInstanceCount() >= 1 && (!FillShadowInstances(render, draw, m_large->shadowInstances) ||
+                                              !m_buffers[7].Update(m_large->shadowInstances.data(), m_engine)))
+            return false;
         if (alphaTest) {
             TConstants<8> reference;
             FillAlphaReference(alphaReference, reference);
@@ -373,16 +369,12 @@ bool CShaderManager::SetupModelPass(IRenderParam& render, IDrawParam& draw, ISha
     if (!m_buffers[0].Update(scene.data(), m_engine) || !FillDrawConstants(render, draw, params, drawValues) ||
         !m_buffers[1].Update(drawValues.data(), m_engine))
         return false;
-    if (params.GetVertexOperation()) {
-        auto bones = std::make_unique<TConstants<2>>();
-        if (!FillBoneRows(draw, *bones) || !m_buffers[2].Update(bones->data(), m_engine))
-            return false;
-    }
-    if (draw.GetInstanceCount() >= 1) {
-        auto instances = std::make_unique<TConstants<3>>();
-        if (!FillInstanceBlocks(render, draw, params, *instances) || !m_buffers[3].Update(instances->data(), m_engine))
-            return false;
-    }
+    if (params.GetVertexOperation() &&
+        (!FillBoneRows(draw, m_large->bones) || !m_buffers[2].Update(m_large->bones.data(), m_engine)))
+        return false;
+    if (draw.GetInstanceCount() >= 1 && (!FillInstanceBlocks(render, draw, params, m_large->instances) ||
+                                          !m_buffers[3].Update(m_large->instances.data(), m_engine)))
+        return false;
     TConstants<4> pixel;
     FillPixelConstants(render, draw, alphaReference, specularPower, pixel);
     if (!m_buffers[4].Update(pixel.data(), m_engine))

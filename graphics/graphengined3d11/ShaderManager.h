@@ -3,6 +3,7 @@
 #include "graphics/graphengine/ShaderArchive.h"
 #include "graphics/graphengine/ShaderParam.h"
 #include "graphics/graphengined3d11/ConstantBuffer.h"
+#include "graphics/graphengined3d11/ShaderConstants.h"
 
 #include <array>
 #include <cstdint>
@@ -81,6 +82,14 @@ private:
     std::map<std::uint32_t, CVertexShader*> m_vertexCache;
     std::map<std::uint32_t, CPixelShader*> m_pixelCache;
     std::array<CConstantBuffer, 11> m_buffers;
+    // The large buffers' contents are built here, made once, so that a
+    // draw allocates nothing.
+    struct SLargeConstants {
+        TConstants<2> bones; // also buffer 6
+        TConstants<3> instances;
+        TConstants<7> shadowInstances;
+    };
+    std::unique_ptr<SLargeConstants> m_large = std::make_unique<SLargeConstants>();
 };
 
 } // namespace graphengined3d11
