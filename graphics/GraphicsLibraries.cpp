@@ -6,7 +6,8 @@ namespace graphics {
 
 bool RegisterHLLLibraries()
 {
-    return hllbinder::RegisterHLLLibrary("TextSurfaceManager", textsurface::TextSurfaceManagerDispatch);
+    return hllbinder::RegisterHLLLibrary("TextSurfaceManager", textsurface::TextSurfaceManagerDispatch) &&
+           hllbinder::RegisterHLLLibrary("RiriduriSpriteEngine", ririduri::RiriduriSpriteEngineDispatch);
 }
 
 } // namespace graphics

@@ -16,11 +16,16 @@ tarnvm::CHLLValue* TextSurfaceManagerDispatch(tarnvm::CHLLValue* result, unsigne
                                               std::vector<tarnvm::CHLLArg>* arguments);
 }
 
+namespace ririduri {
+tarnvm::CHLLValue* RiriduriSpriteEngineDispatch(tarnvm::CHLLValue* result, unsigned function,
+                                                std::vector<tarnvm::CHLLArg>* arguments);
+}
+
 namespace graphics {
 
-// Makes the binder serve "TextSurfaceManager". The host calls it once at
-// component creation, before the machine loads its script. False when the
-// binder refused a name.
+// Makes the binder serve "TextSurfaceManager" and "RiriduriSpriteEngine".
+// The host calls it once at component creation, before the machine loads
+// its script. False when the binder refused a name.
 bool RegisterHLLLibraries();
 
 } // namespace graphics

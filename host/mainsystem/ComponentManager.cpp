@@ -14,6 +14,7 @@
 #include "foundation/math/RandomGenerators.h"
 #include "graphics/GraphicsLibraries.h"
 #include "graphics/graph/GraphImplement.h"
+#include "graphics/ririduri/SpriteEngine.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
 #include "graphics/textsurface/TextSurfaceManager.h"
 #include "host/httpdownloader/HTTPDownloader.h"
@@ -51,8 +52,9 @@ const SCreator kCreators[] = {
     {"pass register", CreatePassRegister},
     {"VS file store", CreateVSFile},
     {"input engine", ibis::CreateInputEngine},
-    // CG manager, sprite engine, sound engine, 3-D engine,
-    // parts engine, ADV log list
+    // CG manager
+    {"sprite engine", CreateSpriteEngine},
+    // sound engine, 3-D engine, parts engine, ADV log list
     {"common system data", CreateCommonSystemData},
     // log viewer
     {"HTTP downloader", httpdownloader::CreateHTTPDownloader},
@@ -96,6 +98,7 @@ void CComponentManager::DestroyAll()
     // Waits for a running download to stop.
     httpdownloader::DestroyHTTPDownloader();
     DestroyCommonSystemData();
+    DestroySpriteEngine();
     ibis::DestroyInputEngine();
     DestroyVSFile();
     DestroyPassRegister();

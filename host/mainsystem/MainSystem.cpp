@@ -18,6 +18,7 @@
 #include "foundation/thread/ProcessExit.h"
 #include "foundation/thread/TimerResolution.h"
 #include "foundation/usernotice/UserNotice.h"
+#include "graphics/ririduri/SpriteEngine.h"
 #include "graphics/textsurface/TextSurfaceManager.h"
 #include "host/mainsystem/CmdLineCutter.h"
 #include "host/ibis/IbisInputEngine.h"
@@ -66,6 +67,10 @@ constexpr const char* kMsgSkipFailed =
 // "テキストサーフェイスの初期化に失敗しました。"
 constexpr const char* kTextSurfacesFailed =
     "\x83\x65\x83\x4c\x83\x58\x83\x67\x83\x54\x81\x5b\x83\x74\x83\x46\x83\x43\x83\x58\x82\xcc\x8f\x89\x8a\xfa\x89"
+    "\xbb\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";
+// "スプライトエンジンの初期化に失敗しました。"
+constexpr const char* kSpriteEngineFailed =
+    "\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x83\x47\x83\x93\x83\x57\x83\x93\x82\xcc\x8f\x89\x8a\xfa\x89"
     "\xbb\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";
 // "Ｅ＿セーブファイル名＿接頭語"
 constexpr const char* kSaveFilePrefixName =
@@ -379,7 +384,8 @@ bool CMainSystem::AnalyseExternalDefinitions()
     // exist.
     if (!StartTextSurfaceManager())
         return usernotice::Error(kTextSurfacesFailed);
-    // The sprite engine starts here once it exists.
+    if (!StartSpriteEngine())
+        return usernotice::Error(kSpriteEngineFailed);
     auto* gameMsg = m_vm ? static_cast<IVMGameMsg*>(m_vm->QueryInterface(IID_IVMGameMsg)) : nullptr;
     if (!gameMsg)
         return false;

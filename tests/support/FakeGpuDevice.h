@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -30,6 +31,8 @@ public:
         std::map<platform::GpuId, std::string> shaders;
         std::vector<std::string> creations; // "kind:id" in creation order
         std::vector<platform::GpuId> destroyed;
+        // Every Draw as (vertex count, first vertex), in order.
+        std::vector<std::pair<int, int>> draws;
         platform::GpuId boundBlend = 0;
         platform::GpuId boundRasterizer = 0;
         bool failDevice = false;
@@ -85,7 +88,11 @@ public:
     void SetIndexBuffer(platform::GpuId, bool) override { Call("SetIndexBuffer"); }
     void SetConstantBuffer(platform::EGpuStage, int, platform::GpuId) override { Call("SetConstantBuffer"); }
     void SetTopology(platform::EGpuTopology) override { Call("SetTopology"); }
-    void Draw(int, int) override { Call("Draw"); }
+    void Draw(int vertexCount, int firstVertex) override
+    {
+        Call("Draw");
+        m_record.draws.emplace_back(vertexCount, firstVertex);
+    }
     void DrawIndexed(int, int, int) override { Call("DrawIndexed"); }
     void DrawIndexedInstanced(int, int, int) override { Call("DrawIndexedInstanced"); }
     void ClearState() override { Call("ClearState"); }

@@ -2,6 +2,7 @@
 
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/debuglog/DebugLog.h"
+#include "foundation/graphics/GraphEngine.h"
 
 #include <algorithm>
 #include <mutex>
@@ -69,8 +70,8 @@ public:
     const char* GetLoadDLL(int) override { return nullptr; }
     const char* GetSaveFolder() override { return m_owner.saveFolder.c_str(); }
     bool UseJoypad() override { return m_owner.useJoypad; }
-    int GetViewWidth() override { return 1920; }
-    int GetViewHeight() override { return 1080; }
+    int GetViewWidth() override { return m_owner.viewWidth; }
+    int GetViewHeight() override { return m_owner.viewHeight; }
     int GetSubViewWidth() override { return 1280; }
     int GetSubViewHeight() override { return 720; }
 
@@ -168,7 +169,7 @@ public:
     bool PumpMessages() override { return false; }
     platform::WindowHandle GetWindowHandle() override { return m_owner.mainWindowHandle; }
     bool ResetWindowPlacement() override { return true; }
-    bool IsActive() override { return true; }
+    bool IsActive() override { return m_owner.windowActive; }
     int GetBaseWidth() override { return 1920; }
     int GetBaseHeight() override { return 1080; }
     int GetViewWidth() override { return m_owner.viewWidth; }
@@ -185,7 +186,16 @@ public:
     bool LeaveFullScreen() override { return true; }
     void SetViewFollowsWindow(bool) override {}
     bool GetViewFollowsWindow() override { return false; }
-    void* QueryInterface(const GUID&) override { return nullptr; }
+    void* QueryInterface(const GUID& iid) override
+    {
+        if (IsSameGUID(iid, IID_IGraphEngine) && m_owner.graphEngine) {
+            m_owner.graphEngine->AddRef();
+            return m_owner.graphEngine;
+        }
+        if (IsSameGUID(iid, IID_IDXOption))
+            return m_owner.dxOption;
+        return nullptr;
+    }
     bool DeleteWindowSetting() override { return false; }
     bool DrawFrame() override { return ++m_owner.framesDrawn, true; }
     bool SaveScreenshot(const char*, int, int, int, int) override { return false; }
@@ -262,6 +272,9 @@ void* CFakeMainSystem::QueryInterface(const GUID& iid)
             return service;
     }
     CServices& s = *m_services;
+    // The real main system asks its window first.
+    if (void* found = s.mainWindow.QueryInterface(iid))
+        return found;
     if (is(IID_IWinMsg))
         return static_cast<IWinMsg*>(&s.winMsg);
     if (is(IID_IShutdown))
@@ -302,6 +315,15 @@ std::string Call(const char* name, int channel, const char* text = nullptr)
 }
 
 } // namespace
+
+std::vector<std::string> CFakeOutputLog::Notices() const
+{
+    // Each box is an opening banner, its text and a closing banner.
+    std::vector<std::string> notices;
+    for (std::size_t i = 1; i + 1 < texts.size(); i += 3)
+        notices.push_back(texts[i]);
+    return notices;
+}
 
 int CFakeOutputLog::AddChannel(const char* name)
 {

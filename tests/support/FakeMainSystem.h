@@ -6,6 +6,9 @@
 #include "foundation/host/MainSystem.h"
 #include "foundation/host/WindowServices.h"
 
+class IDXOption;
+class IGraphEngine;
+
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -34,6 +37,9 @@ public:
 
     std::vector<std::string> texts;
     std::vector<std::string> calls;
+
+    // The texts of the boxes no-boxes mode wrote, without their banners.
+    std::vector<std::string> Notices() const;
     bool succeeds = true;
 
     // The texts of the notices shown in no-boxes mode, each written between
@@ -85,6 +91,12 @@ public:
     int viewHeight = 1080;
     platform::WindowHandle ideWindowHandle = nullptr;
     std::vector<GUID> hidden;             // identifiers answered with null
+    // What the main window answers besides the above: its active state,
+    // and through its own lookup the graph engine (a reference added for
+    // every request) and the view settings, when set.
+    bool windowActive = true;
+    IGraphEngine* graphEngine = nullptr;
+    IDXOption* dxOption = nullptr;
     // Further services, answered as they stand (no reference is added),
     // before the fake's own ones: a test may replace the main window.
     std::vector<std::pair<GUID, void*>> provided;

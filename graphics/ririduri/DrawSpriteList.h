@@ -1,0 +1,59 @@
+#pragma once
+
+#include "foundation/common/ValueRecords.h"
+#include "foundation/graphics/GraphEngine.h"
+#include "graphics/ririduri/Sprite.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace ririduri {
+
+// The sprites of one frame in drawing order (never sorted), one reference
+// each, with the vertex buffers they are written into: five buffers used in
+// turn, so the buffer written in a frame is not one of the four before.
+class CDrawSpriteList {
+public:
+    static constexpr int kPoolSize = 5;
+
+    CDrawSpriteList() = default;
+    virtual ~CDrawSpriteList();
+    CDrawSpriteList(const CDrawSpriteList&) = delete;
+    CDrawSpriteList& operator=(const CDrawSpriteList&) = delete;
+
+    // Adds a reference.
+    void Append(CSprite* sprite);
+    // Releases every sprite.
+    void Clear();
+    // This list becomes copies of the other's sprites (their own textures,
+    // made at the next prepare).
+    void CopyFrom(const CDrawSpriteList& other);
+    void ReleaseDrawPlugins();
+    void ReleaseVertexBuffers();
+
+    // Textures for changed sprites (and their masks), then the vertices of
+    // every textured sprite into the next pooled buffer.
+    bool Prepare(const common::CRect& view, IGraphEngine* engine);
+    // One draw per run of neighbouring sprites of equal state; draw
+    // plug-ins in between draw themselves.
+    bool Draw(IGraphEngine* engine);
+
+    std::size_t GetCount() const { return m_sprites.size(); }
+    CSprite* GetSprite(std::size_t index) const { return m_sprites[index]; }
+    IVertexBuffer* GetCurrentBuffer() const { return m_current; }
+    const common::CRect& GetView() const { return m_view; }
+
+private:
+    bool NextVertexBuffer(IGraphEngine* engine);
+    bool ReserveVertices();
+    bool FillVertices();
+    bool FlushBatch(IGraphEngine* engine, CSprite* head, int firstVertex, int count);
+
+    std::vector<IVertexBuffer*> m_pool;
+    // The pool's buffer of this frame; the pool holds it.
+    IVertexBuffer* m_current = nullptr;
+    common::CRect m_view;
+    std::vector<CSprite*> m_sprites;
+};
+
+} // namespace ririduri

@@ -1,0 +1,290 @@
+#include "graphics/ririduri/Sprite.h"
+
+#include "foundation/formatter/FormatString.h"
+#include "foundation/usernotice/UserNotice.h"
+
+#include <atomic>
+
+namespace ririduri {
+
+namespace {
+
+// "テクスチャを作成しません。正しいデータを使用してください。【Ｚ値：%d】"
+constexpr const char* kNoTextureFormat =
+    "\x83\x65\x83\x4e\x83\x58\x83\x60\x83\x83\x82\xf0\x8d\xec\x90\xac\x82\xb5\x82\xdc\x82\xb9\x82\xf1\x81\x42\x90\xb3"
+    "\x82\xb5\x82\xa2\x83\x66\x81\x5b\x83\x5e\x82\xf0\x8e\x67\x97\x70\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2"
+    "\x81\x42\x81\x79\x82\x79\x92\x6c\x81\x46%d\x81\x7a";
+// "テクスチャが存在しませんでした。"
+constexpr const char* kNoSurface =
+    "\x83\x65\x83\x4e\x83\x58\x83\x60\x83\x83\x82\xaa\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5"
+    "\x82\xbd\x81\x42";
+// "テクスチャの幅または高さが2048pxを超えています。"
+constexpr const char* kTooLarge =
+    "\x83\x65\x83\x4e\x83\x58\x83\x60\x83\x83\x82\xcc\x95\x9d\x82\xdc\x82\xbd\x82\xcd\x8d\x82\x82\xb3\x82\xaa"
+    "2048px\x82\xf0\x92\xb4\x82\xa6\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42";
+// "テクスチャの作成に失敗しました"
+constexpr const char* kTextureFailed =
+    "\x83\x65\x83\x4e\x83\x58\x83\x60\x83\x83\x82\xcc\x8d\xec\x90\xac\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5"
+    "\x82\xbd";
+// "スプライトレンダラのシェーダ設定に失敗しました"
+constexpr const char* kSetupFailed =
+    "\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x83\x8c\x83\x93\x83\x5f\x83\x89\x82\xcc\x83\x56\x83\x46\x81\x5b\x83\x5f"
+    "\x90\xdd\x92\xe8\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
+// "Direct3Dプラグインのビルドに失敗しました"
+constexpr const char* kPluginBuildFailed =
+    "Direct3D\x83\x76\x83\x89\x83\x4f\x83\x43\x83\x93\x82\xcc\x83\x72\x83\x8b\x83\x68\x82\xc9\x8e\xb8\x94\x73\x82\xb5"
+    "\x82\xdc\x82\xb5\x82\xbd";
+
+constexpr int kMaxTextureSide = 2048;
+constexpr int kPointFilter = 0;
+constexpr int kLinearFilter = 1;
+
+// The large-texture message is shown once in the life of the process.
+std::atomic<bool> s_largeTextureReported{false};
+
+template <class T>
+void Hold(T*& field, T* value)
+{
+    if (value)
+        value->AddRef();
+    if (field)
+        field->Release();
+    field = value;
+}
+
+std::uint32_t PackColour(int a, int r, int g, int b)
+{
+    return (std::uint32_t(a & 0xFF) << 24) | (std::uint32_t(r & 0xFF) << 16) | (std::uint32_t(g & 0xFF) << 8) |
+           std::uint32_t(b & 0xFF);
+}
+
+} // namespace
+
+bool CheckTextureSurface(ISurface* surface)
+{
+    if (!surface) {
+        usernotice::ShowMessage(kNoSurface);
+        return false;
+    }
+    if ((surface->GetWidth() > kMaxTextureSide || surface->GetHeight() > kMaxTextureSide) &&
+        !s_largeTextureReported.exchange(true))
+        usernotice::ShowMessage(kTooLarge);
+    return true;
+}
+
+bool WasLargeTextureReported()
+{
+    return s_largeTextureReported.load();
+}
+
+CSprite::CSprite(const CSprite& other)
+    : common::SuicideRefCounter<common::detail::EmptyClass>(), z(other.z), alpha(other.alpha),
+      blendType(other.blendType), shown(other.shown), clip(other.clip), clipRect(other.clipRect),
+      viewSize(other.viewSize), filter(other.filter), tile(other.tile), yuv(other.yuv),
+      textureOption(other.textureOption)
+{
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = other.corners[i];
+        projected[i] = other.projected[i];
+        texCoords[i] = other.texCoords[i];
+        colour[i] = other.colour[i];
+        addColour[i] = other.addColour[i];
+    }
+    scale[0] = other.scale[0];
+    scale[1] = other.scale[1];
+    Hold(m_mask, other.m_mask);
+    Hold(m_surface, other.m_surface);
+    Hold(m_drawPlugin, other.m_drawPlugin);
+}
+
+CSprite::~CSprite()
+{
+    Hold<IDrawD3DPlugin>(m_drawPlugin, nullptr);
+    Hold<ISurface>(m_surface, nullptr);
+    Hold<CSprite>(m_mask, nullptr);
+    DropTexture();
+}
+
+void CSprite::DropTexture()
+{
+    Hold<ISurface>(m_textureSurface, nullptr);
+    Hold<CTexture>(m_texture, nullptr);
+}
+
+void CSprite::SetSurface(ISurface* surface)
+{
+    // Given its own surface again, the sprite must make its texture again
+    // rather than take the unchanged surface for a failed attempt.
+    if (surface && surface == m_textureSurface)
+        Hold<ISurface>(m_textureSurface, nullptr);
+    Hold(m_surface, surface);
+    Hold<CTexture>(m_texture, nullptr);
+}
+
+void CSprite::SetMask(CSprite* mask)
+{
+    Hold(m_mask, mask);
+}
+
+void CSprite::SetDrawPlugin(IDrawD3DPlugin* plugin)
+{
+    Hold(m_drawPlugin, plugin);
+}
+
+void CSprite::ReleaseDrawPlugin()
+{
+    Hold<IDrawD3DPlugin>(m_drawPlugin, nullptr);
+}
+
+void CSprite::ReleaseTexture()
+{
+    DropTexture();
+    textureSuspended = 1;
+}
+
+void CSprite::ProjectCorners()
+{
+    const float halfWidth = float(viewSize.cx) * 0.5f;
+    const float halfHeight = float(viewSize.cy) * 0.5f;
+    for (int i = 0; i < 4; ++i) {
+        const SCorner& c = corners[i];
+        const float w = c.w != 0.0f ? c.w : 1.0f;
+        projected[i] = {c.x / w * halfWidth, c.y / w * -halfHeight, c.z / w, c.w};
+    }
+}
+
+bool CSprite::BuildDrawPlugin()
+{
+    if (!m_drawPlugin || m_drawPlugin->Build())
+        return true;
+    return usernotice::Error(kPluginBuildFailed);
+}
+
+bool CSprite::PrepareTexture(IGraphEngine* engine)
+{
+    if (!engine)
+        return false;
+    if (textureSuspended)
+        return true;
+    if (m_surface && (m_surface->GetWidth() <= 0 || m_surface->GetHeight() <= 0))
+        return true;
+    // Nothing changed since the last attempt, successful or not.
+    if (m_textureSurface == m_surface && (!m_texture || m_texture->GetOption() == textureOption))
+        return true;
+    Hold(m_textureSurface, m_surface);
+    Hold<CTexture>(m_texture, nullptr);
+    if (!CheckTextureSurface(m_surface)) {
+        usernotice::ShowMessage(FormatString(kNoTextureFormat, z));
+        return true;
+    }
+    ITexture* texture = engine->GetCachedTexture(m_surface, textureOption != 0);
+    if (!texture)
+        return usernotice::Error(kTextureFailed);
+    m_texture = new CTexture(texture, m_surface, textureOption);
+    texture->Release();
+    return true;
+}
+
+void CSprite::WriteVertices(SSpriteVertex* out, int& index, const common::CRect& view)
+{
+    m_firstVertex = 0;
+    if (!m_texture || !m_texture->GetTexture())
+        return;
+    ITexture* texture = m_texture->GetTexture();
+    const float textureWidth = float(texture->GetWidth() > 0 ? texture->GetWidth() : 1);
+    const float textureHeight = float(texture->GetHeight() > 0 ? texture->GetHeight() : 1);
+    const float halfViewWidth = float(view.size.cx > 0 ? view.size.cx : 1) * 0.5f;
+    const float halfViewHeight = float(view.size.cy > 0 ? view.size.cy : 1) * 0.5f;
+    const float halfWidth = float(viewSize.cx) * 0.5f;
+    const float halfHeight = float(viewSize.cy) * 0.5f;
+    const float ox = float(view.pos.x);
+    const float oy = float(view.pos.y);
+    SSpriteVertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        const SCorner& c = corners[i];
+        float u = texCoords[i].u / textureWidth;
+        float v = texCoords[i].v / textureHeight;
+        if (tile == 1) {
+            u *= scale[0];
+            v *= scale[1];
+        }
+        vertices[i] = {(c.x * halfWidth + ox * c.w) / halfViewWidth - c.w,
+                       (c.y * -halfHeight + oy * c.w) / -halfViewHeight + c.w,
+                       c.z,
+                       u,
+                       v,
+                       c.w,
+                       0.0f};
+    }
+    SSpriteVertex* p = out + index;
+    p[0] = vertices[0];
+    p[1] = vertices[1];
+    p[2] = vertices[2];
+    p[3] = vertices[2];
+    p[4] = vertices[1];
+    p[5] = vertices[3];
+    m_firstVertex = index;
+    index += 6;
+}
+
+bool CSprite::SameBatch(const CSprite& head) const
+{
+    if (!m_texture || !head.m_texture)
+        return false;
+    if (m_texture->GetTexture() != head.m_texture->GetTexture() ||
+        m_texture->GetOption() != head.m_texture->GetOption())
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (colour[i] != head.colour[i] || addColour[i] != head.addColour[i])
+            return false;
+    }
+    return filter == head.filter && tile == head.tile && blendType == head.blendType && alpha == head.alpha &&
+           m_mask == head.m_mask && yuv == head.yuv && clip == head.clip && clipRect == head.clipRect;
+}
+
+bool CSprite::SetupMask(const common::CPoint& offset, SMaskValues& values) const
+{
+    values = {};
+    if (!m_mask || !m_mask->m_texture)
+        return false;
+    ITexture* texture = m_mask->m_texture->GetTexture();
+    if (!texture || !texture->Bind(1, kPointFilter, m_mask->m_texture->GetOption(), true))
+        return false;
+    ISurface* surface = m_mask->m_texture->GetSurface();
+    const float surfaceWidth = surface ? float(surface->GetWidth()) : 0.0f;
+    const float surfaceHeight = surface ? float(surface->GetHeight()) : 0.0f;
+    values.left = float(offset.x) + m_mask->projected[0].x;
+    values.top = float(offset.y) + m_mask->projected[0].y;
+    values.right = values.left + surfaceWidth * m_mask->scale[0];
+    values.bottom = values.top + surfaceHeight * m_mask->scale[1];
+    values.width = float(texture->GetWidth());
+    values.height = float(texture->GetHeight());
+    values.ratio = values.height > 0.0f ? surfaceHeight / values.height : 0.0f;
+    values.width *= m_mask->scale[0];
+    values.height *= m_mask->scale[1];
+    return true;
+}
+
+bool CSprite::SetupBatch(IGraphEngine* engine, const common::CRect& view)
+{
+    if (!m_surface || !engine || !m_texture || !m_texture->GetTexture())
+        return false;
+    const bool clamp = tile == 0;
+    if (!m_texture->GetTexture()->Bind(0, filter == 1 ? kLinearFilter : kPointFilter, m_texture->GetOption(), clamp))
+        return false;
+    SMaskValues mask;
+    const bool hasMask = SetupMask(view.pos, mask);
+    const std::uint32_t mul = PackColour(alpha, colour[0], colour[1], colour[2]);
+    const std::uint32_t add = PackColour(addColour[3], addColour[0], addColour[1], addColour[2]);
+    const float clipLeft = float(clipRect.pos.x);
+    const float clipTop = float(clipRect.pos.y);
+    if (!engine->SetupSpriteDraw(1, true, blendType, m_surface->HasAlpha(), mul, add, yuv != 0, hasMask, mask.left,
+                                 mask.top, mask.right, mask.bottom, mask.width, mask.height,
+                                 static_cast<int>(mask.ratio), clip != 0, clipLeft, clipTop,
+                                 clipLeft + float(clipRect.size.cx), clipTop + float(clipRect.size.cy), view.size.cx,
+                                 view.size.cy))
+        return usernotice::Error(kSetupFailed);
+    return true;
+}
+
+} // namespace ririduri

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "foundation/common/RefCounter.h"
+#include "foundation/common/ValueRecords.h"
+#include "foundation/graphics/DrawD3DPlugin.h"
+#include "foundation/graphics/GraphEngine.h"
+#include "foundation/graphics/Surface.h"
+#include "graphics/ririduri/Texture.h"
+
+#include <cstdint>
+
+namespace ririduri {
+
+struct SCorner {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 1.0f;
+};
+
+struct STexCoord {
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+// One sprite vertex as the sprite pipeline reads it: clip position x, y and
+// z, texture coordinates, and the w the position is divided by (with a
+// zero beside it).
+struct SSpriteVertex {
+    float x, y, z;
+    float u, v;
+    float w, zero;
+};
+static_assert(sizeof(SSpriteVertex) == 28);
+
+// The values of a sprite's alpha clipper handed to the sprite draw.
+struct SMaskValues {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    float width = 0, height = 0;
+    float ratio = 0;
+};
+
+// One drawable quadrilateral. The parts engine makes sprites, writes their
+// public fields and appends them to the current draw list in drawing
+// order; the draw list makes the texture and writes the vertices. Counted
+// (atomically), made with one reference.
+class CSprite final : public common::SuicideRefCounter<common::detail::EmptyClass> {
+public:
+    CSprite() = default;
+    // A copy for the saved list: the drawing state with its own references
+    // to the mask, the surface and the draw plug-in, but no texture yet.
+    CSprite(const CSprite& other);
+    CSprite& operator=(const CSprite&) = delete;
+
+    // Holds the new surface and drops the texture; the texture surface stays
+    // so that an unchanged surface is found again.
+    void SetSurface(ISurface* surface);
+    void SetMask(CSprite* mask);
+    void SetDrawPlugin(IDrawD3DPlugin* plugin);
+    // Drops the texture and its surface and suspends texture making until
+    // the parts engine clears textureSuspended.
+    void ReleaseTexture();
+    void ReleaseDrawPlugin();
+
+    // Corners divided by w (1 where w is 0) and scaled to pixels of the view
+    // size, measured from its top left.
+    void ProjectCorners();
+    // True without a draw plug-in or when it built; otherwise tells the
+    // user.
+    bool BuildDrawPlugin();
+
+    // Makes the texture when the surface or the option changed. False only
+    // when the graph engine cannot make a texture (after telling the user)
+    // or is missing.
+    bool PrepareTexture(IGraphEngine* engine);
+    // Six vertices for corners 1, 2, 3, 3, 2, 4 at out[index]; without a
+    // texture nothing is written and index stays.
+    void WriteVertices(SSpriteVertex* out, int& index, const common::CRect& view);
+    // Whether this sprite draws with the same state as the batch head.
+    bool SameBatch(const CSprite& head) const;
+    // Binds the texture (and the mask's) and sets up the sprite draw.
+    bool SetupBatch(IGraphEngine* engine, const common::CRect& view);
+
+    CSprite* GetMask() const { return m_mask; }
+    ISurface* GetSurface() const { return m_surface; }
+    IDrawD3DPlugin* GetDrawPlugin() const { return m_drawPlugin; }
+    CTexture* GetTexture() const { return m_texture; }
+    ISurface* GetTextureSurface() const { return m_textureSurface; }
+    int GetFirstVertex() const { return m_firstVertex; }
+
+    // Shown in the message of a sprite that cannot have a texture.
+    int z = 0;
+    // The low byte is the multiplied colour's alpha.
+    int alpha = 255;
+    int blendType = 0;
+    std::uint8_t shown = 1;
+    std::uint8_t clip = 0;
+    common::CRect clipRect;
+    SCorner corners[4];
+    SCorner projected[4];
+    common::CSize viewSize;
+    // In pixels of the surface.
+    STexCoord texCoords[4];
+    // Red, green, blue multipliers and a fourth word that is compared but
+    // not drawn.
+    int colour[4] = {255, 255, 255, 255};
+    // Red, green, blue added to the texel, and an alpha word.
+    int addColour[4] = {0, 0, 0, 0};
+    // Texture-coordinate multipliers while tiling; the mask's size factors.
+    float scale[2] = {1.0f, 1.0f};
+    // 1: linear filtering; otherwise point sampling.
+    int filter = 1;
+    // 1: coordinates times the scale, and the texture wraps.
+    int tile = 0;
+    std::uint8_t yuv = 0;
+    // 1 asks for a texture with mipmaps.
+    std::uint8_t textureOption = 0;
+    std::uint8_t textureSuspended = 0;
+
+private:
+    ~CSprite() override;
+
+    bool SetupMask(const common::CPoint& offset, SMaskValues& values) const;
+    void DropTexture();
+
+    CSprite* m_mask = nullptr;
+    ISurface* m_surface = nullptr;
+    IDrawD3DPlugin* m_drawPlugin = nullptr;
+    CTexture* m_texture = nullptr;
+    ISurface* m_textureSurface = nullptr;
+    int m_firstVertex = 0;
+};
+
+// Whether a surface may become a texture: false for none (telling the
+// user); a side above 2048 pixels is told once per process and allowed.
+bool CheckTextureSurface(ISurface* surface);
+// Whether the message of a side above 2048 pixels has been shown.
+bool WasLargeTextureReported();
+
+} // namespace ririduri

@@ -1,0 +1,203 @@
+// The sprite engine on the counting device: what a frame builds and which
+// draws it issues.
+
+#include "tests/graphics/ririduri/SpriteFixture.h"
+
+#include "foundation/common/RefCounter.h"
+
+namespace {
+
+using spritetest::MakeSprite;
+using testsupport::CTestSurface;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+// A 3-D layer's plug-in that counts its draws.
+class CFakeDrawPlugin final : public common::SuicideRefCounter<IDrawD3DPlugin> {
+public:
+    bool Build() override { return true; }
+    bool Draw() override { return ++draws, true; }
+    int draws = 0;
+};
+
+class SpriteEngineTest : public graphtest::FakeEngineTest, public spritetest::SpriteEngineFixture {
+protected:
+    void SetUp() override
+    {
+        graphtest::FakeEngineTest::SetUp();
+        StartEngine(m_engine, kWidth, kHeight);
+        ASSERT_NE(ririduri::GetCurrentDrawList(), nullptr);
+    }
+    void TearDown() override
+    {
+        ReleaseOwned();
+        StopEngine();
+        graphtest::FakeEngineTest::TearDown();
+    }
+
+    // The graph engine's frame as the main view drives it.
+    bool DrawFrame()
+    {
+        m_record.draws.clear();
+        return m_engine->BeginFrame() && m_engine->SetBackBufferTarget() && m_engine->DrawPlugins() &&
+               m_engine->EndFrame();
+    }
+
+    CTestSurface* Surface(int width, int height)
+    {
+        m_surfaces.emplace_back(new CTestSurface(width, height));
+        return m_surfaces.back().get();
+    }
+
+    ~SpriteEngineTest() override
+    {
+        for (auto& surface : m_surfaces)
+            surface.release()->Release();
+    }
+
+    std::vector<std::unique_ptr<CTestSurface>> m_surfaces;
+};
+
+TEST_F(SpriteEngineTest, EmptyListBuildsAndDrawsNothingButTheClear)
+{
+    const int clears = Calls("ClearRenderTarget");
+    EXPECT_EQ(m_sprites->FrameUpdate(), 1);
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_TRUE(m_record.draws.empty());
+    EXPECT_EQ(Calls("ClearRenderTarget"), clears + 1);
+    EXPECT_TRUE(Notices().empty());
+}
+
+struct SBatchCase {
+    const char* name;
+    // Per sprite: 's' same state as the first, 'p' a draw plug-in, 'c' scale
+    // changed, 'a' alpha changed, 'm' texture option (mipmaps) changed.
+    const char* sprites;
+    // Vertex count and first vertex; a plug-in sprite keeps its vertices.
+    std::vector<std::pair<int, int>> draws;
+    int pluginDraws;
+};
+
+TEST_F(SpriteEngineTest, NeighboursOfEqualStateShareOneDraw)
+{
+    const SBatchCase cases[] = {
+        {"three equal", "sss", {{18, 0}}, 0},
+        {"plug-in between", "sps", {{6, 0}, {6, 12}}, 1},
+        {"scale differs only", "scs", {{18, 0}}, 0},
+        {"alpha differs", "sas", {{6, 0}, {6, 6}, {6, 12}}, 0},
+        {"mipmaps differ", "sm", {{6, 0}, {6, 6}}, 0},
+    };
+    ISurface* surface = Surface(16, 16);
+    for (const SBatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ririduri::GetCurrentDrawList()->Clear();
+        ReleaseOwned();
+        CFakeDrawPlugin* plugin = new CFakeDrawPlugin();
+        for (const char* kind = c.sprites; *kind; ++kind) {
+            ririduri::CSprite* sprite = Add(MakeSprite(surface, 0, 0, 16, 16, kWidth, kHeight));
+            switch (*kind) {
+            case 'p': sprite->SetDrawPlugin(plugin); break;
+            case 'c': sprite->scale[0] = 2.0f; break;
+            case 'a': sprite->alpha = 128; break;
+            case 'm': sprite->textureOption = 1; break;
+            default: break;
+            }
+        }
+        ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+        ASSERT_TRUE(DrawFrame());
+        EXPECT_EQ(m_record.draws, c.draws);
+        EXPECT_EQ(plugin->draws, c.pluginDraws);
+        plugin->Release();
+    }
+}
+
+TEST_F(SpriteEngineTest, ASecondDrawWithoutABuildDrawsNothing)
+{
+    Add(MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight));
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_EQ(m_record.draws.size(), 1u);
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_TRUE(m_record.draws.empty());
+}
+
+TEST_F(SpriteEngineTest, OversizedSurfaceIsToldOncePerProcessAndStillDrawn)
+{
+    const bool toldBefore = ririduri::WasLargeTextureReported();
+    Add(MakeSprite(Surface(2049, 4), 0, 0, 8, 8, kWidth, kHeight));
+    Add(MakeSprite(Surface(4, 2049), 8, 0, 16, 8, kWidth, kHeight));
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_EQ(m_record.draws.size(), 2u);
+    EXPECT_TRUE(ririduri::WasLargeTextureReported());
+    // "テクスチャの幅または高さが2048pxを超えています。"
+    const std::string message = "\x83\x65\x83\x4e\x83\x58\x83\x60\x83\x83\x82\xcc\x95\x9d\x82\xdc\x82\xbd\x82\xcd\x8d"
+                                "\x82\x82\xb3\x82\xaa" "2048px\x82\xf0\x92\xb4\x82\xa6\x82\xc4\x82\xa2\x82\xdc\x82\xb7"
+                                "\x81\x42";
+    EXPECT_EQ(Notices(), toldBefore ? std::vector<std::string>{} : std::vector<std::string>{message + "\n"});
+}
+
+TEST_F(SpriteEngineTest, UnchangedSpritesKeepTheirTexturesAndNewSurfacesGetNewOnes)
+{
+    ISurface* first = Surface(8, 8);
+    ririduri::CSprite* sprite = Add(MakeSprite(first, 0, 0, 8, 8, kWidth, kHeight));
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    ririduri::CTexture* texture = sprite->GetTexture();
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    EXPECT_EQ(sprite->GetTexture(), texture);
+    // The same surface given again makes the texture again.
+    sprite->SetSurface(first);
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    EXPECT_NE(sprite->GetTexture(), nullptr);
+    sprite->SetSurface(Surface(4, 4));
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    ASSERT_NE(sprite->GetTexture(), nullptr);
+    EXPECT_EQ(sprite->GetTexture()->GetTexture()->GetWidth(), 4);
+}
+
+TEST_F(SpriteEngineTest, SpritesWithoutPicturesAreToldAndLeftOut)
+{
+    Add(MakeSprite(Surface(0, 8), 0, 0, 8, 8, kWidth, kHeight));
+    ririduri::CSprite* lost = Add(MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight));
+    lost->z = 42;
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    lost->SetSurface(nullptr);
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_TRUE(m_record.draws.empty());
+    ASSERT_EQ(Notices().size(), 2u);
+    EXPECT_NE(Notices()[1].find("42"), std::string::npos);
+    // Told once, not every frame.
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    EXPECT_EQ(Notices().size(), 2u);
+}
+
+TEST_F(SpriteEngineTest, VerticesPlaceCornersInClipSpaceWithTheViewOffset)
+{
+    Add(MakeSprite(Surface(16, 8), 0, 0, 32, 24, kWidth, kHeight));
+    m_sprites->SetViewOffset(16, 0);
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    const ririduri::CDrawSpriteList& list = *ririduri::GetCurrentDrawList();
+    ASSERT_NE(list.GetCurrentBuffer(), nullptr);
+    // The buffer's contents as the device got them: the newest 6-vertex
+    // sprite buffer.
+    const std::vector<std::uint8_t>* bytes = nullptr;
+    for (const auto& [id, data] : m_record.buffers)
+        if (data.size() == 6 * sizeof(ririduri::SSpriteVertex))
+            bytes = &data;
+    ASSERT_NE(bytes, nullptr);
+    const auto* v = reinterpret_cast<const ririduri::SSpriteVertex*>(bytes->data());
+    // Corner 1 (0, 0) moved by 16 pixels: x = 2 * 16 / 64 - 1.
+    EXPECT_FLOAT_EQ(v[0].x, -0.5f);
+    EXPECT_FLOAT_EQ(v[0].y, 1.0f);
+    // Corner 4 (32, 24) last: x = 2 * 48 / 64 - 1, y = 1 - 2 * 24 / 48.
+    EXPECT_FLOAT_EQ(v[5].x, 0.5f);
+    EXPECT_FLOAT_EQ(v[5].y, 0.0f);
+    EXPECT_FLOAT_EQ(v[5].u, 1.0f);
+    EXPECT_FLOAT_EQ(v[5].v, 1.0f);
+    EXPECT_FLOAT_EQ(v[5].w, 1.0f);
+}
+
+} // namespace
