@@ -21,6 +21,7 @@ public:
     void CountFrame();
     // The last measured rate; 0.0 until a period has closed.
     float GetRate() const { return m_rate; }
+    ITimer* GetTimer() const { return m_timer; }
     // The timer's milliseconds, or the program's monotonic clock without
     // one.
     std::uint32_t Now() const;

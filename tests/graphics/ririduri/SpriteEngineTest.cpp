@@ -10,8 +10,8 @@ namespace {
 using spritetest::MakeSprite;
 using testsupport::CTestSurface;
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+using spritetest::kHeight;
+using spritetest::kWidth;
 
 // A 3-D layer's plug-in that counts its draws.
 class CFakeDrawPlugin final : public common::SuicideRefCounter<IDrawD3DPlugin> {
@@ -21,43 +21,7 @@ public:
     int draws = 0;
 };
 
-class SpriteEngineTest : public graphtest::FakeEngineTest, public spritetest::SpriteEngineFixture {
-protected:
-    void SetUp() override
-    {
-        graphtest::FakeEngineTest::SetUp();
-        StartEngine(m_engine, kWidth, kHeight);
-        ASSERT_NE(ririduri::GetCurrentDrawList(), nullptr);
-    }
-    void TearDown() override
-    {
-        ReleaseOwned();
-        StopEngine();
-        graphtest::FakeEngineTest::TearDown();
-    }
-
-    // The graph engine's frame as the main view drives it.
-    bool DrawFrame()
-    {
-        m_record.draws.clear();
-        return m_engine->BeginFrame() && m_engine->SetBackBufferTarget() && m_engine->DrawPlugins() &&
-               m_engine->EndFrame();
-    }
-
-    CTestSurface* Surface(int width, int height)
-    {
-        m_surfaces.emplace_back(new CTestSurface(width, height));
-        return m_surfaces.back().get();
-    }
-
-    ~SpriteEngineTest() override
-    {
-        for (auto& surface : m_surfaces)
-            surface.release()->Release();
-    }
-
-    std::vector<std::unique_ptr<CTestSurface>> m_surfaces;
-};
+using SpriteEngineTest = spritetest::FakeDeviceSpriteTest;
 
 TEST_F(SpriteEngineTest, EmptyListBuildsAndDrawsNothingButTheClear)
 {
@@ -198,6 +162,72 @@ TEST_F(SpriteEngineTest, VerticesPlaceCornersInClipSpaceWithTheViewOffset)
     EXPECT_FLOAT_EQ(v[5].u, 1.0f);
     EXPECT_FLOAT_EQ(v[5].v, 1.0f);
     EXPECT_FLOAT_EQ(v[5].w, 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpriteEngineTest, ReleasedResourcesLeaveTheEngineDrawingNothingUntilItStartsAgain)
+{
+    ririduri::CSprite* sprite = Add(MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight));
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    ASSERT_TRUE(m_sprites->BeginTransition(1));
+    EXPECT_EQ(sprite->GetReferenceCount(), 2); // the test's and the list's
+    m_engine->ReleasePluginResources();
+    EXPECT_EQ(sprite->GetReferenceCount(), 1);
+    EXPECT_EQ(ririduri::GetCurrentDrawList()->GetCount(), 0u);
+    EXPECT_EQ(m_sprites->FrameUpdate(), 0);
+    EXPECT_FALSE(m_sprites->BeginTransition(1));
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_TRUE(m_record.draws.empty());
+
+    ASSERT_TRUE(m_sprites->CreateSceneView());
+    Add(MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight));
+    EXPECT_EQ(m_sprites->FrameUpdate(), 1);
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_EQ(m_record.draws.size(), 1u);
+}
+
+TEST_F(SpriteEngineTest, TheSavedListKeepsCopiesOfTheLastFrameBeforeATransition)
+{
+    ririduri::CSprite* sprite = Add(MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight));
+    sprite->alpha = 77;
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    ririduri::CDrawSpriteList& saved = m_sprites->GetSceneView()->GetSavedList();
+    ASSERT_EQ(saved.GetCount(), 1u);
+    const ririduri::CSprite* copy = saved.GetSprite(0);
+    EXPECT_NE(copy, sprite);
+    EXPECT_EQ(copy->alpha, 77);
+    EXPECT_EQ(copy->GetSurface(), sprite->GetSurface());
+    EXPECT_EQ(copy->GetTexture(), nullptr);
+
+    // While the transition runs, frames build both lists and leave the
+    // saved one alone; both are drawn into the targets.
+    ASSERT_TRUE(m_sprites->BeginTransition(1));
+    ririduri::GetCurrentDrawList()->Clear();
+    ASSERT_TRUE(m_sprites->BuildTransitionFrame(0.25f));
+    EXPECT_EQ(saved.GetSprite(0), copy);
+    EXPECT_NE(copy->GetTexture(), nullptr);
+    ASSERT_TRUE(DrawFrame());
+    // The saved sprite, then the transition's two strips.
+    EXPECT_EQ(m_record.draws, (std::vector<std::pair<int, int>>{{6, 0}, {4, 0}, {4, 0}}));
+    EXPECT_TRUE(m_sprites->EndTransition());
+    EXPECT_FALSE(m_sprites->EndTransition());
+
+    // Switching keep-previous-frame off empties the saved list.
+    m_sprites->SetKeepPreviousFrame(false);
+    EXPECT_EQ(saved.GetCount(), 0u);
+}
+
+TEST_F(SpriteEngineTest, CaptureNeedsASurfaceAndAStartedEngine)
+{
+    EXPECT_FALSE(CaptureSceneToSurface(nullptr));
+    EXPECT_FALSE(SaveSurfaceAsQNT("shot.qnt", Surface(4, 4)));
+    testsupport::CTestSurface* surface = Surface(kWidth, kHeight);
+    EXPECT_TRUE(CaptureSceneToSurface(surface));
+    DestroySpriteEngine();
+    EXPECT_FALSE(CaptureSceneToSurface(surface));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/support/TestSurface.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,49 @@ protected:
     ririduri::CSpriteEngine* m_sprites = nullptr;
     std::vector<std::uint32_t> m_sleeps;
     std::vector<ririduri::CSprite*> m_owned;
+};
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+// The engine started on the counting device, with a view of kWidth x
+// kHeight.
+class FakeDeviceSpriteTest : public graphtest::FakeEngineTest, public SpriteEngineFixture {
+protected:
+    void SetUp() override
+    {
+        graphtest::FakeEngineTest::SetUp();
+        StartEngine(m_engine, kWidth, kHeight);
+        ASSERT_NE(ririduri::GetCurrentDrawList(), nullptr);
+    }
+    void TearDown() override
+    {
+        ReleaseOwned();
+        StopEngine();
+        graphtest::FakeEngineTest::TearDown();
+    }
+
+    // The graph engine's frame as the main view drives it.
+    bool DrawFrame()
+    {
+        m_record.draws.clear();
+        return m_engine->BeginFrame() && m_engine->SetBackBufferTarget() && m_engine->DrawPlugins() &&
+               m_engine->EndFrame();
+    }
+
+    testsupport::CTestSurface* Surface(int width, int height)
+    {
+        m_surfaces.emplace_back(new testsupport::CTestSurface(width, height));
+        return m_surfaces.back().get();
+    }
+
+    ~FakeDeviceSpriteTest() override
+    {
+        for (auto& surface : m_surfaces)
+            surface.release()->Release();
+    }
+
+    std::vector<std::unique_ptr<testsupport::CTestSurface>> m_surfaces;
 };
 
 } // namespace spritetest
