@@ -108,6 +108,8 @@ struct SBench {
 
     bool Frame()
     {
+        // The device keeps every draw; one frame's are enough.
+        record.draws.clear();
         return ririduri::GetSpriteEngine()->FrameUpdate() == 1 && engine->BeginFrame() &&
                engine->SetBackBufferTarget() && engine->DrawPlugins() && engine->EndFrame();
     }

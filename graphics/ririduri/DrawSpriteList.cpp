@@ -30,16 +30,56 @@ void CDrawSpriteList::Clear()
     m_sprites.clear();
     for (CSprite* sprite : sprites)
         sprite->Release();
+    ReleaseSpares();
+}
+
+void CDrawSpriteList::ReleaseSpares()
+{
+    std::vector<CSprite*> spares = std::move(m_spares);
+    m_spares.clear();
+    for (CSprite* spare : spares) {
+        if (spare)
+            spare->Release();
+    }
+    // Kept for the next Recycle.
+    m_spares.swap(spares);
+    m_spares.clear();
+}
+
+void CDrawSpriteList::Recycle()
+{
+    // The list is empty afterwards; its copies wait to be rewritten by the
+    // next CopyFrom.
+    if (m_spares.empty())
+        m_spares.swap(m_sprites);
+    else
+        m_spares.insert(m_spares.end(), m_sprites.begin(), m_sprites.end());
+    m_sprites.clear();
 }
 
 void CDrawSpriteList::CopyFrom(const CDrawSpriteList& other)
 {
     if (&other == this)
         return;
-    Clear();
-    m_sprites.reserve(other.m_sprites.size());
-    for (const CSprite* sprite : other.m_sprites)
-        m_sprites.push_back(new CSprite(*sprite));
+    Recycle();
+    // Rewriting the copies of the last frame in place spares an allocation
+    // and the reference counting of every sprite each frame: in the same
+    // place of the list they mostly show the same surface. A copy somebody
+    // else holds is left to them.
+    const std::size_t count = other.m_sprites.size();
+    m_sprites.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CSprite& source = *other.m_sprites[i];
+        CSprite* spare = i < m_spares.size() ? m_spares[i] : nullptr;
+        if (spare && spare->GetReferenceCount() == 1 && spare != &source) {
+            spare->CopyFrom(source);
+            m_sprites.push_back(spare);
+            m_spares[i] = nullptr;
+        } else {
+            m_sprites.push_back(new CSprite(source));
+        }
+    }
+    ReleaseSpares();
 }
 
 void CDrawSpriteList::ReleaseDrawPlugins()
@@ -59,13 +99,9 @@ void CDrawSpriteList::ReleaseVertexBuffers()
 bool CDrawSpriteList::Prepare(const common::CRect& view, IGraphEngine* engine)
 {
     m_view = view;
-    for (CSprite* sprite : m_sprites) {
-        if (!sprite->PrepareTexture(engine))
-            return false;
-        if (sprite->GetMask() && !sprite->GetMask()->PrepareTexture(engine))
-            return false;
-    }
-    return NextVertexBuffer(engine) && ReserveVertices() && FillVertices();
+    if (!NextVertexBuffer(engine) || !ReserveVertices())
+        return false;
+    return FillVertices(engine);
 }
 
 bool CDrawSpriteList::NextVertexBuffer(IGraphEngine* engine)
@@ -98,16 +134,24 @@ bool CDrawSpriteList::ReserveVertices()
     return m_current->Create(needed, kSpriteCodes, 3, true);
 }
 
-bool CDrawSpriteList::FillVertices()
+bool CDrawSpriteList::FillVertices(IGraphEngine* engine)
 {
     if (m_sprites.empty())
         return true;
     auto* vertices = static_cast<SSpriteVertex*>(m_current->Map());
     if (!vertices)
         return false;
+    // Each sprite (and its mask) gets its texture right before its
+    // vertices are written: one walk over the list instead of two.
     int index = 0;
-    for (CSprite* sprite : m_sprites)
-        sprite->WriteVertices(vertices, index, m_view);
+    const SViewToClip view(m_view);
+    for (CSprite* sprite : m_sprites) {
+        if (!sprite->PrepareTexture(engine) || (sprite->GetMask() && !sprite->GetMask()->PrepareTexture(engine))) {
+            m_current->Unmap();
+            return false;
+        }
+        sprite->WriteVertices(vertices, index, view);
+    }
     return m_current->Unmap();
 }
 

@@ -25,14 +25,17 @@ public:
     void Append(CSprite* sprite);
     // Releases every sprite.
     void Clear();
+    // Empties the list like Clear, but keeps the copies only it holds for
+    // the next CopyFrom to rewrite.
+    void Recycle();
     // This list becomes copies of the other's sprites (their own textures,
     // made at the next prepare).
     void CopyFrom(const CDrawSpriteList& other);
     void ReleaseDrawPlugins();
     void ReleaseVertexBuffers();
 
-    // Textures for changed sprites (and their masks), then the vertices of
-    // every textured sprite into the next pooled buffer.
+    // Textures for changed sprites (and their masks) and the vertices of
+    // every textured sprite, into the next pooled buffer.
     bool Prepare(const common::CRect& view, IGraphEngine* engine);
     // One draw per run of neighbouring sprites of equal state; draw
     // plug-ins in between draw themselves.
@@ -46,14 +49,17 @@ public:
 private:
     bool NextVertexBuffer(IGraphEngine* engine);
     bool ReserveVertices();
-    bool FillVertices();
+    bool FillVertices(IGraphEngine* engine);
     bool FlushBatch(IGraphEngine* engine, CSprite* head, int firstVertex, int count);
+    void ReleaseSpares();
 
     std::vector<IVertexBuffer*> m_pool;
     // The pool's buffer of this frame; the pool holds it.
     IVertexBuffer* m_current = nullptr;
     common::CRect m_view;
     std::vector<CSprite*> m_sprites;
+    // Emptied copies waiting for CopyFrom (see Recycle).
+    std::vector<CSprite*> m_spares;
 };
 
 } // namespace ririduri

@@ -35,7 +35,7 @@ bool CSceneView::Build(IGraphEngine* engine, const common::CRect& view)
         if (!m_saved.Prepare(view, engine))
             return false;
     } else {
-        m_saved.Clear();
+        m_saved.Recycle();
     }
     m_built = true;
     return true;

@@ -4,6 +4,7 @@
 #include "foundation/usernotice/UserNotice.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace ririduri {
 
@@ -45,6 +46,8 @@ std::atomic<bool> s_largeTextureReported{false};
 template <class T>
 void Hold(T*& field, T* value)
 {
+    if (field == value)
+        return;
     if (value)
         value->AddRef();
     if (field)
@@ -77,24 +80,41 @@ bool WasLargeTextureReported()
     return s_largeTextureReported.load();
 }
 
-CSprite::CSprite(const CSprite& other)
-    : common::SuicideRefCounter<common::detail::EmptyClass>(), z(other.z), alpha(other.alpha),
-      blendType(other.blendType), shown(other.shown), clip(other.clip), clipRect(other.clipRect),
-      viewSize(other.viewSize), filter(other.filter), tile(other.tile), yuv(other.yuv),
-      textureOption(other.textureOption)
+CSprite::CSprite(const CSprite& other) : common::SuicideRefCounter<common::detail::EmptyClass>()
 {
-    for (int i = 0; i < 4; ++i) {
-        corners[i] = other.corners[i];
-        projected[i] = other.projected[i];
-        texCoords[i] = other.texCoords[i];
-        colour[i] = other.colour[i];
-        addColour[i] = other.addColour[i];
-    }
-    scale[0] = other.scale[0];
-    scale[1] = other.scale[1];
+    CopyFrom(other);
+}
+
+void CSprite::CopyFrom(const CSprite& other)
+{
+    z = other.z;
+    alpha = other.alpha;
+    blendType = other.blendType;
+    shown = other.shown;
+    clip = other.clip;
+    clipRect = other.clipRect;
+    // Fixed-size copies of plain arrays, which the compiler inlines.
+    std::memcpy(corners, other.corners, sizeof(corners));
+    std::memcpy(projected, other.projected, sizeof(projected));
+    std::memcpy(texCoords, other.texCoords, sizeof(texCoords));
+    std::memcpy(colour, other.colour, sizeof(colour));
+    std::memcpy(addColour, other.addColour, sizeof(addColour));
+    std::memcpy(scale, other.scale, sizeof(scale));
+    viewSize = other.viewSize;
+    filter = other.filter;
+    tile = other.tile;
+    yuv = other.yuv;
+    textureOption = other.textureOption;
     Hold(m_mask, other.m_mask);
-    Hold(m_surface, other.m_surface);
     Hold(m_drawPlugin, other.m_drawPlugin);
+    // A texture this copy made of the same surface is what the next prepare
+    // would make again; another surface needs its own.
+    if (m_surface != other.m_surface) {
+        Hold(m_surface, other.m_surface);
+        DropTexture();
+    }
+    m_firstVertex = 0;
+    textureSuspended = 0;
 }
 
 CSprite::~CSprite()
@@ -108,7 +128,18 @@ CSprite::~CSprite()
 void CSprite::DropTexture()
 {
     Hold<ISurface>(m_textureSurface, nullptr);
-    Hold<CTexture>(m_texture, nullptr);
+    SetTexture(nullptr);
+}
+
+void CSprite::SetTexture(CTexture* texture)
+{
+    if (m_texture)
+        m_texture->Release();
+    m_texture = texture;
+    m_gpuTexture = texture ? texture->GetTexture() : nullptr;
+    m_madeOption = texture ? texture->GetOption() : 0;
+    m_toU = 1.0f / float(texture && texture->GetWidth() > 0 ? texture->GetWidth() : 1);
+    m_toV = 1.0f / float(texture && texture->GetHeight() > 0 ? texture->GetHeight() : 1);
 }
 
 void CSprite::SetSurface(ISurface* surface)
@@ -118,7 +149,7 @@ void CSprite::SetSurface(ISurface* surface)
     if (surface && surface == m_textureSurface)
         Hold<ISurface>(m_textureSurface, nullptr);
     Hold(m_surface, surface);
-    Hold<CTexture>(m_texture, nullptr);
+    SetTexture(nullptr);
 }
 
 void CSprite::SetMask(CSprite* mask)
@@ -166,13 +197,14 @@ bool CSprite::PrepareTexture(IGraphEngine* engine)
         return false;
     if (textureSuspended)
         return true;
+    // Nothing changed since the last attempt, successful or not. Asked
+    // before the surface's size, which cannot have changed since then.
+    if (m_textureSurface == m_surface && (!m_texture || m_madeOption == textureOption))
+        return true;
     if (m_surface && (m_surface->GetWidth() <= 0 || m_surface->GetHeight() <= 0))
         return true;
-    // Nothing changed since the last attempt, successful or not.
-    if (m_textureSurface == m_surface && (!m_texture || m_texture->GetOption() == textureOption))
-        return true;
     Hold(m_textureSurface, m_surface);
-    Hold<CTexture>(m_texture, nullptr);
+    SetTexture(nullptr);
     if (!CheckTextureSurface(m_surface)) {
         usernotice::ShowMessage(FormatString(kNoTextureFormat, z));
         return true;
@@ -180,39 +212,34 @@ bool CSprite::PrepareTexture(IGraphEngine* engine)
     ITexture* texture = engine->GetCachedTexture(m_surface, textureOption != 0);
     if (!texture)
         return usernotice::Error(kTextureFailed);
-    m_texture = new CTexture(texture, m_surface, textureOption);
+    SetTexture(new CTexture(texture, m_surface, textureOption));
     texture->Release();
     return true;
 }
 
-void CSprite::WriteVertices(SSpriteVertex* out, int& index, const common::CRect& view)
+void CSprite::WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& view)
 {
     m_firstVertex = 0;
-    if (!m_texture || !m_texture->GetTexture())
+    if (!m_gpuTexture)
         return;
-    ITexture* texture = m_texture->GetTexture();
-    const float textureWidth = float(texture->GetWidth() > 0 ? texture->GetWidth() : 1);
-    const float textureHeight = float(texture->GetHeight() > 0 ? texture->GetHeight() : 1);
-    const float halfViewWidth = float(view.size.cx > 0 ? view.size.cx : 1) * 0.5f;
-    const float halfViewHeight = float(view.size.cy > 0 ? view.size.cy : 1) * 0.5f;
+    const float toClipX = view.toClipX;
+    const float toClipY = view.toClipY;
     const float halfWidth = float(viewSize.cx) * 0.5f;
-    const float halfHeight = float(viewSize.cy) * 0.5f;
-    const float ox = float(view.pos.x);
-    const float oy = float(view.pos.y);
+    const float halfHeight = float(viewSize.cy) * -0.5f;
+    const float ox = view.offsetX;
+    const float oy = view.offsetY;
+    const float uScale = tile == 1 ? scale[0] * m_toU : m_toU;
+    const float vScale = tile == 1 ? scale[1] * m_toV : m_toV;
     SSpriteVertex vertices[4];
     for (int i = 0; i < 4; ++i) {
         const SCorner& c = corners[i];
-        float u = texCoords[i].u / textureWidth;
-        float v = texCoords[i].v / textureHeight;
-        if (tile == 1) {
-            u *= scale[0];
-            v *= scale[1];
-        }
-        vertices[i] = {(c.x * halfWidth + ox * c.w) / halfViewWidth - c.w,
-                       (c.y * -halfHeight + oy * c.w) / -halfViewHeight + c.w,
+        // X = w (2 (px + ox) / W - 1), Y = w (1 - 2 (py + oy) / H), with the
+        // corner's pixel position px = (x / w) W' / 2, py = -(y / w) H' / 2.
+        vertices[i] = {(c.x * halfWidth + ox * c.w) * toClipX - c.w,
+                       (c.y * halfHeight + oy * c.w) * toClipY + c.w,
                        c.z,
-                       u,
-                       v,
+                       texCoords[i].u * uScale,
+                       texCoords[i].v * vScale,
                        c.w,
                        0.0f};
     }
@@ -229,10 +256,7 @@ void CSprite::WriteVertices(SSpriteVertex* out, int& index, const common::CRect&
 
 bool CSprite::SameBatch(const CSprite& head) const
 {
-    if (!m_texture || !head.m_texture)
-        return false;
-    if (m_texture->GetTexture() != head.m_texture->GetTexture() ||
-        m_texture->GetOption() != head.m_texture->GetOption())
+    if (!m_gpuTexture || m_gpuTexture != head.m_gpuTexture || m_madeOption != head.m_madeOption)
         return false;
     for (int i = 0; i < 4; ++i) {
         if (colour[i] != head.colour[i] || addColour[i] != head.addColour[i])

@@ -33,6 +33,18 @@ struct SSpriteVertex {
 };
 static_assert(sizeof(SSpriteVertex) == 28);
 
+// The view rectangle as the vertex writer uses it: pixels to clip space.
+struct SViewToClip {
+    explicit SViewToClip(const common::CRect& view)
+        : toClipX(2.0f / float(view.size.cx > 0 ? view.size.cx : 1)),
+          toClipY(-2.0f / float(view.size.cy > 0 ? view.size.cy : 1)), offsetX(float(view.pos.x)),
+          offsetY(float(view.pos.y))
+    {
+    }
+    float toClipX, toClipY;
+    float offsetX, offsetY;
+};
+
 // The values of a sprite's alpha clipper handed to the sprite draw.
 struct SMaskValues {
     float left = 0, top = 0, right = 0, bottom = 0;
@@ -45,12 +57,25 @@ struct SMaskValues {
 // order; the draw list makes the texture and writes the vertices. Counted
 // (atomically), made with one reference.
 class CSprite final : public common::SuicideRefCounter<common::detail::EmptyClass> {
+    // What the frame reads of the texture, kept beside the fields that
+    // use it.
+    CTexture* m_texture = nullptr;
+    ITexture* m_gpuTexture = nullptr;
+    float m_toU = 1.0f;
+    float m_toV = 1.0f;
+    int m_firstVertex = 0;
+    std::uint8_t m_madeOption = 0;
+    CSprite* m_mask = nullptr;
+
 public:
     CSprite() = default;
     // A copy for the saved list: the drawing state with its own references
     // to the mask, the surface and the draw plug-in, but no texture yet.
     CSprite(const CSprite& other);
     CSprite& operator=(const CSprite&) = delete;
+    // Becomes such a copy of other, keeping a texture it made of the same
+    // surface.
+    void CopyFrom(const CSprite& other);
 
     // Holds the new surface and drops the texture; the texture surface stays
     // so that an unchanged surface is found again.
@@ -75,7 +100,7 @@ public:
     bool PrepareTexture(IGraphEngine* engine);
     // Six vertices for corners 1, 2, 3, 3, 2, 4 at out[index]; without a
     // texture nothing is written and index stays.
-    void WriteVertices(SSpriteVertex* out, int& index, const common::CRect& view);
+    void WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& view);
     // Whether this sprite draws with the same state as the batch head.
     bool SameBatch(const CSprite& head) const;
     // Binds the texture (and the mask's) and sets up the sprite draw.
@@ -88,47 +113,53 @@ public:
     ISurface* GetTextureSurface() const { return m_textureSurface; }
     int GetFirstVertex() const { return m_firstVertex; }
 
-    // Shown in the message of a sprite that cannot have a texture.
-    int z = 0;
-    // The low byte is the multiplied colour's alpha.
-    int alpha = 255;
-    int blendType = 0;
-    std::uint8_t shown = 1;
-    std::uint8_t clip = 0;
-    common::CRect clipRect;
+    // The fields are laid out in the order the frame reads them: what the
+    // vertices need, then what batching compares, then the rest.
+
+    // The quadrilateral's corners after the sprite's projection; the
+    // triangles drawn are corners 1, 2, 3 and 3, 2, 4.
     SCorner corners[4];
-    SCorner projected[4];
-    common::CSize viewSize;
     // In pixels of the surface.
     STexCoord texCoords[4];
+    // Texture-coordinate multipliers while tiling; the mask's size factors.
+    float scale[2] = {1.0f, 1.0f};
+    // 1: coordinates times the scale, and the texture wraps.
+    int tile = 0;
+    // The view the corners were projected for.
+    common::CSize viewSize;
     // Red, green, blue multipliers and a fourth word that is compared but
     // not drawn.
     int colour[4] = {255, 255, 255, 255};
     // Red, green, blue added to the texel, and an alpha word.
     int addColour[4] = {0, 0, 0, 0};
-    // Texture-coordinate multipliers while tiling; the mask's size factors.
-    float scale[2] = {1.0f, 1.0f};
+    // The low byte is the multiplied colour's alpha.
+    int alpha = 255;
+    int blendType = 0;
     // 1: linear filtering; otherwise point sampling.
     int filter = 1;
-    // 1: coordinates times the scale, and the texture wraps.
-    int tile = 0;
     std::uint8_t yuv = 0;
+    std::uint8_t clip = 0;
     // 1 asks for a texture with mipmaps.
     std::uint8_t textureOption = 0;
     std::uint8_t textureSuspended = 0;
+    common::CRect clipRect;
+    // Shown in the message of a sprite that cannot have a texture.
+    int z = 0;
+    std::uint8_t shown = 1;
+    // Written by ProjectCorners: pixel positions in the view.
+    SCorner projected[4];
 
 private:
     ~CSprite() override;
 
     bool SetupMask(const common::CPoint& offset, SMaskValues& values) const;
     void DropTexture();
+    // Takes over the caller's reference.
+    void SetTexture(CTexture* texture);
 
-    CSprite* m_mask = nullptr;
     ISurface* m_surface = nullptr;
     IDrawD3DPlugin* m_drawPlugin = nullptr;
-    CTexture* m_texture = nullptr;
     ISurface* m_textureSurface = nullptr;
-    int m_firstVertex = 0;
 };
 
 // Whether a surface may become a texture: false for none (telling the

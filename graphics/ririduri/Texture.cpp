@@ -5,8 +5,11 @@ namespace ririduri {
 CTexture::CTexture(ITexture* texture, ISurface* surface, std::uint8_t option)
     : m_texture(texture), m_surface(surface), m_option(option)
 {
-    if (m_texture)
+    if (m_texture) {
         m_texture->AddRef();
+        m_width = m_texture->GetWidth();
+        m_height = m_texture->GetHeight();
+    }
     if (m_surface)
         m_surface->AddRef();
 }

@@ -19,6 +19,10 @@ public:
     ITexture* GetTexture() const { return m_texture; }
     ISurface* GetSurface() const { return m_surface; }
     std::uint8_t GetOption() const { return m_option; }
+    // The texture's size when it was made (a texture of one surface keeps
+    // it, through mipmaps and device losses).
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
 
 private:
     ~CTexture() override;
@@ -26,6 +30,8 @@ private:
     ITexture* m_texture;
     ISurface* m_surface;
     std::uint8_t m_option;
+    int m_width = 0;
+    int m_height = 0;
 };
 
 } // namespace ririduri

@@ -231,3 +231,36 @@ TEST_F(SpriteEngineTest, CaptureNeedsASurfaceAndAStartedEngine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpriteEngineTest, SavedCopiesAreRewrittenOnlyWhileNobodyElseHoldsThem)
+{
+    ririduri::CSprite* sprite = Add(MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight));
+    ririduri::CDrawSpriteList& saved = m_sprites->GetSceneView()->GetSavedList();
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    ririduri::CSprite* held = saved.GetSprite(0);
+    held->AddRef();
+    sprite->alpha = 9;
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    ASSERT_EQ(saved.GetCount(), 1u);
+    EXPECT_NE(saved.GetSprite(0), held);
+    EXPECT_EQ(held->alpha, 255);
+    EXPECT_EQ(saved.GetSprite(0)->alpha, 9);
+    EXPECT_EQ(held->GetReferenceCount(), 1);
+    held->Release();
+
+    // A rewritten copy showing another surface has no texture of the old.
+    ririduri::CSprite* copy = saved.GetSprite(0);
+    ASSERT_TRUE(m_sprites->BeginTransition(1));
+    ASSERT_TRUE(m_sprites->BuildTransitionFrame(0.5f));
+    ASSERT_NE(copy->GetTexture(), nullptr);
+    ASSERT_TRUE(m_sprites->EndTransition());
+    sprite->SetSurface(Surface(4, 4));
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    ASSERT_EQ(saved.GetSprite(0), copy);
+    EXPECT_EQ(copy->GetSurface(), sprite->GetSurface());
+    EXPECT_EQ(copy->GetTexture(), nullptr);
+}
+
+} // namespace
