@@ -2,6 +2,7 @@
 // our chain (levels while both sides are even, each the 2 x 2 sum >> 2,
 // built on the CPU and uploaded level by level) against glTexImage2D of the
 // same pixels followed by glGenerateMipmap, on the same GL context.
+#include "bench/graphics/BenchSurface.h"
 #include "foundation/graphics/Surface.h"
 #include "graphics/graphengined3d11/GraphEngine.h"
 #include "platform/GlFunctions.h"
@@ -17,27 +18,6 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
-class CBenchSurface final : public common::SuicideRefCounter<ISurface> {
-public:
-    CBenchSurface() : m_pixels(std::size_t(kWidth) * kHeight * 4)
-    {
-        for (std::size_t i = 0; i < m_pixels.size(); ++i)
-            m_pixels[i] = std::uint8_t(i * 2654435761u >> 24);
-    }
-    std::uint8_t* GetPixelAddress(int x, int y) override { return m_pixels.data() + (std::size_t(y) * kWidth + x) * 4; }
-    std::uint8_t* GetAlphaAddress(int x, int y) override { return GetPixelAddress(x, y); }
-    int GetWidth() override { return kWidth; }
-    int GetHeight() override { return kHeight; }
-    int GetBitsPerPixel() override { return 32; }
-    int GetPitch() override { return kWidth * 4; }
-    int GetAlphaPitch() override { return kWidth * 4; }
-    bool HasColor() override { return true; }
-    bool HasAlpha() override { return true; }
-
-private:
-    std::vector<std::uint8_t> m_pixels;
-};
 
 class CSettings final : public IDXOption {
 public:
@@ -63,7 +43,7 @@ struct SBench {
     platform::WindowHandle window = nullptr;
     IGraphEngine* engine = nullptr;
     platform::gl::SFunctions gl;
-    CBenchSurface surface;
+    benchsupport::CBenchSurface surface{kWidth, kHeight, [](std::size_t i) { return std::uint8_t(i * 2654435761u >> 24); }};
 };
 
 SBench& Bench()

@@ -3,6 +3,7 @@
 // and its draw walk (batches of equal state) on the counting device, against
 // Dear ImGui's draw list building the same textured quads (AddImage, one
 // command per run of one texture).
+#include "bench/graphics/BenchSurface.h"
 #include "foundation/common/InterfaceIds.h"
 #include "graphics/graphengined3d11/GraphEngine.h"
 #include "graphics/ririduri/SpriteEngine.h"
@@ -27,23 +28,6 @@ constexpr int kRun = 25;
 constexpr int kViewWidth = 1920;
 constexpr int kViewHeight = 1080;
 constexpr int kSide = 64;
-
-class CBenchSurface final : public common::SuicideRefCounter<ISurface> {
-public:
-    CBenchSurface() : m_pixels(std::size_t(kSide) * kSide * 4, 0x80) {}
-    std::uint8_t* GetPixelAddress(int x, int y) override { return m_pixels.data() + (std::size_t(y) * kSide + x) * 4; }
-    std::uint8_t* GetAlphaAddress(int x, int y) override { return GetPixelAddress(x, y); }
-    int GetWidth() override { return kSide; }
-    int GetHeight() override { return kSide; }
-    int GetBitsPerPixel() override { return 32; }
-    int GetPitch() override { return kSide * 4; }
-    int GetAlphaPitch() override { return kSide * 4; }
-    bool HasColor() override { return true; }
-    bool HasAlpha() override { return true; }
-
-private:
-    std::vector<std::uint8_t> m_pixels;
-};
 
 class CSettings final : public IDXOption {
 public:
@@ -79,6 +63,10 @@ struct SBench {
         CreateSpriteEngine();
         if (!StartSpriteEngine() || !ririduri::GetCurrentDrawList())
             std::abort();
+        for (int i = 0; i < kSurfaces; ++i)
+            surfaces.push_back(std::make_unique<benchsupport::CBenchSurface>(kSide, kSide, [](std::size_t) {
+                return std::uint8_t(0x80);
+            }));
         for (int i = 0; i < kSprites; ++i) {
             auto* sprite = new ririduri::CSprite();
             sprite->viewSize = {kViewWidth, kViewHeight};
@@ -89,7 +77,7 @@ struct SBench {
                 sprite->corners[c] = {x / (kViewWidth / 2.0f), -y / (kViewHeight / 2.0f), 0.0f, 1.0f};
                 sprite->texCoords[c] = {float(c % 2 ? kSide : 0), float(c / 2 ? kSide : 0)};
             }
-            sprite->SetSurface(&surfaces[(i / kRun) % kSurfaces]);
+            sprite->SetSurface(surfaces[(i / kRun) % kSurfaces].get());
             ririduri::GetCurrentDrawList()->Append(sprite);
             sprite->Release();
         }
@@ -117,7 +105,7 @@ struct SBench {
     testsupport::CFakeMainSystem mainSystem;
     testsupport::CFakeGpuDevice::SRecord record;
     CSettings settings;
-    CBenchSurface surfaces[kSurfaces];
+    std::vector<std::unique_ptr<benchsupport::CBenchSurface>> surfaces;
     platform::WindowHandle window = nullptr;
     graphengined3d11::CGraphEngine* engine = nullptr;
 };

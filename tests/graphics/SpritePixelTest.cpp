@@ -2,7 +2,7 @@
 // read back and compared with a reference computed here on the CPU.
 
 #include "tests/graphics/EngineFixture.h"
-#include "tests/support/PngWriter.h"
+#include "tests/graphics/FrameCompare.h"
 #include "tests/support/TestSurface.h"
 
 #include <algorithm>
@@ -150,23 +150,10 @@ protected:
         ASSERT_TRUE(m_target->End());
         CTestSurface frame(kSize, kSize);
         ASSERT_TRUE(m_target->CopyToSurface(&frame));
-        testsupport::WritePng(testsupport::FrameFolder() + "/" + name + ".png", frame.Pixel(0, 0), kSize, kSize,
-                              frame.GetPitch());
-        int bad = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                const SColour expected = reference(x, y);
-                if (expected.a < 0)
-                    continue; // on an edge the rasteriser's rule decides
-                const double want[4] = {expected.r, expected.g, expected.b, expected.a};
-                for (int c = 0; c < 4; ++c) {
-                    const int value = int(std::lround(Clamp(want[c]) * 255.0));
-                    if (std::abs(frame.Pixel(x, y)[c] - value) > 1 && bad++ < 5)
-                        ADD_FAILURE() << name << " at " << x << "," << y << " channel " << c << ": "
-                                      << int(frame.Pixel(x, y)[c]) << " against " << value;
-                }
-            }
-        EXPECT_EQ(bad, 0) << name;
+        graphtest::CompareFrame(name, frame, [&](int x, int y) {
+            const SColour c = reference(x, y);
+            return graphtest::SExpectedPixel{c.r, c.g, c.b, c.a};
+        });
     }
 
     graphtest::CTestWindow m_window{kSize, kSize};

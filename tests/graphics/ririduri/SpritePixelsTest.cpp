@@ -2,11 +2,9 @@
 // no GPU), read back and compared with a reference computed here. The
 // frames are kept as PNG files in the build's frame folder.
 
+#include "tests/graphics/FrameCompare.h"
 #include "tests/graphics/ririduri/SpriteFixture.h"
-#include "tests/support/PngWriter.h"
 
-#include <cmath>
-#include <functional>
 
 namespace {
 
@@ -15,9 +13,7 @@ using testsupport::CTestSurface;
 
 constexpr int kSize = 128;
 
-struct SPixel {
-    double r = 0, g = 0, b = 0, a = 0;
-};
+using SPixel = graphtest::SExpectedPixel;
 
 class SpritePixelsTest : public ::testing::Test, public spritetest::SpriteEngineFixture {
 protected:
@@ -55,27 +51,6 @@ protected:
         target->Release();
     }
 
-    // Keeps the frame as a PNG and compares every pixel with the reference
-    // within 1 a channel.
-    void Compare(const std::string& name, CTestSurface& frame, const std::function<SPixel(int, int)>& reference)
-    {
-        testsupport::WritePng(testsupport::FrameFolder() + "/" + name + ".png", frame.Pixel(0, 0), kSize, kSize,
-                              frame.GetPitch());
-        int bad = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                const SPixel p = reference(x, y);
-                const double want[4] = {p.r, p.g, p.b, p.a};
-                for (int c = 0; c < 4; ++c) {
-                    const int value = int(std::lround(want[c] * 255.0));
-                    if (std::abs(frame.Pixel(x, y)[c] - value) > 1 && bad++ < 5)
-                        ADD_FAILURE() << name << " at " << x << "," << y << " channel " << c << ": "
-                                      << int(frame.Pixel(x, y)[c]) << " against " << value;
-                }
-            }
-        EXPECT_EQ(bad, 0) << name;
-    }
-
     graphtest::CTestWindow m_window{kSize, kSize};
     graphtest::CSettings m_settings;
     graphengined3d11::CGraphEngine* m_engine = nullptr;
@@ -86,7 +61,7 @@ TEST_F(SpritePixelsTest, EmptyListClearsToTransparentBlack)
     ASSERT_EQ(m_sprites->FrameUpdate(), 1);
     CTestSurface frame(kSize, kSize);
     DrawInto(frame);
-    Compare("sprites_empty_list", frame, [](int, int) { return SPixel{}; });
+    graphtest::CompareFrame("sprites_empty_list", frame, [](int, int) { return SPixel{}; });
 }
 
 TEST_F(SpritePixelsTest, MaskedAndClippedSpriteMatchesTheReference)
@@ -122,7 +97,7 @@ TEST_F(SpritePixelsTest, MaskedAndClippedSpriteMatchesTheReference)
     DrawInto(frame);
     CTestSurface& texels = *static_cast<CTestSurface*>(sprite->GetSurface());
     CTestSurface& maskTexels = *static_cast<CTestSurface*>(mask->GetSurface());
-    Compare("sprites_mask_and_clip", frame, [&](int x, int y) {
+    graphtest::CompareFrame("sprites_mask_and_clip", frame, [&](int x, int y) {
         const bool inside = x >= 24 && x < 88 && y >= 16 && y < 96 && x >= 20 && y >= 12;
         if (!inside)
             return SPixel{};
@@ -157,7 +132,7 @@ TEST_F(SpritePixelsTest, CrossFadeAtHalfBlendsTheSavedFrameIntoTheNewOne)
     CTestSurface frame(kSize, kSize);
     DrawInto(frame);
     const double a = 127 / 255.0;
-    Compare("sprites_cross_fade_half", frame, [&](int, int) { return SPixel{1 - a, 0, a, a}; });
+    graphtest::CompareFrame("sprites_cross_fade_half", frame, [&](int, int) { return SPixel{1 - a, 0, a, a}; });
     EXPECT_TRUE(m_sprites->EndTransition());
 }
 
