@@ -189,7 +189,11 @@ bool CSpriteEngine::Capture(ISurface* surface)
         return false;
     bool captured = false;
     if (BuildView()) {
-        KeepPreviousFrame();
+        // A capture in the middle of a transition must not make the picture
+        // being faded out the new one.
+        IViewTransition* transition = m_sceneView->GetTransition();
+        if (!transition || !transition->IsRunning())
+            KeepPreviousFrame();
         captured = engine->CaptureFrame(surface);
     }
     engine->Release();

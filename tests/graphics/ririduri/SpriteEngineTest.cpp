@@ -212,6 +212,11 @@ TEST_F(SpriteEngineTest, TheSavedListKeepsCopiesOfTheLastFrameBeforeATransition)
     ASSERT_TRUE(DrawFrame());
     // The saved sprite, then the transition's two strips.
     EXPECT_EQ(m_record.draws, (std::vector<std::pair<int, int>>{{6, 0}, {4, 0}, {4, 0}}));
+    // A capture meanwhile leaves the old picture alone.
+    testsupport::CTestSurface* shot = Surface(kWidth, kHeight);
+    EXPECT_TRUE(CaptureSceneToSurface(shot));
+    ASSERT_EQ(saved.GetCount(), 1u);
+    EXPECT_EQ(saved.GetSprite(0), copy);
     EXPECT_TRUE(m_sprites->EndTransition());
     EXPECT_FALSE(m_sprites->EndTransition());
 
