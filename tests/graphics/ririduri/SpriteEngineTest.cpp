@@ -4,6 +4,8 @@
 #include "tests/graphics/ririduri/SpriteFixture.h"
 
 #include "foundation/common/RefCounter.h"
+#include "graphics/GraphicsLibraries.h"
+#include "tests/support/LibraryCaller.h"
 
 namespace {
 
@@ -164,9 +166,7 @@ TEST_F(SpriteEngineTest, VerticesPlaceCornersInClipSpaceWithTheViewOffset)
     EXPECT_FLOAT_EQ(v[5].w, 1.0f);
 }
 
-} // namespace
 
-namespace {
 
 TEST_F(SpriteEngineTest, ReleasedResourcesLeaveTheEngineDrawingNothingUntilItStartsAgain)
 {
@@ -235,9 +235,7 @@ TEST_F(SpriteEngineTest, CaptureNeedsASurfaceAndAStartedEngine)
     EXPECT_FALSE(CaptureSceneToSurface(surface));
 }
 
-} // namespace
 
-namespace {
 
 TEST_F(SpriteEngineTest, SavedCopiesAreRewrittenOnlyWhileNobodyElseHoldsThem)
 {
@@ -266,6 +264,38 @@ TEST_F(SpriteEngineTest, SavedCopiesAreRewrittenOnlyWhileNobodyElseHoldsThem)
     ASSERT_EQ(saved.GetSprite(0), copy);
     EXPECT_EQ(copy->GetSurface(), sprite->GetSurface());
     EXPECT_EQ(copy->GetTexture(), nullptr);
+}
+
+
+
+TEST(SpriteRecord, ProjectCornersDividesByWAndTakesZeroForOne)
+{
+    auto* sprite = new ririduri::CSprite();
+    sprite->viewSize = {200, 100};
+    sprite->corners[0] = {0.5f, 0.5f, 0.25f, 2.0f};
+    sprite->corners[1] = {-1.0f, -1.0f, 0.5f, 0.0f};
+    sprite->ProjectCorners();
+    EXPECT_FLOAT_EQ(sprite->projected[0].x, 25.0f);
+    EXPECT_FLOAT_EQ(sprite->projected[0].y, -12.5f);
+    EXPECT_FLOAT_EQ(sprite->projected[0].z, 0.125f);
+    EXPECT_FLOAT_EQ(sprite->projected[0].w, 2.0f);
+    EXPECT_FLOAT_EQ(sprite->projected[1].x, -100.0f);
+    EXPECT_FLOAT_EQ(sprite->projected[1].y, 50.0f);
+    EXPECT_FLOAT_EQ(sprite->projected[1].w, 0.0f);
+    sprite->Release();
+}
+
+TEST(SpriteEngineLibrary, WithoutAnEngineEveryFunctionAnswersItsDefault)
+{
+    DestroySpriteEngine();
+    testsupport::CLibraryCaller caller(ririduri::RiriduriSpriteEngineDispatch);
+    using SResult = testsupport::CLibraryCaller::SResult;
+    EXPECT_EQ(caller.Call(0, {}), SResult::Int(0));
+    EXPECT_EQ(caller.Call(1, {}), SResult::Float(0.0f));
+    EXPECT_EQ(caller.Call(2, {testsupport::CLibraryCaller::Int(1)}), SResult::Bool(false));
+    EXPECT_EQ(caller.Call(8, {}), SResult::Void());
+    EXPECT_EQ(caller.Call(19, {}), SResult::Int(0));
+    EXPECT_EQ(caller.Call(20, {}), SResult::Invalid());
 }
 
 } // namespace
