@@ -316,15 +316,6 @@ std::string Call(const char* name, int channel, const char* text = nullptr)
 
 } // namespace
 
-std::vector<std::string> CFakeOutputLog::Notices() const
-{
-    // Each box is an opening banner, its text and a closing banner.
-    std::vector<std::string> notices;
-    for (std::size_t i = 1; i + 1 < texts.size(); i += 3)
-        notices.push_back(texts[i]);
-    return notices;
-}
-
 int CFakeOutputLog::AddChannel(const char* name)
 {
     calls.push_back(std::string("AddChannel(") + name + ")");

@@ -38,8 +38,6 @@ public:
     std::vector<std::string> texts;
     std::vector<std::string> calls;
 
-    // The texts of the boxes no-boxes mode wrote, without their banners.
-    std::vector<std::string> Notices() const;
     bool succeeds = true;
 
     // The texts of the notices shown in no-boxes mode, each written between
