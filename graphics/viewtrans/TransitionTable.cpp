@@ -1,31 +1,29 @@
 #include "graphics/viewtrans/TransitionTable.h"
 
+#include "graphics/viewtrans/DXTransitionBlindLR.h"
+#include "graphics/viewtrans/DXTransitionBlindTB.h"
+#include "graphics/viewtrans/DXTransitionBlindTBLR.h"
 #include "graphics/viewtrans/DXTransitionCrossFade.h"
+#include "graphics/viewtrans/DXTransitionCrossFadeLR.h"
+#include "graphics/viewtrans/DXTransitionCrossFadeTB.h"
+#include "graphics/viewtrans/DXTransitionCrossFadeUneuneY.h"
+#include "graphics/viewtrans/DXTransitionRotateZ.h"
+#include "graphics/viewtrans/DXTransitionStretchLR.h"
+#include "graphics/viewtrans/DXTransitionZoomInCrossFade.h"
+#include "graphics/viewtrans/DXTransitionZoomStar.h"
 
 namespace viewtrans {
 
 namespace {
 
-// Types with an effect of their own; every other number from 1 to 60 but
-// 53 is the plain cross-fade. Those listed here answer null until their
-// effects are written.
-bool HasOwnEffect(int type)
+// The wave's amplitude, a share of the view width.
+float WaveAmplitude(int type)
 {
     switch (type) {
-    case 7: case 8: case 9:                     // blinds
-    case 12: case 13:                           // soft wipe top/bottom
-    case 14: case 15: case 16: case 17:         // star mask
-    case 20: case 21: case 22: case 23:         // spinning zoom
-    case 25: case 26: case 28: case 29:         // card flip
-    case 34:                                    // explosion
-    case 39: case 54: case 55: case 56:         // wavy cross-fade, scrolling
-    case 57: case 58: case 59: case 60:         // wavy cross-fade
-    case 43: case 44:                           // stretch
-    case 45: case 46:                           // soft wipe left/right
-    case 48:                                    // zoom-out fade
-        return true;
-    default:
-        return false;
+    case 39: case 57: return 0.5f;
+    case 54: case 58: return 0.25f;
+    case 55: case 59: return 0.125f;
+    default: return 0.0625f; // 56, 60
     }
 }
 
@@ -33,9 +31,29 @@ bool HasOwnEffect(int type)
 
 std::unique_ptr<CDXTransitionType> MakeTransitionEffect(int type)
 {
-    if (type < 1 || type > 60 || type == 53)
-        return nullptr;
-    if (HasOwnEffect(type))
+    switch (type) {
+    case 7: return std::make_unique<CDXTransitionBlindTB>();
+    case 8: return std::make_unique<CDXTransitionBlindLR>();
+    case 9: return std::make_unique<CDXTransitionBlindTBLR>();
+    case 12: case 13: return std::make_unique<CDXTransitionCrossFadeTB>(type == 12);
+    case 14: case 15: case 16: case 17:
+        return std::make_unique<CDXTransitionZoomStar>(type == 14 || type == 16, type >= 16);
+    case 20: case 21: case 22: case 23:
+        return std::make_unique<CDXTransitionRotateZ>(type == 20 || type == 22, type <= 21);
+    case 39: case 54: case 55: case 56:
+        return std::make_unique<CDXTransitionCrossFadeUneuneY>(WaveAmplitude(type), true);
+    case 57: case 58: case 59: case 60:
+        return std::make_unique<CDXTransitionCrossFadeUneuneY>(WaveAmplitude(type), false);
+    case 43: case 44: return std::make_unique<CDXTransitionStretchLR>(type == 44);
+    case 45: case 46: return std::make_unique<CDXTransitionCrossFadeLR>(type == 45);
+    case 48: return std::make_unique<CDXTransitionZoomInCrossFade>();
+    // The card flip and the explosion draw through the 3-D pipeline, which
+    // the transitions do not use yet.
+    case 25: case 26: case 28: case 29: case 34: return nullptr;
+    case 53: return nullptr;
+    default: break;
+    }
+    if (type < 1 || type > 60)
         return nullptr;
     return std::make_unique<CDXTransitionCrossFade>();
 }

@@ -2,9 +2,14 @@
 // no GPU), read back and compared with a reference computed here. The
 // frames are kept as PNG files in the build's frame folder.
 
+#include "graphics/viewtrans/DXTransitionZoomStar.h"
 #include "tests/graphics/FrameCompare.h"
 #include "tests/graphics/ririduri/SpriteFixture.h"
 
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +54,40 @@ protected:
         ASSERT_TRUE(target->End());
         ASSERT_TRUE(target->CopyToSurface(&frame));
         target->Release();
+    }
+
+    // The old frame plain red, the new plain blue, and the transition begun.
+    bool BeginRedToBlue(int type)
+    {
+        const auto plain = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+            CTestSurface* surface = new CTestSurface(kSize, kSize, true, false);
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    std::uint8_t* p = surface->Pixel(x, y);
+                    p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+                }
+            return surface;
+        };
+        CTestSurface* red = plain(255, 0, 0);
+        CTestSurface* blue = plain(0, 0, 255);
+        ririduri::GetCurrentDrawList()->Clear();
+        Add(MakeSprite(red, 0, 0, kSize, kSize, kSize, kSize));
+        const bool kept = m_sprites->FrameUpdate() == 1; // keeps the red frame
+        ririduri::GetCurrentDrawList()->Clear();
+        Add(MakeSprite(blue, 0, 0, kSize, kSize, kSize, kSize));
+        red->Release();
+        blue->Release();
+        return kept && m_sprites->BeginTransition(type);
+    }
+
+    // Draws the transition at the progress and compares the frame.
+    void ExpectTransitionFrame(const std::string& name, float progress,
+                               const std::function<SPixel(int, int)>& reference)
+    {
+        ASSERT_TRUE(m_sprites->BuildTransitionFrame(progress));
+        CTestSurface frame(kSize, kSize);
+        DrawInto(frame);
+        graphtest::CompareFrame(name, frame, reference);
     }
 
     graphtest::CTestWindow m_window{kSize, kSize};
@@ -109,30 +148,102 @@ TEST_F(SpritePixelsTest, MaskedAndClippedSpriteMatchesTheReference)
 
 TEST_F(SpritePixelsTest, CrossFadeAtHalfBlendsTheSavedFrameIntoTheNewOne)
 {
-    const auto plain = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-        CTestSurface* surface = new CTestSurface(kSize, kSize, true, false);
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                std::uint8_t* p = surface->Pixel(x, y);
-                p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
-            }
-        return surface;
-    };
-    CTestSurface* red = plain(255, 0, 0);
-    CTestSurface* blue = plain(0, 0, 255);
-    Add(MakeSprite(red, 0, 0, kSize, kSize, kSize, kSize));
-    ASSERT_EQ(m_sprites->FrameUpdate(), 1); // keeps the red frame
-    ririduri::GetCurrentDrawList()->Clear();
-    Add(MakeSprite(blue, 0, 0, kSize, kSize, kSize, kSize));
-    red->Release();
-    blue->Release();
-
-    ASSERT_TRUE(m_sprites->BeginTransition(1));
-    ASSERT_TRUE(m_sprites->BuildTransitionFrame(0.5f));
-    CTestSurface frame(kSize, kSize);
-    DrawInto(frame);
+    ASSERT_TRUE(BeginRedToBlue(1));
     const double a = 127 / 255.0;
-    graphtest::CompareFrame("sprites_cross_fade_half", frame, [&](int, int) { return SPixel{1 - a, 0, a, a}; });
+    ExpectTransitionFrame("sprites_cross_fade_half", 0.5f, [&](int, int) { return SPixel{1 - a, 0, a, a}; });
+    EXPECT_TRUE(m_sprites->EndTransition());
+}
+
+constexpr SPixel kRed{1, 0, 0, 1};
+constexpr SPixel kBlue{0, 0, 1, 1};
+
+TEST_F(SpritePixelsTest, StretchSplitsAtTheMiddleInTheOrderOfItsSide)
+{
+    // From the left the new picture (blue) fills the left half.
+    for (int type : {43, 44}) {
+        ASSERT_TRUE(BeginRedToBlue(type));
+        ExpectTransitionFrame("transition_stretch_" + std::to_string(type), 0.5f,
+                              [&](int x, int) { return (x < kSize / 2) == (type == 43) ? kBlue : kRed; });
+        EXPECT_TRUE(m_sprites->EndTransition());
+    }
+}
+
+TEST_F(SpritePixelsTest, BlindsShowTheNewPictureThroughTheirSlats)
+{
+    // At 0.5 over 128 the front starts at -48: blind k covers 15 - k pixels
+    // from -48 + 16k, blinds 3 to 10 are in view.
+    const auto inBlind = [](int along) {
+        const int from = along + 48;
+        return from / 16 < 15 && from % 16 < 15 - from / 16;
+    };
+    ASSERT_TRUE(BeginRedToBlue(8));
+    ExpectTransitionFrame("transition_blinds_across", 0.5f,
+                          [&](int x, int) { return inBlind(x) ? kBlue : kRed; });
+    EXPECT_TRUE(m_sprites->EndTransition());
+    ASSERT_TRUE(BeginRedToBlue(7));
+    ExpectTransitionFrame("transition_blinds_down", 0.5f, [&](int, int y) { return inBlind(y) ? kBlue : kRed; });
+    EXPECT_TRUE(m_sprites->EndTransition());
+}
+
+TEST_F(SpritePixelsTest, StarsShowTheirPictureInsideTheirTriangles)
+{
+    // Type 14 opens a five-point star onto the new picture, 17 closes a
+    // six-point star onto the centre over it. Pixels within one pixel of an
+    // edge are left to the rasteriser.
+    const struct {
+        int type;
+        bool grow, six;
+    } stars[] = {{14, true, false}, {17, false, true}};
+    for (const auto& star : stars) {
+        std::vector<viewtrans::SFlatVertex> triangles(star.six ? 6 : 12), behind(4);
+        viewtrans::CDXTransitionZoomStar::Write(triangles.data(), behind.data(), kSize, kSize, 0.5f, star.grow,
+                                                star.six);
+        const auto inside = [&](double x, double y, double margin) {
+            for (std::size_t t = 0; t < triangles.size(); t += 3) {
+                bool in = true, out = true;
+                for (int e = 0; e < 3; ++e) {
+                    const viewtrans::SFlatVertex& a = triangles[t + e];
+                    const viewtrans::SFlatVertex& b = triangles[t + (e + 1) % 3];
+                    const double length = std::hypot(b.x - a.x, b.y - a.y);
+                    const double side = ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / length;
+                    in = in && side > margin;
+                    out = out && side < -margin;
+                }
+                if (in || out)
+                    return true;
+            }
+            return false;
+        };
+        const SPixel starColour = star.grow ? kBlue : kRed;
+        const SPixel behindColour = star.grow ? kRed : kBlue;
+        ASSERT_TRUE(BeginRedToBlue(star.type));
+        ExpectTransitionFrame("transition_star_" + std::to_string(star.type), 0.5f, [&](int x, int y) {
+            if (inside(x + 0.5, y + 0.5, 1.0))
+                return starColour;
+            if (!inside(x + 0.5, y + 0.5, -1.0))
+                return behindColour;
+            return SPixel{0, 0, 0, -1};
+        });
+        EXPECT_TRUE(m_sprites->EndTransition());
+    }
+}
+
+TEST_F(SpritePixelsTest, FadesBlendByTheirVertexAlpha)
+{
+    // The zoom-out fade at 0.5: the old picture, grown past the view, over
+    // the new one with alpha 128.
+    const double old = 128 / 255.0;
+    ASSERT_TRUE(BeginRedToBlue(48));
+    ExpectTransitionFrame("transition_zoom_out_fade", 0.5f, [&](int, int) { return SPixel{old, 0, 1 - old, old}; });
+    EXPECT_TRUE(m_sprites->EndTransition());
+
+    // The wavy fade at 0.5: both pictures fade over the cleared opaque
+    // black, the old with 128, then the new with 127, so black shows
+    // through; the waves shift plain rows without a visible seam.
+    const double fresh = 127 / 255.0;
+    ASSERT_TRUE(BeginRedToBlue(57));
+    ExpectTransitionFrame("transition_wavy_fade", 0.5f,
+                          [&](int, int) { return SPixel{old * (1 - fresh), 0, fresh, fresh}; });
     EXPECT_TRUE(m_sprites->EndTransition());
 }
 

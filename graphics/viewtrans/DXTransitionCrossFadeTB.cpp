@@ -1,0 +1,48 @@
+#include "graphics/viewtrans/DXTransitionCrossFadeTB.h"
+
+#include "graphics/viewtrans/FlatEffectSupport.h"
+
+namespace viewtrans {
+
+bool CDXTransitionCrossFadeTB::Init(IGraphEngine* engine, int width, int height)
+{
+    SetSize(width, height);
+    return width > 0 && height > 0 && CreateBuffers(engine, kFirstCapacity, kSecondCapacity);
+}
+
+bool CDXTransitionCrossFadeTB::Draw(IGraphEngine* engine, IRenderTexture* first, IRenderTexture* second,
+                                    float progress)
+{
+    const bool written = WriteBuffers(m_first, m_second, [&](SFlatVertex* a, SFlatVertex* b) {
+        Write(a, b, m_width, m_height, progress, m_fromTop);
+    });
+    return written && DrawSecondStrip(engine, second) && DrawFirstStripBlended(engine, first);
+}
+
+void CDXTransitionCrossFadeTB::Write(SFlatVertex* first, SFlatVertex* second, int width, int height,
+                                     float progress, bool fromTop)
+{
+    const SSoftBand band = SoftBand(height, progress);
+    const float w = float(width);
+    const float h = float(height);
+    const float f = float(band.start);
+    const float fc = float(band.start + band.width);
+    if (fromTop) {
+        first[0] = FlatVertex(0, 0, kOpaque, 0, 0);
+        first[1] = FlatVertex(w, 0, kOpaque, 1, 0);
+        first[2] = FlatVertex(0, f, band.startColour, 0, f / h);
+        first[3] = FlatVertex(w, f, band.startColour, 1, f / h);
+        first[4] = FlatVertex(0, fc, band.endColour, 0, fc / h);
+        first[5] = FlatVertex(w, fc, band.endColour, 1, fc / h);
+    } else {
+        first[0] = FlatVertex(0, h - fc, band.endColour, 0, 1 - fc / h);
+        first[1] = FlatVertex(w, h - fc, band.endColour, 1, 1 - fc / h);
+        first[2] = FlatVertex(0, h - f, band.startColour, 0, 1 - f / h);
+        first[3] = FlatVertex(w, h - f, band.startColour, 1, 1 - f / h);
+        first[4] = FlatVertex(0, h, kOpaque, 0, 1);
+        first[5] = FlatVertex(w, h, kOpaque, 1, 1);
+    }
+    WriteRectStrip(second, 0, 0, w, h, kOpaque);
+}
+
+} // namespace viewtrans
