@@ -168,6 +168,22 @@ TEST_F(SpritePixelsTest, StretchSplitsAtTheMiddleInTheOrderOfItsSide)
     }
 }
 
+TEST_F(SpritePixelsTest, SoftWipesFadeTheNewPictureInAlongTheirBand)
+{
+    // At 0.5 over 128 the band reaches 191 pixels: it starts at the edge with
+    // alpha 191 and runs off the far edge at alpha 255 - 128 = 127; from the
+    // right the same mirrored.
+    for (int type : {45, 46}) {
+        ASSERT_TRUE(BeginRedToBlue(type));
+        ExpectTransitionFrame("transition_soft_wipe_" + std::to_string(type), 0.5f, [&](int x, int) {
+            const double along = (type == 45 ? x + 0.5 : kSize - x - 0.5) / kSize;
+            const double a = (191 + (127 - 191) * along) / 255;
+            return SPixel{1 - a, 0, a, a};
+        });
+        EXPECT_TRUE(m_sprites->EndTransition());
+    }
+}
+
 TEST_F(SpritePixelsTest, BlindsShowTheNewPictureThroughTheirSlats)
 {
     // At 0.5 over 128 the front starts at -48: blind k covers 15 - k pixels
