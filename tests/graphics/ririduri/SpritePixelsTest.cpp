@@ -244,6 +244,23 @@ TEST_F(SpritePixelsTest, StarsShowTheirPictureInsideTheirTriangles)
     }
 }
 
+TEST_F(SpritePixelsTest, SpinningZoomDrawsTheMovingPictureOverTheStillOne)
+{
+    // At 0.5 the moving picture is half size about the centre: the old one
+    // shrinking (22), or the new one growing (23).
+    for (int type : {22, 23}) {
+        ASSERT_TRUE(BeginRedToBlue(type));
+        ExpectTransitionFrame("transition_spin_" + std::to_string(type), 0.5f, [&](int x, int y) {
+            const auto near = [](int v) { return v == 31 || v == 32 || v == 95 || v == 96; };
+            if (near(x) || near(y))
+                return SPixel{0, 0, 0, -1};
+            const bool moving = x > 32 && x < 96 && y > 32 && y < 96;
+            return moving == (type == 22) ? kRed : kBlue;
+        });
+        EXPECT_TRUE(m_sprites->EndTransition());
+    }
+}
+
 TEST_F(SpritePixelsTest, FadesBlendByTheirVertexAlpha)
 {
     // The zoom-out fade at 0.5: the old picture, grown past the view, over
