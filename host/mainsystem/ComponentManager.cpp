@@ -21,6 +21,8 @@
 #include "host/ibis/IbisInputEngine.h"
 #include "host/platformlibs/PlatformLibraries.h"
 #include "host/systemservice/SystemService.h"
+#include "sound/SoundLibraries.h"
+#include "sound/ZureSoundEngine.h"
 
 namespace mainsystem {
 
@@ -54,7 +56,8 @@ const SCreator kCreators[] = {
     {"input engine", ibis::CreateInputEngine},
     // CG manager
     {"sprite engine", CreateSpriteEngine},
-    // sound engine, 3-D engine, parts engine, ADV log list
+    {"sound engine", CreateZureSoundEngine},
+    // 3-D engine, parts engine, ADV log list
     {"common system data", CreateCommonSystemData},
     // log viewer
     {"HTTP downloader", httpdownloader::CreateHTTPDownloader},
@@ -77,7 +80,8 @@ bool CComponentManager::CreateAll(IMainSystem* mainSystem)
     host::SetMainSystem(mainSystem);
     // The script binds its libraries when the machine loads it, after this.
     if (!data::RegisterHLLLibraries() || !graphics::RegisterHLLLibraries() ||
-        !platformlibs::RegisterHLLLibraries() || !systemservice::RegisterHLLLibrary()) {
+        !platformlibs::RegisterHLLLibraries() || !systemservice::RegisterHLLLibrary() ||
+        !zure::RegisterHLLLibraries()) {
         WriteDebugLogLine("component creation failed: script libraries");
         return false;
     }
@@ -98,6 +102,8 @@ void CComponentManager::DestroyAll()
     // Waits for a running download to stop.
     httpdownloader::DestroyHTTPDownloader();
     DestroyCommonSystemData();
+    // Stops every channel and writes the player's group volumes.
+    DestroyZureSoundEngine();
     DestroySpriteEngine();
     ibis::DestroyInputEngine();
     DestroyVSFile();

@@ -1,6 +1,8 @@
 #include "host/mainsystem/MainSystem.h"
 
 #include "data/mainexfile/MainEXFile.h"
+#include "sound/SoundEngineTexts.h"
+#include "sound/ZureSoundEngine.h"
 #include "data/msgskip/MsgSkip.h"
 #include "data/obkfactory/OBKFactory.h"
 #include "data/savedata/SaveData.h"
@@ -380,8 +382,9 @@ bool CMainSystem::AnalyseExternalDefinitions()
     Trace("external definitions");
     if (!LoadMainEXFile(*this))
         return usernotice::Error(kMainEXFailed);
-    // The sound engine and the CG manager start here once their subsystems
-    // exist.
+    if (!InitSoundEngine())
+        return usernotice::Error(zure::texts::kEngineInitFailed);
+    // The CG manager starts here once its subsystem exists.
     if (!StartTextSurfaceManager())
         return usernotice::Error(kTextSurfacesFailed);
     if (!StartSpriteEngine())

@@ -14,6 +14,7 @@
 #include "host/mainwindow/WindowEventQueue.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "sound/ZureSoundEngine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -972,6 +973,7 @@ void CMainWindow::OnActivate(WParam wParam, LParam lParam)
     if (m_active) {
         InvalidateWindow(window);
         UpdateHostWindow(window);
+        SetSoundApplicationActive(true);
         return;
     }
     // Another program took the screen: give it its mode back and keep out
@@ -1049,6 +1051,10 @@ void CMainWindow::OnTimer()
                                    empty ? 1.0f : static_cast<float>(shown.cx) / static_cast<float>(m_viewSize.cx),
                                    empty ? 1.0f : static_cast<float>(shown.cy) / static_cast<float>(m_viewSize.cy));
     m_screensaver.Update();
+    // Sound that must not play in the background goes quiet once another
+    // program has the focus.
+    if (!IsActive())
+        SetSoundApplicationActive(false);
     const WindowHandle window = m_window.GetHandle();
     int x = 0;
     int y = 0;

@@ -1,0 +1,10 @@
+#include "sound/filter/SoundDataFiltered.h"
+
+namespace zure {
+
+ISoundData* CreateFilteredSoundData(ISoundData* data, IWaveFormat*, const std::string&)
+{
+    return data;
+}
+
+} // namespace zure
