@@ -77,6 +77,9 @@ bool CGameProcess::Start(const std::vector<std::string>& arguments, const std::v
         if (::chdir(game.c_str()) != 0)
             ::_exit(126);
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // No sound card: a sound server would also make the runtime folder
+        // that some tests need to stay missing.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         for (const std::string& entry : environment)
