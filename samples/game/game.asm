@@ -6,8 +6,11 @@
 ; system font and of its own font pack ("codeFont.fnl", made by the build
 ; with merel-fontpack) through the text-surface manager, draws frames through
 ; the system service and saves one of them as a BMP file in its save folder,
-; ends the game through function 3 and lets the window's messages through
-; until the window has closed.
+; plays its theme (Ogg, with loop points from the archive's time map) on a
+; channel and a click by name on a sound number from "codeSound.obk" (made
+; by the build with merel-audio), fades the theme out and tells its length,
+; its position and the group volumes, ends the game through function 3 and
+; lets the window's messages through until the window has closed.
 version 12
 gameversion 100
 main "main"
@@ -22,7 +25,7 @@ functions {
 objgroups { "progress" }
 globals { int runs second "runs" group 0, int count, int saved, int loaded }
 
-libraries { "system", "TextSurfaceManager", "SystemService" }
+libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine" }
 
 code {
 main:
@@ -140,6 +143,45 @@ frames_done:
     CALLHLL "system" "Error" string
     DeletePage
 not_saved:
+
+    ; Sound: the theme streams on channel 1, the click plays by name on
+    ; sound number 1; after a moment the theme fades out along the fade
+    ; curve 5 and stops.
+    PUSH 1 S_PUSH "theme" S_PUSH "" PUSH 1
+    CALLHLL "ZureSoundEngine" "LoadChannel" void POP
+    PUSH 1 CALLHLL "ZureSoundEngine" "PlayChannel" void POP
+    PUSH 1 S_PUSH "click" CALLHLL "ZureSoundEngine" "PlaySoundByName" void POP
+    S_PUSH "the theme is %d ms long"
+    PUSH 1 CALLHLL "ZureSoundEngine" "GetChannelLength" void
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+    PUSH 300 CALLHLL "system" "Sleep" void
+    S_PUSH "the theme has played to %d ms"
+    PUSH 1 CALLHLL "ZureSoundEngine" "GetChannelPosition" void
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+    PUSH 1 PUSH 300 F_PUSH 0.0 PUSH 1 PUSH 5
+    CALLHLL "ZureSoundEngine" "FadeChannel" void POP
+    PUSH 500 CALLHLL "system" "Sleep" void
+    S_PUSH "after its fade the theme plays: %d"
+    PUSH 1 CALLHLL "ZureSoundEngine" "IsChannelPlaying" void
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+    PUSH 0 PUSHLOCALPAGE PUSH 2 CALLHLL "ZureSoundEngine" "GetGroupVolume" void POP
+    PUSH 1 PUSHLOCALPAGE PUSH 0 CALLHLL "ZureSoundEngine" "GetGroupVolume" void POP
+    PUSH 2 PUSHLOCALPAGE PUSH 1 CALLHLL "ZureSoundEngine" "GetGroupVolume" void POP
+    S_PUSH "group volumes: master %d, music %d, effects %d"
+    PUSHLOCALPAGE PUSH 2 REF
+    S_MOD 2
+    PUSHLOCALPAGE PUSH 0 REF
+    S_MOD 2
+    PUSHLOCALPAGE PUSH 1 REF
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
 
     ; The game ends; the window closes while the messages flow.
     PUSH 0

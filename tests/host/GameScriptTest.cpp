@@ -174,6 +174,10 @@ TEST(GameScript, TheSampleGameRuns)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(game.Folder().HostPath("home")))
         frameSaved |= entry.path().filename() == "SampleFrame.bmp";
     EXPECT_TRUE(frameSaved);
+    EXPECT_NE(output.find(Notice("the theme is 2000 ms long")), std::string::npos) << output;
+    EXPECT_NE(output.find("the theme has played to "), std::string::npos) << output;
+    EXPECT_NE(output.find(Notice("after its fade the theme plays: 0")), std::string::npos) << output;
+    EXPECT_NE(output.find(Notice("group volumes: master 100, music 80, effects 90")), std::string::npos) << output;
 
     // The run counter was kept in the save folder.
     EXPECT_EQ(game.Run({"-C=1"}, environment), 0);

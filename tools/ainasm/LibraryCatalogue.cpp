@@ -367,6 +367,7 @@ constexpr SEntry kCatalogue[] = {
         int GetGpuMemorySize(),
         void SetMipLevelColoring(bool on),
         bool GetMipLevelColoring(),
+    })"},
     {"ZureSoundEngine", R"({
         void SetPlayWhenInactive(bool play),
         int FindFreeSoundNumber(int first, int end),
