@@ -45,6 +45,7 @@ public:
     IVolumeValancer& GetVolumes() { return m_volumes; }
     CGroupTree& GetGroupTree() { return m_groupTree; }
     bool IsInitialised() const { return m_initialised; }
+    bool IsApplicationActive() const { return m_applicationActive; }
 
 private:
     // The run-object of the main system: its one release finalises the

@@ -6,6 +6,7 @@
 #include "host/ibis/IbisInputEngine.h"
 #include "platform/Headless.h"
 #include "platform/Window.h"
+#include "sound/ZureSoundEngine.h"
 #include "tests/support/FakeDisplay.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/SaveFolder.h"
@@ -108,6 +109,21 @@ TEST_F(MainWindowInput, AReloadSavesTheCursorAndUndoesTheGamesHiding)
     ASSERT_TRUE(written.Load());
     ASSERT_TRUE(written.GetSetting(CMouseCursor::kHideWhenIdle, value));
     EXPECT_EQ(value, 1);
+}
+
+TEST_F(MainWindowInput, ActivationAndTheTimerTellTheSoundEngine)
+{
+    ASSERT_TRUE(CreateZureSoundEngine());
+    const zure::CZureSoundEngine& engine = *zure::GetZureSoundEngine();
+    const platform::WindowHandle handle = window->GetWindowHandle();
+    window->OnMessage(handle, platform::wm::Activate, platform::kWaInactive, 0);
+    EXPECT_TRUE(engine.IsApplicationActive()) << "the timer notices it";
+    window->OnMessage(handle, platform::wm::Timer, 0, 0);
+    ASSERT_FALSE(window->IsActive());
+    EXPECT_FALSE(engine.IsApplicationActive());
+    window->OnMessage(handle, platform::wm::Activate, platform::kWaActive, 0);
+    EXPECT_TRUE(engine.IsApplicationActive());
+    DestroyZureSoundEngine();
 }
 
 TEST_F(MainWindowInput, InputServicesOfTheWindow)

@@ -112,3 +112,23 @@ TEST_F(SoundSets, FreeNumbersAndTheThousandthsProduct)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SoundSets, TheEndOfARunReleasesTheFinaliserWhichShutsTheEngineForGood)
+{
+    EXPECT_TRUE(InitSoundEngine()) << "started already";
+    ASSERT_EQ(runObjects.objects.size(), 1u);
+    EXPECT_EQ(Play(1, "se"), Result::Bool(true));
+    ASSERT_TRUE(m_clock.WaitForPlaying(2));
+    runObjects.ReleaseAll();
+    EXPECT_EQ(zure::GetSoundSystem(), nullptr);
+    EXPECT_TRUE(m_clock.WaitForPlaying(0)) << "the device itself is closed";
+    EXPECT_EQ(m_folder.ReadHostFile("save/Volume.sav"), std::string("\0\0", 2));
+    EXPECT_FALSE(InitSoundEngine()) << "finalised for the rest of the process";
+    EXPECT_EQ(Play(1, "se"), Result::Bool(false));
+    // A reload makes a new engine, which starts again.
+    EXPECT_TRUE(Start());
+}
+
+} // namespace
