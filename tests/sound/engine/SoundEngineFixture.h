@@ -105,6 +105,10 @@ protected:
 
     zure::CSoundSystem& System() { return *zure::GetSoundSystem(); }
 
+    // The main system adds a reference to the EX data it hands out; the
+    // fake does not, so a test adds the one the next asker will release.
+    void ExpectEXQuery() { m_ex->AddRef(); }
+
     // The developer log since the last call.
     std::string Log()
     {

@@ -132,3 +132,24 @@ TEST_F(SoundSets, TheEndOfARunReleasesTheFinaliserWhichShutsTheEngineForGood)
 }
 
 } // namespace
+
+namespace {
+
+class SoundFilterSets : public soundtest::SoundEngine {};
+
+TEST_F(SoundFilterSets, AChannelLoadedWithAFilterSetIsHeardThroughIt)
+{
+    SetEX("Ｅ＿音声加工\n* half\n** g\n*** 種類 = \"ゲイン\"\n*** ratio = 0.5\n");
+    WriteArchive({{"se.wav", LevelWav(8000, 44100)}});
+    ASSERT_TRUE(Start());
+    CLibraryCaller caller(zure::ZureSoundEngineDispatch);
+    ExpectEXQuery();
+    EXPECT_EQ(caller.Call(9, {CLibraryCaller::Int(1), caller.String("se"), caller.String("half"), CLibraryCaller::Bool(false)}),
+              Result::Bool(true));
+    EXPECT_EQ(caller.Call(11, {CLibraryCaller::Int(1)}), Result::Bool(true));
+    ASSERT_TRUE(m_clock.WaitForPlaying(2));
+    // The set's gain 0.5 times the effect's internal factor 0.5.
+    EXPECT_NEAR(Peak(m_clock.Advance(441)), 2000, 8);
+}
+
+} // namespace
