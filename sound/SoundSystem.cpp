@@ -69,14 +69,15 @@ bool CSoundSystem::PlayFromMemory(int number, const void* image, int size, int s
     return channel->GetBuffer()->Play();
 }
 
-bool CSoundSystem::LoadChannelFromMemory(int number, const void* image, int size, int group)
+bool CSoundSystem::LoadChannelFromMemory(int number, const void* image, int size, int group, bool* loaded)
 {
     CSoundChannel* channel = m_lowLevel.GetOrCreateChannel(number, true);
     if (!channel)
         return false;
-    // A load that fails leaves the channel empty; the movie then runs on
-    // without sound, as the channel's clock still answers.
-    channel->LoadFromMemory(image, size, "");
+    // A load that fails leaves the channel empty.
+    const bool decoded = channel->LoadFromMemory(image, size, "");
+    if (loaded)
+        *loaded = decoded;
     channel->SetGroup(group >= 0 ? group : channel->GetDefaultGroup());
     ApplyVolume(channel);
     return true;

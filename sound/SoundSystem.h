@@ -37,7 +37,8 @@ public:
     // A numbered channel (streaming when new) loaded from a file image, in
     // the group given (its default when negative): how a movie's sound is
     // loaded. The channel's position is then the movie's clock.
-    bool LoadChannelFromMemory(int number, const void* image, int size, int group);
+    // loaded (when given) tells whether the image decoded.
+    bool LoadChannelFromMemory(int number, const void* image, int size, int group, bool* loaded = nullptr);
     bool PlayChannel(int number);
     bool StopChannel(int number);
     bool IsChannelPlaying(int number);

@@ -19,6 +19,7 @@
 #include "graphics/textsurface/TextSurfaceManager.h"
 #include "host/httpdownloader/HTTPDownloader.h"
 #include "host/ibis/IbisInputEngine.h"
+#include "host/mainsystem/MovieSoundChannels.h"
 #include "host/platformlibs/PlatformLibraries.h"
 #include "host/systemservice/SystemService.h"
 #include "sound/SoundLibraries.h"
@@ -56,7 +57,11 @@ const SCreator kCreators[] = {
     {"input engine", ibis::CreateInputEngine},
     // CG manager
     {"sprite engine", CreateSpriteEngine},
-    {"sound engine", CreateZureSoundEngine},
+    {"sound engine", [] {
+         // Movies with sound play on the engine's numbered channels.
+         apeg::SetMovieSoundChannels(&GetSoundEngineMovieChannels());
+         return CreateZureSoundEngine();
+     }},
     // 3-D engine, parts engine, ADV log list
     {"common system data", CreateCommonSystemData},
     // log viewer
@@ -103,6 +108,7 @@ void CComponentManager::DestroyAll()
     httpdownloader::DestroyHTTPDownloader();
     DestroyCommonSystemData();
     // Stops every channel and writes the player's group volumes.
+    apeg::SetMovieSoundChannels(nullptr);
     DestroyZureSoundEngine();
     DestroySpriteEngine();
     ibis::DestroyInputEngine();
