@@ -24,7 +24,9 @@ TEST_F(MovieSoundChannels, AMoviesSoundPlaysOnceOnItsChannelAndGivesItsClock)
     EXPECT_TRUE(channels.IsChannelPlaying(3));
     // Group 1 at its default volume, the movie's internal factor 0.5.
     EXPECT_NEAR(Peak(m_clock.Advance(2205)), 4000, 8);
-    EXPECT_GE(channels.GetChannelPosition(3), 40);
+    // The stream's thread takes its position from the device's cursor.
+    EXPECT_TRUE(soundtest::WaitUntil([&] { return channels.GetChannelPosition(3) >= 40; }))
+        << channels.GetChannelPosition(3);
     // Once through, then silence.
     m_clock.Advance(44100 * 3 / 2);
     EXPECT_TRUE(soundtest::WaitUntil([&] { return !channels.IsChannelPlaying(3); }));
