@@ -1,19 +1,14 @@
 #include "host/mainwindow/SceneCapture.h"
 
-#include "foundation/common/InterfaceIds.h"
-#include "foundation/graphics/GraphEngine.h"
-#include "foundation/host/MainSystem.h"
+#include "graphics/ririduri/SpriteEngine.h"
 
 namespace mainwindow {
 
 bool CaptureScene(ISurface* surface)
 {
-    auto* engine = surface ? host::QueryMainSystem<IGraphEngine>(IID_IGraphEngine) : nullptr;
-    if (!engine)
-        return false;
-    const bool captured = engine->CreateIfNeeded() && engine->CaptureFrame(surface);
-    engine->Release();
-    return captured;
+    // The sprite engine builds its view first, so the surface gets the
+    // scene as it stands rather than whatever was last left unbuilt.
+    return CaptureSceneToSurface(surface);
 }
 
 } // namespace mainwindow
