@@ -1,0 +1,98 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class IEXTreeReader;
+
+namespace fileimage {
+class CFileImageAnalyser;
+class CFileImageMaker;
+} // namespace fileimage
+
+namespace partsengine {
+
+class CPartsModelBlender;
+class CSpriteSurface;
+
+// The type numbers of the sprite kinds; they equal the part type ids.
+enum ESpriteType {
+    kSpriteCG = 17,
+    kSpriteLoopCG = 18,
+    kSpriteText = 19,
+    kSpriteHGauge = 20,
+    kSpriteVGauge = 21,
+    kSpriteNumeral = 22,
+    kSpriteRectangleDetection = 23,
+    kSpriteConstruction = 24,
+    kSpriteCGDetection = 25,
+    kSpriteFlat = 26,
+    kSprite3DLayer = 27,
+    kSpriteMovie = 28,
+};
+
+// What a plain part shows in one of its states. Every sprite kind implements
+// this table; the plain part talks to its sprites only through it. Counted:
+// a kind derives from common::SuicideRefCounter<CSprite>. Operations a kind
+// has nothing to do for keep the defaults here (nothing, false or 0).
+class CSprite {
+public:
+    virtual int AddRef() = 0;
+    virtual int Release() = 0;
+
+    virtual int GetType() const = 0;
+    // Set by every setter that alters what is shown, and at construction.
+    virtual bool IsChanged() const { return false; }
+    virtual void ClearChanged() {}
+    // Appends each owned engine sprite that can be seen (shown, with a
+    // surface, alpha above 0) to the sprite engine's building list.
+    virtual void AddToDrawList() {}
+    // Brings the engine sprites up to date with the blended state; kinds
+    // with an area write it into the blender's display area first.
+    virtual void ApplyBlender(CPartsModelBlender& blender) { (void)blender; }
+    virtual void SetMipmap(bool on) { (void)on; }
+    virtual bool HasSprite() const { return false; }
+    // Whether the screen point hits what the part shows through the
+    // blender; the blender itself is left as it is.
+    virtual bool HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest)
+    {
+        (void)x, (void)y, (void)blender, (void)alphaTest;
+        return false;
+    }
+    // The picture's size as shown (after the area).
+    virtual int GetWidth() const { return 0; }
+    virtual int GetHeight() const { return 0; }
+    virtual void SuspendTexture() {}
+    virtual void ResumeTexture() {}
+    // Time step in milliseconds.
+    virtual void Update(int elapsed) { (void)elapsed; }
+    virtual void Restart() {}
+    virtual bool Save(fileimage::CFileImageMaker& maker) const
+    {
+        (void)maker;
+        return true;
+    }
+    // False on a short or bad record.
+    virtual bool Load(int version, fileimage::CFileImageAnalyser& reader, bool textureSuspended)
+    {
+        (void)version, (void)reader, (void)textureSuspended;
+        return true;
+    }
+    // Appends the settings as EX text lines ("key = value", no line end).
+    virtual void DumpEX(std::vector<std::string>& lines) const { (void)lines; }
+    virtual bool ReadEX(int version, IEXTreeReader* node, bool textureSuspended)
+    {
+        (void)version, (void)node, (void)textureSuspended;
+        return true;
+    }
+    // Appends each owned sprite surface.
+    virtual void CollectSprites(std::vector<CSpriteSurface*>& list) { (void)list; }
+
+protected:
+    CSprite() = default;
+    virtual ~CSprite() = default;
+    CSprite(const CSprite&) = delete;
+    CSprite& operator=(const CSprite&) = delete;
+};
+
+} // namespace partsengine

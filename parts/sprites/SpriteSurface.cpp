@@ -1,0 +1,510 @@
+#include "parts/sprites/SpriteSurface.h"
+
+#include "graphics/graph/GraphImplement.h"
+#include "graphics/ririduri/DrawSpriteList.h"
+#include "graphics/ririduri/Sprite.h"
+#include "graphics/ririduri/SpriteEngine.h"
+#include "graphics/surfacefactory/SurfaceFactory.h"
+#include "parts/core/PartsMatrix.h"
+#include "parts/core/PartsModelBlender.h"
+#include "parts/core/Projection.h"
+#include "parts/core/ViewMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace partsengine {
+
+namespace {
+
+int ClampByte(int value) { return std::clamp(value, 0, 255); }
+
+// The offset of a 3 x 3 grid position (0, 1, 2) along one axis.
+int GridOffset(int cell, int size)
+{
+    if (cell == 1)
+        return -(size / 2);
+    if (cell == 2)
+        return -size;
+    return 0;
+}
+
+// Holders of a surface other than the engine sprite: its source and its
+// texture's surface, which may be the same one.
+int OtherHolders(const ririduri::CSprite& sprite, ISurface* surface)
+{
+    const int count = surface->AddRef() - 1;
+    surface->Release();
+    const int own = 1 + (sprite.GetTextureSurface() == surface ? 1 : 0);
+    return count - own;
+}
+
+// A one-dimensional clip in 64 bits: a negative size extends from the start
+// backwards; the result lies within 0..limit.
+bool ClipSpan(std::int64_t start, std::int64_t size, std::int64_t limit, int& outStart, int& outSize)
+{
+    if (size < 0) {
+        start += size;
+        size = -size;
+    }
+    const std::int64_t first = std::clamp<std::int64_t>(start, 0, limit);
+    const std::int64_t last = std::clamp<std::int64_t>(start + size, 0, limit);
+    if (last <= first)
+        return false;
+    outStart = int(first);
+    outSize = int(last - first);
+    return true;
+}
+
+} // namespace
+
+int OriginOffsetX(int originMode, int width)
+{
+    if (originMode < 1 || originMode > 9)
+        return 0;
+    return GridOffset((originMode - 1) % 3, width);
+}
+
+int OriginOffsetY(int originMode, int height)
+{
+    if (originMode < 1 || originMode > 9)
+        return 0;
+    return GridOffset((originMode - 1) / 3, height);
+}
+
+CSpriteSurface::CSpriteSurface()
+    : m_factory(::GetSurfaceFactory()), m_graph(graph::GetGraph())
+{
+}
+
+CSpriteSurface::~CSpriteSurface()
+{
+    ReleaseSprite();
+    if (m_factory)
+        m_factory->Release();
+}
+
+ISurface* CSpriteSurface::GetSurface() const { return m_sprite ? m_sprite->GetSurface() : nullptr; }
+
+int CSpriteSurface::GetWidth() const
+{
+    if (!m_sprite)
+        return 0;
+    if (areaSet)
+        return area.size.cx;
+    ISurface* surface = GetSurface();
+    return surface ? surface->GetWidth() : 0;
+}
+
+int CSpriteSurface::GetHeight() const
+{
+    if (!m_sprite)
+        return 0;
+    if (areaSet)
+        return area.size.cy;
+    ISurface* surface = GetSurface();
+    return surface ? surface->GetHeight() : 0;
+}
+
+bool CSpriteSurface::CreateSprite()
+{
+    ReleaseSprite();
+    m_sprite = new ririduri::CSprite();
+    if (textureSuspended)
+        m_sprite->ReleaseTexture();
+    return true;
+}
+
+void CSpriteSurface::ReleaseSprite()
+{
+    if (m_sprite) {
+        m_sprite->Release();
+        m_sprite = nullptr;
+    }
+    shown = true;
+}
+
+bool CSpriteSurface::SetSurface(ISurface* surface)
+{
+    if (!m_sprite)
+        CreateSprite();
+    m_sprite->SetSurface(surface);
+    areaSet = false;
+    return true;
+}
+
+bool CSpriteSurface::RenewSurface(ISurface* surface)
+{
+    CreateSprite();
+    return SetSurface(surface);
+}
+
+bool CSpriteSurface::LoadSurfacePart(ISurface* source, const common::CRect& rect)
+{
+    if (!source || !m_factory || !m_graph)
+        return false;
+    int x = 0, y = 0, w = 0, h = 0;
+    // Only a positive size names something; a negative x or y cuts the
+    // overhang off the size.
+    if (rect.size.cx <= 0 || rect.size.cy <= 0 ||
+        !ClipSpan(rect.pos.x, rect.size.cx, source->GetWidth(), x, w) ||
+        !ClipSpan(rect.pos.y, rect.size.cy, source->GetHeight(), y, h))
+        return false;
+    ISurface* part = nullptr;
+    if (source->HasColor() && source->HasAlpha())
+        part = m_factory->Create(w, h, 32);
+    else if (source->HasColor())
+        part = m_factory->CreateColorOnly(w, h, 32);
+    else if (source->HasAlpha())
+        part = m_factory->CreateAlphaOnly(w, h);
+    if (!part)
+        return false;
+    m_graph->CopyWithAlpha(part, 0, 0, source, x, y, w, h);
+    RenewSurface(part);
+    part->Release();
+    return true;
+}
+
+bool CSpriteSurface::Deform(int deformation)
+{
+    switch (deformation) {
+    case 0: return true;
+    case 1: return FlipHorizontal();
+    case 2: return FlipVertical();
+    default: return false;
+    }
+}
+
+bool CSpriteSurface::Mirror(CopyOperation colour, CopyOperation alpha)
+{
+    ISurface* surface = GetSurface();
+    ISurface* mirrored = NewSurfaceLike(surface);
+    if (!mirrored || !m_graph) {
+        if (mirrored)
+            mirrored->Release();
+        return false;
+    }
+    const int w = surface->GetWidth();
+    const int h = surface->GetHeight();
+    (m_graph->*colour)(mirrored, 0, 0, surface, 0, 0, w, h);
+    (m_graph->*alpha)(mirrored, 0, 0, surface, 0, 0, w, h);
+    SetSurface(mirrored);
+    mirrored->Release();
+    return true;
+}
+
+bool CSpriteSurface::FlipHorizontal() { return Mirror(&IGraph::CopyFlipX, &IGraph::CopyAlphaFlipX); }
+
+bool CSpriteSurface::FlipVertical() { return Mirror(&IGraph::CopyFlipY, &IGraph::CopyAlphaFlipY); }
+
+bool CSpriteSurface::CreateFilled(int width, int height, int red, int green, int blue, int alpha)
+{
+    if (width < 1 || height < 1 || !m_factory)
+        return false;
+    ISurface* surface = m_factory->Create(width, height, 32);
+    if (!surface)
+        return false;
+    if (m_graph)
+        m_graph->FillColorAlpha(surface, 0, 0, width, height, ClampByte(red), ClampByte(green), ClampByte(blue),
+                                ClampByte(alpha));
+    SetSurface(surface);
+    surface->Release();
+    return true;
+}
+
+bool CSpriteSurface::CreateColorSurface(int width, int height)
+{
+    if (width < 1 || height < 1 || !m_factory)
+        return false;
+    ISurface* surface = m_factory->CreateColorOnly(width, height, 32);
+    if (!surface)
+        return false;
+    SetSurface(surface);
+    surface->Release();
+    return true;
+}
+
+ISurface* CSpriteSurface::NewSurfaceLike(ISurface* surface) const
+{
+    if (!surface || !m_factory)
+        return nullptr;
+    const int w = surface->GetWidth();
+    const int h = surface->GetHeight();
+    if (surface->HasColor() && surface->HasAlpha())
+        return m_factory->Create(w, h, 32);
+    if (surface->HasColor())
+        return m_factory->CreateColorOnly(w, h, 32);
+    if (surface->HasAlpha())
+        return m_factory->CreateAlphaOnly(w, h);
+    return nullptr;
+}
+
+ISurface* CSpriteSurface::CloneSurface(ISurface* surface) const
+{
+    ISurface* clone = NewSurfaceLike(surface);
+    if (!clone)
+        return nullptr;
+    // Whole rows, padding included: every byte the source holds.
+    const int rowBytes = surface->GetWidth() * 4;
+    for (int y = 0; y < surface->GetHeight(); ++y)
+        std::copy_n(surface->GetPixelAddress(0, y), rowBytes, clone->GetPixelAddress(0, y));
+    return clone;
+}
+
+ISurface* CSpriteSurface::GetWritableSurface()
+{
+    ISurface* surface = GetSurface();
+    if (!surface)
+        return nullptr;
+    if (OtherHolders(*m_sprite, surface) > 0) {
+        ISurface* clone = CloneSurface(surface);
+        if (!clone)
+            return nullptr;
+        // The sprite keeps its place inside the clone.
+        const bool keepArea = areaSet;
+        SetSurface(clone);
+        areaSet = keepArea;
+        clone->Release();
+        return clone;
+    }
+    // The texture is made again from the pixels about to change.
+    m_sprite->SetSurface(surface);
+    return surface;
+}
+
+bool CSpriteSurface::CaptureScreen()
+{
+    const SViewSize view = GetViewSize();
+    if (!CreateColorSurface(view.width, view.height))
+        return false;
+    ISurface* surface = GetSurface();
+    if (m_graph)
+        m_graph->FillColorAlpha(surface, 0, 0, view.width, view.height, 0, 0, 0, 0);
+    shown = false;
+    m_sprite->shown = 0;
+    if (!CaptureSceneToSurface(surface))
+        return false;
+    m_sprite->SetSurface(surface);
+    shown = true;
+    m_sprite->shown = 1;
+    return true;
+}
+
+void CSpriteSurface::ApplyBlender(const CPartsModelBlender& blender)
+{
+    if (!m_sprite)
+        return;
+    ririduri::CSprite& sprite = *m_sprite;
+    sprite.clip = blender.clipEnabled ? 1 : 0;
+    sprite.clipRect = common::CRect(blender.clip.x, blender.clip.y, blender.clip.width, blender.clip.height);
+    sprite.colour[0] = ClampByte(blender.multiplyColor.r);
+    sprite.colour[1] = ClampByte(blender.multiplyColor.g);
+    sprite.colour[2] = ClampByte(blender.multiplyColor.b);
+    sprite.colour[3] = 255;
+    sprite.addColour[0] = ClampByte(blender.addColor.r);
+    sprite.addColour[1] = ClampByte(blender.addColor.g);
+    sprite.addColour[2] = ClampByte(blender.addColor.b);
+    sprite.addColour[3] = 0;
+    sprite.blendType = blender.drawFilter;
+    sprite.filter = blender.textureFiltering;
+    sprite.tile = blender.textureAddressing;
+    sprite.alpha = blender.alpha;
+    sprite.scale[0] = blender.transform.scaleX;
+    sprite.scale[1] = blender.transform.scaleY;
+    sprite.shown = shown && blender.shown ? 1 : 0;
+    rotated = blender.transform.rotated;
+
+    const int sourceWidth = GetWidth();
+    const int sourceHeight = GetHeight();
+    // The texture rectangle, in 64 bits so that no area from a script can
+    // overflow it.
+    std::int64_t left = 0, top = 0, width = sourceWidth, height = sourceHeight;
+    const SPartsRect& shownArea = blender.displayArea;
+    if (shownArea.width > 0 && shownArea.height > 0 && shownArea.x < sourceWidth && shownArea.y < sourceHeight) {
+        left = std::max(shownArea.x, 0);
+        top = std::max(shownArea.y, 0);
+        width = std::min<std::int64_t>(shownArea.width, sourceWidth - left);
+        height = std::min<std::int64_t>(shownArea.height, sourceHeight - top);
+    }
+    const int w = int(width);
+    const int h = int(height);
+    const float ox = float(OriginOffsetX(blender.originMode, w));
+    const float oy = float(OriginOffsetY(blender.originMode, h));
+    SScreenPoint quad[4] = {{ox, oy}, {ox + float(w), oy}, {ox, oy + float(h)}, {ox + float(w), oy + float(h)}};
+    const float u0 = float(left + (areaSet ? area.pos.x : 0));
+    const float v0 = float(top + (areaSet ? area.pos.y : 0));
+    ririduri::STexCoord tex[4] = {{u0, v0}, {u0 + float(w), v0}, {u0, v0 + float(h)}, {u0 + float(w), v0 + float(h)}};
+    // The mirroring is in the matrix; exchanging the corners with it keeps
+    // the quad's winding.
+    if (blender.transform.horizontalFlip) {
+        std::swap(quad[0], quad[1]), std::swap(quad[2], quad[3]);
+        std::swap(tex[0], tex[1]), std::swap(tex[2], tex[3]);
+    }
+    if (blender.transform.verticalFlip) {
+        std::swap(quad[0], quad[2]), std::swap(quad[1], quad[3]);
+        std::swap(tex[0], tex[2]), std::swap(tex[1], tex[3]);
+    }
+    const CProjection& projection = blender.GetProjection();
+    SClipPoint clipped[4];
+    ProjectPartQuad(blender.transform.matrix, quad, blender.transform.centreX, blender.transform.centreY, clipped,
+                    projection);
+    for (int i = 0; i < 4; ++i) {
+        sprite.corners[i] = {clipped[i].x, clipped[i].y, clipped[i].z, clipped[i].w};
+        sprite.texCoords[i] = tex[i];
+    }
+    sprite.viewSize = common::CSize(projection.GetWidth(), projection.GetHeight());
+    sprite.ProjectCorners();
+    // The float trip through clip space leaves an unturned corner a few
+    // millionths off its pixel, which the hit test's truncation would turn
+    // into a whole pixel.
+    if (!rotated)
+        for (ririduri::SCorner& corner : sprite.projected) {
+            const float x = std::round(corner.x), y = std::round(corner.y);
+            if (std::abs(corner.x - x) < 0.001f)
+                corner.x = x;
+            if (std::abs(corner.y - y) < 0.001f)
+                corner.y = y;
+        }
+}
+
+namespace {
+
+// The alpha of the surface's pixel at the texture position: wrapped while
+// tiling, else cut to the surface. A surface without alpha is opaque.
+bool IsOpaqueAt(ISurface* surface, double u, double v, bool tile)
+{
+    if (!surface->HasAlpha())
+        return true;
+    const int width = surface->GetWidth();
+    const int height = surface->GetHeight();
+    auto index = [tile](double t, int size) {
+        std::int64_t i = std::int64_t(std::floor(t));
+        if (tile)
+            i = ((i % size) + size) % size;
+        return int(std::clamp<std::int64_t>(i, 0, size - 1));
+    };
+    return surface->GetPixelAddress(index(u, width), index(v, height))[3] != 0;
+}
+
+// Twice the signed area of the triangle, and the point's weights in it.
+struct STriangle {
+    const ririduri::SCorner* corner[3];
+    double area;
+};
+
+double Edge(const ririduri::SCorner& a, const ririduri::SCorner& b, double x, double y)
+{
+    return (double(b.x) - a.x) * (y - a.y) - (double(b.y) - a.y) * (x - a.x);
+}
+
+} // namespace
+
+bool CSpriteSurface::HitTest(float x, float y, bool alphaTest) const
+{
+    ISurface* surface = GetSurface();
+    if (!m_sprite || !surface)
+        return false;
+    const ririduri::CSprite& sprite = *m_sprite;
+    const ririduri::SCorner* p = sprite.projected;
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, p[i].x), maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y), maxY = std::max(maxY, p[i].y);
+    }
+    if (!(std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY)))
+        return false;
+    const double left = std::trunc(double(minX)), right = std::trunc(double(maxX));
+    const double top = std::trunc(double(minY)), bottom = std::trunc(double(maxY));
+    if (x < left || x >= right || y < top || y >= bottom)
+        return false;
+    const ririduri::STexCoord* t = sprite.texCoords;
+    const bool tile = sprite.tile == 1;
+    if (!rotated) {
+        if (!alphaTest)
+            return true;
+        // Linear from the box onto the texture rectangle, from the corner
+        // shown at the top left (the far side of the picture when flipped).
+        double spanU = double(t[1].u) - t[0].u;
+        double spanV = double(t[2].v) - t[0].v;
+        if (tile)
+            spanU *= sprite.scale[0], spanV *= sprite.scale[1];
+        const double u = t[0].u + spanU * (x - left) / (right - left);
+        const double v = t[0].v + spanV * (y - top) / (bottom - top);
+        return IsOpaqueAt(surface, u, v, tile);
+    }
+    const STriangle triangles[2] = {{{&p[0], &p[1], &p[2]}, Edge(p[0], p[1], p[2].x, p[2].y)},
+                                    {{&p[2], &p[1], &p[3]}, Edge(p[2], p[1], p[3].x, p[3].y)}};
+    if (std::abs(triangles[0].area) < 0.0001 || std::abs(triangles[1].area) < 0.0001)
+        return false;
+    const int cornerIndex[2][3] = {{0, 1, 2}, {2, 1, 3}};
+    bool depthVaries = false;
+    for (int i = 1; i < 4; ++i)
+        depthVaries = depthVaries || std::abs(double(p[i].z) - p[0].z) >= 0.0001;
+    for (int k = 0; k < 2; ++k) {
+        const STriangle& tri = triangles[k];
+        const ririduri::SCorner& a = *tri.corner[0];
+        const ririduri::SCorner& b = *tri.corner[1];
+        const ririduri::SCorner& c = *tri.corner[2];
+        // Weights of the corners opposite each edge, positive inside
+        // whatever the winding.
+        const double wa = Edge(b, c, x, y) / tri.area;
+        const double wb = Edge(c, a, x, y) / tri.area;
+        const double wc = Edge(a, b, x, y) / tri.area;
+        if (wa < 0.0 || wb < 0.0 || wc < 0.0)
+            continue;
+        if (!alphaTest)
+            return true;
+        double weight[3] = {wa, wb, wc};
+        if (depthVaries) {
+            const ririduri::SCorner* corners[3] = {&a, &b, &c};
+            double sum = 0.0;
+            for (int i = 0; i < 3; ++i) {
+                const double w = corners[i]->w != 0.0f ? corners[i]->w : 1.0;
+                weight[i] /= w;
+                sum += weight[i];
+            }
+            if (sum == 0.0)
+                return false;
+            for (double& value : weight)
+                value /= sum;
+        }
+        double u = 0.0, v = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            u += weight[i] * t[cornerIndex[k][i]].u;
+            v += weight[i] * t[cornerIndex[k][i]].v;
+        }
+        return IsOpaqueAt(surface, u, v, tile);
+    }
+    return false;
+}
+
+void CSpriteSurface::AddToDrawList()
+{
+    ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList();
+    if (list && m_sprite && m_sprite->shown && m_sprite->GetSurface() && (m_sprite->alpha & 0xff) > 0)
+        list->Append(m_sprite);
+}
+
+void CSpriteSurface::SetMipmap(bool on)
+{
+    if (m_sprite)
+        m_sprite->textureOption = on ? 1 : 0;
+}
+
+void CSpriteSurface::SuspendTexture()
+{
+    textureSuspended = true;
+    if (m_sprite)
+        m_sprite->ReleaseTexture();
+}
+
+void CSpriteSurface::ResumeTexture()
+{
+    textureSuspended = false;
+    if (m_sprite)
+        m_sprite->textureSuspended = 0;
+}
+
+} // namespace partsengine

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "foundation/common/ValueRecords.h"
+#include "foundation/graphics/Graph.h"
+#include "foundation/graphics/Surface.h"
+#include "foundation/graphics/SurfaceFactory.h"
+
+#include <string>
+
+namespace ririduri {
+class CSprite;
+}
+
+namespace partsengine {
+
+class CPartsModelBlender;
+
+// How far the picture's left (top) edge lies from the part's position for
+// an origin mode (1 to 9, a 3 x 3 grid from top left to bottom right).
+int OriginOffsetX(int originMode, int width);
+int OriginOffsetY(int originMode, int height);
+
+// One engine sprite of a part sprite, with its source surface and the tools
+// that fill it. Embedded by value in the sprites. Surfaces are shared with
+// the CG cache until a pixel operation makes them private.
+class CSpriteSurface {
+public:
+    CSpriteSurface();
+    ~CSpriteSurface();
+    CSpriteSurface(const CSpriteSurface&) = delete;
+    CSpriteSurface& operator=(const CSpriteSurface&) = delete;
+
+    ririduri::CSprite* GetSprite() const { return m_sprite; }
+    // The engine sprite's source surface, or null.
+    ISurface* GetSurface() const;
+    // 0 without an engine sprite; the area's size when area set is on;
+    // else the surface's.
+    int GetWidth() const;
+    int GetHeight() const;
+
+    // A new engine sprite in place of the old one (released).
+    bool CreateSprite();
+    void ReleaseSprite();
+    // Creates the engine sprite when missing, holds the surface on it and
+    // clears area set.
+    bool SetSurface(ISurface* surface);
+    // A fresh engine sprite with the surface: nothing of the previous
+    // picture survives.
+    bool RenewSurface(ISurface* surface);
+
+    // The rectangle of the surface (clipped to it in 64 bits: a negative x
+    // or y shrinks the size by the overhang) copied into a new surface of
+    // its kind, which renews the sprite. False when nothing is left.
+    bool LoadSurfacePart(ISurface* source, const common::CRect& rect);
+    // 0 none, 1 left to right, 2 top to bottom; every other number fails.
+    bool Deform(int deformation);
+    bool FlipHorizontal();
+    bool FlipVertical();
+    bool CreateFilled(int width, int height, int red, int green, int blue, int alpha);
+    bool CreateColorSurface(int width, int height);
+    // An empty surface of the same kind and size, and one with a copy of
+    // every pixel; null on failure. The caller owns the reference.
+    ISurface* NewSurfaceLike(ISurface* surface) const;
+    ISurface* CloneSurface(ISurface* surface) const;
+    // The source surface, replaced first by a private clone while anybody
+    // else holds it.
+    ISurface* GetWritableSurface();
+    bool CaptureScreen();
+
+    void ApplyBlender(const CPartsModelBlender& blender);
+    // After ApplyBlender: whether the screen point hits the drawn quad and,
+    // with the alpha test, a pixel whose alpha is not 0.
+    bool HitTest(float x, float y, bool alphaTest) const;
+
+    void AddToDrawList();
+    void SetMipmap(bool on);
+    void SuspendTexture();
+    void ResumeTexture();
+
+    // Pixel operations in the sprite's pixel coordinates. False without a
+    // surface or engine sprite, or when the clipped rectangle is empty.
+    bool FillColor(int x, int y, int w, int h, int r, int g, int b);
+    bool FillAlpha(int x, int y, int w, int h, int a);
+    bool BlendFill(int x, int y, int w, int h, int r, int g, int b, int rate);
+    bool FillColorAlpha(int x, int y, int w, int h, int r, int g, int b, int a);
+    bool MultiplyAlpha(int x, int y, int w, int h, int a);
+    bool CopyColor(int x, int y, ISurface* source, int w, int h);
+    bool CopyPixels(int x, int y, ISurface* source, int w, int h);
+    bool CopyAlpha(int x, int y, ISurface* source, int w, int h);
+    bool AlphaBlend(int x, int y, ISurface* source, int w, int h);
+    bool AlphaBlendKeepAlpha(int x, int y, ISurface* source, int w, int h);
+    bool Greyscale(int x, int y, int w, int h);
+    bool AddColor(int x, int y, int w, int h, int r, int g, int b);
+    bool MultiplyColor(int x, int y, int w, int h, int r, int g, int b);
+    bool DrawLine(int x0, int y0, int x1, int y1, int r, int g, int b);
+    bool DrawAlphaLine(int x0, int y0, int x1, int y1, int a);
+    bool BlurHorizontal(int x, int y, int w, int h, int radius);
+    bool BlurVertical(int x, int y, int w, int h, int radius);
+
+    // The sprite's own visibility.
+    bool shown = true;
+    // Copied from the blender's transform; selects the exact hit test.
+    bool rotated = false;
+    // The picture is the area inside a larger shared surface.
+    bool areaSet = false;
+    common::CRect area;
+    bool textureSuspended = false;
+
+private:
+    // The rectangle clipped to the sprite, or false when nothing is left.
+    bool ClipToSprite(int x, int y, int w, int h, common::CRect& out) const;
+    // The rectangle clipped to the sprite and to the source's size.
+    bool ClipCopy(int x, int y, ISurface* source, int w, int h, common::CRect& out,
+                  common::CPoint& sourceOffset) const;
+    // Clips, makes the surface private and draws on the clipped rectangle
+    // (surface, x, y, width, height) when the pixel operations exist.
+    template <class Draw>
+    bool DrawOnRect(int x, int y, int w, int h, Draw draw);
+    // Changes each pixel (its four bytes) of the clipped rectangle.
+    template <class Change>
+    bool ChangePixels(int x, int y, int w, int h, Change change);
+    using CopyOperation = void (IGraph::*)(ISurface*, int, int, ISurface*, int, int, int, int);
+    bool Copy(int x, int y, ISurface* source, int w, int h, CopyOperation operation);
+    using TintOperation = CopyOperation;
+    bool Tint(int x, int y, int w, int h, int r, int g, int b, TintOperation operation);
+    using BlurOperation = void (IGraph::*)(ISurface*, int, int, ISurface*, int, int, int, int, int);
+    bool Blur(int x, int y, int w, int h, int radius, BlurOperation operation);
+    // Clamps and clips a line; false when nothing is drawn.
+    bool ClipLine(int& x0, int& y0, int& x1, int& y1) const;
+    template <class Plot>
+    bool WalkLine(int x0, int y0, int x1, int y1, Plot plot);
+    bool Mirror(CopyOperation colour, CopyOperation alpha);
+
+    ririduri::CSprite* m_sprite = nullptr;
+    ISurfaceFactory* m_factory = nullptr;
+    IGraph* m_graph = nullptr;
+};
+
+} // namespace partsengine

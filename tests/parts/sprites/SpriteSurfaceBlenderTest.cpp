@@ -1,0 +1,143 @@
+#include "graphics/ririduri/Sprite.h"
+#include "parts/sprites/SpriteSurface.h"
+#include "tests/parts/sprites/SpriteFixture.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using partsengine::CPartsModelBlender;
+using partsengine::CSpriteSurface;
+using partsengine::SPartsModelValues;
+using spritetest::BlenderOf;
+
+class SpriteSurfaceBlender : public spritetest::CSpriteTest {};
+
+struct SXY {
+    float x, y;
+};
+
+struct SBlenderCase {
+    const char* name;
+    int originMode;
+    partsengine::SPartsRect displayArea;
+    SXY corners[4];
+    SXY texture[4];
+};
+
+TEST_F(SpriteSurfaceBlender, QuadAndTextureFollowTheOriginModeAndTheDisplayArea)
+{
+    const SBlenderCase cases[] = {
+        {"mode 1", 1, {}, {{100, 50}, {140, 50}, {100, 90}, {140, 90}}, {{0, 0}, {40, 0}, {0, 40}, {40, 40}}},
+        {"mode 5", 5, {}, {{80, 30}, {120, 30}, {80, 70}, {120, 70}}, {{0, 0}, {40, 0}, {0, 40}, {40, 40}}},
+        {"mode 9", 9, {}, {{60, 10}, {100, 10}, {60, 50}, {100, 50}}, {{0, 0}, {40, 0}, {0, 40}, {40, 40}}},
+        {"area", 1, {10, 10, 50, 50}, {{100, 50}, {130, 50}, {100, 80}, {130, 80}},
+         {{10, 10}, {40, 10}, {10, 40}, {40, 40}}},
+        {"area centred", 5, {10, 10, 50, 50}, {{85, 35}, {115, 35}, {85, 65}, {115, 65}},
+         {{10, 10}, {40, 10}, {10, 40}, {40, 40}}},
+        {"area of width 0", 1, {10, 10, 0, 50}, {{100, 50}, {140, 50}, {100, 90}, {140, 90}},
+         {{0, 0}, {40, 0}, {0, 40}, {40, 40}}},
+        {"area past the picture", 1, {40, 0, 10, 10}, {{100, 50}, {140, 50}, {100, 90}, {140, 90}},
+         {{0, 0}, {40, 0}, {0, 40}, {40, 40}}},
+    };
+    for (const SBlenderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSpriteSurface holder;
+        ASSERT_TRUE(holder.CreateFilled(40, 40, 10, 20, 30, 255));
+        SPartsModelValues values;
+        values.x = 100.0f;
+        values.y = 50.0f;
+        values.originMode = c.originMode;
+        values.displayArea = c.displayArea;
+        holder.ApplyBlender(BlenderOf(values));
+        const ririduri::CSprite& sprite = *holder.GetSprite();
+        for (int i = 0; i < 4; ++i) {
+            // An unturned sprite lands on exact pixels.
+            EXPECT_EQ(sprite.projected[i].x, c.corners[i].x) << i;
+            EXPECT_EQ(sprite.projected[i].y, c.corners[i].y) << i;
+            EXPECT_EQ(sprite.texCoords[i].u, c.texture[i].x) << i;
+            EXPECT_EQ(sprite.texCoords[i].v, c.texture[i].y) << i;
+        }
+        EXPECT_EQ(sprite.viewSize, common::CSize(640, 480));
+    }
+}
+
+TEST_F(SpriteSurfaceBlender, FlipsExchangeTheCornersAndKeepTheWinding)
+{
+    for (int flips = 1; flips < 4; ++flips) {
+        SCOPED_TRACE(flips);
+        CSpriteSurface holder;
+        ASSERT_TRUE(holder.CreateFilled(40, 20, 0, 0, 0, 255));
+        SPartsModelValues values;
+        values.x = 100.0f;
+        values.y = 50.0f;
+        values.originMode = 5;
+        values.horizontalFlip = (flips & 1) != 0;
+        values.verticalFlip = (flips & 2) != 0;
+        holder.ApplyBlender(BlenderOf(values));
+        const ririduri::CSprite& sprite = *holder.GetSprite();
+        const auto* p = sprite.projected;
+        // Corner 0 is still drawn at the top left, so the triangles turn
+        // the same way as an unflipped sprite's.
+        EXPECT_FLOAT_EQ(p[0].x, 80.0f);
+        EXPECT_FLOAT_EQ(p[0].y, 40.0f);
+        EXPECT_FLOAT_EQ(p[3].x, 120.0f);
+        EXPECT_FLOAT_EQ(p[3].y, 60.0f);
+        const float cross = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
+        EXPECT_GT(cross, 0.0f);
+        // What is drawn there is the far side of the picture.
+        EXPECT_EQ(sprite.texCoords[0].u, values.horizontalFlip ? 40.0f : 0.0f);
+        EXPECT_EQ(sprite.texCoords[0].v, values.verticalFlip ? 20.0f : 0.0f);
+        EXPECT_EQ(sprite.texCoords[3].u, values.horizontalFlip ? 0.0f : 40.0f);
+    }
+}
+
+TEST_F(SpriteSurfaceBlender, ColoursAreClampedAndClipAlphaAndFiltersCopied)
+{
+    CSpriteSurface holder;
+    ASSERT_TRUE(holder.CreateFilled(8, 8, 0, 0, 0, 255));
+    CPartsModelBlender blender = BlenderOf(SPartsModelValues{});
+    blender.multiplyColor = {300, -5, 128};
+    blender.addColor = {-20, 999, 7};
+    blender.clipEnabled = true;
+    blender.clip = {1, 2, 3, 4};
+    blender.alpha = 77;
+    blender.drawFilter = 2;
+    blender.textureFiltering = 0;
+    blender.textureAddressing = 1;
+    holder.ApplyBlender(blender);
+    const ririduri::CSprite& sprite = *holder.GetSprite();
+    EXPECT_EQ(std::vector<int>(sprite.colour, sprite.colour + 4), (std::vector<int>{255, 0, 128, 255}));
+    EXPECT_EQ(std::vector<int>(sprite.addColour, sprite.addColour + 4), (std::vector<int>{0, 255, 7, 0}));
+    EXPECT_EQ(sprite.clip, 1);
+    EXPECT_EQ(sprite.clipRect, common::CRect(1, 2, 3, 4));
+    EXPECT_EQ(sprite.alpha, 77);
+    EXPECT_EQ(sprite.blendType, 2);
+    EXPECT_EQ(sprite.filter, 0);
+    EXPECT_EQ(sprite.tile, 1);
+    EXPECT_EQ(sprite.shown, 1);
+    // Hidden by the blender or by the holder.
+    blender.shown = false;
+    holder.ApplyBlender(blender);
+    EXPECT_EQ(sprite.shown, 0);
+    blender.shown = true;
+    holder.shown = false;
+    holder.ApplyBlender(blender);
+    EXPECT_EQ(sprite.shown, 0);
+}
+
+TEST_F(SpriteSurfaceBlender, OriginOffsetsByMode)
+{
+    const int expectedX[10] = {0, 0, -5, -11, 0, -5, -11, 0, -5, -11};
+    const int expectedY[10] = {0, 0, 0, 0, -3, -3, -3, -7, -7, -7};
+    for (int mode = 0; mode < 10; ++mode) {
+        EXPECT_EQ(partsengine::OriginOffsetX(mode, 11), expectedX[mode]) << mode;
+        EXPECT_EQ(partsengine::OriginOffsetY(mode, 7), expectedY[mode]) << mode;
+    }
+    EXPECT_EQ(partsengine::OriginOffsetX(10, 11), 0);
+    EXPECT_EQ(partsengine::OriginOffsetX(2, -11), 5);
+}
+
+} // namespace
