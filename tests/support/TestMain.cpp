@@ -2,11 +2,23 @@
 
 #include <cstdlib>
 
+// Leaks of libraries that are not ours, for this process. The same list, as a
+// file, is handed to the programs the tests start (MEREL_LSAN_SUPPRESSIONS).
+extern "C" const char* __lsan_default_suppressions()
+{
+    // Mesa's EGL driver keeps a small block per GL context it made until the
+    // process ends.
+    return "leak:libEGL_mesa.so\n";
+}
+
 int main(int argc, char** argv)
 {
     // Whoever runs a test program by hand on a desktop must not get real
-    // message boxes waiting for a click.
+    // message boxes waiting for a click, nor sound from the speakers; the
+    // programs the tests start inherit the same.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("LSAN_OPTIONS", "suppressions=" MEREL_LSAN_SUPPRESSIONS, 0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
