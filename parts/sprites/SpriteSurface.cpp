@@ -1,5 +1,7 @@
 #include "parts/sprites/SpriteSurface.h"
 
+#include "parts/sprites/SpriteQuad.h"
+
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/ririduri/DrawSpriteList.h"
 #include "graphics/ririduri/Sprite.h"
@@ -328,45 +330,17 @@ void CSpriteSurface::ApplyBlender(const CPartsModelBlender& blender)
         width = std::min<std::int64_t>(shownArea.width, sourceWidth - left);
         height = std::min<std::int64_t>(shownArea.height, sourceHeight - top);
     }
-    const int w = int(width);
-    const int h = int(height);
-    const float ox = float(OriginOffsetX(blender.originMode, w));
-    const float oy = float(OriginOffsetY(blender.originMode, h));
-    SScreenPoint quad[4] = {{ox, oy}, {ox + float(w), oy}, {ox, oy + float(h)}, {ox + float(w), oy + float(h)}};
-    const float u0 = float(left + (areaSet ? area.pos.x : 0));
-    const float v0 = float(top + (areaSet ? area.pos.y : 0));
-    ririduri::STexCoord tex[4] = {{u0, v0}, {u0 + float(w), v0}, {u0, v0 + float(h)}, {u0 + float(w), v0 + float(h)}};
-    // The mirroring is in the matrix; exchanging the corners with it keeps
-    // the quad's winding.
-    if (blender.transform.horizontalFlip) {
-        std::swap(quad[0], quad[1]), std::swap(quad[2], quad[3]);
-        std::swap(tex[0], tex[1]), std::swap(tex[2], tex[3]);
-    }
-    if (blender.transform.verticalFlip) {
-        std::swap(quad[0], quad[2]), std::swap(quad[1], quad[3]);
-        std::swap(tex[0], tex[2]), std::swap(tex[1], tex[3]);
-    }
+    SSpriteQuad quad;
+    ririduri::SCorner clip[4];
+    ProjectSpriteQuad(blender, int(width), int(height), float(left + (areaSet ? area.pos.x : 0)),
+                      float(top + (areaSet ? area.pos.y : 0)), quad, clip);
+    std::copy(std::begin(clip), std::end(clip), sprite.corners);
+    std::copy(std::begin(quad.texture), std::end(quad.texture), sprite.texCoords);
     const CProjection& projection = blender.GetProjection();
-    SClipPoint clipped[4];
-    ProjectPartQuad(blender.transform.matrix, quad, blender.transform.centreX, blender.transform.centreY, clipped,
-                    projection);
-    for (int i = 0; i < 4; ++i) {
-        sprite.corners[i] = {clipped[i].x, clipped[i].y, clipped[i].z, clipped[i].w};
-        sprite.texCoords[i] = tex[i];
-    }
     sprite.viewSize = common::CSize(projection.GetWidth(), projection.GetHeight());
     sprite.ProjectCorners();
-    // The float trip through clip space leaves an unturned corner a few
-    // millionths off its pixel, which the hit test's truncation would turn
-    // into a whole pixel.
-    if (!rotated)
-        for (ririduri::SCorner& corner : sprite.projected) {
-            const float x = std::round(corner.x), y = std::round(corner.y);
-            if (std::abs(corner.x - x) < 0.001f)
-                corner.x = x;
-            if (std::abs(corner.y - y) < 0.001f)
-                corner.y = y;
-        }
+    // The hit test reads the corners as placed on pixels.
+    std::copy(std::begin(quad.corners), std::end(quad.corners), sprite.projected);
 }
 
 namespace {
@@ -388,17 +362,6 @@ bool IsOpaqueAt(ISurface* surface, double u, double v, bool tile)
     return surface->GetPixelAddress(index(u, width), index(v, height))[3] != 0;
 }
 
-// Twice the signed area of the triangle, and the point's weights in it.
-struct STriangle {
-    const ririduri::SCorner* corner[3];
-    double area;
-};
-
-double Edge(const ririduri::SCorner& a, const ririduri::SCorner& b, double x, double y)
-{
-    return (double(b.x) - a.x) * (y - a.y) - (double(b.y) - a.y) * (x - a.x);
-}
-
 } // namespace
 
 bool CSpriteSurface::HitTest(float x, float y, bool alphaTest) const
@@ -407,77 +370,21 @@ bool CSpriteSurface::HitTest(float x, float y, bool alphaTest) const
     if (!m_sprite || !surface)
         return false;
     const ririduri::CSprite& sprite = *m_sprite;
-    const ririduri::SCorner* p = sprite.projected;
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, p[i].x), maxX = std::max(maxX, p[i].x);
-        minY = std::min(minY, p[i].y), maxY = std::max(maxY, p[i].y);
-    }
-    if (!(std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY)))
+    SSpriteQuad quad;
+    std::copy(std::begin(sprite.projected), std::end(sprite.projected), quad.corners);
+    std::copy(std::begin(sprite.texCoords), std::end(sprite.texCoords), quad.texture);
+    double u = 0.0, v = 0.0;
+    if (!LocateInQuad(quad, rotated, x, y, alphaTest ? &u : nullptr, alphaTest ? &v : nullptr))
         return false;
-    const double left = std::trunc(double(minX)), right = std::trunc(double(maxX));
-    const double top = std::trunc(double(minY)), bottom = std::trunc(double(maxY));
-    if (x < left || x >= right || y < top || y >= bottom)
-        return false;
-    const ririduri::STexCoord* t = sprite.texCoords;
+    if (!alphaTest)
+        return true;
     const bool tile = sprite.tile == 1;
-    if (!rotated) {
-        if (!alphaTest)
-            return true;
-        // Linear from the box onto the texture rectangle, from the corner
-        // shown at the top left (the far side of the picture when flipped).
-        double spanU = double(t[1].u) - t[0].u;
-        double spanV = double(t[2].v) - t[0].v;
-        if (tile)
-            spanU *= sprite.scale[0], spanV *= sprite.scale[1];
-        const double u = t[0].u + spanU * (x - left) / (right - left);
-        const double v = t[0].v + spanV * (y - top) / (bottom - top);
-        return IsOpaqueAt(surface, u, v, tile);
+    // Tiling repeats the picture over the scaled span.
+    if (tile && !rotated) {
+        u = quad.texture[0].u + (u - quad.texture[0].u) * sprite.scale[0];
+        v = quad.texture[0].v + (v - quad.texture[0].v) * sprite.scale[1];
     }
-    const STriangle triangles[2] = {{{&p[0], &p[1], &p[2]}, Edge(p[0], p[1], p[2].x, p[2].y)},
-                                    {{&p[2], &p[1], &p[3]}, Edge(p[2], p[1], p[3].x, p[3].y)}};
-    if (std::abs(triangles[0].area) < 0.0001 || std::abs(triangles[1].area) < 0.0001)
-        return false;
-    const int cornerIndex[2][3] = {{0, 1, 2}, {2, 1, 3}};
-    bool depthVaries = false;
-    for (int i = 1; i < 4; ++i)
-        depthVaries = depthVaries || std::abs(double(p[i].z) - p[0].z) >= 0.0001;
-    for (int k = 0; k < 2; ++k) {
-        const STriangle& tri = triangles[k];
-        const ririduri::SCorner& a = *tri.corner[0];
-        const ririduri::SCorner& b = *tri.corner[1];
-        const ririduri::SCorner& c = *tri.corner[2];
-        // Weights of the corners opposite each edge, positive inside
-        // whatever the winding.
-        const double wa = Edge(b, c, x, y) / tri.area;
-        const double wb = Edge(c, a, x, y) / tri.area;
-        const double wc = Edge(a, b, x, y) / tri.area;
-        if (wa < 0.0 || wb < 0.0 || wc < 0.0)
-            continue;
-        if (!alphaTest)
-            return true;
-        double weight[3] = {wa, wb, wc};
-        if (depthVaries) {
-            const ririduri::SCorner* corners[3] = {&a, &b, &c};
-            double sum = 0.0;
-            for (int i = 0; i < 3; ++i) {
-                const double w = corners[i]->w != 0.0f ? corners[i]->w : 1.0;
-                weight[i] /= w;
-                sum += weight[i];
-            }
-            if (sum == 0.0)
-                return false;
-            for (double& value : weight)
-                value /= sum;
-        }
-        double u = 0.0, v = 0.0;
-        for (int i = 0; i < 3; ++i) {
-            u += weight[i] * t[cornerIndex[k][i]].u;
-            v += weight[i] * t[cornerIndex[k][i]].v;
-        }
-        return IsOpaqueAt(surface, u, v, tile);
-    }
-    return false;
+    return IsOpaqueAt(surface, u, v, tile);
 }
 
 void CSpriteSurface::AddToDrawList()

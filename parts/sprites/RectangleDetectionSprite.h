@@ -1,0 +1,52 @@
+#pragma once
+
+#include "foundation/common/RefCounter.h"
+#include "foundation/common/ValueRecords.h"
+#include "parts/core/PartsMatrix.h"
+#include "parts/sprites/Sprite.h"
+
+namespace partsengine {
+
+// Draws nothing and answers hits for the part's rectangle (rectangle mode)
+// or for a free quadrilateral of corners in screen pixels relative to the
+// part's projected position.
+class CRectangleDetectionSprite final : public common::SuicideRefCounter<CSprite> {
+public:
+    enum ECorner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
+
+    CRectangleDetectionSprite() = default;
+
+    int GetType() const override { return kSpriteRectangleDetection; }
+    bool HasSprite() const override { return true; }
+    bool HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest) override;
+    int GetWidth() const override;
+    int GetHeight() const override;
+    bool Save(fileimage::CFileImageMaker& maker) const override;
+    bool Load(int version, fileimage::CFileImageAnalyser& reader, bool textureSuspended) override;
+    void DumpEX(std::vector<std::string>& lines) const override;
+    bool ReadEX(int version, IEXTreeReader* node, bool textureSuspended) override;
+
+    // Rectangle mode with corners (0, 0), (w, 0), (0, h), (w, h).
+    void SetRectangle(float width, float height);
+    // The four corners, rectangle mode off.
+    void SetQuadrilateral(const SScreenPoint (&corners)[4]);
+    void SetArea(const common::CRect& area) { m_area = area; }
+    // In rectangle mode the plain part's update puts the corners around
+    // the sprite's size grown by (dx, dy).
+    void RefreshCorners(int dx, int dy);
+
+    bool IsRectangleMode() const { return m_rectangleMode; }
+    const SScreenPoint& GetCorner(ECorner corner) const { return m_corners[corner]; }
+    const common::CRect& GetArea() const { return m_area; }
+
+private:
+    // Rectangle mode: the rectangle cut by the area; else the extent of
+    // the four corners.
+    common::CSize GetSize() const;
+
+    SScreenPoint m_corners[4] = {};
+    common::CRect m_area;
+    bool m_rectangleMode = true;
+};
+
+} // namespace partsengine
