@@ -6,8 +6,8 @@
 #include "foundation/graphics/SurfaceFactory.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "graphics/graph/GraphImplement.h"
+#include "graphics/ririduri/SpriteEngine.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
-#include "host/mainwindow/SceneCapture.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -59,7 +59,7 @@ bool IsInside(const common::CPoint& p, const common::CSize& size)
 
 } // namespace
 
-CMainView::CMainView() : m_captureScene(CaptureScene) {}
+CMainView::CMainView() : m_captureScene(CaptureSceneToSurface) {}
 
 CMainView::CMainView(CGraphEngineFactory::Creator creator, SceneCapture capture)
     : m_factory(std::move(creator)), m_captureScene(std::move(capture))

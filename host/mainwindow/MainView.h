@@ -22,8 +22,7 @@ public:
     // Draws the current scene into a surface of the view's size.
     using SceneCapture = std::function<bool(ISurface*)>;
 
-    // The engine on the OpenGL device; captures through the main window's
-    // graph engine.
+    // The engine on the OpenGL device; the sprite engine's capture.
     CMainView();
     CMainView(CGraphEngineFactory::Creator creator, SceneCapture capture);
     ~CMainView();

@@ -11,8 +11,8 @@
 #include "foundation/host/ProcessGlobals.h"
 #include "foundation/host/WindowServices.h"
 #include "graphics/graph/GraphImplement.h"
+#include "graphics/ririduri/SpriteEngine.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
-#include "host/mainwindow/SceneCapture.h"
 #include "vm/hllbinder/HLLBinder.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
@@ -62,7 +62,7 @@ bool FillArray(tarnvm::IVMArray& array, ISurface& surface)
 
 } // namespace
 
-CApp::CApp() : CApp(mainwindow::CaptureScene) {}
+CApp::CApp() : CApp(CaptureSceneToSurface) {}
 
 CApp::CApp(SceneCapture capture) : m_captureScene(std::move(capture))
 {

@@ -39,7 +39,7 @@ public:
     // Draws the current scene into a surface of the view's size.
     using SceneCapture = std::function<bool(ISurface*)>;
 
-    // Captures the scene through the main window's graph engine.
+    // The sprite engine's capture.
     CApp();
     explicit CApp(SceneCapture capture);
     ~CApp();

@@ -4,13 +4,14 @@
 ; runs in a global save file of the save folder, saves its whole state to a
 ; resume image in memory and comes back to it, measures characters of the
 ; system font and of its own font pack ("codeFont.fnl", made by the build
-; with merel-fontpack) through the text-surface manager, draws frames through
-; the system service and saves one of them as a BMP file in its save folder,
-; plays its theme (Ogg, with loop points from the archive's time map) on a
-; channel and a click by name on a sound number from "codeSound.obk" (made
-; by the build with merel-audio), fades the theme out and tells its length,
-; its position and the group volumes, ends the game through function 3 and
-; lets the window's messages through until the window has closed.
+; with merel-fontpack) through the text-surface manager, draws 45 frames
+; through the sprite engine and the system service with a cross-fade in the
+; middle, tells its frame rate and saves one frame as a BMP file in its save
+; folder, plays its theme (Ogg, with loop points from the archive's time map)
+; on a channel and a click by name on a sound number from "codeSound.obk"
+; (made by the build with merel-audio), fades the theme out and tells its
+; length, its position and the group volumes, ends the game through function
+; 3 and lets the window's messages through until the window has closed.
 version 12
 gameversion 100
 main "main"
@@ -25,7 +26,7 @@ functions {
 objgroups { "progress" }
 globals { int runs second "runs" group 0, int count, int saved, int loaded }
 
-libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine" }
+libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine" }
 
 code {
 main:
@@ -111,19 +112,49 @@ resumed:
     CALLHLL "system" "Error" string
     DeletePage
 
-    ; Frames: the system service draws each one (SystemService 6) while the
-    ; window's messages flow between them.
+    ; Frames: the sprite engine builds each one (RiriduriSpriteEngine 0), the
+    ; system service draws it (SystemService 6) and the pacer keeps the
+    ; rate (RiriduriSpriteEngine 8) while the window's messages flow between
+    ; them. No function of these libraries makes a sprite, so every frame is
+    ; the cleared view; frames 15 to 29 run a cross-fade (transition 1) from
+    ; the frame before it, its progress (frame - 15) / 15.
     PUSHLOCALPAGE PUSH 3 PUSH 0 ASSIGN POP
 frame_loop:
-    PUSHLOCALPAGE PUSH 3 REF PUSH 90 LT
+    PUSHLOCALPAGE PUSH 3 REF PUSH 45 LT
     JUMP_IF_ZERO frames_done
+    PUSHLOCALPAGE PUSH 3 REF PUSH 15 EQUALE
+    JUMP_IF_ZERO fade_begun
+    PUSH 1 CALLHLL "RiriduriSpriteEngine" "BeginTransition" void POP
+fade_begun:
+    PUSHLOCALPAGE PUSH 3 REF PUSH 30 EQUALE
+    JUMP_IF_ZERO fade_ended
+    CALLHLL "RiriduriSpriteEngine" "EndTransition" void POP
+fade_ended:
+    ; While the fade runs, its frame is built in place of the plain one, so
+    ; the saved picture stays the frame before it.
+    PUSHLOCALPAGE PUSH 3 REF PUSH 15 GTE
+    PUSHLOCALPAGE PUSH 3 REF PUSH 30 LT
+    AND
+    JUMP_IF_ZERO plain_frame
+    PUSHLOCALPAGE PUSH 3 REF PUSH 15 MINUS INT_TO_FLOAT F_PUSH 15.0 F_DIV
+    CALLHLL "RiriduriSpriteEngine" "BuildTransitionFrame" void POP
+    JUMP frame_built
+plain_frame:
+    CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
+frame_built:
     CALLHLL "SystemService" "DrawFrame" void POP
+    CALLHLL "RiriduriSpriteEngine" "PaceFrame" void
     CALLHLL "system" "Peek" void
     PUSHLOCALPAGE PUSH 3 INC
     JUMP frame_loop
 frames_done:
     S_PUSH "drew %d frames"
     PUSHLOCALPAGE PUSH 3 REF
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+    S_PUSH "frame rate of the last second: %d frames a second"
+    CALLHLL "RiriduriSpriteEngine" "GetFrameRate" void FLOAT_TO_INT
     S_MOD 2
     CALLHLL "system" "Error" string
     DeletePage

@@ -168,7 +168,8 @@ TEST(GameScript, TheSampleGameRuns)
               std::string::npos)
         << output;
     EXPECT_NE(output.find(Notice("the font pack's A at size 20 is 10 pixels wide")), std::string::npos) << output;
-    EXPECT_NE(output.find(Notice("drew 90 frames")), std::string::npos) << output;
+    EXPECT_NE(output.find(Notice("drew 45 frames")), std::string::npos) << output;
+    EXPECT_NE(output.find("frame rate of the last second: "), std::string::npos) << output;
     EXPECT_NE(output.find("saved as SampleFrame.bmp in the save folder"), std::string::npos) << output;
     bool frameSaved = false;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(game.Folder().HostPath("home")))
