@@ -7,6 +7,8 @@
 #include "graphics/viewtrans/DXTransitionCrossFadeLR.h"
 #include "graphics/viewtrans/DXTransitionCrossFadeTB.h"
 #include "graphics/viewtrans/DXTransitionCrossFadeUneuneY.h"
+#include "graphics/viewtrans/DXTransitionPolyExplosion.h"
+#include "graphics/viewtrans/DXTransitionRotate.h"
 #include "graphics/viewtrans/DXTransitionRotateZ.h"
 #include "graphics/viewtrans/DXTransitionStretchLR.h"
 #include "graphics/viewtrans/DXTransitionZoomInCrossFade.h"
@@ -47,9 +49,11 @@ std::unique_ptr<CDXTransitionType> MakeTransitionEffect(int type)
     case 43: case 44: return std::make_unique<CDXTransitionStretchLR>(type == 44);
     case 45: case 46: return std::make_unique<CDXTransitionCrossFadeLR>(type == 45);
     case 48: return std::make_unique<CDXTransitionZoomInCrossFade>();
-    // The card flip and the explosion draw through the 3-D pipeline, which
-    // the transitions do not use yet.
-    case 25: case 26: case 28: case 29: case 34: return nullptr;
+    case 25: return std::make_unique<CDXTransitionRotate>(false, false);
+    case 26: return std::make_unique<CDXTransitionRotate>(false, true);
+    case 28: return std::make_unique<CDXTransitionRotate>(true, true);
+    case 29: return std::make_unique<CDXTransitionRotate>(true, false);
+    case 34: return std::make_unique<CDXTransitionPolyExplosion>();
     case 53: return nullptr;
     default: break;
     }
