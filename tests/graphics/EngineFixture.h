@@ -70,4 +70,26 @@ protected:
     graphengined3d11::CGraphEngine* m_engine = nullptr;
 };
 
+// Draws a strip of flat vertices (pixels with w, white, texture
+// coordinates) over (0, 0)-(width, height) with the whole texture, through
+// whatever pipeline is set up.
+inline void DrawFlatQuad(IGraphEngine& engine, float width, float height, float z = 0.0f)
+{
+    struct SVertex {
+        float x, y, z, w;
+        std::uint32_t colour;
+        float u, v;
+    };
+    const SVertex quad[4] = {{0, 0, z, 1, 0xFFFFFFFF, 0, 0},
+                             {width, 0, z, 1, 0xFFFFFFFF, 1, 0},
+                             {0, height, z, 1, 0xFFFFFFFF, 0, 1},
+                             {width, height, z, 1, 0xFFFFFFFF, 1, 1}};
+    const int codes[] = {0, 4, 6};
+    IVertexBuffer* vertices = engine.CreateVertexBuffer();
+    ASSERT_TRUE(vertices->CreateWithData(4, codes, 3, quad));
+    EXPECT_TRUE(vertices->Bind());
+    EXPECT_TRUE(vertices->DrawStrip());
+    vertices->Release();
+}
+
 } // namespace graphtest

@@ -8,6 +8,7 @@
 #include "graphics/sealengine/DrawParam.h"
 #include "graphics/sealengine/RenderParam.h"
 #include "graphics/sealengine/ShaderParam.h"
+#include "graphics/viewtrans/DXTransitionModel.h"
 #include "tests/graphics/EngineFixture.h"
 #include "tests/support/PngWriter.h"
 #include "tests/support/TestSurface.h"
@@ -141,23 +142,7 @@ TEST_F(ShaderPixelTest, ScreenFilterScalesAsCatmullRom)
     Begin();
     ASSERT_TRUE(m_engine->SetupScreenFilter(0, 0, kSourceWidth, kSourceHeight));
     ASSERT_TRUE(m_texture->Bind(0, 1, 0, true));
-    struct SVertex {
-        float x, y, z, w;
-        std::uint32_t colour;
-        float u, v;
-    };
-    const float w = float(kWidth);
-    const float h = float(kHeight);
-    const SVertex quad[4] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
-                             {w, 0, 0, 1, 0xFFFFFFFF, 1, 0},
-                             {0, h, 0, 1, 0xFFFFFFFF, 0, 1},
-                             {w, h, 0, 1, 0xFFFFFFFF, 1, 1}};
-    const int codes[] = {0, 4, 6};
-    IVertexBuffer* vertices = m_engine->CreateVertexBuffer();
-    ASSERT_TRUE(vertices->CreateWithData(4, codes, 3, quad));
-    ASSERT_TRUE(vertices->Bind());
-    ASSERT_TRUE(vertices->DrawStrip());
-    vertices->Release();
+    graphtest::DrawFlatQuad(*m_engine, float(kWidth), float(kHeight));
     ASSERT_TRUE(m_engine->EndEffectPass());
     CTestSurface frame(kWidth, kHeight);
     EndAndRead("bicubic-screen-filter", frame);
@@ -203,17 +188,7 @@ TEST_F(ShaderPixelTest, ModelPassPlacesTheTexturedQuadByItsMatrices)
     ASSERT_TRUE(switches.Setup(draw, render, {2, 0}, true));
     ASSERT_TRUE(m_engine->SetupModelShader(&render, &draw, &switches));
     ASSERT_TRUE(m_texture->Bind(0, 0, 0, true));
-    struct SModelVertex {
-        float position[3];
-        float normal[3];
-        float tangent[3];
-        std::uint32_t colours[2];
-        float uv[6];
-        std::uint8_t indices[4];
-        float weights[4];
-    };
-    static_assert(sizeof(SModelVertex) == 88);
-    SModelVertex quad[4] = {};
+    viewtrans::SModelVertex quad[4] = {};
     const float corners[4][4] = {{-1, 1, 0, 0}, {0, 1, 1, 0}, {-1, -1, 0, 1}, {0, -1, 1, 1}};
     for (int i = 0; i < 4; ++i) {
         quad[i].position[0] = corners[i][0];

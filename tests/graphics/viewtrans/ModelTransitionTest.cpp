@@ -64,23 +64,7 @@ protected:
         ASSERT_TRUE(texture->Create(&picture, false));
         ASSERT_TRUE(texture->Bind(0, 0, 0, true));
         ASSERT_TRUE(m_engine->SetupTransformedSpriteDraw(true, false, false, false, false, 0xFFFFFFFF));
-        struct SVertex {
-            float x, y, z, w;
-            std::uint32_t colour;
-            float u, v;
-        };
-        const float w = float(kWidth);
-        const float h = float(kHeight);
-        const SVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
-                                 {w, 0, 0.5f, 1, 0xFFFFFFFF, 1, 0},
-                                 {0, h, 0.5f, 1, 0xFFFFFFFF, 0, 1},
-                                 {w, h, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
-        const int codes[] = {0, 4, 6};
-        IVertexBuffer* vertices = m_engine->CreateVertexBuffer();
-        ASSERT_TRUE(vertices->CreateWithData(4, codes, 3, quad));
-        ASSERT_TRUE(vertices->Bind());
-        ASSERT_TRUE(vertices->DrawStrip());
-        vertices->Release();
+        graphtest::DrawFlatQuad(*m_engine, float(kWidth), float(kHeight), 0.5f);
         texture->Release();
     }
 
