@@ -17,6 +17,8 @@ public:
     // The view-space corners of the last Draw: top left, top right, bottom
     // left, bottom right.
     const math3d::S3D* GetCorners() const { return m_corners; }
+    bool IsAboutX() const { return m_aboutX; }
+    bool IsReversed() const { return m_reversed; }
 
 private:
     bool m_aboutX;

@@ -12,6 +12,8 @@
 #include "graphics/viewtrans/DXTransitionRotateZ.h"
 #include "graphics/viewtrans/DXTransitionStretchLR.h"
 #include "graphics/viewtrans/DXTransitionZoomInCrossFade.h"
+#include "graphics/viewtrans/DXTransitionPolyExplosion.h"
+#include "graphics/viewtrans/DXTransitionRotate.h"
 #include "graphics/viewtrans/DXTransitionZoomStar.h"
 #include "graphics/viewtrans/TransitionTable.h"
 #include "tests/graphics/EngineFixture.h"
@@ -43,7 +45,12 @@ SExpected Expected(int type)
         return {"star grow " + flag(type % 2 == 0) + " six " + flag(type >= 16), {4, type >= 16 ? 6 : 12}};
     case 20: case 21: case 22: case 23:
         return {"spin shrink " + flag(type % 2 == 0) + " ccw " + flag(type <= 21), {4, 4}};
-    case 25: case 26: case 28: case 29: case 34: case 53: return {"", {}};
+    case 25: return {"card flip about x 0 reversed 0", {}};
+    case 26: return {"card flip about x 0 reversed 1", {}};
+    case 28: return {"card flip about x 1 reversed 1", {}};
+    case 29: return {"card flip about x 1 reversed 0", {}};
+    case 34: return {"explosion", {}};
+    case 53: return {"", {}};
     case 39: return {"wave 0.5 scroll 1", {18 * 48, 18 * 48}};
     case 54: return {"wave 0.25 scroll 1", {18 * 48, 18 * 48}};
     case 55: return {"wave 0.125 scroll 1", {18 * 48, 18 * 48}};
@@ -89,6 +96,10 @@ std::string Describe(CDXTransitionType* effect)
         return "zoom out fade";
     if (dynamic_cast<CDXTransitionCrossFade*>(effect))
         return "cross-fade";
+    if (auto* e = dynamic_cast<CDXTransitionRotate*>(effect))
+        return "card flip about x " + flag(e->IsAboutX()) + " reversed " + flag(e->IsReversed());
+    if (dynamic_cast<CDXTransitionPolyExplosion*>(effect))
+        return "explosion";
     return "unknown";
 }
 
@@ -126,6 +137,10 @@ TEST_F(TransitionEffectsTest, EveryEffectDrawsItsTwoBuffersWhole)
             EXPECT_FALSE(m_transition->IsRunning());
             continue;
         }
+        // The 3-D effects draw through the model pass; their own tests
+        // check them on the GL device.
+        if (expected.draws == std::pair<int, int>{})
+            continue;
         ASSERT_TRUE(m_transition->Begin(type)) << "type " << type;
         for (float progress : {0.0f, 0.5f, 1.0f}) {
             m_transition->SetProgress(progress);
