@@ -104,6 +104,16 @@ std::string HostPatterns(const std::string& pattern)
     return host;
 }
 
+// The choosers select their first filter: the one asked for goes first.
+std::vector<SFileFilter> FiltersInitialFirst(const SFileDialog& dialog)
+{
+    std::vector<SFileFilter> filters = dialog.filters;
+    const int initial = dialog.initialFilter;
+    if (initial > 1 && initial <= static_cast<int>(filters.size()))
+        std::rotate(filters.begin(), filters.begin() + (initial - 1), filters.begin() + initial);
+    return filters;
+}
+
 std::vector<std::string> ZenityArguments(const SFileDialog& dialog)
 {
     std::vector<std::string> arguments{"zenity", "--file-selection"};
@@ -118,7 +128,7 @@ std::vector<std::string> ZenityArguments(const SFileDialog& dialog)
         arguments.push_back("--title=" + Cp932ToUtf8(dialog.title));
     arguments.push_back("--filename=" + StartPath(dialog));
     if (dialog.kind != EFileDialogKind::Folder) {
-        for (const SFileFilter& filter : dialog.filters) {
+        for (const SFileFilter& filter : FiltersInitialFirst(dialog)) {
             // zenity splits the name from the patterns at the first '|'.
             std::string name = Cp932ToUtf8(filter.description);
             std::replace(name.begin(), name.end(), '|', '/');
@@ -144,7 +154,7 @@ std::vector<std::string> KdialogArguments(const SFileDialog& dialog)
     if (dialog.kind != EFileDialogKind::Folder && !dialog.filters.empty()) {
         // One filter a line, patterns first: "*.bmp *.jpg|Pictures".
         std::string filters;
-        for (const SFileFilter& filter : dialog.filters) {
+        for (const SFileFilter& filter : FiltersInitialFirst(dialog)) {
             if (!filters.empty())
                 filters += '\n';
             std::string name = Cp932ToUtf8(filter.description);

@@ -28,6 +28,8 @@ struct SFileDialog {
     std::string folder;
     std::string fileName;
     std::vector<SFileFilter> filters;
+    // The 1-based filter selected when the dialog opens.
+    int initialFilter = 1;
     // Save: ask before an existing file is replaced.
     bool confirmOverwrite = false;
 };

@@ -20,6 +20,8 @@ public:
     void SetFileName(const std::string& name);
     // False, and the filter left out, once the list would not fit.
     bool AddFilter(const std::string& description, const std::string& pattern);
+    // The 1-based filter selected when the dialog opens.
+    void SetFilterIndex(int index) { m_dialog.initialFilter = index; }
 
     // Modal; true when the user chose a file. Where no chooser program can
     // be started the dialog answers as cancelled, and the first time in the

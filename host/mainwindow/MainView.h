@@ -7,6 +7,7 @@
 #include "platform/WindowHandle.h"
 
 #include <functional>
+#include <utility>
 
 class ISurface;
 
@@ -26,6 +27,8 @@ public:
     CMainView();
     CMainView(CGraphEngineFactory::Creator creator, SceneCapture capture);
     ~CMainView();
+    // Captures draw through this from now on (tests stand in for the engine).
+    void SetSceneCapture(SceneCapture capture) { m_captureScene = std::move(capture); }
     CMainView(const CMainView&) = delete;
     CMainView& operator=(const CMainView&) = delete;
 

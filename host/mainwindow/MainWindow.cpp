@@ -694,6 +694,13 @@ void CMainWindow::OnCommand(std::uint16_t id)
     case command::BackToTitle:
     case command::BackToTitleKey: BackToTitle(); break;
     case command::Version: ShowVersion(); break;
+    case command::Screenshot:
+        TakeScreenshot();
+        m_inputString.Reapply();
+        break;
+    case command::ScreenshotKey: TakeScreenshot(); break;
+    case command::SaveSnapshot: ChooseSnapshot(true); break;
+    case command::LoadSnapshot: ChooseSnapshot(false); break;
     case command::Manual:
         if (const std::string manual = GetManualPath(m_mainSystem); ManualExists(manual))
             m_openWeb.OpenFile(manual.c_str());

@@ -94,6 +94,7 @@ public:
 
     const common::CSize& GetClientSize() const { return m_clientSize; }
     const CMainView& GetMainView() const { return m_view; }
+    CMainView& GetMainView() { return m_view; }
     const CFullScreenMenu& GetFullScreenMenu() const { return m_fullScreenMenu; }
 
     // How long the cursor rests on the top row in full screen before the
@@ -157,6 +158,14 @@ private:
     void OnDropFiles(platform::WParam drop);
     void BackToTitle();
     void ShowVersion();
+    // The screenshot command: the save dialog in the remembered folder, the
+    // picture written in the chosen type, the outcome told in a box.
+    void TakeScreenshot();
+    bool WriteScreenshot(const std::string& path, int type);
+    // The snapshot dialogs: the chosen name goes to the script with event
+    // 5 (save) or 6 (load); no file is written here.
+    void ChooseSnapshot(bool save);
+    std::string GetSaveRoot() const;
     bool IsDebugMode() const;
     void PushEvent(int value);
     void AttachMouseCursor(ibis::CMouseCursor* cursor);
