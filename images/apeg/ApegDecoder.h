@@ -47,6 +47,7 @@ public:
     // picture. 0 leaves the position as it is. May be set from another
     // thread than the reader's.
     void SetPendingSeek(std::uint32_t offset) { m_pendingSeek.store(offset); }
+    bool HasPendingSeek() const { return m_pendingSeek.load() != 0; }
 
     const SApegHeader& GetHeader() const { return m_header; }
     const std::vector<std::uint8_t>& GetSoundData() const { return m_sound; }

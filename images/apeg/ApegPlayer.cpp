@@ -12,6 +12,8 @@
 #include "images/apeg/MovieSound.h"
 #include "images/apeg/PackYCbCrFrame.h"
 
+#include <algorithm>
+
 namespace apeg {
 
 namespace {
@@ -90,7 +92,8 @@ int CApegPlayer::GetTime()
 
 void CApegPlayer::UpdateQueue()
 {
-    const int t = GetTime();
+    // Nothing is due before the start, whose pictures come first.
+    const int t = std::max(GetTime(), 0);
     {
         thread::CCriticalLock lock(m_queueLock);
         if (m_queue.empty() || t < m_queue.begin()->first) {
@@ -133,7 +136,9 @@ unsigned CApegPlayer::DecodeThread(void* player)
 int CApegPlayer::DecodeLoop()
 {
     for (;;) {
-        if (m_stop.load() || !m_decoder.IsOpen() || m_decoder.IsAtEnd() || m_paused.load())
+        // A seek asked for after the last picture was read starts over.
+        if (m_stop.load() || !m_decoder.IsOpen() || m_paused.load() ||
+            (m_decoder.IsAtEnd() && !m_decoder.HasPendingSeek()))
             return 0;
         if (!m_wake.Wait(1))
             continue;

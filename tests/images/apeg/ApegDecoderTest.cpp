@@ -180,8 +180,9 @@ TEST_F(ApegContainer, DamagedFilesAreRefusedBeforeAnythingIsAllocated)
     // Every cut of the file either fails to open or reads what is there.
     for (std::size_t size = 0; size < good.size(); size += 7) {
         apeg::CApegDecoder decoder;
-        if (decoder.Open(Write(std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)))))
+        if (decoder.Open(Write(std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size))))) {
             EXPECT_LT(apegtest::DecodeAll(decoder).size(), 13u) << size;
+        }
     }
 }
 

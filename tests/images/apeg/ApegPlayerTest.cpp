@@ -222,6 +222,9 @@ TEST_F(ApegPlayerTest, WithoutSoundPlaysOnTheTimer)
     m_mainSystem.time = 5000 + 10000;
     EXPECT_TRUE(player.IsEnd());
     EXPECT_TRUE(WaitForPicture(player, target, 9000));
+    // Played again after the decoder read its last picture: from the start.
+    ASSERT_TRUE(player.Play(0));
+    EXPECT_TRUE(WaitForPicture(player, target, 0));
 
     // One pixel narrower than the movie: the notice and no picture.
     testsupport::CTestSurface narrow(kWidth - 1, kHeight);
