@@ -28,12 +28,14 @@ public:
     void WriteScript(const std::string& assemblerText) const;
 
     bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
-    // Polls the output until it holds the text; false after the timeout.
-    bool WaitForOutput(const std::string& text, int timeoutMs = 30000);
+    // Polls the output until it holds the text; false after the timeout. The
+    // default timeouts are long: a game under the sanitizers on a small, busy
+    // machine takes a while, and only a program that hangs waits them out.
+    bool WaitForOutput(const std::string& text, int timeoutMs = 120000);
     void Signal(int signal);
     // The exit code, or -1 when the program did not exit by itself in time
     // (it is killed then).
-    int Wait(int timeoutMs = 30000);
+    int Wait(int timeoutMs = 120000);
     // The signal that ended the program waited for, 0 when it exited by
     // itself or was killed for taking too long.
     int EndSignal() const { return m_endSignal; }
