@@ -31,8 +31,9 @@ public:
 
     // Waits until exactly count buffers play (the device's own silent buffer
     // is one of them), so that the next Advance hears what a thread has just
-    // started or stopped. False after two seconds.
-    bool WaitForPlaying(int count) { return m_device->GetMixer().WaitForPlaying(count, 2000); }
+    // started or stopped. False after half a minute: a busy machine can keep
+    // a thread waiting for seconds, and only a broken test waits it out.
+    bool WaitForPlaying(int count) { return m_device->GetMixer().WaitForPlaying(count, 30000); }
     // Waits until the threads watching the playing buffers have taken up a
     // request made before the call (Seek, Pause) and finished the step that
     // took it up.
