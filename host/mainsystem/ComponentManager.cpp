@@ -22,6 +22,9 @@
 #include "host/mainsystem/MovieSoundChannels.h"
 #include "host/platformlibs/PlatformLibraries.h"
 #include "host/systemservice/SystemService.h"
+#include "images/ImagesLibraries.h"
+#include "images/cgmanager/CGManager.h"
+#include "images/decodecg/DecodeCG.h"
 #include "sound/SoundLibraries.h"
 #include "sound/ZureSoundEngine.h"
 
@@ -41,7 +44,7 @@ const SCreator kCreators[] = {
     {"surface factory", CreateSurfaceFactory},
     {"software pixel operations", CreateGraphImplement},
     {"archive factory", CreateOBKFactory},
-    // image decoder: images
+    {"image decoder", CreateDecodeCG},
     {"text surfaces", CreateTextSurfaceManager},
     {"random generators", math::CreateRandomGenerators},
     {"system service", systemservice::CreateSystemService},
@@ -55,7 +58,7 @@ const SCreator kCreators[] = {
     {"pass register", CreatePassRegister},
     {"VS file store", CreateVSFile},
     {"input engine", ibis::CreateInputEngine},
-    // CG manager
+    {"CG manager", CreateCGManager},
     {"sprite engine", CreateSpriteEngine},
     {"sound engine", [] {
          // Movies with sound play on the engine's numbered channels.
@@ -85,8 +88,8 @@ bool CComponentManager::CreateAll(IMainSystem* mainSystem)
     host::SetMainSystem(mainSystem);
     // The script binds its libraries when the machine loads it, after this.
     if (!data::RegisterHLLLibraries() || !graphics::RegisterHLLLibraries() ||
-        !platformlibs::RegisterHLLLibraries() || !systemservice::RegisterHLLLibrary() ||
-        !zure::RegisterHLLLibraries()) {
+        !images::RegisterHLLLibraries() || !platformlibs::RegisterHLLLibraries() ||
+        !systemservice::RegisterHLLLibrary() || !zure::RegisterHLLLibraries()) {
         WriteDebugLogLine("component creation failed: script libraries");
         return false;
     }
@@ -111,6 +114,7 @@ void CComponentManager::DestroyAll()
     apeg::SetMovieSoundChannels(nullptr);
     DestroyZureSoundEngine();
     DestroySpriteEngine();
+    DestroyCGManager();
     ibis::DestroyInputEngine();
     DestroyVSFile();
     DestroyPassRegister();
@@ -119,6 +123,7 @@ void CComponentManager::DestroyAll()
     debuglog::ReleaseOutputLog();
     systemservice::DestroySystemService();
     DestroyTextSurfaceManager();
+    DestroyDecodeCG();
     DestroyOBKFactory();
     DestroyGraphImplement();
     DestroySurfaceFactory();

@@ -5,6 +5,7 @@
 #include "foundation/nutria/ZlibCodec.h"
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
+#include "images/decodecg/DecodeCG.h"
 
 namespace mainsystem {
 
@@ -20,6 +21,11 @@ void* CComponentSupplier::QueryInterface(const GUID& iid)
     // Borrowed: the pixel operations count no references.
     if (IsSameGUID(iid, IID_IGraph))
         return graph::GetGraph();
+    // One decoder answers both, with a reference added.
+    if (IsSameGUID(iid, IID_IDecodeCG))
+        return static_cast<IDecodeCG*>(GetDecodeCG());
+    if (IsSameGUID(iid, IID_IDecodeCG2))
+        return GetDecodeCG();
     if (IsSameGUID(iid, IID_IDecompressor))
         return static_cast<IDecompressor*>(CreateZlibCodec(iid));
     for (const GUID& compressor : {IID_ICompressor, IID_ICompressorFast, IID_ICompressorBest, IID_ICompressorStored}) {

@@ -22,6 +22,7 @@
 #include "foundation/usernotice/UserNotice.h"
 #include "graphics/ririduri/SpriteEngine.h"
 #include "graphics/textsurface/TextSurfaceManager.h"
+#include "images/cgmanager/CGManager.h"
 #include "host/mainsystem/CmdLineCutter.h"
 #include "host/ibis/IbisInputEngine.h"
 #include "host/mainsystem/ComponentSupplier.h"
@@ -74,6 +75,13 @@ constexpr const char* kTextSurfacesFailed =
 constexpr const char* kSpriteEngineFailed =
     "\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x83\x47\x83\x93\x83\x57\x83\x93\x82\xcc\x8f\x89\x8a\xfa\x89"
     "\xbb\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";
+// "ＣＧマネージャの初期化に失敗しました。"
+constexpr const char* kCGManagerFailed =
+    "\x82\x62\x82\x66\x83\x7d\x83\x6c\x81\x5b\x83\x57\x83\x83\x82\xcc\x8f\x89\x8a\xfa\x89\xbb\x82\xc9\x8e\xb8"
+    "\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";
+// The CG archive's identifier and file name in the game folder.
+constexpr int kCGArchiveId = 2;
+constexpr const char* kCGArchiveName = "CG.obk";
 // "Ｅ＿セーブファイル名＿接頭語"
 constexpr const char* kSaveFilePrefixName =
     "\x82\x64\x81\x51\x83\x5a\x81\x5b\x83\x75\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x81\x51\x90\xda\x93\xaa\x8c\xea";
@@ -384,7 +392,8 @@ bool CMainSystem::AnalyseExternalDefinitions()
         return usernotice::Error(kMainEXFailed);
     if (!InitSoundEngine())
         return usernotice::Error(zure::texts::kEngineInitFailed);
-    // The CG manager starts here once its subsystem exists.
+    if (!StartCGManager(OpenGameFolderArchive(kCGArchiveId, kCGArchiveName), IsDebugMode()))
+        return usernotice::Error(kCGManagerFailed);
     if (!StartTextSurfaceManager())
         return usernotice::Error(kTextSurfacesFailed);
     if (!StartSpriteEngine())

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "foundation/common/RefCounter.h"
+#include "foundation/graphics/SurfaceFactory.h"
+#include "images/decodecg/DecodeCGInterface.h"
+
+namespace decodecg {
+
+// The image decoder: tells the kind of a file from its first bytes and
+// hands it to that kind's decoder. It keeps nothing but the surface
+// factory, so any number of threads may decode at once.
+class CDecodeCG : public common::SuicideRefCounter<IDecodeCG2> {
+public:
+    // Takes a reference of its own on the factory.
+    explicit CDecodeCG(ISurfaceFactory* factory);
+
+    ICGSurface* Decode(const void* data, int size) override;
+    int GetFormat(const void* data, int size) override;
+    bool GetImageSize(const void* data, int size, int* width, int* height) override;
+
+protected:
+    ~CDecodeCG() override;
+
+private:
+    ISurfaceFactory* m_factory;
+};
+
+// The kind of an image file (cgformat), from its first bytes (its last
+// ones for TGA).
+int GetImageFormat(const void* data, int size);
+
+} // namespace decodecg
+
+// The program-wide decoder, made among the components once the surface
+// factory exists; false when there is no factory.
+bool CreateDecodeCG();
+void DestroyDecodeCG();
+// The decoder with a reference added for the caller, or null.
+IDecodeCG2* GetDecodeCG();

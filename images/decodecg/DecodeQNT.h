@@ -1,0 +1,39 @@
+#pragma once
+
+#include "foundation/graphics/SurfaceFactory.h"
+#include "images/decodecg/CGSurface.h"
+
+#include <cstdint>
+
+namespace decodecg {
+
+// Reads one QNT file: a header, then the colour planes and the alpha plane
+// as two zlib streams of prediction residuals over the size rounded up to
+// even sides, colour in 2 x 2 blocks.
+class CDecodeQNT {
+public:
+    virtual ~CDecodeQNT() = default;
+
+    bool ReadHeader(const void* data, int size);
+    bool Decode(CCGSurface* image, const void* data, int size, ISurfaceFactory* factory);
+
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+
+private:
+    bool DecodeColor(ISurface* surface, const std::uint8_t* data);
+    bool DecodeAlpha(ISurface* surface, const std::uint8_t* data);
+
+    std::uint32_t m_headerSize = 0;
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    std::int32_t m_bitsPerPixel = 0;
+    std::int32_t m_offsetX = 0;
+    std::int32_t m_offsetY = 0;
+    std::uint32_t m_colorSize = 0;
+    std::uint32_t m_alphaSize = 0;
+    bool m_hasColor = false;
+    bool m_hasAlpha = false;
+};
+
+} // namespace decodecg

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "foundation/common/Guid.h"
+#include "images/decodecg/DecodeCGInterface.h"
+
+// A new encoder with one reference for CLSID_EncodeQNT or CLSID_EncodeJPEG
+// (foundation/common/InterfaceIds.h), compared byte for byte; null for any
+// other identifier.
+IEncodeCG* CreateCGEncoder(const GUID& id);
