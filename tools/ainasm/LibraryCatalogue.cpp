@@ -431,6 +431,14 @@ constexpr SEntry kCatalogue[] = {
         bool SetGroupVolume(int group, int volume),
         bool SetGroupMute(int group, bool mute),
     })"},
+    {"CGManager", R"({
+        bool CGExists(string name),
+        bool GetCGInfo(string name, ref int width, ref int height, ref int bitsPerPixel, ref bool hasColor,
+                       ref bool hasAlpha),
+        void GetCGSize(string name, ref int width, ref int height),
+        int GetCGWidth(string name),
+        int GetCGHeight(string name),
+    })"},
     {"TextFile", R"({
         bool Open(string file),
         bool Close(),

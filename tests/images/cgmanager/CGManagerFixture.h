@@ -39,7 +39,8 @@ protected:
             // A new archive id and file each time: the factory reads a
             // file of a known name only once.
             const std::string name = "cg" + std::to_string(++m_archives) + ".obk";
-            m_folder.Write(name, pack, 3);
+            const std::vector<std::uint8_t> image = m_folder.Build(pack, 3);
+            (m_gameFolder ? *m_gameFolder : m_folder.Temp()).WriteHostFile(name, std::string(image.begin(), image.end()));
             ASSERT_TRUE(obkfactory::GetOBKFactory()->Open(10 + m_archives, name.c_str()));
             archive = obkfactory::GetOBKFactory()->Get(10 + m_archives);
         }
@@ -60,6 +61,9 @@ protected:
 
     testsupport::CArchiveFolder m_folder;
     int m_archives = 0;
+    // Where archives are written when the start folder is not m_folder's
+    // (a script machine makes its own).
+    const testsupport::CTempFolder* m_gameFolder = nullptr;
 };
 
 } // namespace imagetest
