@@ -10,7 +10,7 @@ build=$here/build/bench
 # What only the benchmarks use: the references they are measured against
 # (ffmpeg decodes the MPEG-1 clip the movie decoder is compared with; Dear
 # ImGui's draw list builds the sprite frame's quads).
-bench_packages=(libpixman-1-dev ffmpeg libimgui-dev)
+bench_packages=(libpixman-1-dev ffmpeg libimgui-dev libturbojpeg0-dev)
 missing=()
 for p in "${bench_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")

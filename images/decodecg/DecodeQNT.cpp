@@ -4,6 +4,7 @@
 #include "images/decodecg/ImageBytes.h"
 
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -18,19 +19,25 @@ inline std::uint8_t Average(std::uint8_t up, std::uint8_t left)
     return static_cast<std::uint8_t>((unsigned(up) + left) >> 1);
 }
 
-// One zlib stream into a zero-filled buffer of its final size; a shorter
-// stream leaves the rest zero.
+// One zlib stream into a buffer of its final size. A stream that fills it
+// exactly (what every writer makes) needs no clearing first; a shorter one
+// is inflated again into zeros, the rest staying 0.
 std::unique_ptr<std::uint8_t[]> InflatePlanes(const std::uint8_t* source, std::uint32_t sourceSize,
                                               std::size_t size)
 {
     if (sourceSize > INT_MAX || size > INT_MAX)
         return nullptr;
-    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[size]());
+    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[size]);
     if (!buffer)
         return nullptr;
     IDecompressor* decompressor = CreateZlibDecompressor();
-    const bool inflated =
-        decompressor->Decompress(buffer.get(), static_cast<int>(size), source, static_cast<int>(sourceSize));
+    const int n = static_cast<int>(size);
+    const int m = static_cast<int>(sourceSize);
+    bool inflated = decompressor->DecompressExact(buffer.get(), n, source, m);
+    if (!inflated) {
+        std::memset(buffer.get(), 0, size);
+        inflated = decompressor->Decompress(buffer.get(), n, source, m);
+    }
     decompressor->Release();
     return inflated ? std::move(buffer) : nullptr;
 }
@@ -70,6 +77,76 @@ bool CDecodeQNT::ReadHeader(const void* data, int size)
     return true;
 }
 
+namespace {
+
+// Undoes the prediction of every real pixel straight into the surface, all
+// channels of a row in one pass. Real pixels are predicted only from real
+// pixels (the padding column and row come last), so each pixel needs only
+// the bytes already written above and to its left. Colour residuals are in
+// 2 x 2 blocks: (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1), so pixel x of
+// row y is at (y / 2) * 2 * w2 + (y & 1) + 2x of its plane; alpha residuals
+// are plain rows of w2. Without colour the colour bytes stay 0, without
+// alpha the alpha is 255.
+template <bool kColor, bool kAlpha>
+void UndoPrediction(ISurface* surface, int width, int height, std::size_t w2, const std::uint8_t* planes,
+                    const std::uint8_t* alpha)
+{
+    const std::size_t planeSize = w2 * ((std::size_t(height) + 1) & ~std::size_t(1));
+    const int pitch = surface->GetPitch();
+    for (int y = 0; y < height; ++y) {
+        const std::size_t base = std::size_t(y >> 1) * w2 * 2 + (y & 1);
+        // Surface byte 0 (red) comes from plane 2, byte 2 (blue) from plane 0.
+        const std::uint8_t* b = kColor ? planes + base : nullptr;
+        const std::uint8_t* g = kColor ? b + planeSize : nullptr;
+        const std::uint8_t* r = kColor ? g + planeSize : nullptr;
+        const std::uint8_t* a = kAlpha ? alpha + std::size_t(y) * w2 : nullptr;
+        std::uint8_t* out = surface->GetPixelAddress(0, y);
+        const std::uint8_t* up = y > 0 ? out - pitch : nullptr;
+        std::uint8_t pr = 0, pg = 0, pb = 0, pa = 255;
+        const auto store = [&](int x) {
+            const std::uint32_t pixel = std::uint32_t(pr) | std::uint32_t(pg) << 8 | std::uint32_t(pb) << 16 |
+                                        std::uint32_t(pa) << 24;
+            std::memcpy(out + 4 * x, &pixel, 4);
+        };
+        // The first pixel: as stored on the top row, else from the one above.
+        if constexpr (kColor) {
+            pr = up ? static_cast<std::uint8_t>(up[0] - r[0]) : r[0];
+            pg = up ? static_cast<std::uint8_t>(up[1] - g[0]) : g[0];
+            pb = up ? static_cast<std::uint8_t>(up[2] - b[0]) : b[0];
+        }
+        if constexpr (kAlpha)
+            pa = up ? static_cast<std::uint8_t>(up[3] - a[0]) : a[0];
+        store(0);
+        if (!up) {
+            // The rest of the top row: from the left neighbour.
+            for (int x = 1; x < width; ++x) {
+                if constexpr (kColor) {
+                    pr = static_cast<std::uint8_t>(pr - r[2 * x]);
+                    pg = static_cast<std::uint8_t>(pg - g[2 * x]);
+                    pb = static_cast<std::uint8_t>(pb - b[2 * x]);
+                }
+                if constexpr (kAlpha)
+                    pa = static_cast<std::uint8_t>(pa - a[x]);
+                store(x);
+            }
+            continue;
+        }
+        for (int x = 1; x < width; ++x) {
+            const std::uint8_t* above = up + 4 * x;
+            if constexpr (kColor) {
+                pr = static_cast<std::uint8_t>(Average(above[0], pr) - r[2 * x]);
+                pg = static_cast<std::uint8_t>(Average(above[1], pg) - g[2 * x]);
+                pb = static_cast<std::uint8_t>(Average(above[2], pb) - b[2 * x]);
+            }
+            if constexpr (kAlpha)
+                pa = static_cast<std::uint8_t>(Average(above[3], pa) - a[x]);
+            store(x);
+        }
+    }
+}
+
+} // namespace
+
 bool CDecodeQNT::Decode(CCGSurface* image, const void* data, int size, ISurfaceFactory* factory)
 {
     if (!image || !ReadHeader(data, size))
@@ -90,99 +167,23 @@ bool CDecodeQNT::Decode(CCGSurface* image, const void* data, int size, ISurfaceF
     image->SetSurface(surface);
 
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (m_hasColor) {
-        if (!DecodeColor(surface, bytes + m_headerSize))
-            return false;
-    } else if (kind == ESurfaceKind::ColorOnly) {
-        // No colour stream: black, but every pixel still opaque.
-        for (int y = 0; y < m_height; ++y) {
-            std::uint8_t* row = surface->GetPixelAddress(0, y);
-            for (int x = 0; x < m_width; ++x)
-                row[4 * x + 3] = 255;
-        }
-    }
-    if (m_hasAlpha && !DecodeAlpha(surface, bytes + colorEnd))
+    const std::size_t w2 = (std::size_t(m_width) + 1) & ~std::size_t(1);
+    const std::size_t h2 = (std::size_t(m_height) + 1) & ~std::size_t(1);
+    std::unique_ptr<std::uint8_t[]> planes;
+    std::unique_ptr<std::uint8_t[]> alpha;
+    if (m_hasColor && !(planes = InflatePlanes(bytes + m_headerSize, m_colorSize, w2 * h2 * 3)))
         return false;
+    if (m_hasAlpha && !(alpha = InflatePlanes(bytes + colorEnd, m_alphaSize, w2 * h2)))
+        return false;
+    if (m_hasColor && m_hasAlpha)
+        UndoPrediction<true, true>(surface, m_width, m_height, w2, planes.get(), alpha.get());
+    else if (m_hasColor)
+        UndoPrediction<true, false>(surface, m_width, m_height, w2, planes.get(), nullptr);
+    else if (m_hasAlpha)
+        UndoPrediction<false, true>(surface, m_width, m_height, w2, nullptr, alpha.get());
+    else
+        UndoPrediction<false, false>(surface, m_width, m_height, w2, nullptr, nullptr);
     image->SetOffset(m_offsetX, m_offsetY);
-    return true;
-}
-
-// Real pixels are predicted only from real pixels (the padding column and
-// row come last), so the residuals are undone straight into the surface,
-// each pixel from the bytes already written above and to its left.
-bool CDecodeQNT::DecodeColor(ISurface* surface, const std::uint8_t* data)
-{
-    const std::size_t w2 = (std::size_t(m_width) + 1) & ~std::size_t(1);
-    const std::size_t h2 = (std::size_t(m_height) + 1) & ~std::size_t(1);
-    const std::size_t planeSize = w2 * h2;
-    const std::unique_ptr<std::uint8_t[]> planes = InflatePlanes(data, m_colorSize, planeSize * 3);
-    if (!planes)
-        return false;
-
-    // Surface byte 2 (blue) comes from plane 0, byte 1 from plane 1, byte 0
-    // (red) from plane 2.
-    const std::uint8_t* blue = planes.get();
-    const std::uint8_t* green = blue + planeSize;
-    const std::uint8_t* red = green + planeSize;
-    const int pitch = surface->GetPitch();
-    const int width = m_width;
-    for (int y = 0; y < m_height; ++y) {
-        // Blocks of a row pair hold (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1).
-        const std::size_t pairBase = std::size_t(y >> 1) * w2 * 2 + (y & 1);
-        std::uint8_t* row = surface->GetPixelAddress(0, y);
-        const std::uint8_t* up = y > 0 ? row - pitch : row;
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at = pairBase + std::size_t(x >> 1) * 4 + (x & 1) * 2;
-            std::uint8_t* out = row + 4 * x;
-            if (y == 0) {
-                if (x == 0) {
-                    out[0] = red[at];
-                    out[1] = green[at];
-                    out[2] = blue[at];
-                } else {
-                    out[0] = static_cast<std::uint8_t>(out[-4] - red[at]);
-                    out[1] = static_cast<std::uint8_t>(out[-3] - green[at]);
-                    out[2] = static_cast<std::uint8_t>(out[-2] - blue[at]);
-                }
-            } else if (x == 0) {
-                out[0] = static_cast<std::uint8_t>(up[0] - red[at]);
-                out[1] = static_cast<std::uint8_t>(up[1] - green[at]);
-                out[2] = static_cast<std::uint8_t>(up[2] - blue[at]);
-            } else {
-                const std::uint8_t* above = up + 4 * x;
-                out[0] = static_cast<std::uint8_t>(Average(above[0], out[-4]) - red[at]);
-                out[1] = static_cast<std::uint8_t>(Average(above[1], out[-3]) - green[at]);
-                out[2] = static_cast<std::uint8_t>(Average(above[2], out[-2]) - blue[at]);
-            }
-            out[3] = 255;
-        }
-    }
-    return true;
-}
-
-bool CDecodeQNT::DecodeAlpha(ISurface* surface, const std::uint8_t* data)
-{
-    const std::size_t w2 = (std::size_t(m_width) + 1) & ~std::size_t(1);
-    const std::size_t h2 = (std::size_t(m_height) + 1) & ~std::size_t(1);
-    const std::unique_ptr<std::uint8_t[]> plane = InflatePlanes(data, m_alphaSize, w2 * h2);
-    if (!plane)
-        return false;
-
-    const int pitch = surface->GetPitch();
-    for (int y = 0; y < m_height; ++y) {
-        const std::uint8_t* residual = plane.get() + std::size_t(y) * w2;
-        std::uint8_t* row = surface->GetPixelAddress(0, y) + 3;
-        if (y == 0) {
-            row[0] = residual[0];
-            for (int x = 1; x < m_width; ++x)
-                row[4 * x] = static_cast<std::uint8_t>(row[4 * x - 4] - residual[x]);
-            continue;
-        }
-        const std::uint8_t* up = row - pitch;
-        row[0] = static_cast<std::uint8_t>(up[0] - residual[0]);
-        for (int x = 1; x < m_width; ++x)
-            row[4 * x] = static_cast<std::uint8_t>(Average(up[4 * x], row[4 * x - 4]) - residual[x]);
-    }
     return true;
 }
 

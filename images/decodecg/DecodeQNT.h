@@ -21,9 +21,6 @@ public:
     int GetHeight() const { return m_height; }
 
 private:
-    bool DecodeColor(ISurface* surface, const std::uint8_t* data);
-    bool DecodeAlpha(ISurface* surface, const std::uint8_t* data);
-
     std::uint32_t m_headerSize = 0;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;

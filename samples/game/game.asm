@@ -4,20 +4,24 @@
 ; runs in a global save file of the save folder, saves its whole state to a
 ; resume image in memory and comes back to it, measures characters of the
 ; system font and of its own font pack ("codeFont.fnl", made by the build
-; with merel-fontpack) through the text-surface manager, draws 45 frames
-; through the sprite engine and the system service with a cross-fade in the
-; middle, tells its frame rate and saves one frame as a BMP file in its save
-; folder, plays its theme (Ogg, with loop points from the archive's time map)
-; on a channel and a click by name on a sound number from "codeSound.obk"
-; (made by the build with merel-audio), fades the theme out and tells its
-; length, its position and the group volumes, ends the game through function
-; 3 and lets the window's messages through until the window has closed.
+; with merel-fontpack) through the text-surface manager, asks the CG manager
+; about the CGs of its archive ("codeCG.obk", made by the build with
+; merel-cg and merel-pack: a picture and a difference CG on it), draws 45
+; frames through the sprite engine and the system service with a cross-fade
+; in the middle, tells its frame rate and saves one frame as a BMP file in
+; its save folder, plays its theme (Ogg, with loop points from the archive's
+; time map) on a channel and a click by name on a sound number from
+; "codeSound.obk" (made by the build with merel-audio), fades the theme out
+; and tells its length, its position and the group volumes, ends the game
+; through function 3 and lets the window's messages through until the
+; window has closed.
 version 12
 gameversion 100
 main "main"
 
 functions {
-    "main" void () at main { int i, int sum, int width, int frame },
+    "main" void () at main { int i, int sum, int width, int frame, int cgWidth, int cgHeight, int bits,
+                             bool color, bool alpha },
     "message" void (int number, int count, string text) at message_body,
     "message::detail::GetMessageSpeedRate" float () at rate_body,
     "message::detail::GetReadMessageTextColor" void (ref int r, void, ref int g, void, ref int b, void) at color_body,
@@ -26,7 +30,7 @@ functions {
 objgroups { "progress" }
 globals { int runs second "runs" group 0, int count, int saved, int loaded }
 
-libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine" }
+libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine", "CGManager" }
 
 code {
 main:
@@ -101,6 +105,29 @@ resumed:
     CALLHLL "TextSurfaceManager" "MeasureText" void POP
     S_PUSH "the font pack's A at size 20 is %d pixels wide"
     PUSHLOCALPAGE PUSH 2 REF
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+
+    ; CGs of the game's archive: a size read from the file's head, and a
+    ; difference CG composed on its base.
+    S_PUSH "the CG title is %d x %d pixels"
+    S_PUSH "title" CALLHLL "CGManager" "GetCGWidth" void
+    S_MOD 2
+    S_PUSH "title" CALLHLL "CGManager" "GetCGHeight" void
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+    S_PUSH "the difference CG night is found: %d, %d x %d pixels of %d bits"
+    S_PUSH "night" PUSHLOCALPAGE PUSH 4 PUSHLOCALPAGE PUSH 5 PUSHLOCALPAGE PUSH 6 PUSHLOCALPAGE PUSH 7
+    PUSHLOCALPAGE PUSH 8
+    CALLHLL "CGManager" "GetCGInfo" void
+    S_MOD 2
+    PUSHLOCALPAGE PUSH 4 REF
+    S_MOD 2
+    PUSHLOCALPAGE PUSH 5 REF
+    S_MOD 2
+    PUSHLOCALPAGE PUSH 6 REF
     S_MOD 2
     CALLHLL "system" "Error" string
     DeletePage

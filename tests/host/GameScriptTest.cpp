@@ -179,6 +179,10 @@ TEST(GameScript, TheSampleGameRuns)
     EXPECT_NE(output.find("the theme has played to "), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("after its fade the theme plays: 0")), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("group volumes: master 100, music 80, effects 90")), std::string::npos) << output;
+    EXPECT_NE(output.find(Notice("the CG title is 64 x 48 pixels")), std::string::npos) << output;
+    EXPECT_NE(output.find(Notice("the difference CG night is found: 1, 64 x 48 pixels of 32 bits")),
+              std::string::npos)
+        << output;
 
     // The run counter was kept in the save folder.
     EXPECT_EQ(game.Run({"-C=1"}, environment), 0);
