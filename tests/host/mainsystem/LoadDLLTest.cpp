@@ -5,6 +5,7 @@
 #include "foundation/usernotice/UserNotice.h"
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
+#include "images/decodecg/DecodeCG.h"
 #include "platform/Headless.h"
 #include "tests/support/TempFolder.h"
 
@@ -104,6 +105,23 @@ TEST(ComponentSupplier, HandsOutTheSurfaceFactoryAndThePixelOperations)
     DestroySurfaceFactory();
     // Still alive through the supplier's reference.
     EXPECT_EQ(factory->Release(), 0);
+}
+
+TEST(ComponentSupplier, AnswersBothDecoderIdentifiersWithTheOneDecoder)
+{
+    mainsystem::CComponentSupplier supplier;
+    EXPECT_EQ(supplier.QueryInterface(IID_IDecodeCG), nullptr);
+    CreateSurfaceFactory();
+    CreateDecodeCG();
+    auto* first = static_cast<IDecodeCG*>(supplier.QueryInterface(IID_IDecodeCG));
+    auto* second = static_cast<IDecodeCG2*>(supplier.QueryInterface(IID_IDecodeCG2));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, static_cast<IDecodeCG*>(second));
+    DestroyDecodeCG();
+    DestroySurfaceFactory();
+    // Each answer carried a reference of its own.
+    EXPECT_EQ(first->Release(), 1);
+    EXPECT_EQ(second->Release(), 0);
 }
 
 } // namespace
