@@ -130,3 +130,49 @@ TEST_F(ImageTest, EncodersAreMadeByTheirIdentifiersOnly)
 }
 
 } // namespace
+
+namespace {
+
+void Put32At(imagetest::Bytes& b, std::size_t at, std::uint32_t v)
+{
+    std::memcpy(b.data() + at, &v, 4);
+}
+
+TEST_F(ImageTest, SidesAbove16384FailBeforeAnythingIsAllocated)
+{
+    ISurface* picture = imagetest::Pattern(2, 2);
+    Bytes wideQNT = cgtool::WriteQNT(picture);
+    Put32At(wideQNT, 20, 16385);
+    Bytes highQNT = cgtool::WriteQNT(picture);
+    Put32At(highQNT, 24, 16385);
+    Bytes wideBMP = cgtool::WriteBMP(picture, 24);
+    Put32At(wideBMP, 18, 16385);
+    Bytes highTGA = cgtool::WriteTGA(picture, {});
+    highTGA[14] = 0x01;
+    highTGA[15] = 0x40; // 16385
+    Bytes widePNG = cgtool::WritePNG(picture, 6, 8);
+    widePNG[16] = 0;
+    widePNG[17] = 0;
+    widePNG[18] = 0x40;
+    widePNG[19] = 0x01;
+    // An AJP whose mask claims far more than its stream can expand to.
+    Bytes hugeMask = cgtool::WriteAJP(picture, false, true);
+    Put32At(hugeMask, 36, 1u << 30);
+    for (const auto& [what, file] : {std::pair{"QNT width", wideQNT}, std::pair{"QNT height", highQNT},
+                                     std::pair{"BMP width", wideBMP}, std::pair{"TGA height", highTGA},
+                                     std::pair{"PNG width", widePNG}, std::pair{"AJP mask size", hugeMask}})
+        EXPECT_EQ(Decode(file), nullptr) << what;
+
+    // 16384 itself is allowed.
+    ISurface* dot = imagetest::Pattern(1, 1, false, true);
+    Bytes edge = cgtool::WriteQNT(dot);
+    dot->Release();
+    Put32At(edge, 20, 16384);
+    ICGSurface* image = Decode(edge);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 16384);
+    image->Release();
+    picture->Release();
+}
+
+} // namespace
