@@ -1,10 +1,14 @@
-// Reads arbitrary bytes as the save record or the EX text of a part sprite,
-// then writes what was read and checks that it reads back the same. The
-// first byte chooses the form (below 128 a record, else EX text).
+// Reads arbitrary bytes as the save record or the EX text of a CG sprite, a
+// rectangle detection sprite or a CG detection sprite, then writes what was
+// read and checks that it reads back the same. The first byte chooses the
+// kind (its value % 3) and the form (below 128 a record, else EX text).
+// There is no CG manager: every CG name but the empty one is missing.
 #include "data/exfile/EXReaderCreators.h"
 #include "foundation/common/EXReaderInterface.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
+#include "parts/sprites/CGDetectionSprite.h"
+#include "parts/sprites/CGSprite.h"
 #include "parts/sprites/RectangleDetectionSprite.h"
 
 #include <cstdint>
@@ -16,9 +20,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-partsengine::CSprite* MakeSprite(int)
+partsengine::CSprite* MakeSprite(int kind)
 {
-    return new partsengine::CRectangleDetectionSprite;
+    switch (kind) {
+    case 0: return new partsengine::CCGSprite;
+    case 1: return new partsengine::CRectangleDetectionSprite;
+    default: return new partsengine::CCGDetectionSprite;
+    }
 }
 
 Bytes Saved(const partsengine::CSprite& sprite)
@@ -83,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1 || size > 4096)
         return 0;
-    const int kind = 0;
+    const int kind = data[0] % 3;
     if (data[0] < 128)
         CheckRecord(kind, data + 1, size - 1);
     else

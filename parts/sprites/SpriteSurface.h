@@ -48,6 +48,19 @@ public:
     // picture survives.
     bool RenewSurface(ISurface* surface);
 
+    // The CG by name through the CG manager; the empty name releases the
+    // engine sprite. A missing CG is logged.
+    bool LoadCG(const std::string& name);
+    // An image file by path, not logged.
+    bool LoadCGFile(const std::string& path);
+    // A surface the CG manager's worker fills.
+    bool LoadCGAsync(const std::string& name);
+    // The rectangle of the CG (or of the image file).
+    bool LoadCGPart(const std::string& name, const common::CRect& rect, bool fromFile);
+    // LoadCG or LoadCGFile, then the deformation (see Deform).
+    bool LoadCGDeformed(const std::string& name, int deformation);
+    bool LoadCGFileDeformed(const std::string& path, int deformation);
+
     // The rectangle of the surface (clipped to it in 64 bits: a negative x
     // or y shrinks the size by the overhang) copied into a new surface of
     // its kind, which renews the sprite. False when nothing is left.
@@ -107,6 +120,7 @@ public:
     bool textureSuspended = false;
 
 private:
+    bool LoadCGFrom(const std::string& name, bool fromFile, bool logMissing);
     // The rectangle clipped to the sprite, or false when nothing is left.
     bool ClipToSprite(int x, int y, int w, int h, common::CRect& out) const;
     // The rectangle clipped to the sprite and to the source's size.

@@ -1,0 +1,181 @@
+#include "parts/sprites/CGSprite.h"
+
+#include "foundation/common/EXReader.h"
+#include "foundation/debuglog/DebugLog.h"
+#include "foundation/fileimage/FileImageAnalyser.h"
+#include "foundation/fileimage/FileImageMaker.h"
+#include "foundation/formatter/FormatString.h"
+#include "images/cgmanager/CGManager.h"
+#include "parts/core/PartsModelBlender.h"
+#include "parts/sprites/RandManager.h"
+#include "parts/sprites/SpriteArea.h"
+#include "parts/sprites/SpriteKeys.h"
+#include "parts/sprites/SpriteRecords.h"
+#include "platform/HostPath.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace partsengine {
+
+namespace {
+
+constexpr char kSavePrefix[] = "<save>";
+constexpr std::size_t kSavePrefixLength = 6;
+constexpr char kMissingCG[] = "\x82\x62\x82\x66\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x91\xb6\x8d\xdd\x82\xb5"
+                              "\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42\x81\x79%s\x81\x7a\n\n";
+
+bool IsAreaValid(const common::CRect& area)
+{
+    return area.pos.x >= 0 && area.pos.y >= 0 && area.size.cx >= 0 && area.size.cy >= 0;
+}
+
+// A name below the save folder: no absolute path, drive or ".." component,
+// so that a script cannot reach files outside it. Code page 932 lead bytes
+// are skipped so that a trail byte equal to '\' is not taken for one.
+bool IsInsideFolder(const std::string& relative)
+{
+    if (relative.empty() || relative[0] == '\\' || relative[0] == '/')
+        return false;
+    std::string component;
+    for (std::size_t i = 0; i <= relative.size(); ++i) {
+        const unsigned char c = i < relative.size() ? static_cast<unsigned char>(relative[i]) : '\\';
+        const bool lead = (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
+        if (lead && i + 1 < relative.size()) {
+            component += relative.substr(i, 2);
+            ++i;
+            continue;
+        }
+        if (c == ':')
+            return false;
+        if (c == '\\' || c == '/') {
+            if (component == "..")
+                return false;
+            component.clear();
+            continue;
+        }
+        component += char(c);
+    }
+    return true;
+}
+
+} // namespace
+
+void LogMissingCG(const std::string& name) { WriteDebugLog(FormatString(kMissingCG, name.c_str())); }
+
+bool CCGSprite::SetCG(const std::string& name, int deformation) { return Set(name, deformation, false); }
+
+bool CCGSprite::SetCGName(const std::string& name) { return Set(name, 0, true); }
+
+bool CCGSprite::Set(const std::string& name, int deformation, bool async)
+{
+    if (name == m_name && deformation == m_deformation)
+        return true;
+    if (name.empty()) {
+        m_surface.ReleaseSprite();
+    } else if (name.compare(0, kSavePrefixLength, kSavePrefix) == 0) {
+        if (!SetCGSpecial(name, deformation))
+            return false;
+    } else {
+        cgmanager::CCGManager* manager = GetCGManager();
+        if (!manager || !manager->CGExists(name.c_str())) {
+            LogMissingCG(name);
+            return false;
+        }
+        if (!(async ? m_surface.LoadCGAsync(name) : m_surface.LoadCGDeformed(name, deformation)))
+            return false;
+    }
+    m_name = name;
+    m_deformation = deformation;
+    m_changed = true;
+    return true;
+}
+
+bool CCGSprite::SetCGSpecial(const std::string& name, int deformation)
+{
+    const std::string relative = name.substr(kSavePrefixLength);
+    const std::string path = GetSaveFolderPath() + GetSaveFolderName() + "\\" + relative;
+    std::error_code error;
+    if (!IsInsideFolder(relative) || !std::filesystem::is_regular_file(platform::ToHostPath(path), error)) {
+        LogMissingCG(name);
+        return false;
+    }
+    return m_surface.LoadCGFileDeformed(path, deformation);
+}
+
+void CCGSprite::SetArea(const common::CRect& area)
+{
+    if (!IsAreaValid(area))
+        return;
+    m_area = area;
+    m_changed = true;
+}
+
+common::CRect CCGSprite::GetShown() const
+{
+    return CutArea(m_area, m_surface.GetWidth(), m_surface.GetHeight(), EEmptyArea::kWholePicture);
+}
+
+int CCGSprite::GetWidth() const { return GetShown().size.cx; }
+
+int CCGSprite::GetHeight() const { return GetShown().size.cy; }
+
+void CCGSprite::ApplyBlender(CPartsModelBlender& blender)
+{
+    blender.displayArea = {m_area.pos.x, m_area.pos.y, m_area.size.cx, m_area.size.cy};
+    m_surface.ApplyBlender(blender);
+}
+
+bool CCGSprite::HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest)
+{
+    CPartsModelBlender copy = blender;
+    ApplyBlender(copy);
+    return m_surface.HitTest(x, y, alphaTest);
+}
+
+bool CCGSprite::Save(fileimage::CFileImageMaker& maker) const
+{
+    maker.WriteString(m_name);
+    maker.WriteInt32(m_deformation);
+    WriteRect(maker, m_area);
+    return true;
+}
+
+bool CCGSprite::Load(int, fileimage::CFileImageAnalyser& reader, bool textureSuspended)
+{
+    textureSuspended ? SuspendTexture() : ResumeTexture();
+    std::string name;
+    std::int32_t deformation = 0;
+    common::CRect area;
+    if (!reader.ReadCString(name) || !reader.ReadInt32(deformation) || !ReadRect(reader, area))
+        return false;
+    if (!SetCG(name, deformation))
+        return false;
+    SetArea(area);
+    m_changed = true;
+    return true;
+}
+
+void CCGSprite::DumpEX(std::vector<std::string>& lines) const
+{
+    lines.push_back(CGNameLine(m_name));
+    lines.push_back(FormatString("%s = %d", kKeyDeformation, m_deformation));
+    lines.push_back(AreaLine(m_area));
+}
+
+bool CCGSprite::ReadEX(int, IEXTreeReader* node, bool textureSuspended)
+{
+    textureSuspended ? SuspendTexture() : ResumeTexture();
+    const common::CEXTreeReader tree(node);
+    SetCG(tree.GetString(kKeyCGName, ""), tree.GetInt(kKeyDeformation, 0));
+    bool present = false;
+    const common::CRect area = ReadAreaArray(tree, &present);
+    if (!present)
+        m_area = common::CRect();
+    else if (IsAreaValid(area))
+        m_area = area;
+    m_changed = true;
+    return true;
+}
+
+} // namespace partsengine

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "foundation/common/RefCounter.h"
+#include "foundation/common/ValueRecords.h"
+#include "parts/sprites/Sprite.h"
+#include "parts/sprites/SpriteSurface.h"
+
+#include <string>
+
+namespace partsengine {
+
+// One CG, optionally mirrored and cut to an area: what a plain part shows
+// most often.
+class CCGSprite final : public common::SuicideRefCounter<CSprite> {
+public:
+    CCGSprite() = default;
+
+    // Loads the CG unless name and deformation are the current ones; the
+    // empty name clears the picture. A missing CG is logged, and the old
+    // picture stays.
+    bool SetCG(const std::string& name, int deformation);
+    // The same without deformation, loaded on the CG manager's worker.
+    bool SetCGName(const std::string& name);
+    // Ignored when any value is negative.
+    void SetArea(const common::CRect& area);
+
+    const std::string& GetCGName() const { return m_name; }
+    int GetDeformation() const { return m_deformation; }
+    const common::CRect& GetArea() const { return m_area; }
+    CSpriteSurface& GetSpriteSurface() { return m_surface; }
+
+    int GetType() const override { return kSpriteCG; }
+    bool IsChanged() const override { return m_changed; }
+    void ClearChanged() override { m_changed = false; }
+    void AddToDrawList() override { m_surface.AddToDrawList(); }
+    void ApplyBlender(CPartsModelBlender& blender) override;
+    void SetMipmap(bool on) override { m_surface.SetMipmap(on); }
+    bool HasSprite() const override { return m_surface.GetSprite() != nullptr; }
+    bool HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest) override;
+    int GetWidth() const override;
+    int GetHeight() const override;
+    void SuspendTexture() override { m_surface.SuspendTexture(); }
+    void ResumeTexture() override { m_surface.ResumeTexture(); }
+    bool Save(fileimage::CFileImageMaker& maker) const override;
+    bool Load(int version, fileimage::CFileImageAnalyser& reader, bool textureSuspended) override;
+    void DumpEX(std::vector<std::string>& lines) const override;
+    bool ReadEX(int version, IEXTreeReader* node, bool textureSuspended) override;
+    void CollectSprites(std::vector<CSpriteSurface*>& list) override { list.push_back(&m_surface); }
+
+private:
+    bool Set(const std::string& name, int deformation, bool async);
+    // A "<save>" name: a file inside the game's save folder.
+    bool SetCGSpecial(const std::string& name, int deformation);
+    common::CRect GetShown() const;
+
+    std::string m_name;
+    int m_deformation = 0;
+    CSpriteSurface m_surface;
+    common::CRect m_area;
+    bool m_changed = true;
+};
+
+// Logs the missing-CG line for the name.
+void LogMissingCG(const std::string& name);
+
+} // namespace partsengine
