@@ -29,10 +29,11 @@ status=0
 "$build/bin/merel" "${args[@]}" || status=$?
 # The game saves one frame as a BMP file in its save folder, which lies
 # under the documents folder, the application-data folder or the game
-# folder, as the install settings choose.
+# folder, as the install settings choose; find fails on the ones that do
+# not exist.
 frame=$(find "${XDG_DOCUMENTS_DIR:-$HOME/Documents}/MerelSoft/MerelSample" \
              "${XDG_DATA_HOME:-$HOME/.local/share}/MerelSoft/MerelSample" "$build/samples/game" \
-             -name SampleFrame.bmp -newer "$marker" 2>/dev/null | head -n 1)
+             -name SampleFrame.bmp -newer "$marker" 2>/dev/null | head -n 1 || true)
 rm -f "$marker"
 if [ -n "$frame" ]; then
   echo "merel: the sample saved a frame as $frame"

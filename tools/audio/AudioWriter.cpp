@@ -27,7 +27,9 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value)
 
 void PutId(std::vector<std::uint8_t>& out, const char* id)
 {
-    out.insert(out.end(), id, id + 4);
+    const std::size_t at = out.size();
+    out.resize(at + 4);
+    std::memcpy(out.data() + at, id, 4);
 }
 
 std::int16_t SampleAt(const SPcm& pcm, std::size_t index)
