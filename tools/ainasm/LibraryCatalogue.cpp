@@ -1,5 +1,9 @@
 #include "tools/ainasm/LibraryCatalogue.h"
 
+#include "parts/script/PartsEngineTable.h"
+
+#include <string>
+
 namespace ainasm {
 
 namespace {
@@ -491,10 +495,63 @@ constexpr SEntry kCatalogue[] = {
     })"},
 };
 
+const char* TypeWord(char kind)
+{
+    switch (kind) {
+    case 'i': return "int";
+    case 'f': return "float";
+    case 's': return "string";
+    case 'b': return "bool";
+    case 'I': return "ref int";
+    case 'F': return "ref float";
+    case 'S': return "ref string";
+    case 'B': return "ref bool";
+    case 'a': return "ref array";
+    default: return "void";
+    }
+}
+
+const char* ResultWord(partsengine::EPartsResult result)
+{
+    switch (result) {
+    case partsengine::EPartsResult::Int: return "int";
+    case partsengine::EPartsResult::Float: return "float";
+    case partsengine::EPartsResult::String: return "string";
+    case partsengine::EPartsResult::Bool: return "bool";
+    case partsengine::EPartsResult::Void: break;
+    }
+    return "void";
+}
+
+// The parts library is declared from the same rows its entry dispatches on.
+const std::string& PartsEngineCatalogue()
+{
+    static const std::string text = [] {
+        std::string out = "{";
+        for (const partsengine::SPartsFunction& row : partsengine::kPartsFunctions) {
+            out += ResultWord(row.result);
+            out += ' ';
+            out += row.name;
+            out += '(';
+            for (const char* kind = row.arguments; *kind; ++kind) {
+                if (kind != row.arguments)
+                    out += ", ";
+                out += TypeWord(*kind);
+            }
+            out += "),\n";
+        }
+        out += '}';
+        return out;
+    }();
+    return text;
+}
+
 } // namespace
 
 const char* FindLibraryCatalogue(std::string_view library)
 {
+    if (library == "PartsEngine")
+        return PartsEngineCatalogue().c_str();
     for (const auto& entry : kCatalogue) {
         if (entry.library == library)
             return entry.declarations;

@@ -33,6 +33,7 @@ tarnvm::CHLLValue* UnavailableLibrary(tarnvm::CHLLValue* result, unsigned, std::
 struct SBuiltIn {
     std::string_view name;
     tarnvm::HLLEntryFunc entry;
+    HLLDeclarationCheck check = nullptr;
 };
 
 // The order counts: a declared name binds to the first equal one.
@@ -102,6 +103,18 @@ void BindModuleLibrary(CHLLBinder& binder, tarnvm::SLibrary& library, std::strin
     }
 }
 
+// A built-in library with a check: every declared function it refuses goes
+// to the failure text.
+void CheckBuiltInLibrary(const SBuiltIn& builtIn, const tarnvm::SLibrary& library, std::string& failures)
+{
+    if (!builtIn.entry || !builtIn.check)
+        return;
+    for (std::size_t i = 0; i < library.functions.size(); ++i) {
+        if (!builtIn.check(i, library.functions[i]))
+            failures += FormatString("%s.%s()\n", library.name.c_str(), library.functions[i].name.c_str());
+    }
+}
+
 } // namespace
 
 bool CHLLBinder::FindModule()
@@ -140,18 +153,21 @@ bool BindHLLLibraries(tarnvm::CAinFile& program)
         library.entry = GetHLLDispatcher(binder);
         if (!library.entry)
             BindModuleLibrary(binder, library, failures);
+        else if (const SBuiltIn* builtIn = FindBuiltIn(library.name))
+            CheckBuiltInLibrary(*builtIn, library, failures);
     }
     if (failures.empty())
         return true;
     return usernotice::Error(FormatString(kBindingFailed, failures.c_str()));
 }
 
-bool RegisterHLLLibrary(std::string_view name, tarnvm::HLLEntryFunc entry)
+bool RegisterHLLLibrary(std::string_view name, tarnvm::HLLEntryFunc entry, HLLDeclarationCheck check)
 {
     SBuiltIn* builtIn = FindBuiltIn(name);
     if (!builtIn)
         return false;
     builtIn->entry = entry;
+    builtIn->check = entry ? check : nullptr;
     return true;
 }
 

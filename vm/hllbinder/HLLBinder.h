@@ -47,12 +47,17 @@ tarnvm::HLLEntryFunc GetHLLDispatcher(const CHLLBinder& binder);
 // in one box; false when there was any.
 bool BindHLLLibraries(tarnvm::CAinFile& program);
 
+// Whether a script's declaration of a built-in library's function (by its
+// position in the declaration) is one its entry can serve.
+using HLLDeclarationCheck = bool (*)(std::size_t number, const tarnvm::SLibraryFunction& declared);
+
 // Each subsystem registers the entry function of its built-in library here
 // when it starts (e.g. RegisterHLLLibrary("ZureSoundEngine",
 // SoundEngineDispatch)); null takes the entry away again. Scripts loaded
-// afterwards bind to it. False for a name that is not built in. Main thread,
-// before the machine loads its script.
-bool RegisterHLLLibrary(std::string_view name, tarnvm::HLLEntryFunc entry);
+// afterwards bind to it; with a check, every declared function the check
+// refuses is a binding failure. False for a name that is not built in. Main
+// thread, before the machine loads its script.
+bool RegisterHLLLibrary(std::string_view name, tarnvm::HLLEntryFunc entry, HLLDeclarationCheck check = nullptr);
 
 // A subsystem's libraries registered together; every one is tried, and the
 // result is false when any name was refused.

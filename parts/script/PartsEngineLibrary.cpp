@@ -1,0 +1,93 @@
+#include "parts/script/PartsEngineLibrary.h"
+
+#include "parts/script/PartsEngineFamilies.h"
+#include "vm/hllbinder/HLLBinder.h"
+#include "vm/tarnvm/AinFile.h"
+#include "vm/tarnvm/HLLArg.h"
+#include "vm/tarnvm/HLLValue.h"
+
+namespace partsengine {
+
+namespace {
+
+const PartsHandlerTable& Handlers()
+{
+    static const PartsHandlerTable table = [] {
+        PartsHandlerTable handlers{};
+        return handlers;
+    }();
+    return table;
+}
+
+bool MatchesArgument(char kind, std::int32_t declared)
+{
+    switch (kind) {
+    case 'i':
+    case 'f':
+    case 's':
+    case 'b':
+        // Plain values are converted by the readers, whatever their kind.
+        return declared == tarnvm::typecode::Int || declared == tarnvm::typecode::Float ||
+               declared == tarnvm::typecode::String || declared == tarnvm::typecode::Bool ||
+               declared == tarnvm::typecode::Enum;
+    case 'I': return declared == tarnvm::typecode::RefInt || declared == tarnvm::typecode::RefEnum;
+    case 'F': return declared == tarnvm::typecode::RefFloat;
+    case 'S': return declared == tarnvm::typecode::RefString;
+    case 'B': return declared == tarnvm::typecode::RefBool;
+    case 'a': return declared == tarnvm::typecode::Array || declared == tarnvm::typecode::RefArray;
+    default: return false;
+    }
+}
+
+bool MatchesResult(EPartsResult kind, std::int32_t declared)
+{
+    switch (kind) {
+    case EPartsResult::Void: return declared == tarnvm::typecode::Slot;
+    case EPartsResult::Int: return declared == tarnvm::typecode::Int || declared == tarnvm::typecode::Enum;
+    case EPartsResult::Float: return declared == tarnvm::typecode::Float;
+    case EPartsResult::String: return declared == tarnvm::typecode::String;
+    case EPartsResult::Bool: return declared == tarnvm::typecode::Bool;
+    }
+    return false;
+}
+
+} // namespace
+
+PartsHandler GetPartsHandler(unsigned function)
+{
+    return function < static_cast<unsigned>(kPartsFunctionCount) ? Handlers()[function] : nullptr;
+}
+
+tarnvm::CHLLValue* PartsEngineDispatch(tarnvm::CHLLValue* result, unsigned function,
+                                       std::vector<tarnvm::CHLLArg>* arguments)
+{
+    const PartsHandler handler = GetPartsHandler(function);
+    if (!handler) {
+        result->SetInvalid();
+        return result;
+    }
+    handler(*result, tarnvm::CHLLArgs(arguments));
+    return result;
+}
+
+bool MatchesPartsDeclaration(std::size_t number, const tarnvm::SLibraryFunction& declared)
+{
+    if (number >= static_cast<std::size_t>(kPartsFunctionCount))
+        return false;
+    const SPartsFunction& row = kPartsFunctions[number];
+    if (!MatchesResult(row.result, declared.returnType))
+        return false;
+    std::size_t i = 0;
+    for (; row.arguments[i] != '\0'; ++i) {
+        if (i >= declared.argumentTypes.size() || !MatchesArgument(row.arguments[i], declared.argumentTypes[i]))
+            return false;
+    }
+    return i == declared.argumentTypes.size();
+}
+
+bool RegisterHLLLibrary()
+{
+    return hllbinder::RegisterHLLLibrary("PartsEngine", PartsEngineDispatch, MatchesPartsDeclaration);
+}
+
+} // namespace partsengine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "parts/script/PartsEngineTable.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace tarnvm {
+class CHLLArg;
+class CHLLArgs;
+class CHLLValue;
+struct SLibraryFunction;
+} // namespace tarnvm
+
+namespace partsengine {
+
+// One function of the library: reads its arguments by position and writes
+// its result on every path.
+using PartsHandler = void (*)(tarnvm::CHLLValue& result, const tarnvm::CHLLArgs& arguments);
+using PartsHandlerTable = std::array<PartsHandler, kPartsFunctionCount>;
+
+// The library's entry: numbers past the table give the invalid result and
+// touch nothing; so do rows whose family is not built yet, and the machine
+// then reports the failed call by name.
+tarnvm::CHLLValue* PartsEngineDispatch(tarnvm::CHLLValue* result, unsigned function,
+                                       std::vector<tarnvm::CHLLArg>* arguments);
+
+// The handler of a function number; null for a row not built yet.
+PartsHandler GetPartsHandler(unsigned function);
+
+// Whether a script's declaration of function `number` agrees with its row:
+// the same number of arguments, references and arrays where the row has
+// them (of the row's kind), plain values where it has plain values, and the
+// row's result kind (an enum counts as an int). The entry reads arguments
+// by position without counting them, so a disagreeing declaration would
+// hand it records it does not expect.
+bool MatchesPartsDeclaration(std::size_t number, const tarnvm::SLibraryFunction& declared);
+
+// Makes the binder serve "PartsEngine", checking declarations as above.
+// False when the binder refused the name.
+bool RegisterHLLLibrary();
+
+} // namespace partsengine

@@ -1,0 +1,138 @@
+#include "parts/script/PartsEngineLibrary.h"
+
+#include "foundation/formatter/FormatString.h"
+#include "platform/Headless.h"
+#include "tests/support/AinFixture.h"
+#include "tests/support/LibraryCaller.h"
+#include "tests/support/ScriptMachine.h"
+#include "tests/support/ScriptProgram.h"
+#include "tools/ainasm/Assembler.h"
+#include "tools/ainasm/LibraryCatalogue.h"
+#include "vm/hllbinder/HLLBinder.h"
+#include "vm/tarnvm/AinLoader.h"
+#include "vm/tarnvm/VMMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using partsengine::kPartsFunctions;
+using testsupport::CLibraryCaller;
+
+TEST(PartsEngineLibrary, NumbersPastTheTableGiveTheInvalidResultAndTouchNothing)
+{
+    CLibraryCaller caller(partsengine::PartsEngineDispatch);
+    const std::int32_t variable = caller.NewInt(7);
+    for (const unsigned function : {804u, 0xFFFFFFFFu, 100000u}) {
+        EXPECT_EQ(caller.Call(function, {caller.RefInt(variable), CLibraryCaller::Int(3)}), CLibraryCaller::SResult::Invalid())
+            << function;
+        EXPECT_EQ(caller.IntOf(variable), 7);
+    }
+}
+
+// The assembler declares the library from the rows, and every declaration
+// it makes is one the binder accepts.
+TEST(PartsEngineLibrary, TheCatalogueDeclaresEveryRowAsTheBinderExpectsIt)
+{
+    const char* catalogue = ainasm::FindLibraryCatalogue("PartsEngine");
+    ASSERT_NE(catalogue, nullptr);
+    ainasm::SAinImage image;
+    ainasm::CAssembler assembler;
+    ASSERT_TRUE(assembler.Assemble(R"(libraries { "PartsEngine" })", image)) << assembler.Error();
+    const auto& functions = image.program.libraries.at(0).functions;
+    ASSERT_EQ(functions.size(), std::size_t(partsengine::kPartsFunctionCount));
+    for (std::size_t i = 0; i < functions.size(); ++i) {
+        EXPECT_EQ(functions[i].name, kPartsFunctions[i].name);
+        EXPECT_EQ(functions[i].argumentTypes.size(), std::string_view(kPartsFunctions[i].arguments).size()) << i;
+        EXPECT_TRUE(partsengine::MatchesPartsDeclaration(i, functions[i])) << functions[i].name;
+    }
+    // A few rows read back as their families state them.
+    EXPECT_EQ(functions[12].argumentTypes,
+              (std::vector<std::int32_t>{10, 10, 47, 11, 11}));
+    EXPECT_EQ(functions[4].argumentTypes, (std::vector<std::int32_t>{tarnvm::typecode::RefArray, 10}));
+    EXPECT_EQ(functions[86].argumentTypes.size(), 10u);
+    EXPECT_EQ(functions[19].returnType, tarnvm::typecode::String);
+    EXPECT_FALSE(partsengine::MatchesPartsDeclaration(804, functions[0]));
+}
+
+class PartsEngineBinding : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::CHeadlessUi::Instance().Reset();
+        ASSERT_TRUE(partsengine::RegisterHLLLibrary());
+    }
+    void TearDown() override { hllbinder::RegisterHLLLibrary("PartsEngine", nullptr); }
+
+    // Loads a script declaring the library with the catalogue's text, one
+    // declaration replaced; the texts of the boxes shown.
+    std::vector<std::string> Bind(const std::string& from, const std::string& to)
+    {
+        std::string declarations = ainasm::FindLibraryCatalogue("PartsEngine");
+        if (!from.empty()) {
+            const std::size_t at = declarations.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            declarations.replace(at, from.size(), to);
+        }
+        tarnvm::CAinFile file;
+        file.SetLibraryBinder(hllbinder::BindHLLLibraries);
+        const auto bytes = testsupport::AssembleAin(
+            "version 12 code { main: RETURN } functions { \"main\" void () at main } libraries { \"PartsEngine\" " +
+            declarations + " }");
+        tarnvm::CAinLoader loader(file, "test.ain");
+        loader.Load(bytes.data(), bytes.size());
+        std::vector<std::string> texts;
+        for (const auto& box : platform::CHeadlessUi::Instance().GetMessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+};
+
+TEST_F(PartsEngineBinding, ADeclarationThatDisagreesWithItsRowIsABindingFailure)
+{
+    EXPECT_TRUE(Bind("", "").empty());
+    const struct {
+        const char* to;
+    } cases[] = {
+        {"void SetPartsPos(int, float)"},
+        {"int SetPartsPos(int, float, float)"},
+        {"void SetPartsPos(int, float, float, int)"},
+        {"void SetPartsPos(int, ref float, float)"},
+    };
+    for (const auto& c : cases) {
+        platform::CHeadlessUi::Instance().Reset();
+        const auto boxes = Bind("void SetPartsPos(int, float, float)", c.to);
+        ASSERT_EQ(boxes.size(), 1u) << c.to;
+        EXPECT_NE(boxes[0].find("PartsEngine.SetPartsPos()\n"), std::string::npos) << c.to;
+        EXPECT_EQ(boxes[0].find("PartsEngine.GetPartsX()"), std::string::npos) << "only the disagreeing one";
+    }
+    // Plain values are converted by the readers, and an enum result is an
+    // int.
+    platform::CHeadlessUi::Instance().Reset();
+    EXPECT_TRUE(Bind("void SetPartsPos(int, float, float)", "void SetPartsPos(bool, int, string)").empty());
+    EXPECT_TRUE(Bind("int GetPartsZ(int)", "type(92) GetPartsZ(int)").empty());
+}
+
+TEST(PartsEngineLibrary, ARowNotBuiltYetIsReportedByTheMachineAsAFailedCall)
+{
+    ASSERT_TRUE(partsengine::RegisterHLLLibrary());
+    ASSERT_EQ(partsengine::GetPartsHandler(207), nullptr) << "the widget families are not built";
+    testsupport::SScriptProgram program;
+    program.code = R"(main:
+        PUSH 5 PUSH 100 PUSH 40 CALLHLL "PartsEngine" "SetButtonSize" void
+        CALLHLL "system" "Peek" void
+    )";
+    program.libraries = R"("system", "PartsEngine")";
+    testsupport::CScriptMachine machine(testsupport::ScriptProgram(program));
+    ASSERT_TRUE(machine.Initialize());
+    machine.VM().RunUntilMessagePump();
+    const auto reports = machine.Reports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports[0].find(FormatString(tarnvm::msg::kHllCallFailed, "SetButtonSize")), std::string::npos)
+        << reports[0];
+    hllbinder::RegisterHLLLibrary("PartsEngine", nullptr);
+}
+
+} // namespace
