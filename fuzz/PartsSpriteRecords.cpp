@@ -1,14 +1,18 @@
-// Reads arbitrary bytes as the save record or the EX text of a CG sprite, a
-// rectangle detection sprite or a CG detection sprite, then writes what was
-// read and checks that it reads back the same. The first byte chooses the
-// kind (its value % 3) and the form (below 128 a record, else EX text).
-// There is no CG manager: every CG name but the empty one is missing.
+// Reads arbitrary bytes as the save record or the EX text of a sprite kind
+// (CG, rectangle detection, CG detection, loop CG, the two gauges, numeral),
+// then writes what was read and checks that it reads back the same. The
+// first byte chooses the kind (its value % 7) and the form (below 128 a
+// record, else EX text). There is no CG manager: every CG name but the
+// empty one is missing.
 #include "data/exfile/EXReaderCreators.h"
 #include "foundation/common/EXReaderInterface.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "parts/sprites/CGDetectionSprite.h"
 #include "parts/sprites/CGSprite.h"
+#include "parts/sprites/GaugeSprite.h"
+#include "parts/sprites/LoopCGSprite.h"
+#include "parts/sprites/NumeralSprite.h"
 #include "parts/sprites/RectangleDetectionSprite.h"
 
 #include <cstdint>
@@ -25,7 +29,11 @@ partsengine::CSprite* MakeSprite(int kind)
     switch (kind) {
     case 0: return new partsengine::CCGSprite;
     case 1: return new partsengine::CRectangleDetectionSprite;
-    default: return new partsengine::CCGDetectionSprite;
+    case 2: return new partsengine::CCGDetectionSprite;
+    case 3: return new partsengine::CLoopCGSprite;
+    case 4: return new partsengine::CHGaugeSprite;
+    case 5: return new partsengine::CVGaugeSprite;
+    default: return new partsengine::CNumeralSprite;
     }
 }
 
@@ -91,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1 || size > 4096)
         return 0;
-    const int kind = data[0] % 3;
+    const int kind = data[0] % 7;
     if (data[0] < 128)
         CheckRecord(kind, data + 1, size - 1);
     else

@@ -19,9 +19,6 @@ namespace {
 
 const char* const kCornerKeys[4] = {kKeyTopLeft, kKeyTopRight, kKeyBottomLeft, kKeyBottomRight};
 
-// Text has no form for an infinite or undefined corner.
-float FiniteOrZero(float value) { return std::isfinite(value) ? value : 0.0f; }
-
 } // namespace
 
 void CRectangleDetectionSprite::SetRectangle(float width, float height)

@@ -23,6 +23,8 @@ int TruncateToInt(float value)
     return int(value);
 }
 
+float FiniteOrZero(float value) { return std::isfinite(value) ? value : 0.0f; }
+
 void WriteRect(fileimage::CFileImageMaker& maker, const common::CRect& rect)
 {
     maker.WriteInt32(rect.pos.x);

@@ -16,6 +16,10 @@ namespace partsengine {
 // Truncated towards 0, saturating; 0 for not-a-number.
 int TruncateToInt(float value);
 
+// EX text has no form for an infinite or undefined float: such a value
+// reads as 0.
+float FiniteOrZero(float value);
+
 // x, y, width, height as int32 each.
 void WriteRect(fileimage::CFileImageMaker& maker, const common::CRect& rect);
 bool ReadRect(fileimage::CFileImageAnalyser& reader, common::CRect& rect);

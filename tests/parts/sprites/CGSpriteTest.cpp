@@ -9,6 +9,7 @@
 #include "parts/sprites/CGSprite.h"
 #include "platform/TextCodec.h"
 #include "tests/images/cgmanager/CGManagerFixture.h"
+#include "tests/parts/sprites/SpriteRoundTrip.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/TempFolder.h"
 
@@ -20,6 +21,8 @@ namespace {
 
 using partsengine::CCGDetectionSprite;
 using partsengine::CCGSprite;
+using spritetest::ReadLines;
+using spritetest::Saved;
 
 constexpr char kMissingPrefix[] = "\x82\x62\x82\x66\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x91\xb6\x8d\xdd\x82\xb5"
                                   "\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42\x81\x79";
@@ -152,25 +155,6 @@ TEST_F(CGSprite, DrawingOnACachedCGLeavesItAloneForOtherSprites)
     late->Release();
     other->Release();
     drawn->Release();
-}
-
-// Writes the lines as the node "part" and reads them into the sprite.
-void ReadLines(partsengine::CSprite& sprite, const std::vector<std::string>& lines)
-{
-    std::string text = "part\n";
-    for (const std::string& line : lines)
-        text += "*\t" + line + "\r\n";
-    IEXReader* ex = CreateEXReaderFromText(reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
-    ASSERT_NE(ex, nullptr);
-    EXPECT_TRUE(sprite.ReadEX(0, ex->GetTree("part"), false));
-    ex->Release();
-}
-
-std::vector<std::uint8_t> Saved(const partsengine::CSprite& sprite)
-{
-    fileimage::CFileImageMaker maker;
-    sprite.Save(maker);
-    return maker.GetImage();
 }
 
 TEST_F(CGSprite, RecordsAndEXTextOfBothKindsReadBack)
