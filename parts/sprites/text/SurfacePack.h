@@ -1,0 +1,94 @@
+#pragma once
+
+#include "foundation/common/ValueRecords.h"
+#include "foundation/graphics/Graph.h"
+#include "foundation/graphics/Surface.h"
+#include "foundation/graphics/SurfaceFactory.h"
+
+#include <memory>
+#include <vector>
+
+namespace partsengine {
+
+// A rectangle of a pack: a free leaf, a leaf holding one surface (exactly
+// that surface's size plus a one-pixel border on every side, the surface
+// itself at (x + 1, y + 1)), or an inner node split into two children.
+class CSurfacePackNode : public common::CRect {
+public:
+    CSurfacePackNode(int x, int y, int width, int height) : common::CRect(x, y, width, height) {}
+    virtual ~CSurfacePackNode();
+    CSurfacePackNode(const CSurfacePackNode&) = delete;
+    CSurfacePackNode& operator=(const CSurfacePackNode&) = delete;
+
+    // Places the surface in the first free leaf, depth first, that is large
+    // enough for it with its border.
+    bool Insert(ISurface* surface);
+    // Holds the surface here when the node is its padded size, else splits
+    // along the larger leftover and places it in the first child.
+    void Place(ISurface* surface);
+    // Copies every held surface into the pack and repeats its edge pixels
+    // into its border, so filtering at a glyph's edge never reads a
+    // neighbour.
+    void CopyInto(ISurface* pack, IGraph* graph) const;
+    // Grows right and bottom to the far edges of the nodes that hold.
+    void GetUsedExtent(int& right, int& bottom) const;
+    // Where the very surface (the same object) lies in the pack.
+    bool Find(ISurface* surface, common::CPoint& position) const;
+    // Neither a surface nor children.
+    bool IsEmpty() const { return !m_surface && !m_first; }
+
+private:
+    ISurface* m_surface = nullptr;
+    std::unique_ptr<CSurfacePackNode> m_first;
+    std::unique_ptr<CSurfacePackNode> m_second;
+};
+
+// One square of packed surfaces, all with alpha or all without; trimmed to
+// what is used when finished.
+class CSurfacePack {
+public:
+    explicit CSurfacePack(int packSize) : m_packSize(packSize) {}
+    virtual ~CSurfacePack();
+    CSurfacePack(const CSurfacePack&) = delete;
+    CSurfacePack& operator=(const CSurfacePack&) = delete;
+
+    bool Add(ISurface* surface);
+    // Makes the pack surface and copies the held surfaces in; an empty pack
+    // succeeds without a surface.
+    bool Finish(ISurfaceFactory* factory, IGraph* graph);
+
+    // Null until finished (and for an empty pack); not counted for the
+    // caller.
+    ISurface* GetSurface() const { return m_surface; }
+    bool Find(ISurface* surface, common::CPoint& position) const;
+
+private:
+    int m_packSize;
+    std::unique_ptr<CSurfacePackNode> m_root;
+    bool m_hasAlpha = false;
+    ISurface* m_surface = nullptr;
+};
+
+// Gathers many small surfaces (a run's glyphs) into a few shared ones.
+class CSurfacePackList {
+public:
+    explicit CSurfacePackList(int packSize) : m_packSize(packSize) {}
+    virtual ~CSurfacePackList() = default;
+    CSurfacePackList(const CSurfacePackList&) = delete;
+    CSurfacePackList& operator=(const CSurfacePackList&) = delete;
+
+    // Largest first, then every pack finished; false when a surface fits no
+    // pack or a pack surface cannot be made.
+    bool Build(const std::vector<ISurface*>& surfaces, ISurfaceFactory* factory, IGraph* graph);
+    bool Add(ISurface* surface);
+
+    const std::vector<std::unique_ptr<CSurfacePack>>& GetPacks() const { return m_packs; }
+    // The pack that holds the surface and where; null when none does.
+    CSurfacePack* Find(ISurface* surface, common::CPoint& position) const;
+
+private:
+    int m_packSize;
+    std::vector<std::unique_ptr<CSurfacePack>> m_packs;
+};
+
+} // namespace partsengine

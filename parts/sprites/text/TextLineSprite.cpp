@@ -1,0 +1,369 @@
+#include "parts/sprites/text/TextLineSprite.h"
+
+#include "graphics/graph/GraphImplement.h"
+#include "graphics/surfacefactory/SurfaceFactory.h"
+#include "graphics/textsurface/DashTextSurfaceCreater.h"
+#include "graphics/textsurface/TextSurfaceManager.h"
+#include "parts/core/PartsModelBlender.h"
+#include "parts/sprites/text/SurfacePack.h"
+#include "parts/sprites/text/TextKeys.h"
+#include "parts/sprites/text/TextMarkup.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <unordered_map>
+
+namespace partsengine {
+
+namespace {
+
+constexpr int kPackSize = 2048;
+// A character fades in over 200 milliseconds.
+constexpr double kFadeRate = 0.005;
+// Dash bars no larger on a side than the largest character the renderers
+// draw.
+constexpr int kLargestDash = 8191;
+
+int ClampInt(std::int64_t value) { return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
+
+// The dash bar pieces of a run of joined dashes: the first shows the left
+// half of a bar of two dashes, the last the right half, the middle ones the
+// middle third of a bar of three, so that they meet without seams.
+void BuildDashRun(SpriteSurfaceList& sprites, std::size_t first, std::size_t count,
+                  const textsurface::CTextSurfaceProperty& property, std::int64_t height)
+{
+    int measured = 0;
+    const int g = MeasureText(property, kLongDash, measured) ? measured : 0;
+    const int d = int(std::min<std::int64_t>(height, INT_MAX));
+    IGraph* graph = graph::GetGraph();
+    if (g <= 0 || d <= 0 || g > kLargestDash || d > kLargestDash || !graph)
+        return;
+    ISurface* pair = CreateDashTextSurface(2 * g, d, property);
+    ISurface* triple = count > 2 ? CreateDashTextSurface(3 * g, d, property) : nullptr;
+    for (std::size_t k = 0; k < count; ++k) {
+        const bool middle = k > 0 && k + 1 < count;
+        ISurface* bar = middle ? triple : pair;
+        const int offset = k == 0 ? 0 : g;
+        CSpriteSurface& sprite = *sprites[first + k];
+        if (bar && sprite.CreateFilled(g, d, 0, 0, 0, 0))
+            graph->CopyWithAlpha(sprite.GetSurface(), 0, 0, bar, offset, 0, g, d);
+    }
+    if (pair)
+        pair->Release();
+    if (triple)
+        triple->Release();
+}
+
+} // namespace
+
+int ClampTime(std::int64_t time) { return ClampInt(time); }
+
+std::int64_t MeasureRunWidth(int tracking, const SpriteSurfaceList& sprites)
+{
+    if (sprites.empty())
+        return 0;
+    std::int64_t width = std::int64_t(tracking) * std::int64_t(sprites.size() - 1);
+    for (const auto& sprite : sprites)
+        width += sprite->GetWidth();
+    return width;
+}
+
+std::int64_t MeasureRunHeight(const SpriteSurfaceList& sprites, const CTextDecoration& decoration)
+{
+    std::int64_t height = decoration.GetTextHeight();
+    for (const auto& sprite : sprites)
+        height = std::max<std::int64_t>(height, sprite->GetHeight());
+    return height;
+}
+
+SGlyphCut ClipGlyphToWindow(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int anchorX,
+                            int anchorY, const common::CRect& window)
+{
+    SGlyphCut cut;
+    cut.x = x;
+    cut.y = y;
+    const std::int64_t rx = window.pos.x, ry = window.pos.y, rw = window.size.cx, rh = window.size.cy;
+    if (rw <= 0 || rh <= 0)
+        return cut;
+    if (rx + rw <= x || ry + rh <= y || x + w <= rx || y + h <= ry) {
+        cut.shown = false;
+        return cut;
+    }
+    if (rx < x && ry < y && x + w < rx + rw && y + h < ry + rh)
+        return cut;
+    const std::int64_t cutWidth = x < rx && x + w > rx + rw ? rw : std::min(rx + rw - x, x + w - rx);
+    const std::int64_t cutHeight = y < ry && y + h > ry + rh ? rh : std::min(ry + rh - y, y + h - ry);
+    cut.area = common::CRect(ClampInt(std::max<std::int64_t>(rx - x, 0)), ClampInt(std::max<std::int64_t>(ry - y, 0)),
+                             ClampInt(cutWidth), ClampInt(cutHeight));
+    cut.x = x >= rx ? x - (rx - anchorX) : anchorX;
+    cut.y = y >= ry ? y - (ry - anchorY) : anchorY;
+    return cut;
+}
+
+void ApplyGlyphBlender(CSpriteSurface& sprite, const CPartsModelBlender& blender, const SGlyphCut& cut, float fade)
+{
+    CPartsModelBlender glyph = blender;
+    glyph.transform.Translate(float(cut.x), float(cut.y), blender.GetProjection());
+    glyph.displayArea = {cut.area.pos.x, cut.area.pos.y, cut.area.size.cx, cut.area.size.cy};
+    glyph.originMode = 1;
+    glyph.alpha = int(std::floor(fade * 255.0f)) * blender.alpha / 255;
+    sprite.shown = cut.shown;
+    sprite.ApplyBlender(glyph);
+}
+
+void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, bool dashJoining, int characterTime,
+                              int& cursor)
+{
+    if (text == m_text && ruby == m_ruby && dashJoining == m_dashJoining && characterTime == m_characterTime &&
+        cursor == m_startTime)
+        return;
+    m_glyphs.clear();
+    m_rubyGlyphs.clear();
+    if (text == "\n") {
+        m_text = text;
+        m_ruby.clear();
+        return;
+    }
+    BuildGlyphSprites(text, m_glyphs, dashJoining, m_decoration.property);
+    BuildGlyphSprites(ruby, m_rubyGlyphs, dashJoining, m_rubyDecoration.property);
+    m_text = text;
+    m_ruby = ruby;
+    m_dashJoining = dashJoining;
+    m_characterTime = characterTime;
+    m_startTime = cursor;
+    m_endTime = ClampTime(std::int64_t(cursor) + std::int64_t(characterTime) * CountCharacters(text));
+    cursor = m_endTime;
+}
+
+void CTextLineSprite::Rebuild()
+{
+    const std::string text = std::move(m_text);
+    const std::string ruby = std::move(m_ruby);
+    m_text.clear();
+    m_ruby.clear();
+    int cursor = m_startTime;
+    SetText(text, ruby, m_dashJoining, m_characterTime, cursor);
+}
+
+void CTextLineSprite::SetDecoration(const CTextDecoration& decoration)
+{
+    if (decoration == m_decoration)
+        return;
+    m_decoration = decoration;
+    Rebuild();
+}
+
+void CTextLineSprite::SetRubyDecoration(const CTextDecoration& decoration)
+{
+    if (decoration == m_rubyDecoration)
+        return;
+    m_rubyDecoration = decoration;
+    Rebuild();
+}
+
+std::unique_ptr<CSpriteSurface> CTextLineSprite::NewSprite() const
+{
+    auto sprite = std::make_unique<CSpriteSurface>();
+    sprite->textureSuspended = m_textureSuspended;
+    return sprite;
+}
+
+void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceList& sprites, bool dashJoining,
+                                        const textsurface::CTextSurfaceProperty& property)
+{
+    sprites.clear();
+    const std::vector<std::string_view> characters = SplitCharacters(text);
+    const std::size_t count = characters.size();
+    if (count == 0)
+        return;
+    // How many joined dashes start at each character (0 for others).
+    std::vector<std::size_t> dashRun(count, 0);
+    std::vector<bool> joined(count, false);
+    for (std::size_t i = 0; dashJoining && i < count;) {
+        std::size_t j = i;
+        while (j < count && characters[j] == kLongDash)
+            ++j;
+        if (j - i >= 2) {
+            dashRun[i] = j - i;
+            std::fill(joined.begin() + std::ptrdiff_t(i), joined.begin() + std::ptrdiff_t(j), true);
+        }
+        i = std::max(j, i + 1);
+    }
+
+    // Each distinct character is asked for once.
+    textsurface::CTextSurfaceManager* manager = textsurface::GetTextSurfaceManager();
+    std::unordered_map<std::string_view, ISurface*> byCharacter;
+    std::vector<ISurface*> glyphs(count, nullptr);
+    std::vector<ISurface*> distinct;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (joined[i] || !manager)
+            continue;
+        auto [found, added] = byCharacter.try_emplace(characters[i], nullptr);
+        if (added) {
+            found->second = manager->GetTextSurface(property, characters[i]);
+            if (found->second)
+                distinct.push_back(found->second);
+        }
+        glyphs[i] = found->second;
+    }
+
+    CSurfacePackList packs(kPackSize);
+    ISurfaceFactory* factory = ::GetSurfaceFactory();
+    const bool packed = packs.Build(distinct, factory, graph::GetGraph());
+    if (factory)
+        factory->Release();
+    if (packed) {
+        sprites.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            sprites.push_back(NewSprite());
+            common::CPoint place;
+            CSurfacePack* pack = glyphs[i] ? packs.Find(glyphs[i], place) : nullptr;
+            if (pack && pack->GetSurface()) {
+                CSpriteSurface& sprite = *sprites.back();
+                sprite.SetSurface(pack->GetSurface());
+                sprite.areaSet = true;
+                sprite.area = common::CRect(place.x, place.y, glyphs[i]->GetWidth(), glyphs[i]->GetHeight());
+            }
+        }
+        CTextDecoration decoration;
+        decoration.property = property;
+        for (std::size_t i = 0; i < count; ++i)
+            if (dashRun[i])
+                BuildDashRun(sprites, i, dashRun[i], property, decoration.GetTextHeight());
+    }
+    for (ISurface* glyph : distinct)
+        glyph->Release();
+}
+
+std::int64_t CTextLineSprite::GetWidth() const { return MeasureRunWidth(m_decoration.tracking, m_glyphs); }
+
+std::int64_t CTextLineSprite::GetHeight() const { return MeasureRunHeight(m_glyphs, m_decoration); }
+
+std::int64_t CTextLineSprite::GetRubyWidth() const
+{
+    return MeasureRunWidth(m_rubyDecoration.tracking, m_rubyGlyphs);
+}
+
+void CTextLineSprite::ClearHighlights()
+{
+    m_highlightSprites.clear();
+    m_highlights.clear();
+}
+
+float CTextLineSprite::FadeAt(double showTime, int elapsed) const
+{
+    if (m_characterTime < 1)
+        return 1.0f;
+    return float(std::clamp((double(elapsed) - showTime) * kFadeRate, 0.0, 1.0));
+}
+
+bool CTextLineSprite::IsDisplayFinished(int elapsed) const
+{
+    if (m_characterTime < 1 || m_glyphs.empty())
+        return true;
+    const double last = double(m_characterTime) * double(m_glyphs.size() - 1) + m_startTime;
+    return FadeAt(last, elapsed) >= 1.0f;
+}
+
+void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender& blender, std::int64_t x,
+                                std::int64_t y, int anchorX, int anchorY, const common::CRect& window, int elapsed)
+{
+    m_highlightSprites.clear();
+    if (m_glyphs.empty()) {
+        m_characterTime = 0;
+        return;
+    }
+    bool allShown = true;
+    std::int64_t pen = x;
+    for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
+        CSpriteSurface& glyph = *m_glyphs[i];
+        const std::int64_t w = glyph.GetWidth();
+        const std::int64_t h = glyph.GetHeight();
+        const SGlyphCut cut = ClipGlyphToWindow(pen, y + runHeight - h, w, h, anchorX, anchorY, window);
+        const float fade = FadeAt(double(m_characterTime) * double(i) + m_startTime, elapsed);
+        allShown = allShown && fade >= 1.0f;
+        ApplyGlyphBlender(glyph, blender, cut, fade);
+        for (const CTextHighlightModel& highlight : m_highlights) {
+            if (std::int64_t(i) < highlight.start || std::int64_t(i) > highlight.end)
+                continue;
+            auto sprite = NewSprite();
+            const std::int64_t width = w + m_decoration.tracking;
+            if (!sprite->CreateFilled(ClampInt(width), ClampInt(runHeight), highlight.red, highlight.green,
+                                      highlight.blue, 255))
+                continue;
+            const SGlyphCut behind = ClipGlyphToWindow(pen, y, width, runHeight, anchorX, anchorY, window);
+            ApplyGlyphBlender(*sprite, blender, behind, fade);
+            m_highlightSprites.push_back(std::move(sprite));
+        }
+        pen += w + m_decoration.tracking;
+    }
+    if (allShown)
+        m_characterTime = 0;
+}
+
+void CTextLineSprite::ApplyRuby(const CPartsModelBlender& blender, std::int64_t x, std::int64_t y, int anchorX,
+                                int anchorY, const common::CRect& window, int elapsed)
+{
+    if (m_rubyGlyphs.empty())
+        return;
+    const double slot = double(std::int64_t(m_endTime) - m_startTime) / double(m_rubyGlyphs.size());
+    double pen = double(x) + double(GetWidth() - GetRubyWidth()) * 0.5;
+    for (std::size_t k = 0; k < m_rubyGlyphs.size(); ++k) {
+        CSpriteSurface& glyph = *m_rubyGlyphs[k];
+        const std::int64_t w = glyph.GetWidth();
+        const std::int64_t h = glyph.GetHeight();
+        const SGlyphCut cut = ClipGlyphToWindow(std::int64_t(pen), y - h, w, h, anchorX, anchorY, window);
+        ApplyGlyphBlender(glyph, blender, cut, FadeAt(slot * double(k) + m_startTime, elapsed));
+        pen += double(w + m_rubyDecoration.tracking);
+    }
+}
+
+namespace {
+
+template <class Visit>
+void ForEachSprite(const SpriteSurfaceList& a, const SpriteSurfaceList& b, const SpriteSurfaceList& c, Visit visit)
+{
+    for (const SpriteSurfaceList* list : {&a, &b, &c})
+        for (const auto& sprite : *list)
+            visit(*sprite);
+}
+
+} // namespace
+
+void CTextLineSprite::AddToDrawList()
+{
+    ForEachSprite(m_highlightSprites, m_glyphs, m_rubyGlyphs, [](CSpriteSurface& s) { s.AddToDrawList(); });
+}
+
+void CTextLineSprite::SetMipmap(bool on)
+{
+    ForEachSprite(m_glyphs, m_rubyGlyphs, m_highlightSprites, [on](CSpriteSurface& s) { s.SetMipmap(on); });
+}
+
+void CTextLineSprite::CollectSprites(std::vector<CSpriteSurface*>& list)
+{
+    ForEachSprite(m_glyphs, m_rubyGlyphs, m_highlightSprites, [&list](CSpriteSurface& s) { list.push_back(&s); });
+}
+
+bool CTextLineSprite::HitTest(float x, float y, bool alphaTest) const
+{
+    bool hit = false;
+    ForEachSprite(m_glyphs, m_rubyGlyphs, m_highlightSprites,
+                  [&](CSpriteSurface& s) { hit = hit || s.HitTest(x, y, alphaTest); });
+    return hit;
+}
+
+void CTextLineSprite::SuspendTexture()
+{
+    m_textureSuspended = true;
+    ForEachSprite(m_glyphs, m_rubyGlyphs, m_highlightSprites, [](CSpriteSurface& s) { s.SuspendTexture(); });
+}
+
+void CTextLineSprite::ResumeTexture()
+{
+    m_textureSuspended = false;
+    ForEachSprite(m_glyphs, m_rubyGlyphs, m_highlightSprites, [](CSpriteSurface& s) { s.ResumeTexture(); });
+}
+
+} // namespace partsengine

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "foundation/common/ValueRecords.h"
+#include "parts/sprites/SpriteSurface.h"
+#include "parts/sprites/text/TextDecoration.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace partsengine {
+
+class CPartsModelBlender;
+
+using SpriteSurfaceList = std::vector<std::unique_ptr<CSpriteSurface>>;
+
+// Display times are worked in 64 bits and kept in the int range, so that
+// no time from a text or a record overflows.
+int ClampTime(std::int64_t time);
+
+// One run of a text: characters that share a decoration, an alignment cell
+// and a time slot, with optional ruby above them. Owns one glyph sprite per
+// character and per ruby character (their pictures packed into shared
+// surfaces) and one highlight sprite per highlighted character; places
+// them, fades them in by time and cuts them to the text's window. The run
+// whose text is a single line break has no sprites: it ends a line.
+class CTextLineSprite {
+public:
+    CTextLineSprite() = default;
+    virtual ~CTextLineSprite() = default;
+    CTextLineSprite(const CTextLineSprite&) = delete;
+    CTextLineSprite& operator=(const CTextLineSprite&) = delete;
+
+    // Builds the glyphs unless nothing differs from what they show. The
+    // cursor (the text's running display time) gives the start time and
+    // moves on to the end time.
+    void SetText(const std::string& text, const std::string& ruby, bool dashJoining, int characterTime, int& cursor);
+    void SetDecoration(const CTextDecoration& decoration);
+    void SetRubyDecoration(const CTextDecoration& decoration);
+
+    bool IsLineBreak() const { return m_text == "\n"; }
+    const std::string& GetText() const { return m_text; }
+    const std::string& GetRuby() const { return m_ruby; }
+    const CTextDecoration& GetDecoration() const { return m_decoration; }
+    const CTextDecoration& GetRubyDecoration() const { return m_rubyDecoration; }
+    int GetCell() const { return m_cell; }
+    void SetCell(int cell) { m_cell = cell; }
+    int GetCharacterTime() const { return m_characterTime; }
+    // Shows every character at once from now on.
+    void FinishDisplay() { m_characterTime = 0; }
+    // Whether every character is fully shown at the elapsed time.
+    bool IsDisplayFinished(int elapsed) const;
+    int GetStartTime() const { return m_startTime; }
+    int GetEndTime() const { return m_endTime; }
+
+    // Width and height in 64 bits, as the layout adds them up.
+    std::int64_t GetWidth() const;
+    std::int64_t GetHeight() const;
+    std::int64_t GetRubyWidth() const;
+
+    void SetHighlights(std::vector<CTextHighlightModel> highlights) { m_highlights = std::move(highlights); }
+    const std::vector<CTextHighlightModel>& GetHighlights() const { return m_highlights; }
+    void ClearHighlights();
+
+    // Places the glyphs at (x, y) in a run of the height, each standing on
+    // the run's bottom edge; highlight sprites are made anew behind the
+    // highlighted ones.
+    void ApplyText(std::int64_t runHeight, const CPartsModelBlender& blender, std::int64_t x, std::int64_t y,
+                   int anchorX, int anchorY, const common::CRect& window, int elapsed);
+    // Places the ruby centred over the run, standing on its top edge.
+    void ApplyRuby(const CPartsModelBlender& blender, std::int64_t x, std::int64_t y, int anchorX, int anchorY,
+                   const common::CRect& window, int elapsed);
+
+    void AddToDrawList();
+    void SetMipmap(bool on);
+    void CollectSprites(std::vector<CSpriteSurface*>& list);
+    bool HitTest(float x, float y, bool alphaTest) const;
+    void SuspendTexture();
+    void ResumeTexture();
+
+    // Runs made while the text's textures are suspended start suspended.
+    void SetTextureSuspendedAtStart(bool suspended) { m_textureSuspended = suspended; }
+
+    const SpriteSurfaceList& GetGlyphs() const { return m_glyphs; }
+    const SpriteSurfaceList& GetRubyGlyphs() const { return m_rubyGlyphs; }
+    const SpriteSurfaceList& GetHighlightSprites() const { return m_highlightSprites; }
+
+private:
+    void Rebuild();
+    void BuildGlyphSprites(const std::string& text, SpriteSurfaceList& sprites, bool dashJoining,
+                           const textsurface::CTextSurfaceProperty& property);
+    std::unique_ptr<CSpriteSurface> NewSprite() const;
+    // The fade of the character that starts showing at the time.
+    float FadeAt(double showTime, int elapsed) const;
+
+    std::string m_text;
+    std::string m_ruby;
+    CTextDecoration m_decoration;
+    CTextDecoration m_rubyDecoration;
+    SpriteSurfaceList m_glyphs;
+    SpriteSurfaceList m_rubyGlyphs;
+    SpriteSurfaceList m_highlightSprites;
+    std::vector<CTextHighlightModel> m_highlights;
+    int m_cell = 7;
+    bool m_dashJoining = true;
+    int m_characterTime = 0;
+    int m_startTime = 0;
+    int m_endTime = 0;
+    bool m_textureSuspended = false;
+};
+
+// The width of sprites side by side with the tracking between them, and
+// the height of the tallest (at least the font's line height).
+std::int64_t MeasureRunWidth(int tracking, const SpriteSurfaceList& sprites);
+std::int64_t MeasureRunHeight(const SpriteSurfaceList& sprites, const CTextDecoration& decoration);
+
+// A glyph at (x, y) of w x h cut to the window (anchor already in it):
+// whether any of it shows, where it is drawn and which part of it (an
+// empty area for all of it).
+struct SGlyphCut {
+    bool shown = true;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    common::CRect area;
+};
+SGlyphCut ClipGlyphToWindow(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int anchorX,
+                            int anchorY, const common::CRect& window);
+
+// Applies a copy of the blender moved to the cut's place, showing its area
+// from the top left, its alpha faded by the factor.
+void ApplyGlyphBlender(CSpriteSurface& sprite, const CPartsModelBlender& blender, const SGlyphCut& cut,
+                       float fade);
+
+} // namespace partsengine

@@ -1,0 +1,239 @@
+#include "parts/sprites/text/TextSprite.h"
+
+#include "parts/core/PartsModelBlender.h"
+#include "parts/sprites/text/TextMarkup.h"
+
+#include <algorithm>
+
+namespace partsengine {
+
+CTextSprite::CTextSprite() { m_rubyDecoration.property.size = 10; }
+
+CTextSprite::~CTextSprite()
+{
+    m_runs.clear();
+    m_highlights.clear();
+}
+
+void CTextSprite::AddToDrawList()
+{
+    for (const auto& run : m_runs)
+        run->AddToDrawList();
+}
+
+void CTextSprite::SetMipmap(bool on)
+{
+    for (const auto& run : m_runs)
+        run->SetMipmap(on);
+}
+
+void CTextSprite::CollectSprites(std::vector<CSpriteSurface*>& list)
+{
+    for (const auto& run : m_runs)
+        run->CollectSprites(list);
+}
+
+bool CTextSprite::HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest)
+{
+    CPartsModelBlender copy = blender;
+    ApplyBlender(copy);
+    if (!alphaTest)
+        return IsPointInPartRect(x, y, blender, m_shownWidth, m_shownHeight);
+    return std::any_of(m_runs.begin(), m_runs.end(), [&](const auto& run) { return run->HitTest(x, y, true); });
+}
+
+int CTextSprite::GetWidth() const
+{
+    std::int64_t width = 0, height = 0;
+    MeasureContent(width, height);
+    const common::CSize& window = m_window.size;
+    if (window.cx >= 1 && window.cx < width && window.cy > 0)
+        return window.cx;
+    return ClampTime(width);
+}
+
+int CTextSprite::GetHeight() const
+{
+    std::int64_t width = 0, height = 0;
+    MeasureContent(width, height);
+    const common::CSize& window = m_window.size;
+    if (window.cx >= 1 && window.cy > 0 && window.cy < height)
+        return window.cy;
+    return ClampTime(height);
+}
+
+void CTextSprite::SuspendTexture()
+{
+    m_textureSuspended = true;
+    for (const auto& run : m_runs)
+        run->SuspendTexture();
+}
+
+void CTextSprite::ResumeTexture()
+{
+    m_textureSuspended = false;
+    for (const auto& run : m_runs)
+        run->ResumeTexture();
+}
+
+void CTextSprite::Update(int elapsed) { m_elapsed = ClampTime(std::int64_t(m_elapsed) + elapsed); }
+
+void CTextSprite::SetText(const std::string& text)
+{
+    if (text != m_text)
+        ResetText(text);
+}
+
+void CTextSprite::ResetText(const std::string& text)
+{
+    m_runs.clear();
+    m_text = text;
+    BuildTextRuns(SplitTextTokens(m_text, m_tagProcessing, m_showLineBreaks));
+    m_changed = true;
+}
+
+void CTextSprite::RemoveFirstLine()
+{
+    const std::size_t lineBreak = m_text.find('\n');
+    if (lineBreak != std::string::npos)
+        ResetText(m_text.substr(lineBreak + 1));
+}
+
+bool CTextSprite::SetSurfaceArea(int x, int y, int width, int height)
+{
+    if (x < 0 || y < 0 || width < 0 || height < 0)
+        return false;
+    const common::CRect window(x, y, width, height);
+    if (window != m_window) {
+        m_window = window;
+        m_changed = true;
+    }
+    return true;
+}
+
+void CTextSprite::SetFontProperty(const textsurface::CTextSurfaceProperty& property)
+{
+    if (SameTextProperty(property, m_decoration.property))
+        return;
+    m_decoration.property = property;
+    RelayoutText();
+}
+
+void CTextSprite::SetRubyFontProperty(const textsurface::CTextSurfaceProperty& property)
+{
+    if (SameTextProperty(property, m_rubyDecoration.property))
+        return;
+    m_rubyDecoration.property = property;
+    RelayoutText();
+}
+
+void CTextSprite::SetFontColor(int red, int green, int blue)
+{
+    textsurface::CTextSurfaceProperty property = m_decoration.property;
+    property.color.SetRGB(red, green, blue);
+    SetFontProperty(property);
+}
+
+void CTextSprite::SetFontEdgeColor(int red, int green, int blue)
+{
+    textsurface::CTextSurfaceProperty property = m_decoration.property;
+    property.edgeColor.SetRGB(red, green, blue);
+    SetFontProperty(property);
+}
+
+void CTextSprite::SetFontType(int type)
+{
+    textsurface::CTextSurfaceProperty property = m_decoration.property;
+    property.fontType = type;
+    SetFontProperty(property);
+}
+
+void CTextSprite::SetFontSize(int size)
+{
+    textsurface::CTextSurfaceProperty property = m_decoration.property;
+    property.size = size;
+    SetFontProperty(property);
+}
+
+void CTextSprite::SetFontWeight(float weight)
+{
+    textsurface::CTextSurfaceProperty property = m_decoration.property;
+    property.weight = textsurface::UsableWeight(weight);
+    SetFontProperty(property);
+}
+
+void CTextSprite::SetFontEdgeWeight(float weight)
+{
+    textsurface::CTextSurfaceProperty property = m_decoration.property;
+    property.edgeWeight = textsurface::UsableWeight(weight);
+    SetFontProperty(property);
+}
+
+namespace {
+
+// Stores the value and lays the text out again when it differs.
+template <class T>
+void Relayout(CTextSprite& sprite, T& field, T value)
+{
+    if (field == value)
+        return;
+    field = value;
+    sprite.RelayoutText();
+}
+
+} // namespace
+
+void CTextSprite::SetShowLineBreaks(bool on) { Relayout(*this, m_showLineBreaks, on); }
+
+void CTextSprite::SetTextPosition(int cell) { Relayout(*this, m_textPosition, cell); }
+
+void CTextSprite::SetTagProcessing(bool on) { Relayout(*this, m_tagProcessing, on); }
+
+void CTextSprite::SetTracking(int pixels) { Relayout(*this, m_decoration.tracking, pixels); }
+
+void CTextSprite::SetLeading(int pixels) { Relayout(*this, m_decoration.leading, pixels); }
+
+void CTextSprite::SetCharacterTime(int milliseconds)
+{
+    m_characterTime = milliseconds;
+    m_changed = true;
+}
+
+void CTextSprite::SetRubyTracking(int pixels)
+{
+    m_rubyDecoration.tracking = pixels;
+    m_changed = true;
+}
+
+void CTextSprite::AddHighlight(int start, int count, int red, int green, int blue)
+{
+    m_highlights.emplace_back(start, count, red, green, blue);
+    m_changed = true;
+}
+
+void CTextSprite::ClearHighlights()
+{
+    m_highlights.clear();
+    m_changed = true;
+}
+
+void CTextSprite::SetHighlight(int start, int count, int red, int green, int blue)
+{
+    m_highlights.clear();
+    AddHighlight(start, count, red, green, blue);
+}
+
+void CTextSprite::FinishDisplay()
+{
+    for (const auto& run : m_runs)
+        run->FinishDisplay();
+    m_changed = true;
+}
+
+bool CTextSprite::IsDisplayFinished() const
+{
+    return std::all_of(m_runs.begin(), m_runs.end(),
+                       [this](const auto& run) { return run->IsDisplayFinished(m_elapsed); });
+}
+
+} // namespace partsengine

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "foundation/common/RefCounter.h"
+#include "foundation/common/ValueRecords.h"
+#include "parts/sprites/Sprite.h"
+#include "parts/sprites/text/TextDecoration.h"
+#include "parts/sprites/text/TextLineSprite.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace partsengine {
+
+// Shows a text, optionally written with a small markup ("${font ...}",
+// "${pos ...}", "${time ...}", "${ruby ...}" and their closing tags), as
+// runs of glyph sprites laid out in lines: fonts per run, ruby, characters
+// that fade in one by one, highlights, nine alignment cells, a scrolling
+// window and long dashes joined into one bar.
+class CTextSprite final : public common::SuicideRefCounter<CSprite> {
+public:
+    CTextSprite();
+    ~CTextSprite() override;
+
+    int GetType() const override { return kSpriteText; }
+    bool IsChanged() const override { return m_changed; }
+    void ClearChanged() override { m_changed = false; }
+    void AddToDrawList() override;
+    void ApplyBlender(CPartsModelBlender& blender) override;
+    void SetMipmap(bool on) override;
+    bool HasSprite() const override { return !m_runs.empty(); }
+    bool HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest) override;
+    int GetWidth() const override;
+    int GetHeight() const override;
+    void SuspendTexture() override;
+    void ResumeTexture() override;
+    void Update(int elapsed) override;
+    void Restart() override { m_elapsed = 0; }
+    bool Save(fileimage::CFileImageMaker& maker) const override;
+    bool Load(int version, fileimage::CFileImageAnalyser& reader, bool textureSuspended) override;
+    void DumpEX(std::vector<std::string>& lines) const override;
+    bool ReadEX(int version, IEXTreeReader* node, bool textureSuspended) override;
+    void CollectSprites(std::vector<CSpriteSurface*>& list) override;
+
+    // Nothing for the text shown already.
+    void SetText(const std::string& text);
+    // Builds the runs of the text anew.
+    void ResetText(const std::string& text);
+    void RelayoutText() { ResetText(std::string(m_text)); }
+    // Drops everything up to and with the first line break.
+    void RemoveFirstLine();
+    // False for a negative value.
+    bool SetSurfaceArea(int x, int y, int width, int height);
+    void SetFontProperty(const textsurface::CTextSurfaceProperty& property);
+    void SetFontColor(int red, int green, int blue);
+    void SetFontEdgeColor(int red, int green, int blue);
+    void SetRubyFontProperty(const textsurface::CTextSurfaceProperty& property);
+    // SetFontProperty with one value of the current property replaced.
+    void SetFontType(int type);
+    void SetFontSize(int size);
+    void SetFontWeight(float weight);
+    void SetFontEdgeWeight(float weight);
+    void SetShowLineBreaks(bool on);
+    void SetTextPosition(int cell);
+    void SetTagProcessing(bool on);
+    void SetTracking(int pixels);
+    void SetLeading(int pixels);
+    // Take effect when the runs are next built.
+    void SetCharacterTime(int milliseconds);
+    void SetRubyTracking(int pixels);
+    void AddHighlight(int start, int count, int red, int green, int blue);
+    void ClearHighlights();
+    // The one highlight in place of all others.
+    void SetHighlight(int start, int count, int red, int green, int blue);
+    // Every run shows all its characters at once from now on.
+    void FinishDisplay();
+    bool IsDisplayFinished() const;
+
+    const std::string& GetText() const { return m_text; }
+    bool GetShowLineBreaks() const { return m_showLineBreaks; }
+    int GetCharacterTime() const { return m_characterTime; }
+    int GetTextPosition() const { return m_textPosition; }
+    bool GetTagProcessing() const { return m_tagProcessing; }
+    bool GetDashJoining() const { return m_dashJoining; }
+    int GetTracking() const { return m_decoration.tracking; }
+    int GetLeading() const { return m_decoration.leading; }
+    int GetRubyTracking() const { return m_rubyDecoration.tracking; }
+    const CTextDecoration& GetDecoration() const { return m_decoration; }
+    const CTextDecoration& GetRubyDecoration() const { return m_rubyDecoration; }
+    const std::vector<CTextHighlightModel>& GetHighlights() const { return m_highlights; }
+    const common::CRect& GetSurfaceArea() const { return m_window; }
+    int GetElapsed() const { return m_elapsed; }
+    const std::vector<std::unique_ptr<CTextLineSprite>>& GetRuns() const { return m_runs; }
+    // The size the last layout showed.
+    int GetShownWidth() const { return m_shownWidth; }
+    int GetShownHeight() const { return m_shownHeight; }
+    // The size of the whole text, window aside.
+    void MeasureContent(std::int64_t& width, std::int64_t& height) const;
+
+private:
+    void BuildTextRuns(const std::vector<std::string>& tokens);
+    void DistributeHighlights();
+    void SetDashJoining(bool on) { m_dashJoining = on; }
+
+    CTextDecoration m_decoration;
+    CTextDecoration m_rubyDecoration;
+    std::vector<CTextHighlightModel> m_highlights;
+    int m_shownWidth = 0;
+    int m_shownHeight = 0;
+    std::vector<std::unique_ptr<CTextLineSprite>> m_runs;
+    common::CRect m_window;
+    bool m_showLineBreaks = false;
+    int m_elapsed = 0;
+    int m_characterTime = 0;
+    int m_textPosition = 7;
+    bool m_changed = true;
+    std::string m_text;
+    bool m_tagProcessing = false;
+    bool m_dashJoining = true;
+    bool m_textureSuspended = false;
+};
+
+} // namespace partsengine

@@ -1,0 +1,127 @@
+#include "parts/sprites/text/SurfacePack.h"
+
+#include "graphics/graph/GraphImplement.h"
+#include "graphics/surfacefactory/SurfaceFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using partsengine::CSurfacePackList;
+
+class SurfacePack : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateSurfaceFactory();
+        CreateGraphImplement();
+        m_factory = GetSurfaceFactory();
+    }
+    void TearDown() override
+    {
+        for (ISurface* surface : m_surfaces)
+            surface->Release();
+        m_factory->Release();
+        DestroyGraphImplement();
+        DestroySurfaceFactory();
+    }
+
+    // A surface whose every pixel differs from its neighbours.
+    ISurface* Patterned(int width, int height, bool alpha = true, int seed = 0)
+    {
+        ISurface* surface = alpha ? m_factory->Create(width, height, 32) : m_factory->CreateColorOnly(width, height, 32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* p = surface->GetPixelAddress(x, y);
+                p[0] = std::uint8_t(x * 7 + seed);
+                p[1] = std::uint8_t(y * 13 + seed);
+                p[2] = std::uint8_t(x + y);
+                p[3] = std::uint8_t(x * y + 1);
+            }
+        m_surfaces.push_back(surface);
+        return surface;
+    }
+
+    bool Build(CSurfacePackList& list, const std::vector<ISurface*>& surfaces)
+    {
+        return list.Build(surfaces, m_factory, graph::GetGraph());
+    }
+
+    ISurfaceFactory* m_factory = nullptr;
+    std::vector<ISurface*> m_surfaces;
+};
+
+bool SamePixel(ISurface* a, int ax, int ay, ISurface* b, int bx, int by)
+{
+    return std::memcmp(a->GetPixelAddress(ax, ay), b->GetPixelAddress(bx, by), 4) == 0;
+}
+
+TEST_F(SurfacePack, SurfacesLieSideBySideInsideBordersOfTheirEdgePixels)
+{
+    ISurface* first = Patterned(100, 20, true, 0);
+    ISurface* second = Patterned(100, 20, true, 50);
+    ISurface* small = Patterned(3, 5, true, 90);
+    CSurfacePackList list(2048);
+    ASSERT_TRUE(Build(list, {first, second}));
+    ASSERT_EQ(list.GetPacks().size(), 1u);
+    common::CPoint at;
+    ASSERT_NE(list.Find(first, at), nullptr);
+    EXPECT_EQ(at, common::CPoint(1, 1));
+    ASSERT_NE(list.Find(second, at), nullptr);
+    EXPECT_EQ(at, common::CPoint(103, 1));
+    ISurface* pack = list.GetPacks()[0]->GetSurface();
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack->GetWidth(), 204);
+    EXPECT_EQ(pack->GetHeight(), 22);
+    EXPECT_TRUE(pack->HasAlpha());
+    EXPECT_EQ(list.Find(small, at), nullptr);
+
+    // Every pixel of the padded rectangle is the nearest pixel of the
+    // surface: the surface itself inside, its edges and corners around.
+    CSurfacePackList three(2048);
+    ASSERT_TRUE(Build(three, {small, first, second}));
+    ISurface* packed = three.GetPacks()[0]->GetSurface();
+    for (ISurface* surface : {first, second, small}) {
+        ASSERT_NE(three.Find(surface, at), nullptr);
+        const int w = surface->GetWidth(), h = surface->GetHeight();
+        int wrong = 0;
+        for (int y = -1; y <= h; ++y)
+            for (int x = -1; x <= w; ++x)
+                if (!SamePixel(packed, at.x + x, at.y + y, surface, std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)))
+                    ++wrong;
+        EXPECT_EQ(wrong, 0) << w << " x " << h;
+    }
+}
+
+TEST_F(SurfacePack, OversizedSurfacesFailAndAlphaNeverSharesAPack)
+{
+    // 2047 + 2 border pixels are more than a pack's side.
+    CSurfacePackList tooWide(2048);
+    EXPECT_FALSE(Build(tooWide, {Patterned(10, 10), Patterned(2047, 10)}));
+    CSurfacePackList justFits(2048);
+    EXPECT_TRUE(Build(justFits, {Patterned(2046, 10)}));
+
+    ISurface* withAlpha = Patterned(10, 10, true);
+    ISurface* opaque = Patterned(10, 10, false);
+    ISurface* opaqueToo = Patterned(12, 4, false);
+    CSurfacePackList mixed(2048);
+    ASSERT_TRUE(Build(mixed, {withAlpha, opaque, opaqueToo}));
+    ASSERT_EQ(mixed.GetPacks().size(), 2u);
+    common::CPoint at;
+    EXPECT_TRUE(mixed.Find(withAlpha, at)->GetSurface()->HasAlpha());
+    EXPECT_FALSE(mixed.Find(opaque, at)->GetSurface()->HasAlpha());
+    EXPECT_EQ(mixed.Find(opaque, at), mixed.Find(opaqueToo, at));
+
+    // A full pack gives way to a new one.
+    CSurfacePackList small(24);
+    ASSERT_TRUE(Build(small, {Patterned(20, 20), Patterned(20, 20)}));
+    EXPECT_EQ(small.GetPacks().size(), 2u);
+
+    CSurfacePackList empty(2048);
+    EXPECT_TRUE(Build(empty, {}));
+    EXPECT_TRUE(empty.GetPacks().empty());
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// The markup and the layout of the text sprite, with the system's faces.
+
+#include "tests/parts/sprites/text/TextFixture.h"
+
+#include <functional>
+
+namespace {
+
+using partsengine::CTextLineSprite;
+using partsengine::CTextSprite;
+using texttest::ScreenLeft;
+using texttest::ScreenTop;
+
+// Cell names and Japanese texts in code page 932.
+constexpr const char* kBottomRight = "\x89\x45\x89\xba";
+constexpr const char* kMiddleLeft = "\x8d\xb6\x92\x86";
+constexpr const char* kAbove = "\x8f\xe3";
+constexpr const char* kKanji = "\x8a\xbf\x8e\x9a";
+constexpr const char* kKana = "\x82\xa9\x82\xc8";
+// The log's line as the terminal gets it (UTF-8).
+constexpr const char* kUnclosedTag = "${ \xE3\x81\xAB\xE5\xAF\xBE\xE5\xBF\x9C\xE3\x81\x99\xE3\x82\x8B } "
+                                     "\xE3\x81\x8C\xE3\x81\x82\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\n";
+
+std::vector<std::string> RunTexts(const CTextSprite& sprite)
+{
+    std::vector<std::string> texts;
+    for (const auto& run : sprite.GetRuns())
+        texts.push_back(run->GetText());
+    return texts;
+}
+
+const CTextLineSprite& RunOf(const CTextSprite& sprite, std::size_t index) { return *sprite.GetRuns().at(index); }
+
+// When character i of a run starts to show.
+int ShowTime(const CTextLineSprite& run, int i) { return run.GetStartTime() + run.GetCharacterTime() * i; }
+
+std::string Lines(int count, int length)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i ? "\n" : "") + std::string(std::size_t(length), 'W');
+    return text;
+}
+
+struct SLayoutCase {
+    const char* name;
+    std::function<void(CTextSprite&)> prepare;
+    std::string text;
+    std::function<void(CTextSprite&)> check;
+};
+
+class TextSpriteLayout : public texttest::CTextSpriteTest {};
+
+TEST_F(TextSpriteLayout, MarkupAndLayoutCases)
+{
+    const auto tagsOff = [](CTextSprite& s) { s.SetTagProcessing(false); };
+    const auto nothing = [](CTextSprite&) {};
+    const std::vector<SLayoutCase> cases = {
+        {"tags off", tagsOff, "${font size=30}",
+         [](CTextSprite& s) {
+             ASSERT_EQ(RunTexts(s), std::vector<std::string>{"${font size=30}"});
+             EXPECT_EQ(RunOf(s, 0).GetGlyphs().size(), 15u);
+         }},
+        {"font runs", nothing, "a${font size=30}b${/font}c",
+         [](CTextSprite& s) {
+             ASSERT_EQ(RunTexts(s), (std::vector<std::string>{"a", "b", "c"}));
+             EXPECT_EQ(RunOf(s, 0).GetDecoration().property.size, 16);
+             EXPECT_EQ(RunOf(s, 1).GetDecoration().property.size, 30);
+             EXPECT_EQ(RunOf(s, 2).GetDecoration().property.size, 16);
+             // The small runs stand on the line's bottom, as the big one.
+             EXPECT_EQ(ScreenTop(*RunOf(s, 0).GetGlyphs()[0]) + 16, ScreenTop(*RunOf(s, 1).GetGlyphs()[0]) + 30);
+         }},
+        {"closing font with nothing open", nothing, "${/font}a${font size=20}b${/font}${/font}c",
+         [](CTextSprite& s) {
+             ASSERT_EQ(RunTexts(s), (std::vector<std::string>{"a", "b", "c"}));
+             EXPECT_EQ(RunOf(s, 2).GetDecoration().property.size, 16);
+         }},
+        {"pos to another column breaks the line", nothing, std::string("ab${pos ") + kBottomRight + "}cd",
+         [](CTextSprite& s) {
+             ASSERT_EQ(RunTexts(s), (std::vector<std::string>{"ab", "\n", "cd"}));
+             EXPECT_EQ(RunOf(s, 2).GetCell(), 9);
+             // Right-aligned on the second line.
+             std::int64_t w = 0, h = 0;
+             s.MeasureContent(w, h);
+             EXPECT_EQ(ScreenLeft(*RunOf(s, 2).GetGlyphs()[0]), float(w - RunOf(s, 2).GetWidth()));
+             EXPECT_EQ(ScreenTop(*RunOf(s, 2).GetGlyphs()[0]), 16.0f);
+         }},
+        {"pos in the same column does not", nothing, std::string("ab${pos ") + kMiddleLeft + "}cd${/pos}e",
+         [](CTextSprite& s) {
+             ASSERT_EQ(RunTexts(s), (std::vector<std::string>{"ab", "cd", "e"}));
+             EXPECT_EQ(RunOf(s, 1).GetCell(), 4);
+             EXPECT_EQ(RunOf(s, 2).GetCell(), 7);
+         }},
+        {"a pos word that names no cell", [](CTextSprite& s) { s.SetTextPosition(1); },
+         std::string("a${pos ") + kAbove + "}b",
+         [](CTextSprite& s) {
+             EXPECT_EQ(RunOf(s, 0).GetCell(), 1);
+             EXPECT_EQ(RunOf(s, 1).GetCell(), 7);
+         }},
+        {"time tags", [](CTextSprite& s) { s.SetCharacterTime(20); }, "${time 50}abc${/time}de",
+         [](CTextSprite& s) {
+             ASSERT_EQ(RunTexts(s), (std::vector<std::string>{"abc", "de"}));
+             EXPECT_EQ(ShowTime(RunOf(s, 0), 0), 0);
+             EXPECT_EQ(ShowTime(RunOf(s, 0), 1), 50);
+             EXPECT_EQ(ShowTime(RunOf(s, 0), 2), 100);
+             EXPECT_EQ(ShowTime(RunOf(s, 1), 0), 150);
+             EXPECT_EQ(ShowTime(RunOf(s, 1), 1), 170);
+         }},
+        {"ruby", nothing, std::string("${ruby text=\"") + kKana + "\"}" + kKanji + "${/ruby}",
+         [](CTextSprite& s) {
+             ASSERT_EQ(RunTexts(s), std::vector<std::string>{kKanji});
+             const CTextLineSprite& run = RunOf(s, 0);
+             EXPECT_EQ(run.GetRuby(), kKana);
+             ASSERT_EQ(run.GetRubyGlyphs().size(), 2u);
+             EXPECT_EQ(run.GetRubyDecoration().property.size, 10);
+             const float baseLeft = ScreenLeft(*run.GetGlyphs()[0]);
+             const float rubyLeft = ScreenLeft(*run.GetRubyGlyphs()[0]);
+             EXPECT_EQ(rubyLeft - baseLeft, float((run.GetWidth() - run.GetRubyWidth()) / 2));
+             EXPECT_EQ(run.GetWidth(), 32);
+             EXPECT_EQ(run.GetRubyWidth(), 20);
+             // The ruby stands on the base's top edge.
+             EXPECT_EQ(ScreenTop(*run.GetRubyGlyphs()[0]) + 10, ScreenTop(*run.GetGlyphs()[0]));
+         }},
+        {"unclosed tag", nothing, "a${font size=30",
+         [](CTextSprite& s) { EXPECT_EQ(RunTexts(s), (std::vector<std::string>{"a", "${font size=30"})); }},
+        {"time tag at the int's end", nothing, "${time 2147483647}abc${/time}d",
+         [](CTextSprite& s) {
+             EXPECT_EQ(RunOf(s, 0).GetEndTime(), 2147483647);
+             EXPECT_EQ(RunOf(s, 1).GetStartTime(), 2147483647);
+         }},
+    };
+    for (const SLayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* sprite = new CTextSprite;
+        sprite->SetTagProcessing(true);
+        c.prepare(*sprite);
+        testing::internal::CaptureStderr();
+        sprite->SetText(c.text);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log, std::string(c.name) == "unclosed tag" ? kUnclosedTag : "");
+        Layout(*sprite);
+        c.check(*sprite);
+        sprite->Release();
+    }
+}
+
+TEST_F(TextSpriteLayout, ATrailingLineBreakAddsItsLeadingAndHeight)
+{
+    for (const char* text : {"ab", "ab\n"}) {
+        auto* sprite = Laid(text);
+        sprite->SetLeading(5);
+        std::int64_t w = 0, h = 0;
+        sprite->MeasureContent(w, h);
+        EXPECT_EQ(h, std::string(text) == "ab" ? 16 : 16 + 5 + 16) << text;
+        sprite->Release();
+    }
+}
+
+TEST_F(TextSpriteLayout, HighlightsAreCutToTheRunsTheyCross)
+{
+    auto* sprite = new CTextSprite;
+    sprite->SetTagProcessing(true);
+    sprite->SetText("abcde${font r=0}fghij");
+    sprite->AddHighlight(3, 5, 255, 0, 0);
+    Layout(*sprite);
+    ASSERT_EQ(sprite->GetRuns().size(), 2u);
+    const auto& first = RunOf(*sprite, 0).GetHighlights();
+    const auto& second = RunOf(*sprite, 1).GetHighlights();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].start, 3);
+    EXPECT_EQ(first[0].end, 4);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].start, 0);
+    EXPECT_EQ(second[0].end, 2);
+    // One sprite behind each highlighted character, the run's height tall,
+    // the character's width wide.
+    ASSERT_EQ(RunOf(*sprite, 0).GetHighlightSprites().size(), 2u);
+    ASSERT_EQ(RunOf(*sprite, 1).GetHighlightSprites().size(), 3u);
+    const auto& behind = *RunOf(*sprite, 0).GetHighlightSprites()[0];
+    EXPECT_EQ(behind.GetHeight(), 16);
+    EXPECT_EQ(ScreenLeft(behind), ScreenLeft(*RunOf(*sprite, 0).GetGlyphs()[3]));
+    sprite->Release();
+}
+
+TEST_F(TextSpriteLayout, TheWindowScrollsTheContentAndCutsWhatCrossesIt)
+{
+    // Five lines of 25 "W" (8 pixels each) 16 high, 5 apart: 200 x 100.
+    auto* sprite = new CTextSprite;
+    sprite->SetLeading(5);
+    sprite->SetText(Lines(5, 25));
+    std::int64_t w = 0, h = 0;
+    sprite->MeasureContent(w, h);
+    ASSERT_EQ(w, 200);
+    ASSERT_EQ(h, 100);
+    ASSERT_TRUE(sprite->SetSurfaceArea(0, 20, 100, 30));
+    EXPECT_FALSE(sprite->SetSurfaceArea(0, -1, 100, 30));
+    Layout(*sprite);
+    EXPECT_EQ(sprite->GetShownWidth(), 100);
+    EXPECT_EQ(sprite->GetShownHeight(), 30);
+    EXPECT_EQ(sprite->GetWidth(), 100);
+    EXPECT_EQ(sprite->GetHeight(), 30);
+    // The first line lies above the window; the second, at 21, shows at 1.
+    const auto& runs = sprite->GetRuns();
+    ASSERT_EQ(runs.size(), 9u);
+    EXPECT_FALSE(runs[0]->GetGlyphs()[0]->GetSprite()->shown);
+    const auto& second = *runs[2]->GetGlyphs()[0];
+    EXPECT_TRUE(second.GetSprite()->shown);
+    EXPECT_EQ(ScreenTop(second), 1.0f);
+    EXPECT_EQ(ScreenLeft(second), 0.0f);
+    // The thirteenth character ends past the window's right edge (104).
+    const auto& crossing = *runs[2]->GetGlyphs()[12];
+    EXPECT_EQ(crossing.GetSprite()->projected[1].x, 100.0f);
+    EXPECT_FALSE(runs[2]->GetGlyphs()[13]->GetSprite()->shown);
+    // The third line (42 to 58) is cut at the window's bottom (50).
+    EXPECT_EQ(runs[4]->GetGlyphs()[0]->GetSprite()->projected[2].y, 30.0f);
+
+    // Only a window with a height narrows the width.
+    auto* wide = new CTextSprite;
+    wide->SetFontSize(20);
+    wide->SetText(std::string(30, 'W'));
+    EXPECT_EQ(wide->GetWidth(), 300);
+    ASSERT_TRUE(wide->SetSurfaceArea(0, 0, 100, 0));
+    EXPECT_EQ(wide->GetWidth(), 300);
+    ASSERT_TRUE(wide->SetSurfaceArea(0, 0, 100, 10));
+    EXPECT_EQ(wide->GetWidth(), 100);
+    wide->Release();
+    sprite->Release();
+}
+
+TEST_F(TextSpriteLayout, CellsAndOriginModesPlaceTheLines)
+{
+    // Centred and right-aligned lines under a wider first line; origin mode
+    // 5 puts the text's centre on the part's place.
+    auto* sprite = new CTextSprite;
+    sprite->SetTextPosition(8);
+    sprite->SetText("WWWW\nWW");
+    partsengine::SPartsModelValues values;
+    values.x = 100;
+    values.y = 100;
+    values.originMode = 5;
+    partsengine::CPartsModelBlender blender;
+    blender.ApplyModel(values);
+    sprite->ApplyBlender(blender);
+    const auto& runs = sprite->GetRuns();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(ScreenLeft(*runs[0]->GetGlyphs()[0]), 100.0f - 16.0f);
+    EXPECT_EQ(ScreenTop(*runs[0]->GetGlyphs()[0]), 100.0f - 16.0f);
+    EXPECT_EQ(ScreenLeft(*runs[2]->GetGlyphs()[0]), 100.0f - 16.0f + 8.0f);
+    EXPECT_EQ(ScreenTop(*runs[2]->GetGlyphs()[0]), 100.0f);
+    EXPECT_TRUE(sprite->HitTest(100.0f - 15.0f, 100.0f - 15.0f, blender, false));
+    EXPECT_FALSE(sprite->HitTest(100.0f + 17.0f, 100.0f, blender, false));
+    sprite->Release();
+}
+
+} // namespace
