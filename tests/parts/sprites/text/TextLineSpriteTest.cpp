@@ -1,0 +1,210 @@
+// Text runs: joined dashes, fading characters, glyphs cut to the window,
+// decorations, and hits on packed glyphs.
+
+#include "foundation/fileimage/FileImageAnalyser.h"
+#include "foundation/fileimage/FileImageMaker.h"
+#include "tests/parts/sprites/text/TextFixture.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+using partsengine::CTextDecoration;
+using partsengine::CTextLineSprite;
+using partsengine::SGlyphCut;
+
+constexpr const char* kDash = "\x81\x5c";
+
+class TextLineSprite : public texttest::CTextSpriteTest {
+protected:
+    static void Place(CTextLineSprite& run, int elapsed)
+    {
+        partsengine::CPartsModelBlender blender;
+        blender.ApplyModel(partsengine::SPartsModelValues());
+        run.ApplyText(run.GetHeight(), blender, 0, 0, 0, 0, common::CRect(), elapsed);
+    }
+};
+
+// Pixel (x, y) of the picture a sprite shows (its area of a shared
+// surface, or its own surface).
+const std::uint8_t* Shown(const partsengine::CSpriteSurface& sprite, int x, int y)
+{
+    const int left = sprite.areaSet ? sprite.area.pos.x : 0;
+    const int top = sprite.areaSet ? sprite.area.pos.y : 0;
+    return sprite.GetSurface()->GetPixelAddress(left + x, top + y);
+}
+
+TEST_F(TextLineSprite, DashesJoinIntoOneBarAndASingleOneIsAGlyph)
+{
+    CTextLineSprite run;
+    int cursor = 0;
+    run.SetText(std::string(kDash) + kDash + kDash + "a" + kDash, "", true, 0, cursor);
+    const auto& sprites = run.GetGlyphs();
+    ASSERT_EQ(sprites.size(), 5u);
+    const int g = sprites[0]->GetWidth();
+    const int d = sprites[0]->GetHeight();
+    ASSERT_GT(g, 0);
+    EXPECT_EQ(d, 16);
+    // The three pieces have pictures of their own; the single dash and the
+    // letter are glyphs of one shared pack.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(sprites[i]->areaSet) << i;
+        EXPECT_EQ(sprites[i]->GetWidth(), g) << i;
+    }
+    EXPECT_TRUE(sprites[3]->areaSet);
+    EXPECT_TRUE(sprites[4]->areaSet);
+    EXPECT_EQ(sprites[3]->GetSurface(), sprites[4]->GetSurface());
+
+    // Side by side the pieces make one bar: every column from the end of
+    // the first piece's inset to the start of the last one's is the same.
+    int inked = -1;
+    for (int x = 0; x < g && inked < 0; ++x)
+        for (int y = 0; y < d; ++y)
+            if (Shown(*sprites[0], x, y)[3])
+                inked = x;
+    ASSERT_GE(inked, 0);
+    const auto column = [&](int x, int y) { return Shown(*sprites[std::size_t(x / g)], x % g, y); };
+    int seams = 0;
+    for (int x = inked; x < 3 * g - inked; ++x)
+        for (int y = 0; y < d; ++y)
+            if (std::memcmp(column(x, y), column(inked, y), 4) != 0)
+                ++seams;
+    EXPECT_EQ(seams, 0);
+
+    // With joining off every dash is a glyph.
+    CTextLineSprite plain;
+    cursor = 0;
+    plain.SetText(std::string(kDash) + kDash, "", false, 0, cursor);
+    ASSERT_EQ(plain.GetGlyphs().size(), 2u);
+    EXPECT_TRUE(plain.GetGlyphs()[0]->areaSet);
+}
+
+TEST_F(TextLineSprite, CharactersFadeInOneAfterAnother)
+{
+    CTextLineSprite run;
+    int cursor = 300;
+    run.SetText("abcd", "", true, 100, cursor);
+    EXPECT_EQ(run.GetStartTime(), 300);
+    EXPECT_EQ(cursor, 700);
+    Place(run, 600);
+    const auto alpha = [&](int i) { return run.GetGlyphs()[std::size_t(i)]->GetSprite()->alpha; };
+    EXPECT_EQ(alpha(0), 255);
+    EXPECT_EQ(alpha(1), 255);
+    EXPECT_EQ(alpha(2), 127); // (600 - 500) x 0.005 = 0.5
+    EXPECT_EQ(alpha(3), 0);
+    EXPECT_FALSE(run.IsDisplayFinished(600));
+    EXPECT_TRUE(run.IsDisplayFinished(800));
+    // Once all were shown the run stays shown, whatever the time.
+    Place(run, 1000);
+    EXPECT_EQ(run.GetCharacterTime(), 0);
+    Place(run, 0);
+    EXPECT_EQ(alpha(3), 255);
+
+    // Times beyond the int range stop at its end.
+    CTextLineSprite late;
+    cursor = INT_MAX - 10;
+    late.SetText("ab", "", true, INT_MAX, cursor);
+    EXPECT_EQ(cursor, INT_MAX);
+    Place(late, INT_MAX);
+    EXPECT_EQ(late.GetGlyphs()[0]->GetSprite()->alpha, 12); // 10 ms of 200
+    EXPECT_EQ(late.GetGlyphs()[1]->GetSprite()->alpha, 0);
+}
+
+TEST_F(TextLineSprite, GlyphsAreCutToTheWindow)
+{
+    // A 10 x 20 glyph against the window (100, 50, 200, 100) with the
+    // anchor (0, 0).
+    struct SCase {
+        const char* name;
+        std::int64_t x, y;
+        SGlyphCut cut;
+    };
+    const SCase cases[] = {
+        {"inside", 150, 80, {true, 150, 80, common::CRect()}},
+        {"on the left edge", 100, 80, {true, 0, 30, common::CRect(0, 0, 10, 20)}},
+        {"across the left edge", 96, 80, {true, 0, 30, common::CRect(4, 0, 6, 20)}},
+        {"left of the window", 80, 80, {false, 80, 80, common::CRect()}},
+        {"across the bottom", 150, 140, {true, 50, 90, common::CRect(0, 0, 10, 10)}},
+        {"below the window", 150, 150, {false, 150, 150, common::CRect()}},
+    };
+    for (const SCase& c : cases) {
+        const SGlyphCut cut = partsengine::ClipGlyphToWindow(c.x, c.y, 10, 20, 0, 0, common::CRect(100, 50, 200, 100));
+        EXPECT_EQ(cut.shown, c.cut.shown) << c.name;
+        if (!cut.shown)
+            continue;
+        EXPECT_EQ(cut.x, c.cut.x) << c.name;
+        EXPECT_EQ(cut.y, c.cut.y) << c.name;
+        EXPECT_EQ(cut.area, c.cut.area) << c.name;
+    }
+    // Without a window nothing is cut.
+    const SGlyphCut whole = partsengine::ClipGlyphToWindow(5, 6, 10, 20, 0, 0, common::CRect(0, 0, 0, 10));
+    EXPECT_TRUE(whole.shown);
+    EXPECT_EQ(whole.x, 5);
+    EXPECT_EQ(whole.area, common::CRect());
+}
+
+TEST_F(TextLineSprite, DecorationsSaveTheirValuesAndLoadOpaque)
+{
+    CTextDecoration decoration;
+    decoration.property = textsurface::CTextSurfaceProperty(3, 24, 10, 20, 30, 1.5f, 2.25f, 40, 50, 60);
+    decoration.property.color.a = 7;
+    decoration.property.edgeColor.a = 9;
+    decoration.tracking = -2;
+    decoration.leading = 6;
+    fileimage::CFileImageMaker maker;
+    decoration.Save(maker);
+    const auto& bytes = maker.GetImage();
+    ASSERT_EQ(bytes.size(), 48u);
+    // Blue, green, red in that order.
+    EXPECT_EQ(bytes[8], 30);
+    EXPECT_EQ(bytes[16], 10);
+
+    CTextDecoration back;
+    fileimage::CFileImageAnalyser reader(bytes.data(), bytes.data() + bytes.size());
+    ASSERT_TRUE(back.Load(reader));
+    CTextDecoration expected = decoration;
+    expected.property.color.a = 255;
+    expected.property.edgeColor.a = 255;
+    EXPECT_TRUE(back == expected);
+    EXPECT_FALSE(back == decoration);
+
+    CTextDecoration unchanged;
+    fileimage::CFileImageAnalyser shortReader(bytes.data(), bytes.data() + bytes.size() - 1);
+    EXPECT_FALSE(unchanged.Load(shortReader));
+    EXPECT_TRUE(unchanged == CTextDecoration());
+}
+
+TEST_F(TextLineSprite, TheAlphaTestOfAPackedGlyphReadsThatGlyph)
+{
+    // "i" and "W" share a pack; every pixel of the "W" as drawn is hit
+    // exactly where the "W" itself has ink.
+    auto* sprite = new partsengine::CTextSprite;
+    sprite->SetFontSize(32);
+    sprite->SetText("iW");
+    partsengine::CPartsModelBlender blender;
+    partsengine::SPartsModelValues values;
+    values.x = 40;
+    values.y = 30;
+    blender.ApplyModel(values);
+    sprite->ApplyBlender(blender);
+    const auto& glyphs = sprite->GetRuns()[0]->GetGlyphs();
+    ASSERT_EQ(glyphs[0]->GetSurface(), glyphs[1]->GetSurface());
+    ISurface* w = textsurface::GetTextSurfaceManager()->GetTextSurface(sprite->GetDecoration().property, "W");
+    ASSERT_NE(w, nullptr);
+    const int left = 40 + glyphs[0]->GetWidth();
+    int inked = 0, wrong = 0;
+    for (int y = 0; y < w->GetHeight(); ++y)
+        for (int x = 0; x < w->GetWidth(); ++x) {
+            const bool ink = w->GetPixelAddress(x, y)[3] != 0;
+            inked += ink;
+            if (sprite->HitTest(float(left + x) + 0.5f, float(30 + y) + 0.5f, blender, true) != ink)
+                ++wrong;
+        }
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(wrong, 0);
+    w->Release();
+    sprite->Release();
+}
+
+} // namespace
