@@ -1,0 +1,224 @@
+#pragma once
+
+#include "foundation/common/RefCounter.h"
+#include "parts/core/AlphaClipperPart.h"
+#include "parts/core/EventSubject.h"
+#include "parts/core/GUIComponentTreeUnit.h"
+#include "parts/core/GUIModel.h"
+#include "parts/core/PartsModelBlender.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class IEXTreeReader;
+class ISurface;
+
+namespace fileimage {
+class CFileImageAnalyser;
+} // namespace fileimage
+
+namespace partsengine {
+
+class CGUIComponentList;
+class CGUIController;
+class CGUIPartsView;
+class CGUIView;
+class CLLPartsFactory;
+class CSpriteSurface;
+class CZSortData;
+
+// One step of a part's transform chain, from the part up its owners.
+struct SPartsTransformStep {
+    bool verticalFlip = false;
+    bool horizontalFlip = false;
+    int originX = 0;
+    int originY = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float rotationX = 0.0f;
+    float rotationY = 0.0f;
+    float rotationZ = 0.0f;
+};
+
+// A part: a number, a model of the properties every part shares, a view
+// that gives it its kind (a widget, or a plain part showing sprites), a
+// place in its layer's tree, the events it sends and the blended state of
+// its last update. Counted; its component list holds the reference that
+// keeps it, controllers hold one on their layer parts.
+class CGUIComponent final : public common::SuicideRefCounter<IAlphaClipperPart>,
+                            public IEventObserver,
+                            public IEventSender {
+public:
+    // Starts as a plain part (kind 16) with four empty CG sprites. The owner
+    // is the widget part that made this one for itself, or null.
+    CGUIComponent(int number, CGUIComponentList* list, const CLLPartsFactory* factory, CGUIComponent* owner);
+
+    // --- Kind ---
+    // Makes the part the kind; for kinds above 16 the state's sprite type.
+    // A negative kind leaves a plain part. A state outside 0 to 3 changes
+    // nothing for sprite kinds.
+    void SetType(int kind, int state);
+    CGUIView* EnsureVerticalScrollbarView() { return EnsureView(2); }
+    CGUIView* EnsureHorizontalScrollbarView() { return EnsureView(3); }
+    CGUIView* EnsureListBoxView() { return EnsureView(5); }
+    CGUIView* EnsureComboBoxView() { return EnsureView(6); }
+    CGUIView* EnsureMultiTextBoxView() { return EnsureView(7); }
+    CGUIView* EnsureLayoutBoxView() { return EnsureView(8); }
+    CGUIView* EnsureRadioButtonBoxView() { return EnsureView(9); }
+    CGUIView* EnsureMessageWindowView() { return EnsureView(10); }
+    CGUIView* EnsureSpinBoxView() { return EnsureView(11); }
+    CGUIView* EnsurePanelView() { return EnsureView(12); }
+    CGUIView* EnsureFormView() { return EnsureView(13); }
+    CGUIView* EnsureFormGroupView() { return EnsureView(14); }
+    CGUIView* EnsureUserComponentView() { return EnsureView(15); }
+    CGUIPartsView* EnsurePartsView();
+    // The view when it is of the kind (a widget kind whose view is not
+    // built yet never is); null otherwise.
+    CGUIView* GetViewOfKind(int kind) const;
+    // Borrowed; never null.
+    CGUIView* GetView() const { return m_view; }
+    // Null when the part is a widget.
+    CGUIPartsView* GetPartsView() const;
+    int GetKind(int state) const;
+    int GetViewKind() const;
+    void RememberViewSize();
+    bool IsInputKind() const;
+
+    // --- Per frame, save and EX ---
+    void Update(int t0, int t1, const CPartsModelBlender& parent, int dx, int dy);
+    // The model record, then the view kind and the view's record.
+    bool Load(int version, fileimage::CFileImageAnalyser& reader);
+    bool WriteEXText(const std::string& prefix, std::string& out, int indent) const;
+    // False, leaving a plain part, on a bad kind or a failed read.
+    bool ReadEX(int context, int version, IEXTreeReader* node);
+
+    // --- Geometry ---
+    void SetPos(float x, float y);
+    float GetPosX() const;
+    float GetPosY() const;
+    float GetDrawPosX() const;
+    float GetDrawPosY() const;
+    void GetOriginOffset(float& x, float& y, int state) const;
+    void GetScreenPos(float& x, float& y) const;
+    float GetScreenX() const;
+    float GetScreenY() const;
+    // Top-left, top-right, bottom-left, bottom-right, x then y.
+    void GetScreenCorners(float (&corners)[8], int state) const;
+    void SetClipArea(int x, int y, int width, int height);
+    int GetAbsoluteZ() const;
+    int GetMaxAbsoluteZ() const;
+    void CollectTransformChain(std::vector<SPartsTransformStep>& steps) const;
+
+    // --- Tree and lookup ---
+    CGUIComponent* GetParent() const { return m_tree.GetParent(); }
+    bool HasParent() const { return GetParent() != nullptr; }
+    CGUIComponent* FindLayerRoot();
+    int IndexOfChild(int number) const;
+    int GetTopOwnerNumber() const;
+    CGUIComponent* GetAlphaClipperPart() const;
+    bool IsAlphaClipperInTree() const;
+    int GetScrollLinkOffset(int number) const;
+    float GetScrollAlphaLinkRate(int number) const;
+    bool GetCheckBoxLinkVisible() const;
+    bool IsWheelEnabled() const;
+    bool IsTextureSuspended() const;
+    std::string GetEffectSoundName(int slot) const;
+    void SetComment(const std::string& text);
+
+    // --- Focus, visual state and events ---
+    int GetVisualState() const;
+    int GetParentVisualState() const;
+    void UnfocusTree();
+    CGUIComponent* FindFocusedPart();
+    void RaiseFocus();
+    void RaiseLostFocus();
+    void OnEvent(IEventSender* sender, const IEventArgs& args) override;
+    static void BubbleEvent(CGUIComponent* part, CGUIComponent* from, IEventSender* sender, const IEventArgs& args);
+    void AddObserver(IEventObserver* observer) { m_subject.AddObserver(observer); }
+    void RemoveObserver(IEventObserver* observer);
+    void DropFocusBeforeMove();
+
+    // --- Collections (depth first, children in child order) ---
+    void CollectZSortData(std::vector<CZSortData*>& records);
+    void CollectUserValues(std::vector<int>& values) const;
+    void CollectPartNumbers(std::vector<int>& numbers) const;
+    void CollectSprites(std::vector<CSpriteSurface*>& sprites, int state);
+    void RelinkChildren() { m_tree.RelinkTree(); }
+
+    // --- Plain members ---
+    int GetNumber() const { return m_number; }
+    CGUIModel& GetModel() { return m_model; }
+    const CGUIModel& GetModel() const { return m_model; }
+    CGUIComponentTreeUnit& GetTreeUnit() { return m_tree; }
+    CGUIComponentList* GetList() const { return m_list; }
+    CGUIComponent* GetOwner() const { return m_owner; }
+    const CLLPartsFactory* GetFactory() const { return m_factory; }
+    const CPartsModelBlender& GetBlender() const { return m_blender; }
+    CZSortData& GetZSortData() { return *m_zsort; }
+    CEventSubject& GetSubject() { return m_subject; }
+    bool IsSystemPart() const { return m_systemPart; }
+    void SetSystemPart(bool on) { m_systemPart = on; }
+    CGUIController* GetController() const { return m_controller; }
+    // A part with a controller is the root of its layer.
+    void SetController(CGUIController* controller) { m_controller = controller; }
+    bool IsLayerRoot() const { return m_controller != nullptr; }
+    void SetExtraOffset(int pair, float x, float y);
+    bool GetClipInheritance() const { return m_clipInheritance; }
+    void SetClipInheritance(bool on) { m_clipInheritance = on; }
+    int GetOnCursorFadeTime() const { return m_onCursorFadeTime; }
+    void SetOnCursorFadeTime(int ms) { m_onCursorFadeTime = ms; }
+    // Looks that input must not change (the visual-state lock).
+    bool GetVisualStateLock() const { return m_model.lookHeld; }
+
+    // IEventSender: the messages of this part's events carry its number and
+    // user value.
+    std::int32_t GetEventPartNumber() const override { return m_number; }
+    std::int32_t GetEventUserValue() const override { return m_model.userValue; }
+    // IAlphaClipperPart.
+    ISurface* GetAlphaClipperSurface() override;
+
+private:
+    ~CGUIComponent() override;
+
+    CGUIView* EnsureView(int kind);
+    // The old view released and a new one of the kind made; a plain part for
+    // kinds from 16 up and for kinds without a creator.
+    void ReplaceView(int kind);
+    void ReleaseView();
+    void UpdateOnCursorShowRate(int elapsed);
+    void UpdateLinks();
+    // The model values folded into the blender this frame.
+    SPartsModelValues BlendValues() const;
+    // Point (0, 0) of the part through its blender, in view pixels.
+    void ScreenPoint(float localX, float localY, float& x, float& y) const;
+
+    CEventSubject m_subject;
+    int m_number;
+    int m_onCursorFadeTime = 100;
+    bool m_messageWindowShown = false;
+    float m_messageWindowEffect1 = 1.0f;
+    float m_messageWindowEffect2 = 1.0f;
+    int m_scrollXLinkOffset = 0;
+    int m_scrollYLinkOffset = 0;
+    float m_scrollAlphaLinkRate = 1.0f;
+    bool m_checkBoxLinkVisible = true;
+    CGUIComponentTreeUnit m_tree;
+    CGUIView* m_view = nullptr;
+    CGUIComponentList* m_list;
+    CGUIComponent* m_owner;
+    const CLLPartsFactory* m_factory;
+    CGUIModel m_model;
+    bool m_systemPart = false;
+    CGUIController* m_controller = nullptr;
+    float m_extraOffsets[2][2] = {};
+    std::unique_ptr<CZSortData> m_zsort;
+    bool m_clipInheritance = true;
+    CPartsModelBlender m_blender;
+    int m_viewWidth = 0;
+    int m_viewHeight = 0;
+};
+
+} // namespace partsengine

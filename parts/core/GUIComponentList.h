@@ -1,0 +1,82 @@
+#pragma once
+
+#include "foundation/common/IDManager.h"
+#include "parts/sprites/AlphaClipperManager.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace fileimage {
+class CFileImageAnalyser;
+class CFileImageMaker;
+} // namespace fileimage
+
+namespace partsengine {
+
+class CGUIComponent;
+class CLLPartsFactory;
+class CPartsList;
+class IEventObserver;
+class IMakeGUIComponent;
+
+// The parts of one scene by number, in pages of 10000 numbers. A part is
+// created the first time its number is asked for. Numbers from
+// kFirstOwnNumber on are the list's own, handed out for the engine's
+// internal parts (the layer parts of controllers).
+class CGUIComponentList {
+public:
+    static constexpr int kFirstOwnNumber = 1000010000;
+    static constexpr int kOwnNumberBound = 1001010000;
+    static constexpr int kMaxOwnNumbers = 1000000;
+
+    CGUIComponentList(IEventObserver* observer, const CLLPartsFactory* factory);
+    virtual ~CGUIComponentList();
+    CGUIComponentList(const CGUIComponentList&) = delete;
+    CGUIComponentList& operator=(const CGUIComponentList&) = delete;
+
+    void SetControllerStack(IMakeGUIComponent* stack) { m_stack = stack; }
+    IMakeGUIComponent* GetControllerStack() const { return m_stack; }
+    IEventObserver* GetObserver() const { return m_observer; }
+    const CLLPartsFactory* GetFactory() const { return m_factory; }
+    common::CIDManager& GetNumberAllocator() { return m_numbers; }
+    CAlphaClipperManager& GetAlphaClippers() { return m_alphaClippers; }
+    const CAlphaClipperManager& GetAlphaClippers() const { return m_alphaClippers; }
+
+    // Null below 1; made when missing.
+    CPartsList* GetPage(int number);
+    // Null below 1 or when missing; never creates.
+    CPartsList* FindPage(int number) const;
+    // Get or create; null below 1.
+    CGUIComponent* GetComponent(int number);
+    // The part when it exists; never creates.
+    CGUIComponent* FindComponent(int number) const;
+    // True above 0; otherwise tells the script and answers false.
+    static bool ValidatePartNumber(int number);
+    void ForEachComponent(const std::function<void(CGUIComponent*)>& function) const;
+    void ReleaseAlphaClipper(int number);
+    bool DeleteComponent(int number);
+    void DeleteNumbers(const std::vector<int>& numbers);
+    // Ordinary parts go first, layer parts after them.
+    void Clear();
+    void DetachAndClear();
+    // Every existing number, ascending.
+    void CollectNumbers(std::vector<int>& numbers) const;
+    std::size_t GetPageCount() const { return m_pages.size(); }
+
+    // Called by a page for every number whose part it deletes.
+    void ReleaseNumber(int number);
+
+private:
+    IEventObserver* m_observer;
+    IMakeGUIComponent* m_stack = nullptr;
+    const CLLPartsFactory* m_factory;
+    CAlphaClipperManager m_alphaClippers;
+    std::map<int, std::unique_ptr<CPartsList>> m_pages;
+    int m_cachedIndex = 0;
+    CPartsList* m_cachedPage = nullptr;
+    common::CIDManager m_numbers;
+};
+
+} // namespace partsengine

@@ -1,0 +1,50 @@
+#pragma once
+
+namespace partsengine {
+
+class CGUIComponent;
+class CGUIComponentList;
+class CGUIModel;
+
+// A part's place in its tree. The links are numbers in the models (the
+// parent's number, the ordered child numbers), resolved in the part's list;
+// a part taken from its parent goes to its layer's root, never loose, and
+// no part becomes its own ancestor.
+class CGUIComponentTreeUnit {
+public:
+    CGUIComponentTreeUnit(CGUIComponent* part, CGUIComponentList* list, CGUIModel* model)
+        : m_part(part), m_list(list), m_model(model)
+    {
+    }
+    virtual ~CGUIComponentTreeUnit() = default;
+    CGUIComponentTreeUnit(const CGUIComponentTreeUnit&) = delete;
+    CGUIComponentTreeUnit& operator=(const CGUIComponentTreeUnit&) = delete;
+
+    // Null for number 0 or a missing part.
+    CGUIComponent* GetParent() const;
+    // Makes the numbered part (created when missing) a child of this one:
+    // its parent number changes, but its number is not yet put in this
+    // part's child list. False for a bad number, a layer root or a cycle.
+    bool AddChild(int number);
+    // AddChild, then the number goes in at the position (below 1: first; at
+    // or past the count: last).
+    bool InsertChild(int position, int number);
+    // The child goes to the end of the layer root's children.
+    void RemoveChild(int number);
+    void RemoveAllChildren();
+    void DetachFromParent();
+    // When the part is deleted: its children go to the layer root, and its
+    // number leaves its parent's child list.
+    void DetachAll();
+    // Whether making child a child of this part closes a loop; reports it.
+    bool HasCycle(CGUIComponent* child) const;
+    // Rebuilds the links of the subtree from the stored child lists.
+    void RelinkTree();
+
+private:
+    CGUIComponent* m_part;
+    CGUIComponentList* m_list;
+    CGUIModel* m_model;
+};
+
+} // namespace partsengine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "parts/core/GUIInputController.h"
+
+#include <string>
+#include <vector>
+
+namespace partsengine {
+
+class CGUIComponent;
+class CGUIComponentList;
+class CZSortData;
+class IEventObserver;
+
+// One layer: a root part under which the layer's parts hang, an auxiliary
+// part that is its default input target, its input, and the part that had
+// the focus at the last update. Both layer parts are system parts.
+class CGUIController {
+public:
+    CGUIController(CGUIComponent* auxiliary, CGUIComponent* root, CGUIComponentList* list,
+                   IEventObserver* observer);
+    virtual ~CGUIController();
+    CGUIController(const CGUIController&) = delete;
+    CGUIController& operator=(const CGUIController&) = delete;
+
+    // The two layer parts' comments (debug mode only).
+    void NameLayerParts();
+    void Update(int t0, int t1, bool messageWindowShown, float effect1, float effect2, bool isCurrent,
+                const std::string& stackText);
+    // The tree's update without input, sorting or drawing.
+    void UpdateParts(int t0, int t1, bool messageWindowShown, float effect1, float effect2);
+    void EnqueueSprites(const std::vector<CZSortData*>& sorted);
+
+    CGUIComponent* GetRoot() const { return m_root; }
+    int GetRootNumber() const;
+    CGUIComponent* GetAuxiliaryPart() const { return m_auxiliary; }
+    CGUIInputController& GetInputController() { return m_input; }
+    CGUIComponent* GetFocusedPart() const { return m_focused; }
+    // Forgets the part when it is the remembered focused one.
+    void ForgetFocusedPart(const CGUIComponent* part);
+    // The layer's parts in input order, as sorted by the last update.
+    const std::vector<CZSortData*>& GetSortedParts() const { return m_sorted; }
+
+private:
+    // Every part under the root, ascending by (Z, screen y, screen x).
+    void SortParts();
+
+    CGUIComponent* m_root;
+    CGUIComponentList* m_list;
+    CGUIComponent* m_auxiliary;
+    CGUIInputController m_input;
+    CGUIComponent* m_focused = nullptr;
+    std::vector<CZSortData*> m_sorted;
+};
+
+} // namespace partsengine

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "foundation/common/IDManager.h"
+#include "foundation/common/Interface.h"
+#include "parts/core/GUIScene.h"
+#include "parts/core/LLPartsFactory.h"
+#include "parts/core/PartsMotion.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace partsengine {
+
+// The root of the parts engine, one per run: the main scene with the game's
+// parts, the system scene updated before it, the engine-wide services of
+// the parts and the frame update that fills the sprite engine's list.
+class CGUIEngine {
+public:
+    CGUIEngine();
+    virtual ~CGUIEngine();
+    CGUIEngine(const CGUIEngine&) = delete;
+    CGUIEngine& operator=(const CGUIEngine&) = delete;
+
+    // Second set-up phase; reports a failing step and answers false.
+    bool Init();
+    // The end of a run, once, through the finaliser.
+    void Reset();
+
+    // The frame: the building list cleared, the system scene, then the main
+    // scene updated.
+    void UpdateParts(int t0, int t1, bool messageWindowShown, float effect1, float effect2);
+    int IndexOfController(int rootNumber) const;
+    // -1 without a stacked controller; negative: the current one; past the
+    // end: the last.
+    int GetControllerNumber(int index) const;
+    int GetCurrentControllerState();
+    bool RemoveController(int rootNumber, std::vector<int>& userValues);
+    void ApplyPartsMotion(int number, const std::string& name, int time, float fps);
+    int GetPartsMotionEndFrame(const std::string& name) const;
+    CGUIComponent* GetMainScenePart(int number);
+    void SetPartUserValue(int number, int value);
+    CGUIComponent* FindSystemScenePart(int number) const;
+    void ReleasePartsId(int id);
+    // Outputs start at 0; the extent of the drawn corners of the state's
+    // sprites when the part exists.
+    void GetPartBoundingRect(int number, int& minY, int& maxY, int& minX, int& maxX, int state) const;
+    // The first queued message's value; 0, 0.0 or false without one.
+    int GetMessageVariableType(int index) const;
+    int GetMessageVariableInt(int index) const;
+    float GetMessageVariableFloat(int index) const;
+    bool GetMessageVariableBool(int index) const;
+
+    CGUIScene& GetMainScene() { return m_mainScene; }
+    CGUIScene& GetSystemScene() { return *m_systemScene; }
+    const CLLPartsFactory& GetFactory() const { return m_factory; }
+    CPartsMotionMap& GetMotions() { return m_motions; }
+    common::CIDManager& GetScriptNumbers() { return m_scriptNumbers; }
+    bool IsDebugMode() const { return m_debugMode; }
+    bool IsInitialised() const { return m_initialised; }
+
+private:
+    // The run object of the main system: its one release resets the engine.
+    class CFinalizer : public IInterface {
+    public:
+        explicit CFinalizer(CGUIEngine* engine) : m_engine(engine) {}
+        int AddRef() override { return 1; }
+        int Release() override;
+        void Forget() { m_engine = nullptr; }
+
+    private:
+        CGUIEngine* m_engine;
+    };
+
+    const CGUIMessage* FrontMessageValue(int index, const CGUIMessageVariable** value) const;
+
+    CFinalizer m_finalizer{this};
+    CLLPartsFactory m_factory;
+    CGUIScene m_mainScene;
+    std::unique_ptr<CGUIScene> m_systemScene;
+    CPartsMotionMap m_motions;
+    common::CIDManager m_scriptNumbers;
+    bool m_debugMode = false;
+    bool m_initialised = false;
+};
+
+// The program-wide engine; null outside the components' life.
+CGUIEngine* GetGUIEngine();
+
+} // namespace partsengine
+
+// Component creation: a new engine and default camera for the main
+// window's view, in place of earlier ones; always true.
+bool CreatePartsEngine();
+// Component destruction: the engine, then the default camera.
+void DestroyPartsEngine();
+// Second set-up phase: CGUIEngine::Init, reported with the start-up
+// message when it fails.
+bool InitPartsEngine();

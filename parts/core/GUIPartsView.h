@@ -1,0 +1,91 @@
+#pragma once
+
+#include "foundation/common/RefCounter.h"
+#include "parts/core/EventSubject.h"
+#include "parts/core/GUIView.h"
+
+#include <string>
+
+class ISurface;
+
+namespace partsengine {
+
+class CGUIComponentList;
+class CLLPartsFactory;
+class CSprite;
+
+// The view of a plain part (kind 16): it holds the part's CLLParts and its
+// input state, draws the state sprites and answers hit tests. The per-state
+// operations first make the state's sprite the kind they serve.
+class CGUIPartsView final : public common::SuicideRefCounter<CGUIView>,
+                            public IEventObserver,
+                            public IEventSender {
+public:
+    CGUIPartsView(const CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* part);
+
+    int GetKind(int state) override;
+    int GetViewKind() override { return 16; }
+    void Update(int elapsed, const CPartsModelBlender& blender, int dx, int dy) override;
+    bool IsFocused() override { return m_focused; }
+    void SetFocused(bool focused) override;
+    void GetSize(int& width, int& height, int state) override;
+    int GetWidth(int state) override;
+    int GetHeight(int state) override;
+    void SetVisualState(int state) override;
+    int GetVisualState() override;
+    void CollectInputTargets(std::vector<CPartsInputWorker*>& targets,
+                             std::vector<CPartsInputWorker*>& deferredTargets, bool deferred) override;
+    void PutIntoDrawList(std::vector<CLLParts*>& deferredParts, bool deferred) override;
+    bool HitTest(int x, int y, int state) override;
+    bool IsOnCursor() override { return m_onCursor; }
+    void SuspendTextures() override;
+    void ResumeTextures() override;
+    bool Save(fileimage::CFileImageMaker& maker) override;
+    bool WriteEX(const std::string& indent, std::string& out, const CGUIModel::NumberToName& nameOf) override;
+    bool Load(int version, fileimage::CFileImageAnalyser& reader) override;
+    bool ReadEX(int context, int version, IEXTreeReader* node) override;
+
+    // The events of the input state, sent on with the view as sender.
+    void OnEvent(IEventSender* sender, const IEventArgs& args) override;
+
+    CLLParts& GetLLParts() const { return *m_parts; }
+    CEventSubject& GetSubject() { return m_subject; }
+    // The subject the input state raises the part's events through.
+    CEventSubject& GetInputSubject() { return m_inputSubject; }
+    // The part's input state; null until the input system gives parts one.
+    CPartsInputWorker* GetInputWorker() const { return m_inputWorker; }
+    void SetOnCursor(bool on) { m_onCursor = on; }
+    bool GetClickRecord() const { return m_clickRecord; }
+    void SetClickRecord(bool on) { m_clickRecord = on; }
+    CGUIComponent* GetPart() const { return m_part; }
+
+    // The state's sprite made the type; null for a state outside 0 to 3.
+    CSprite* EnsureSprite(int type, int state);
+    // CG sprite operations (type 17); false or "" for a bad state.
+    bool SetCG(const std::string& name, int deformation, int state);
+    std::string GetCGName(int state);
+    bool SetCGSurfaceArea(int x, int y, int width, int height, int state);
+    // The picture of state 1 when it is a CG or construction sprite: what
+    // an alpha clipper clips with. Borrowed; null otherwise.
+    ISurface* GetPictureSurface();
+    // A CG or construction picture whose surface has no size yet.
+    bool IsPictureLoading(int state);
+
+private:
+    ~CGUIPartsView() override;
+
+    // The state's sprite after the fallback, for the hit test.
+    int HitTestState(int state) const;
+
+    CEventSubject m_subject;
+    bool m_clickRecord = true;
+    CLLParts* m_parts;
+    CEventSubject m_inputSubject;
+    CPartsInputWorker* m_inputWorker = nullptr;
+    bool m_focused = false;
+    bool m_onCursor = false;
+    CGUIComponentList* m_list;
+    CGUIComponent* m_part;
+};
+
+} // namespace partsengine

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "foundation/common/Interface.h"
+#include "foundation/common/RefCounter.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class IEXTreeReader;
+
+namespace fileimage {
+class CFileImageAnalyser;
+class CFileImageMaker;
+} // namespace fileimage
+
+namespace partsengine {
+
+class CGUIComponent;
+class CLLPartsFactory;
+class CPartsModelBlender;
+class CSprite;
+
+// A plain part: four state sprites (0 to 3; 1 normal, 2 cursor on it, 3
+// pressed, 0 kept and saved but never shown), the sound names of the
+// states, the current state and the fallback that shows a simpler state
+// when the wanted one has nothing to show. Counted; made with one
+// reference by the parts view.
+class CLLParts final : public common::SuicideRefCounter<IInterface> {
+public:
+    static constexpr int kStateCount = 4;
+
+    // Every state starts as an empty CG sprite.
+    CLLParts(int partNumber, CGUIComponent* owner, const CLLPartsFactory* factory);
+
+    static bool IsValidState(int state) { return state >= 0 && state < kStateCount; }
+
+    // The state's sprite made of the type (kept when it already is); null
+    // for a state outside 0 to 3. The sprite is borrowed.
+    CSprite* SetSpriteType(int type, int state);
+    // Borrowed; null for a state outside 0 to 3.
+    CSprite* GetSprite(int state) const;
+    // The type of the state's sprite; 0 for a state outside 0 to 3.
+    int GetSpriteType(int state) const;
+
+    // Applies the fallback, restarts the new state's sprite when the state
+    // changes. States outside 0 to 3 are ignored.
+    void SetVisualState(int state);
+    int GetCurrentState() const { return m_currentState; }
+    // The current state after the fallback, changing nothing.
+    int GetShownState() const;
+    bool GetFallback() const { return m_fallback; }
+    void SetFallback(bool on) { m_fallback = on; }
+
+    void SetStateSoundName(const std::string& name, int state);
+    // "" for a state outside 0 to 3.
+    std::string GetStateSoundName(int state) const;
+
+    // Per frame: each shown-state sprite gets the blender with only the
+    // shown state visible.
+    void Update(CGUIComponent& owner, const CPartsModelBlender& blender, int dx, int dy);
+    // Advances the time of the four sprites.
+    void AdvanceTime(int elapsed);
+    // The sprites of states 1 to 3, in order, into the sprite engine's list.
+    void AddToDrawList();
+
+    // The fallback byte, the count 4, then each state's type and record.
+    bool Save(fileimage::CFileImageMaker& maker) const;
+    bool Load(int version, fileimage::CFileImageAnalyser& reader, bool textureSuspended);
+    bool WriteEXText(const std::string& prefix, std::string& out) const;
+    bool ReadEX(int version, IEXTreeReader* node, bool textureSuspended);
+
+    int GetPartNumber() const { return m_partNumber; }
+    CGUIComponent* GetOwner() const { return m_owner; }
+    const CLLPartsFactory* GetFactory() const { return m_factory; }
+
+private:
+    ~CLLParts() override;
+
+    // The state the fallback shows for the wanted one.
+    int FallbackState(int state) const;
+    bool HasContent(int state) const;
+
+    int m_partNumber;
+    std::array<std::string, kStateCount> m_soundNames;
+    int m_currentState = 1;
+    bool m_fallback = true;
+    std::array<CSprite*, kStateCount> m_sprites{};
+    CGUIComponent* m_owner;
+    const CLLPartsFactory* m_factory;
+};
+
+} // namespace partsengine
