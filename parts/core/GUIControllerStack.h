@@ -28,6 +28,7 @@ public:
     CGUIControllerStack& operator=(const CGUIControllerStack&) = delete;
 
     void OnComponentCreated(CGUIComponent* part) override;
+    void OnComponentDeleted(CGUIComponent* part) override;
 
     CGUIController* CreateController(int auxiliaryNumber, int rootNumber);
     void InsertController(int auxiliaryNumber, int rootNumber, int position);
@@ -79,6 +80,7 @@ public:
     void Clear();
 
     CGUIComponentList& GetList() { return m_list; }
+    const CGUIComponentList& GetListConst() const { return m_list; }
     CGUIController* GetBaseController() const { return m_base.get(); }
     int GetControllerCount() const { return int(m_stacked.size()); }
     CGUIController* GetController(int index) const;

@@ -72,7 +72,9 @@ private:
         CGUIEngine* m_engine;
     };
 
-    const CGUIMessage* FrontMessageValue(int index, const CGUIMessageVariable** value) const;
+    // The value of the first queued message of the main scene; null for
+    // none.
+    const CGUIMessageVariable* FrontValue(int index) const;
 
     CFinalizer m_finalizer{this};
     CLLPartsFactory m_factory;

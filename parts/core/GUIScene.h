@@ -20,6 +20,8 @@ public:
 
     CGUIMessageList& GetMessages() { return m_messages; }
     CGUIControllerStack& GetStack() { return m_stack; }
+    const CGUIControllerStack& GetStackConst() const { return m_stack; }
+    const CGUIMessageList& GetMessagesConst() const { return m_messages; }
 
     // The frame update of this scene, then its held-back messages join the
     // queue.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+class IEXTreeReader;
+
 namespace partsengine {
 
 // The kinds of part: 0 to 15 are widgets, 16 is a plain part, 17 to 28 the
@@ -41,7 +43,6 @@ int FindPartsTypeByName(const std::string& name);
 int MapOldPartsType(int oldKind);
 // The kind named in an EX node under the key: by name above version 3, by
 // old number otherwise; 0 without a node.
-class IEXTreeReader;
 int ReadPartsType(int version, IEXTreeReader* node, const char* key);
 
 } // namespace partsengine

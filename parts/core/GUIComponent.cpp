@@ -1,0 +1,316 @@
+// The part object: its life, its kind and its per-frame update.
+#include "parts/core/GUIComponent.h"
+
+#include "foundation/common/EXReader.h"
+#include "foundation/common/FloatToInt.h"
+#include "parts/core/GUIComponentList.h"
+#include "parts/core/GUIController.h"
+#include "parts/core/GUIPartsView.h"
+#include "parts/core/LLParts.h"
+#include "parts/core/PartsTypeId.h"
+#include "parts/core/ViewCreators.h"
+#include "parts/core/ViewMetrics.h"
+#include "parts/core/ZSortData.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace partsengine {
+
+CGUIComponent::CGUIComponent(int number, CGUIComponentList* list, const CLLPartsFactory* factory,
+                             CGUIComponent* owner)
+    : m_subject(this), m_number(number), m_tree(this, list, &m_model), m_list(list), m_owner(owner),
+      m_factory(factory), m_zsort(std::make_unique<CZSortData>(this))
+{
+    EnsurePartsView();
+}
+
+CGUIComponent::~CGUIComponent()
+{
+    m_zsort.reset();
+    if (CGUIComponent* root = FindLayerRoot()) {
+        if (CGUIController* controller = root->GetController()) {
+            if (m_view && m_view->IsFocused()) {
+                UnfocusTree();
+                RaiseLostFocus();
+            }
+            // Whatever the view says: no later frame may meet this part as
+            // the layer's focused one.
+            controller->ForgetFocusedPart(this);
+        }
+    }
+    if (m_list && m_model.alphaClipperPart > 0 && m_list->GetAlphaClippers().Contains(m_model.alphaClipperPart))
+        m_list->ReleaseAlphaClipper(m_model.alphaClipperPart);
+    m_tree.DetachAll();
+    ReleaseView();
+}
+
+// --- Kind ---
+
+void CGUIComponent::ReleaseView()
+{
+    if (CGUIView* view = m_view) {
+        m_view = nullptr;
+        view->Release();
+    }
+}
+
+void CGUIComponent::ReplaceView(int kind)
+{
+    ViewCreator creator = FindViewCreator(kind);
+    CGUIView* view = creator ? creator(m_factory, m_list, this) : nullptr;
+    if (!view)
+        view = new CGUIPartsView(m_factory, m_list, this);
+    ReleaseView();
+    m_view = view;
+}
+
+void CGUIComponent::SetType(int kind, int state)
+{
+    if (m_view) {
+        if (kind > kPartsLowLevel && m_view->GetKind(state) == kind)
+            return;
+        if (kind <= kPartsLowLevel && m_view->GetViewKind() == kind)
+            return;
+        if (kind > kPartsUserComponent && m_view->GetViewKind() > kPartsUserComponent) {
+            GetPartsView()->GetLLParts().SetSpriteType(kind, state);
+            return;
+        }
+    }
+    // A negative kind names no view: the part stays (or becomes) plain.
+    if (kind < 0) {
+        if (!GetPartsView())
+            ReplaceView(kPartsLowLevel);
+        return;
+    }
+    // A widget kind that is not built leaves the part as it is.
+    if (kind < kPartsLowLevel && !FindViewCreator(kind))
+        return;
+    ReplaceView(kind);
+    if (kind > kPartsLowLevel && kind <= kPartsMovie)
+        GetPartsView()->GetLLParts().SetSpriteType(kind, state);
+    RememberViewSize();
+}
+
+CGUIView* CGUIComponent::EnsureView(int kind)
+{
+    if (m_view && m_view->GetViewKind() == kind)
+        return m_view;
+    if (kind < kPartsLowLevel && !FindViewCreator(kind))
+        return nullptr;
+    ReplaceView(kind);
+    RememberViewSize();
+    return m_view;
+}
+
+CGUIPartsView* CGUIComponent::EnsurePartsView()
+{
+    SetType(kPartsLowLevel, 1);
+    return GetPartsView();
+}
+
+CGUIView* CGUIComponent::GetViewOfKind(int kind) const
+{
+    return m_view && m_view->GetViewKind() == kind ? m_view : nullptr;
+}
+
+CGUIPartsView* CGUIComponent::GetPartsView() const
+{
+    return m_view && m_view->GetViewKind() == kPartsLowLevel ? static_cast<CGUIPartsView*>(m_view) : nullptr;
+}
+
+int CGUIComponent::GetKind(int state) const
+{
+    return m_view ? m_view->GetKind(state) : -1;
+}
+
+int CGUIComponent::GetViewKind() const
+{
+    return m_view ? m_view->GetViewKind() : -1;
+}
+
+void CGUIComponent::RememberViewSize()
+{
+    const int kind = GetViewKind();
+    if (kind == kPartsPanel || kind == kPartsForm) {
+        m_viewWidth = m_view->GetWidth(1);
+        m_viewHeight = m_view->GetHeight(1);
+    }
+}
+
+bool CGUIComponent::IsInputKind() const
+{
+    if (!m_view)
+        return false;
+    const int kind = m_view->GetKind(1);
+    return (kind >= 0 && kind <= 7) || (kind >= 11 && kind <= 13) || kind == 23;
+}
+
+ISurface* CGUIComponent::GetAlphaClipperSurface()
+{
+    CGUIPartsView* view = GetPartsView();
+    return view ? view->GetPictureSurface() : nullptr;
+}
+
+// --- Per frame ---
+
+void CGUIComponent::UpdateOnCursorShowRate(int elapsed)
+{
+    const CGUIComponent* link =
+        m_model.onCursorShowLink > 0 && m_list ? m_list->FindComponent(m_model.onCursorShowLink) : nullptr;
+    if (!link) {
+        m_model.onCursorFade = 1.0f;
+        return;
+    }
+    const float step = m_onCursorFadeTime > 0 ? float(elapsed) / float(m_onCursorFadeTime) : 1.0f;
+    const float rate = link->GetView()->IsOnCursor() ? m_model.onCursorFade + step : m_model.onCursorFade - step;
+    m_model.onCursorFade = std::clamp(rate, 0.0f, 1.0f);
+}
+
+void CGUIComponent::UpdateLinks()
+{
+    m_scrollXLinkOffset = GetScrollLinkOffset(m_model.scrollXLink);
+    m_scrollYLinkOffset = GetScrollLinkOffset(m_model.scrollYLink);
+    m_scrollAlphaLinkRate = GetScrollAlphaLinkRate(m_model.scrollAlphaLink);
+    m_checkBoxLinkVisible = GetCheckBoxLinkVisible();
+}
+
+SPartsModelValues CGUIComponent::BlendValues() const
+{
+    SPartsModelValues v;
+    v.x = GetDrawPosX() + m_extraOffsets[0][0] + m_extraOffsets[1][0];
+    v.y = GetDrawPosY() + m_extraOffsets[0][1] + m_extraOffsets[1][1];
+    v.scaleX = m_model.scaleX;
+    v.scaleY = m_model.scaleY;
+    v.rotationX = m_model.rotationX;
+    v.rotationY = m_model.rotationY;
+    v.rotationZ = m_model.rotationZ;
+    v.originX = m_model.originX;
+    v.originY = m_model.originY;
+    v.originMode = m_model.originMode;
+    v.horizontalFlip = m_model.horizontalFlip;
+    v.verticalFlip = m_model.verticalFlip;
+    v.addColor = m_model.addColor;
+    const float colorRate = m_model.messageWindowEffectLink ? m_messageWindowEffect1 : 1.0f;
+    const auto rated = [colorRate](int c) { return colorRate == 1.0f ? c : TruncateFloatToInt(float(c) * colorRate); };
+    v.multiplyColor = {rated(m_model.multiplyColor.r), rated(m_model.multiplyColor.g), rated(m_model.multiplyColor.b)};
+    const float alphaRate = m_model.onCursorFade * m_scrollAlphaLinkRate *
+                            (m_model.messageWindowEffectLink ? m_messageWindowEffect2 : 1.0f);
+    v.alpha = alphaRate == 1.0f ? m_model.alpha : TruncateFloatToInt(float(m_model.alpha) * alphaRate);
+    v.shown = m_model.shown && m_model.shownInEditor &&
+              (!m_model.messageWindowShowLink || m_messageWindowShown) && m_checkBoxLinkVisible;
+    v.drawFilter = m_model.drawFilter;
+    v.textureFiltering = m_model.textureFiltering;
+    v.textureAddressing = m_model.textureAddressing;
+    v.displayArea = m_model.displayArea;
+    v.alphaClipper = GetAlphaClipperPart();
+    return v;
+}
+
+void CGUIComponent::Update(int t0, int t1, const CPartsModelBlender& parent, int dx, int dy)
+{
+    if (m_model.updateLock == 1)
+        m_model.updateLock = 2;
+    else if (m_model.updateLock != 0)
+        return;
+    const int elapsed = m_model.speedUpEnabled ? t1 : t0;
+    UpdateOnCursorShowRate(elapsed);
+    if (m_model.messageWindowShowLink)
+        m_messageWindowShown = parent.messageWindowShown;
+    if (m_model.messageWindowEffectLink) {
+        m_messageWindowEffect1 = parent.messageWindowColorRate;
+        m_messageWindowEffect2 = parent.messageWindowAlphaRate;
+    }
+    UpdateLinks();
+
+    // Anchors: the first two govern y, the last two x.
+    const auto& a = m_model.anchors;
+    const bool moveX = dx != 0 && !a[2] && a[3];
+    const bool moveY = dy != 0 && !a[0] && a[1];
+    if (moveX || moveY)
+        SetPos(GetPosX() + (moveX ? float(dx) : 0.0f), GetPosY() + (moveY ? float(dy) : 0.0f));
+    const int viewDx = a[3] && !moveX ? dx : 0;
+    const int viewDy = a[1] && !moveY ? dy : 0;
+
+    m_blender = parent;
+    m_blender.ApplyModel(BlendValues());
+    if (!m_clipInheritance)
+        m_blender.ClearClipAndAlphaClipper();
+    float sx = 0.0f;
+    float sy = 0.0f;
+    if (m_model.gazeUpdate || m_model.clipEnabled)
+        GetScreenPos(sx, sy);
+    if (m_model.gazeUpdate) {
+        m_blender.transform.centreX = sx;
+        m_blender.transform.centreY = sy;
+    }
+    if (m_model.clipEnabled) {
+        const float f = GetWindowScale();
+        const SPartsRect& c = m_model.clip;
+        m_blender.IntersectClip({TruncateFloatToInt((float(c.x) * m_model.scaleX + sx) * f),
+                                 TruncateFloatToInt((float(c.y) * m_model.scaleY + sy) * f),
+                                 TruncateFloatToInt(float(c.width) * m_model.scaleX * f),
+                                 TruncateFloatToInt(float(c.height) * m_model.scaleY * f)});
+    }
+    m_view->Update(elapsed, m_blender, viewDx, viewDy);
+
+    int childDx = 0;
+    int childDy = 0;
+    const int kind = m_view->GetViewKind();
+    if (kind == kPartsPanel || kind == kPartsForm) {
+        const int width = m_view->GetWidth(1);
+        const int height = m_view->GetHeight(1);
+        childDx = width - m_viewWidth;
+        childDy = height - m_viewHeight;
+        m_viewWidth = width;
+        m_viewHeight = height;
+    }
+    // A copy: an update may change the tree.
+    const std::vector<std::int32_t> children = m_model.childNumbers;
+    for (int number : children) {
+        if (CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr)
+            child->Update(t0, t1, m_blender, childDx, childDy);
+    }
+}
+
+// --- EX ---
+
+bool CGUIComponent::WriteEXText(const std::string& prefix, std::string& out, int indent) const
+{
+    (void)indent;
+    const auto nameOf = [](int number) { return number > 0 ? std::to_string(number) : std::string(); };
+    if (!m_model.WriteEXText(prefix, out, nameOf))
+        return false;
+    // "種類別情報", "パーツタイプ"
+    out += prefix + "\x8E\xED\x97\xDE\x95\xCA\x8F\xEE\x95\xF1\r\n";
+    out += prefix + "*\t\x83p\x81[\x83" "c\x83^\x83" "C\x83v = \"" + GetPartsTypeName(GetViewKind()) + "\"\r\n";
+    return m_view->WriteEX(prefix + "*\t", out, nameOf);
+}
+
+bool CGUIComponent::ReadEX(int context, int version, IEXTreeReader* node)
+{
+    // Whatever happens below, the part keeps a view.
+    ReplaceView(kPartsLowLevel);
+    const auto numberOf = [](const std::string& name) { return std::atoi(name.c_str()); };
+    if (!m_model.ReadEX(node, numberOf))
+        return false;
+    if (m_model.alphaClipperPart > 0 && m_list)
+        m_list->GetAlphaClippers().AddUse(m_model.alphaClipperPart);
+    const common::CEXTreeReader tree(node);
+    // "種類別情報"
+    IEXTreeReader* kindNode = tree.GetTree("\x8E\xED\x97\xDE\x95\xCA\x8F\xEE\x95\xF1");
+    // "パーツタイプ"
+    const int kind = ReadPartsType(version, kindNode ? kindNode : nullptr, "\x83p\x81[\x83" "c\x83^\x83" "C\x83v");
+    if (kind < 0 || kind > kPartsLowLevel || (kind < kPartsLowLevel && !FindViewCreator(kind)))
+        return false;
+    SetType(kind, 1);
+    if (!m_view->ReadEX(context, version, kindNode)) {
+        if (!GetPartsView())
+            ReplaceView(kPartsLowLevel);
+        return false;
+    }
+    RememberViewSize();
+    return true;
+}
+
+} // namespace partsengine

@@ -1,0 +1,415 @@
+// The queries and small operations on a part: geometry, lookups along the
+// tree and the links, focus and events, and walks over its subtree.
+#include "parts/core/GUIComponent.h"
+
+#include "parts/core/GUIComponentList.h"
+#include "parts/core/GUIController.h"
+#include "parts/core/GUIPartsView.h"
+#include "parts/core/LLParts.h"
+#include "parts/core/PartsDebugMode.h"
+#include "parts/core/PartsMatrix.h"
+#include "parts/core/PartsTypeId.h"
+#include "parts/core/ViewMetrics.h"
+#include "parts/core/ZSortData.h"
+#include "parts/sprites/Sprite.h"
+#include "parts/sprites/SpriteSurface.h"
+
+#include <algorithm>
+
+namespace partsengine {
+
+// --- Geometry ---
+
+void CGUIComponent::SetPos(float x, float y)
+{
+    if (m_model.positionsAreRates) {
+        // Without a window the size is 0: the rates are kept as given.
+        const SViewSize view = GetViewSize();
+        if (view.width > 0)
+            x /= float(view.width);
+        if (view.height > 0)
+            y /= float(view.height);
+    }
+    m_model.x = x;
+    m_model.y = y;
+}
+
+float CGUIComponent::GetPosX() const
+{
+    return m_model.positionsAreRates ? m_model.x * float(GetViewSize().width) : m_model.x;
+}
+
+float CGUIComponent::GetPosY() const
+{
+    return m_model.positionsAreRates ? m_model.y * float(GetViewSize().height) : m_model.y;
+}
+
+float CGUIComponent::GetDrawPosX() const
+{
+    return GetPosX() - float(m_scrollXLinkOffset);
+}
+
+float CGUIComponent::GetDrawPosY() const
+{
+    return GetPosY() - float(m_scrollYLinkOffset);
+}
+
+void CGUIComponent::ScreenPoint(float localX, float localY, float& x, float& y) const
+{
+    x = localX;
+    y = localY;
+    TransformPointToScreen(x, y, m_blender.transform.centreX, m_blender.transform.centreY, m_blender.transform.matrix,
+                           m_blender.GetProjection());
+    x = WindowToViewFloat(x);
+    y = WindowToViewFloat(y);
+}
+
+void CGUIComponent::GetOriginOffset(float& x, float& y, int state) const
+{
+    int width = 0;
+    int height = 0;
+    m_view->GetSize(width, height, state);
+    const int mode = m_model.originMode;
+    const int ox = (mode == 2 || mode == 5 || mode == 8) ? -(width / 2) : (mode == 3 || mode == 6 || mode == 9) ? -width : 0;
+    const int oy = (mode >= 4 && mode <= 6) ? -(height / 2) : (mode >= 7 && mode <= 9) ? -height : 0;
+    ScreenPoint(float(ox), float(oy), x, y);
+}
+
+void CGUIComponent::GetScreenPos(float& x, float& y) const
+{
+    ScreenPoint(0.0f, 0.0f, x, y);
+}
+
+float CGUIComponent::GetScreenX() const
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    GetScreenPos(x, y);
+    return x;
+}
+
+float CGUIComponent::GetScreenY() const
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    GetScreenPos(x, y);
+    return y;
+}
+
+void CGUIComponent::GetScreenCorners(float (&corners)[8], int state) const
+{
+    int width = 0;
+    int height = 0;
+    m_view->GetSize(width, height, state);
+    const float left = float(OriginOffsetX(m_model.originMode, width));
+    const float top = float(OriginOffsetY(m_model.originMode, height));
+    SScreenPoint points[4] = {{left, top}, {left + float(width), top}, {left, top + float(height)},
+                              {left + float(width), top + float(height)}};
+    TransformQuadToScreen(points, m_blender.transform.centreX, m_blender.transform.centreY, m_blender.transform.matrix,
+                          m_blender.GetProjection());
+    for (int i = 0; i < 4; ++i) {
+        corners[i * 2] = WindowToViewFloat(points[i].x);
+        corners[i * 2 + 1] = WindowToViewFloat(points[i].y);
+    }
+}
+
+void CGUIComponent::SetClipArea(int x, int y, int width, int height)
+{
+    const SPartsRect clip{x, y, width, height};
+    if (clip == m_model.clip)
+        return;
+    m_model.clip = clip;
+    m_model.clipEnabled = true;
+}
+
+int CGUIComponent::GetAbsoluteZ() const
+{
+    // Iterative, and bounded by a visited count, so a damaged chain cannot
+    // recurse without end.
+    std::int64_t z = m_model.z;
+    int steps = 0;
+    for (const CGUIComponent* p = GetParent(); p && steps < 100000; p = p->GetParent(), ++steps)
+        z += p->GetModel().z;
+    return int(std::clamp<std::int64_t>(z, INT32_MIN, INT32_MAX));
+}
+
+int CGUIComponent::GetMaxAbsoluteZ() const
+{
+    int best = GetAbsoluteZ();
+    for (int number : m_model.childNumbers) {
+        if (const CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr)
+            best = std::max(best, child->GetMaxAbsoluteZ());
+    }
+    return best;
+}
+
+void CGUIComponent::CollectTransformChain(std::vector<SPartsTransformStep>& steps) const
+{
+    for (const CGUIComponent* p = this; p; p = p->GetOwner() ? p->GetOwner() : p->GetParent()) {
+        const CGUIModel& m = p->GetModel();
+        SPartsTransformStep step;
+        step.verticalFlip = m.verticalFlip;
+        step.horizontalFlip = m.horizontalFlip;
+        step.originX = m.originX;
+        step.originY = m.originY;
+        step.x = p->GetDrawPosX() + p->m_extraOffsets[0][0] + p->m_extraOffsets[1][0];
+        step.y = p->GetDrawPosY() + p->m_extraOffsets[0][1] + p->m_extraOffsets[1][1];
+        step.scaleX = m.scaleX;
+        step.scaleY = m.scaleY;
+        step.rotationX = m.rotationX;
+        step.rotationY = m.rotationY;
+        step.rotationZ = m.rotationZ;
+        steps.push_back(step);
+        if (steps.size() > 100000)
+            break;
+    }
+}
+
+void CGUIComponent::SetExtraOffset(int pair, float x, float y)
+{
+    if (pair == 0 || pair == 1) {
+        m_extraOffsets[pair][0] = x;
+        m_extraOffsets[pair][1] = y;
+    }
+}
+
+// --- Tree and lookup ---
+
+CGUIComponent* CGUIComponent::FindLayerRoot()
+{
+    if (m_controller)
+        return this;
+    if (m_owner)
+        return m_owner->FindLayerRoot();
+    int steps = 0;
+    for (CGUIComponent* p = GetParent(); p && steps < 100000; p = p->GetParent(), ++steps) {
+        if (p->GetController())
+            return p;
+    }
+    return nullptr;
+}
+
+int CGUIComponent::IndexOfChild(int number) const
+{
+    const auto& children = m_model.childNumbers;
+    const auto it = std::find(children.begin(), children.end(), number);
+    return it == children.end() ? -1 : int(it - children.begin());
+}
+
+int CGUIComponent::GetTopOwnerNumber() const
+{
+    const CGUIComponent* p = this;
+    while (p->GetOwner())
+        p = p->GetOwner();
+    return p->GetNumber();
+}
+
+CGUIComponent* CGUIComponent::GetAlphaClipperPart() const
+{
+    CGUIComponent* part = m_model.alphaClipperPart > 0 && m_list ? m_list->FindComponent(m_model.alphaClipperPart)
+                                                                   : nullptr;
+    return part && part->GetModel().shownInEditor ? part : nullptr;
+}
+
+bool CGUIComponent::IsAlphaClipperInTree() const
+{
+    if (m_list && m_list->GetAlphaClippers().Contains(m_number))
+        return true;
+    for (int number : m_model.childNumbers) {
+        if (const CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr) {
+            if (child->IsAlphaClipperInTree())
+                return true;
+        }
+    }
+    return false;
+}
+
+// Scroll bars are widgets; until they exist no link finds one.
+int CGUIComponent::GetScrollLinkOffset(int number) const
+{
+    (void)number;
+    return 0;
+}
+
+float CGUIComponent::GetScrollAlphaLinkRate(int number) const
+{
+    (void)number;
+    return 1.0f;
+}
+
+bool CGUIComponent::GetCheckBoxLinkVisible() const
+{
+    return true;
+}
+
+bool CGUIComponent::IsWheelEnabled() const
+{
+    const int kind = GetKind(1);
+    if (kind == 5 || kind == 7 || kind == 13)
+        return true;
+    if (m_view && m_view->IsFocused() && (kind == 2 || kind == 3 || kind == 6 || kind == 11))
+        return true;
+    if (m_owner && m_owner->IsWheelEnabled())
+        return true;
+    return m_model.wheelEnabled;
+}
+
+bool CGUIComponent::IsTextureSuspended() const
+{
+    return (m_owner && m_owner->IsTextureSuspended()) || m_model.textureSuspend;
+}
+
+std::string CGUIComponent::GetEffectSoundName(int slot) const
+{
+    return slot >= 0 && slot < CGUIModel::kSoundSlotCount ? m_model.soundNames[slot] : std::string();
+}
+
+void CGUIComponent::SetComment(const std::string& text)
+{
+    m_model.SetComment(text);
+}
+
+// --- Focus, visual state and events ---
+
+int CGUIComponent::GetVisualState() const
+{
+    const CGUIComponent* parent = GetParent();
+    if (parent && parent->GetKind(1) > kPartsUserComponent)
+        return GetParentVisualState();
+    return m_view->GetVisualState();
+}
+
+int CGUIComponent::GetParentVisualState() const
+{
+    const CGUIComponent* parent = GetParent();
+    return parent ? parent->GetView()->GetVisualState() : 1;
+}
+
+void CGUIComponent::UnfocusTree()
+{
+    m_view->SetFocused(false);
+    for (int number : std::vector<std::int32_t>(m_model.childNumbers)) {
+        if (CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr)
+            child->UnfocusTree();
+    }
+}
+
+CGUIComponent* CGUIComponent::FindFocusedPart()
+{
+    if (m_view->IsFocused())
+        return this;
+    for (int number : m_model.childNumbers) {
+        if (CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr) {
+            if (CGUIComponent* found = child->FindFocusedPart())
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+void CGUIComponent::RaiseFocus()
+{
+    const SFocusEventArgs args;
+    m_subject.Notify(args, this);
+    m_view->OnFocus();
+    if (CGUIComponent* parent = GetParent())
+        BubbleEvent(parent, this, this, args);
+}
+
+void CGUIComponent::RaiseLostFocus()
+{
+    const SLostFocusEventArgs args;
+    m_subject.Notify(args, this);
+    m_view->OnLostFocus();
+    if (CGUIComponent* parent = GetParent())
+        BubbleEvent(parent, this, this, args);
+}
+
+void CGUIComponent::OnEvent(IEventSender* sender, const IEventArgs& args)
+{
+    (void)sender;
+    m_subject.Notify(args, this);
+    if (CGUIComponent* parent = GetParent())
+        BubbleEvent(parent, this, this, args);
+}
+
+void CGUIComponent::BubbleEvent(CGUIComponent* part, CGUIComponent* from, IEventSender* sender,
+                                const IEventArgs& args)
+{
+    int steps = 0;
+    while (part && steps++ < 100000) {
+        part->GetView()->OnBubbledEvent(from, sender, args);
+        from = part;
+        part = part->GetParent();
+    }
+}
+
+void CGUIComponent::RemoveObserver(IEventObserver* observer)
+{
+    if (observer)
+        m_subject.RemoveObserver(observer);
+}
+
+void CGUIComponent::DropFocusBeforeMove()
+{
+    if (m_view->IsFocused()) {
+        UnfocusTree();
+        RaiseLostFocus();
+    }
+    if (CGUIComponent* root = FindLayerRoot()) {
+        if (CGUIController* controller = root->GetController())
+            controller->ForgetFocusedPart(this);
+    }
+}
+
+// --- Collections ---
+
+void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& records)
+{
+    m_zsort->UpdateFrom(GetAbsoluteZ(), m_blender);
+    for (int number : m_model.childNumbers) {
+        if (CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr) {
+            records.push_back(&child->GetZSortData());
+            child->CollectZSortData(records);
+        }
+    }
+}
+
+void CGUIComponent::CollectUserValues(std::vector<int>& values) const
+{
+    for (int number : m_model.childNumbers) {
+        if (const CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr) {
+            values.push_back(child->GetModel().userValue);
+            child->CollectUserValues(values);
+        }
+    }
+}
+
+void CGUIComponent::CollectPartNumbers(std::vector<int>& numbers) const
+{
+    for (int number : m_model.childNumbers) {
+        if (const CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr) {
+            numbers.push_back(child->GetNumber());
+            child->CollectPartNumbers(numbers);
+        }
+    }
+}
+
+void CGUIComponent::CollectSprites(std::vector<CSpriteSurface*>& sprites, int state)
+{
+    if (CGUIPartsView* view = GetPartsView()) {
+        if (CSprite* sprite = view->GetLLParts().GetSprite(state))
+            sprite->CollectSprites(sprites);
+        return;
+    }
+    std::vector<CLLParts*> parts;
+    m_view->PutIntoDrawList(parts, true);
+    for (CLLParts* llparts : parts) {
+        for (int s = 1; s <= 3; ++s) {
+            if (CSprite* sprite = llparts->GetSprite(s))
+                sprite->CollectSprites(sprites);
+        }
+    }
+}
+
+} // namespace partsengine

@@ -1,0 +1,121 @@
+#include "parts/core/GUIComponentTreeUnit.h"
+
+#include "foundation/formatter/FormatString.h"
+#include "foundation/usernotice/UserNotice.h"
+#include "parts/core/GUIComponent.h"
+#include "parts/core/GUIComponentList.h"
+#include "parts/core/PartsTexts.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace partsengine {
+
+CGUIComponent* CGUIComponentTreeUnit::GetParent() const
+{
+    const int number = m_model->parentNumber;
+    return number > 0 && m_list ? m_list->FindComponent(number) : nullptr;
+}
+
+bool CGUIComponentTreeUnit::AddChild(int number)
+{
+    if (!CGUIComponentList::ValidatePartNumber(number))
+        return false;
+    CGUIComponent* child = m_list ? m_list->GetComponent(number) : nullptr;
+    if (!child || child->IsLayerRoot() || HasCycle(child))
+        return false;
+    if (m_part->FindLayerRoot() == child->FindLayerRoot())
+        child->DropFocusBeforeMove();
+    if (CGUIComponent* oldParent = child->GetParent())
+        oldParent->GetModel().RemoveChildNumber(number);
+    child->GetModel().parentNumber = m_part->GetNumber();
+    return true;
+}
+
+bool CGUIComponentTreeUnit::InsertChild(int position, int number)
+{
+    if (!AddChild(number))
+        return false;
+    std::vector<std::int32_t>& children = m_model->childNumbers;
+    if (position >= int(children.size()))
+        children.push_back(number);
+    else
+        children.insert(children.begin() + std::max(position, 0), number);
+    return true;
+}
+
+void CGUIComponentTreeUnit::RemoveChild(int number)
+{
+    const std::vector<std::int32_t>& children = m_model->childNumbers;
+    if (std::find(children.begin(), children.end(), number) == children.end() || m_part->IsLayerRoot())
+        return;
+    CGUIComponent* root = m_part->FindLayerRoot();
+    if (!root)
+        return;
+    // A number without a part only leaves the list: making a part here
+    // would hang it under a layer while parts are being deleted.
+    if (CGUIComponent* child = m_list->FindComponent(number)) {
+        child->GetModel().parentNumber = root->GetNumber();
+        root->GetModel().AppendChildNumber(number);
+    }
+    m_model->RemoveChildNumber(number);
+}
+
+void CGUIComponentTreeUnit::RemoveAllChildren()
+{
+    const std::vector<std::int32_t> children = m_model->childNumbers;
+    for (int number : children)
+        RemoveChild(number);
+}
+
+void CGUIComponentTreeUnit::DetachFromParent()
+{
+    if (m_part->IsLayerRoot())
+        return;
+    CGUIComponent* parent = GetParent();
+    CGUIComponent* root = parent ? m_part->FindLayerRoot() : nullptr;
+    if (!root)
+        return;
+    parent->GetModel().RemoveChildNumber(m_part->GetNumber());
+    root->GetModel().AppendChildNumber(m_part->GetNumber());
+    m_model->parentNumber = root->GetNumber();
+}
+
+void CGUIComponentTreeUnit::DetachAll()
+{
+    RemoveAllChildren();
+    if (CGUIComponent* parent = GetParent())
+        parent->GetModel().RemoveChildNumber(m_part->GetNumber());
+}
+
+bool CGUIComponentTreeUnit::HasCycle(CGUIComponent* child) const
+{
+    std::unordered_set<const CGUIComponent*> visited{child};
+    std::string path = FormatString(texts::kCycleChild, child->GetNumber());
+    for (const CGUIComponent* part = m_part; part; part = part->GetParent()) {
+        path += FormatString(" -> %d", part->GetNumber());
+        if (!visited.insert(part).second) {
+            path += texts::kCycleParent;
+            usernotice::Error(FormatString(texts::kCycle, path.c_str()));
+            return true;
+        }
+    }
+    return false;
+}
+
+void CGUIComponentTreeUnit::RelinkTree()
+{
+    const std::vector<std::int32_t> stored = m_model->childNumbers;
+    m_model->childNumbers.clear();
+    for (int number : stored) {
+        if (m_list->FindComponent(number) && AddChild(number))
+            m_model->childNumbers.push_back(number);
+    }
+    const std::vector<std::int32_t> rebuilt = m_model->childNumbers;
+    for (int number : rebuilt) {
+        if (CGUIComponent* child = m_list->GetComponent(number))
+            child->RelinkChildren();
+    }
+}
+
+} // namespace partsengine

@@ -1,0 +1,139 @@
+#include "parts/core/GUIController.h"
+
+#include "graphics/ririduri/SpriteEngine.h"
+#include "parts/core/GUIComponent.h"
+#include "parts/core/GUIComponentList.h"
+#include "parts/core/GUIView.h"
+#include "parts/core/LLParts.h"
+#include "parts/core/PartsDebugMode.h"
+#include "parts/core/PartsList.h"
+#include "parts/core/PartsTexts.h"
+#include "parts/core/ViewMetrics.h"
+#include "parts/core/ZSortData.h"
+
+#include <algorithm>
+
+namespace partsengine {
+
+CGUIController::CGUIController(CGUIComponent* auxiliary, CGUIComponent* root, CGUIComponentList* list,
+                               IEventObserver* observer)
+    : m_root(root), m_list(list), m_auxiliary(auxiliary), m_input(auxiliary)
+{
+    if (observer)
+        m_input.GetSubject().AddObserver(observer);
+    for (CGUIComponent* part : {m_root, m_auxiliary}) {
+        if (!part)
+            continue;
+        part->AddRef();
+        part->SetSystemPart(true);
+        part->SetController(this);
+    }
+}
+
+CGUIController::~CGUIController()
+{
+    m_sorted.clear();
+    m_focused = nullptr;
+    if (m_root) {
+        std::vector<int> numbers;
+        m_root->CollectPartNumbers(numbers);
+        m_list->DeleteNumbers(numbers);
+    }
+    for (CGUIComponent* part : {m_root, m_auxiliary}) {
+        if (!part)
+            continue;
+        m_list->DeleteComponent(part->GetNumber());
+        part->SetController(nullptr);
+    }
+    m_focused = nullptr;
+    if (m_root)
+        m_root->Release();
+    if (m_auxiliary)
+        m_auxiliary->Release();
+}
+
+int CGUIController::GetRootNumber() const
+{
+    return m_root ? m_root->GetNumber() : 0;
+}
+
+void CGUIController::NameLayerParts()
+{
+    const bool debug = IsPartsDebugMode();
+    if (m_root)
+        m_root->SetComment(debug ? texts::kLayerRootComment : "");
+    if (m_auxiliary)
+        m_auxiliary->SetComment(debug ? texts::kLayerAuxiliaryComment : "");
+}
+
+void CGUIController::ForgetFocusedPart(const CGUIComponent* part)
+{
+    if (m_focused == part)
+        m_focused = nullptr;
+}
+
+void CGUIController::SortParts()
+{
+    m_sorted.clear();
+    if (!m_root)
+        return;
+    m_root->CollectZSortData(m_sorted);
+    std::sort(m_sorted.begin(), m_sorted.end(),
+              [](const CZSortData* a, const CZSortData* b) { return CZSortData::IsBefore(*a, *b); });
+}
+
+void CGUIController::Update(int t0, int t1, bool messageWindowShown, float effect1, float effect2, bool isCurrent,
+                            const std::string& stackText)
+{
+    SortParts();
+    if (isCurrent) {
+        if (m_auxiliary)
+            m_auxiliary->GetModel().soundNames[3] = stackText;
+        m_input.Update(t0, m_sorted);
+    }
+    CGUIComponent* focused = m_root ? m_root->FindFocusedPart() : nullptr;
+    if (focused != m_focused) {
+        if (CGUIComponent* old = m_focused) {
+            m_focused = nullptr;
+            old->RaiseLostFocus();
+        }
+        if (focused)
+            focused->RaiseFocus();
+        m_focused = focused;
+    }
+    UpdateParts(t0, t1, messageWindowShown, effect1, effect2);
+    // The update may have deleted parts: sort again from the tree as it is
+    // now before anything is drawn.
+    SortParts();
+    EnqueueSprites(m_sorted);
+}
+
+void CGUIController::UpdateParts(int t0, int t1, bool messageWindowShown, float effect1, float effect2)
+{
+    if (!m_root)
+        return;
+    CPartsModelBlender blender;
+    blender.SetProjection(m_root->GetModel().projection);
+    blender.messageWindowShown = messageWindowShown;
+    blender.messageWindowColorRate = effect1;
+    blender.messageWindowAlphaRate = effect2;
+    const float scale = GetWindowScale();
+    m_root->GetModel().scaleX = scale;
+    m_root->GetModel().scaleY = scale;
+    m_root->Update(t0, t1, blender, 0, 0);
+}
+
+void CGUIController::EnqueueSprites(const std::vector<CZSortData*>& sorted)
+{
+    std::vector<CLLParts*> parts;
+    for (const CZSortData* record : sorted) {
+        CGUIComponent* part = record->GetPart();
+        const CGUIModel& model = part->GetModel();
+        if (model.shown && model.shownInEditor && model.alpha != 0)
+            part->GetView()->PutIntoDrawList(parts, true);
+    }
+    for (CLLParts* llparts : parts)
+        llparts->AddToDrawList();
+}
+
+} // namespace partsengine

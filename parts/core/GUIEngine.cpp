@@ -1,0 +1,259 @@
+#include "parts/core/GUIEngine.h"
+
+#include "foundation/common/InterfaceIds.h"
+#include "foundation/host/DebugServices.h"
+#include "foundation/host/MainSystem.h"
+#include "foundation/usernotice/UserNotice.h"
+#include "graphics/ririduri/SpriteEngine.h"
+#include "parts/core/GUIComponent.h"
+#include "parts/core/GUIController.h"
+#include "parts/core/GUIMessage.h"
+#include "parts/core/PartsDebugMode.h"
+#include "parts/core/PartsTexts.h"
+#include "parts/core/Projection.h"
+#include "parts/core/ViewMetrics.h"
+#include "parts/sprites/Sprite.h"
+#include "parts/sprites/SpriteSurface.h"
+#include "graphics/ririduri/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace partsengine {
+
+namespace {
+
+CGUIEngine* g_engine = nullptr;
+
+} // namespace
+
+CGUIEngine* GetGUIEngine()
+{
+    return g_engine;
+}
+
+int CGUIEngine::CFinalizer::Release()
+{
+    if (CGUIEngine* engine = m_engine) {
+        m_engine = nullptr;
+        engine->Reset();
+    }
+    return 0;
+}
+
+CGUIEngine::CGUIEngine()
+    : m_mainScene(&m_factory), m_systemScene(std::make_unique<CGUIScene>(&m_factory)),
+      m_scriptNumbers(1, 999999998)
+{
+}
+
+CGUIEngine::~CGUIEngine()
+{
+    m_finalizer.Forget();
+    m_systemScene.reset();
+}
+
+bool CGUIEngine::Init()
+{
+    if (!LoadPartsMotions(m_motions))
+        return usernotice::Error(texts::kMotionsFailed);
+    if (!host::GetMainSystem())
+        return false;
+    auto* callbacks = host::QueryMainSystem<ISetCallback>(IID_ISetCallback);
+    if (!callbacks)
+        return false;
+    callbacks->Add(&m_finalizer);
+    auto* debugMode = host::QueryMainSystem<IDebugMode>(IID_IDebugMode);
+    m_debugMode = debugMode && debugMode->IsDebugMode();
+    SetPartsDebugMode(m_debugMode);
+    for (CGUIScene* scene : {&m_mainScene, m_systemScene.get()}) {
+        if (CGUIController* base = scene->GetStack().GetBaseController())
+            base->NameLayerParts();
+    }
+    m_initialised = true;
+    return true;
+}
+
+void CGUIEngine::Reset()
+{
+    m_mainScene.GetStack().Clear();
+    m_mainScene.GetMessages().Clear(CGUIMessageList::EList::Queue);
+    m_mainScene.GetMessages().Clear(CGUIMessageList::EList::Pending);
+    m_systemScene = std::make_unique<CGUIScene>(&m_factory);
+    if (ririduri::CSpriteEngine* sprites = ririduri::GetSpriteEngine()) {
+        if (ririduri::CGraphPlugin* plugin = sprites->GetGraphPlugin())
+            plugin->ReleaseResources();
+    }
+    if (ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList())
+        list->ReleaseDrawPlugins();
+}
+
+void CGUIEngine::UpdateParts(int t0, int t1, bool messageWindowShown, float effect1, float effect2)
+{
+    if (ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList())
+        list->Clear();
+    m_systemScene->Update(t0, t1, messageWindowShown, effect1, effect2);
+    m_mainScene.Update(t0, t1, messageWindowShown, effect1, effect2);
+}
+
+int CGUIEngine::IndexOfController(int rootNumber) const
+{
+    return m_mainScene.GetStackConst().IndexOfController(rootNumber);
+}
+
+int CGUIEngine::GetControllerNumber(int index) const
+{
+    const CGUIControllerStack& stack = m_mainScene.GetStackConst();
+    const int count = stack.GetControllerCount();
+    if (count == 0)
+        return -1;
+    if (index < 0)
+        index = stack.IndexOfCurrent();
+    index = std::min(index, count - 1);
+    return stack.GetController(index)->GetRootNumber();
+}
+
+int CGUIEngine::GetCurrentControllerState()
+{
+    CGUIController* controller = m_mainScene.GetStack().GetCurrentController();
+    return controller ? controller->GetInputController().GetClickedPartNumber() : 0;
+}
+
+bool CGUIEngine::RemoveController(int rootNumber, std::vector<int>& userValues)
+{
+    std::vector<int> values;
+    m_mainScene.GetStack().RemoveController(values, rootNumber);
+    if (values.empty())
+        return false;
+    userValues = std::move(values);
+    return true;
+}
+
+void CGUIEngine::ApplyPartsMotion(int number, const std::string& name, int time, float fps)
+{
+    CGUIComponent* part = m_mainScene.GetComponent(number);
+    const auto it = m_motions.find(name);
+    if (part && it != m_motions.end())
+        it->second.Apply(time, fps, &part->GetModel());
+}
+
+int CGUIEngine::GetPartsMotionEndFrame(const std::string& name) const
+{
+    const auto it = m_motions.find(name);
+    return it == m_motions.end() ? 0 : it->second.GetFirstFrame() + int(it->second.GetFrames().size());
+}
+
+CGUIComponent* CGUIEngine::GetMainScenePart(int number)
+{
+    return m_mainScene.GetComponent(number);
+}
+
+void CGUIEngine::SetPartUserValue(int number, int value)
+{
+    if (CGUIComponent* part = m_mainScene.GetComponent(number))
+        part->GetModel().userValue = value;
+}
+
+CGUIComponent* CGUIEngine::FindSystemScenePart(int number) const
+{
+    return m_systemScene->GetStackConst().GetListConst().FindComponent(number);
+}
+
+void CGUIEngine::ReleasePartsId(int id)
+{
+    if (id >= 1)
+        m_scriptNumbers.Free(id);
+}
+
+void CGUIEngine::GetPartBoundingRect(int number, int& minY, int& maxY, int& minX, int& maxX, int state) const
+{
+    minY = maxY = minX = maxX = 0;
+    CGUIComponent* part = m_mainScene.GetStackConst().GetListConst().FindComponent(number);
+    if (!part)
+        return;
+    std::vector<CSpriteSurface*> sprites;
+    part->CollectSprites(sprites, state);
+    bool first = true;
+    const auto truncate = [](float v) {
+        if (!(std::fabs(v) < 2147483520.0f))
+            return std::isnan(v) ? 0 : (v < 0 ? INT32_MIN : INT32_MAX);
+        return int(v);
+    };
+    for (const CSpriteSurface* surface : sprites) {
+        const ririduri::CSprite* sprite = surface->GetSprite();
+        if (!sprite)
+            continue;
+        for (const ririduri::SCorner& corner : sprite->corners) {
+            const int x = truncate(corner.x);
+            const int y = truncate(corner.y);
+            if (first) {
+                minX = maxX = x;
+                minY = maxY = y;
+                first = false;
+                continue;
+            }
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+}
+
+const CGUIMessageVariable* CGUIEngine::FrontValue(int index) const
+{
+    const CGUIMessage* message = m_mainScene.GetMessagesConst().GetFront();
+    if (!message || index < 0 || index >= int(message->GetValues().size()))
+        return nullptr;
+    return &message->GetValues()[index];
+}
+
+int CGUIEngine::GetMessageVariableType(int index) const
+{
+    const CGUIMessageVariable* value = FrontValue(index);
+    return value ? value->GetKind() : 0;
+}
+
+int CGUIEngine::GetMessageVariableInt(int index) const
+{
+    const CGUIMessageVariable* value = FrontValue(index);
+    return value ? value->GetInt() : 0;
+}
+
+float CGUIEngine::GetMessageVariableFloat(int index) const
+{
+    const CGUIMessageVariable* value = FrontValue(index);
+    return value ? value->GetFloat() : 0.0f;
+}
+
+bool CGUIEngine::GetMessageVariableBool(int index) const
+{
+    const CGUIMessageVariable* value = FrontValue(index);
+    return value && value->GetBool();
+}
+
+} // namespace partsengine
+
+bool CreatePartsEngine()
+{
+    DestroyPartsEngine();
+    const partsengine::SViewSize view = partsengine::GetViewSize();
+    partsengine::SetDefaultProjection(view.width, view.height);
+    partsengine::g_engine = new partsengine::CGUIEngine;
+    return true;
+}
+
+void DestroyPartsEngine()
+{
+    delete partsengine::g_engine;
+    partsengine::g_engine = nullptr;
+    partsengine::SetDefaultProjection(0, 0);
+}
+
+bool InitPartsEngine()
+{
+    partsengine::CGUIEngine* engine = partsengine::GetGUIEngine();
+    if (!engine || !engine->Init())
+        return usernotice::Error(partsengine::texts::kEngineInitFailed);
+    return true;
+}

@@ -1,0 +1,219 @@
+#include "parts/core/GUIPartsView.h"
+
+#include "parts/core/GUIComponent.h"
+#include "parts/core/LLParts.h"
+#include "parts/core/PartsModelBlender.h"
+#include "parts/sprites/CGSprite.h"
+#include "parts/sprites/Sprite.h"
+#include "parts/sprites/SpriteSurface.h"
+
+namespace partsengine {
+
+CGUIPartsView::CGUIPartsView(const CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* part)
+    : m_subject(this), m_parts(new CLLParts(part ? part->GetNumber() : 0, part, factory)), m_list(list),
+      m_part(part)
+{
+    m_inputSubject.AddObserver(this);
+    if (part)
+        m_subject.AddObserver(part);
+}
+
+CGUIPartsView::~CGUIPartsView()
+{
+    m_parts->Release();
+}
+
+int CGUIPartsView::GetKind(int state)
+{
+    return m_parts->GetSpriteType(state);
+}
+
+void CGUIPartsView::Update(int elapsed, const CPartsModelBlender& blender, int dx, int dy)
+{
+    if (!m_part)
+        return;
+    if (m_part->HasParent() && !m_part->GetModel().clickAllowed)
+        SetVisualState(m_part->GetVisualState());
+    m_parts->SetFallback(!m_part->GetVisualStateLock());
+    for (int state = 1; state < CLLParts::kStateCount; ++state)
+        m_parts->SetStateSoundName(m_part->GetEffectSoundName(state), state);
+    m_parts->AdvanceTime(elapsed);
+    m_parts->Update(*m_part, blender, dx, dy);
+}
+
+void CGUIPartsView::SetFocused(bool focused)
+{
+    if (focused == m_focused)
+        return;
+    if (focused)
+        m_inputSubject.Notify(SFocusEventArgs(), nullptr);
+    else
+        m_inputSubject.Notify(SLostFocusEventArgs(), nullptr);
+    m_focused = focused;
+}
+
+void CGUIPartsView::GetSize(int& width, int& height, int state)
+{
+    width = GetWidth(state);
+    height = GetHeight(state);
+}
+
+int CGUIPartsView::GetWidth(int state)
+{
+    const CSprite* sprite = m_parts->GetSprite(state);
+    return sprite && sprite->HasSprite() ? sprite->GetWidth() : 0;
+}
+
+int CGUIPartsView::GetHeight(int state)
+{
+    const CSprite* sprite = m_parts->GetSprite(state);
+    return sprite && sprite->HasSprite() ? sprite->GetHeight() : 0;
+}
+
+void CGUIPartsView::SetVisualState(int state)
+{
+    if (m_part && m_part->GetVisualStateLock())
+        return;
+    m_parts->SetVisualState(state);
+}
+
+int CGUIPartsView::GetVisualState()
+{
+    return m_parts->GetShownState();
+}
+
+void CGUIPartsView::CollectInputTargets(std::vector<CPartsInputWorker*>& targets,
+                                        std::vector<CPartsInputWorker*>& deferredTargets, bool deferred)
+{
+    if (!m_inputWorker)
+        return;
+    (deferred ? deferredTargets : targets).push_back(m_inputWorker);
+}
+
+void CGUIPartsView::PutIntoDrawList(std::vector<CLLParts*>& deferredParts, bool deferred)
+{
+    if (deferred)
+        deferredParts.push_back(m_parts);
+    else
+        m_parts->AddToDrawList();
+}
+
+int CGUIPartsView::HitTestState(int state) const
+{
+    if (!m_parts->GetFallback() || (m_parts->GetSprite(state) && m_parts->GetSprite(state)->HasSprite()))
+        return state;
+    const CSprite* second = m_parts->GetSprite(2);
+    return state == 3 && second && second->HasSprite() ? 2 : 1;
+}
+
+bool CGUIPartsView::HitTest(int x, int y, int state)
+{
+    if (!m_part || !CLLParts::IsValidState(state))
+        return false;
+    const CPartsModelBlender& blender = m_part->GetBlender();
+    if (blender.clipEnabled) {
+        const SPartsRect& c = blender.clip;
+        const std::int64_t right = std::int64_t(c.x) + c.width;
+        const std::int64_t bottom = std::int64_t(c.y) + c.height;
+        if (x < c.x || y < c.y || x >= right || y >= bottom)
+            return false;
+    }
+    CGUIComponent* clipper = m_part->GetAlphaClipperPart();
+    if (clipper && clipper != m_part) {
+        bool& pixelTest = clipper->GetModel().pixelHitTest;
+        const bool saved = pixelTest;
+        pixelTest = true;
+        const bool hit = clipper->GetView()->HitTest(x, y, 1);
+        pixelTest = saved;
+        if (!hit)
+            return false;
+    }
+    CSprite* sprite = m_parts->GetSprite(HitTestState(state));
+    return sprite && sprite->HitTest(float(x), float(y), blender, m_part->GetModel().pixelHitTest);
+}
+
+void CGUIPartsView::SuspendTextures()
+{
+    for (int state = 1; state < CLLParts::kStateCount; ++state)
+        m_parts->GetSprite(state)->SuspendTexture();
+}
+
+void CGUIPartsView::ResumeTextures()
+{
+    for (int state = 1; state < CLLParts::kStateCount; ++state)
+        m_parts->GetSprite(state)->ResumeTexture();
+}
+
+bool CGUIPartsView::Save(fileimage::CFileImageMaker& maker)
+{
+    return m_parts->Save(maker);
+}
+
+bool CGUIPartsView::WriteEX(const std::string& indent, std::string& out, const CGUIModel::NumberToName& nameOf)
+{
+    (void)nameOf;
+    return m_parts->WriteEXText(indent, out);
+}
+
+bool CGUIPartsView::Load(int version, fileimage::CFileImageAnalyser& reader)
+{
+    return m_parts->Load(version, reader, m_part && m_part->IsTextureSuspended());
+}
+
+bool CGUIPartsView::ReadEX(int context, int version, IEXTreeReader* node)
+{
+    (void)context;
+    return m_parts->ReadEX(version, node, m_part && m_part->IsTextureSuspended());
+}
+
+void CGUIPartsView::OnEvent(IEventSender* sender, const IEventArgs& args)
+{
+    (void)sender;
+    m_subject.Notify(args, this);
+}
+
+CSprite* CGUIPartsView::EnsureSprite(int type, int state)
+{
+    return m_parts->SetSpriteType(type, state);
+}
+
+bool CGUIPartsView::SetCG(const std::string& name, int deformation, int state)
+{
+    CSprite* sprite = EnsureSprite(kSpriteCG, state);
+    return sprite && static_cast<CCGSprite*>(sprite)->SetCG(name, deformation);
+}
+
+std::string CGUIPartsView::GetCGName(int state)
+{
+    CSprite* sprite = EnsureSprite(kSpriteCG, state);
+    return sprite ? static_cast<CCGSprite*>(sprite)->GetCGName() : std::string();
+}
+
+bool CGUIPartsView::SetCGSurfaceArea(int x, int y, int width, int height, int state)
+{
+    CSprite* sprite = EnsureSprite(kSpriteCG, state);
+    if (!sprite)
+        return false;
+    if (x >= 0 && y >= 0 && width >= 0 && height >= 0)
+        static_cast<CCGSprite*>(sprite)->SetArea(common::CRect(x, y, width, height));
+    return true;
+}
+
+ISurface* CGUIPartsView::GetPictureSurface()
+{
+    CSprite* sprite = m_parts->GetSprite(1);
+    if (sprite->GetType() != kSpriteCG)
+        return nullptr;
+    return static_cast<CCGSprite*>(sprite)->GetSpriteSurface().GetSurface();
+}
+
+bool CGUIPartsView::IsPictureLoading(int state)
+{
+    CSprite* sprite = m_parts->GetSprite(state);
+    if (!sprite || sprite->GetType() != kSpriteCG)
+        return false;
+    ISurface* surface = static_cast<CCGSprite*>(sprite)->GetSpriteSurface().GetSurface();
+    return surface && (surface->GetWidth() <= 0 || surface->GetHeight() <= 0);
+}
+
+} // namespace partsengine
