@@ -28,6 +28,15 @@ CGUIComponent::CGUIComponent(int number, CGUIComponentList* list, const CLLParts
 CGUIComponent::~CGUIComponent()
 {
     m_zsort.reset();
+    LeaveList();
+    ReleaseView();
+}
+
+void CGUIComponent::LeaveList()
+{
+    if (m_leftList)
+        return;
+    m_leftList = true;
     if (CGUIComponent* root = FindLayerRoot()) {
         if (CGUIController* controller = root->GetController()) {
             if (m_view && m_view->IsFocused()) {
@@ -42,7 +51,8 @@ CGUIComponent::~CGUIComponent()
     if (m_list && m_model.alphaClipperPart > 0 && m_list->GetAlphaClippers().Contains(m_model.alphaClipperPart))
         m_list->ReleaseAlphaClipper(m_model.alphaClipperPart);
     m_tree.DetachAll();
-    ReleaseView();
+    m_tree.ForgetList();
+    m_list = nullptr;
 }
 
 // --- Kind ---
@@ -150,6 +160,12 @@ ISurface* CGUIComponent::GetAlphaClipperSurface()
 {
     CGUIPartsView* view = GetPartsView();
     return view ? view->GetPictureSurface() : nullptr;
+}
+
+ririduri::CSprite* CGUIComponent::GetAlphaClipperSprite()
+{
+    CGUIPartsView* view = GetPartsView();
+    return view ? view->GetPictureSprite() : nullptr;
 }
 
 // --- Per frame ---

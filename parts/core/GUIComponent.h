@@ -148,6 +148,11 @@ public:
     void CollectSprites(std::vector<CSpriteSurface*>& sprites, int state);
     void RelinkChildren() { m_tree.RelinkTree(); }
 
+    // The list lets go of the part: it drops the focus of its layer, its
+    // use of an alpha clipper and its place in the tree, and forgets the
+    // list, so that others who still hold it find it alone. Once.
+    void LeaveList();
+
     // --- Plain members ---
     int GetNumber() const { return m_number; }
     CGUIModel& GetModel() { return m_model; }
@@ -179,6 +184,7 @@ public:
     std::int32_t GetEventUserValue() const override { return m_model.userValue; }
     // IAlphaClipperPart.
     ISurface* GetAlphaClipperSurface() override;
+    ririduri::CSprite* GetAlphaClipperSprite() override;
 
 private:
     ~CGUIComponent() override;
@@ -219,6 +225,7 @@ private:
     CPartsModelBlender m_blender;
     int m_viewWidth = 0;
     int m_viewHeight = 0;
+    bool m_leftList = false;
 };
 
 } // namespace partsengine

@@ -47,7 +47,7 @@ bool CGUIComponentTreeUnit::InsertChild(int position, int number)
 void CGUIComponentTreeUnit::RemoveChild(int number)
 {
     const std::vector<std::int32_t>& children = m_model->childNumbers;
-    if (std::find(children.begin(), children.end(), number) == children.end() || m_part->IsLayerRoot())
+    if (!m_list || std::find(children.begin(), children.end(), number) == children.end() || m_part->IsLayerRoot())
         return;
     CGUIComponent* root = m_part->FindLayerRoot();
     if (!root)
@@ -105,6 +105,8 @@ bool CGUIComponentTreeUnit::HasCycle(CGUIComponent* child) const
 
 void CGUIComponentTreeUnit::RelinkTree()
 {
+    if (!m_list)
+        return;
     const std::vector<std::int32_t> stored = m_model->childNumbers;
     m_model->childNumbers.clear();
     for (int number : stored) {

@@ -40,6 +40,8 @@ public:
     bool HasCycle(CGUIComponent* child) const;
     // Rebuilds the links of the subtree from the stored child lists.
     void RelinkTree();
+    // For a part its list has let go of: no link resolves any more.
+    void ForgetList() { m_list = nullptr; }
 
 private:
     CGUIComponent* m_part;

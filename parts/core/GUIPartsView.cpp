@@ -207,6 +207,14 @@ ISurface* CGUIPartsView::GetPictureSurface()
     return static_cast<CCGSprite*>(sprite)->GetSpriteSurface().GetSurface();
 }
 
+ririduri::CSprite* CGUIPartsView::GetPictureSprite()
+{
+    CSprite* sprite = m_parts->GetSprite(1);
+    if (sprite->GetType() != kSpriteCG)
+        return nullptr;
+    return static_cast<CCGSprite*>(sprite)->GetSpriteSurface().GetSprite();
+}
+
 bool CGUIPartsView::IsPictureLoading(int state)
 {
     CSprite* sprite = m_parts->GetSprite(state);

@@ -8,6 +8,10 @@
 
 class ISurface;
 
+namespace ririduri {
+class CSprite;
+}
+
 namespace partsengine {
 
 class CGUIComponentList;
@@ -68,6 +72,8 @@ public:
     // The picture of state 1 when it is a CG or construction sprite: what
     // an alpha clipper clips with. Borrowed; null otherwise.
     ISurface* GetPictureSurface();
+    // The engine sprite showing that picture; borrowed, null otherwise.
+    ririduri::CSprite* GetPictureSprite();
     // A CG or construction picture whose surface has no size yet.
     bool IsPictureLoading(int state);
 

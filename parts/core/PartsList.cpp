@@ -63,7 +63,7 @@ bool CPartsList::DeleteComponent(int number)
     if (IMakeGUIComponent* stack = m_list->GetControllerStack())
         stack->OnComponentDeleted(part);
     part->RemoveObserver(m_list->GetObserver());
-    part->GetTreeUnit().DetachAll();
+    part->LeaveList();
     part->Release();
     m_list->ReleaseNumber(number);
     return true;

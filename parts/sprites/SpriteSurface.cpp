@@ -317,6 +317,11 @@ void CSpriteSurface::ApplyBlender(const CPartsModelBlender& blender)
     sprite.scale[1] = blender.transform.scaleY;
     sprite.shown = shown && blender.shown ? 1 : 0;
     rotated = blender.transform.rotated;
+    // The alpha clipper's picture masks this one; a sprite never masks
+    // itself.
+    IAlphaClipperPart* clipper = blender.GetAlphaClipper();
+    ririduri::CSprite* mask = clipper ? clipper->GetAlphaClipperSprite() : nullptr;
+    sprite.SetMask(mask != m_sprite ? mask : nullptr);
 
     const int sourceWidth = GetWidth();
     const int sourceHeight = GetHeight();

@@ -34,6 +34,7 @@ protected:
 class CClipperPart : public common::NotifyRefCounter<partsengine::IAlphaClipperPart> {
 public:
     ISurface* GetAlphaClipperSurface() override { return surface; }
+    ririduri::CSprite* GetAlphaClipperSprite() override { return nullptr; }
     ISurface* surface = nullptr;
 
 protected:

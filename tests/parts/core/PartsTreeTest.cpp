@@ -1,0 +1,193 @@
+// Part numbers, pages and the parts' trees inside one scene's layers.
+#include "parts/core/GUIController.h"
+#include "parts/core/MakeGUIComponent.h"
+#include "parts/core/PartsList.h"
+#include "tests/parts/core/PartsStackFixture.h"
+
+#include <vector>
+
+namespace {
+
+using partsengine::CGUIComponent;
+using partsengine::CGUIComponentList;
+using partsengine::CPartsList;
+
+using PartsTree = partstest::PartsStackTest;
+
+TEST_F(PartsTree, NumbersLiveInPagesOfTenThousandAndBadNumbersMakeNothing)
+{
+    const std::size_t pages = List().GetPageCount();
+    EXPECT_EQ(Part(0), nullptr);
+    EXPECT_EQ(Part(-5), nullptr);
+    EXPECT_EQ(List().GetPageCount(), pages);
+
+    CGUIComponent* last = Part(9999);
+    CGUIComponent* first = Part(10000);
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(List().FindPage(9999)->GetBaseNumber(), 0);
+    EXPECT_EQ(List().FindPage(10000)->GetBaseNumber(), 10000);
+    EXPECT_NE(List().FindPage(9999), List().FindPage(10000));
+
+    // The same number is the same part until it is deleted; then a fresh
+    // plain part takes it.
+    EXPECT_EQ(Part(9999), last);
+    last->GetModel().userValue = 7;
+    ASSERT_TRUE(List().DeleteComponent(9999));
+    EXPECT_FALSE(List().DeleteComponent(9999));
+    EXPECT_EQ(List().FindComponent(9999), nullptr);
+    CGUIComponent* again = Part(9999);
+    EXPECT_EQ(again->GetModel().userValue, -1);
+    EXPECT_EQ(again->GetViewKind(), 16);
+    EXPECT_EQ(again->GetKind(1), 17);
+}
+
+TEST_F(PartsTree, TheListsOwnNumbersAreNeverHandedOutWhileTheirPartLives)
+{
+    // A fresh stack: the base layer took the first two of its own numbers.
+    const int taken = CGUIComponentList::kFirstOwnNumber + 5;
+    ASSERT_NE(Part(taken), nullptr);
+    std::vector<int> handed;
+    for (int i = 0; i < 6; ++i)
+        handed.push_back(List().GetNumberAllocator().Allocate());
+    EXPECT_EQ(std::count(handed.begin(), handed.end(), taken), 0);
+    List().DeleteComponent(taken);
+    EXPECT_EQ(List().GetNumberAllocator().Allocate(), taken);
+}
+
+TEST_F(PartsTree, AFreshStackHasItsBaseLayerAndTheFirstPartMakesAStackedOne)
+{
+    partsengine::CGUIController* base = Stack().GetBaseController();
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetRootNumber(), 1000010000);
+    EXPECT_EQ(base->GetAuxiliaryPart()->GetNumber(), 1000010001);
+    EXPECT_TRUE(base->GetRoot()->IsSystemPart());
+    EXPECT_TRUE(base->GetRoot()->IsLayerRoot());
+    EXPECT_EQ(Stack().GetControllerCount(), 0);
+
+    CGUIComponent* part = Part(1);
+    ASSERT_EQ(Stack().GetControllerCount(), 1);
+    partsengine::CGUIController* layer = Stack().GetController(0);
+    EXPECT_EQ(layer->GetRootNumber(), 1000010002);
+    EXPECT_EQ(layer->GetAuxiliaryPart()->GetNumber(), 1000010003);
+    EXPECT_EQ(part->GetModel().parentNumber, 1000010002);
+    EXPECT_EQ(layer->GetRoot()->GetModel().childNumbers, std::vector<int>{1});
+    // The layer parts hang nowhere.
+    EXPECT_EQ(layer->GetAuxiliaryPart()->GetModel().parentNumber, 0);
+}
+
+TEST_F(PartsTree, CyclesAndLayerRootsAreRefusedAndChangeNothing)
+{
+    Part(1);
+    Part(3);
+    ASSERT_TRUE(Part(1)->GetTreeUnit().InsertChild(99, 3));
+    const struct {
+        int parent;
+        int child;
+        const char* message;
+    } cases[] = {
+        {5, 5, "子 5 -> 5 親"},
+        {3, 1, "子 1 -> 3 -> 1 親"},
+    };
+    for (const auto& c : cases) {
+        Part(c.parent);
+        const int oldParent = Part(c.child)->GetModel().parentNumber;
+        bool added = true;
+        const std::string log = Logged([&] { added = Part(c.parent)->GetTreeUnit().AddChild(c.child); });
+        EXPECT_FALSE(added) << c.message;
+        EXPECT_NE(log.find("パーツの親子関係に循環が発生しました。\n" + std::string(c.message)), std::string::npos)
+            << log;
+        EXPECT_EQ(Part(c.child)->GetModel().parentNumber, oldParent);
+    }
+    // A layer root is never a child, and nothing is said about it.
+    const int root = Stack().GetBaseController()->GetRootNumber();
+    bool added = true;
+    EXPECT_EQ(Logged([&] { added = Part(1)->GetTreeUnit().AddChild(root); }), "");
+    EXPECT_FALSE(added);
+    // Number 0 is refused with the invalid-number text.
+    EXPECT_NE(Logged([&] { added = Part(1)->GetTreeUnit().AddChild(0); }).find("無効なパーツ番号【 0 】です"),
+              std::string::npos);
+    EXPECT_FALSE(added);
+}
+
+TEST_F(PartsTree, InsertPositionsBelowOneGoFirstAndTheCountAppends)
+{
+    CGUIComponent* parent = Part(10);
+    for (int n : {11, 12})
+        ASSERT_TRUE(parent->GetTreeUnit().InsertChild(99, n));
+    const struct {
+        int position;
+        int number;
+        std::vector<int> children;
+    } cases[] = {
+        {0, 13, {13, 11, 12}},
+        {-3, 14, {14, 13, 11, 12}},
+        {4, 15, {14, 13, 11, 12, 15}},
+        // A child inserted again moves.
+        {1, 12, {14, 12, 13, 11, 15}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(parent->GetTreeUnit().InsertChild(c.position, c.number));
+        EXPECT_EQ(parent->GetModel().childNumbers, c.children) << c.position;
+        EXPECT_EQ(Part(c.number)->GetModel().parentNumber, 10);
+    }
+}
+
+TEST_F(PartsTree, ADeletedPartsChildrenGoToTheLayerRootInOrder)
+{
+    CGUIComponent* parent = Part(1);
+    Part(2);
+    for (int n : {5, 3, 4})
+        ASSERT_TRUE(parent->GetTreeUnit().InsertChild(99, n));
+    CGUIComponent* root = Stack().GetController(0)->GetRoot();
+    EXPECT_EQ(root->GetModel().childNumbers, (std::vector<int>{1, 2}));
+    ASSERT_TRUE(List().DeleteComponent(1));
+    EXPECT_EQ(root->GetModel().childNumbers, (std::vector<int>{2, 5, 3, 4}));
+    for (int n : {5, 3, 4})
+        EXPECT_EQ(Part(n)->GetModel().parentNumber, root->GetNumber());
+
+    // Taken from an ordinary parent a child goes to the root's end; from
+    // the root nothing happens.
+    ASSERT_TRUE(Part(5)->GetTreeUnit().InsertChild(0, 2));
+    Part(5)->GetTreeUnit().RemoveChild(2);
+    EXPECT_EQ(root->GetModel().childNumbers, (std::vector<int>{5, 3, 4, 2}));
+    root->GetTreeUnit().RemoveChild(3);
+    EXPECT_EQ(root->GetModel().childNumbers, (std::vector<int>{5, 3, 4, 2}));
+}
+
+// Records the order in which a list lets go of its parts.
+class CDeletions : public partsengine::IMakeGUIComponent {
+public:
+    void OnComponentCreated(CGUIComponent*) override {}
+    void OnComponentDeleted(CGUIComponent* part) override { numbers.push_back(part->GetNumber()); }
+    std::vector<int> numbers;
+};
+
+TEST_F(PartsTree, ClearDeletesOrdinaryPartsBeforeLayerParts)
+{
+    CGUIComponentList list(nullptr, &factory);
+    CDeletions deletions;
+    list.SetControllerStack(&deletions);
+    for (int n : {1, 2, 20000, 3})
+        list.GetComponent(n);
+    list.GetComponent(2)->SetSystemPart(true);
+    list.Clear();
+    EXPECT_EQ(deletions.numbers, (std::vector<int>{1, 3, 20000, 2}));
+    EXPECT_EQ(list.GetPageCount(), 0u);
+    list.SetControllerStack(nullptr);
+}
+
+TEST_F(PartsTree, ZOfAPartWithAMissingParentIsItsOwn)
+{
+    CGUIComponent* parent = Part(1);
+    CGUIComponent* child = Part(2);
+    parent->GetModel().z = 100;
+    child->GetModel().z = 5;
+    ASSERT_TRUE(parent->GetTreeUnit().InsertChild(0, 2));
+    EXPECT_EQ(child->GetAbsoluteZ(), 105);
+    child->GetModel().parentNumber = 77;
+    EXPECT_EQ(child->GetAbsoluteZ(), 5);
+    EXPECT_EQ(child->FindLayerRoot(), nullptr);
+}
+
+} // namespace
