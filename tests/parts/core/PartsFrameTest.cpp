@@ -1,0 +1,122 @@
+// The engine's frame update on the components a frame needs: what goes
+// into the sprite engine's building list, in which order, and when the
+// frame's messages reach the script.
+#include "graphics/ririduri/DrawSpriteList.h"
+#include "graphics/ririduri/SpriteEngine.h"
+#include "parts/core/GUIComponent.h"
+#include "parts/core/GUIController.h"
+#include "parts/core/GUIEngine.h"
+#include "parts/core/GUIPartsView.h"
+#include "parts/core/LLParts.h"
+#include "parts/sprites/CGSprite.h"
+#include "tests/images/ImageFixture.h"
+#include "tests/support/PartsFrameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using partsengine::CGUIComponent;
+using testsupport::CPartsFrameFixture;
+
+CPartsFrameFixture::SOptions FrameOptions()
+{
+    CPartsFrameFixture::SOptions options;
+    ISurface* a = imagetest::Pattern(8, 8);
+    options.cgs = {{"a", cgtool::WriteQNT(a)}};
+    a->Release();
+    return options;
+}
+
+class PartsFrame : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(frame.IsStarted()); }
+
+    partsengine::CGUIEngine& Engine() { return frame.Engine(); }
+    // The part shows CG "a" at (x, y) with the Z.
+    CGUIComponent* Show(CGUIComponent* part, int z, float x, float y)
+    {
+        EXPECT_TRUE(part->EnsurePartsView()->SetCG("a", 0, 1));
+        part->GetModel().z = z;
+        part->SetPos(x, y);
+        return part;
+    }
+    static ririduri::CSprite* EngineSprite(CGUIComponent* part)
+    {
+        auto* sprite = static_cast<partsengine::CCGSprite*>(part->GetPartsView()->GetLLParts().GetSprite(1));
+        return sprite->GetSpriteSurface().GetSprite();
+    }
+    static std::vector<ririduri::CSprite*> Built()
+    {
+        std::vector<ririduri::CSprite*> sprites;
+        ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList();
+        for (std::size_t i = 0; list && i < list->GetCount(); ++i)
+            sprites.push_back(list->GetSprite(i));
+        return sprites;
+    }
+
+    CPartsFrameFixture frame{FrameOptions()};
+};
+
+TEST_F(PartsFrame, SystemSpritesComeFirstThenLayersBottomUpThenTheBaseEachByZThenYThenX)
+{
+    CGUIComponent* system = Show(Engine().GetSystemScene().GetComponent(1), 0, 0, 0);
+    partsengine::CGUIScene& scene = Engine().GetMainScene();
+    CGUIComponent* last = Show(scene.GetComponent(10), 5, 0, 0);
+    CGUIComponent* right = Show(scene.GetComponent(11), 1, 50, 0);
+    CGUIComponent* lowLeft = Show(scene.GetComponent(12), 1, 10, 20);
+    CGUIComponent* lowRight = Show(scene.GetComponent(13), 1, 20, 20);
+    Show(scene.GetComponent(14), 0, 0, 0)->GetModel().alpha = 0;
+    Show(scene.GetComponent(15), 0, 0, 0)->GetModel().shown = false;
+    scene.GetStack().InsertController(901, 900, -1);
+    CGUIComponent* upper = Show(scene.GetComponent(20), -100, 0, 0);
+    CGUIComponent* base = Show(scene.GetComponent(30), -200, 0, 0);
+    partsengine::CGUIComponent* baseRoot = scene.GetStack().GetBaseController()->GetRoot();
+    ASSERT_TRUE(baseRoot->GetTreeUnit().AddChild(30));
+    baseRoot->GetModel().AppendChildNumber(30);
+
+    Engine().UpdateParts(16, 16, false, 1.0f, 1.0f);
+    const std::vector<ririduri::CSprite*> expected = {EngineSprite(system),   EngineSprite(right),
+                                                      EngineSprite(lowLeft),  EngineSprite(lowRight),
+                                                      EngineSprite(last),     EngineSprite(upper),
+                                                      EngineSprite(base)};
+    EXPECT_EQ(Built(), expected);
+
+    // The next frame starts from an empty list.
+    upper->GetModel().alpha = 0;
+    Engine().UpdateParts(16, 16, false, 1.0f, 1.0f);
+    EXPECT_EQ(Built().size(), expected.size() - 1);
+}
+
+TEST_F(PartsFrame, ACursorEntryReachesTheScriptOnlyAfterItsScenesUpdate)
+{
+    CGUIComponent* part = Show(Engine().GetMainScene().GetComponent(3), 0, 0, 0);
+    part->GetPartsView()->GetInputSubject().Notify(partsengine::SMouseEnterEventArgs(7, 8), nullptr);
+    EXPECT_EQ(Engine().GetMessageVariableType(0), 0);
+    Engine().UpdateParts(16, 16, false, 1.0f, 1.0f);
+    EXPECT_EQ(Engine().GetMessageVariableType(0), 1);
+    EXPECT_EQ(Engine().GetMessageVariableInt(0), 7);
+    EXPECT_EQ(Engine().GetMessageVariableInt(1), 8);
+    EXPECT_EQ(Engine().GetMessageVariableInt(2), 0);
+    EXPECT_EQ(Engine().GetMessageVariableType(-1), 0);
+    const partsengine::CGUIMessage* message = Engine().GetMainScene().GetMessagesConst().GetFront();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetSenderNumber(), 3);
+}
+
+TEST_F(PartsFrame, TheFinaliserResetsTheEngineOnceAndTheLayerPartsAreNamed)
+{
+    ASSERT_EQ(frame.RunObjects().objects.size(), 1u);
+    Engine().GetMainScene().GetComponent(5);
+    frame.RunObjects().ReleaseAll();
+    EXPECT_EQ(Engine().GetMainScene().GetStack().GetBaseController(), nullptr);
+    EXPECT_FALSE(Engine().GetMainScene().PartExists(5));
+    // A fresh system scene with its base layer.
+    EXPECT_NE(Engine().GetSystemScene().GetStack().GetBaseController(), nullptr);
+    // A frame after the reset still runs.
+    Engine().UpdateParts(16, 16, false, 1.0f, 1.0f);
+}
+
+} // namespace
