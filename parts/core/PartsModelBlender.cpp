@@ -1,6 +1,7 @@
 #include "parts/core/PartsModelBlender.h"
 
 #include "foundation/common/FloatToInt.h"
+#include "parts/core/OriginMode.h"
 #include "parts/core/PartsMatrix.h"
 #include "parts/core/Projection.h"
 
@@ -175,20 +176,8 @@ bool IsPointInPartRect(float x, float y, const CPartsModelBlender& blender, int 
 {
     if (width < 1 || height < 1)
         return false;
-    // Which point of the rectangle the part's position names: modes 1 to 9
-    // run left to right, then top to bottom.
-    float left = 0.0f;
-    float top = 0.0f;
-    switch (blender.originMode) {
-    case 2: case 5: case 8: left = static_cast<float>(-(width / 2)); break;
-    case 3: case 6: case 9: left = static_cast<float>(-width); break;
-    default: break;
-    }
-    switch (blender.originMode) {
-    case 4: case 5: case 6: top = static_cast<float>(-(height / 2)); break;
-    case 7: case 8: case 9: top = static_cast<float>(-height); break;
-    default: break;
-    }
+    const float left = static_cast<float>(OriginOffsetX(blender.originMode, width));
+    const float top = static_cast<float>(OriginOffsetY(blender.originMode, height));
     const float right = left + static_cast<float>(width);
     const float bottom = top + static_cast<float>(height);
     SScreenPoint corners[4] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};

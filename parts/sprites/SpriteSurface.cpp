@@ -23,16 +23,6 @@ namespace {
 
 int ClampByte(int value) { return std::clamp(value, 0, 255); }
 
-// The offset of a 3 x 3 grid position (0, 1, 2) along one axis.
-int GridOffset(int cell, int size)
-{
-    if (cell == 1)
-        return -(size / 2);
-    if (cell == 2)
-        return -size;
-    return 0;
-}
-
 // Holders of a surface other than the engine sprite: its source and its
 // texture's surface, which may be the same one.
 int OtherHolders(const ririduri::CSprite& sprite, ISurface* surface)
@@ -61,20 +51,6 @@ bool ClipSpan(std::int64_t start, std::int64_t size, std::int64_t limit, int& ou
 }
 
 } // namespace
-
-int OriginOffsetX(int originMode, int width)
-{
-    if (originMode < 1 || originMode > 9)
-        return 0;
-    return GridOffset((originMode - 1) % 3, width);
-}
-
-int OriginOffsetY(int originMode, int height)
-{
-    if (originMode < 1 || originMode > 9)
-        return 0;
-    return GridOffset((originMode - 1) / 3, height);
-}
 
 CSpriteSurface::CSpriteSurface()
     : m_factory(::GetSurfaceFactory()), m_graph(graph::GetGraph())

@@ -4,6 +4,7 @@
 #include "foundation/graphics/Graph.h"
 #include "foundation/graphics/Surface.h"
 #include "foundation/graphics/SurfaceFactory.h"
+#include "parts/core/OriginMode.h"
 
 #include <string>
 
@@ -14,11 +15,6 @@ class CSprite;
 namespace partsengine {
 
 class CPartsModelBlender;
-
-// How far the picture's left (top) edge lies from the part's position for
-// an origin mode (1 to 9, a 3 x 3 grid from top left to bottom right).
-int OriginOffsetX(int originMode, int width);
-int OriginOffsetY(int originMode, int height);
 
 // One engine sprite of a part sprite, with its source surface and the tools
 // that fill it. Embedded by value in the sprites. Surfaces are shared with
