@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace textsurface {
 
@@ -56,6 +57,10 @@ ISurface* CDashTextSurfaceCreater::Create(int width, int height, const CTextSurf
 
 ISurface* CreateDashTextSurface(int width, int height, const textsurface::CTextSurfaceProperty& property)
 {
+    // The renderer draws into buffers of its own: one caller at a time (the
+    // main thread and the construction worker both make bars).
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
     textsurface::CDashTextSurfaceCreater* creater = textsurface::GetDashTextSurfaceCreater();
     return creater ? creater->Create(width, height, property) : nullptr;
 }

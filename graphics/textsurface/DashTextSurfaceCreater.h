@@ -21,6 +21,6 @@ void SetDashTextSurfaceCreater(CDashTextSurfaceCreater* creater);
 
 } // namespace textsurface
 
-// The program-wide dash renderer's Create; null before the text surfaces
-// start.
+// The program-wide dash renderer's Create, one thread at a time; null
+// before the text surfaces start.
 ISurface* CreateDashTextSurface(int width, int height, const textsurface::CTextSurfaceProperty& property);

@@ -7,56 +7,21 @@
 #include "foundation/formatter/FormatString.h"
 #include "images/cgmanager/CGManager.h"
 #include "parts/core/PartsModelBlender.h"
-#include "parts/sprites/RandManager.h"
+#include "parts/sprites/SaveFolderFile.h"
 #include "parts/sprites/SpriteArea.h"
 #include "parts/sprites/SpriteKeys.h"
 #include "parts/sprites/SpriteRecords.h"
-#include "platform/HostPath.h"
-
-#include <filesystem>
-#include <system_error>
 
 namespace partsengine {
 
 namespace {
 
-constexpr char kSavePrefix[] = "<save>";
-constexpr std::size_t kSavePrefixLength = 6;
 constexpr char kMissingCG[] = "\x82\x62\x82\x66\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x91\xb6\x8d\xdd\x82\xb5"
                               "\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81\x42\x81\x79%s\x81\x7a\n\n";
 
 bool IsAreaValid(const common::CRect& area)
 {
     return area.pos.x >= 0 && area.pos.y >= 0 && area.size.cx >= 0 && area.size.cy >= 0;
-}
-
-// A name below the save folder: no absolute path, drive or ".." component,
-// so that a script cannot reach files outside it. Code page 932 lead bytes
-// are skipped so that a trail byte equal to '\' is not taken for one.
-bool IsInsideFolder(const std::string& relative)
-{
-    if (relative.empty() || relative[0] == '\\' || relative[0] == '/')
-        return false;
-    std::string component;
-    for (std::size_t i = 0; i <= relative.size(); ++i) {
-        const unsigned char c = i < relative.size() ? static_cast<unsigned char>(relative[i]) : '\\';
-        const bool lead = (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
-        if (lead && i + 1 < relative.size()) {
-            component += relative.substr(i, 2);
-            ++i;
-            continue;
-        }
-        if (c == ':')
-            return false;
-        if (c == '\\' || c == '/') {
-            if (component == "..")
-                return false;
-            component.clear();
-            continue;
-        }
-        component += char(c);
-    }
-    return true;
 }
 
 } // namespace
@@ -73,7 +38,7 @@ bool CCGSprite::Set(const std::string& name, int deformation, bool async)
         return true;
     if (name.empty()) {
         m_surface.ReleaseSprite();
-    } else if (name.compare(0, kSavePrefixLength, kSavePrefix) == 0) {
+    } else if (HasSaveFolderPrefix(name)) {
         if (!SetCGSpecial(name, deformation))
             return false;
     } else {
@@ -93,10 +58,8 @@ bool CCGSprite::Set(const std::string& name, int deformation, bool async)
 
 bool CCGSprite::SetCGSpecial(const std::string& name, int deformation)
 {
-    const std::string relative = name.substr(kSavePrefixLength);
-    const std::string path = GetSaveFolderPath() + GetSaveFolderName() + "\\" + relative;
-    std::error_code error;
-    if (!IsInsideFolder(relative) || !std::filesystem::is_regular_file(platform::ToHostPath(path), error)) {
+    std::string path;
+    if (!SaveFolderFileExists(name, path)) {
         LogMissingCG(name);
         return false;
     }

@@ -130,13 +130,7 @@ bool CSpriteSurface::LoadSurfacePart(ISurface* source, const common::CRect& rect
         !ClipSpan(rect.pos.x, rect.size.cx, source->GetWidth(), x, w) ||
         !ClipSpan(rect.pos.y, rect.size.cy, source->GetHeight(), y, h))
         return false;
-    ISurface* part = nullptr;
-    if (source->HasColor() && source->HasAlpha())
-        part = m_factory->Create(w, h, 32);
-    else if (source->HasColor())
-        part = m_factory->CreateColorOnly(w, h, 32);
-    else if (source->HasAlpha())
-        part = m_factory->CreateAlphaOnly(w, h);
+    ISurface* part = NewSurfaceOfKind(source, w, h);
     if (!part)
         return false;
     m_graph->CopyWithAlpha(part, 0, 0, source, x, y, w, h);
@@ -206,10 +200,13 @@ bool CSpriteSurface::CreateColorSurface(int width, int height)
 
 ISurface* CSpriteSurface::NewSurfaceLike(ISurface* surface) const
 {
+    return surface ? NewSurfaceOfKind(surface, surface->GetWidth(), surface->GetHeight()) : nullptr;
+}
+
+ISurface* CSpriteSurface::NewSurfaceOfKind(ISurface* surface, int w, int h) const
+{
     if (!surface || !m_factory)
         return nullptr;
-    const int w = surface->GetWidth();
-    const int h = surface->GetHeight();
     if (surface->HasColor() && surface->HasAlpha())
         return m_factory->Create(w, h, 32);
     if (surface->HasColor())
@@ -218,6 +215,31 @@ ISurface* CSpriteSurface::NewSurfaceLike(ISurface* surface) const
         return m_factory->CreateAlphaOnly(w, h);
     return nullptr;
 }
+
+bool CSpriteSurface::Stretch(int width, int height, bool bilinear)
+{
+    ISurface* surface = GetSurface();
+    if (width < 1 || height < 1 || !m_graph)
+        return false;
+    ISurface* stretched = NewSurfaceOfKind(surface, width, height);
+    if (!stretched)
+        return false;
+    const float sx = float(areaSet ? area.pos.x : 0);
+    const float sy = float(areaSet ? area.pos.y : 0);
+    const float sw = float(GetWidth());
+    const float sh = float(GetHeight());
+    if (bilinear)
+        m_graph->StretchBilinear(stretched, 0.0f, 0.0f, float(width), float(height), surface, sx, sy, sw, sh);
+    else
+        m_graph->Stretch(stretched, 0, 0, width, height, surface, sx, sy, sw, sh);
+    SetSurface(stretched);
+    stretched->Release();
+    return true;
+}
+
+bool CSpriteSurface::StretchTo(int width, int height) { return Stretch(width, height, false); }
+
+bool CSpriteSurface::StretchToBilinear(int width, int height) { return Stretch(width, height, true); }
 
 ISurface* CSpriteSurface::CloneSurface(ISurface* surface) const
 {

@@ -67,9 +67,15 @@ public:
     bool FlipVertical();
     bool CreateFilled(int width, int height, int red, int green, int blue, int alpha);
     bool CreateColorSurface(int width, int height);
+    // The picture replaced by a copy of it scaled to width x height, with
+    // nearest-pixel or bilinear sampling; false for an empty size.
+    bool StretchTo(int width, int height);
+    bool StretchToBilinear(int width, int height);
     // An empty surface of the same kind and size, and one with a copy of
     // every pixel; null on failure. The caller owns the reference.
     ISurface* NewSurfaceLike(ISurface* surface) const;
+    // An empty surface of the same kind as the given one, of another size.
+    ISurface* NewSurfaceOfKind(ISurface* surface, int width, int height) const;
     ISurface* CloneSurface(ISurface* surface) const;
     // The source surface, replaced first by a private clone while anybody
     // else holds it.
@@ -116,6 +122,7 @@ public:
     bool textureSuspended = false;
 
 private:
+    bool Stretch(int width, int height, bool bilinear);
     bool LoadCGFrom(const std::string& name, bool fromFile, bool logMissing);
     // The rectangle clipped to the sprite, or false when nothing is left.
     bool ClipToSprite(int x, int y, int w, int h, common::CRect& out) const;

@@ -1,0 +1,260 @@
+#include "parts/sprites/construction/ConstructionSprite.h"
+
+#include "foundation/common/EXReader.h"
+#include "foundation/fileimage/FileImageAnalyser.h"
+#include "foundation/fileimage/FileImageMaker.h"
+#include "foundation/formatter/FormatString.h"
+#include "images/cgmanager/CGManager.h"
+#include "parts/core/PartsModelBlender.h"
+#include "parts/sprites/SaveFolderFile.h"
+#include "parts/sprites/SpriteArea.h"
+#include "parts/sprites/SpriteRecords.h"
+#include "parts/sprites/construction/ConstructionKeys.h"
+#include "parts/sprites/construction/ConstructionSurfaceMaker.h"
+#include "parts/sprites/construction/ConstructionThreadSurface.h"
+
+namespace partsengine {
+
+namespace {
+
+// A CG the manager knows, or a "<save>" file that is there.
+bool CGIsThere(const std::string& name)
+{
+    std::string path;
+    if (HasSaveFolderPrefix(name))
+        return SaveFolderFileExists(name, path);
+    cgmanager::CCGManager* manager = GetCGManager();
+    return manager && manager->CGExists(name.c_str());
+}
+
+} // namespace
+
+bool CConstructionSprite::CreateSurface(int width, int height)
+{
+    m_program.Clear();
+    CConstructionProcess process;
+    process.command = kCommandCreate;
+    process.destination.width = width;
+    process.destination.height = height;
+    return AddProcess(process);
+}
+
+bool CConstructionSprite::CreatePixelOnlySurface(int width, int height)
+{
+    m_program.Clear();
+    CConstructionProcess process;
+    process.command = kCommandCreateColorOnly;
+    process.destination.width = width;
+    process.destination.height = height;
+    return AddProcess(process);
+}
+
+bool CConstructionSprite::CreateCGSurface(const std::string& name)
+{
+    m_program.Clear();
+    if (!CGIsThere(name))
+        return false;
+    CConstructionProcess process;
+    process.SetCreateCGSurface(name);
+    return AddProcess(process);
+}
+
+bool CConstructionSprite::AddFill(int, int, int width, int height, int red, int green, int blue)
+{
+    CConstructionProcess process;
+    process.SetFill(0, 0, width, height, red, green, blue);
+    return AddProcess(process);
+}
+
+bool CConstructionSprite::AddBlendFill(int, int, int width, int height, int red, int green, int blue, int)
+{
+    CConstructionProcess process;
+    process.SetBlendFill(0, 0, width, height, red, green, blue, 255);
+    return AddProcess(process);
+}
+
+bool CConstructionSprite::AddFillWithAlpha(int, int, int width, int height, int red, int green, int blue, int alpha)
+{
+    CConstructionProcess process;
+    process.SetFillWithAlpha(0, 0, width, height, red, green, blue, alpha);
+    return AddProcess(process);
+}
+
+bool CConstructionSprite::AddGradation(int, int, int width, int height, int red1, int green1, int blue1, int red2,
+                                       int green2, int blue2)
+{
+    CConstructionProcess process;
+    process.SetGradation(0, 0, width, height, red1, green1, blue1, red2, green2, blue2);
+    return AddProcess(process);
+}
+
+bool CConstructionSprite::AddRectangle(int x, int y, int width, int height, int red, int green, int blue)
+{
+    CConstructionProcess process;
+    process.SetRectangle(x, y, width, height, red, green, blue);
+    return AddProcess(process);
+}
+
+bool CConstructionSprite::AddLine(int x1, int y1, int x2, int y2, int red, int green, int blue, int)
+{
+    CConstructionProcess process;
+    process.SetLine(x1, y1, x2, y2, red, green, blue, 255);
+    return AddProcess(process);
+}
+
+bool CConstructionSprite::AddAlphaMapGradation(int, int y, int width, int height, int alpha1, int alpha2)
+{
+    CConstructionProcess process;
+    process.SetAlphaMapGradation(0, y, width, height, alpha1, alpha2);
+    return AddProcess(process);
+}
+
+bool CConstructionSprite::AddAlphaMapGradation2(int x, int, int width, int height, int alpha1, int alpha2)
+{
+    CConstructionProcess process;
+    process.SetAlphaMapGradation2(x, 0, width, height, alpha1, alpha2);
+    return AddProcess(process);
+}
+
+bool CConstructionSprite::AddCGPartCopy(const std::string& name, int, int, int width, int height, int, int, int, int,
+                                        int)
+{
+    if (!CGIsThere(name))
+        return false;
+    CConstructionProcess process;
+    process.SetCGPartCopy(name, 0, 0, width, height, 0, 0, width, height, 1);
+    return AddProcess(process);
+}
+
+bool CConstructionSprite::AddProcess(const CConstructionProcess& process)
+{
+    m_program.Add(process);
+    return true;
+}
+
+bool CConstructionSprite::StartBuild()
+{
+    m_surface.ReleaseSprite();
+    m_changed = true;
+    return m_maker != nullptr;
+}
+
+bool CConstructionSprite::Build()
+{
+    if (m_program.IsEmpty())
+        return true;
+    if (!StartBuild())
+        return false;
+    bool failed = false;
+    ISurface* surface = m_maker->Execute(m_program, failed);
+    if (!surface)
+        return false;
+    m_surface.SetSurface(surface);
+    surface->Release();
+    return !failed;
+}
+
+bool CConstructionSprite::BuildOnWorker()
+{
+    if (m_program.IsEmpty())
+        return true;
+    if (!StartBuild())
+        return false;
+    CConstructionThreadSurface* surface = m_maker->MakeThreadSurface(m_program);
+    if (!surface)
+        return false;
+    m_surface.SetSurface(surface);
+    surface->Release();
+    return true;
+}
+
+void CConstructionSprite::SetSurfaceArea(int x, int y, int width, int height)
+{
+    if (x < 0 || y < 0 || width < 0 || height < 0)
+        return;
+    m_area = common::CRect(x, y, width, height);
+    m_changed = true;
+}
+
+CConstructionProcess CConstructionSprite::GetProcess(int index) const
+{
+    if (index < 0 || index >= m_program.GetCount())
+        return CConstructionProcess();
+    return m_program.Get(index);
+}
+
+common::CRect CConstructionSprite::GetShown() const
+{
+    return CutArea(m_area, m_surface.GetWidth(), m_surface.GetHeight(), EEmptyArea::kWholeOnlyWhenBothEmpty);
+}
+
+int CConstructionSprite::GetWidth() const { return GetShown().size.cx; }
+
+int CConstructionSprite::GetHeight() const { return GetShown().size.cy; }
+
+void CConstructionSprite::ApplyBlender(CPartsModelBlender& blender)
+{
+    if (!m_surface.GetSprite())
+        return;
+    blender.displayArea = {m_area.pos.x, m_area.pos.y, m_area.size.cx, m_area.size.cy};
+    m_surface.ApplyBlender(blender);
+}
+
+bool CConstructionSprite::HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest)
+{
+    CPartsModelBlender copy = blender;
+    ApplyBlender(copy);
+    return m_surface.HitTest(x, y, alphaTest);
+}
+
+bool CConstructionSprite::Save(fileimage::CFileImageMaker& maker) const
+{
+    WriteConstructionProgram(maker, m_program);
+    WriteRect(maker, m_area);
+    return true;
+}
+
+bool CConstructionSprite::Load(int, fileimage::CFileImageAnalyser& reader, bool textureSuspended)
+{
+    textureSuspended ? SuspendTexture() : ResumeTexture();
+    common::CRect area;
+    if (!ReadConstructionProgram(reader, m_program) || !ReadRect(reader, area))
+        return false;
+    Build();
+    SetSurfaceArea(area.pos.x, area.pos.y, area.size.cx, area.size.cy);
+    return true;
+}
+
+void CConstructionSprite::DumpEX(std::vector<std::string>& lines) const
+{
+    lines.push_back(kKeyProcessList);
+    std::vector<std::string> record;
+    for (int i = 0; i < m_program.GetCount(); ++i) {
+        lines.push_back(FormatString("*\t%s%d", kKeyProcess, i + 1));
+        record.clear();
+        m_program.Get(i).DumpEX(record);
+        for (const std::string& line : record)
+            lines.push_back("*\t*\t" + line);
+    }
+    lines.push_back(AreaLine(m_area));
+}
+
+bool CConstructionSprite::ReadEX(int, IEXTreeReader* node, bool textureSuspended)
+{
+    textureSuspended ? SuspendTexture() : ResumeTexture();
+    m_program.Clear();
+    const common::CEXTreeReader tree(node);
+    const common::CEXTreeReader list(tree.GetTree(kKeyProcessList));
+    const int count = list.GetTreeCount();
+    for (int i = 0; i < count; ++i) {
+        CConstructionProcess process;
+        process.ReadEX(list.GetTree(list.GetTreeName(i)));
+        m_program.Add(process);
+    }
+    Build();
+    const common::CRect area = ReadAreaArray(tree, nullptr);
+    SetSurfaceArea(area.pos.x, area.pos.y, area.size.cx, area.size.cy);
+    return true;
+}
+
+} // namespace partsengine
