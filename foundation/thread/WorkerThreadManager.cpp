@@ -23,7 +23,11 @@ void CWorkerThreadManager::Stop()
 {
     if (m_worker.IsRunning()) {
         m_stopEvent.Set();
+        // After the event: a job that sees this may end, and the worker
+        // then stops before the next one.
+        m_stopping = true;
         m_worker.Wait(kInfinite);
+        m_stopping = false;
     }
     m_worker.Close();
     m_stopEvent.Close();

@@ -48,6 +48,11 @@ public:
     // A job is queued or running.
     bool IsBusy();
 
+    // Stop (or Clear, or the destructor) is waiting for the worker to end:
+    // the running job is the last one. Lets a job that waits for something
+    // end early.
+    bool IsStopping() const { return m_stopping.load(); }
+
 private:
     static unsigned WorkerEntry(void* manager);
     void WorkerLoop();
@@ -61,6 +66,7 @@ private:
     CThread m_worker;
     // True from taking a job off the list until its Release has returned.
     std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_stopping{false};
 };
 
 } // namespace thread

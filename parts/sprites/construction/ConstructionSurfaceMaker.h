@@ -47,6 +47,9 @@ public:
 
     // A threaded build is queued or running.
     bool IsBusy() { return m_worker.IsBusy(); }
+    // The worker the threaded builds run on (tests queue jobs of their own
+    // on it to hold it).
+    thread::CWorkerThreadManager& GetWorker() { return m_worker; }
 
 private:
     struct SEntry {

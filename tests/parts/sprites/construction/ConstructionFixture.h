@@ -1,15 +1,18 @@
 #pragma once
 
+#include "foundation/thread/WorkerThread.h"
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/textsurface/TextSurfaceManager.h"
 #include "parts/core/Projection.h"
 #include "parts/sprites/construction/ConstructionProcessList.h"
 #include "parts/sprites/construction/ConstructionSurfaceMaker.h"
+#include "platform/Clock.h"
 #include "platform/TextCodec.h"
 #include "tests/images/cgmanager/CGManagerFixture.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/TempFolder.h"
 
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -62,6 +65,36 @@ protected:
     testsupport::CTempFolder m_saveRoot;
     partsengine::CConstructionSurfaceMaker m_maker;
 };
+
+// A job that holds the worker until it is let go or the worker stops.
+class CHoldJob : public common::SuicideRefCounter<IWorkerThread> {
+public:
+    CHoldJob(thread::CWorkerThreadManager& worker, std::atomic<bool>& started, std::atomic<bool>& go)
+        : m_worker(worker), m_started(started), m_go(go)
+    {
+    }
+    void Run() override
+    {
+        m_started = true;
+        while (!m_go && !m_worker.IsStopping())
+            platform::SleepMilliseconds(1);
+    }
+
+private:
+    thread::CWorkerThreadManager& m_worker;
+    std::atomic<bool>& m_started;
+    std::atomic<bool>& m_go;
+};
+
+// Starts the maker's worker and holds it with a job of the test's.
+inline void HoldWorker(partsengine::CConstructionSurfaceMaker& maker, std::atomic<bool>& started, std::atomic<bool>& go)
+{
+    thread::CWorkerThreadManager& worker = maker.GetWorker();
+    ASSERT_TRUE(worker.Start());
+    worker.Add(new CHoldJob(worker, started, go));
+    while (!started)
+        platform::SleepMilliseconds(1);
+}
 
 inline CConstructionProcessList Program(std::initializer_list<CConstructionProcess> records)
 {
