@@ -201,8 +201,9 @@ void CConstructionProcess::ReadEX(IEXTreeReader* node)
     font.fontType = tree.GetInt(kKeyFontType, 0);
     font.size = tree.GetInt(kKeyFontSize, 0);
     font.color = ReadFontColor(tree, kKeyFontColor);
-    font.weight = tree.GetFloat(kKeyFontWeight, 0.0f);
-    font.edgeWeight = tree.GetFloat(kKeyFontEdge, 0.0f);
+    // The text has no form for weights that are not finite: they read as 0.
+    font.weight = textsurface::UsableWeight(tree.GetFloat(kKeyFontWeight, 0.0f));
+    font.edgeWeight = textsurface::UsableWeight(tree.GetFloat(kKeyFontEdge, 0.0f));
     font.edgeColor = ReadFontColor(tree, kKeyFontEdgeColor);
     text = tree.GetString(kKeyText, "");
     cgName = tree.GetString(kKeyCGName, "");
