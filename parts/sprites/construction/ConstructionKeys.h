@@ -1,7 +1,7 @@
 #pragma once
 
 // The EX keys of construction records and of the construction sprite
-// (code page 932).
+// (code page 932); the font keys are the sprite kinds' shared ones.
 namespace partsengine {
 
 inline constexpr char kKeyCommand[] = "\x83\x52\x83\x7d\x83\x93\x83\x68";
@@ -12,12 +12,6 @@ inline constexpr char kKeyColor1[] = "\x90\x46\x82\x50";
 inline constexpr char kKeyColor2[] = "\x90\x46\x82\x51";
 inline constexpr char kKeyCharacterSpacing[] = "\x95\xb6\x8e\x9a\x8a\xd4\x8a\x75";
 inline constexpr char kKeyLineSpacing[] = "\x8d\x73\x8a\xd4\x8a\x75";
-inline constexpr char kKeyFontType[] = "\x83\x74\x83\x48\x83\x93\x83\x67\x83\x5e\x83\x43\x83\x76";
-inline constexpr char kKeyFontSize[] = "\x83\x74\x83\x48\x83\x93\x83\x67\x83\x54\x83\x43\x83\x59";
-inline constexpr char kKeyFontColor[] = "\x83\x74\x83\x48\x83\x93\x83\x67\x90\x46";
-inline constexpr char kKeyFontWeight[] = "\x83\x74\x83\x48\x83\x93\x83\x67\x91\xbe\x82\xb3";
-inline constexpr char kKeyFontEdge[] = "\x83\x74\x83\x48\x83\x93\x83\x67\x89\x8f\x8e\xe6\x82\xe8";
-inline constexpr char kKeyFontEdgeColor[] = "\x83\x74\x83\x48\x83\x93\x83\x67\x89\x8f\x8e\xe6\x82\xe8\x90\x46";
 inline constexpr char kKeyText[] = "\x83\x65\x83\x4c\x83\x58\x83\x67";
 inline constexpr char kKeyWhole[] = "\x91\x53\x91\xcc";
 inline constexpr char kKeyBlur[] = "\x83\x75\x83\x89\x81\x5b";
