@@ -5,6 +5,7 @@
 #include "foundation/host/MainSystem.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "graphics/ririduri/SpriteEngine.h"
+#include "images/cgmanager/CGManager.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIController.h"
 #include "parts/core/GUIMessage.h"
@@ -45,6 +46,12 @@ CGUIEngine::CGUIEngine()
     : m_mainScene(&m_factory), m_systemScene(std::make_unique<CGUIScene>(&m_factory)),
       m_scriptNumbers(1, 999999998)
 {
+}
+
+bool CGUIEngine::IsPartsEngineBusy()
+{
+    cgmanager::CCGManager* cgs = GetCGManager();
+    return (cgs && cgs->IsBusy()) || m_constructionMaker.IsBusy();
 }
 
 CGUIEngine::~CGUIEngine()

@@ -5,6 +5,7 @@
 #include "parts/core/GUIScene.h"
 #include "parts/core/LLPartsFactory.h"
 #include "parts/core/PartsMotion.h"
+#include "parts/sprites/construction/ConstructionSurfaceMaker.h"
 
 #include <memory>
 #include <string>
@@ -58,6 +59,9 @@ public:
     common::CIDManager& GetScriptNumbers() { return m_scriptNumbers; }
     bool IsDebugMode() const { return m_debugMode; }
     bool IsInitialised() const { return m_initialised; }
+    // Background work is pending: a CG load or a construction job.
+    bool IsPartsEngineBusy();
+    CConstructionSurfaceMaker& GetConstructionSurfaceMaker() { return m_constructionMaker; }
 
 private:
     // The run object of the main system: its one release resets the engine.
@@ -77,7 +81,9 @@ private:
     const CGUIMessageVariable* FrontValue(int index) const;
 
     CFinalizer m_finalizer{this};
-    CLLPartsFactory m_factory;
+    // Before the scenes: their construction sprites build through it.
+    CConstructionSurfaceMaker m_constructionMaker;
+    CLLPartsFactory m_factory{nullptr, nullptr, &m_constructionMaker};
     CGUIScene m_mainScene;
     std::unique_ptr<CGUIScene> m_systemScene;
     CPartsMotionMap m_motions;

@@ -1,8 +1,11 @@
 #include "parts/sprites/SpriteFactory.h"
 
+#include "parts/core/LLParts.h"
+#include "parts/core/LLPartsFactory.h"
 #include "parts/sprites/CGDetectionSprite.h"
 #include "parts/sprites/CGSprite.h"
 #include "parts/sprites/RectangleDetectionSprite.h"
+#include "parts/sprites/construction/ConstructionSprite.h"
 
 namespace partsengine {
 
@@ -10,12 +13,14 @@ namespace partsengine {
 // sprite.
 CSprite* CreateSpriteOfType(int type, CLLParts* owner)
 {
-    (void)owner;
     switch (type) {
     case kSpriteRectangleDetection:
         return new CRectangleDetectionSprite;
     case kSpriteCGDetection:
         return new CCGDetectionSprite;
+    case kSpriteConstruction:
+        return new CConstructionSprite(owner && owner->GetFactory() ? owner->GetFactory()->GetConstructionSurfaceMaker()
+                                                                    : nullptr);
     default:
         return new CCGSprite;
     }
@@ -27,6 +32,7 @@ bool IsSpriteTypeBuilt(int type)
     case kSpriteCG:
     case kSpriteRectangleDetection:
     case kSpriteCGDetection:
+    case kSpriteConstruction:
         return true;
     default:
         return false;
