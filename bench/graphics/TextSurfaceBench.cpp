@@ -2,13 +2,13 @@
 // and with bold 1.5 and edge 2, against FreeType making the same glyphs
 // itself: anti-aliased, thickened with FT_Outline_EmboldenXY and outlined
 // with FT_Stroker.
+#include "bench/GothicFace.h"
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
 #include "graphics/textsurface/TextSurfaceCreater.h"
 #include "platform/TextCodec.h"
 
 #include <benchmark/benchmark.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -60,31 +60,12 @@ void Render_merel(benchmark::State& state, float weight, float edge)
     }
 }
 
-std::string GothicFile()
-{
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic"));
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    FcChar8* file = nullptr;
-    std::string path;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-        path = reinterpret_cast<const char*>(file);
-    if (match)
-        FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
-    return path;
-}
-
 void Render_reference(benchmark::State& state, float weight, float edge)
 {
-    FT_Library library;
-    FT_Init_FreeType(&library);
-    FT_Face face;
-    if (FT_New_Face(library, GothicFile().c_str(), 0, &face) != 0) {
+    const benchsupport::SGothicFace gothic;
+    FT_Library library = gothic.library;
+    FT_Face face = gothic.face;
+    if (!face) {
         state.SkipWithError("no gothic face");
         return;
     }
@@ -118,8 +99,6 @@ void Render_reference(benchmark::State& state, float weight, float edge)
         }
     }
     FT_Stroker_Done(stroker);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 
 } // namespace

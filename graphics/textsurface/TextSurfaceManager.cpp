@@ -194,18 +194,16 @@ bool MeasureText(const textsurface::CTextSurfaceProperty& property, std::string_
     return manager && manager->MeasureText(property, text, width);
 }
 
-bool StartTextSurfaceManager()
+bool AttachTextSurfaceRenderers()
 {
     textsurface::CTextSurfaceManager* manager = textsurface::GetTextSurfaceManager();
-    auto* ini = host::QueryMainSystem<IFennIni2>(IID_IFennIni2);
     IGraph* graph = graph::GetGraph();
     ISurfaceFactory* factory = GetSurfaceFactory();
-    if (!manager || !ini || !graph || !factory) {
+    if (!manager || !graph || !factory) {
         if (factory)
             factory->Release();
         return false;
     }
-    manager->SetFontPackFileName(RemoveExtension(ini->GetCodeName() ? ini->GetCodeName() : "") + "Font.fnl");
     manager->SetSurfaceFactory(factory);
     manager->SetGraph(graph);
     if (textsurface::CDashTextSurfaceCreater* dash = textsurface::GetDashTextSurfaceCreater()) {
@@ -213,5 +211,15 @@ bool StartTextSurfaceManager()
         dash->SetGraph(graph);
     }
     factory->Release();
+    return true;
+}
+
+bool StartTextSurfaceManager()
+{
+    textsurface::CTextSurfaceManager* manager = textsurface::GetTextSurfaceManager();
+    auto* ini = host::QueryMainSystem<IFennIni2>(IID_IFennIni2);
+    if (!manager || !ini || !AttachTextSurfaceRenderers())
+        return false;
+    manager->SetFontPackFileName(RemoveExtension(ini->GetCodeName() ? ini->GetCodeName() : "") + "Font.fnl");
     return true;
 }

@@ -100,4 +100,7 @@ void DestroyTextSurfaceManager();
 // name. False when the main system, its ini, the factory or the pixel
 // operations are missing.
 bool StartTextSurfaceManager();
+// The first half of the start: both renderers get the program-wide surface
+// factory and pixel operations. False when either is missing.
+bool AttachTextSurfaceRenderers();
 bool MeasureText(const textsurface::CTextSurfaceProperty& property, std::string_view text, int& width);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace partsengine {
 
@@ -53,29 +54,39 @@ void CSurfacePackNode::Place(ISurface* surface)
     m_first->Place(surface);
 }
 
-void CSurfacePackNode::CopyInto(ISurface* pack, IGraph* graph) const
+void CSurfacePackNode::CopyInto(ISurface* pack) const
 {
     if (m_first) {
-        m_first->CopyInto(pack, graph);
-        m_second->CopyInto(pack, graph);
+        m_first->CopyInto(pack);
+        m_second->CopyInto(pack);
         return;
     }
     if (!m_surface)
         return;
-    ISurface* s = m_surface;
-    const int w = s->GetWidth();
-    const int h = s->GetHeight();
-    const int left = pos.x, top = pos.y;
-    const int right = pos.x + size.cx - 1, bottom = pos.y + size.cy - 1;
-    graph->CopyWithAlpha(pack, left + 1, top + 1, s, 0, 0, w, h);
-    graph->CopyWithAlpha(pack, left + 1, top, s, 0, 0, w, 1);
-    graph->CopyWithAlpha(pack, left + 1, bottom, s, 0, h - 1, w, 1);
-    graph->CopyWithAlpha(pack, left, top + 1, s, 0, 0, 1, h);
-    graph->CopyWithAlpha(pack, right, top + 1, s, w - 1, 0, 1, h);
-    graph->CopyWithAlpha(pack, left, top, s, 0, 0, 1, 1);
-    graph->CopyWithAlpha(pack, right, top, s, w - 1, 0, 1, 1);
-    graph->CopyWithAlpha(pack, left, bottom, s, 0, h - 1, 1, 1);
-    graph->CopyWithAlpha(pack, right, bottom, s, w - 1, h - 1, 1, 1);
+    // Row by row over the padded rectangle: each row is the nearest row of
+    // the surface with its first and last pixel repeated on either side,
+    // the same pixels as copying the surface, its four edges and its four
+    // corners one by one, at a fraction of the calls.
+    const int w = m_surface->GetWidth();
+    const int h = m_surface->GetHeight();
+    const std::size_t rowBytes = std::size_t(w) * 4;
+    for (int y = -1; y <= h; ++y) {
+        const std::uint8_t* from = m_surface->GetPixelAddress(0, std::clamp(y, 0, h - 1));
+        std::uint8_t* to = pack->GetPixelAddress(pos.x, pos.y + 1 + y);
+        std::memcpy(to, from, 4);
+        std::memcpy(to + 4, from, rowBytes);
+        std::memcpy(to + 4 + rowBytes, from + rowBytes - 4, 4);
+    }
+}
+
+void CSurfacePackNode::ForEachHeld(const std::function<void(ISurface*, const common::CPoint&)>& visit) const
+{
+    if (m_surface)
+        visit(m_surface, common::CPoint(pos.x + 1, pos.y + 1));
+    if (m_first) {
+        m_first->ForEachHeld(visit);
+        m_second->ForEachHeld(visit);
+    }
 }
 
 void CSurfacePackNode::GetUsedExtent(int& right, int& bottom) const
@@ -121,7 +132,7 @@ bool CSurfacePack::Add(ISurface* surface)
     return true;
 }
 
-bool CSurfacePack::Finish(ISurfaceFactory* factory, IGraph* graph)
+bool CSurfacePack::Finish(ISurfaceFactory* factory)
 {
     if (m_surface) {
         m_surface->Release();
@@ -132,12 +143,12 @@ bool CSurfacePack::Finish(ISurfaceFactory* factory, IGraph* graph)
     int right = 0, bottom = 0;
     m_root->GetUsedExtent(right, bottom);
     m_root->size = common::CSize(right, bottom);
-    if (!factory || !graph)
+    if (!factory)
         return false;
     m_surface = m_hasAlpha ? factory->Create(right, bottom, 32) : factory->CreateColorOnly(right, bottom, 32);
     if (!m_surface)
         return false;
-    m_root->CopyInto(m_surface, graph);
+    m_root->CopyInto(m_surface);
     return true;
 }
 
@@ -146,17 +157,39 @@ bool CSurfacePack::Find(ISurface* surface, common::CPoint& position) const
     return m_root && m_root->Find(surface, position);
 }
 
-bool CSurfacePackList::Build(const std::vector<ISurface*>& surfaces, ISurfaceFactory* factory, IGraph* graph)
+void CSurfacePack::ForEachHeld(const std::function<void(ISurface*, const common::CPoint&)>& visit) const
 {
-    std::vector<ISurface*> sorted(surfaces);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](ISurface* a, ISurface* b) { return LongerSide(a) > LongerSide(b); });
-    for (ISurface* surface : sorted)
-        if (!Add(surface))
+    if (m_root)
+        m_root->ForEachHeld(visit);
+}
+
+bool CSurfacePackList::Build(const std::vector<ISurface*>& surfaces, ISurfaceFactory* factory)
+{
+    // Largest longer side first; among equal ones the larger shorter side
+    // first, so that narrower glyphs fill the columns the wider ones open
+    // instead of opening columns of their own.
+    struct SEntry {
+        int longer, shorter;
+        ISurface* surface;
+    };
+    std::vector<SEntry> sorted;
+    sorted.reserve(surfaces.size());
+    for (ISurface* surface : surfaces)
+        sorted.push_back({LongerSide(surface), std::min(surface->GetWidth(), surface->GetHeight()), surface});
+    std::stable_sort(sorted.begin(), sorted.end(), [](const SEntry& a, const SEntry& b) {
+        return a.longer != b.longer ? a.longer > b.longer : a.shorter > b.shorter;
+    });
+    for (const SEntry& entry : sorted)
+        if (!Add(entry.surface))
             return false;
-    for (const auto& pack : m_packs)
-        if (!pack->Finish(factory, graph))
+    for (const auto& pack : m_packs) {
+        if (!pack->Finish(factory))
             return false;
+        CSurfacePack* holder = pack.get();
+        pack->ForEachHeld([&](ISurface* surface, const common::CPoint& place) {
+            m_places.emplace(surface, SPlace{holder, place});
+        });
+    }
     return true;
 }
 
@@ -174,10 +207,11 @@ bool CSurfacePackList::Add(ISurface* surface)
 
 CSurfacePack* CSurfacePackList::Find(ISurface* surface, common::CPoint& position) const
 {
-    for (const auto& pack : m_packs)
-        if (pack->Find(surface, position))
-            return pack.get();
-    return nullptr;
+    const auto found = m_places.find(surface);
+    if (found == m_places.end())
+        return nullptr;
+    position = found->second.position;
+    return found->second.pack;
 }
 
 } // namespace partsengine

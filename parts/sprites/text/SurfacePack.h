@@ -1,11 +1,12 @@
 #pragma once
 
 #include "foundation/common/ValueRecords.h"
-#include "foundation/graphics/Graph.h"
 #include "foundation/graphics/Surface.h"
 #include "foundation/graphics/SurfaceFactory.h"
 
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace partsengine {
@@ -29,11 +30,13 @@ public:
     // Copies every held surface into the pack and repeats its edge pixels
     // into its border, so filtering at a glyph's edge never reads a
     // neighbour.
-    void CopyInto(ISurface* pack, IGraph* graph) const;
+    void CopyInto(ISurface* pack) const;
     // Grows right and bottom to the far edges of the nodes that hold.
     void GetUsedExtent(int& right, int& bottom) const;
     // Where the very surface (the same object) lies in the pack.
     bool Find(ISurface* surface, common::CPoint& position) const;
+    // Every held surface with its position, depth first.
+    void ForEachHeld(const std::function<void(ISurface*, const common::CPoint&)>& visit) const;
     // Neither a surface nor children.
     bool IsEmpty() const { return !m_surface && !m_first; }
 
@@ -55,12 +58,13 @@ public:
     bool Add(ISurface* surface);
     // Makes the pack surface and copies the held surfaces in; an empty pack
     // succeeds without a surface.
-    bool Finish(ISurfaceFactory* factory, IGraph* graph);
+    bool Finish(ISurfaceFactory* factory);
 
     // Null until finished (and for an empty pack); not counted for the
     // caller.
     ISurface* GetSurface() const { return m_surface; }
     bool Find(ISurface* surface, common::CPoint& position) const;
+    void ForEachHeld(const std::function<void(ISurface*, const common::CPoint&)>& visit) const;
 
 private:
     int m_packSize;
@@ -79,16 +83,25 @@ public:
 
     // Largest first, then every pack finished; false when a surface fits no
     // pack or a pack surface cannot be made.
-    bool Build(const std::vector<ISurface*>& surfaces, ISurfaceFactory* factory, IGraph* graph);
+    bool Build(const std::vector<ISurface*>& surfaces, ISurfaceFactory* factory);
     bool Add(ISurface* surface);
 
     const std::vector<std::unique_ptr<CSurfacePack>>& GetPacks() const { return m_packs; }
-    // The pack that holds the surface and where; null when none does.
+    // After a build: the pack that holds the surface and where; null when
+    // none does.
     CSurfacePack* Find(ISurface* surface, common::CPoint& position) const;
 
 private:
+    struct SPlace {
+        CSurfacePack* pack;
+        common::CPoint position;
+    };
+
     int m_packSize;
     std::vector<std::unique_ptr<CSurfacePack>> m_packs;
+    // Filled as the build finishes each pack, so that a run's glyphs find
+    // their places without walking the trees.
+    std::unordered_map<ISurface*, SPlace> m_places;
 };
 
 } // namespace partsengine

@@ -212,7 +212,7 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
 
     CSurfacePackList packs(kPackSize);
     ISurfaceFactory* factory = ::GetSurfaceFactory();
-    const bool packed = packs.Build(distinct, factory, graph::GetGraph());
+    const bool packed = packs.Build(distinct, factory);
     if (factory)
         factory->Release();
     if (packed) {

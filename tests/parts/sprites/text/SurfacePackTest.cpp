@@ -1,6 +1,5 @@
 #include "parts/sprites/text/SurfacePack.h"
 
-#include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +15,6 @@ protected:
     void SetUp() override
     {
         CreateSurfaceFactory();
-        CreateGraphImplement();
         m_factory = GetSurfaceFactory();
     }
     void TearDown() override
@@ -24,7 +22,6 @@ protected:
         for (ISurface* surface : m_surfaces)
             surface->Release();
         m_factory->Release();
-        DestroyGraphImplement();
         DestroySurfaceFactory();
     }
 
@@ -46,7 +43,7 @@ protected:
 
     bool Build(CSurfacePackList& list, const std::vector<ISurface*>& surfaces)
     {
-        return list.Build(surfaces, m_factory, graph::GetGraph());
+        return list.Build(surfaces, m_factory);
     }
 
     ISurfaceFactory* m_factory = nullptr;

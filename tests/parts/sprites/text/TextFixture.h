@@ -2,7 +2,6 @@
 
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
-#include "graphics/textsurface/DashTextSurfaceCreater.h"
 #include "graphics/textsurface/TextSurfaceManager.h"
 #include "graphics/ririduri/Sprite.h"
 #include "parts/core/PartsModelBlender.h"
@@ -25,12 +24,7 @@ protected:
         CreateSurfaceFactory();
         CreateGraphImplement();
         CreateTextSurfaceManager();
-        ISurfaceFactory* factory = GetSurfaceFactory();
-        textsurface::GetTextSurfaceManager()->SetSurfaceFactory(factory);
-        textsurface::GetTextSurfaceManager()->SetGraph(graph::GetGraph());
-        textsurface::GetDashTextSurfaceCreater()->SetSurfaceFactory(factory);
-        textsurface::GetDashTextSurfaceCreater()->SetGraph(graph::GetGraph());
-        factory->Release();
+        AttachTextSurfaceRenderers();
         partsengine::SetDefaultProjection(640, 480);
     }
     void TearDown() override
