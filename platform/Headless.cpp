@@ -45,6 +45,16 @@ EFileDialogResult CHeadlessUi::ShowFileDialog(const SFileDialog& dialog, std::st
     return EFileDialogResult::Chosen;
 }
 
+int CHeadlessUi::ShowMenuChoice(const SMenuChoice& choice)
+{
+    m_menuChoices.push_back(choice);
+    if (m_menuAnswers.empty())
+        return kNoMenuChoice;
+    const int answer = m_menuAnswers.front();
+    m_menuAnswers.pop_front();
+    return answer;
+}
+
 namespace {
 
 int DefaultButton(const SDialogTemplate& dialog)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileDialog.h"
+#include "platform/MenuChooser.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 
@@ -69,8 +70,16 @@ public:
     const std::vector<SFileDialog>& GetFileDialogs() const { return m_fileDialogs; }
     EFileDialogResult ShowFileDialog(const SFileDialog& dialog, std::string& path);
 
+    // The user's pick in the next level of a menu chooser: the position of
+    // the item in its menu. Without one the user cancels.
+    void QueueMenuChoice(int position) { m_menuAnswers.push_back(position); }
+    const std::vector<SMenuChoice>& GetMenuChoices() const { return m_menuChoices; }
+    int ShowMenuChoice(const SMenuChoice& choice);
+
 private:
     std::optional<std::string> m_clipboard;
+    std::vector<SMenuChoice> m_menuChoices;
+    std::deque<int> m_menuAnswers;
     std::vector<SFileDialog> m_fileDialogs;
     std::deque<std::string> m_fileAnswers;
     std::vector<SMessageBox> m_boxes;

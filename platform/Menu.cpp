@@ -34,6 +34,30 @@ std::map<WindowHandle, SWindowMenus>& WindowMenus()
 
 } // namespace
 
+SMenuItem MakeMenuItem(std::string text, std::uint16_t id)
+{
+    SMenuItem item;
+    item.text = std::move(text);
+    item.id = id;
+    return item;
+}
+
+SMenuItem MakeMenuSeparator()
+{
+    SMenuItem item;
+    item.kind = SMenuItem::EKind::Separator;
+    return item;
+}
+
+SMenuItem MakeMenuPopup(std::string text, MenuHandle menu)
+{
+    SMenuItem item;
+    item.kind = SMenuItem::EKind::Popup;
+    item.text = std::move(text);
+    item.subMenu = menu;
+    return item;
+}
+
 MenuHandle CreateMenu()
 {
     auto* menu = new SMenu;
@@ -67,6 +91,14 @@ bool InsertMenuItemAt(MenuHandle menu, int position, const SMenuItem& item)
         return false;
     const std::size_t at = position < 0 ? menu->items.size() : std::min<std::size_t>(position, menu->items.size());
     menu->items.insert(menu->items.begin() + static_cast<std::ptrdiff_t>(at), item);
+    return true;
+}
+
+bool RemoveMenuItemAt(MenuHandle menu, int position)
+{
+    if (!IsMenu(menu) || position < 0 || position >= static_cast<int>(menu->items.size()))
+        return false;
+    menu->items.erase(menu->items.begin() + position);
     return true;
 }
 

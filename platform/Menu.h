@@ -25,6 +25,11 @@ struct SMenuItem {
     bool radio = false;
 };
 
+// Items to insert: a command, a separator, a popup holding a menu.
+SMenuItem MakeMenuItem(std::string text, std::uint16_t id);
+SMenuItem MakeMenuSeparator();
+SMenuItem MakeMenuPopup(std::string text, MenuHandle menu);
+
 MenuHandle CreateMenu();
 // Destroys the menu and the popups its items hold.
 bool DestroyMenu(MenuHandle menu);
@@ -32,6 +37,8 @@ bool IsMenu(MenuHandle menu);
 
 // Before the item at position; at or past the end it is appended.
 bool InsertMenuItemAt(MenuHandle menu, int position, const SMenuItem& item);
+// Takes the item off the menu; a popup it held is the caller's again.
+bool RemoveMenuItemAt(MenuHandle menu, int position);
 int GetMenuItemCount(MenuHandle menu);
 // Null outside the menu.
 const SMenuItem* GetMenuItemAt(MenuHandle menu, int position);

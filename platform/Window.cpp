@@ -5,6 +5,7 @@
 #include "platform/Headless.h"
 #include "platform/HostPath.h"
 #include "platform/Menu.h"
+#include "platform/MenuChooser.h"
 #include "platform/TextCodec.h"
 #include "platform/VirtualKey.h"
 
@@ -191,7 +192,7 @@ void TranslateKey(const SDL_KeyboardEvent& event)
     std::uint32_t message = down ? (system ? wm::SysKeyDown : wm::KeyDown) : (system ? wm::SysKeyUp : wm::KeyUp);
     std::uint32_t bits = 1u | (static_cast<std::uint32_t>(event.keysym.scancode & 0xFF) << 16);
     if (alt)
-        bits |= 1u << 29;
+        bits |= kKeyAltDown;
     if (!down || wasDown)
         bits |= 1u << 30;
     if (!down)
@@ -493,7 +494,7 @@ LResult DispatchWindowMessage(const SMessage& message)
     return SendWindowMessage(message.window, message.message, message.wParam, message.lParam);
 }
 
-LResult DefaultWindowProc(WindowHandle window, std::uint32_t message, WParam wParam, LParam)
+LResult DefaultWindowProc(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam)
 {
     switch (message) {
     case wm::NcCreate: return 1;
@@ -504,10 +505,20 @@ LResult DefaultWindowProc(WindowHandle window, std::uint32_t message, WParam wPa
             SendWindowMessage(window, wm::Close, 0, 0);
         else if ((wParam & 0xFFF0) == kScMinimize)
             ShowHostWindow(window, EShow::Minimize);
+        else if ((wParam & 0xFFF0) == kScKeyMenu)
+            TrackWindowMenu(window, lParam == ' ' ? EMenuKind::System : EMenuKind::Bar);
         return 0;
     case wm::SysKeyDown:
         if (wParam == vk::F4)
             PostWindowMessage(window, wm::SysCommand, kScClose, 0);
+        // Alt+Space: the system menu.
+        else if (wParam == vk::Space && (static_cast<std::uint32_t>(lParam) & kKeyAltDown))
+            SendWindowMessage(window, wm::SysCommand, kScKeyMenu, ' ');
+        return 0;
+    case wm::SysKeyUp:
+        // F10 opens the menu bar once it is let go.
+        if (wParam == vk::F10)
+            SendWindowMessage(window, wm::SysCommand, kScKeyMenu, 0);
         return 0;
     default: return 0;
     }

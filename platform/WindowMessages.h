@@ -76,8 +76,14 @@ constexpr WParam kScClose = 0xF060;
 constexpr WParam kScMinimize = 0xF020;
 constexpr WParam kScMaximize = 0xF030;
 constexpr WParam kScRestore = 0xF120;
+// The keyboard opens a menu: lParam ' ' for the system menu (Alt+Space),
+// 0 for the menu bar (F10).
+constexpr WParam kScKeyMenu = 0xF100;
 constexpr WParam kScScreenSave = 0xF140;
 constexpr WParam kScMonitorPower = 0xF170;
+
+// Key-message lParam bit: Alt was held.
+constexpr std::uint32_t kKeyAltDown = 1u << 29;
 
 // Mouse-message key flags.
 constexpr WParam kMkLButton = 0x0001;

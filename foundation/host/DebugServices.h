@@ -1,6 +1,10 @@
 #pragma once
 
+#include "foundation/common/Guid.h"
 #include "foundation/common/Interface.h"
+#include "platform/WindowMessages.h"
+
+#include <cstdint>
 
 class IMemory;
 
@@ -109,4 +113,27 @@ public:
 
 protected:
     ~IOutputLog() = default;
+};
+
+// A debug plug-in: the engine's end of one debugger program. The main window
+// creates the plug-ins in debug mode, opens them from its menu, hands them
+// its messages from WM_USER on and asks them for interfaces it does not
+// know itself.
+class IJaffaDebugPlugin : public IInterface {
+public:
+    // False when the plug-in cannot work.
+    virtual bool Initialize() = 0;
+    // A program is connected.
+    virtual bool IsOpen() = 0;
+    virtual bool Open() = 0;
+    virtual bool Close() = 0;
+    // The debug menu's caption for it; static, not the caller's.
+    virtual const char* GetMenuText() = 0;
+    // No reference is added; null for what it does not answer.
+    virtual void* QueryInterface(const GUID& iid) = 0;
+    virtual void OnWindowMessage(platform::WindowHandle window, std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) = 0;
+
+protected:
+    ~IJaffaDebugPlugin() = default;
 };

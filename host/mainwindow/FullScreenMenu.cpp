@@ -1,6 +1,7 @@
 #include "host/mainwindow/FullScreenMenu.h"
 
 #include "platform/Clock.h"
+#include "platform/MenuChooser.h"
 #include "platform/Window.h"
 
 namespace mainwindow {
@@ -80,6 +81,10 @@ LResult CFullScreenMenu::OnMessage(WindowHandle window, std::uint32_t message, W
     case wm::Timer: OnTimer(window); return 0;
     case wm::Command:
     case wm::Close: HandBack(window, message, wParam, lParam); return 0;
+    // No bar is drawn: a click on the strip opens its menu as a chooser.
+    case wm::LButtonDown: TrackWindowMenu(window, EMenuKind::Bar); return 0;
+    // The main window keeps track of an open menu for its cursor.
+    case wm::MenuSelect: return SendWindowMessage(m_mainWindow, message, wParam, lParam);
     case wm::SysCommand:
         if ((wParam & 0xFFF0) == kScMinimize || (wParam & 0xFFF0) == kScRestore) {
             HandBack(window, message, wParam, lParam);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 class IMainSystem;
 
@@ -44,6 +45,17 @@ void AddSystemMenuItems(platform::MenuHandle systemMenu);
 
 // The debug items of the "システム(&S)" popup: reload and the snapshots.
 bool AddDebugMenuItems(platform::MenuHandle menuBar);
+
+// Puts the debug plug-ins' popup "デバッグプラグイン(&P)" at bar position 2,
+// one item per plug-in (text, command); the popup made before, if any, is
+// taken off the bar and destroyed first. The new popup belongs to the bar;
+// null when it could not be made.
+struct SDebugMenuItem {
+    std::string text;
+    std::uint16_t id = 0;
+};
+platform::MenuHandle ReplaceDebugPluginPopup(platform::MenuHandle menuBar, platform::MenuHandle oldPopup,
+                                             const std::vector<SDebugMenuItem>& items);
 
 // "Manual\index.html" in the game folder; empty without the game's paths.
 std::string GetManualPath(IMainSystem* mainSystem);

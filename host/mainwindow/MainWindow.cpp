@@ -155,8 +155,10 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
     m_timer.Start(window, kTimerId, kTimerPeriodMs);
     m_processId = static_cast<std::uint32_t>(::getpid());
     m_accelerator.Load(GetMainAccelerators());
-    if (IsDebugMode())
+    if (IsDebugMode()) {
         DragAcceptFiles(window, true);
+        OpenMessageLink();
+    }
 
     UseDisplayMethodOfSetting();
     const EPlacement placement = PlaceWindow({});
@@ -351,6 +353,9 @@ bool CMainWindow::PumpMessages()
 {
     if (m_quitSeen || (m_mainSystem && m_mainSystem->IsReloadRequested()))
         return false;
+    // The debugger programs' records are messages like any other; they
+    // never end the pump.
+    m_link.Serve();
     SMessage message;
     while (PeekWindowMessage(message)) {
         if (message.message == wm::Quit) {
@@ -438,7 +443,7 @@ void* CMainWindow::QueryInterface(const GUID& iid)
         return m_view.GetGraphEngine(m_window.GetHandle(), m_instance, IsDebugMode());
     if (IsSameGUID(iid, IID_IDXOption))
         return m_view.GetOptions();
-    return nullptr;
+    return m_debugPlugins.Lookup(iid);
 }
 
 bool CMainWindow::DeleteWindowSetting()
@@ -521,7 +526,12 @@ platform::LResult CMainWindow::OnMessage(WindowHandle window, std::uint32_t mess
     case wm::MouseWheel: m_mouseWheel.AddDelta(static_cast<std::int16_t>(HiWord(wParam))); return 0;
     case wm::DropFiles: OnDropFiles(wParam); return 0;
     case kEndingMessage: OnEnding(); return 0;
-    default: return DefaultWindowProc(window, message, wParam, lParam);
+    default:
+        if (message >= wm::User) {
+            m_debugPlugins.Dispatch(window, message, wParam, lParam);
+            OnDebuggerMessage(message, wParam, lParam);
+        }
+        return DefaultWindowProc(window, message, wParam, lParam);
     }
 }
 
@@ -673,6 +683,8 @@ void CMainWindow::OnDestroy()
     if (GetWindowMenu(m_window.GetHandle()) != m_mainMenu)
         DestroyMenu(m_mainMenu);
     m_mainMenu = nullptr;
+    m_debugMenu = nullptr;
+    m_link.Close();
     m_pumpEnabled = false;
     if (m_captureCount > 0) {
         m_captureCount = 0;
@@ -712,7 +724,10 @@ void CMainWindow::OnCommand(std::uint16_t id)
         if (IsDebugMode())
             PushEvent(event::Reload);
         break;
-    default: break;
+    default:
+        if (id >= command::FirstDebugPlugin && id <= command::LastDebugPlugin)
+            m_debugPlugins.Open(id - command::FirstDebugPlugin);
+        break;
     }
 }
 

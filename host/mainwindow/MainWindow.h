@@ -9,6 +9,8 @@
 #include "foundation/win32only/Timer.h"
 #include "foundation/win32only/Window.h"
 #include "host/ibis/Joystick.h"
+#include "host/mainwindow/DebugPlugin.h"
+#include "host/mainwindow/DebugPluginSetting.h"
 #include "host/mainwindow/DisableScreensaver.h"
 #include "host/mainwindow/FullScreenMenu.h"
 #include "host/mainwindow/InputString.h"
@@ -16,6 +18,7 @@
 #include "host/mainwindow/MainWindowProxies.h"
 #include "host/mainwindow/OpenWeb.h"
 #include "host/mainwindow/WindowSetting.h"
+#include "platform/MessageLink.h"
 
 #include <cstdint>
 #include <string>
@@ -41,14 +44,14 @@ public:
     bool Initialize(IMainSystem* mainSystem) override;
     bool AttachInputDevices() override;
     void AddDebugMenuItems() override;
-    void LoadDebugPlugins(bool, bool) override {}
+    void LoadDebugPlugins(bool buildMenu, bool startDebugger) override;
     bool SetTitle(const char* title) override;
     void SaveSystemFiles() override;
     // The view lets go of its resources and the engine.
     void ReleaseGraphEngine() override;
     // The engine's device goes; the engine stays.
     void ReleaseGraphResources() override;
-    void CloseDebugPlugins() override {}
+    void CloseDebugPlugins() override;
     int GetExitCode() override { return m_exitCode; }
     void PrepareReload() override;
     bool PumpMessages() override;
@@ -96,6 +99,9 @@ public:
     const CMainView& GetMainView() const { return m_view; }
     CMainView& GetMainView() { return m_view; }
     const CFullScreenMenu& GetFullScreenMenu() const { return m_fullScreenMenu; }
+    const CDebugPlugin& GetDebugPlugins() const { return m_debugPlugins; }
+    // The debugger programs' link, open in debug mode under the process id.
+    const platform::CMessageLink& GetMessageLink() const { return m_link; }
 
     // How long the cursor rests on the top row in full screen before the
     // menu strip comes down.
@@ -166,6 +172,12 @@ private:
     // 5 (save) or 6 (load); no file is written here.
     void ChooseSnapshot(bool save);
     std::string GetSaveRoot() const;
+    // The popup of the debug plug-ins at bar position 2, made anew.
+    void AddDebugPluginMenu();
+    // The debugger programs' messages 0x8A00 to 0x8A03 become event 8 for
+    // the script, in debug mode.
+    void OnDebuggerMessage(std::uint32_t message, platform::WParam wParam, platform::LParam lParam);
+    void OpenMessageLink();
     bool IsDebugMode() const;
     void PushEvent(int value);
     void AttachMouseCursor(ibis::CMouseCursor* cursor);
@@ -195,6 +207,12 @@ private:
     win32only::CTimer m_timer;
     win32only::CAccelerator m_accelerator;
     platform::MenuHandle m_mainMenu = nullptr;
+    // Held by the bar once inserted there.
+    platform::MenuHandle m_debugMenu = nullptr;
+    CDebugPlugin m_debugPlugins;
+    CDebugPluginSetting m_debugPluginSetting;
+    bool m_debugPluginsMade = false;
+    platform::CMessageLink m_link;
     std::uint32_t m_processId = 0;
 
     int m_exitCode = 0;

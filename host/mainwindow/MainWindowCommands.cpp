@@ -4,12 +4,15 @@
 #include "data/savedata/SaveData.h"
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/filesystem/Directory.h"
+#include "foundation/filesystem/WholeFile.h"
+#include "foundation/graphics/Surface.h"
 #include "foundation/host/GameServices.h"
 #include "foundation/host/MainSystem.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "foundation/win32only/FileDialog.h"
 #include "host/mainwindow/ScreenshotSettings.h"
 #include "host/mainwindow/WindowEventQueue.h"
+#include "images/encodecg/EncodeCG.h"
 
 namespace mainwindow {
 namespace {
@@ -98,8 +101,16 @@ bool CMainWindow::WriteScreenshot(const std::string& path, int type)
 {
     if (type == static_cast<int>(EScreenshotType::Bitmap))
         return SaveScreenshot(path.c_str(), 0, 0, m_viewSize.cx, m_viewSize.cy);
-    // No JPEG encoder is built into this program yet.
-    return false;
+    const auto encoder = common::CInterfacePtr<IEncodeCG>::Attach(CreateCGEncoder(CLSID_EncodeJPEG));
+    if (!encoder.Get())
+        return false;
+    const auto surface = common::CInterfacePtr<ISurface>::Attach(m_view.Capture(0, 0, m_viewSize.cx, m_viewSize.cy));
+    if (!surface.Get())
+        return false;
+    const auto file = common::CInterfacePtr<IMemory>::Attach(encoder.Get()->Encode(surface.Get(), 0));
+    // Whole or not at all: a failed write keeps the file that was there.
+    return file.Get() && file.Get()->GetSize() > 0 &&
+           WriteWholeFile(path, file.Get()->GetBuffer(), file.Get()->GetSize());
 }
 
 void CMainWindow::ChooseSnapshot(bool save)

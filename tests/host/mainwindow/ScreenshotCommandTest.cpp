@@ -9,6 +9,7 @@
 #include "host/mainwindow/WindowEventQueue.h"
 #include "platform/Headless.h"
 #include "platform/Window.h"
+#include "tests/host/mainwindow/RecordingEventQueue.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/SaveFolder.h"
 #include "tests/support/TempFolder.h"
@@ -33,22 +34,6 @@ mainwindow::SLocalTime AprilMorning()
 {
     return {2025, 4, 3, 9, 5, 0};
 }
-
-class CRecordingQueue : public mainwindow::IWindowEventQueue {
-public:
-    bool IsScriptHandlingClose() override { return false; }
-    bool PushEvent(int value) override
-    {
-        cells.push_back(std::to_string(value));
-        return true;
-    }
-    bool PushEventText(const char* text) override
-    {
-        cells.push_back(text);
-        return true;
-    }
-    std::vector<std::string> cells;
-};
 
 class ScreenshotCommand : public ::testing::Test {
 protected:
@@ -102,7 +87,7 @@ protected:
     testsupport::CSaveFolder save{temp.Engine() + "\\Saves"};
     testsupport::CFakeMainSystem mainSystem;
     mainwindow::CMainWindow* window = nullptr;
-    CRecordingQueue queue;
+    hosttest::CRecordingEventQueue queue;
     mainwindow::LocalTimeSource oldTime = nullptr;
 };
 
@@ -133,24 +118,36 @@ TEST_F(ScreenshotCommand, SuggestsTheRememberedFolderAndFallsBackWhenItIsGone)
     EXPECT_EQ(dialog.fileName, root + "Screenshot\\Game_20250403_090500.bmp");
 }
 
-TEST_F(ScreenshotCommand, JpegIsSuggestedAfterAJpegAndFailuresKeepTheSettings)
+TEST_F(ScreenshotCommand, AChosenJpegIsWrittenThenSuggestedAndFailuresKeepWhatWasThere)
 {
     temp.MakeHostFolder("Saves");
     temp.MakeHostFolder("shots");
     savedata::CSaveData saveData;
-    ASSERT_TRUE(mainwindow::SaveScreenshotType(saveData, mainwindow::EScreenshotType::Jpeg));
     const std::string root = temp.Engine() + "\\";
+    CaptureSucceeds();
 
-    // No JPEG encoder is built in: the failure box, nothing remembered.
+    // A ".jpg" chosen in the BMP filter is written as JPEG and remembered.
     auto dialog = Run(command::ScreenshotKey, root + "shots\\one.jpg");
-    EXPECT_EQ(dialog.fileName, root + "Screenshot\\Game_20250403_090500.jpg");
-    EXPECT_EQ(dialog.initialFilter, 2);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{kFailed});
-    EXPECT_EQ(mainwindow::LoadScreenshotFolder(saveData), "");
+    EXPECT_EQ(dialog.initialFilter, 1);
+    ASSERT_EQ(Boxes(), std::vector<std::string>{kSaved + root + "shots\\one.jpg \x81z"});
+    const std::string jpeg = temp.ReadHostFile("shots/one.jpg");
+    ASSERT_GT(jpeg.size(), 4u);
+    EXPECT_EQ(jpeg.substr(0, 3), "\xff\xd8\xff");
+    EXPECT_EQ(jpeg.substr(jpeg.size() - 2), "\xff\xd9");
+    EXPECT_EQ(mainwindow::LoadScreenshotType(saveData), mainwindow::EScreenshotType::Jpeg);
 
-    // A BMP whose capture fails: the failure box, and no file.
-    dialog = Run(command::ScreenshotKey, root + "shots\\two.bmp");
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{kFailed, kFailed}));
+    // The next suggestion is a JPEG with filter 2, in the folder used.
+    dialog = Run(command::Screenshot, "");
+    EXPECT_EQ(dialog.fileName, root + "shots\\Game_20250403_090500.jpg");
+    EXPECT_EQ(dialog.initialFilter, 2);
+
+    // A capture that fails: the failure box, the old file kept, nothing
+    // remembered; a new BMP is not written at all.
+    window->GetMainView().SetSceneCapture([](ISurface*) { return false; });
+    Run(command::ScreenshotKey, root + "shots\\one.jpg");
+    Run(command::ScreenshotKey, root + "shots\\two.bmp");
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{kSaved + root + "shots\\one.jpg \x81z", kFailed, kFailed}));
+    EXPECT_EQ(temp.ReadHostFile("shots/one.jpg"), jpeg);
     EXPECT_FALSE(std::filesystem::exists(temp.HostPath("shots/two.bmp")));
     EXPECT_EQ(mainwindow::LoadScreenshotType(saveData), mainwindow::EScreenshotType::Jpeg);
 }

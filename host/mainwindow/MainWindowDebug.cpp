@@ -1,0 +1,113 @@
+// The main window's side of the debugger programs: its debug plug-ins, their
+// menu and saved list, the message link and the programs' user messages.
+#include "host/mainwindow/MainWindow.h"
+
+#include "foundation/debuglog/DebugLog.h"
+#include "foundation/win32only/FileMapping.h"
+#include "host/mainwindow/MainMenu.h"
+#include "host/mainwindow/WindowEventQueue.h"
+#include "platform/Window.h"
+
+#include <cstring>
+
+namespace mainwindow {
+
+namespace {
+
+constexpr std::uint32_t kFirstToolMessage = 0x8A00;
+constexpr std::uint32_t kLastToolMessage = 0x8A03;
+// The text a debugger program leaves for the two messages that carry one.
+constexpr const char* kToolTextMapping = "MerelRunUserMessage";
+
+bool CarriesText(std::uint32_t message)
+{
+    return message == 0x8A01 || message == 0x8A03;
+}
+
+} // namespace
+
+void CMainWindow::LoadDebugPlugins(bool buildMenu, bool startDebugger)
+{
+    m_debugPlugins.CreateAll(m_window.GetHandle(), m_instance);
+    m_debugPluginsMade = true;
+    if (buildMenu) {
+        AddDebugPluginMenu();
+        if (startDebugger)
+            m_debugPlugins.Open(m_debugPlugins.FindIndex("DPAnalysis"));
+    }
+    m_debugPluginSetting.Load();
+    for (const std::int32_t index : m_debugPluginSetting.indices) {
+        // Indices of entries that are empty now are passed over.
+        IJaffaDebugPlugin* plugin = index < m_debugPlugins.GetCount() ? m_debugPlugins.Get(index) : nullptr;
+        if (plugin && !plugin->IsOpen())
+            plugin->Open();
+    }
+}
+
+void CMainWindow::CloseDebugPlugins()
+{
+    // A run without debug plug-ins leaves the list of the last one that had
+    // them.
+    if (!m_debugPluginsMade)
+        return;
+    m_debugPluginsMade = false;
+    const std::vector<int> open = m_debugPlugins.GetOpenIndices();
+    m_debugPluginSetting.indices.assign(open.begin(), open.end());
+    m_debugPluginSetting.Save();
+    m_debugPlugins.CloseAll();
+}
+
+void CMainWindow::AddDebugPluginMenu()
+{
+    std::vector<SDebugMenuItem> items;
+    for (int index = 0; index < m_debugPlugins.GetCount(); ++index) {
+        // An entry whose plug-in could not be had offers nothing to open.
+        if (IJaffaDebugPlugin* plugin = m_debugPlugins.Get(index)) {
+            const char* text = plugin->GetMenuText();
+            items.push_back({text ? text : "", static_cast<std::uint16_t>(command::FirstDebugPlugin + index)});
+        }
+    }
+    if (items.empty())
+        return;
+    m_debugMenu = ReplaceDebugPluginPopup(m_mainMenu, m_debugMenu, items);
+}
+
+void CMainWindow::OnDebuggerMessage(std::uint32_t message, platform::WParam wParam, platform::LParam lParam)
+{
+    if (message < kFirstToolMessage || message > kLastToolMessage || !IsDebugMode())
+        return;
+    std::string text;
+    if (CarriesText(message)) {
+        win32only::CFileMapping mapping;
+        if (!mapping.Open(kToolTextMapping))
+            return;
+        // Up to the first NUL, and never past the mapping's end.
+        const char* bytes = static_cast<const char*>(mapping.GetAddress());
+        text.assign(bytes, ::strnlen(bytes, mapping.GetSize()));
+    }
+    PushEvent(event::ToolMessage);
+    PushEvent(static_cast<int>(message));
+    PushEvent(static_cast<int>(static_cast<std::uint32_t>(wParam)));
+    PushEvent(static_cast<int>(static_cast<std::int32_t>(lParam)));
+    if (!CarriesText(message))
+        return;
+    if (IWindowEventQueue* queue = GetWindowEventQueue())
+        queue->PushEventText(text.c_str());
+}
+
+void CMainWindow::OpenMessageLink()
+{
+    const platform::WindowHandle window = m_window.GetHandle();
+    const bool opened = m_link.Open(m_processId, [window](const platform::CMessageLink::SRecord& record) {
+        // The programs speak in user messages; the window's own (closing,
+        // painting, input) are not theirs to send.
+        if (record.message < platform::wm::User)
+            return 0;
+        return static_cast<std::int32_t>(platform::SendWindowMessage(
+            window, record.message, record.wParam, static_cast<std::int32_t>(record.lParam)));
+    });
+    if (!opened)
+        WriteDebugLogLine("mainwindow: the debugger link cannot be opened");
+}
+
+} // namespace mainwindow

@@ -1,0 +1,272 @@
+#include "platform/MessageLink.h"
+
+#include "platform/PrivateFolder.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t kPosted = 0;
+constexpr std::uint32_t kSent = 1;
+// A peer that connected has written its record already; one that has not
+// after this long is not waited for.
+constexpr int kRecordWaitMs = 1000;
+
+std::uint32_t ReadWord(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+void WriteWord(std::uint8_t* bytes, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+bool MakeAddress(std::uint32_t number, sockaddr_un& address)
+{
+    const std::string path = GetLinkEndpointPath(number);
+    if (path.empty())
+        return false;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// Only programs running as this user may talk to us, or be talked to.
+bool IsOwnUser(int socket)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+           length == sizeof credentials && credentials.uid == ::getuid();
+}
+
+int NewSocket()
+{
+    return ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+}
+
+bool SendAll(int socket, const std::uint8_t* bytes, std::size_t size)
+{
+    ssize_t sent;
+    do {
+        sent = ::send(socket, bytes, size, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(size);
+}
+
+ssize_t ReceiveOne(int socket, std::uint8_t* bytes, std::size_t size)
+{
+    ssize_t received;
+    do {
+        received = ::recv(socket, bytes, size, 0);
+    } while (received < 0 && errno == EINTR);
+    return received;
+}
+
+} // namespace
+
+std::string GetLinkEndpointPath(std::uint32_t number)
+{
+    const std::string folder = GetPrivateFolder("merel-link");
+    if (folder.empty())
+        return {};
+    std::string path = folder + "/" + std::to_string(number);
+    if (path.size() >= sizeof(sockaddr_un::sun_path))
+        return {};
+    return path;
+}
+
+bool ParseLinkRequest(const std::uint8_t* bytes, std::size_t size, CMessageLink::SRecord& record, bool& sent)
+{
+    if (!bytes || size != kLinkRequestSize)
+        return false;
+    const std::uint32_t kind = ReadWord(bytes);
+    if (kind != kPosted && kind != kSent)
+        return false;
+    sent = kind == kSent;
+    record.message = ReadWord(bytes + 4);
+    record.wParam = ReadWord(bytes + 8);
+    record.lParam = ReadWord(bytes + 12);
+    return true;
+}
+
+CMessageLink::~CMessageLink()
+{
+    Close();
+}
+
+bool CMessageLink::Open(std::uint32_t number, Procedure procedure)
+{
+    Close();
+    sockaddr_un address;
+    if (!MakeAddress(number, address))
+        return false;
+    // An endpoint left by a program that ended is taken over; one that
+    // still answers is not.
+    struct stat st;
+    if (::lstat(address.sun_path, &st) == 0) {
+        if (!S_ISSOCK(st.st_mode))
+            return false;
+        const int probe = NewSocket();
+        const bool alive =
+            probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (probe >= 0)
+            ::close(probe);
+        if (alive || ::unlink(address.sun_path) != 0)
+            return false;
+    }
+    const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener < 0)
+        return false;
+    if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(address.sun_path, 0600) != 0 || ::listen(listener, SOMAXCONN) != 0) {
+        ::close(listener);
+        return false;
+    }
+    m_listener = listener;
+    m_number = number;
+    m_procedure = std::move(procedure);
+    return true;
+}
+
+void CMessageLink::Close()
+{
+    if (m_listener < 0)
+        return;
+    ::close(m_listener);
+    m_listener = -1;
+    sockaddr_un address;
+    if (MakeAddress(m_number, address))
+        ::unlink(address.sun_path);
+    m_procedure = nullptr;
+}
+
+int CMessageLink::Serve()
+{
+    int served = 0;
+    // The procedure may send, and so serve, or close the link: nothing of
+    // this loop is kept across a call.
+    while (m_listener >= 0) {
+        const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            break;
+        }
+        if (ServeConnection(connection))
+            ++served;
+        ::close(connection);
+    }
+    return served;
+}
+
+bool CMessageLink::ServeConnection(int connection)
+{
+    if (!IsOwnUser(connection))
+        return false;
+    pollfd wait{connection, POLLIN, 0};
+    if (::poll(&wait, 1, kRecordWaitMs) != 1)
+        return false;
+    // One byte more than a record, so a longer one is seen and refused.
+    std::uint8_t bytes[kLinkRequestSize + 1];
+    const ssize_t received = ReceiveOne(connection, bytes, sizeof bytes);
+    SRecord record;
+    bool sent = false;
+    if (received < 0 || !ParseLinkRequest(bytes, static_cast<std::size_t>(received), record, sent))
+        return false;
+    const Procedure procedure = m_procedure;
+    const std::int32_t result = procedure ? procedure(record) : 0;
+    if (sent) {
+        std::uint8_t answer[kLinkAnswerSize];
+        WriteWord(answer, static_cast<std::uint32_t>(result));
+        SendAll(connection, answer, sizeof answer);
+    }
+    return true;
+}
+
+int CMessageLink::Connect(std::uint32_t target)
+{
+    sockaddr_un address;
+    if (!MakeAddress(target, address))
+        return -1;
+    const int socket = NewSocket();
+    if (socket < 0)
+        return -1;
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || !IsOwnUser(socket)) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+int CMessageLink::WriteRequest(std::uint32_t target, std::uint32_t kind, const SRecord& record)
+{
+    const int socket = Connect(target);
+    if (socket < 0)
+        return -1;
+    std::uint8_t bytes[kLinkRequestSize];
+    WriteWord(bytes, kind);
+    WriteWord(bytes + 4, record.message);
+    WriteWord(bytes + 8, record.wParam);
+    WriteWord(bytes + 12, record.lParam);
+    if (!SendAll(socket, bytes, sizeof bytes)) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+bool CMessageLink::Post(std::uint32_t target, const SRecord& record)
+{
+    const int socket = WriteRequest(target, kPosted, record);
+    if (socket < 0)
+        return false;
+    ::close(socket);
+    return true;
+}
+
+bool CMessageLink::Send(std::uint32_t target, const SRecord& record, std::int32_t& result)
+{
+    result = 0;
+    const int socket = WriteRequest(target, kSent, record);
+    if (socket < 0)
+        return false;
+    bool answered = false;
+    for (;;) {
+        pollfd waits[2] = {{socket, POLLIN, 0}, {m_listener, POLLIN, 0}};
+        const int count = m_listener >= 0 ? 2 : 1;
+        if (::poll(waits, count, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (waits[0].revents != 0) {
+            std::uint8_t answer[kLinkAnswerSize + 1];
+            const ssize_t received = ReceiveOne(socket, answer, sizeof answer);
+            answered = received == static_cast<ssize_t>(kLinkAnswerSize);
+            if (answered)
+                result = static_cast<std::int32_t>(ReadWord(answer));
+            break;
+        }
+        // Whoever we wait for may be sending to us meanwhile.
+        if (count == 2 && waits[1].revents != 0)
+            Serve();
+    }
+    ::close(socket);
+    return answered;
+}
+
+} // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The message link between this program and the debugger programs: window
+// messages between processes. A window's link number is its process id; its
+// endpoint is a Unix sequenced-packet socket in a folder only this user may
+// enter, and only peers running as this user are served or sent to. A record
+// carries a message, wParam and lParam of 32 bits each. A sent record waits
+// for the receiving procedure's result, a posted one does not; a sender that
+// waits serves the records arriving at its own endpoint meanwhile, so that
+// two programs can send to each other without a deadlock.
+namespace platform {
+
+class CMessageLink {
+public:
+    struct SRecord {
+        std::uint32_t message = 0;
+        std::uint32_t wParam = 0;
+        std::uint32_t lParam = 0;
+    };
+    // Handles one arriving record; a sent record gets the result back.
+    using Procedure = std::function<std::int32_t(const SRecord& record)>;
+
+    CMessageLink() = default;
+    ~CMessageLink();
+    CMessageLink(const CMessageLink&) = delete;
+    CMessageLink& operator=(const CMessageLink&) = delete;
+
+    // Closes what was open, then opens this process's endpoint under the
+    // number. False when the folder or the socket cannot be had, or the
+    // number's endpoint is held by a running program.
+    bool Open(std::uint32_t number, Procedure procedure);
+    // Removes the endpoint; senders waiting for us fail.
+    void Close();
+    bool IsOpen() const { return m_listener >= 0; }
+
+    // Hands every record that has arrived to the procedure, without
+    // waiting for more; the number handled.
+    int Serve();
+
+    // To the endpoint of another link number. False at once when there is no
+    // such endpoint or it is not this user's, and when the receiver goes
+    // before it answers.
+    bool Send(std::uint32_t target, const SRecord& record, std::int32_t& result);
+    bool Post(std::uint32_t target, const SRecord& record);
+
+    // The socket to watch for arrivals (-1 while closed).
+    int GetFd() const { return m_listener; }
+
+private:
+    // One accepted connection's record; false when it had none or was
+    // refused.
+    bool ServeConnection(int connection);
+    int Connect(std::uint32_t target);
+    // Connects and writes one request; the connection, or -1.
+    int WriteRequest(std::uint32_t target, std::uint32_t kind, const SRecord& record);
+
+    int m_listener = -1;
+    std::uint32_t m_number = 0;
+    Procedure m_procedure;
+};
+
+// The endpoint's path for a link number; "" when no private folder can be
+// had or the path does not fit a socket address.
+std::string GetLinkEndpointPath(std::uint32_t number);
+
+// The two record layouts on the wire, for the link and its fuzz target:
+// a request is kind (0 posted, 1 sent), message, wParam, lParam; an answer
+// is the result. All little-endian 32-bit words.
+constexpr std::size_t kLinkRequestSize = 16;
+constexpr std::size_t kLinkAnswerSize = 4;
+// False for any other size or kind.
+bool ParseLinkRequest(const std::uint8_t* bytes, std::size_t size, CMessageLink::SRecord& record, bool& sent);
+
+} // namespace platform

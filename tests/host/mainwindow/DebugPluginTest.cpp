@@ -1,0 +1,412 @@
+#include "host/mainwindow/DebugPlugin.h"
+
+#include "foundation/common/InterfaceIds.h"
+#include "foundation/common/RefCounter.h"
+#include "foundation/debuglog/DebugLog.h"
+#include "foundation/usernotice/UserNotice.h"
+#include "foundation/win32only/FileMapping.h"
+#include "host/mainwindow/DebugPluginSetting.h"
+#include "host/mainwindow/MainMenu.h"
+#include "host/mainwindow/MainWindow.h"
+#include "host/mainwindow/WindowEventQueue.h"
+#include "host/platformlibs/PlatformLibraries.h"
+#include "platform/Headless.h"
+#include "platform/MessageLink.h"
+#include "platform/Window.h"
+#include "tests/support/FakeDisplay.h"
+#include "tests/host/mainwindow/RecordingEventQueue.h"
+#include "tests/support/FakeMainSystem.h"
+#include "tests/support/LibraryCaller.h"
+#include "tests/support/SaveFolder.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using platform::CHeadlessUi;
+namespace wm = platform::wm;
+
+// What the test plug-ins did, in order, across all of them.
+std::vector<std::string> g_calls;
+
+struct SPluginScript {
+    bool initializes = true;
+    bool nullFromCreator = false;
+    IOutputLog* log = nullptr;
+};
+
+class CTestPlugin : public common::SuicideRefCounter<IJaffaDebugPlugin> {
+public:
+    CTestPlugin(std::string name, const SPluginScript& script) : m_name(std::move(name)), m_script(script)
+    {
+        m_menuText = "Menu " + m_name;
+    }
+    bool Initialize() override
+    {
+        g_calls.push_back(m_name + " Initialize");
+        return m_script.initializes;
+    }
+    bool IsOpen() override { return m_open; }
+    bool Open() override
+    {
+        g_calls.push_back(m_name + " Open");
+        m_open = true;
+        return true;
+    }
+    bool Close() override
+    {
+        g_calls.push_back(m_name + " Close");
+        m_open = false;
+        return true;
+    }
+    const char* GetMenuText() override { return m_menuText.c_str(); }
+    void* QueryInterface(const GUID& iid) override
+    {
+        return m_script.log && IsSameGUID(iid, IID_IOutputLog) ? m_script.log : nullptr;
+    }
+    void OnWindowMessage(platform::WindowHandle, std::uint32_t message, platform::WParam, platform::LParam) override
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, " %X", message);
+        g_calls.push_back(m_name + text);
+    }
+
+protected:
+    ~CTestPlugin() override { g_calls.push_back(m_name + " Released"); }
+
+private:
+    std::string m_name;
+    SPluginScript m_script;
+    std::string m_menuText;
+    bool m_open = false;
+};
+
+// Asks the window first, as the real main system does.
+class CWindowedMainSystem : public testsupport::CFakeMainSystem {
+public:
+    void* QueryInterface(const GUID& iid) override
+    {
+        if (void* found = window ? window->QueryInterface(iid) : nullptr)
+            return found;
+        return CFakeMainSystem::QueryInterface(iid);
+    }
+    mainwindow::CMainWindow* window = nullptr;
+};
+
+class DebugPluginHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_calls.clear();
+        CHeadlessUi::Instance().Reset();
+        usernotice::SetNoBoxes(false);
+        temp.MakeHostFolder("Saves");
+        mainSystem.gameName = "Game";
+        mainSystem.debugMode = true;
+        window = new mainwindow::CMainWindow(nullptr);
+        ASSERT_TRUE(window->Initialize(&mainSystem));
+        mainSystem.window = window;
+        mainwindow::SetWindowEventQueue(&queue);
+    }
+    void TearDown() override
+    {
+        mainwindow::SetWindowEventQueue(nullptr);
+        for (const std::string& name : added)
+            mainwindow::RemoveDebugPluginCreator(name);
+        debuglog::ReleaseOutputLog();
+        mainSystem.window = nullptr;
+        window->Release();
+    }
+
+    void Add(const std::string& name, SPluginScript script = {})
+    {
+        added.push_back(name);
+        mainwindow::AddDebugPluginCreator(name, [name, script](platform::WindowHandle, void*) -> IJaffaDebugPlugin* {
+            g_calls.push_back(name + " Created");
+            return script.nullFromCreator ? nullptr : new CTestPlugin(name, script);
+        });
+    }
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : CHeadlessUi::Instance().GetMessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+    std::vector<std::string> Calls()
+    {
+        std::vector<std::string> calls;
+        calls.swap(g_calls);
+        return calls;
+    }
+
+    // Large enough for the window, which keeps its menu bar then.
+    testsupport::CFakeDisplay display;
+    testsupport::CTempFolder temp;
+    testsupport::CSaveFolder save{temp.Engine() + "\\Saves"};
+    CWindowedMainSystem mainSystem;
+    mainwindow::CMainWindow* window = nullptr;
+    hosttest::CRecordingEventQueue queue;
+    std::vector<std::string> added;
+};
+
+// "【 name 】…" boxes.
+std::string NameBox(const std::string& name, const char* tail)
+{
+    return "\x81y " + name + " \x81z" + tail;
+}
+const char* kInitializeFailed = "\x82\xcc\x8f\x89\x8a\xfa\x89\xbb\x82\xc9\x8e\xb8\x94s\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
+const char* kCannotBeHad = "\x82\xccGetPlugin\x8a\xd6\x90\x94\x82\xaa\x8e\xb8\x94s\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
+const char* kUnknown = "\x95s\x96\xbe\x82\xc8\x83" "f\x83o\x83" "b\x83O\x83v\x83\x89\x83O\x83" "C\x83\x93\x82\xc5\x82\xb7";
+
+TEST_F(DebugPluginHost, CreatesInTheFixedOrderAndStopsAtTheFirstFailure)
+{
+    // The debugger names keep their order whatever order they were added in.
+    Add("DPSound");
+    Add("DPParts", {.initializes = false});
+    Add("DPAnalysis");
+    Add("DPTest");
+    window->LoadDebugPlugins(false, false);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"DPAnalysis Created", "DPAnalysis Initialize", "DPParts Created",
+                                                 "DPParts Initialize"}));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{NameBox("DPParts", kInitializeFailed)});
+    // The plug-in that did not initialise keeps its entry.
+    const mainwindow::CDebugPlugin& plugins = window->GetDebugPlugins();
+    EXPECT_EQ(plugins.GetCount(), 2);
+    EXPECT_NE(plugins.Get(1), nullptr);
+
+    // Each failure is told once, naming the plug-in; its entry stays taken.
+    struct SCase {
+        const char* name;
+        bool added;
+        std::string box;
+    };
+    const SCase failures[] = {
+        {"DPNull", true, NameBox("DPNull", kCannotBeHad)},
+        {"DPNone", false, NameBox("DPNone", kUnknown)},
+    };
+    Add("DPNull", {.nullFromCreator = true});
+    for (const SCase& c : failures) {
+        SCOPED_TRACE(c.name);
+        CHeadlessUi::Instance().Reset();
+        mainwindow::CDebugPlugin table;
+        EXPECT_FALSE(table.Load(c.name));
+        EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
+        EXPECT_EQ(table.GetCount(), 1);
+        EXPECT_EQ(table.Get(0), nullptr);
+    }
+}
+
+TEST_F(DebugPluginHost, HoldsTenAtMost)
+{
+    for (int i = 0; i < 11; ++i)
+        Add("DPTest" + std::to_string(i));
+    window->LoadDebugPlugins(false, false);
+    EXPECT_EQ(window->GetDebugPlugins().GetCount(), 10);
+    // "10個以上のデバッグプラグインＤＬＬは読み込めません"
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"10\x8c\xc2\x88\xc8\x8f\xe3\x82\xcc\x83" "f\x83o\x83" "b\x83O\x83v\x83\x89"
+                                                "\x83O\x83" "C\x83\x93\x82" "c\x82k\x82k\x82\xcd\x93\xc7\x82\xdd\x8d\x9e"
+                                                "\x82\xdf\x82\xdc\x82\xb9\x82\xf1"});
+}
+
+TEST_F(DebugPluginHost, OpenPluginsAreSavedAndOpenAgainAtTheNextStart)
+{
+    for (int i = 0; i < 5; ++i)
+        Add("DPTest" + std::to_string(i));
+    window->LoadDebugPlugins(true, false);
+    Calls();
+    // Opened from the menu.
+    platform::SendWindowMessage(window->GetWindowHandle(), wm::Command, mainwindow::command::FirstDebugPlugin + 1, 0);
+    platform::SendWindowMessage(window->GetWindowHandle(), wm::Command, mainwindow::command::FirstDebugPlugin + 3, 0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"DPTest1 Open", "DPTest3 Open"}));
+    window->CloseDebugPlugins();
+    std::vector<std::string> calls = Calls();
+    EXPECT_EQ(calls.size(), 10u) << "every plug-in closed and released";
+    EXPECT_EQ(temp.ReadHostFile("Saves/ShowDPSetting.sav"),
+              std::string("SDP\0\1\0\0\0\2\0\0\0\1\0\0\0\3\0\0\0", 20));
+
+    window->LoadDebugPlugins(false, false);
+    calls = Calls();
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+              (std::vector<std::string>{"DPTest1 Open", "DPTest3 Open"}));
+    window->CloseDebugPlugins();
+    Calls();
+
+    // Indices of empty entries, or none at all, are passed over quietly.
+    temp.WriteHostFile("Saves/ShowDPSetting.sav", std::string("SDP\0\1\0\0\0\3\0\0\0\7\0\0\0\xff\xff\xff\xff\2\0\0\0", 24));
+    window->LoadDebugPlugins(false, false);
+    calls = Calls();
+    EXPECT_EQ(calls.back(), "DPTest2 Open");
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.ends_with("Open"); }), 1);
+    EXPECT_TRUE(Boxes().empty());
+    window->CloseDebugPlugins();
+
+    // Damaged lists fail without a message; an empty file is told.
+    struct SCase {
+        std::string bytes;
+        std::vector<std::int32_t> indices;
+        bool loads;
+        bool box;
+    };
+    const SCase cases[] = {
+        {std::string("SDP\0\2\0\0\0\1\0\0\0\1\0\0\0", 16), {}, false, false},       // version 2
+        {std::string("SDQ\0\1\0\0\0\1\0\0\0\1\0\0\0", 16), {}, false, false},       // tag
+        {std::string("SDP\0\1\0\0\0\3\0\0\0\1\0\0\0\2\0", 18), {1}, false, false},  // cut short
+        {std::string(), {}, false, true},
+    };
+    for (const SCase& c : cases) {
+        CHeadlessUi::Instance().Reset();
+        temp.WriteHostFile("Saves/ShowDPSetting.sav", c.bytes);
+        mainwindow::CDebugPluginSetting setting;
+        EXPECT_EQ(setting.Load(), c.loads) << c.bytes.size();
+        EXPECT_EQ(setting.indices, c.indices) << c.bytes.size();
+        EXPECT_EQ(Boxes().size(), c.box ? 1u : 0u) << c.bytes.size();
+    }
+}
+
+TEST_F(DebugPluginHost, UserMessagesReachEveryHookAndTheLogViewerAnswersTheLog)
+{
+    testsupport::CFakeOutputLog log;
+    Add("DPTest0");
+    Add("DPTest1", {.log = &log});
+    Add("DPTest2", {.log = &mainSystem.outputLog});
+    window->LoadDebugPlugins(false, false);
+    Calls();
+    const platform::WindowHandle handle = window->GetWindowHandle();
+    platform::SendWindowMessage(handle, wm::User - 1, 0, 0);
+    platform::SendWindowMessage(handle, 0x602, 0, 0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"DPTest0 602", "DPTest1 602", "DPTest2 602"}));
+
+    // The first answer in index order, also for the OutputLog library.
+    EXPECT_EQ(window->QueryInterface(IID_IOutputLog), static_cast<IOutputLog*>(&log));
+    testsupport::CLibraryCaller caller{outputlog::OutputLogDispatch};
+    caller.Call(0, {caller.String("script")});
+    EXPECT_EQ(log.calls, std::vector<std::string>{"AddChannel(script)"});
+    EXPECT_TRUE(mainSystem.outputLog.calls.empty());
+    // The program-wide log holds the viewer's log, which goes with this test.
+    debuglog::ReleaseOutputLog();
+}
+
+TEST_F(DebugPluginHost, ToolMessagesBecomeEventEightInDebugMode)
+{
+    Add("DPTest0");
+    window->LoadDebugPlugins(false, false);
+    Calls();
+    const platform::WindowHandle handle = window->GetWindowHandle();
+
+    // Without the text's mapping, the two messages that carry one queue
+    // nothing; the others need none.
+    platform::SendWindowMessage(handle, 0x8A01, 1, 2);
+    platform::SendWindowMessage(handle, 0x8A00, 3, -4);
+    EXPECT_EQ(queue.cells, (std::vector<std::string>{"8", "35328", "3", "-4"}));
+    queue.cells.clear();
+
+    // A text without a NUL ends with its mapping.
+    win32only::CFileMapping mapping;
+    ASSERT_TRUE(mapping.Create("MerelRunUserMessage", 5));
+    std::memcpy(mapping.GetAddress(), "hello", 5);
+    platform::SendWindowMessage(handle, 0x8A03, 5, 6);
+    std::memcpy(mapping.GetAddress(), "hi\0lo", 5);
+    platform::SendWindowMessage(handle, 0x8A01, 7, 8);
+    EXPECT_EQ(queue.cells, (std::vector<std::string>{"8", "35331", "5", "6", "hello", "8", "35329", "7", "8", "hi"}));
+    queue.cells.clear();
+    // The plug-ins saw them all first.
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"DPTest0 8A01", "DPTest0 8A00", "DPTest0 8A03", "DPTest0 8A01"}));
+
+    // A program over the link: its records are the window's messages, and
+    // the one it sends waits for the window's answer while the window pumps.
+    ASSERT_TRUE(window->GetMessageLink().IsOpen());
+    ASSERT_TRUE(mapping.Create("MerelRunUserMessage", 16));
+    std::strcpy(static_cast<char*>(mapping.GetAddress()), "from the tool");
+
+    std::atomic<bool> done{false};
+    bool sent = false;
+    bool posted = false;
+    std::int32_t result = -1;
+    std::thread client([&] {
+        platform::CMessageLink link;
+        posted = link.Post(static_cast<std::uint32_t>(::getpid()), {0x8A02, 9, 10});
+        sent = link.Send(static_cast<std::uint32_t>(::getpid()), {0x8A01, 1, 0xFFFFFFFF}, result);
+        // The window's own messages are not the programs' to send.
+        std::int32_t ignored = 0;
+        link.Send(static_cast<std::uint32_t>(::getpid()), {wm::Close, 0, 0}, ignored);
+        done = true;
+    });
+    for (int i = 0; i < 2000 && !done; ++i) {
+        EXPECT_TRUE(window->PumpMessages());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    client.join();
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(queue.cells, (std::vector<std::string>{"8", "35330", "9", "10", "8", "35329", "1", "-1", "from the tool"}));
+    queue.cells.clear();
+    Calls();
+    EXPECT_TRUE(platform::IsHostWindow(window->GetWindowHandle()));
+
+    // Out of debug mode the hooks still see it; the script hears nothing.
+    mainSystem.debugMode = false;
+    platform::SendWindowMessage(handle, 0x8A02, 1, 1);
+    EXPECT_TRUE(queue.cells.empty());
+    EXPECT_EQ(Calls(), std::vector<std::string>{"DPTest0 8A02"});
+
+    // Nor does a window opened out of debug mode have an endpoint.
+    window->Release();
+    window = new mainwindow::CMainWindow(nullptr);
+    mainSystem.window = window;
+    ASSERT_TRUE(window->Initialize(&mainSystem));
+    EXPECT_FALSE(window->GetMessageLink().IsOpen());
+}
+
+TEST_F(DebugPluginHost, TheMenuOffersOneItemPerPlugin)
+{
+    for (int i = 0; i < 5; ++i)
+        Add("DPTest" + std::to_string(i));
+    window->LoadDebugPlugins(true, false);
+    Calls();
+    // F10, the popup at bar position 2, its fourth item.
+    auto& ui = CHeadlessUi::Instance();
+    ui.QueueMenuChoice(2);
+    ui.QueueMenuChoice(3);
+    const platform::WindowHandle handle = window->GetWindowHandle();
+    platform::SendWindowMessage(handle, wm::SysKeyUp, platform::vk::F10, 0);
+    ASSERT_EQ(ui.GetMenuChoices().size(), 2u);
+    const platform::SMenuChoice& popup = ui.GetMenuChoices()[1];
+    // "デバッグプラグイン(&P)"
+    EXPECT_EQ(popup.title, "\x83" "f\x83o\x83" "b\x83O\x83v\x83\x89\x83O\x83" "C\x83\x93(&P)");
+    std::vector<std::uint16_t> ids;
+    std::vector<std::string> texts;
+    for (const auto& entry : popup.entries) {
+        ids.push_back(entry.id);
+        texts.push_back(entry.text);
+    }
+    EXPECT_EQ(ids, (std::vector<std::uint16_t>{40120, 40121, 40122, 40123, 40124}));
+    EXPECT_EQ(texts.front(), "Menu DPTest0");
+    window->PumpMessages();
+    EXPECT_EQ(Calls(), std::vector<std::string>{"DPTest3 Open"});
+
+    // A second start builds the popup anew in the same place.
+    window->CloseDebugPlugins();
+    mainwindow::RemoveDebugPluginCreator("DPTest4");
+    window->LoadDebugPlugins(true, false);
+    const platform::MenuHandle bar = platform::GetWindowMenu(handle);
+    EXPECT_EQ(platform::GetMenuItemCount(bar), 3);
+    const platform::SMenuItem* item = platform::GetMenuItemAt(bar, 2);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(platform::GetMenuItemCount(item->subMenu), 4);
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "platform/MessageLink.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using platform::CMessageLink;
+using SRecord = CMessageLink::SRecord;
+
+// Endpoints go to the runtime folder; each test brings its own.
+class MessageLink : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("XDG_RUNTIME_DIR", m_runtime.Host().c_str(), 1); }
+    void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
+
+    testsupport::CTempFolder m_runtime;
+};
+
+// An endpoint served on a thread of its own, as another program would. Its
+// procedure may use the endpoint's link to send back.
+class CServedEndpoint {
+public:
+    using Procedure = std::function<std::int32_t(CMessageLink& link, const SRecord& record)>;
+
+    CServedEndpoint(std::uint32_t number, Procedure procedure)
+    {
+        m_opened = m_link.Open(number, [this, procedure](const SRecord& record) {
+            return procedure ? procedure(m_link, record) : 0;
+        });
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd wait{m_link.GetFd(), POLLIN, 0};
+                if (::poll(&wait, 1, 10) == 1)
+                    m_link.Serve();
+            }
+        });
+    }
+    ~CServedEndpoint()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool IsOpen() const { return m_opened; }
+
+private:
+    CMessageLink m_link;
+    bool m_opened = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// A listening socket at the endpoint of a number, served by hand.
+int ListenAt(std::uint32_t number)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, platform::GetLinkEndpointPath(number).c_str());
+    const int socket = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(socket, 4) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+// Sends raw bytes to an endpoint as a request; the link's answer size, or -1.
+int SendRawRequest(std::uint32_t number, const std::vector<std::uint8_t>& bytes)
+{
+    const std::string path = platform::GetLinkEndpointPath(number);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    const int socket = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    std::uint8_t answer[8];
+    const int received = static_cast<int>(::recv(socket, answer, sizeof answer, 0));
+    ::close(socket);
+    return received;
+}
+
+std::vector<std::uint8_t> Request(std::uint32_t kind, std::uint32_t message)
+{
+    std::vector<std::uint8_t> bytes(16, 0);
+    std::memcpy(bytes.data(), &kind, 4);
+    std::memcpy(bytes.data() + 4, &message, 4);
+    return bytes;
+}
+
+TEST_F(MessageLink, SentRecordsGetTheResultAndPostedOnesArriveInOrder)
+{
+    std::mutex lock;
+    std::vector<std::uint32_t> arrived;
+    CServedEndpoint endpoint(1001, [&](CMessageLink&, const SRecord& record) {
+        std::lock_guard guard(lock);
+        arrived.push_back(record.message);
+        return static_cast<std::int32_t>(record.wParam - record.lParam);
+    });
+    ASSERT_TRUE(endpoint.IsOpen());
+
+    // Only this user may enter the folder or use the endpoint.
+    const std::string path = platform::GetLinkEndpointPath(1001);
+    struct stat folder {};
+    ASSERT_EQ(::stat(path.substr(0, path.rfind('/')).c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+    CMessageLink client;
+    std::int32_t result = 0;
+    ASSERT_TRUE(client.Send(1001, {0x8A01, 5, 47}, result));
+    EXPECT_EQ(result, -42);
+    for (std::uint32_t message = 0x600; message < 0x605; ++message)
+        ASSERT_TRUE(client.Post(1001, {message, 0, 0}));
+    for (int i = 0; i < 500; ++i) {
+        if (std::lock_guard guard(lock); arrived.size() == 6)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::lock_guard guard(lock);
+    EXPECT_EQ(arrived, (std::vector<std::uint32_t>{0x8A01, 0x600, 0x601, 0x602, 0x603, 0x604}));
+}
+
+TEST_F(MessageLink, AWaitingSenderServesTheSendsThatArriveMeanwhile)
+{
+    CMessageLink engine;
+    ASSERT_TRUE(engine.Open(2001, [](const SRecord& record) { return static_cast<std::int32_t>(record.wParam * 10); }));
+    // The program asks the engine back before it answers.
+    CServedEndpoint program(2002, [](CMessageLink& link, const SRecord& record) {
+        std::int32_t back = 0;
+        return link.Send(2001, {0x902, record.wParam, 0}, back) ? back + 1 : -1;
+    });
+    ASSERT_TRUE(program.IsOpen());
+    std::int32_t result = 0;
+    ASSERT_TRUE(engine.Send(2002, {0x902, 4, 0}, result));
+    EXPECT_EQ(result, 41);
+}
+
+TEST_F(MessageLink, GoneAndHeldEndpoints)
+{
+    CMessageLink client;
+    std::int32_t result = 7;
+    // Nobody there: both fail at once.
+    EXPECT_FALSE(client.Send(3001, {0x500, 0, 0}, result));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(client.Post(3001, {0x500, 0, 0}));
+
+    CMessageLink first;
+    ASSERT_TRUE(first.Open(3001, nullptr));
+    CMessageLink second;
+    EXPECT_FALSE(second.Open(3001, nullptr)) << "a running endpoint is not taken over";
+
+    // An endpoint a crashed program left behind is.
+    ::close(ListenAt(3002));
+    EXPECT_TRUE(second.Open(3002, nullptr));
+
+    // A receiver that goes before it answers fails the send.
+    const int leaving = ListenAt(3003);
+    ASSERT_GE(leaving, 0);
+    std::thread receiver([leaving] {
+        const int connection = ::accept(leaving, nullptr, nullptr);
+        std::uint8_t request[16];
+        ::recv(connection, request, sizeof request, 0);
+        ::close(connection);
+    });
+    EXPECT_FALSE(client.Send(3003, {0x500, 0, 0}, result));
+    receiver.join();
+    ::close(leaving);
+}
+
+TEST_F(MessageLink, MalformedRequestsAreRefused)
+{
+    std::atomic<int> calls{0};
+    CServedEndpoint endpoint(4001, [&](CMessageLink&, const SRecord&) { return ++calls; });
+    ASSERT_TRUE(endpoint.IsOpen());
+    std::vector<std::uint8_t> longer = Request(1, 0x500);
+    longer.push_back(0);
+    std::vector<std::uint8_t> shorter = Request(1, 0x500);
+    shorter.pop_back();
+    for (const auto& bytes : {Request(2, 0x500), shorter, longer, std::vector<std::uint8_t>{}})
+        EXPECT_EQ(SendRawRequest(4001, bytes), 0) << bytes.size() << " bytes: closed without an answer";
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(SendRawRequest(4001, Request(1, 0x500)), 4);
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace
