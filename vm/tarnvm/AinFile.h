@@ -34,6 +34,10 @@ struct SVariable {
 };
 
 // A script function; delegate types use the same record (address 0, no flag).
+// Variables a call on the short way may have; larger functions take the
+// general way.
+inline constexpr std::size_t kMaxPlainCallSlots = 0x10000;
+
 struct SFunction {
     std::int32_t address = 0; // byte offset of the first instruction in the code buffer
     std::string signature;    // empty until the load completes
@@ -48,6 +52,12 @@ struct SFunction {
     // Every variable holds its value in its own slot, none a page: set when
     // the load completes, so that a call need not look at each variable.
     bool plainVariables = false;
+    // Besides, no parent page and the arguments fit the variables: a call
+    // may take the short way (set with plainVariables).
+    bool plainCall = false;
+    // For a delegate type: every argument and the return value, if any,
+    // is one word of its own, so that a call only moves words.
+    bool plainValues = false;
 };
 
 struct SStruct {

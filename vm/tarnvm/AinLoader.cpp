@@ -106,6 +106,23 @@ bool ReadVariable(fileimage::CFileImageAnalyser& reader, SVariable& variable)
     }
 }
 
+// A word of its own between the stack and a call: no page held, none
+// referred to.
+bool IsOwnWord(std::int32_t type)
+{
+    return type == typecode::Slot || type == typecode::Float || slottype::IsIntValue(type);
+}
+
+bool HasPlainValues(const SFunction& delegate)
+{
+    const std::int32_t count = delegate.argumentCount;
+    if (count < 0 || static_cast<std::size_t>(count) > delegate.variables.size() ||
+        !IsOwnWord(delegate.returnType.GetTypeCode()))
+        return false;
+    return std::all_of(delegate.variables.begin(), delegate.variables.begin() + count,
+                       [](const SVariable& v) { return IsOwnWord(v.type.GetTypeCode()); });
+}
+
 bool ReadVariables(fileimage::CFileImageAnalyser& reader, std::int32_t count, std::vector<SVariable>& variables)
 {
     if (!Fits(reader, count, kVariableBytes))
@@ -527,7 +544,12 @@ bool CAinLoader::Complete()
         m_file.m_signatureMap.emplace(function.signature, function.number);
         function.plainVariables = std::all_of(function.variables.begin(), function.variables.end(),
                                               [](const SVariable& v) { return slottype::IsPlain(v.type.GetTypeCode()); });
+        function.plainCall = function.plainVariables && !function.hasParentPage && function.argumentCount >= 0 &&
+                             static_cast<std::size_t>(function.argumentCount) <= function.variables.size() &&
+                             function.variables.size() <= kMaxPlainCallSlots;
     }
+    for (auto& delegate : m_program.delegates)
+        delegate.plainValues = HasPlainValues(delegate);
     return true;
 }
 

@@ -212,9 +212,10 @@ void CDelegatePage::BeginCall()
 
 bool CDelegatePage::NextCall(std::int32_t& object, std::int32_t& function, std::int32_t& parentPage)
 {
-    if (m_callCursor < 0 || m_callCursor >= m_callEnd || m_callCursor >= Count())
+    SEntry entry;
+    if (!PeekCall(entry))
         return false;
-    const SEntry entry = GetEntry(m_callCursor++);
+    SkipCall();
     object = entry.object;
     function = entry.function;
     parentPage = entry.parentPage;

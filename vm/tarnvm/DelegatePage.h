@@ -45,6 +45,15 @@ public:
     // with NextCall until it gives false.
     void BeginCall();
     bool NextCall(std::int32_t& object, std::int32_t& function, std::int32_t& parentPage);
+    // The entry NextCall would give, without taking it; SkipCall takes it.
+    bool PeekCall(SEntry& entry) const
+    {
+        if (m_callCursor < 0 || m_callCursor >= m_callEnd || m_callCursor >= Count())
+            return false;
+        entry = GetEntry(m_callCursor);
+        return true;
+    }
+    void SkipCall() { ++m_callCursor; }
     std::int32_t GetPageNumber() const { return m_number; }
     std::int32_t GetCallCursor() const { return m_callCursor; }
     std::int32_t GetCallEnd() const { return m_callEnd; }

@@ -151,6 +151,9 @@ void CJaffaVM::Interpret(ELoop loop)
     // The variable-list page used last: simple instructions cannot free or
     // resize pages, so it stays valid until the next member call.
     std::int32_t cachedPage;
+    // The current call's local page number, as PUSHLOCALPAGE pushes it;
+    // only member calls and the plain calls and returns change it.
+    std::int32_t localNumber;
     std::int32_t* cachedSlots;
     std::uint32_t cachedCount;
 
@@ -178,6 +181,7 @@ void CJaffaVM::Interpret(ELoop loop)
         sp = base + m_stack.Count();                                                                             \
         limit = base + m_stack.Capacity() - kStackSlack;                                                         \
         cachedPage = -1;                                                                                         \
+        localNumber = m_localStack.IsEmpty() ? -1 : m_localStack.Top();                                          \
         cachedSlots = nullptr;                                                                                   \
         cachedCount = 0;                                                                                         \
     } while (0)
@@ -289,7 +293,7 @@ void CJaffaVM::Interpret(ELoop loop)
 // The variables looked up next are most likely the current call's.
 #define CACHE_LOCAL_PAGE(local)                                                                                  \
     do {                                                                                                         \
-        cachedPage = m_localStack.Top();                                                                         \
+        cachedPage = localNumber = m_localStack.Top();                                                           \
         cachedSlots = (local)->Vars();                                                                           \
         cachedCount = static_cast<std::uint32_t>((local)->GetVarCount());                                        \
     } while (0)
@@ -355,7 +359,7 @@ L_PUSHGLOBALPAGE: {
 }
 L_PUSHLOCALPAGE: {
     ROOM();
-    const std::int32_t page = m_localStack.IsEmpty() ? -1 : m_localStack.Top();
+    const std::int32_t page = localNumber;
     VARIABLE_SHORTCUT(page);
     *sp++ = page;
     NEXT();
@@ -574,6 +578,7 @@ L_RETURN: {
         CALL(ExecReturn());
     // The page left may come back under its number as another's.
     cachedPage = -1;
+    localNumber = m_localStack.Top();
     if (m_localPage)
         CACHE_LOCAL_PAGE(m_localPage);
     ip = codeStart + address;
@@ -642,8 +647,72 @@ L_S_GTE:
     HEAVY(ASSERT, ExecAssert())
     HEAVY(NEW, ExecNew())
     HEAVY(AS, ExecAs())
-    HEAVY(DG_CALLBEGIN, ExecDgCallBegin())
-    HEAVY(DG_CALL, ExecDgCall())
+L_DG_CALLBEGIN: {
+    // A delegate type of words only: [page, arguments...] becomes
+    // [arguments..., page, first value] here; anything else, and every
+    // report, is left to the member.
+    const auto number = static_cast<std::uint32_t>(ReadWord(ip));
+    const std::vector<SFunction>& types = m_program.Delegates();
+    if (!kSingle && number < types.size() && types[number].plainValues && sp < limit) {
+        const std::int32_t count = types[number].argumentCount;
+        if (count < sp - base) {
+            if (CDelegatePage* delegate = m_pages.GetDelegatePage(sp[-count - 1])) {
+                const std::int32_t page = sp[-count - 1];
+                delegate->BeginCall();
+                for (std::int32_t* at = sp - count - 1; at < sp - 1; ++at)
+                    at[0] = at[1];
+                sp[-1] = page;
+                if (types[number].returnType.GetTypeCode() != typecode::Slot)
+                    *sp++ = 0;
+                ip += kOperandBytes;
+                NEXT();
+            }
+        }
+    }
+    CALL(ExecDgCallBegin());
+}
+L_DG_CALL: {
+    // The same types: [arguments..., page, value] goes into the next entry
+    // that a plain call can take (the value dropped, the callee leaves its
+    // own), or after the last one becomes [value] at the end address.
+    const auto number = static_cast<std::uint32_t>(ReadWord(ip));
+    const std::vector<SFunction>& types = m_program.Delegates();
+    if (!kSingle && number < types.size() && types[number].plainValues) {
+        const std::int32_t count = types[number].argumentCount;
+        const int valueWords = types[number].returnType.GetTypeCode() != typecode::Slot ? 1 : 0;
+        if (count + valueWords < sp - base) {
+            std::int32_t* const top = sp - valueWords;
+            CDelegatePage* delegate = m_pages.GetDelegatePage(top[-1]);
+            CDelegatePage::SEntry entry{};
+            const std::vector<SFunction>& functions = m_program.Functions();
+            if (!delegate) {
+                // The member reports it.
+            } else if (!delegate->PeekCall(entry)) {
+                const std::int32_t end = ReadWord(ip + kOperandBytes);
+                if (static_cast<std::uint32_t>(end) < codeSize) {
+                    std::int32_t* const to = top - 1 - count;
+                    for (int i = 0; i < valueWords; ++i)
+                        to[i] = top[i];
+                    sp = to + valueWords;
+                    ip = codeStart + end;
+                    NEXT();
+                }
+            } else if (entry.function > 0 && static_cast<std::uint32_t>(entry.function) < functions.size() &&
+                       functions[static_cast<std::size_t>(entry.function)].argumentCount == count) {
+                const SFunction& callee = functions[static_cast<std::size_t>(entry.function)];
+                const auto back = static_cast<std::int32_t>(ip + 2 * kOperandBytes - codeStart);
+                if (CFuncPage* local = EnterPlainCall(callee, entry.object, top - 1 - count, back)) {
+                    delegate->SkipCall();
+                    sp = top;
+                    ip = codeStart + callee.address;
+                    CACHE_LOCAL_PAGE(local);
+                    NEXT();
+                }
+            }
+        }
+    }
+    CALL(ExecDgCall());
+}
     HEAVY(DG_NEW, ExecDgNew())
     HEAVY(DG_NEW_FROM_METHOD, ExecDgNewFromMethod())
     HEAVY(DG_STR_TO_METHOD, ExecDgStrToMethod())

@@ -10,19 +10,18 @@
 
 namespace tarnvm {
 
-inline CFuncPage* CJaffaVM::EnterPlainCall(const SFunction& function, std::int32_t thisPage,
+[[gnu::always_inline]] inline CFuncPage* CJaffaVM::EnterPlainCall(const SFunction& function, std::int32_t thisPage,
                                            const std::int32_t* words, std::int32_t returnAddress)
 {
-    const std::size_t slots = function.variables.size();
-    const auto count = static_cast<unsigned>(function.argumentCount);
-    if (!function.plainVariables || function.hasParentPage || m_profiler.IsOn() || m_localStack.IsFull() ||
-        count > slots || slots > UINT32_MAX)
+    if (!function.plainCall || m_profiler.IsOn() || m_localStack.IsFull())
         return nullptr;
+    const auto slots = static_cast<unsigned>(function.variables.size());
+    const auto count = static_cast<unsigned>(function.argumentCount);
     CStructPage* object = nullptr;
     if (thisPage != -1 && (m_structStack.IsFull() || !(object = m_pages.GetStructPage(thisPage))))
         return nullptr;
     std::int32_t page = -1;
-    CFuncPage* local = m_pages.NewPlainFuncPage(&function, static_cast<unsigned>(slots), words, count, page);
+    CFuncPage* local = m_pages.NewPlainFuncPage(&function, slots, words, count, page);
     if (!local)
         return nullptr;
     m_localStack.Push(page);
@@ -38,12 +37,13 @@ inline CFuncPage* CJaffaVM::EnterPlainCall(const SFunction& function, std::int32
     return local;
 }
 
-inline std::int32_t CJaffaVM::LeavePlainCall(bool& nestedRunEnded)
+[[gnu::always_inline]] inline std::int32_t CJaffaVM::LeavePlainCall(bool& nestedRunEnded)
 {
     if (m_kindStack.IsEmpty() || m_localStack.Count() < 2 || m_returnStack.IsEmpty() || m_profiler.IsOn())
         return -1;
     const std::int32_t kind = m_kindStack.Top();
-    if (kind != framekind::Function && kind != framekind::Native && kind != framekind::Method)
+    static_assert(framekind::Method == framekind::Function + 1 && framekind::Native == framekind::Function + 2);
+    if (static_cast<std::uint32_t>(kind - framekind::Function) > 2u)
         return -1;
     const std::int32_t address = m_returnStack.Top();
     if (static_cast<std::uint32_t>(address) >= static_cast<std::uint32_t>(m_codeEnd - m_codeStart))

@@ -23,6 +23,8 @@ constexpr const char kFunctions[] = R"(
     "f3" string (string s) at f3,
     "adder" int (string s) at adder,
     "count" int (string s) at count,
+    "inc" int (int n) at inc,
+    "S@plus" int (int n) at plus,
 )";
 constexpr const char kBodies[] = R"(
     f1: PUSHGLOBALPAGE PUSH 1 REF PUSHLOCALPAGE PUSH 0 REF S_ASSIGN POP
@@ -40,11 +42,17 @@ constexpr const char kBodies[] = R"(
     count:
         PUSHGLOBALPAGE PUSH 5 INC
         PUSH 2 RETURN
+    inc:
+        PUSHGLOBALPAGE PUSH 5 PUSHLOCALPAGE PUSH 0 REF ASSIGN POP
+        PUSHLOCALPAGE PUSH 0 REF PUSH 1 PLUS RETURN
+    plus:
+        PUSHSTRUCTPAGE PUSH 0 REF PUSHLOCALPAGE PUSH 0 REF PLUS RETURN
 )";
 constexpr const char kTables[] = R"(
+    structs { "S" { int x } }
     delegates { "Text" string (string s), "Number" int (string s), "Other" int (int n) }
     globals { delegate Text d, string r1, string r2, string r3, string result, int counted, delegate Number n,
-              int number }
+              int number, struct S object, delegate Other o, int sum, delegate Other none }
 )";
 
 std::string DelegateProgram(std::string_view code)
@@ -85,6 +93,36 @@ TEST(JaffaVMDelegates, EveryEntryGetsItsOwnCopyAndTheLastValueIsTheCalls)
     EXPECT_EQ(machine.VM().GetOperandStack().Count(), 0u);
     EXPECT_EQ(machine.VM().GetPageTable().CountPages(), pages)
         << "argument copies and the earlier return values were released";
+}
+
+// Delegates whose arguments and value are plain words take their calls
+// without leaving the dispatch loop; a function and a method entry, then an
+// empty delegate, must come out as the general calls do.
+TEST(JaffaVMDelegates, PlainWordDelegatesCallFunctionsAndMethods)
+{
+    const std::string call = "PUSHGLOBALPAGE PUSH 10 PUSHGLOBALPAGE PUSH 9 REF PUSH 2 DG_CALLBEGIN \"Other\"\n"
+                             "call: DG_CALL \"Other\" call_end\nJUMP call\ncall_end: ASSIGN POP\n"
+                             "PUSHGLOBALPAGE PUSH 7 PUSH 5 ASSIGN POP\n"
+                             "PUSHGLOBALPAGE PUSH 7 PUSHGLOBALPAGE PUSH 11 REF PUSH 2 DG_CALLBEGIN \"Other\"\n"
+                             "none: DG_CALL \"Other\" none_end\nJUMP none\nnone_end: ASSIGN POP\n";
+    CMachine machine(DelegateProgram(
+        "PUSHGLOBALPAGE PUSH 8 REF PUSH 0 PUSH 40 ASSIGN POP\n" + AddTo(9, 9) +
+        "PUSHGLOBALPAGE PUSH 9 REF PUSHGLOBALPAGE PUSH 8 REF PUSH 10 DG_NEW_FROM_METHOD DG_PLUSA DeletePage\n"
+        "CALLHLL \"system\" \"Peek\" void\n" +
+        call));
+    machine.RunToPump();
+    const int pages = machine.VM().GetPageTable().CountPages();
+    const int frames = machine.VM().GetFrameKindStack().Count();
+    machine.VM().RunUntilMessagePump();
+    EXPECT_TRUE(machine.Reports().empty());
+    EXPECT_EQ(machine.Global(5), 2) << "the function entry ran once with the argument";
+    EXPECT_EQ(machine.Global(10), 42) << "the method entry ran on its object, and its value is the call's";
+    EXPECT_EQ(machine.Global(7), 0) << "an empty delegate gives 0";
+    EXPECT_EQ(machine.VM().GetOperandStack().Count(), 0u);
+    EXPECT_EQ(machine.VM().GetFrameKindStack().Count(), frames);
+    EXPECT_EQ(machine.VM().GetPageTable().CountPages(), pages);
+    EXPECT_EQ(machine.VM().GetPageTable().GetPage(machine.Global(8))->GetRefCount(), 1)
+        << "the method call gave back the reference it took on its object";
 }
 
 TEST(JaffaVMDelegates, AnEmptyDelegateGivesTheDefaultValue)
