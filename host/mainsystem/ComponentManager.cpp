@@ -25,6 +25,7 @@
 #include "images/ImagesLibraries.h"
 #include "images/cgmanager/CGManager.h"
 #include "images/decodecg/DecodeCG.h"
+#include "parts/core/GUIEngine.h"
 #include "sound/SoundLibraries.h"
 #include "sound/ZureSoundEngine.h"
 
@@ -65,7 +66,9 @@ const SCreator kCreators[] = {
          apeg::SetMovieSoundChannels(&GetSoundEngineMovieChannels());
          return CreateZureSoundEngine();
      }},
-    // 3-D engine, parts engine, ADV log list
+    // 3-D engine
+    {"parts engine", CreatePartsEngine},
+    // ADV log list
     {"common system data", CreateCommonSystemData},
     // log viewer
     {"HTTP downloader", httpdownloader::CreateHTTPDownloader},
@@ -110,6 +113,8 @@ void CComponentManager::DestroyAll()
     // Waits for a running download to stop.
     httpdownloader::DestroyHTTPDownloader();
     DestroyCommonSystemData();
+    // Its sounds play on the sound engine: it goes first.
+    DestroyPartsEngine();
     // Stops every channel and writes the player's group volumes.
     apeg::SetMovieSoundChannels(nullptr);
     DestroyZureSoundEngine();

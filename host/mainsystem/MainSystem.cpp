@@ -22,6 +22,7 @@
 #include "foundation/usernotice/UserNotice.h"
 #include "graphics/ririduri/SpriteEngine.h"
 #include "graphics/textsurface/TextSurfaceManager.h"
+#include "parts/core/GUIEngine.h"
 #include "images/cgmanager/CGManager.h"
 #include "host/mainsystem/CmdLineCutter.h"
 #include "host/ibis/IbisInputEngine.h"
@@ -406,7 +407,9 @@ bool CMainSystem::AnalyseExternalDefinitions()
         return usernotice::Error(kMsgSkipFailed);
     math::SeedGFSRRandFromTime(GetMonotonicTime());
     math::SeedMTRandFromTime(GetMonotonicTime());
-    // The parts engine and the ADV engine start here once they exist.
+    if (!InitPartsEngine())
+        return false;
+    // The ADV engine starts here once it exists.
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "parts/core/GUIEngine.h"
 
 #include "foundation/common/InterfaceIds.h"
+#include "foundation/debuglog/DebugLog.h"
 #include "foundation/host/DebugServices.h"
 #include "foundation/host/MainSystem.h"
 #include "foundation/usernotice/UserNotice.h"
@@ -38,6 +39,7 @@ int CGUIEngine::CFinalizer::Release()
     if (CGUIEngine* engine = m_engine) {
         m_engine = nullptr;
         engine->Reset();
+        WriteDebugLogLine("partsengine: finalised");
     }
     return 0;
 }
@@ -190,7 +192,7 @@ void CGUIEngine::GetPartBoundingRect(int number, int& minY, int& maxY, int& minX
         const ririduri::CSprite* sprite = surface->GetSprite();
         if (!sprite)
             continue;
-        for (const ririduri::SCorner& corner : sprite->corners) {
+        for (const ririduri::SCorner& corner : sprite->projected) {
             const int x = truncate(corner.x);
             const int y = truncate(corner.y);
             if (first) {
@@ -247,11 +249,14 @@ bool CreatePartsEngine()
     const partsengine::SViewSize view = partsengine::GetViewSize();
     partsengine::SetDefaultProjection(view.width, view.height);
     partsengine::g_engine = new partsengine::CGUIEngine;
+    WriteDebugLogLine("partsengine: created");
     return true;
 }
 
 void DestroyPartsEngine()
 {
+    if (partsengine::g_engine)
+        WriteDebugLogLine("partsengine: destroyed");
     delete partsengine::g_engine;
     partsengine::g_engine = nullptr;
     partsengine::SetDefaultProjection(0, 0);
@@ -262,5 +267,6 @@ bool InitPartsEngine()
     partsengine::CGUIEngine* engine = partsengine::GetGUIEngine();
     if (!engine || !engine->Init())
         return usernotice::Error(partsengine::texts::kEngineInitFailed);
+    WriteDebugLogLine("partsengine: initialised");
     return true;
 }
