@@ -4,6 +4,9 @@
 #include "parts/core/GUIEngine.h"
 #include "parts/core/GUIPartsView.h"
 #include "tests/parts/core/PartsStackFixture.h"
+#include "tests/support/TempFolder.h"
+
+#include <filesystem>
 
 #include <vector>
 
@@ -144,6 +147,11 @@ TEST_F(PartsLayers, TheEngineAnswersControllerNumbersOfTheMainScene)
     engine.GetPartBoundingRect(43, box[0], box[1], box[2], box[3], 1);
     EXPECT_EQ(box[0] | box[1] | box[2] | box[3], 0);
     EXPECT_FALSE(engine.GetMainScene().PartExists(43));
+    // Without a window there is no screen to shrink: nothing is written.
+    testsupport::CTempFolder folder;
+    const std::string name = folder.Engine() + "\\thumb.qnt";
+    EXPECT_FALSE(engine.GetMainScene().CaptureThumbnail(name, 0));
+    EXPECT_FALSE(std::filesystem::exists(folder.HostPath("thumb.qnt")));
 }
 
 } // namespace
