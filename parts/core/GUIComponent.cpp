@@ -281,10 +281,10 @@ void CGUIComponent::Update(int t0, int t1, const CPartsModelBlender& parent, int
         m_viewWidth = width;
         m_viewHeight = height;
     }
-    // A copy: an update may change the tree.
-    const std::vector<std::int32_t> children = m_model.childNumbers;
-    for (int number : children) {
-        if (CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr)
+    // By index: an update may change the child list, and the list is read
+    // afresh at every step.
+    for (std::size_t i = 0; m_list && i < m_model.childNumbers.size(); ++i) {
+        if (CGUIComponent* child = m_list->FindComponent(m_model.childNumbers[i]))
             child->Update(t0, t1, m_blender, childDx, childDy);
     }
 }

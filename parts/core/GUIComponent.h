@@ -195,6 +195,7 @@ private:
     void ReplaceView(int kind);
     void ReleaseView();
     void UpdateOnCursorShowRate(int elapsed);
+    void CollectChildrenZSortData(std::vector<CZSortData*>& records, int absoluteZ);
     void UpdateLinks();
     // The model values folded into the blender this frame.
     SPartsModelValues BlendValues() const;

@@ -366,11 +366,22 @@ void CGUIComponent::DropFocusBeforeMove()
 
 void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& records)
 {
-    m_zsort->UpdateFrom(GetAbsoluteZ(), m_blender);
+    const int z = GetAbsoluteZ();
+    m_zsort->UpdateFrom(z, m_blender);
+    CollectChildrenZSortData(records, z);
+}
+
+void CGUIComponent::CollectChildrenZSortData(std::vector<CZSortData*>& records, int absoluteZ)
+{
+    if (!m_list)
+        return;
     for (int number : m_model.childNumbers) {
-        if (CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr) {
-            records.push_back(&child->GetZSortData());
-            child->CollectZSortData(records);
+        if (CGUIComponent* child = m_list->FindComponent(number)) {
+            // The parent's absolute Z carried down, not looked up again.
+            const int z = int(std::clamp<std::int64_t>(std::int64_t(absoluteZ) + child->m_model.z, INT32_MIN, INT32_MAX));
+            child->m_zsort->UpdateFrom(z, child->m_blender);
+            records.push_back(child->m_zsort.get());
+            child->CollectChildrenZSortData(records, z);
         }
     }
 }

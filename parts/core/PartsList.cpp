@@ -15,35 +15,50 @@ CPartsList::~CPartsList()
     DeleteAll();
 }
 
-std::vector<CPartsList::SSlot>::iterator CPartsList::LowerBound(int number)
+CGUIComponent** CPartsList::Slot(int number) const
 {
-    return std::lower_bound(m_slots.begin(), m_slots.end(), number,
-                            [](const SSlot& slot, int n) { return slot.number < n; });
+    if (!Contains(number))
+        return nullptr;
+    const int index = number - m_base;
+    SBlock* block = m_blocks[index / kBlockSize].get();
+    return block ? &block->slots[index % kBlockSize] : nullptr;
 }
 
-std::vector<CPartsList::SSlot>::const_iterator CPartsList::LowerBound(int number) const
+int CPartsList::FirstNumber() const
 {
-    return std::lower_bound(m_slots.begin(), m_slots.end(), number,
-                            [](const SSlot& slot, int n) { return slot.number < n; });
+    for (int b = 0; b < kBlockCount; ++b) {
+        if (const SBlock* block = m_blocks[b].get()) {
+            for (int i = 0; i < kBlockSize; ++i) {
+                if (block->slots[i])
+                    return m_base + b * kBlockSize + i;
+            }
+        }
+    }
+    return -1;
 }
 
 CGUIComponent* CPartsList::Find(int number) const
 {
-    const auto it = LowerBound(number);
-    return it != m_slots.end() && it->number == number ? it->part : nullptr;
+    CGUIComponent** slot = Slot(number);
+    return slot ? *slot : nullptr;
 }
 
 CGUIComponent* CPartsList::CreateComponent(int number)
 {
     if (!Contains(number))
         return nullptr;
-    auto it = LowerBound(number);
-    if (it != m_slots.end() && it->number == number)
-        return it->part;
+    if (CGUIComponent* existing = Find(number))
+        return existing;
+    const int index = number - m_base;
+    std::unique_ptr<SBlock>& block = m_blocks[index / kBlockSize];
+    if (!block)
+        block = std::make_unique<SBlock>();
     auto* part = new CGUIComponent(number, m_list, m_list->GetFactory(), nullptr);
     if (IEventObserver* observer = m_list->GetObserver())
         part->AddObserver(observer);
-    m_slots.insert(it, SSlot{number, part});
+    block->slots[index % kBlockSize] = part;
+    ++block->count;
+    ++m_count;
     m_list->GetNumberAllocator().Reserve(number);
     if (IMakeGUIComponent* stack = m_list->GetControllerStack())
         stack->OnComponentCreated(part);
@@ -52,14 +67,16 @@ CGUIComponent* CPartsList::CreateComponent(int number)
 
 bool CPartsList::DeleteComponent(int number)
 {
-    if (!Contains(number))
+    CGUIComponent** slot = Slot(number);
+    if (!slot || !*slot)
         return false;
-    const auto it = LowerBound(number);
-    if (it == m_slots.end() || it->number != number)
-        return false;
-    CGUIComponent* part = it->part;
+    CGUIComponent* part = *slot;
     // The slot goes first: what the part's release does must not find it.
-    m_slots.erase(it);
+    *slot = nullptr;
+    const int block = (number - m_base) / kBlockSize;
+    if (--m_blocks[block]->count == 0)
+        m_blocks[block].reset();
+    --m_count;
     if (IMakeGUIComponent* stack = m_list->GetControllerStack())
         stack->OnComponentDeleted(part);
     part->RemoveObserver(m_list->GetObserver());
@@ -71,17 +88,17 @@ bool CPartsList::DeleteComponent(int number)
 
 void CPartsList::DeleteAll()
 {
-    while (!m_slots.empty())
-        DeleteComponent(m_slots.front().number);
+    for (int number = FirstNumber(); number >= 0; number = FirstNumber())
+        DeleteComponent(number);
 }
 
 void CPartsList::DeleteAllButLayerParts()
 {
     std::vector<int> numbers;
-    for (const SSlot& slot : m_slots) {
-        if (!slot.part->IsLayerRoot() && !slot.part->IsSystemPart())
-            numbers.push_back(slot.number);
-    }
+    ForEachComponent([&numbers](CGUIComponent* part) {
+        if (!part->IsLayerRoot() && !part->IsSystemPart())
+            numbers.push_back(part->GetNumber());
+    });
     DeleteNumbers(numbers);
 }
 
@@ -93,18 +110,25 @@ void CPartsList::DeleteNumbers(const std::vector<int>& numbers)
 
 void CPartsList::ForEachComponent(const std::function<void(CGUIComponent*)>& function) const
 {
-    // A copy: the function may create or delete parts.
-    std::vector<SSlot> slots = m_slots;
-    for (const SSlot& slot : slots) {
-        if (Find(slot.number) == slot.part)
-            function(slot.part);
+    // The numbers first: the function may create or delete parts.
+    std::vector<int> numbers;
+    CollectNumbers(numbers);
+    for (int number : numbers) {
+        if (CGUIComponent* part = Find(number))
+            function(part);
     }
 }
 
 void CPartsList::CollectNumbers(std::vector<int>& numbers) const
 {
-    for (const SSlot& slot : m_slots)
-        numbers.push_back(slot.number);
+    for (int b = 0; b < kBlockCount; ++b) {
+        if (const SBlock* block = m_blocks[b].get()) {
+            for (int i = 0; i < kBlockSize; ++i) {
+                if (block->slots[i])
+                    numbers.push_back(m_base + b * kBlockSize + i);
+            }
+        }
+    }
 }
 
 } // namespace partsengine

@@ -10,8 +10,7 @@ namespace partsengine {
 class CGUIComponent;
 class CGUIComponentList;
 
-// One page of 10000 part numbers of a component list. Only occupied slots
-// are stored: a page costs what it holds, not 10000 references.
+// One page of 10000 part numbers of a component list.
 class CPartsList {
 public:
     static constexpr int kCapacity = 10000;
@@ -34,19 +33,24 @@ public:
     void DeleteNumbers(const std::vector<int>& numbers);
     void ForEachComponent(const std::function<void(CGUIComponent*)>& function) const;
     void CollectNumbers(std::vector<int>& numbers) const;
-    bool IsEmpty() const { return m_slots.empty(); }
+    bool IsEmpty() const { return m_count == 0; }
 
 private:
-    // Occupied slots by number, ascending.
-    struct SSlot {
-        int number;
-        CGUIComponent* part;
+    // The page's numbers in blocks of kBlockSize; a block exists only while
+    // one of its numbers has a part, so a page holds what is occupied (and
+    // its neighbours in the block), not 10000 references.
+    static constexpr int kBlockSize = 100;
+    static constexpr int kBlockCount = kCapacity / kBlockSize;
+    struct SBlock {
+        CGUIComponent* slots[kBlockSize] = {};
+        int count = 0;
     };
-    std::vector<SSlot>::iterator LowerBound(int number);
-    std::vector<SSlot>::const_iterator LowerBound(int number) const;
+    CGUIComponent** Slot(int number) const;
+    int FirstNumber() const;
 
     int m_base;
-    std::vector<SSlot> m_slots;
+    std::unique_ptr<SBlock> m_blocks[kBlockCount];
+    int m_count = 0;
     CGUIComponentList* m_list;
 };
 
