@@ -63,9 +63,16 @@ CPartsFrameFixture::SOptions Options()
         return y < 16 ? (x < 16 ? kRed : kGreen) : (x < 16 ? kBlue : kWhite);
     });
     ISurface* blue = Solid(12, 12, [](int, int) { return kBlue; });
+    // Opaque on its left half only.
+    ISurface* mask = Solid(20, 20, [](int, int) { return kWhite; });
+    for (int y = 0; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            mask->GetPixelAddress(x, y)[3] = 0;
     options.cgs = {{"red", cgtool::WriteQNT(red)},
                    {"quadrants", cgtool::WritePNG(quadrants, 6, 8)},
-                   {"blue", cgtool::WriteQNT(blue)}};
+                   {"blue", cgtool::WriteQNT(blue)},
+                   {"mask", cgtool::WriteQNT(mask)}};
+    mask->Release();
     red->Release();
     quadrants->Release();
     blue->Release();
@@ -161,6 +168,34 @@ TEST_F(PartsOnScreen, CGPartsInATreeDrawAsTheReferenceSays)
     EXPECT_EQ(maxX, 81);
     EXPECT_EQ(minY, 18);
     EXPECT_EQ(maxY, 39);
+}
+
+TEST_F(PartsOnScreen, AnAlphaClipperShowsThePartOnlyWhereItsPictureIsOpaque)
+{
+    // The clipper is not drawn itself (alpha 0): its picture only masks.
+    CGUIComponent* clipped = Part(5);
+    ASSERT_TRUE(clipped->EnsurePartsView()->SetCG("red", 0, 1));
+    clipped->SetPos(40, 30);
+    clipped->GetModel().alphaClipperPart = 6;
+    CGUIComponent* clipper = Part(6);
+    ASSERT_TRUE(clipper->EnsurePartsView()->SetCG("mask", 0, 1));
+    clipper->SetPos(40, 30);
+    clipper->GetModel().alpha = 0;
+
+    frame.Update(16);
+    testsupport::CTestSurface drawn(kWidth, kHeight);
+    ASSERT_TRUE(frame.Draw(drawn, 0x00000000));
+    graphtest::CompareFrame("parts_alpha_clipper", drawn, [&](int px, int py) -> SExpectedPixel {
+        const double x = px + 0.5 - 40;
+        const double y = py + 0.5 - 30;
+        const double left = Inside(x, y, 10, 20);
+        const double right = Inside(x - 10, y, 10, 20);
+        if (left > 1.0)
+            return Over(kRed, 1);
+        if (left > -1.0 || right > -1.0)
+            return right > 1.0 ? SExpectedPixel{} : SExpectedPixel{0, 0, 0, -1};
+        return {};
+    });
 }
 
 TEST_F(PartsOnScreen, AThumbnailOfWidthZeroIsOnePixelWide)
