@@ -2,8 +2,13 @@
 
 #include "parts/core/LLParts.h"
 #include "parts/core/LLPartsFactory.h"
+#include "parts/sprites/3DLayerSprite.h"
 #include "parts/sprites/CGDetectionSprite.h"
 #include "parts/sprites/CGSprite.h"
+#include "parts/sprites/GaugeSprite.h"
+#include "parts/sprites/LoopCGSprite.h"
+#include "parts/sprites/MovieSprite.h"
+#include "parts/sprites/NumeralSprite.h"
 #include "parts/sprites/RectangleDetectionSprite.h"
 #include "parts/sprites/construction/ConstructionSprite.h"
 
@@ -14,6 +19,18 @@ namespace partsengine {
 CSprite* CreateSpriteOfType(int type, CLLParts* owner)
 {
     switch (type) {
+    case kSpriteLoopCG:
+        return new CLoopCGSprite;
+    case kSpriteHGauge:
+        return new CHGaugeSprite;
+    case kSpriteVGauge:
+        return new CVGaugeSprite;
+    case kSpriteNumeral:
+        return new CNumeralSprite;
+    case kSprite3DLayer:
+        return new C3DLayerSprite(owner ? owner->GetPartNumber() : 0);
+    case kSpriteMovie:
+        return new CMovieSprite;
     case kSpriteRectangleDetection:
         return new CRectangleDetectionSprite;
     case kSpriteCGDetection:
@@ -30,6 +47,12 @@ bool IsSpriteTypeBuilt(int type)
 {
     switch (type) {
     case kSpriteCG:
+    case kSpriteLoopCG:
+    case kSpriteHGauge:
+    case kSpriteVGauge:
+    case kSpriteNumeral:
+    case kSprite3DLayer:
+    case kSpriteMovie:
     case kSpriteRectangleDetection:
     case kSpriteCGDetection:
     case kSpriteConstruction:

@@ -2,9 +2,13 @@
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/graphics/LayerPluginEngine.h"
 #include "graphics/ririduri/Sprite.h"
+#include "parts/core/ComponentList3DLayers.h"
 #include "parts/core/DrawD3DPluginManager.h"
+#include "parts/core/GUIPartsView.h"
+#include "parts/core/LLParts.h"
 #include "parts/sprites/3DLayerSprite.h"
 #include "platform/TextCodec.h"
+#include "tests/parts/core/PartsStackFixture.h"
 #include "tests/parts/sprites/SpriteFixture.h"
 #include "tests/parts/sprites/SpriteRoundTrip.h"
 
@@ -315,6 +319,42 @@ TEST_F(LayerSprite3D, TheManagerServesOnly3DLayerPartsAndDetachesFromTheHolder)
     EXPECT_FALSE(m_manager.RemovePlugin(6));
     EXPECT_FALSE(m_manager.DetachPluginEverywhere(&plugin));
     m_manager.SetScene(&m_scene);
+}
+
+using LayerParts3D = partstest::PartsStackTest;
+
+// The manager on a scene's real parts: plain parts whose state 1 is a 3-D
+// layer sprite, and one that shows a CG.
+TEST_F(LayerParts3D, TheManagerFindsTheLayerAsTheSpriteOfStateOne)
+{
+    partsengine::CComponentList3DLayers layers(List());
+    CDrawD3DPluginManager manager;
+    manager.SetScene(&layers);
+    auto layerOf = [&](int number) {
+        auto* layer = static_cast<C3DLayerSprite*>(Part(number)->EnsurePartsView()->EnsureSprite(27, 1));
+        EXPECT_TRUE(layer->GetSpriteSurface().CreateColorSurface(1, 1));
+        return layer;
+    };
+    C3DLayerSprite* seven = layerOf(7);
+    C3DLayerSprite* nine = layerOf(9);
+    EXPECT_EQ(nine->GetPartNumber(), 9);
+    ASSERT_NE(Part(6)->EnsurePartsView(), nullptr);
+    // A 3-D layer in state 2 is not the part's layer.
+    Part(8)->EnsurePartsView()->EnsureSprite(27, 2);
+
+    CFakePlugin plugin;
+    EXPECT_TRUE(manager.AddPlugin(6, &plugin));
+    EXPECT_TRUE(manager.AddPlugin(8, &plugin));
+    EXPECT_FALSE(manager.AddPlugin(10, &plugin));
+    EXPECT_EQ(List().FindComponent(10), nullptr);
+    EXPECT_EQ(plugin.references, 1);
+    ASSERT_TRUE(manager.AddPlugin(9, &plugin));
+    EXPECT_EQ(nine->GetDrawPlugin(), &plugin);
+    EXPECT_TRUE(manager.DetachPluginEverywhere(&plugin));
+    EXPECT_EQ(nine->GetDrawPlugin(), nullptr);
+    EXPECT_EQ(seven->GetDrawPlugin(), nullptr);
+    EXPECT_EQ(plugin.references, 1);
+    EXPECT_FALSE(manager.DetachPluginEverywhere(&plugin));
 }
 
 } // namespace
