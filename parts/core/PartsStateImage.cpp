@@ -1,0 +1,75 @@
+#include "parts/core/PartsStateImage.h"
+
+#include "foundation/fileimage/FileImageMaker.h"
+#include "foundation/graphics/Surface.h"
+#include "parts/core/GUIComponent.h"
+#include "parts/core/GUIComponentList.h"
+#include "parts/core/PartsTexts.h"
+#include "parts/sprites/SpriteSurface.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace partsengine {
+
+namespace {
+
+// "バージョン１２未満のパーツデータはロードすることが出来ません"
+constexpr char kVersionTooOld[] = "\x83\x6f\x81\x5b\x83\x57\x83\x87\x83\x93\x82\x50\x82\x51\x96\xa2\x96\x9e\x82\xcc"
+                                  "\x83\x70\x81\x5b\x83\x63\x83\x66\x81\x5b\x83\x5e\x82\xcd\x83\x8d\x81\x5b\x83\x68"
+                                  "\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1";
+
+// The widgets' kinds end here; plain parts answer their sprite kinds above.
+constexpr int kLastWidgetKind = 15;
+
+void DumpPictures(CGUIComponent& part, int state, fileimage::CFileImageMaker& maker)
+{
+    std::vector<CSpriteSurface*> holders;
+    part.CollectSprites(holders, state);
+    std::vector<ISurface*> pictures;
+    for (const CSpriteSurface* holder : holders) {
+        ISurface* picture = holder->GetSurface();
+        if (!picture || std::find(pictures.begin(), pictures.end(), picture) == pictures.end())
+            pictures.push_back(picture);
+    }
+    maker.WriteInt32(int(pictures.size()));
+    for (ISurface* picture : pictures) {
+        maker.WriteBool(picture != nullptr);
+        if (!picture)
+            continue;
+        const int width = picture->GetWidth();
+        const int height = picture->GetHeight();
+        maker.WriteInt32(width);
+        maker.WriteInt32(height);
+        for (int y = 0; y < height; ++y)
+            maker.WriteBytes(picture->GetPixelAddress(0, y), width * 4);
+    }
+}
+
+} // namespace
+
+bool CheckPartsVersion(int version)
+{
+    if (version > 11)
+        return true;
+    ShowScriptErrorBox(kVersionTooOld);
+    return false;
+}
+
+bool DumpPartForDebugger(const CGUIComponentList& list, int number, fileimage::CFileImageMaker& maker)
+{
+    maker.WriteInt32(kPartsStateVersion);
+    CGUIComponent* part = list.FindComponent(number);
+    if (!part)
+        return false;
+    const bool plain = part->GetKind(1) > kLastWidgetKind;
+    for (int state = 1; state <= 3; ++state) {
+        if (state == 1 || plain)
+            DumpPictures(*part, state, maker);
+        else
+            maker.WriteInt32(0);
+    }
+    return true;
+}
+
+} // namespace partsengine
