@@ -1,9 +1,12 @@
 #include "parts/core/PartsStateImage.h"
 
+#include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/graphics/Surface.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIComponentList.h"
+#include "parts/core/GUIView.h"
+#include "parts/core/PartsStateEnvelope.h"
 #include "parts/core/PartsTexts.h"
 #include "parts/sprites/SpriteSurface.h"
 
@@ -54,6 +57,52 @@ bool CheckPartsVersion(int version)
         return true;
     ShowScriptErrorBox(kVersionTooOld);
     return false;
+}
+
+std::vector<std::uint8_t> MakeScenePartImage(CGUIComponent& part)
+{
+    fileimage::CFileImageMaker maker;
+    maker.WriteInt32(kPartsStateVersion);
+    part.GetModel().Save(maker);
+    maker.WriteInt32(part.GetView()->GetViewKind());
+    if (!part.GetView()->Save(maker))
+        return {};
+    return maker.GetImage();
+}
+
+bool SaveScenePart(CGUIComponentList& list, int number, tarnvm::IVMArray* array)
+{
+    CGUIComponent* part = list.GetComponent(number);
+    if (!part)
+        return false;
+    const std::vector<std::uint8_t> image = MakeScenePartImage(*part);
+    return !image.empty() && CompressPartsImage(image, array);
+}
+
+bool LoadScenePart(CGUIComponentList& list, tarnvm::IVMArray* array, int number)
+{
+    if (!CGUIComponentList::ValidatePartNumber(number))
+        return false;
+    std::vector<std::uint8_t> image;
+    if (!DecompressPartsImage(array, image))
+        return false;
+    // A fresh part outside the list takes the image first; only an image
+    // it read whole goes into the list's part.
+    {
+        fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
+        std::int32_t version = 0;
+        if (!reader.ReadInt32(version) || !CheckPartsVersion(version))
+            return false;
+        auto* fresh = new CGUIComponent(number, nullptr, list.GetFactory(), nullptr);
+        const bool read = fresh->Load(version, reader);
+        fresh->Release();
+        if (!read)
+            return false;
+    }
+    CGUIComponent* part = list.GetComponent(number);
+    fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
+    std::int32_t version = 0;
+    return part && reader.ReadInt32(version) && part->Load(version, reader);
 }
 
 bool DumpPartForDebugger(const CGUIComponentList& list, int number, fileimage::CFileImageMaker& maker)

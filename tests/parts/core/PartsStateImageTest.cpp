@@ -1,15 +1,21 @@
 #include "foundation/fileimage/FileImageMaker.h"
 #include "parts/core/GUIPartsView.h"
 #include "parts/core/PartsStateImage.h"
+#include "parts/core/PartsStateEnvelope.h"
 #include "parts/sprites/CGSprite.h"
+#include "parts/sprites/NumeralSprite.h"
+#include "parts/sprites/RectangleDetectionSprite.h"
 #include "platform/TextCodec.h"
 #include "tests/parts/core/PartsStackFixture.h"
+#include "tests/support/FakePageMachine.h"
+#include "vm/tarnvm/ObjType.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace {
 
+using partsengine::CGUIComponent;
 using PartsStateImage = partstest::PartsStackTest;
 
 TEST_F(PartsStateImage, OnlyVersionsFromTwelveAreRead)
@@ -54,6 +60,64 @@ TEST_F(PartsStateImage, ThePartDumpHoldsThePicturesOfEachState)
     fileimage::CFileImageMaker missing;
     EXPECT_FALSE(partsengine::DumpPartForDebugger(List(), 5, missing));
     EXPECT_EQ(missing.GetSize(), 4);
+}
+
+class PartsScenePart : public partstest::PartsStackTest {
+protected:
+    tarnvm::CArrayPage& NewArray()
+    {
+        return *machine.table.GetArrayPage(machine.table.NewArrayPage(tarnvm::typecode::Int, -1, 0));
+    }
+
+    testsupport::CFakePageMachine machine{"version 12\ncode {\n RETURN\n}\n"};
+};
+
+TEST_F(PartsScenePart, APartComesBackWholeOrNotAtAll)
+{
+    // Part 3: moved, a rectangle in state 1 and a numeral in state 2.
+    CGUIComponent* source = Part(3);
+    source->GetModel().x = 12.5f;
+    source->GetModel().userValue = 77;
+    auto* view = source->EnsurePartsView();
+    static_cast<partsengine::CRectangleDetectionSprite*>(view->EnsureSprite(23, 1))->SetRectangle(40, 30);
+    auto* numeral = static_cast<partsengine::CNumeralSprite*>(view->EnsureSprite(22, 2));
+    numeral->SetDigits(5);
+    numeral->SetValue(-42);
+    tarnvm::CArrayPage& array = NewArray();
+    ASSERT_TRUE(partsengine::SaveScenePart(List(), 3, &array));
+    const std::vector<std::uint8_t> image = partsengine::MakeScenePartImage(*source);
+
+    ASSERT_TRUE(partsengine::LoadScenePart(List(), &array, 8));
+    CGUIComponent* loaded = List().FindComponent(8);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(partsengine::MakeScenePartImage(*loaded), image);
+    EXPECT_EQ(loaded->GetModel().userValue, 77);
+    EXPECT_EQ(loaded->GetKind(1), 23);
+    EXPECT_EQ(loaded->GetKind(2), 22);
+
+    // Every cut of the image, and a sprite count of 5, leave part 8 as it was.
+    Part(8)->GetModel().userValue = 5;
+    const std::vector<std::uint8_t> before = partsengine::MakeScenePartImage(*Part(8));
+    std::vector<std::vector<std::uint8_t>> damaged;
+    for (std::size_t cut = 4; cut < image.size(); cut += 7)
+        damaged.emplace_back(image.begin(), image.begin() + std::ptrdiff_t(cut));
+    fileimage::CFileImageMaker five;
+    five.WriteInt32(40);
+    source->GetModel().Save(five);
+    five.WriteInt32(16);
+    five.WriteBool(true);
+    five.WriteInt32(5);
+    damaged.push_back(five.GetImage());
+    for (const auto& bytes : damaged) {
+        tarnvm::CArrayPage& bad = NewArray();
+        ASSERT_TRUE(partsengine::CompressPartsImage(bytes, &bad));
+        EXPECT_FALSE(partsengine::LoadScenePart(List(), &bad, 8)) << bytes.size();
+        EXPECT_EQ(partsengine::MakeScenePartImage(*Part(8)), before) << bytes.size();
+    }
+    // Part number 0 is refused with the script's message.
+    const std::string log = Logged([&] { EXPECT_FALSE(partsengine::LoadScenePart(List(), &array, 0)); });
+    EXPECT_NE(log, "");
+    EXPECT_EQ(List().FindComponent(0), nullptr);
 }
 
 } // namespace

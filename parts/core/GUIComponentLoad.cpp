@@ -1,0 +1,31 @@
+#include "foundation/fileimage/FileImageAnalyser.h"
+#include "parts/core/GUIComponent.h"
+#include "parts/core/GUIView.h"
+#include "parts/core/ViewCreators.h"
+
+namespace partsengine {
+
+namespace {
+
+constexpr int kPlainPart = 16;
+
+} // namespace
+
+bool CGUIComponent::Load(int version, fileimage::CFileImageAnalyser& reader)
+{
+    std::int32_t kind = -1;
+    CGUIModel model(m_model);
+    if (!model.Load(version, reader) || !reader.ReadInt32(kind))
+        return false;
+    // Only kinds whose view is built can read their record.
+    if (kind < 0 || kind > kPlainPart || (kind != kPlainPart && !FindViewCreator(kind)))
+        return false;
+    m_model = std::move(model);
+    SetType(kind, 1);
+    if (!m_view || m_view->GetViewKind() != kind || !m_view->Load(version, reader))
+        return false;
+    RememberViewSize();
+    return true;
+}
+
+} // namespace partsengine
