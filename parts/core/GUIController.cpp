@@ -85,8 +85,9 @@ void CGUIController::SortParts()
 void CGUIController::Update(int t0, int t1, bool messageWindowShown, float effect1, float effect2, bool isCurrent,
                             const std::string& stackText)
 {
-    SortParts();
+    // Only the current layer's input needs the order before the update.
     if (isCurrent) {
+        SortParts();
         if (m_auxiliary)
             m_auxiliary->GetModel().soundNames[3] = stackText;
         m_input.Update(t0, m_sorted);
@@ -125,15 +126,16 @@ void CGUIController::UpdateParts(int t0, int t1, bool messageWindowShown, float 
 
 void CGUIController::EnqueueSprites(const std::vector<CZSortData*>& sorted)
 {
-    std::vector<CLLParts*> parts;
+    m_drawn.clear();
     for (const CZSortData* record : sorted) {
         CGUIComponent* part = record->GetPart();
         const CGUIModel& model = part->GetModel();
         if (model.shown && model.shownInEditor && model.alpha != 0)
-            part->GetView()->PutIntoDrawList(parts, true);
+            part->GetView()->PutIntoDrawList(m_drawn, true);
     }
-    for (CLLParts* llparts : parts)
+    for (CLLParts* llparts : m_drawn)
         llparts->AddToDrawList();
+    m_drawn.clear();
 }
 
 } // namespace partsengine

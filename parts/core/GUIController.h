@@ -9,6 +9,7 @@ namespace partsengine {
 
 class CGUIComponent;
 class CGUIComponentList;
+class CLLParts;
 class CZSortData;
 class IEventObserver;
 
@@ -51,6 +52,8 @@ private:
     CGUIInputController m_input;
     CGUIComponent* m_focused = nullptr;
     std::vector<CZSortData*> m_sorted;
+    // The plain parts of one enqueue, kept for its storage.
+    std::vector<CLLParts*> m_drawn;
 };
 
 } // namespace partsengine

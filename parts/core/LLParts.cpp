@@ -122,6 +122,9 @@ std::string CLLParts::GetStateSoundName(int state) const
 void CLLParts::Update(CGUIComponent& owner, const CPartsModelBlender& blender, int dx, int dy)
 {
     const int shown = GetShownState();
+    // One copy for the three states: a sprite writes only its display area
+    // into the blender it gets, which is put back before the next.
+    CPartsModelBlender copy = blender;
     for (int state = 1; state < kStateCount; ++state) {
         CSprite* sprite = m_sprites[state];
         if (sprite->GetType() == kSpriteRectangleDetection) {
@@ -130,7 +133,7 @@ void CLLParts::Update(CGUIComponent& owner, const CPartsModelBlender& blender, i
                 rectangle->RefreshCorners(dx, dy);
         }
         sprite->SetMipmap(owner.GetModel().mipmap);
-        CPartsModelBlender copy = blender;
+        copy.displayArea = blender.displayArea;
         copy.shown = blender.shown && state == shown;
         sprite->ApplyBlender(copy);
         sprite->ClearChanged();
