@@ -62,7 +62,7 @@ public:
     // page object and number, the first `count` slots taking the words.
     // Null, with nothing given out, when there is no spare or it cannot be
     // made; NewFuncPage then says what happens.
-    CFuncPage* NewPlainFuncPage(const SFunction* function, unsigned slots, const std::int32_t* words, unsigned count,
+    [[gnu::always_inline]] CFuncPage* NewPlainFuncPage(const SFunction* function, unsigned slots, const std::int32_t* words, unsigned count,
                                 std::int32_t& page)
     {
         if (m_spareLocals.empty())
@@ -130,7 +130,7 @@ public:
     // Release of the local page of a returning function whose variables
     // all hold plain values (so none runs code), as Release would do it;
     // false, with nothing done, when Release must do it.
-    bool ReleasePlainLocal(std::int32_t page, CFuncPage& local)
+    [[gnu::always_inline]] bool ReleasePlainLocal(std::int32_t page, CFuncPage& local)
     {
         if (local.m_refCount > 1) {
             --local.m_refCount;
@@ -274,7 +274,7 @@ private:
     // (small blocks included) up to a bound.
     void Dispose(std::int32_t page);
     // Dispose of a local page while fewer than kMaxSpareLocals are kept.
-    void KeepSpareLocal(std::int32_t page)
+    [[gnu::always_inline]] void KeepSpareLocal(std::int32_t page)
     {
         auto* local = static_cast<CFuncPage*>(m_pages[static_cast<std::size_t>(page)].release());
         local->Recycle(kMaxSpareLocalBlock);
