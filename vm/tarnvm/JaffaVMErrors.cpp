@@ -42,8 +42,12 @@ bool CJaffaVM::ReportNamedError(const char* name, const std::string& text)
 
 bool CJaffaVM::ReportError(const std::string& text)
 {
-    if (m_state == vmstate::Leave)
+    // A machine already leaving reports nothing more, but a run from native
+    // code still ends here: it would otherwise meet the same fault again.
+    if (m_state == vmstate::Leave) {
+        m_nested = false;
         return false;
+    }
     usernotice::CVMErrorDialog dialog;
     dialog.SetMessage(text);
     dialog.SetCanContinue(false);

@@ -395,6 +395,29 @@ TEST(JaffaVMCalls, AnErrorStopsOnlyTheNestedRun)
     EXPECT_EQ(machine.Reports().back(), Cp932("【 RunSubroutine 】命令\n戻り値の取得に失敗しました。関数名 = counted"));
 }
 
+TEST(JaffaVMCalls, ARunFromNativeCodeEndsAtAFaultOnceTheMachineLeaves)
+{
+    // The window closes during the run; the fault after it is not reported,
+    // but nothing after the fault runs either (at the end of the code it
+    // would be met again and again).
+    CMachine machine(Program(R"(
+        main: RETURN
+        leaving:
+            CALLHLL "system" "Peek" void
+            bytes "\x2B\x00"
+            PUSHGLOBALPAGE PUSH 0 INC
+            RETURN
+    )",
+                             R"("leaving" void () at leaving,)", "globals { int counted }"));
+    ASSERT_TRUE(machine.Initialize());
+    machine.MainSystem().pumpsBeforeQuit = 0;
+    CHLLArg result;
+    machine.VM().RunMethod(result, 4, -1, {});
+    EXPECT_EQ(machine.VM().GetState(), vmstate::Leave);
+    EXPECT_TRUE(machine.Reports().empty());
+    EXPECT_EQ(machine.Global(0), 0);
+}
+
 TEST(JaffaVMCalls, ArgumentsAreFoundByName)
 {
     CMachine machine(Program("main: RETURN", R"("f" void (int a, ref int b, void, string c) at main { int local },)"));
