@@ -49,6 +49,14 @@ bool CConstructionProcess::operator==(const CConstructionProcess& other) const
            SameFont(font, other.font) && text == other.text && cgName == other.cgName && whole == other.whole;
 }
 
+void CConstructionProcess::SetPlace(int x, int y, int width, int height)
+{
+    destination.x = x;
+    destination.y = y;
+    destination.width = width;
+    destination.height = height;
+}
+
 void CConstructionProcess::SetCreateCGSurface(const std::string& name)
 {
     command = kCommandCreateFromCG;
@@ -58,10 +66,7 @@ void CConstructionProcess::SetCreateCGSurface(const std::string& name)
 void CConstructionProcess::SetFill(int x, int y, int width, int height, int red, int green, int blue)
 {
     command = kCommandFill;
-    destination.x = x;
-    destination.y = y;
-    destination.width = width;
-    destination.height = height;
+    SetPlace(x, y, width, height);
     color1.red = red;
     color1.green = green;
     color1.blue = blue;
@@ -115,10 +120,7 @@ void CConstructionProcess::SetCGPartCopy(const std::string& name, int x, int y, 
 {
     command = kCommandCGPartCopy;
     cgName = name;
-    destination.x = x;
-    destination.y = y;
-    destination.width = width;
-    destination.height = height;
+    SetPlace(x, y, width, height);
     source = {sourceX, sourceY, sourceWidth, sourceHeight};
     interpolation = interpolation_;
 }
@@ -136,10 +138,7 @@ void CConstructionProcess::SetLine(int x1, int y1, int x2, int y2, int red, int 
 void CConstructionProcess::SetAlphaMapGradation(int x, int y, int width, int height, int alpha1, int alpha2)
 {
     command = kCommandAlphaGradationRows;
-    destination.x = x;
-    destination.y = y;
-    destination.width = width;
-    destination.height = height;
+    SetPlace(x, y, width, height);
     color1.alpha = alpha1;
     color2.alpha = alpha2;
 }

@@ -102,6 +102,9 @@ public:
     void SetAlphaMapGradation(int x, int y, int width, int height, int alpha1, int alpha2);
     void SetAlphaMapGradation2(int x, int y, int width, int height, int alpha1, int alpha2);
 
+    // The destination's place and size; the line's far end stays.
+    void SetPlace(int x, int y, int width, int height);
+
     // Appends the record as EX text lines ("key = value", no line end).
     void DumpEX(std::vector<std::string>& lines) const;
     // Overwrites every field from the keys DumpEX writes; a missing key

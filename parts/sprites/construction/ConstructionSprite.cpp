@@ -29,24 +29,20 @@ bool CGIsThere(const std::string& name)
 
 } // namespace
 
-bool CConstructionSprite::CreateSurface(int width, int height)
+bool CConstructionSprite::StartProgram(int command, int width, int height)
 {
     m_program.Clear();
     CConstructionProcess process;
-    process.command = kCommandCreate;
-    process.destination.width = width;
-    process.destination.height = height;
+    process.command = command;
+    process.SetPlace(0, 0, width, height);
     return AddProcess(process);
 }
 
+bool CConstructionSprite::CreateSurface(int width, int height) { return StartProgram(kCommandCreate, width, height); }
+
 bool CConstructionSprite::CreatePixelOnlySurface(int width, int height)
 {
-    m_program.Clear();
-    CConstructionProcess process;
-    process.command = kCommandCreateColorOnly;
-    process.destination.width = width;
-    process.destination.height = height;
-    return AddProcess(process);
+    return StartProgram(kCommandCreateColorOnly, width, height);
 }
 
 bool CConstructionSprite::CreateCGSurface(const std::string& name)

@@ -84,6 +84,8 @@ public:
     void CollectSprites(std::vector<CSpriteSurface*>& list) override { list.push_back(&m_surface); }
 
 private:
+    // Clears the program and starts it with a create command of the size.
+    bool StartProgram(int command, int width, int height);
     // Releases the picture and marks the sprite changed; false without a
     // maker.
     bool StartBuild();
