@@ -268,6 +268,10 @@ std::string QuoteEXString(std::string_view text)
         if (IsShiftJISLeadByte(static_cast<std::uint8_t>(c)) && i + 1 < text.size()) {
             out += text.substr(i, 2);
             ++i;
+        } else if (IsShiftJISLeadByte(static_cast<std::uint8_t>(c))) {
+            // A lead byte that ends the text has no partner: written, it
+            // would take the closing quote with it and leave the whole text
+            // unreadable, so it is left out.
         } else if (c == '\n') {
             out += "\\n";
         } else if (c == '"' || c == '\\') {
