@@ -11,6 +11,7 @@
 #include "parts/sprites/NumeralSprite.h"
 #include "parts/sprites/RectangleDetectionSprite.h"
 #include "parts/sprites/construction/ConstructionSprite.h"
+#include "parts/sprites/text/TextSprite.h"
 
 namespace partsengine {
 
@@ -38,6 +39,8 @@ CSprite* CreateSpriteOfType(int type, CLLParts* owner)
     case kSpriteConstruction:
         return new CConstructionSprite(owner && owner->GetFactory() ? owner->GetFactory()->GetConstructionSurfaceMaker()
                                                                     : nullptr);
+    case kSpriteText:
+        return new CTextSprite;
     default:
         return new CCGSprite;
     }
@@ -56,6 +59,7 @@ bool IsSpriteTypeBuilt(int type)
     case kSpriteRectangleDetection:
     case kSpriteCGDetection:
     case kSpriteConstruction:
+    case kSpriteText:
         return true;
     default:
         return false;

@@ -4,6 +4,7 @@
 
 #include "tests/graphics/FrameCompare.h"
 #include "tests/graphics/ririduri/SpriteFixture.h"
+#include "tests/parts/sprites/text/TextComposition.h"
 #include "tests/parts/sprites/text/TextFixture.h"
 
 #include <cmath>
@@ -16,11 +17,6 @@ using testsupport::CTestSurface;
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 64;
-
-// A font tag, a ruby over two kanji, three joined dashes, a highlight
-// behind the ruby's base, characters showing 40 ms apart.
-const std::string kText = "${font r=255 g=160 b=0 size=20}Ab${/font}${ruby text=\"\x82\xa9\x82\xc8\"}"
-                          "\x8a\xbf\x8e\x9a${/ruby}\x81\x5c\x81\x5c\x81\x5c" "C";
 
 class TextFrame : public texttest::CTextSpriteTest, public spritetest::SpriteEngineFixture {
 protected:
@@ -64,44 +60,12 @@ protected:
     graphengined3d11::CGraphEngine* m_engine = nullptr;
 };
 
-// The drawn sprites of the text composed in drawing order, each pixel of a
-// sprite blended over what lies below by its texel's alpha times the
-// sprite's, and rounded to bytes after each sprite as the target does.
-std::vector<double> Compose(const partsengine::CTextSprite& text)
-{
-    std::vector<double> rgba(std::size_t(kWidth * kHeight * 4), 0.0);
-    const auto draw = [&](const partsengine::CSpriteSurface& sprite) {
-        const ririduri::CSprite* s = sprite.GetSprite();
-        if (!s || !s->shown || !s->GetSurface() || (s->alpha & 0xff) == 0)
-            return;
-        ISurface* surface = s->GetSurface();
-        const int left = int(std::lround(s->projected[0].x)), top = int(std::lround(s->projected[0].y));
-        const int right = int(std::lround(s->projected[3].x)), bottom = int(std::lround(s->projected[3].y));
-        const int u0 = int(std::lround(s->texCoords[0].u)), v0 = int(std::lround(s->texCoords[0].v));
-        for (int y = std::max(top, 0); y < std::min(bottom, kHeight); ++y)
-            for (int x = std::max(left, 0); x < std::min(right, kWidth); ++x) {
-                const std::uint8_t* t = surface->GetPixelAddress(u0 + x - left, v0 + y - top);
-                const double a = t[3] / 255.0 * (s->alpha / 255.0);
-                double* d = &rgba[std::size_t((y * kWidth + x) * 4)];
-                for (int c = 0; c < 3; ++c)
-                    d[c] = std::round((t[c] / 255.0 * a + d[c] * (1 - a)) * 255.0) / 255.0;
-                d[3] = std::round(a * 255.0) / 255.0;
-            }
-    };
-    for (const auto& run : text.GetRuns()) {
-        for (const auto* list : {&run->GetHighlightSprites(), &run->GetGlyphs(), &run->GetRubyGlyphs()})
-            for (const auto& sprite : *list)
-                draw(*sprite);
-    }
-    return rgba;
-}
-
 TEST_F(TextFrame, ATextPartMatchesItsGlyphsComposedOnTheProcessor)
 {
     auto* text = new partsengine::CTextSprite;
     text->SetTagProcessing(true);
     text->SetCharacterTime(40);
-    text->SetText(kText);
+    text->SetText(texttest::kFramedText);
     text->AddHighlight(2, 2, 40, 80, 200);
     partsengine::SPartsModelValues values;
     values.x = 8;
@@ -118,7 +82,7 @@ TEST_F(TextFrame, ATextPartMatchesItsGlyphsComposedOnTheProcessor)
         ASSERT_EQ(m_sprites->FrameUpdate(), 1);
         CTestSurface frame(kWidth, kHeight);
         DrawInto(frame);
-        const std::vector<double> expected = Compose(*text);
+        const std::vector<double> expected = texttest::Compose(*text, kWidth, kHeight);
         graphtest::CompareFrame("text_part_" + std::to_string(elapsed), frame, [&](int x, int y) {
             const double* p = &expected[std::size_t((y * kWidth + x) * 4)];
             return graphtest::SExpectedPixel{p[0], p[1], p[2], p[3]};
