@@ -67,3 +67,16 @@ public:
     virtual bool IsKeyDown(int virtualKey) = 0;
     virtual ~IKeyState() = default;
 };
+
+// The input engine as the parts engine reads it once per frame: whether its
+// window services are there, the cursor in window pixels, the wheel and the
+// window's active state. Key states come through IKeyState.
+class IInputEngine : public IKeyState {
+public:
+    virtual bool IsReady() = 0;
+    // False (and 0, 0) when the position is not valid.
+    virtual bool GetCursorPos(int* x, int* y) = 0;
+    // Both written; 0 when unknown.
+    virtual void GetWheel(int* forward, int* backward) = 0;
+    virtual bool IsWindowActive() = 0;
+};

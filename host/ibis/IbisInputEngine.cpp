@@ -106,9 +106,14 @@ void CIbisInputEngine::GetWheel(int* forward, int* backward)
     Store(backward, known ? m_mouseWheel->GetBackwardCount() : 0);
 }
 
+bool CIbisInputEngine::IsWindowActive()
+{
+    return IsReady() && m_activeState->IsActive();
+}
+
 bool CIbisInputEngine::IsKeyDown(int virtualKey)
 {
-    if (!IsReady() || !m_activeState->IsActive())
+    if (!IsWindowActive())
         return false;
     if (virtualKey >= kFirstUnreadKey && virtualKey <= kLastUnreadKey)
         return false;

@@ -20,7 +20,7 @@ namespace ibis {
 // services, found on first use, and the mouse cursor. Every query answers
 // its default (false, 0, 0.0, nothing) until the window's required services
 // are there.
-class CIbisInputEngine : public IKeyState {
+class CIbisInputEngine : public IInputEngine {
 public:
     CIbisInputEngine();
     ~CIbisInputEngine() override;
@@ -30,13 +30,16 @@ public:
     // Made on first use; the main window binds it for the run.
     CMouseCursor& GetMouseCursor();
 
-    bool GetCursorPos(int* x, int* y);
+    // True once the window's required services are there.
+    bool IsReady() override;
+    bool GetCursorPos(int* x, int* y) override;
     bool SetCursorPos(int x, int y);
     bool SetCursorHidden(bool hidden);
     bool IsCursorHidden();
     void NoteKeyboardUse();
     void ResetWheel();
-    void GetWheel(int* forward, int* backward);
+    void GetWheel(int* forward, int* backward) override;
+    bool IsWindowActive() override;
     // Only while the main window is active; F10 to F24 never read as held.
     bool IsKeyDown(int virtualKey) override;
     // The next joystick query polls the devices again.
@@ -46,7 +49,6 @@ public:
     float GetJoystickAxis(int device, int axis);
 
 private:
-    bool IsReady();
     bool PollJoystickOnce();
 
     bool m_ready = false;

@@ -383,6 +383,8 @@ void* CMainSystem::QueryInterface(const GUID& iid)
         return static_cast<ISystemVariable*>(&m_systemVariables);
     if (IsSameGUID(iid, IID_IKeyState))
         return static_cast<IKeyState*>(ibis::GetInputEngine());
+    if (IsSameGUID(iid, IID_IInputEngine))
+        return static_cast<IInputEngine*>(ibis::GetInputEngine());
     return nullptr;
 }
 

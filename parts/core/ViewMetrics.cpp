@@ -1,5 +1,6 @@
 #include "parts/core/ViewMetrics.h"
 
+#include "foundation/common/FloatToInt.h"
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/host/MainSystem.h"
 #include "foundation/host/WindowServices.h"
@@ -34,6 +35,12 @@ float WindowToViewFloat(float value)
 {
     const float scale = GetWindowScale();
     return scale == 1.0f ? value : value / scale;
+}
+
+int WindowToViewInt(int value)
+{
+    const float scale = GetWindowScale();
+    return scale == 1.0f ? value : TruncateFloatToInt(static_cast<float>(value) / scale);
 }
 
 } // namespace partsengine

@@ -18,5 +18,7 @@ SViewSize GetViewSize();
 float GetWindowScale();
 // A window coordinate in view pixels: divided by the scale factor.
 float WindowToViewFloat(float value);
+// The same truncated toward zero; unchanged for a factor of 1.
+int WindowToViewInt(int value);
 
 } // namespace partsengine

@@ -1,0 +1,39 @@
+#include "parts/core/InputState.h"
+
+#include "foundation/common/InterfaceIds.h"
+#include "foundation/host/InputServices.h"
+#include "foundation/host/MainSystem.h"
+#include "parts/core/ViewMetrics.h"
+
+#include <climits>
+
+namespace partsengine {
+
+IInputEngine* FindInputEngine()
+{
+    return host::QueryMainSystem<IInputEngine>(IID_IInputEngine);
+}
+
+SCursorState ReadCursorState(IInputEngine* engine)
+{
+    SCursorState cursor;
+    if (!engine || !engine->IsReady())
+        return cursor;
+    cursor.ready = true;
+    int x = 0;
+    int y = 0;
+    cursor.valid = engine->GetCursorPos(&x, &y);
+    cursor.x = x;
+    cursor.y = y;
+    cursor.viewX = WindowToViewInt(x);
+    cursor.viewY = WindowToViewInt(y);
+    return cursor;
+}
+
+int AddElapsed(int clock, int elapsed)
+{
+    const long long sum = static_cast<long long>(clock) + elapsed;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+
+} // namespace partsengine

@@ -1,0 +1,28 @@
+#pragma once
+
+class IInputEngine;
+
+namespace partsengine {
+
+// The cursor as the input engine gave it at one moment: window pixels for
+// hit tests, view pixels for the events that carry it.
+struct SCursorState {
+    bool ready = false;
+    // The engine gave a position (which implies ready).
+    bool valid = false;
+    int x = 0;
+    int y = 0;
+    int viewX = 0;
+    int viewY = 0;
+};
+
+// The main system's input engine; null while there is none.
+IInputEngine* FindInputEngine();
+// Reads the cursor once; (0, 0) and not ready without an engine.
+SCursorState ReadCursorState(IInputEngine* engine);
+
+// The input clocks that add up elapsed milliseconds stop at the ends of
+// the int range instead of wrapping.
+int AddElapsed(int clock, int elapsed);
+
+} // namespace partsengine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+class IKeyState;
+
+namespace partsengine {
+
+// The keys one layer or one part watches, polled once per frame with
+// auto-repeat: a held key repeats 500 ms after its press and every 80 ms
+// after that, measured by the elapsed times the owner adds.
+class CKey {
+public:
+    static constexpr int kKeyCount = 80;
+    static constexpr int kFirstRepeatDelay = 500;
+    static constexpr int kRepeatInterval = 80;
+
+    // What one poll found, as virtual-key codes in watch order.
+    struct SPoll {
+        std::vector<int> pressed;
+        std::vector<int> released;
+        std::vector<int> held;
+        // Held keys that were pressed in this frame or repeat in it.
+        std::vector<int> pressedOrRepeated;
+    };
+
+    // The watched codes: the three mouse buttons, editing keys, arrows,
+    // digits, letters, the numeric pad and F1 to F9.
+    static const std::array<int, kKeyCount>& GetWatchedCodes();
+
+    CKey() = default;
+    virtual ~CKey() = default;
+
+    void AdvanceClock(int elapsed);
+    // A key is down when the key state says so (none without one, which
+    // also answers false while its window is inactive). Fills poll afresh.
+    void Poll(IKeyState* keys, SPoll& poll);
+    // Every key that was down, which are all up afterwards.
+    std::vector<int> ReleaseAll();
+    void Reset();
+
+private:
+    std::array<bool, kKeyCount> m_down{};
+    int m_clock = 0;
+    int m_threshold = kFirstRepeatDelay;
+};
+
+} // namespace partsengine

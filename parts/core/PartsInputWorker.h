@@ -1,0 +1,142 @@
+#pragma once
+
+#include "parts/core/EventSubject.h"
+#include "parts/core/Key.h"
+#include "parts/core/PartsDoubleClickWorker.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class IInputEngine;
+
+namespace partsengine {
+
+class CGUIModel;
+struct SCursorState;
+
+// What an input worker needs of the view of its low-level part.
+class IPartsInputView {
+public:
+    // The part's model; never null while the worker lives.
+    virtual CGUIModel& GetInputModel() = 0;
+    // The number drops and clicks report: the number of the top of the
+    // part's owner chain, or the part's own.
+    virtual int GetReportedPartNumber() = 0;
+    // 1 normal, 2 on cursor, 3 pressed.
+    virtual void ShowLook(int look) = 0;
+    // The sound of look 2 (on cursor) or 3 (click), when the part has one.
+    virtual void PlayLookSound(int look) = 0;
+    // The part was shown with alpha above 0 in its last update and its
+    // state-1 picture takes the point (window pixels).
+    virtual bool IsHitForInput(int x, int y) = 0;
+    // Whether a click on the part sets the layer's clicked-part number.
+    virtual bool ReportsClicks() = 0;
+    // Whether the part takes the wheel.
+    virtual bool AcceptsWheel() = 0;
+
+protected:
+    ~IPartsInputView() = default;
+};
+
+// The input state of one low-level part and the sender of its mouse, key,
+// focus, drag, drop and swipe events. Its view owns it (shared, so that the
+// layer's input controller can hold it weakly and notice when it goes).
+// Positions given to it are window pixels; the events carry view pixels,
+// except the double click.
+class CPartsInputWorker : public IEventSender, public std::enable_shared_from_this<CPartsInputWorker> {
+public:
+    explicit CPartsInputWorker(IPartsInputView& view);
+    CPartsInputWorker(const CPartsInputWorker&) = delete;
+    CPartsInputWorker& operator=(const CPartsInputWorker&) = delete;
+
+    IPartsInputView& GetView() const { return m_view; }
+    CEventSubject& GetSubject() { return m_subject; }
+
+    void Reset();
+    // The per-frame clock advance of every collected worker.
+    void Tick(int elapsed);
+
+    // The cursor walk found the part under the cursor, or not.
+    void UpdateOnCursor(const SCursorState& cursor);
+    void OnMouseLeave(const SCursorState& cursor);
+
+    // Only the focused worker, once per frame.
+    void ProcessKeys(IInputEngine* engine, const SCursorState& cursor);
+    void ReleaseAllKeys(const SCursorState& cursor);
+    void OnKeyUp(int code, const SCursorState& cursor);
+
+    void Focus();
+    void LostFocus();
+    bool HasFocus() const { return m_focused; }
+    bool IsOnCursor() const { return m_onCursor; }
+    bool IsClicked() const { return m_clicked; }
+    bool IsPressedLook() const { return m_pressedLook; }
+
+    // Window positions; the begun flag of the button's drag is kept here.
+    void DragStep(int startX, int startY, int x, int y, int button, bool released);
+    // DragEnd when the button's drag had begun (always when cancelled);
+    // the drag is over afterwards.
+    void EndDrag(int button, bool cancelled, bool released);
+    bool IsDragBegun(int button) const;
+
+    void DropEnterOrOn(CPartsInputWorker* source, const SCursorState& cursor);
+    void Drop(CPartsInputWorker* source, const SCursorState& cursor);
+    void DropLeave(CPartsInputWorker* source, const SCursorState& cursor);
+    bool IsDropOver() const { return m_dropOver; }
+
+    // False when the swipe ends (or the part does not swipe).
+    bool SwipeStep(int elapsed, int pressX, int pressY, int x, int y, bool leftDown, bool moved);
+    void SwipeBegin();
+    bool InertiaStep(int elapsed, int pressX, int pressY);
+    void SwipeEnd();
+    bool IsSwiping() const { return m_swipeActive; }
+    bool IsInInertia() const { return m_inertiaTime >= 0; }
+    float GetSwipeVelocityX() const { return m_velocityX; }
+    float GetSwipeVelocityY() const { return m_velocityY; }
+
+    void SendWheel(int forward, int backward);
+
+    // The collection mark of the input controller that gathered the worker
+    // in its current frame.
+    std::uint64_t GetCollectMark() const { return m_collectMark; }
+    void SetCollectMark(std::uint64_t mark) { m_collectMark = mark; }
+
+private:
+    struct SSwipeSample {
+        int elapsed;
+        int x;
+        int y;
+    };
+
+    void Send(const IEventArgs& args) { m_subject.Notify(args, this); }
+    void ComputeSwipeVelocity();
+    bool& DragBegunFlag(int button);
+
+    IPartsInputView& m_view;
+    bool m_pressedLook = false;
+    bool m_clicked = false;
+    CKey m_keys;
+    CKey::SPoll m_poll;
+    bool m_onCursor = false;
+    int m_onCursorTime = 0;
+    bool m_focused = false;
+    int m_lastX = 0;
+    int m_lastY = 0;
+    bool m_swipeActive = false;
+    int m_inertiaBaseX = 0;
+    int m_inertiaBaseY = 0;
+    std::vector<SSwipeSample> m_samples;
+    float m_velocityX = 0.0f;
+    float m_velocityY = 0.0f;
+    int m_inertiaTime = -1;
+    bool m_leftDragBegun = false;
+    bool m_middleDragBegun = false;
+    bool m_rightDragBegun = false;
+    bool m_dropOver = false;
+    std::uint64_t m_collectMark = 0;
+    CEventSubject m_subject;
+    CPartsDoubleClickWorker m_doubleClick;
+};
+
+} // namespace partsengine
