@@ -64,6 +64,8 @@ CGUIEngine::~CGUIEngine()
 
 bool CGUIEngine::Init()
 {
+    // Without a sound engine the parts are silent, which is no failure.
+    CSoundManager::SetChannelSetOptions();
     if (!LoadPartsMotions(m_motions))
         return usernotice::Error(texts::kMotionsFailed);
     if (!host::GetMainSystem())

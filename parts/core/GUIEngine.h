@@ -5,6 +5,7 @@
 #include "parts/core/GUIScene.h"
 #include "parts/core/LLPartsFactory.h"
 #include "parts/core/PartsMotion.h"
+#include "parts/core/PartsSound.h"
 #include "parts/sprites/construction/ConstructionSurfaceMaker.h"
 
 #include <memory>
@@ -81,9 +82,11 @@ private:
     const CGUIMessageVariable* FrontValue(int index) const;
 
     CFinalizer m_finalizer{this};
+    // Before the factory and the scenes: every parts sound stops after them.
+    CSoundManager m_sounds;
     // Before the scenes: their construction sprites build through it.
     CConstructionSurfaceMaker m_constructionMaker;
-    CLLPartsFactory m_factory{nullptr, nullptr, &m_constructionMaker};
+    CLLPartsFactory m_factory{&m_sounds, nullptr, &m_constructionMaker};
     CGUIScene m_mainScene;
     std::unique_ptr<CGUIScene> m_systemScene;
     CPartsMotionMap m_motions;

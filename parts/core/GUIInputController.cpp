@@ -1,18 +1,144 @@
 #include "parts/core/GUIInputController.h"
 
+#include "data/mainexfile/MainEXFile.h"
+#include "foundation/fileimage/FileImageAnalyser.h"
+#include "foundation/fileimage/FileImageMaker.h"
+#include "foundation/host/InputServices.h"
+#include "parts/core/GUIModel.h"
+#include "parts/core/PartsInputWorker.h"
+#include "parts/core/ViewMetrics.h"
+
+#include <cstdlib>
+#include <utility>
+
 namespace partsengine {
 
-CGUIInputController::CGUIInputController(CGUIComponent* auxiliary) : m_auxiliary(auxiliary)
+namespace {
+
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+constexpr int kMiddleButton = 4;
+
+// "Ｅ＿スワイプ開始幅": how far the cursor moves with the left button down
+// before a drag or a swipe begins.
+constexpr char kSwipeStartDistanceKey[] = "\x82\x64\x81\x51\x83\x58\x83\x8f\x83\x43\x83\x76\x8a\x4a\x8e\x6e\x95\x9d";
+constexpr int kDefaultSwipeStartDistance = 10;
+
+// Swipe modes of the model.
+constexpr int kSwipeAny = 1;
+constexpr int kSwipeVertical = 2;
+constexpr int kSwipeHorizontal = 3;
+constexpr int kSwipeNever = 4;
+
+// The layer reports only MouseMove, MouseWheel, MouseClick,
+// MouseDoubleClick, Dragged, the four key events and Closing.
+constexpr int kBlockedLayerEvents[] = {
+    kEventMouseEnter, kEventMouseLeave, kEventMouseOnCursor, kEventDragBegin, kEventDraging,
+    kEventDragEnd,    kEventDropEnter,  kEventDropOn,        kEventDropped,   kEventDropLeave,
+    kEventFocus,      kEventLostFocus,  kEventScroll,        kEventChanged,   kEventChangedFlg,
+    kEventCreated,    kEventSelected,   kEventFixed,         kEventSwipeBegin, kEventSwiping,
+    kEventSwipeEnd,
+};
+
+// Every frame's collection gets a mark no other collection had, so "is
+// this worker collected in this frame" is one comparison.
+std::uint64_t g_lastCollectMark = 0;
+
+bool SwipeModeFits(int mode, bool vertical)
 {
+    if (mode == kSwipeVertical)
+        return vertical;
+    if (mode == kSwipeHorizontal)
+        return !vertical;
+    return mode != 0;
+}
+
+} // namespace
+
+CGUIInputController::CGUIInputController(std::shared_ptr<CPartsInputWorker> defaultWorker,
+                                         std::function<void()> fitAuxiliary)
+    : m_defaultWorker(std::move(defaultWorker)), m_fitAuxiliary(std::move(fitAuxiliary)), m_subject(this),
+      m_doubleClick(m_subject)
+{
+    for (int type : kBlockedLayerEvents)
+        m_subject.SetBlocked(type, true);
     Reset();
 }
 
-void CGUIInputController::Update(int elapsed, const std::vector<CZSortData*>& parts)
+CGUIInputController::~CGUIInputController() = default;
+
+CPartsInputWorker& CGUIInputController::Resolve(const WorkerRef& ref) const
 {
-    (void)elapsed, (void)parts;
-    if (!m_active)
+    if (auto worker = ref.lock())
+        return *worker;
+    return *m_defaultWorker;
+}
+
+bool CGUIInputController::IsDefault(const WorkerRef& ref) const
+{
+    return &Resolve(ref) == m_defaultWorker.get();
+}
+
+CGUIInputController::WorkerRef CGUIInputController::RefOf(CPartsInputWorker& worker) const
+{
+    if (&worker == m_defaultWorker.get())
+        return {};
+    return worker.weak_from_this();
+}
+
+CPartsInputWorker* CGUIInputController::GetSwipeTarget() const
+{
+    return &Resolve(m_swipeTarget);
+}
+
+CPartsInputWorker* CGUIInputController::GetLeftDragSource() const
+{
+    return &Resolve(m_leftSource);
+}
+
+CPartsInputWorker* CGUIInputController::GetDropTarget() const
+{
+    return &Resolve(m_dropTarget);
+}
+
+void CGUIInputController::SetAllTargetsToDefault()
+{
+    m_leftSource.reset();
+    m_middleSource.reset();
+    m_rightSource.reset();
+    m_dropTarget.reset();
+    m_swipeTarget.reset();
+}
+
+void CGUIInputController::ReadSwipeStartDistance()
+{
+    m_swipeStartDistance = kDefaultSwipeStartDistance;
+    mainexfile::CMainEXFile* file = GetMainEXFile();
+    IEXReaderList* list = file ? file->GetMainList() : nullptr;
+    if (!list)
         return;
+    const int distance = list->GetInt(kSwipeStartDistanceKey, kDefaultSwipeStartDistance);
+    m_swipeStartDistance = distance < 1 ? kDefaultSwipeStartDistance : distance;
+}
+
+void CGUIInputController::Reset()
+{
+    m_active = false;
+    SetAllTargetsToDefault();
     m_clickedPartNumber = 0;
+    m_last = {};
+    m_leftPress = {};
+    m_middlePress = {};
+    m_rightPress = {};
+    m_swipeStart = {};
+    m_lastLeft = m_lastRight = m_lastMiddle = false;
+    m_lastValid = false;
+    m_leftDragBegun = false;
+    m_savedPartX = m_savedPartY = 0.0f;
+    m_dragCancelled = false;
+    m_keys.Reset();
+    m_doubleClick.Reset();
+    ReadSwipeStartDistance();
 }
 
 void CGUIInputController::Activate()
@@ -20,17 +146,510 @@ void CGUIInputController::Activate()
     if (m_active)
         return;
     m_active = true;
+    SetAllTargetsToDefault();
+    m_last = {};
+    m_leftPress = m_middlePress = m_rightPress = m_swipeStart = {};
+    m_savedPartX = m_savedPartY = 0.0f;
+    m_lastValid = false;
+    m_leftDragBegun = false;
+    m_dragCancelled = false;
     m_clickedPartNumber = 0;
+    m_doubleClick.Reset();
+    IInputEngine* engine = FindInputEngine();
+    m_lastLeft = engine && engine->IsKeyDown(kLeftButton);
+    m_lastRight = engine && engine->IsKeyDown(kRightButton);
+    m_lastMiddle = engine && engine->IsKeyDown(kMiddleButton);
 }
 
 void CGUIInputController::Deactivate()
 {
+    for (int code : m_keys.ReleaseAll())
+        m_subject.Notify(SKeyUpEventArgs(code), nullptr);
+    m_lastLeft = m_lastRight = m_lastMiddle = false;
     m_active = false;
+    // Held weakly: a worker whose part went since the last frame is simply
+    // not there any more.
+    for (WorkerRef* ref : {&m_leftSource, &m_middleSource, &m_rightSource, &m_dropTarget, &m_swipeTarget}) {
+        if (auto worker = ref->lock())
+            worker->Reset();
+        ref->reset();
+    }
 }
 
-void CGUIInputController::Reset()
+void CGUIInputController::ResetSwipeTarget()
 {
-    m_active = false;
+    if (auto worker = m_swipeTarget.lock())
+        worker->SwipeEnd();
+    m_swipeTarget.reset();
+}
+
+bool CGUIInputController::IsCollected(const WorkerRef& ref) const
+{
+    auto worker = ref.lock();
+    return worker && worker->GetCollectMark() == m_collectMark;
+}
+
+void CGUIInputController::DropWorkersNotCollected()
+{
+    for (WorkerRef* ref : {&m_leftSource, &m_middleSource, &m_rightSource, &m_dropTarget, &m_swipeTarget}) {
+        if (!ref->expired() && !IsCollected(*ref))
+            ref->reset();
+    }
+}
+
+void CGUIInputController::SendLayerKeys(IInputEngine* engine)
+{
+    m_keys.Poll(engine, m_poll);
+    for (int code : m_poll.pressed)
+        m_subject.Notify(SKeyTriggerEventArgs(code), nullptr);
+    for (int code : m_poll.held)
+        m_subject.Notify(SKeyDownEventArgs(code), nullptr);
+    for (int code : m_poll.pressedOrRepeated)
+        m_subject.Notify(SKeyPressEventArgs(code), nullptr);
+    for (int code : m_poll.released)
+        m_subject.Notify(SKeyUpEventArgs(code), nullptr);
+}
+
+void CGUIInputController::ReadButtons(IInputEngine* engine, SButtons& b)
+{
+    b.leftDown = engine && engine->IsKeyDown(kLeftButton);
+    b.rightDown = engine && engine->IsKeyDown(kRightButton);
+    b.middleDown = engine && engine->IsKeyDown(kMiddleButton);
+    b.leftPressed = b.leftDown && !m_lastLeft;
+    b.rightPressed = b.rightDown && !m_lastRight;
+    b.middlePressed = b.middleDown && !m_lastMiddle;
+    b.leftReleased = !b.leftDown && m_lastLeft;
+    b.rightReleased = !b.rightDown && m_lastRight;
+    b.middleReleased = !b.middleDown && m_lastMiddle;
+    m_lastLeft = b.leftDown;
+    m_lastRight = b.rightDown;
+    m_lastMiddle = b.middleDown;
+}
+
+CPartsInputWorker& CGUIInputController::FindFocused() const
+{
+    for (CPartsInputWorker* worker : m_collected) {
+        if (worker->HasFocus())
+            return *worker;
+    }
+    return *m_defaultWorker;
+}
+
+bool CGUIInputController::IsHit(CPartsInputWorker& worker) const
+{
+    return worker.GetView().IsHitForInput(m_cursor.x, m_cursor.y);
+}
+
+template <class OnHit, class OnMiss>
+void CGUIInputController::WalkHitWorkers(OnHit&& onHit, OnMiss&& onMiss, const CPartsInputWorker* excluded)
+{
+    bool blocked = false;
+    for (auto it = m_collected.rbegin(); it != m_collected.rend(); ++it) {
+        CPartsInputWorker& worker = **it;
+        if (&worker == excluded)
+            continue;
+        if (!blocked && IsHit(worker)) {
+            onHit(worker);
+            const bool passesCursor = worker.GetView().GetInputModel().onCursorTransparent && !worker.IsInInertia();
+            blocked = !passesCursor;
+        } else {
+            onMiss(worker);
+        }
+    }
+}
+
+CPartsInputWorker* CGUIInputController::FindTopHitWorker()
+{
+    for (auto it = m_collected.rbegin(); it != m_collected.rend(); ++it) {
+        CPartsInputWorker& worker = **it;
+        if (!IsHit(worker))
+            continue;
+        const CGUIModel& model = worker.GetView().GetInputModel();
+        if (!model.clickAllowed && !worker.IsInInertia() && model.onCursorTransparent)
+            continue;
+        return &worker;
+    }
+    return nullptr;
+}
+
+void CGUIInputController::UpdateWorkers(int elapsed, const std::vector<CPartsInputWorker*>& partWorkers)
+{
+    if (!m_active)
+        return;
+    if (m_fitAuxiliary)
+        m_fitAuxiliary();
+
+    // Collect: the default worker first, then the parts in input order.
+    m_collectMark = ++g_lastCollectMark;
+    m_collected.clear();
+    m_collected.reserve(partWorkers.size() + 1);
+    m_collected.push_back(m_defaultWorker.get());
+    m_defaultWorker->SetCollectMark(m_collectMark);
+    for (CPartsInputWorker* worker : partWorkers) {
+        if (!worker || worker->GetCollectMark() == m_collectMark)
+            continue;
+        worker->SetCollectMark(m_collectMark);
+        m_collected.push_back(worker);
+    }
+    DropWorkersNotCollected();
+
+    for (CPartsInputWorker* worker : m_collected)
+        worker->Tick(elapsed);
+    m_doubleClick.AdvanceTimer(elapsed);
+
+    m_engine = FindInputEngine();
+    m_keys.AdvanceClock(elapsed);
+    SendLayerKeys(m_engine);
+
+    m_clickedPartNumber = 0;
+    m_cursor = ReadCursorState(m_engine);
+    const bool valid = m_cursor.valid;
+    if (!valid) {
+        // The last known place stands in for a cursor the engine lost.
+        m_cursor.x = m_last.x;
+        m_cursor.y = m_last.y;
+        m_cursor.viewX = WindowToViewInt(m_last.x);
+        m_cursor.viewY = WindowToViewInt(m_last.y);
+    }
+    const bool moved = m_cursor.x != m_last.x || m_cursor.y != m_last.y;
+
+    SButtons buttons;
+    ReadButtons(m_engine, buttons);
+
+    int forward = 0;
+    int backward = 0;
+    if (m_engine)
+        m_engine->GetWheel(&forward, &backward);
+    if (forward != 0 || backward != 0)
+        m_subject.Notify(SMouseWheelEventArgs(forward, backward), nullptr);
+
+    if (valid) {
+        if (moved)
+            m_subject.Notify(SMouseMoveEventArgs(m_cursor.viewX, m_cursor.viewY), nullptr);
+        if (buttons.leftReleased) {
+            m_subject.Notify(SMouseClickEventArgs(m_cursor.viewX, m_cursor.viewY, kLeftButton), nullptr);
+            m_doubleClick.OnClick(m_cursor.viewX, m_cursor.viewY);
+        }
+        if (buttons.rightReleased)
+            m_subject.Notify(SMouseClickEventArgs(m_cursor.viewX, m_cursor.viewY, kRightButton), nullptr);
+        if (buttons.middleReleased)
+            m_subject.Notify(SMouseClickEventArgs(m_cursor.viewX, m_cursor.viewY, kMiddleButton), nullptr);
+    }
+
+    CPartsInputWorker* const focusedAtStart = &FindFocused();
+    CPartsInputWorker* focused = focusedAtStart;
+
+    CancelDrags(buttons, valid);
+
+    if (UpdateSwipe(elapsed, buttons.leftDown, moved)) {
+        CPartsInputWorker& target = Resolve(m_swipeTarget);
+        if (!target.HasFocus()) {
+            focused->LostFocus();
+            target.Focus();
+            focused = &target;
+        }
+    }
+
+    CPartsInputWorker& swipeTarget = Resolve(m_swipeTarget);
+    const bool swipeHoldsCursor = swipeTarget.IsSwiping() && !swipeTarget.IsInInertia();
+    if (!m_dragCancelled && !swipeHoldsCursor) {
+        if (valid) {
+            focused = &UpdateCursor(*focused, buttons, moved);
+        } else {
+            CPartsInputWorker& source = Resolve(m_leftSource);
+            LeaveDropTarget(source);
+            if (&source == focused)
+                source.OnMouseLeave(m_cursor);
+        }
+    }
+
+    DispatchWheel(forward, backward, *focused);
+
+    focused->ProcessKeys(m_engine, m_cursor);
+    if (focused != focusedAtStart)
+        focusedAtStart->ReleaseAllKeys(m_cursor);
+
+    if (valid && m_lastValid)
+        m_last = {m_cursor.x, m_cursor.y};
+    m_lastValid = valid;
+
+    UpdateClickedNumber();
+}
+
+void CGUIInputController::CancelDrags(const SButtons& b, bool valid)
+{
+    if (!b.AnyDown())
+        m_dragCancelled = false;
+    // Another button ends a drag; so does a release where the cursor has
+    // no place.
+    if ((b.rightPressed || b.middlePressed) && b.leftDown)
+        EndLeftDrag(false);
+    if ((b.leftPressed || b.rightPressed) && b.middleDown)
+        EndOtherDrag(m_middleSource, m_middlePress, kMiddleButton, false);
+    if ((b.leftPressed || b.middlePressed) && b.rightDown)
+        EndOtherDrag(m_rightSource, m_rightPress, kRightButton, false);
+    if (!valid) {
+        if (b.leftReleased)
+            EndLeftDrag(true);
+        if (b.middleReleased)
+            EndOtherDrag(m_middleSource, m_middlePress, kMiddleButton, true);
+        if (b.rightReleased)
+            EndOtherDrag(m_rightSource, m_rightPress, kRightButton, true);
+    }
+}
+
+void CGUIInputController::EndLeftDrag(bool released)
+{
+    CPartsInputWorker& source = Resolve(m_leftSource);
+    CGUIModel& model = source.GetView().GetInputModel();
+    if (model.drag) {
+        model.x = m_savedPartX;
+        model.y = m_savedPartY;
+    }
+    source.DragStep(m_leftPress.x, m_leftPress.y, m_leftPress.x, m_leftPress.y, kLeftButton, released);
+    source.EndDrag(kLeftButton, true, released);
+    LeaveDropTarget(source);
+    m_leftSource.reset();
+    m_dropTarget.reset();
+    m_leftPress = {};
+    m_savedPartX = m_savedPartY = 0.0f;
+    m_dragCancelled = true;
+    m_leftDragBegun = false;
+}
+
+void CGUIInputController::EndOtherDrag(WorkerRef& sourceRef, SPoint& press, int button, bool released)
+{
+    CPartsInputWorker& source = Resolve(sourceRef);
+    source.DragStep(press.x, press.y, press.x, press.y, button, released);
+    source.EndDrag(button, true, released);
+    sourceRef.reset();
+    press = {};
+    m_dragCancelled = true;
+}
+
+void CGUIInputController::ReleaseLeftDrag()
+{
+    CPartsInputWorker& source = Resolve(m_leftSource);
+    Resolve(m_dropTarget).Drop(&source, m_cursor);
+    LeaveDropTarget(source);
+    source.EndDrag(kLeftButton, false, false);
+    m_leftSource.reset();
+    m_dropTarget.reset();
+}
+
+void CGUIInputController::LeaveDropTarget(CPartsInputWorker& source)
+{
+    // Only a target the source is over leaves: the default worker stands
+    // for "no target" here, and leaving it every frame would make the
+    // auxiliary part leave and enter again under a resting cursor.
+    CPartsInputWorker& target = Resolve(m_dropTarget);
+    if (target.IsDropOver())
+        target.DropLeave(&source, m_cursor);
+}
+
+void CGUIInputController::ReleaseOtherDrag(WorkerRef& sourceRef, int button)
+{
+    Resolve(sourceRef).EndDrag(button, false, false);
+    sourceRef.reset();
+}
+
+CPartsInputWorker& CGUIInputController::UpdateCursor(CPartsInputWorker& focusedIn, const SButtons& b, bool moved)
+{
+    CPartsInputWorker* focused = &focusedIn;
+    const SPoint here{m_cursor.x, m_cursor.y};
+
+    if (b.AnyPress()) {
+        m_leftSource.reset();
+        m_middleSource.reset();
+        m_rightSource.reset();
+        CPartsInputWorker* hit = FindTopHitWorker();
+        if (hit) {
+            if (b.leftPressed) {
+                m_leftSource = RefOf(*hit);
+                const CGUIModel& model = hit->GetView().GetInputModel();
+                m_savedPartX = model.x;
+                m_savedPartY = model.y;
+                m_leftPress = here;
+            } else if (b.middlePressed) {
+                m_middleSource = RefOf(*hit);
+                m_middlePress = here;
+            } else {
+                m_rightSource = RefOf(*hit);
+                m_rightPress = here;
+            }
+            if (!IsDefault(m_swipeTarget)) {
+                Resolve(m_swipeTarget).SwipeEnd();
+                m_swipeTarget.reset();
+            }
+        }
+        // The default worker counts as focused while no worker has the
+        // focus, but it hears of the focus only when it gets it.
+        CPartsInputWorker* newFocus = hit ? hit : m_defaultWorker.get();
+        if (newFocus != focused)
+            focused->LostFocus();
+        newFocus->Focus();
+        focused = newFocus;
+    } else {
+        if (!b.leftDown) {
+            ReleaseLeftDrag();
+            m_leftDragBegun = false;
+        }
+        if (!b.middleDown)
+            ReleaseOtherDrag(m_middleSource, kMiddleButton);
+        if (!b.rightDown)
+            ReleaseOtherDrag(m_rightSource, kRightButton);
+    }
+
+    if (b.leftPressed) {
+        CPartsInputWorker* candidate = nullptr;
+        WalkHitWorkers(
+            [&](CPartsInputWorker& worker) {
+                if (worker.GetView().GetInputModel().swipe != 0)
+                    candidate = &worker;
+            },
+            [](CPartsInputWorker&) {}, nullptr);
+        CPartsInputWorker& current = Resolve(m_swipeTarget);
+        CPartsInputWorker& found = candidate ? *candidate : *m_defaultWorker;
+        if (&found != &current) {
+            current.SwipeEnd();
+            m_swipeTarget.reset();
+            if (candidate && candidate->GetView().GetInputModel().swipe != kSwipeNever) {
+                m_swipeTarget = RefOf(*candidate);
+                m_swipeStart = here;
+            }
+        }
+    } else if (!b.leftDown && !IsDefault(m_swipeTarget) && !Resolve(m_swipeTarget).IsSwiping()) {
+        m_swipeTarget.reset();
+    }
+
+    if (b.leftDown && !m_leftDragBegun) {
+        const long long distance = std::llabs(static_cast<long long>(here.x) - m_leftPress.x) +
+                                   std::llabs(static_cast<long long>(here.y) - m_leftPress.y);
+        if (distance >= m_swipeStartDistance)
+            m_leftDragBegun = true;
+    }
+
+    CPartsInputWorker& source = Resolve(m_leftSource);
+    if (&source == focused && moved && m_leftDragBegun) {
+        CGUIModel& model = source.GetView().GetInputModel();
+        if (model.drag) {
+            model.x = m_savedPartX + static_cast<float>(here.x - m_leftPress.x);
+            model.y = m_savedPartY + static_cast<float>(here.y - m_leftPress.y);
+        }
+        source.DragStep(m_leftPress.x, m_leftPress.y, here.x, here.y, kLeftButton, false);
+        m_dropTarget.reset();
+        CPartsInputWorker* dropTarget = nullptr;
+        WalkHitWorkers(
+            [&](CPartsInputWorker& worker) {
+                worker.DropEnterOrOn(&source, m_cursor);
+                dropTarget = &worker;
+            },
+            [&](CPartsInputWorker& worker) { worker.DropLeave(&source, m_cursor); }, &source);
+        if (dropTarget)
+            m_dropTarget = RefOf(*dropTarget);
+    }
+
+    if (moved) {
+        if (b.middleDown)
+            Resolve(m_middleSource).DragStep(m_middlePress.x, m_middlePress.y, here.x, here.y, kMiddleButton, false);
+        if (b.rightDown)
+            Resolve(m_rightSource).DragStep(m_rightPress.x, m_rightPress.y, here.x, here.y, kRightButton, false);
+    }
+
+    WalkHitWorkers([&](CPartsInputWorker& worker) { worker.UpdateOnCursor(m_cursor); },
+                   [&](CPartsInputWorker& worker) { worker.OnMouseLeave(m_cursor); }, nullptr);
+    return *focused;
+}
+
+bool CGUIInputController::UpdateSwipe(int elapsed, bool leftDown, bool moved)
+{
+    if (IsDefault(m_swipeTarget))
+        return false;
+    CPartsInputWorker* target = &Resolve(m_swipeTarget);
+    if (!target->IsSwiping()) {
+        const int dx = m_cursor.x - m_swipeStart.x;
+        const int dy = m_cursor.y - m_swipeStart.y;
+        const long long distance = std::llabs(static_cast<long long>(dx)) + std::llabs(static_cast<long long>(dy));
+        if (distance < m_swipeStartDistance)
+            return false;
+        const bool vertical = std::llabs(static_cast<long long>(dy)) >= std::llabs(static_cast<long long>(dx));
+        CPartsInputWorker* fitting = nullptr;
+        WalkHitWorkers(
+            [&](CPartsInputWorker& worker) {
+                if (SwipeModeFits(worker.GetView().GetInputModel().swipe, vertical))
+                    fitting = &worker;
+            },
+            [](CPartsInputWorker&) {}, nullptr);
+        if (!fitting) {
+            m_swipeTarget.reset();
+            return false;
+        }
+        target = fitting;
+        m_swipeTarget = RefOf(*target);
+    }
+    if (target->SwipeStep(elapsed, m_swipeStart.x, m_swipeStart.y, m_cursor.x, m_cursor.y, leftDown, moved)) {
+        if (target->IsSwiping() && !target->IsInInertia() && !target->HasFocus()) {
+            // The first frame of a swipe: the cursor belongs to it now.
+            for (CPartsInputWorker* worker : m_collected) {
+                if (worker != target)
+                    worker->OnMouseLeave(m_cursor);
+            }
+        }
+        return true;
+    }
+    target->SwipeEnd();
+    m_swipeTarget.reset();
+    return false;
+}
+
+void CGUIInputController::DispatchWheel(int forward, int backward, CPartsInputWorker& focused)
+{
+    if (forward == 0 && backward == 0)
+        return;
+    for (auto it = m_collected.rbegin(); it != m_collected.rend(); ++it) {
+        CPartsInputWorker& worker = **it;
+        if (worker.GetView().AcceptsWheel() && IsHit(worker)) {
+            worker.SendWheel(forward, backward);
+            return;
+        }
+    }
+    focused.SendWheel(forward, backward);
+}
+
+void CGUIInputController::UpdateClickedNumber()
+{
+    CPartsInputWorker* clicked = m_defaultWorker.get();
+    for (CPartsInputWorker* worker : m_collected) {
+        if (worker->IsClicked()) {
+            clicked = worker;
+            break;
+        }
+    }
+    if (clicked->GetView().ReportsClicks())
+        m_clickedPartNumber = clicked->GetView().GetReportedPartNumber();
+}
+
+void CGUIInputController::Save(fileimage::CFileImageMaker& maker) const
+{
+    maker.WriteBool(m_active);
+    maker.WriteBool(m_lastValid);
+    maker.WriteInt32(m_last.x);
+    maker.WriteInt32(m_last.y);
+}
+
+bool CGUIInputController::Load(fileimage::CFileImageAnalyser& reader)
+{
+    Reset();
+    bool active = false;
+    bool valid = false;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    if (!reader.ReadBool(active) || !reader.ReadBool(valid) || !reader.ReadInt32(x) || !reader.ReadInt32(y))
+        return false;
+    m_active = active;
+    m_lastValid = valid;
+    m_last = {x, y};
+    return true;
 }
 
 } // namespace partsengine

@@ -1,43 +1,170 @@
 #pragma once
 
 #include "parts/core/EventSubject.h"
+#include "parts/core/InputState.h"
+#include "parts/core/Key.h"
+#include "parts/core/PartsDoubleClickWorker.h"
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
+
+class IInputEngine;
+
+namespace fileimage {
+class CFileImageAnalyser;
+class CFileImageMaker;
+} // namespace fileimage
 
 namespace partsengine {
 
 class CGUIComponent;
+class CPartsInputWorker;
 class CZSortData;
 
-// A layer's input: which of its parts the cursor, the buttons and the keys
-// act on each frame. This is the layer's side of it as the controllers call
-// it; the input system fills in the per-frame work.
-class CGUIInputController {
+// The input of one layer: once per frame, while the layer is the current
+// one, it reads the mouse, the wheel and the keys, finds the part under
+// the cursor, the focused, dragged, dropped-on and swiped parts, and drives
+// their input workers. The layer's own mouse and key events go through its
+// subject.
+//
+// Drag sources, the drop target and the swipe target are held weakly: a
+// part deleted between two frames (the script may do that) takes its worker
+// with it, and the controller falls back to the default worker, the one of
+// the layer's auxiliary part, which covers the whole view.
+class CGUIInputController : public IEventSender {
 public:
-    // The auxiliary part is the layer's default input target.
+    // The auxiliary part becomes a plain part that takes clicks, covering
+    // the view with an invisible rectangle, whose worker is the default
+    // one; it must outlive the controller.
     explicit CGUIInputController(CGUIComponent* auxiliary);
-    virtual ~CGUIInputController() = default;
+    // Over a default worker of the caller's; fitAuxiliary, when given,
+    // runs first in every step.
+    CGUIInputController(std::shared_ptr<CPartsInputWorker> defaultWorker, std::function<void()> fitAuxiliary);
+    virtual ~CGUIInputController();
     CGUIInputController(const CGUIInputController&) = delete;
     CGUIInputController& operator=(const CGUIInputController&) = delete;
 
-    // The frame's input over the layer's parts in input order; nothing while
-    // inactive.
-    void Update(int elapsed, const std::vector<CZSortData*>& parts);
-    void Activate();
-    void Deactivate();
-    void Reset();
-    bool IsActive() const { return m_active; }
-    // The part clicked in the last update; 0 for none.
-    int GetClickedPartNumber() const { return m_clickedPartNumber; }
-    // The layer's own input events.
     CEventSubject& GetSubject() { return m_subject; }
+    CPartsInputWorker& GetDefaultWorker() const { return *m_defaultWorker; }
+    // Null for a controller made over a worker of its own.
     CGUIComponent* GetAuxiliaryPart() const { return m_auxiliary; }
 
+    void Reset();
+    // Starts with fresh state; buttons held now are not presses.
+    void Activate();
+    // Releases the layer keys (KeyUp), resets every source and target.
+    void Deactivate();
+    bool IsActive() const { return m_active; }
+
+    // One frame over the layer's parts in input order (lowest first): the
+    // workers of those that take input. Nothing while inactive.
+    void Update(int elapsed, const std::vector<CZSortData*>& parts);
+    // The same with the workers collected (without the default worker).
+    void UpdateWorkers(int elapsed, const std::vector<CPartsInputWorker*>& partWorkers);
+
+    // The part number clicked in the last step; 0 when none.
+    int GetClickedPartNumber() const { return m_clickedPartNumber; }
+    // Ends the swipe of the swipe target, which becomes the default again.
+    void ResetSwipeTarget();
+    CPartsInputWorker* GetSwipeTarget() const;
+    CPartsInputWorker* GetLeftDragSource() const;
+    CPartsInputWorker* GetDropTarget() const;
+    int GetSwipeStartDistance() const { return m_swipeStartDistance; }
+
+    void Save(fileimage::CFileImageMaker& maker) const;
+    // Resets first; false when the record is short.
+    bool Load(fileimage::CFileImageAnalyser& reader);
+
 private:
-    CGUIComponent* m_auxiliary;
-    CEventSubject m_subject;
-    bool m_active = false;
+    using WorkerRef = std::weak_ptr<CPartsInputWorker>;
+
+    struct SButtons {
+        bool leftDown = false;
+        bool rightDown = false;
+        bool middleDown = false;
+        bool leftPressed = false;
+        bool rightPressed = false;
+        bool middlePressed = false;
+        bool leftReleased = false;
+        bool rightReleased = false;
+        bool middleReleased = false;
+        bool AnyPress() const { return leftPressed || rightPressed || middlePressed; }
+        bool AnyDown() const { return leftDown || rightDown || middleDown; }
+    };
+
+    struct SPoint {
+        int x = 0;
+        int y = 0;
+    };
+
+    // A held worker, or the default one when it is gone or was never set.
+    CPartsInputWorker& Resolve(const WorkerRef& ref) const;
+    bool IsDefault(const WorkerRef& ref) const;
+    WorkerRef RefOf(CPartsInputWorker& worker) const;
+    void SetAllTargetsToDefault();
+    void DropWorkersNotCollected();
+    bool IsCollected(const WorkerRef& ref) const;
+
+    void ReadSwipeStartDistance();
+    void ReadButtons(IInputEngine* engine, SButtons& buttons);
+    void SendLayerKeys(IInputEngine* engine);
+    CPartsInputWorker& FindFocused() const;
+    void CancelDrags(const SButtons& buttons, bool valid);
+    CPartsInputWorker& UpdateCursor(CPartsInputWorker& focused, const SButtons& buttons, bool moved);
+    bool UpdateSwipe(int elapsed, bool leftDown, bool moved);
+    void DispatchWheel(int forward, int backward, CPartsInputWorker& focused);
+    void ReleaseLeftDrag();
+    void ReleaseOtherDrag(WorkerRef& source, int button);
+    void LeaveDropTarget(CPartsInputWorker& source);
+    void EndLeftDrag(bool released);
+    void EndOtherDrag(WorkerRef& source, SPoint& press, int button, bool released);
+    void UpdateClickedNumber();
+
+    // Over the collected workers from the topmost down, skipping the
+    // excluded one: the hit ones get onHit until the first hit that does
+    // not let the cursor through; the rest get onMiss.
+    template <class OnHit, class OnMiss>
+    void WalkHitWorkers(OnHit&& onHit, OnMiss&& onMiss, const CPartsInputWorker* excluded);
+    CPartsInputWorker* FindTopHitWorker();
+    bool IsHit(CPartsInputWorker& worker) const;
+
+    CGUIComponent* m_auxiliary = nullptr;
+    std::shared_ptr<CPartsInputWorker> m_defaultWorker;
+    std::function<void()> m_fitAuxiliary;
     int m_clickedPartNumber = 0;
+    SPoint m_last;
+    SPoint m_leftPress;
+    SPoint m_middlePress;
+    SPoint m_rightPress;
+    SPoint m_swipeStart;
+    bool m_lastLeft = false;
+    bool m_lastRight = false;
+    bool m_lastMiddle = false;
+    bool m_lastValid = false;
+    bool m_leftDragBegun = false;
+    CKey m_keys;
+    CKey::SPoll m_poll;
+    WorkerRef m_leftSource;
+    float m_savedPartX = 0.0f;
+    float m_savedPartY = 0.0f;
+    bool m_dragCancelled = false;
+    WorkerRef m_middleSource;
+    WorkerRef m_rightSource;
+    WorkerRef m_dropTarget;
+    WorkerRef m_swipeTarget;
+    int m_swipeStartDistance = 10;
+    bool m_active = false;
+    CEventSubject m_subject;
+    CPartsDoubleClickWorker m_doubleClick;
+
+    // The frame in progress.
+    std::vector<CPartsInputWorker*> m_partWorkers;
+    std::vector<CPartsInputWorker*> m_collected;
+    std::uint64_t m_collectMark = 0;
+    SCursorState m_cursor;
+    IInputEngine* m_engine = nullptr;
 };
 
 } // namespace partsengine

@@ -3,6 +3,7 @@
 #include "parts/core/GUIComponent.h"
 #include "parts/core/LLParts.h"
 #include "parts/core/PartsModelBlender.h"
+#include "parts/core/PartsViewInput.h"
 #include "parts/sprites/CGSprite.h"
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/SpriteSurface.h"
@@ -14,6 +15,8 @@ CGUIPartsView::CGUIPartsView(const CLLPartsFactory* factory, CGUIComponentList* 
       m_part(part)
 {
     m_inputSubject.AddObserver(this);
+    m_input = std::make_unique<CPartsViewInput>(*this);
+    m_input->GetWorker().GetSubject().AddObserver(this);
     if (part)
         m_subject.AddObserver(part);
 }
@@ -43,13 +46,26 @@ void CGUIPartsView::Update(int elapsed, const CPartsModelBlender& blender, int d
 
 void CGUIPartsView::SetFocused(bool focused)
 {
-    if (focused == m_focused)
-        return;
+    // The worker holds the focus and sends its change.
     if (focused)
-        m_inputSubject.Notify(SFocusEventArgs(), nullptr);
+        m_input->GetWorker().Focus();
     else
-        m_inputSubject.Notify(SLostFocusEventArgs(), nullptr);
-    m_focused = focused;
+        m_input->GetWorker().LostFocus();
+}
+
+bool CGUIPartsView::IsFocused()
+{
+    return m_input->GetWorker().HasFocus();
+}
+
+bool CGUIPartsView::IsOnCursor()
+{
+    return m_onCursor || m_input->GetWorker().IsOnCursor();
+}
+
+CPartsInputWorker* CGUIPartsView::GetInputWorker() const
+{
+    return &m_input->GetWorker();
 }
 
 void CGUIPartsView::GetSize(int& width, int& height, int state)
@@ -85,9 +101,7 @@ int CGUIPartsView::GetVisualState()
 void CGUIPartsView::CollectInputTargets(std::vector<CPartsInputWorker*>& targets,
                                         std::vector<CPartsInputWorker*>& deferredTargets, bool deferred)
 {
-    if (!m_inputWorker)
-        return;
-    (deferred ? deferredTargets : targets).push_back(m_inputWorker);
+    (deferred ? deferredTargets : targets).push_back(&m_input->GetWorker());
 }
 
 void CGUIPartsView::PutIntoDrawList(std::vector<CLLParts*>& deferredParts, bool deferred)

@@ -4,6 +4,7 @@
 #include "parts/core/EventSubject.h"
 #include "parts/core/GUIView.h"
 
+#include <memory>
 #include <string>
 
 class ISurface;
@@ -16,6 +17,7 @@ namespace partsengine {
 
 class CGUIComponentList;
 class CLLPartsFactory;
+class CPartsViewInput;
 class CSprite;
 
 // The view of a plain part (kind 16): it holds the part's CLLParts and its
@@ -30,7 +32,7 @@ public:
     int GetKind(int state) override;
     int GetViewKind() override { return 16; }
     void Update(int elapsed, const CPartsModelBlender& blender, int dx, int dy) override;
-    bool IsFocused() override { return m_focused; }
+    bool IsFocused() override;
     void SetFocused(bool focused) override;
     void GetSize(int& width, int& height, int state) override;
     int GetWidth(int state) override;
@@ -41,7 +43,7 @@ public:
                              std::vector<CPartsInputWorker*>& deferredTargets, bool deferred) override;
     void PutIntoDrawList(std::vector<CLLParts*>& deferredParts, bool deferred) override;
     bool HitTest(int x, int y, int state) override;
-    bool IsOnCursor() override { return m_onCursor; }
+    bool IsOnCursor() override;
     void SuspendTextures() override;
     void ResumeTextures() override;
     bool Save(fileimage::CFileImageMaker& maker) override;
@@ -56,8 +58,9 @@ public:
     CEventSubject& GetSubject() { return m_subject; }
     // The subject the input state raises the part's events through.
     CEventSubject& GetInputSubject() { return m_inputSubject; }
-    // The part's input state; null until the input system gives parts one.
-    CPartsInputWorker* GetInputWorker() const { return m_inputWorker; }
+    // The part's input state; never null.
+    CPartsInputWorker* GetInputWorker() const;
+    CPartsViewInput& GetInput() const { return *m_input; }
     void SetOnCursor(bool on) { m_onCursor = on; }
     bool GetClickRecord() const { return m_clickRecord; }
     void SetClickRecord(bool on) { m_clickRecord = on; }
@@ -87,8 +90,8 @@ private:
     bool m_clickRecord = true;
     CLLParts* m_parts;
     CEventSubject m_inputSubject;
-    CPartsInputWorker* m_inputWorker = nullptr;
-    bool m_focused = false;
+    // The part's input worker and what it asks of this view.
+    std::unique_ptr<CPartsViewInput> m_input;
     bool m_onCursor = false;
     CGUIComponentList* m_list;
     CGUIComponent* m_part;

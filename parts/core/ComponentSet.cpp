@@ -1,0 +1,138 @@
+#include "parts/core/ComponentSet.h"
+
+#include "parts/core/GUIComponent.h"
+#include "parts/core/GUIView.h"
+#include "parts/core/InputState.h"
+
+
+namespace partsengine {
+
+namespace {
+
+// The number every child part carries: it is in no list.
+constexpr int kChildPartNumber = 1;
+
+} // namespace
+
+CComponentSet::CComponentSet(CGUIComponent* owner, CGUIComponentList* list, const CLLPartsFactory* factory)
+    : m_subject(this), m_owner(owner), m_list(list), m_factory(factory)
+{
+}
+
+CComponentSet::~CComponentSet()
+{
+    for (CGUIComponent* child : m_children) {
+        child->RemoveObserver(this);
+        child->Release();
+    }
+}
+
+CGUIComponent* CComponentSet::CreateChild()
+{
+    auto* child = new CGUIComponent(kChildPartNumber, m_list, m_factory, m_owner);
+    m_children.push_back(child);
+    child->AddObserver(this);
+    m_hoverTimes.push_back(-1);
+    return child;
+}
+
+CGUIComponent* CComponentSet::GetChild(int index) const
+{
+    return index >= 0 && index < GetChildCount() ? m_children[index] : nullptr;
+}
+
+int CComponentSet::IndexOfSender(IEventSender* sender) const
+{
+    for (int i = 0; i < GetChildCount(); ++i) {
+        if (static_cast<IEventSender*>(m_children[i]) == sender)
+            return i;
+    }
+    return -1;
+}
+
+void CComponentSet::SetFocusedChild(CGUIComponent* part)
+{
+    for (CGUIComponent* child : m_children)
+        child->GetView()->SetFocused(child == part);
+}
+
+void CComponentSet::DrawChildren(std::vector<CLLParts*>& deferredParts, bool deferred)
+{
+    for (CGUIComponent* child : m_children) {
+        const CGUIModel& model = child->GetModel();
+        if (model.shown && model.shownInEditor && model.alpha != 0)
+            child->GetView()->PutIntoDrawList(deferredParts, deferred);
+    }
+}
+
+bool CComponentSet::HitTestChildren(int x, int y, int state)
+{
+    for (CGUIComponent* child : m_children) {
+        if (child->GetView()->HitTest(x, y, state))
+            return true;
+    }
+    return false;
+}
+
+void CComponentSet::ForEachChild(const std::function<void(CGUIComponent&)>& function)
+{
+    for (CGUIComponent* child : m_children)
+        function(*child);
+}
+
+void CComponentSet::UpdateCursorEvents()
+{
+    // These carry window pixels, unconverted.
+    const SCursorState cursor = ReadCursorState(FindInputEngine());
+    int time = 0;
+    bool anyOnCursor = false;
+    for (int hover : m_hoverTimes) {
+        if (hover == -1)
+            continue;
+        anyOnCursor = true;
+        if (hover >= 1)
+            time = AddElapsed(time, hover);
+    }
+    if (anyOnCursor) {
+        if (m_hoverAccumulator == -1) {
+            m_hoverAccumulator = 0;
+            m_subject.Notify(SMouseEnterEventArgs(cursor.x, cursor.y), nullptr);
+        }
+        m_subject.Notify(SMouseOnCursorEventArgs(cursor.x, cursor.y, AddElapsed(m_hoverAccumulator, time)),
+                         nullptr);
+    } else if (m_hoverAccumulator != -1) {
+        m_hoverAccumulator = -1;
+        m_subject.Notify(SMouseLeaveEventArgs(cursor.x, cursor.y), nullptr);
+    }
+}
+
+void CComponentSet::OnEvent(IEventSender* sender, const IEventArgs& args)
+{
+    const int index = IndexOfSender(sender);
+    switch (args.GetType()) {
+    case kEventMouseEnter:
+    case kEventFocus:
+    case kEventLostFocus:
+    case kEventCreated:
+        return;
+    case kEventMouseLeave:
+        if (index >= 0 && m_hoverTimes[index] >= 0) {
+            // Before the set's own enter there is no running time to add to.
+            if (m_hoverAccumulator != -1)
+                m_hoverAccumulator = AddElapsed(m_hoverAccumulator, m_hoverTimes[index]);
+            m_hoverTimes[index] = -1;
+        }
+        return;
+    case kEventMouseOnCursor:
+        if (index >= 0) {
+            std::vector<CGUIMessageVariable> values;
+            args.BuildValues(values);
+            m_hoverTimes[index] = values.size() > 2 ? values[2].GetInt() : 0;
+        }
+        return;
+    default:
+        m_subject.Notify(args, sender);
+    }
+}
+
+} // namespace partsengine

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "parts/core/EventSubject.h"
+
+#include <functional>
+#include <vector>
+
+namespace partsengine {
+
+class CGUIComponent;
+class CGUIComponentList;
+class CLLParts;
+class CLLPartsFactory;
+
+// The child parts a widget makes for itself. The children's events pass
+// through the set: the cursor events are merged, so the widget as a whole
+// reports one enter, an on-cursor time that runs on across its children
+// and one leave; focus and creation stay inside; everything else goes on
+// with the child as sender.
+class CComponentSet : public IEventObserver, public IEventSender {
+public:
+    // The owner part, component list and factory every child gets.
+    CComponentSet(CGUIComponent* owner, CGUIComponentList* list, const CLLPartsFactory* factory);
+    virtual ~CComponentSet();
+    CComponentSet(const CComponentSet&) = delete;
+    CComponentSet& operator=(const CComponentSet&) = delete;
+
+    CEventSubject& GetSubject() { return m_subject; }
+
+    // A new part numbered 1 (in no list), appended; borrowed.
+    CGUIComponent* CreateChild();
+    int GetChildCount() const { return static_cast<int>(m_children.size()); }
+    CGUIComponent* GetChild(int index) const;
+    // The index of the child that sent, or -1.
+    int IndexOfSender(IEventSender* sender) const;
+    // Tells every child's view whether it is the part (none for null).
+    void SetFocusedChild(CGUIComponent* part);
+    // The shown children's plain parts into the list, or their sprites
+    // enqueued at once.
+    void DrawChildren(std::vector<CLLParts*>& deferredParts, bool deferred);
+    bool HitTestChildren(int x, int y, int state);
+    void ForEachChild(const std::function<void(CGUIComponent&)>& function);
+    // Once per frame, by the owning widget.
+    void UpdateCursorEvents();
+
+    void OnEvent(IEventSender* sender, const IEventArgs& args) override;
+
+private:
+    CEventSubject m_subject;
+    std::vector<CGUIComponent*> m_children; // one reference each
+    // -1 while no child is under the cursor; otherwise the on-cursor time
+    // of the children the cursor already left.
+    int m_hoverAccumulator = -1;
+    // Per child: its on-cursor time, -1 while the cursor is not on it.
+    std::vector<int> m_hoverTimes;
+    CGUIComponent* m_owner;
+    CGUIComponentList* m_list;
+    const CLLPartsFactory* m_factory;
+};
+
+} // namespace partsengine

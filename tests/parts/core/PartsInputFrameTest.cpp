@@ -1,0 +1,177 @@
+// Input through the engine's frame: parts made through the scene, input
+// switched on as the script library does, one UpdateParts per frame.
+#include "graphics/surfacefactory/Surface.h"
+#include "parts/core/GUIComponent.h"
+#include "parts/core/GUIController.h"
+#include "parts/core/GUIEngine.h"
+#include "parts/core/GUIPartsView.h"
+#include "parts/core/PartsInputWorker.h"
+#include "parts/core/PartsViewInput.h"
+#include "tests/support/FakeInputEngine.h"
+#include "tests/support/PartsFrameFixture.h"
+#include "tests/support/PngWriter.h"
+#include "tools/cg/CGWriters.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using partsengine::CGUIComponent;
+using partsengine::CGUIMessage;
+using partsengine::CGUIMessageList;
+using testsupport::CPartsFrameFixture;
+
+constexpr int kLeft = 1;
+
+// A QNT picture of one colour.
+std::vector<std::uint8_t> SolidPicture(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    ISurface* surface = surfacefactory::CreateSurface(width, height, true, true);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = surface->GetPixelAddress(x, y);
+            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+        }
+    std::vector<std::uint8_t> file = cgtool::WriteQNT(surface);
+    surface->Release();
+    return file;
+}
+
+CPartsFrameFixture::SOptions FrameOptions(bool gl)
+{
+    CPartsFrameFixture::SOptions options;
+    options.gl = gl;
+    options.cgs = {{"normal", SolidPicture(40, 30, 0, 0, 255)}, {"pressed", SolidPicture(40, 30, 255, 0, 0)}};
+    return options;
+}
+
+class PartsInputFrame : public ::testing::Test {
+protected:
+    explicit PartsInputFrame(bool gl = false) : frame(FrameOptions(gl)) {}
+
+    void SetUp() override
+    {
+        if (!frame.IsStarted())
+            GTEST_SKIP() << "the frame's components did not start (no GL context?)";
+        Scene().GetStack().EnableInput();
+    }
+
+    partsengine::CGUIScene& Scene() { return frame.Engine().GetMainScene(); }
+    // A button-like part: pictures for looks 1 and 3, clicks allowed.
+    CGUIComponent* Button(int number, float x, float y)
+    {
+        CGUIComponent* part = Scene().GetComponent(number);
+        EXPECT_TRUE(part->EnsurePartsView()->SetCG("normal", 0, 1));
+        EXPECT_TRUE(part->EnsurePartsView()->SetCG("pressed", 0, 3));
+        part->GetModel().clickAllowed = true;
+        part->GetModel().userValue = 100 + number;
+        part->SetPos(x, y);
+        return part;
+    }
+    void Step(int elapsed = 16) { frame.Update(elapsed); }
+    // A left click at the place, a frame for each change.
+    void ClickAt(int x, int y)
+    {
+        input.MoveTo(x, y);
+        Step();
+        input.Hold(kLeft);
+        Step();
+        input.Release(kLeft);
+        Step();
+    }
+    // The script's queue as "number/user value Type(values)", emptied.
+    std::vector<std::string> TakeMessages(int type)
+    {
+        std::vector<std::string> texts;
+        CGUIMessageList& list = const_cast<CGUIMessageList&>(Scene().GetMessagesConst());
+        while (const CGUIMessage* message = list.GetFront()) {
+            if (message->GetType() == type) {
+                std::string text = std::to_string(message->GetSenderNumber()) + "/" +
+                                   std::to_string(message->GetSenderUserValue()) + " (";
+                for (const auto& value : message->GetValues())
+                    text += std::to_string(value.GetInt()) + ",";
+                texts.push_back(text + ")");
+            }
+            list.RemoveFront();
+        }
+        return texts;
+    }
+
+    CPartsFrameFixture frame;
+    testsupport::CFakeInputEngine input{frame.MainSystem()};
+};
+
+class PartsInputPixels : public PartsInputFrame {
+protected:
+    PartsInputPixels() : PartsInputFrame(true) {}
+};
+
+TEST_F(PartsInputPixels, APressShowsThePressedPictureAndTheReleaseClicksThePartForOneFrame)
+{
+    Button(5, 20, 10);
+    input.MoveTo(30, 20);
+    Step();
+    input.Hold(kLeft);
+    Step();
+    testsupport::CTestSurface pixels(128, 96);
+    ASSERT_TRUE(frame.Draw(pixels));
+    testsupport::WritePng(testsupport::FrameFolder() + "/PartsInputPressed.png", pixels.Pixel(0, 0), 128, 96,
+                          pixels.GetPitch());
+    const std::uint8_t* inside = pixels.Pixel(40, 25);
+    EXPECT_EQ((std::vector<int>{inside[0], inside[1], inside[2]}), (std::vector<int>{255, 0, 0})) << "pressed look";
+    TakeMessages(-1);
+
+    input.Release(kLeft);
+    Step();
+    EXPECT_EQ(TakeMessages(partsengine::kEventMouseClick), (std::vector<std::string>{"0/-1 (30,20,1,)", "5/105 (30,20,1,)"}))
+        << "the layer's click, then the part's with its number and user value";
+    EXPECT_EQ(frame.Engine().GetCurrentControllerState(), 5);
+    Step();
+    EXPECT_EQ(frame.Engine().GetCurrentControllerState(), 0);
+    ASSERT_TRUE(frame.Draw(pixels));
+    const std::uint8_t* after = pixels.Pixel(40, 25);
+    EXPECT_EQ((std::vector<int>{after[0], after[1], after[2]}), (std::vector<int>{0, 0, 255}))
+        << "look 2 falls back to the normal picture";
+}
+
+TEST_F(PartsInputFrame, AClickOnEmptySpaceLeavesTheClickedNumberAt0)
+{
+    Button(5, 20, 10);
+    ClickAt(100, 80);
+    EXPECT_EQ(frame.Engine().GetCurrentControllerState(), 0);
+    EXPECT_TRUE(Scene().GetStack().GetTopController()->GetAuxiliaryPart()->GetView()->IsFocused());
+}
+
+TEST_F(PartsInputFrame, OnlyTheCurrentLayerTakesInputWhileTheFocusOfTheOthersUpdates)
+{
+    CGUIComponent* lower = Button(5, 20, 10);
+    Scene().GetStack().InsertController(901, 900, -1);
+    Button(6, 70, 10);
+    ClickAt(30, 20);
+    const int upperAux = Scene().GetStack().GetTopController()->GetAuxiliaryPart()->GetNumber();
+    EXPECT_EQ(TakeMessages(partsengine::kEventMouseClick),
+              (std::vector<std::string>{"0/-1 (30,20,1,)", std::to_string(upperAux) + "/-1 (30,20,1,)"}))
+        << "only the current (upper) layer's click, on its auxiliary part";
+    EXPECT_FALSE(lower->GetView()->IsOnCursor());
+
+    // The script focuses a part of the lower layer: its layer raises the
+    // focus although it takes no input.
+    lower->GetView()->SetFocused(true);
+    Step();
+    EXPECT_EQ(Scene().GetStack().FindController(lower->FindLayerRoot()->GetNumber())->GetFocusedPart(), lower);
+}
+
+TEST_F(PartsInputFrame, AnOwnedPartReportsItsTopOwnersNumber)
+{
+    CGUIComponent* owner = Scene().GetComponent(8);
+    CGUIComponent* middle = new CGUIComponent(1, nullptr, nullptr, owner);
+    CGUIComponent* child = new CGUIComponent(1, nullptr, nullptr, middle);
+    EXPECT_EQ(child->EnsurePartsView()->GetInput().GetReportedPartNumber(), 8);
+    child->Release();
+    middle->Release();
+}
+
+} // namespace
