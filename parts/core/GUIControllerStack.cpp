@@ -352,6 +352,12 @@ void CGUIControllerStack::ResetAllInput()
         m_base->GetInputController().Deactivate();
 }
 
+void CGUIControllerStack::ResetCurrentInputTarget()
+{
+    if (CGUIController* controller = GetCurrentController())
+        controller->GetInputController().ResetSwipeTarget();
+}
+
 void CGUIControllerStack::EnableInput()
 {
     if (m_inputDepth > 0)

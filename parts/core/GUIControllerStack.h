@@ -75,6 +75,8 @@ public:
     void RefreshAll(float effect1, float effect2, bool messageWindowShown);
     void UnfocusAll();
     void ResetAllInput();
+    // The current layer's swipe ends and its swipe target is forgotten.
+    void ResetCurrentInputTarget();
     void EnableInput();
     void DisableInput();
     void Clear();

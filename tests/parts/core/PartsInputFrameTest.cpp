@@ -175,3 +175,32 @@ TEST_F(PartsInputFrame, AnOwnedPartReportsItsTopOwnersNumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PartsInputFrame, APartDeletedBetweenFramesLeavesNoWorkerBehind)
+{
+    CGUIComponent* part = Button(5, 20, 10);
+    part->GetModel().swipe = 1;
+    part->GetModel().drag = true;
+    input.MoveTo(30, 20);
+    Step();
+    input.Hold(kLeft);
+    Step();
+    input.MoveTo(50, 20);
+    Step();
+    auto& controller = Scene().GetStack().GetTopController()->GetInputController();
+    ASSERT_TRUE(controller.GetSwipeTarget()->IsSwiping());
+    // The script deletes the part, then ends the swipe and switches input
+    // off and on again, all between two frames.
+    ASSERT_TRUE(Scene().GetStack().GetList().DeleteComponent(5));
+    Scene().GetStack().ResetCurrentInputTarget();
+    Scene().GetStack().DisableInput();
+    Scene().GetStack().EnableInput();
+    EXPECT_EQ(controller.GetSwipeTarget(), &controller.GetDefaultWorker());
+    input.Release(kLeft);
+    Step();
+    Step();
+}
+
+} // namespace
