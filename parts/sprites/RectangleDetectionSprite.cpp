@@ -65,8 +65,10 @@ int CRectangleDetectionSprite::GetHeight() const { return GetSize().cy; }
 
 bool CRectangleDetectionSprite::HitTest(float x, float y, const CPartsModelBlender& blender, bool)
 {
-    if (m_rectangleMode)
-        return IsPointInPartRect(x, y, blender, GetWidth(), GetHeight());
+    if (m_rectangleMode) {
+        const common::CSize size = GetSize();
+        return IsPointInPartRect(x, y, blender, size.cx, size.cy);
+    }
     // The corners hang from the part's place on screen, in view pixels
     // scaled as the window shows them; the part's own scale and turns do
     // not apply.
