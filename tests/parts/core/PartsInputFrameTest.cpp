@@ -1,15 +1,23 @@
 // Input through the engine's frame: parts made through the scene, input
 // switched on as the script library does, one UpdateParts per frame.
+#include "data/mainexfile/MainEXFile.h"
+#include "foundation/common/EXReaderInterface.h"
 #include "graphics/surfacefactory/Surface.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIController.h"
 #include "parts/core/GUIEngine.h"
 #include "parts/core/GUIPartsView.h"
 #include "parts/core/PartsInputWorker.h"
+#include "parts/core/PartsSound.h"
 #include "parts/core/PartsViewInput.h"
+#include "sound/SoundSystem.h"
+#include "sound/ZureSoundEngine.h"
+#include "tests/sound/engine/SoundEngineFixture.h"
 #include "tests/support/FakeInputEngine.h"
 #include "tests/support/PartsFrameFixture.h"
 #include "tests/support/PngWriter.h"
+#include "tests/support/SaveFolder.h"
+#include "tests/support/SoundClock.h"
 #include "tools/cg/CGWriters.h"
 
 #include <gtest/gtest.h>
@@ -40,17 +48,18 @@ std::vector<std::uint8_t> SolidPicture(int width, int height, std::uint8_t r, st
     return file;
 }
 
-CPartsFrameFixture::SOptions FrameOptions(bool gl)
+CPartsFrameFixture::SOptions FrameOptions(bool gl, const std::string& mainEX = "")
 {
     CPartsFrameFixture::SOptions options;
     options.gl = gl;
+    options.mainEX = mainEX;
     options.cgs = {{"normal", SolidPicture(40, 30, 0, 0, 255)}, {"pressed", SolidPicture(40, 30, 255, 0, 0)}};
     return options;
 }
 
 class PartsInputFrame : public ::testing::Test {
 protected:
-    explicit PartsInputFrame(bool gl = false) : frame(FrameOptions(gl)) {}
+    explicit PartsInputFrame(bool gl = false, const std::string& mainEX = "") : frame(FrameOptions(gl, mainEX)) {}
 
     void SetUp() override
     {
@@ -201,6 +210,79 @@ TEST_F(PartsInputFrame, APartDeletedBetweenFramesLeavesNoWorkerBehind)
     input.Release(kLeft);
     Step();
     Step();
+}
+
+} // namespace
+
+namespace {
+
+// The main EX data's start distance of drags and swipes.
+class PartsDragStart : public PartsInputFrame, public ::testing::WithParamInterface<std::pair<std::string, int>> {
+protected:
+    PartsDragStart() : PartsInputFrame(false, GetParam().first) {}
+};
+
+TEST_P(PartsDragStart, ADragBeginsOnceTheCursorHasMovedTheStartDistance)
+{
+    const int distance = GetParam().second;
+    CGUIComponent* part = Button(5, 0, 0);
+    part->GetModel().drag = true;
+    input.MoveTo(0, 0);
+    Step();
+    input.Hold(kLeft);
+    Step();
+    TakeMessages(-1);
+    input.MoveTo(distance - 1, 0);
+    Step();
+    EXPECT_TRUE(TakeMessages(partsengine::kEventDragBegin).empty()) << distance - 1;
+    EXPECT_EQ(part->GetModel().x, 0.0f);
+    input.MoveTo(distance / 2, distance - distance / 2);
+    Step();
+    EXPECT_EQ(TakeMessages(partsengine::kEventDragBegin), (std::vector<std::string>{"5/105 (1,)"})) << distance;
+    EXPECT_EQ(part->GetModel().x, float(distance / 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, PartsDragStart,
+                         ::testing::Values(std::make_pair(std::string(""), 10),
+                                           std::make_pair(std::string("Ｅ＿スワイプ開始幅 = 0\n"), 10),
+                                           std::make_pair(std::string("Ｅ＿スワイプ開始幅 = 25\n"), 25)));
+
+} // namespace
+
+namespace {
+
+TEST_F(PartsInputFrame, AClickStartsThePartsClickSoundOnSoundNumber3)
+{
+    // The sound engine, started on a virtual device as the main system
+    // starts it, with "click" in the game's sound archive.
+    frame.Folder().MakeHostFolder("save");
+    testsupport::CSaveFolder save(frame.Folder().Engine() + "\\save");
+    std::vector<std::uint8_t> archive;
+    std::string error;
+    ASSERT_TRUE(obkpack::BuildOBKImage({{"click.wav", soundtest::LevelWav(8000, 44100)}}, {}, archive, error));
+    frame.Folder().WriteHostFile("codeSound.obk", std::string(archive.begin(), archive.end()));
+    IEXReaderList* ex = GetMainEXFile()->GetMainList();
+    ex->AddRef(); // the engine takes over the reference the main system adds
+    frame.MainSystem().provided.push_back({IID_IEXReaderList, ex});
+    // The device wants a main window.
+    frame.MainSystem().mainWindowHandle = reinterpret_cast<platform::WindowHandle>(&frame.MainSystem());
+    testsupport::CSoundClock clock(frame.MainSystem());
+    CreateZureSoundEngine();
+    ASSERT_TRUE(InitSoundEngine());
+    // What the engine's set-up does first.
+    ASSERT_TRUE(partsengine::CSoundManager::SetChannelSetOptions());
+
+    CGUIComponent* part = Button(5, 20, 10);
+    part->GetModel().soundNames[3] = "click";
+    ClickAt(30, 20);
+    EXPECT_EQ(frame.Engine().GetCurrentControllerState(), 5);
+    ASSERT_TRUE(clock.WaitForPlaying(2));
+    EXPECT_TRUE(zure::GetSoundSystem()->GetHighLevelList().IsSoundPlaying(3));
+    EXPECT_NEAR(soundtest::Peak(clock.Advance(441)), 4000, 8);
+
+    // The end of the run, then the engine goes.
+    frame.RunObjects().ReleaseAll();
+    DestroyZureSoundEngine();
 }
 
 } // namespace
