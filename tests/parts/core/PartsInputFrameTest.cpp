@@ -48,12 +48,28 @@ std::vector<std::uint8_t> SolidPicture(int width, int height, std::uint8_t r, st
     return file;
 }
 
+// A picture whose left half is fully transparent.
+std::vector<std::uint8_t> HalfPicture(int width, int height)
+{
+    ISurface* surface = surfacefactory::CreateSurface(width, height, true, true);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = surface->GetPixelAddress(x, y);
+            p[0] = 0, p[1] = 200, p[2] = 0, p[3] = x < width / 2 ? 0 : 255;
+        }
+    std::vector<std::uint8_t> file = cgtool::WriteQNT(surface);
+    surface->Release();
+    return file;
+}
+
 CPartsFrameFixture::SOptions FrameOptions(bool gl, const std::string& mainEX = "")
 {
     CPartsFrameFixture::SOptions options;
     options.gl = gl;
     options.mainEX = mainEX;
-    options.cgs = {{"normal", SolidPicture(40, 30, 0, 0, 255)}, {"pressed", SolidPicture(40, 30, 255, 0, 0)}};
+    options.cgs = {{"normal", SolidPicture(40, 30, 0, 0, 255)},
+                   {"pressed", SolidPicture(40, 30, 255, 0, 0)},
+                   {"half", HalfPicture(40, 30)}};
     return options;
 }
 
@@ -283,6 +299,62 @@ TEST_F(PartsInputFrame, AClickStartsThePartsClickSoundOnSoundNumber3)
     // The end of the run, then the engine goes.
     frame.RunObjects().ReleaseAll();
     DestroyZureSoundEngine();
+}
+
+} // namespace
+
+namespace {
+
+class PartsInputHits : public PartsInputFrame {
+protected:
+    // The number the click at the place reports (0: none).
+    int ClickedAt(int x, int y)
+    {
+        ClickAt(x, y);
+        return frame.Engine().GetCurrentControllerState();
+    }
+};
+
+TEST_F(PartsInputHits, WhatTheViewsHitTestTakesDecidesTheClickedPart)
+{
+    // Alpha-tested pixels: the transparent half lets the click through.
+    CGUIComponent* alpha = Button(1, 0, 0);
+    ASSERT_TRUE(alpha->GetPartsView()->SetCG("half", 0, 1));
+    alpha->GetModel().pixelHitTest = true;
+    EXPECT_EQ(ClickedAt(5, 5), 0);
+    EXPECT_EQ(ClickedAt(30, 5), 1);
+    alpha->GetModel().pixelHitTest = false;
+    EXPECT_EQ(ClickedAt(5, 5), 1) << "without the alpha test the whole picture takes it";
+
+    // A clip area: outside it the part is not there.
+    CGUIComponent* clipped = Button(2, 50, 0);
+    clipped->SetClipArea(0, 0, 10, 30); // from the part's place
+    Step();
+    EXPECT_EQ(ClickedAt(55, 5), 2);
+    EXPECT_EQ(ClickedAt(75, 5), 0);
+
+    // An alpha clipper: only where the clipper's picture is opaque. The
+    // clipper itself lets the cursor through.
+    CGUIComponent* clipper = Button(3, 0, 40);
+    ASSERT_TRUE(clipper->GetPartsView()->SetCG("half", 0, 1));
+    clipper->GetModel().clickAllowed = false;
+    clipper->GetModel().onCursorTransparent = true;
+    CGUIComponent* masked = Button(4, 0, 40);
+    masked->GetModel().z = 1;
+    masked->GetModel().alphaClipperPart = 3;
+    Step();
+    EXPECT_EQ(ClickedAt(30, 50), 4);
+    EXPECT_EQ(ClickedAt(5, 50), 0);
+
+    // A turned part is hit where it is drawn, not where it would lie
+    // unturned.
+    // unturned: a quarter turn about its place (60, 50) puts it over x 30
+    // to 60, y 50 to 90.
+    CGUIComponent* turned = Button(5, 60, 50);
+    turned->GetModel().rotationZ = 90.0f;
+    Step();
+    EXPECT_EQ(ClickedAt(90, 60), 0);
+    EXPECT_EQ(ClickedAt(45, 80), 5);
 }
 
 } // namespace
