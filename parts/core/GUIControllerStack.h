@@ -46,6 +46,9 @@ public:
     // The current controller (the top one when none is set), created when
     // the stack is empty.
     CGUIController* GetCurrentController();
+    // The layer with the root number (the base one or a stacked one) becomes
+    // current; a number no layer has clears the choice, so the top is.
+    void SelectController(int rootNumber) { m_current = FindController(rootNumber); }
     int GetFocusedPartNumber();
     // True, after logging, for an existing system part.
     bool IsAccessBlocked(int number) const;

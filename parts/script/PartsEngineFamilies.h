@@ -5,4 +5,16 @@
 // Each family of the library fills the handlers of its own rows.
 namespace partsengine {
 
+// 0 to 21: parts by number, layers, the frame update, input suspension,
+// the thumbnail, the layer click sound and the part under the cursor.
+void FillEngineControl(PartsHandlerTable& handlers);
+// 65 to 98: user value, input and save flags, focus, kind, position and Z,
+// screen geometry, visual state, origin mode and size.
+void FillPartGeometry(PartsHandlerTable& handlers);
+// 99 to 162: visibility, alpha, colours, filters, scale, rotation, clip
+// area, flips, margins, the alpha clipper, links and texture sampling.
+void FillPartDisplay(PartsHandlerTable& handlers);
+// 633 to 638 and 788: the CG of a plain part's state.
+void FillPlainPartCG(PartsHandlerTable& handlers);
+
 } // namespace partsengine

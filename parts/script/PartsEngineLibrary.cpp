@@ -1,5 +1,6 @@
 #include "parts/script/PartsEngineLibrary.h"
 
+#include "parts/core/GUIEngine.h"
 #include "parts/script/PartsEngineFamilies.h"
 #include "vm/hllbinder/HLLBinder.h"
 #include "vm/tarnvm/AinFile.h"
@@ -14,6 +15,10 @@ const PartsHandlerTable& Handlers()
 {
     static const PartsHandlerTable table = [] {
         PartsHandlerTable handlers{};
+        FillEngineControl(handlers);
+        FillPartGeometry(handlers);
+        FillPartDisplay(handlers);
+        FillPlainPartCG(handlers);
         return handlers;
     }();
     return table;
@@ -62,7 +67,8 @@ tarnvm::CHLLValue* PartsEngineDispatch(tarnvm::CHLLValue* result, unsigned funct
                                        std::vector<tarnvm::CHLLArg>* arguments)
 {
     const PartsHandler handler = GetPartsHandler(function);
-    if (!handler) {
+    // The library serves only while the engine exists.
+    if (!handler || !GetGUIEngine()) {
         result->SetInvalid();
         return result;
     }
