@@ -8,7 +8,20 @@
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/SpriteSurface.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace partsengine {
+
+namespace {
+
+// The parts whose hit tests run on this thread, outermost first. Clippers
+// are plain part numbers, so two parts may clip each other: a clipper chain
+// that leads back to one of these counts as a miss rather than testing
+// round the loop forever.
+thread_local std::vector<const CGUIComponent*> t_partsUnderTest;
+
+} // namespace
 
 CGUIPartsView::CGUIPartsView(const CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* part)
     : m_subject(this), m_parts(new CLLParts(part ? part->GetNumber() : 0, part, factory)), m_list(list),
@@ -134,10 +147,14 @@ bool CGUIPartsView::HitTest(int x, int y, int state)
     }
     CGUIComponent* clipper = m_part->GetAlphaClipperPart();
     if (clipper && clipper != m_part) {
+        if (std::find(t_partsUnderTest.begin(), t_partsUnderTest.end(), clipper) != t_partsUnderTest.end())
+            return false;
         bool& pixelTest = clipper->GetModel().pixelHitTest;
         const bool saved = pixelTest;
         pixelTest = true;
+        t_partsUnderTest.push_back(m_part);
         const bool hit = clipper->GetView()->HitTest(x, y, 1);
+        t_partsUnderTest.pop_back();
         pixelTest = saved;
         if (!hit)
             return false;

@@ -1,6 +1,7 @@
 #include "parts/core/GUIComponentList.h"
 #include "parts/core/GUIControllerStack.h"
 #include "parts/core/GUIScene.h"
+#include "parts/core/GUIView.h"
 #include "tests/parts/script/PartsScriptFixture.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,25 @@ TEST_F(PartsScriptTest, TheSceneCountsEachPartsUseOfAnAlphaClipperOnce)
     Call(145, {I(4), I(8)});
     EXPECT_EQ(clippers.GetCount(7), 0);
     EXPECT_EQ(clippers.GetCount(8), 1);
+}
+
+// Clippers are part numbers the script may point at each other; a part
+// whose clippers lead back to itself is missed, not tested forever.
+TEST_F(PartsScriptTest, ClippersThatClipEachOtherMissTheHitTest)
+{
+    for (const int number : {3, 4, 5}) {
+        ASSERT_EQ(Call(633, {I(number), S("bg"), I(0), I(1)}), Result::Bool(true));
+        Call(76, {I(number), F(10.0f), F(10.0f)});
+    }
+    Call(145, {I(3), I(4)});
+    Call(145, {I(4), I(5)});
+    Call(12, {I(0), I(0), B(false), F(1.0f), F(1.0f)});
+    partsengine::CGUIView* view = Engine().GetMainScene().GetComponent(3)->GetView();
+    EXPECT_TRUE(view->HitTest(20, 20, 1)) << "a chain that ends hits";
+    Call(145, {I(5), I(3)});
+    Call(12, {I(0), I(0), B(false), F(1.0f), F(1.0f)});
+    EXPECT_FALSE(view->HitTest(20, 20, 1));
+    EXPECT_FALSE(Engine().GetMainScene().GetComponent(4)->GetView()->HitTest(20, 20, 1));
 }
 
 // The part's rectangle for the state's size (a 100 x 50 CG) lies where the
