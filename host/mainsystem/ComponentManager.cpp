@@ -26,6 +26,7 @@
 #include "images/cgmanager/CGManager.h"
 #include "images/decodecg/DecodeCG.h"
 #include "parts/core/GUIEngine.h"
+#include "parts/script/PartsEngineLibrary.h"
 #include "sound/SoundLibraries.h"
 #include "sound/ZureSoundEngine.h"
 
@@ -67,7 +68,8 @@ const SCreator kCreators[] = {
          return CreateZureSoundEngine();
      }},
     // 3-D engine
-    {"parts engine", CreatePartsEngine},
+    // The script binds "PartsEngine" once its engine exists.
+    {"parts engine", [] { return CreatePartsEngine() && partsengine::RegisterHLLLibrary(); }},
     // ADV log list
     {"common system data", CreateCommonSystemData},
     // log viewer

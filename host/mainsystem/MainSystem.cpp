@@ -24,6 +24,7 @@
 #include "graphics/textsurface/TextSurfaceManager.h"
 #include "parts/core/GUIEngine.h"
 #include "images/cgmanager/CGManager.h"
+#include "parts/core/GUIEngine.h"
 #include "host/mainsystem/CmdLineCutter.h"
 #include "host/ibis/IbisInputEngine.h"
 #include "host/mainsystem/ComponentSupplier.h"
