@@ -6,9 +6,10 @@
 ; system font and of its own font pack ("codeFont.fnl", made by the build
 ; with merel-fontpack) through the text-surface manager, asks the CG manager
 ; about the CGs of its archive ("codeCG.obk", made by the build with
-; merel-cg and merel-pack: a picture and a difference CG on it), draws 45
-; frames through the sprite engine and the system service with a cross-fade
-; in the middle, tells its frame rate and saves one frame as a BMP file in
+; merel-cg and merel-pack: a picture and a difference CG on it), shows a
+; backdrop and a badge in two parts of a layer through the parts engine,
+; draws 45 frames through the sprite engine and the system service with a
+; cross-fade in the middle, tells its frame rate and saves one frame as a BMP file in
 ; its save folder, plays its theme (Ogg, with loop points from the archive's
 ; time map) on a channel and a click by name on a sound number from
 ; "codeSound.obk" (made by the build with merel-audio), fades the theme out
@@ -30,7 +31,8 @@ functions {
 objgroups { "progress" }
 globals { int runs second "runs" group 0, int count, int saved, int loaded }
 
-libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine", "CGManager" }
+libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine", "CGManager",
+            "PartsEngine" }
 
 code {
 main:
@@ -142,13 +144,23 @@ resumed:
     ; Frames: the sprite engine builds each one (RiriduriSpriteEngine 0), the
     ; system service draws it (SystemService 6) and the pacer keeps the
     ; rate (RiriduriSpriteEngine 8) while the window's messages flow between
-    ; them. No function of these libraries makes a sprite, so every frame is
-    ; the cleared view; frames 15 to 29 run a cross-fade (transition 1) from
-    ; the frame before it, its progress (frame - 15) / 15.
+    ; them; frames 15 to 29 run a cross-fade (transition 1) from the frame
+    ; before it, its progress (frame - 15) / 15.
+    ;
+    ; Parts: a layer, the backdrop CG in part 1 and the smaller badge in part
+    ; 2 above it (a higher Z) at alpha 192; each frame the parts update
+    ; ("PartsEngine" 12) puts their sprites into the sprite engine's list.
+    PUSH 0 CALLHLL "PartsEngine" "CreateLayer" void POP
+    PUSH 1 S_PUSH "backdrop" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
+    PUSH 2 S_PUSH "badge" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
+    PUSH 2 F_PUSH 40.0 F_PUSH 30.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 2 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
+    PUSH 2 PUSH 192 CALLHLL "PartsEngine" "SetPartsAlpha" void
     PUSHLOCALPAGE PUSH 3 PUSH 0 ASSIGN POP
 frame_loop:
     PUSHLOCALPAGE PUSH 3 REF PUSH 45 LT
     JUMP_IF_ZERO frames_done
+    PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
     PUSHLOCALPAGE PUSH 3 REF PUSH 15 EQUALE
     JUMP_IF_ZERO fade_begun
     PUSH 1 CALLHLL "RiriduriSpriteEngine" "BeginTransition" void POP

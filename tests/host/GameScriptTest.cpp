@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -147,6 +150,40 @@ TEST(GameScript, ReloadBuildsEverythingAgainAndPluginsGetTheNewSupplier)
         EXPECT_NE(line.find("decompressor yes"), std::string::npos) << line;
 }
 
+// The saved frame shows the backdrop part and, above it at alpha 192, the
+// badge: a 24-bit bitmap, rows bottom-up.
+void ExpectSampleFrame(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(file.size(), 54u);
+    const auto word = [&](std::size_t at) {
+        return std::int32_t(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | std::uint32_t(file[at + 3]) << 24);
+    };
+    const int width = word(18);
+    const int height = word(22);
+    ASSERT_EQ(file[28], 24);
+    ASSERT_GE(width, 320);
+    ASSERT_GE(height, 180);
+    const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
+    ASSERT_GE(file.size(), 54 + stride * std::size_t(height));
+    const struct {
+        int x, y;
+        int r, g, b;
+    } points[] = {
+        {10, 10, 30, 60, 120},  // the backdrop
+        {10, 150, 60, 110, 170}, // its lower band
+        // the badge's amber, 192 of 255 over the backdrop
+        {50, 40, (250 * 192 + 30 * 63) / 255, (200 * 192 + 60 * 63) / 255, (40 * 192 + 120 * 63) / 255},
+    };
+    for (const auto& p : points) {
+        const std::uint8_t* pixel = &file[54 + std::size_t(height - 1 - p.y) * stride + std::size_t(p.x) * 3];
+        EXPECT_NEAR(pixel[2], p.r, 2) << p.x << ", " << p.y;
+        EXPECT_NEAR(pixel[1], p.g, 2) << p.x << ", " << p.y;
+        EXPECT_NEAR(pixel[0], p.b, 2) << p.x << ", " << p.y;
+    }
+}
+
 TEST(GameScript, TheSampleGameRuns)
 {
     CGameProcess game;
@@ -171,10 +208,12 @@ TEST(GameScript, TheSampleGameRuns)
     EXPECT_NE(output.find(Notice("drew 45 frames")), std::string::npos) << output;
     EXPECT_NE(output.find("frame rate of the last second: "), std::string::npos) << output;
     EXPECT_NE(output.find("saved as SampleFrame.bmp in the save folder"), std::string::npos) << output;
-    bool frameSaved = false;
+    std::filesystem::path frame;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(game.Folder().HostPath("home")))
-        frameSaved |= entry.path().filename() == "SampleFrame.bmp";
-    EXPECT_TRUE(frameSaved);
+        if (entry.path().filename() == "SampleFrame.bmp")
+            frame = entry.path();
+    ASSERT_FALSE(frame.empty()) << "no SampleFrame.bmp";
+    ExpectSampleFrame(frame);
     EXPECT_NE(output.find(Notice("the theme is 2000 ms long")), std::string::npos) << output;
     EXPECT_NE(output.find("the theme has played to "), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("after its fade the theme plays: 0")), std::string::npos) << output;
