@@ -26,6 +26,11 @@ public:
     void SetArea(const common::CRect& area);
 
     const std::string& GetPattern() const { return m_pattern; }
+    int GetFirstNumber() const { return m_firstNumber; }
+    // The count asked for, which a failed load leaves as it was.
+    int GetRequestedCount() const { return m_frameCount; }
+    int GetMilliseconds() const { return m_milliseconds; }
+    const common::CRect& GetArea() const { return m_area; }
     int GetFrameCount() const { return m_frames.GetCount(); }
     int GetCurrentFrame() const { return m_current; }
     int GetAccumulated() const { return m_accumulated; }

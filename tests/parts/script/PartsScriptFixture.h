@@ -21,7 +21,8 @@ using Result = testsupport::CLibraryCaller::SResult;
 using testsupport::CLibraryCaller;
 
 // The components of a parts frame on a 640 x 480 view, the CG archive
-// holding "bg" (100 x 50) and "small" (20 x 10), and the library called as
+// holding "bg" (100 x 50), "small" (20 x 10) and the run "loop1", "loop2"
+// (8 x 8), and the library called as
 // the machine calls it.
 class PartsScriptTest : public ::testing::Test {
 protected:
@@ -30,7 +31,8 @@ protected:
         testsupport::CPartsFrameFixture::SOptions options;
         options.width = 640;
         options.height = 480;
-        for (const auto& [name, width, height] : {std::tuple{"bg", 100, 50}, std::tuple{"small", 20, 10}}) {
+        for (const auto& [name, width, height] : {std::tuple{"bg", 100, 50}, std::tuple{"small", 20, 10},
+                                                  std::tuple{"loop1", 8, 8}, std::tuple{"loop2", 8, 8}}) {
             ISurface* picture = imagetest::Pattern(width, height);
             options.cgs.emplace_back(name, cgtool::WriteQNT(picture));
             picture->Release();

@@ -94,4 +94,43 @@ TEST_F(PlainPartCG, TheNameAloneLoadsOnTheWorker)
     EXPECT_EQ(Call(635, {I(3), I(1)}), Result::Text("small"));
 }
 
+// A loop CG keeps the values it was given, restarts without loading again
+// when they are the same, and keeps its old values when a frame is missing.
+TEST_F(PlainPartCG, ALoopCGKeepsItsSequenceAndAFailedFrameChangesNothing)
+{
+    ASSERT_EQ(Call(639, {I(5), S("loop%d"), I(1), I(2), I(100), I(1)}), Result::Bool(true));
+    EXPECT_EQ(Call(73, {I(5), I(1)}), Result::Int(18));
+    EXPECT_EQ(Call(642, {I(5), I(1)}), Result::Text("loop%d"));
+    EXPECT_EQ(Call(643, {I(5), I(1)}), Result::Int(1));
+    EXPECT_EQ(Call(644, {I(5), I(1)}), Result::Int(2));
+    EXPECT_EQ(Call(645, {I(5), I(1)}), Result::Int(100));
+    EXPECT_EQ(Call(97, {I(5), I(1)}), Result::Int(8));
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Call(639, {I(5), S("loop%d"), I(2), I(2), I(100), I(1)}), Result::Bool(false)) << "no loop3";
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Call(643, {I(5), I(1)}), Result::Int(1));
+    EXPECT_EQ(Call(644, {I(5), I(1)}), Result::Int(2));
+    EXPECT_EQ(Call(639, {I(5), S("loop%d"), I(1), I(0), I(100), I(1)}), Result::Bool(true));
+    EXPECT_EQ(Call(644, {I(5), I(1)}), Result::Int(0));
+
+    EXPECT_EQ(Call(640, {I(5), I(-1), I(2), I(3), I(4), I(1)}), Result::Bool(true));
+    std::vector<std::int32_t> out;
+    std::vector<tarnvm::CHLLArg> arguments{I(5)};
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(m_caller.NewInt(-9));
+        arguments.push_back(m_caller.RefInt(out.back()));
+    }
+    arguments.push_back(I(1));
+    Call(641, arguments);
+    EXPECT_EQ((std::vector<int>{m_caller.IntOf(out[0]), m_caller.IntOf(out[1]), m_caller.IntOf(out[2]),
+                                m_caller.IntOf(out[3])}),
+              (std::vector<int>{-1, 2, 3, 4}));
+
+    EXPECT_EQ(Call(642, {I(0), I(1)}), Result::Text(""));
+    EXPECT_EQ(Call(639, {I(5), S("loop%d"), I(1), I(2), I(100), I(4)}), Result::Bool(false)) << "state 4";
+    EXPECT_EQ(Call(635, {I(5), I(1)}), Result::Text("")) << "a CG getter makes the state a CG sprite again";
+    EXPECT_EQ(Call(73, {I(5), I(1)}), Result::Int(17));
+}
+
 } // namespace
