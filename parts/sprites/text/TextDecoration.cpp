@@ -69,10 +69,10 @@ void CTextDecoration::DumpEX(std::vector<std::string>& lines) const
     lines.push_back(FormatString("%s = %d", kKeyFontSize, p.size));
     lines.push_back(FormatString("%s = [%d, %d, %d]", kKeyFontColor, p.color.r, p.color.g, p.color.b));
     lines.push_back(FormatString("%s = %f", kKeyFontWeight, double(p.weight)));
-    lines.push_back(FormatString("%s = %f", kKeyFontEdgeWeight, double(p.edgeWeight)));
+    lines.push_back(FormatString("%s = %f", kKeyFontEdge, double(p.edgeWeight)));
     lines.push_back(
         FormatString("%s = [%d, %d, %d]", kKeyFontEdgeColor, p.edgeColor.r, p.edgeColor.g, p.edgeColor.b));
-    lines.push_back(FormatString("%s = %d", kKeyTracking, tracking));
+    lines.push_back(FormatString("%s = %d", kKeySpacing, tracking));
     lines.push_back(FormatString("%s = %d", kKeyLeading, leading));
 }
 
@@ -82,9 +82,9 @@ void CTextDecoration::ReadEX(const common::CEXTreeReader& tree)
     const common::CEXArrayReader edgeColor(tree.GetArray(kKeyFontEdgeColor));
     property = textsurface::CTextSurfaceProperty(
         tree.GetInt(kKeyFontType, 0), tree.GetInt(kKeyFontSize, 0), color.GetInt(0, 0), color.GetInt(1, 0),
-        color.GetInt(2, 0), tree.GetFloat(kKeyFontWeight, 0.0f), tree.GetFloat(kKeyFontEdgeWeight, 0.0f),
+        color.GetInt(2, 0), tree.GetFloat(kKeyFontWeight, 0.0f), tree.GetFloat(kKeyFontEdge, 0.0f),
         edgeColor.GetInt(0, 0), edgeColor.GetInt(1, 0), edgeColor.GetInt(2, 0));
-    tracking = tree.GetInt(kKeyTracking, 0);
+    tracking = tree.GetInt(kKeySpacing, 0);
     leading = tree.GetInt(kKeyLeading, 0);
 }
 

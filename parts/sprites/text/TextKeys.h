@@ -1,6 +1,9 @@
 #pragma once
 
-// The EX keys and texts of the text sprite (code page 932).
+#include "parts/sprites/SpriteKeys.h"
+
+// The EX keys and texts of the text sprite (code page 932); the font, colour
+// and spacing keys it shares with the other kinds are in SpriteKeys.h.
 namespace partsengine {
 
 inline constexpr char kKeyShowLineBreaks[] = "\x89\xfc\x8d\x73\x82\xf0\x95\x5c\x8e\xa6\x82\xb7\x82\xe9";
@@ -15,17 +18,9 @@ inline constexpr char kKeyHighlights[] = "\x83\x6e\x83\x43\x83\x89\x83\x43\x83\x
 inline constexpr char kKeyElement[] = "\x97\x76\x91\x66";
 inline constexpr char kKeyHighlightStart[] = "\x8a\x4a\x8e\x6e\x88\xca\x92\x75";
 inline constexpr char kKeyHighlightCount[] = "\x95\xb6\x8e\x9a\x90\x94";
-inline constexpr char kKeyHighlightColor[] = "\x90\x46";
 inline constexpr char kKeyTextDecoration[] = "\x83\x65\x83\x4c\x83\x58\x83\x67\x91\x95\x8f\xfc";
 inline constexpr char kKeyRubyDecoration[] = "\x83\x8b\x83\x72\x91\x95\x8f\xfc";
 
-inline constexpr char kKeyFontType[] = "\x83\x74\x83\x48\x83\x93\x83\x67\x83\x5e\x83\x43\x83\x76";
-inline constexpr char kKeyFontSize[] = "\x83\x74\x83\x48\x83\x93\x83\x67\x83\x54\x83\x43\x83\x59";
-inline constexpr char kKeyFontColor[] = "\x83\x74\x83\x48\x83\x93\x83\x67\x90\x46";
-inline constexpr char kKeyFontWeight[] = "\x83\x74\x83\x48\x83\x93\x83\x67\x91\xbe\x82\xb3";
-inline constexpr char kKeyFontEdgeWeight[] = "\x83\x74\x83\x48\x83\x93\x83\x67\x89\x8f\x8e\xe6\x82\xe8";
-inline constexpr char kKeyFontEdgeColor[] = "\x83\x74\x83\x48\x83\x93\x83\x67\x89\x8f\x8e\xe6\x82\xe8\x90\x46";
-inline constexpr char kKeyTracking[] = "\x8e\x9a\x8a\xd4\x8a\x75";
 inline constexpr char kKeyLeading[] = "\x8d\x73\x8a\xd4\x8a\x75";
 
 // The long dash that runs of dashes join into one bar.

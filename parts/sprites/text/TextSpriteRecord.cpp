@@ -110,7 +110,7 @@ void CTextSprite::DumpEX(std::vector<std::string>& lines) const
         lines.push_back(FormatString("*\t%s%d", kKeyElement, int(k)));
         lines.push_back(FormatString("*\t*\t%s = %d", kKeyHighlightStart, highlight.start));
         lines.push_back(FormatString("*\t*\t%s = %d", kKeyHighlightCount, highlight.count));
-        lines.push_back(FormatString("*\t*\t%s = [%d, %d, %d]", kKeyHighlightColor, highlight.red, highlight.green,
+        lines.push_back(FormatString("*\t*\t%s = [%d, %d, %d]", kKeyColor, highlight.red, highlight.green,
                                      highlight.blue));
     }
     DumpDecoration(lines, kKeyTextDecoration, m_decoration);
@@ -134,7 +134,7 @@ bool CTextSprite::ReadEX(int, IEXTreeReader* node, bool textureSuspended)
     const common::CEXTreeReader highlights(tree.GetTree(kKeyHighlights));
     for (int i = 0; i < highlights.GetTreeCount(); ++i) {
         const common::CEXTreeReader element(highlights.GetTree(highlights.GetTreeName(i)));
-        const common::CEXArrayReader color(element.GetArray(kKeyHighlightColor));
+        const common::CEXArrayReader color(element.GetArray(kKeyColor));
         AddHighlight(element.GetInt(kKeyHighlightStart, 0), element.GetInt(kKeyHighlightCount, 0), color.GetInt(0, 0),
                      color.GetInt(1, 0), color.GetInt(2, 0));
     }
