@@ -3,6 +3,7 @@
 #include "foundation/common/RefCounter.h"
 #include "foundation/common/ValueRecords.h"
 #include "parts/sprites/Sprite.h"
+#include "parts/sprites/SingleSurfaceSprite.h"
 #include "parts/sprites/SpriteSurface.h"
 
 #include <string>
@@ -11,7 +12,7 @@ namespace partsengine {
 
 // One CG, optionally mirrored and cut to an area: what a plain part shows
 // most often.
-class CCGSprite final : public common::SuicideRefCounter<CSprite> {
+class CCGSprite final : public CSingleSurfaceSprite {
 public:
     CCGSprite() = default;
 
@@ -27,25 +28,16 @@ public:
     const std::string& GetCGName() const { return m_name; }
     int GetDeformation() const { return m_deformation; }
     const common::CRect& GetArea() const { return m_area; }
-    CSpriteSurface& GetSpriteSurface() { return m_surface; }
 
     int GetType() const override { return kSpriteCG; }
-    bool IsChanged() const override { return m_changed; }
-    void ClearChanged() override { m_changed = false; }
-    void AddToDrawList() override { m_surface.AddToDrawList(); }
     void ApplyBlender(CPartsModelBlender& blender) override;
-    void SetMipmap(bool on) override { m_surface.SetMipmap(on); }
-    bool HasSprite() const override { return m_surface.GetSprite() != nullptr; }
     bool HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest) override;
     int GetWidth() const override;
     int GetHeight() const override;
-    void SuspendTexture() override { m_surface.SuspendTexture(); }
-    void ResumeTexture() override { m_surface.ResumeTexture(); }
     bool Save(fileimage::CFileImageMaker& maker) const override;
     bool Load(int version, fileimage::CFileImageAnalyser& reader, bool textureSuspended) override;
     void DumpEX(std::vector<std::string>& lines) const override;
     bool ReadEX(int version, IEXTreeReader* node, bool textureSuspended) override;
-    void CollectSprites(std::vector<CSpriteSurface*>& list) override { list.push_back(&m_surface); }
 
 private:
     bool Set(const std::string& name, int deformation, bool async);
@@ -55,9 +47,7 @@ private:
 
     std::string m_name;
     int m_deformation = 0;
-    CSpriteSurface m_surface;
     common::CRect m_area;
-    bool m_changed = true;
 };
 
 // Logs the missing-CG line for the name.

@@ -3,6 +3,7 @@
 #include "foundation/common/RefCounter.h"
 #include "foundation/common/ValueRecords.h"
 #include "parts/sprites/Sprite.h"
+#include "parts/sprites/SingleSurfaceSprite.h"
 #include "parts/sprites/SpriteSurface.h"
 
 #include <string>
@@ -13,7 +14,7 @@ namespace partsengine {
 // shows its left part (the right part when reversed), the vertical gauge its
 // bottom part (the top part when reversed). The cut bar stays where it lies
 // in the full bar.
-class CGaugeSprite : public common::SuicideRefCounter<CSprite> {
+class CGaugeSprite : public CSingleSurfaceSprite {
 public:
     // True at once for the current name; a CG that does not load keeps the
     // old name and picture.
@@ -26,25 +27,16 @@ public:
     float GetNumerator() const { return m_numerator; }
     float GetDenominator() const { return m_denominator; }
     bool IsReversed() const { return m_reverse; }
-    CSpriteSurface& GetSpriteSurface() { return m_surface; }
 
-    bool IsChanged() const override { return m_changed; }
-    void ClearChanged() override { m_changed = false; }
-    void AddToDrawList() override { m_surface.AddToDrawList(); }
     void ApplyBlender(CPartsModelBlender& blender) override;
-    void SetMipmap(bool on) override { m_surface.SetMipmap(on); }
-    bool HasSprite() const override { return m_surface.GetSprite() != nullptr; }
     bool HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest) override;
     // The full bar's size, whatever the fraction.
     int GetWidth() const override;
     int GetHeight() const override;
-    void SuspendTexture() override { m_surface.SuspendTexture(); }
-    void ResumeTexture() override { m_surface.ResumeTexture(); }
     bool Save(fileimage::CFileImageMaker& maker) const override;
     bool Load(int version, fileimage::CFileImageAnalyser& reader, bool textureSuspended) override;
     void DumpEX(std::vector<std::string>& lines) const override;
     bool ReadEX(int version, IEXTreeReader* node, bool textureSuspended) override;
-    void CollectSprites(std::vector<CSpriteSurface*>& list) override { list.push_back(&m_surface); }
 
 protected:
     explicit CGaugeSprite(bool vertical) : m_vertical(vertical) {}
@@ -59,9 +51,7 @@ private:
     float m_numerator = 100.0f;
     float m_denominator = 100.0f;
     bool m_reverse = false;
-    CSpriteSurface m_surface;
     common::CRect m_area;
-    bool m_changed = true;
 };
 
 class CHGaugeSprite final : public CGaugeSprite {

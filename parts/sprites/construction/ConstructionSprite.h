@@ -3,6 +3,7 @@
 #include "foundation/common/RefCounter.h"
 #include "foundation/common/ValueRecords.h"
 #include "parts/sprites/Sprite.h"
+#include "parts/sprites/SingleSurfaceSprite.h"
 #include "parts/sprites/SpriteSurface.h"
 #include "parts/sprites/construction/ConstructionProcessList.h"
 
@@ -17,7 +18,7 @@ class CConstructionSurfaceMaker;
 // on the maker's worker; the program is kept, so that the sprite saves,
 // loads and reads its EX text as a program and builds it again from there.
 // Editing the program never builds it.
-class CConstructionSprite final : public common::SuicideRefCounter<CSprite> {
+class CConstructionSprite final : public CSingleSurfaceSprite {
 public:
     // The maker is the parts engine's, not owned; null makes every build
     // fail.
@@ -63,25 +64,16 @@ public:
     CConstructionProcess GetProcess(int index) const;
     const CConstructionProcessList& GetProgram() const { return m_program; }
     const common::CRect& GetArea() const { return m_area; }
-    CSpriteSurface& GetSpriteSurface() { return m_surface; }
 
     int GetType() const override { return kSpriteConstruction; }
-    bool IsChanged() const override { return m_changed; }
-    void ClearChanged() override { m_changed = false; }
-    void AddToDrawList() override { m_surface.AddToDrawList(); }
     void ApplyBlender(CPartsModelBlender& blender) override;
-    void SetMipmap(bool on) override { m_surface.SetMipmap(on); }
-    bool HasSprite() const override { return m_surface.GetSprite() != nullptr; }
     bool HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest) override;
     int GetWidth() const override;
     int GetHeight() const override;
-    void SuspendTexture() override { m_surface.SuspendTexture(); }
-    void ResumeTexture() override { m_surface.ResumeTexture(); }
     bool Save(fileimage::CFileImageMaker& maker) const override;
     bool Load(int version, fileimage::CFileImageAnalyser& reader, bool textureSuspended) override;
     void DumpEX(std::vector<std::string>& lines) const override;
     bool ReadEX(int version, IEXTreeReader* node, bool textureSuspended) override;
-    void CollectSprites(std::vector<CSpriteSurface*>& list) override { list.push_back(&m_surface); }
 
 private:
     // Clears the program and starts it with a create command of the size.
@@ -92,10 +84,8 @@ private:
     common::CRect GetShown() const;
 
     CConstructionSurfaceMaker* m_maker;
-    CSpriteSurface m_surface;
     CConstructionProcessList m_program;
     common::CRect m_area;
-    bool m_changed = true;
 };
 
 // A program as the construction sprite saves it: the record count, then
