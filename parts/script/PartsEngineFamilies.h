@@ -8,12 +8,21 @@ namespace partsengine {
 // 0 to 21: parts by number, layers, the frame update, input suspension,
 // the thumbnail, the layer click sound and the part under the cursor.
 void FillEngineControl(PartsHandlerTable& handlers);
+// 53 to 64: the main scene's GUI messages and a part's user value.
+void FillMessageQueue(PartsHandlerTable& handlers);
 // 65 to 98: user value, input and save flags, focus, kind, position and Z,
 // screen geometry, visual state, origin mode and size.
 void FillPartGeometry(PartsHandlerTable& handlers);
 // 99 to 162: visibility, alpha, colours, filters, scale, rotation, clip
 // area, flips, margins, the alpha clipper, links and texture sampling.
 void FillPartDisplay(PartsHandlerTable& handlers);
+// 163 to 172: parents and children.
+void FillPartTree(PartsHandlerTable& handlers);
+// 173 to 199 and 203 to 206: input options, comment, effect sounds and
+// update options.
+void FillPartOptions(PartsHandlerTable& handlers);
+// 200 to 202: the keyframe motions of the main EX data.
+void FillPartMotion(PartsHandlerTable& handlers);
 // 633 to 638 and 788: the CG of a plain part's state.
 void FillPlainPartCG(PartsHandlerTable& handlers);
 

@@ -16,8 +16,12 @@ const PartsHandlerTable& Handlers()
     static const PartsHandlerTable table = [] {
         PartsHandlerTable handlers{};
         FillEngineControl(handlers);
+        FillMessageQueue(handlers);
         FillPartGeometry(handlers);
         FillPartDisplay(handlers);
+        FillPartTree(handlers);
+        FillPartOptions(handlers);
+        FillPartMotion(handlers);
         FillPlainPartCG(handlers);
         return handlers;
     }();

@@ -37,10 +37,13 @@ protected:
             options.cgs.emplace_back(name, cgtool::WriteQNT(picture));
             picture->Release();
         }
+        Configure(options);
         m_frame = std::make_unique<testsupport::CPartsFrameFixture>(options);
         ASSERT_TRUE(m_frame->IsStarted());
     }
     void TearDown() override { m_frame.reset(); }
+    // A test's own main EX data, debug mode and the like.
+    virtual void Configure(testsupport::CPartsFrameFixture::SOptions&) {}
 
     Result Call(unsigned function, std::vector<tarnvm::CHLLArg> arguments = {})
     {
