@@ -533,8 +533,11 @@ CPartsInputWorker& CGUIInputController::UpdateCursor(CPartsInputWorker& focusedI
     if (&source == focused && moved && m_leftDragBegun) {
         CGUIModel& model = source.GetView().GetInputModel();
         if (model.drag) {
-            model.x = m_savedPartX + static_cast<float>(here.x - m_leftPress.x);
-            model.y = m_savedPartY + static_cast<float>(here.y - m_leftPress.y);
+            // The cursor moves in the view's pixels, the part in the
+            // layout the layer root scales by the window's factor: the
+            // part stays under the cursor at any factor.
+            model.x = m_savedPartX + WindowToViewFloat(static_cast<float>(here.x - m_leftPress.x));
+            model.y = m_savedPartY + WindowToViewFloat(static_cast<float>(here.y - m_leftPress.y));
         }
         source.DragStep(m_leftPress.x, m_leftPress.y, here.x, here.y, kLeftButton, false);
         m_dropTarget.reset();

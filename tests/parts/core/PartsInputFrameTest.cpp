@@ -14,6 +14,7 @@
 #include "sound/ZureSoundEngine.h"
 #include "tests/sound/engine/SoundEngineFixture.h"
 #include "tests/support/FakeInputEngine.h"
+#include "tests/parts/core/SolidPicture.h"
 #include "tests/support/PartsFrameFixture.h"
 #include "tests/support/PngWriter.h"
 #include "tests/support/SaveFolder.h"
@@ -27,26 +28,13 @@
 
 namespace {
 
+using partstest::SolidPicture;
 using partsengine::CGUIComponent;
 using partsengine::CGUIMessage;
 using partsengine::CGUIMessageList;
 using testsupport::CPartsFrameFixture;
 
 constexpr int kLeft = 1;
-
-// A QNT picture of one colour.
-std::vector<std::uint8_t> SolidPicture(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
-{
-    ISurface* surface = surfacefactory::CreateSurface(width, height, true, true);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = surface->GetPixelAddress(x, y);
-            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
-        }
-    std::vector<std::uint8_t> file = cgtool::WriteQNT(surface);
-    surface->Release();
-    return file;
-}
 
 // A picture whose left half is fully transparent.
 std::vector<std::uint8_t> HalfPicture(int width, int height)
@@ -356,5 +344,68 @@ TEST_F(PartsInputHits, WhatTheViewsHitTestTakesDecidesTheClickedPart)
     EXPECT_EQ(ClickedAt(90, 60), 0);
     EXPECT_EQ(ClickedAt(45, 80), 5);
 }
+
+} // namespace
+
+namespace {
+
+// The window's scale factor: the view is the base layout times the factor,
+// the layer roots scale the parts by it, and the input engine reports the
+// cursor in the view's pixels.
+class PartsInputScale : public PartsInputFrame, public ::testing::WithParamInterface<float> {
+protected:
+    PartsInputScale() : PartsInputFrame(true) {}
+    void SetUp() override
+    {
+        frame.MainSystem().windowScale = GetParam();
+        PartsInputFrame::SetUp();
+    }
+    // A point of the layout in the view's pixels.
+    int ToView(float value) const { return int(value * GetParam()); }
+};
+
+TEST_P(PartsInputScale, AClickHitsThePartWhereItIsDrawnAndReportsLayoutPixels)
+{
+    const float scale = GetParam();
+    // 40 x 30 at (20, 10) of the layout.
+    CGUIComponent* part = Button(5, 20, 10);
+    part->GetModel().drag = true;
+    const int x = ToView(40);
+    const int y = ToView(25);
+    input.MoveTo(x, y);
+    Step();
+    input.Hold(kLeft);
+    Step();
+    testsupport::CTestSurface pixels(128, 96);
+    ASSERT_TRUE(frame.Draw(pixels));
+    testsupport::WritePng(testsupport::FrameFolder() + "/PartsInputScale" + std::to_string(int(scale * 10)) + ".png",
+                          pixels.Pixel(0, 0), 128, 96, pixels.GetPitch());
+    const std::uint8_t* under = pixels.Pixel(x, y);
+    EXPECT_EQ((std::vector<int>{under[0], under[1], under[2]}), (std::vector<int>{255, 0, 0}))
+        << "the pressed picture is drawn under the cursor";
+    const std::uint8_t* outside = pixels.Pixel(ToView(62), ToView(25));
+    EXPECT_EQ((std::vector<int>{outside[0], outside[1], outside[2]}), (std::vector<int>{0, 0, 0}));
+    TakeMessages(-1);
+    input.Release(kLeft);
+    Step();
+    const std::string at = "(" + std::to_string(int(float(x) / scale)) + "," + std::to_string(int(float(y) / scale));
+    EXPECT_EQ(TakeMessages(partsengine::kEventMouseClick),
+              (std::vector<std::string>{"0/-1 " + at + ",1,)", "5/105 " + at + ",1,)"}));
+    EXPECT_EQ(frame.Engine().GetCurrentControllerState(), 5);
+
+    // A drag moves the part with the cursor: 20 view pixels to the right
+    // are 20 / scale of the layout.
+    input.MoveTo(x, y);
+    Step();
+    input.Hold(kLeft);
+    Step();
+    input.MoveTo(x + 20, y);
+    Step();
+    EXPECT_EQ(part->GetModel().x, 20.0f + 20.0f / scale);
+    input.Release(kLeft);
+    Step();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PartsInputScale, ::testing::Values(0.5f, 2.0f));
 
 } // namespace
