@@ -5,6 +5,7 @@
 #include "parts/core/PartsModelBlender.h"
 #include "parts/core/PartsViewInput.h"
 #include "parts/sprites/CGSprite.h"
+#include "parts/sprites/SingleSurfaceSprite.h"
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/SpriteSurface.h"
 
@@ -230,28 +231,33 @@ bool CGUIPartsView::SetCGSurfaceArea(int x, int y, int width, int height, int st
     return true;
 }
 
-ISurface* CGUIPartsView::GetPictureSurface()
+CSpriteSurface* CGUIPartsView::GetPictureSpriteSurface() const
 {
     CSprite* sprite = m_parts->GetSprite(1);
-    if (sprite->GetType() != kSpriteCG)
+    const int type = sprite->GetType();
+    if (type != kSpriteCG && type != kSpriteConstruction)
         return nullptr;
-    return static_cast<CCGSprite*>(sprite)->GetSpriteSurface().GetSurface();
+    return &static_cast<CSingleSurfaceSprite*>(sprite)->GetSpriteSurface();
+}
+
+ISurface* CGUIPartsView::GetPictureSurface()
+{
+    CSpriteSurface* surface = GetPictureSpriteSurface();
+    return surface ? surface->GetSurface() : nullptr;
 }
 
 ririduri::CSprite* CGUIPartsView::GetPictureSprite()
 {
-    CSprite* sprite = m_parts->GetSprite(1);
-    if (sprite->GetType() != kSpriteCG)
-        return nullptr;
-    return static_cast<CCGSprite*>(sprite)->GetSpriteSurface().GetSprite();
+    CSpriteSurface* surface = GetPictureSpriteSurface();
+    return surface ? surface->GetSprite() : nullptr;
 }
 
 bool CGUIPartsView::IsPictureLoading(int state)
 {
     CSprite* sprite = m_parts->GetSprite(state);
-    if (!sprite || sprite->GetType() != kSpriteCG)
+    if (!sprite || (sprite->GetType() != kSpriteCG && sprite->GetType() != kSpriteConstruction))
         return false;
-    ISurface* surface = static_cast<CCGSprite*>(sprite)->GetSpriteSurface().GetSurface();
+    ISurface* surface = static_cast<CSingleSurfaceSprite*>(sprite)->GetSpriteSurface().GetSurface();
     return surface && (surface->GetWidth() <= 0 || surface->GetHeight() <= 0);
 }
 

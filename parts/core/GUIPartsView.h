@@ -13,12 +13,20 @@ namespace ririduri {
 class CSprite;
 }
 
+namespace textsurface {
+class CTextSurfaceProperty;
+}
+
 namespace partsengine {
 
+class CConstructionProcess;
+class CConstructionSprite;
 class CGUIComponentList;
 class CLLPartsFactory;
+class IAddConstructionPartsProcess;
 class CPartsViewInput;
 class CSprite;
+class CSpriteSurface;
 
 // The view of a plain part (kind 16): it holds the part's CLLParts and its
 // input state, draws the state sprites and answers hit tests. The per-state
@@ -72,6 +80,24 @@ public:
     bool SetCG(const std::string& name, int deformation, int state);
     std::string GetCGName(int state);
     bool SetCGSurfaceArea(int x, int y, int width, int height, int state);
+    // Construction sprite operations (type 24); false for a bad state. The
+    // fills and the CG copy work on state 1. Appending never builds.
+    bool CreateConstructionSurface(int width, int height, int state);
+    bool AddConstructionFill(int width, int height, int red, int green, int blue);
+    // Always at the full rate: the alpha is not used.
+    bool AddConstructionBlendFill(int width, int height, int red, int green, int blue, int alpha);
+    bool AddConstructionCGCopy(const std::string& name, int sourceWidth, int sourceHeight, int width, int height);
+    bool AddConstructionText(int x, int y, const std::string& text, const textsurface::CTextSurfaceProperty& font,
+                             int characterSpacing, int lineSpacing, int state);
+    // Lets the painter append its commands to the state's construction
+    // sprite; true, and nothing happens without a painter.
+    bool AddPainterProcesses(IAddConstructionPartsProcess* painter, int width, int height, int state);
+    // Ignored (still true) when any value is negative.
+    bool SetConstructionSurfaceArea(int x, int y, int width, int height, int state);
+    // A copy of the command at the index; a default command for an index
+    // out of range. False for a bad state.
+    bool GetConstructionProcess(int index, CConstructionProcess& process, int state);
+
     // The picture of state 1 when it is a CG or construction sprite: what
     // an alpha clipper clips with. Borrowed; null otherwise.
     ISurface* GetPictureSurface();
@@ -82,6 +108,10 @@ public:
 
 private:
     ~CGUIPartsView() override;
+
+    CConstructionSprite* EnsureConstruction(int state);
+    // The picture sprite of state 1 when it is a CG or construction sprite.
+    CSpriteSurface* GetPictureSpriteSurface() const;
 
     // The state's sprite after the fallback, for the hit test.
     int HitTestState(int state) const;
