@@ -50,6 +50,12 @@ void CGUIComponent::LeaveList()
     }
     if (m_list && m_model.alphaClipperPart > 0 && m_list->GetAlphaClippers().Contains(m_model.alphaClipperPart))
         m_list->ReleaseAlphaClipper(m_model.alphaClipperPart);
+    // A part out of its list is drawn no more: it lets go of its clipper
+    // and of the clipper pictures its sprites were masked with, so that
+    // parts clipping each other do not keep each other alive.
+    m_blender.ClearClipAndAlphaClipper();
+    if (CGUIPartsView* view = GetPartsView())
+        view->GetLLParts().ReleaseMasks();
     m_tree.DetachAll();
     m_tree.ForgetList();
     m_list = nullptr;

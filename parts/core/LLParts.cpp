@@ -3,11 +3,13 @@
 #include "foundation/common/EXReader.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
+#include "graphics/ririduri/Sprite.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/PartsTypeId.h"
 #include "parts/sprites/RectangleDetectionSprite.h"
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/SpriteFactory.h"
+#include "parts/sprites/SpriteSurface.h"
 
 namespace partsengine {
 
@@ -150,6 +152,16 @@ void CLLParts::AddToDrawList()
 {
     for (int state = 1; state < kStateCount; ++state)
         m_sprites[state]->AddToDrawList();
+}
+
+void CLLParts::ReleaseMasks()
+{
+    std::vector<CSpriteSurface*> surfaces;
+    for (CSprite* sprite : m_sprites)
+        sprite->CollectSprites(surfaces);
+    for (CSpriteSurface* surface : surfaces)
+        if (ririduri::CSprite* sprite = surface->GetSprite())
+            sprite->SetMask(nullptr);
 }
 
 bool CLLParts::Save(fileimage::CFileImageMaker& maker) const

@@ -63,6 +63,9 @@ public:
     void AdvanceTime(int elapsed);
     // The sprites of states 1 to 3, in order, into the sprite engine's list.
     void AddToDrawList();
+    // The engine sprites of all four states let go of the clipper pictures
+    // they were masked with.
+    void ReleaseMasks();
 
     // The fallback byte, the count 4, then each state's type and record.
     bool Save(fileimage::CFileImageMaker& maker) const;

@@ -120,3 +120,25 @@ TEST_F(PartsFrame, TheFinaliserResetsTheEngineOnceAndTheLayerPartsAreNamed)
 }
 
 } // namespace
+
+namespace {
+
+// Two parts that clip each other, one with a child that inherits its
+// clipper, drawn for a frame and left so when the engine ends: every part
+// and engine sprite of the ring goes with the engine (the leak check of
+// the sanitizer build sees what stays).
+TEST_F(PartsFrame, ARingOfAlphaClippersLeftStandingGoesWithTheEngine)
+{
+    CGUIComponent* first = Show(Engine().GetMainScene().GetComponent(3), 0, 10, 10);
+    CGUIComponent* second = Show(Engine().GetMainScene().GetComponent(4), 0, 12, 12);
+    Show(Engine().GetMainScene().GetComponent(5), 0, 1, 1);
+    ASSERT_TRUE(first->GetTreeUnit().AddChild(5));
+    first->GetModel().alphaClipperPart = 4;
+    second->GetModel().alphaClipperPart = 3;
+    frame.Update(16);
+    frame.Update(16);
+    EXPECT_NE(EngineSprite(first)->GetMask(), nullptr);
+    EXPECT_NE(EngineSprite(second)->GetMask(), nullptr);
+}
+
+} // namespace

@@ -135,10 +135,7 @@ TEST_F(PartsScriptTest, ClippersThatClipEachOtherMissTheHitTest)
     Call(12, {I(0), I(0), B(false), F(1.0f), F(1.0f)});
     EXPECT_FALSE(view->HitTest(20, 20, 1));
     EXPECT_FALSE(Engine().GetMainScene().GetComponent(4)->GetView()->HitTest(20, 20, 1));
-    // The drawn parts hold their clippers: a ring left standing would keep
-    // its parts past the engine's end.
-    Call(145, {I(5), I(0)});
-    Call(12, {I(0), I(0), B(false), F(1.0f), F(1.0f)});
+    // The ring is left standing: the engine's end releases it.
 }
 
 // The part's rectangle for the state's size (a 100 x 50 CG) lies where the
