@@ -6,6 +6,7 @@
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
 #include "images/decodecg/DecodeCG.h"
+#include "parts/script/PartsEngineLibrary.h"
 
 namespace mainsystem {
 
@@ -26,6 +27,9 @@ void* CComponentSupplier::QueryInterface(const GUID& iid)
         return static_cast<IDecodeCG*>(GetDecodeCG());
     if (IsSameGUID(iid, IID_IDecodeCG2))
         return GetDecodeCG();
+    // The parts engine answers for its own manager, with a reference added.
+    if (IsSameGUID(iid, IID_IDrawD3DPluginManager))
+        return partsengine::QueryDrawD3DPluginManager(iid);
     if (IsSameGUID(iid, IID_IDecompressor))
         return static_cast<IDecompressor*>(CreateZlibCodec(iid));
     for (const GUID& compressor : {IID_ICompressor, IID_ICompressorFast, IID_ICompressorBest, IID_ICompressorStored}) {

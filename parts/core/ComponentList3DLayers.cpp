@@ -2,6 +2,7 @@
 
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIComponentList.h"
+#include "parts/core/GUIEngine.h"
 #include "parts/core/GUIPartsView.h"
 #include "parts/core/LLParts.h"
 #include "parts/sprites/3DLayerSprite.h"
@@ -24,6 +25,11 @@ std::vector<int> CComponentList3DLayers::GetPartNumbers()
     std::vector<int> numbers;
     m_list.CollectNumbers(numbers);
     return numbers;
+}
+
+CComponentList3DLayers CMainScene3DLayers::Layers() const
+{
+    return CComponentList3DLayers(m_engine.GetMainScene().GetStackConst().GetListConst());
 }
 
 } // namespace partsengine

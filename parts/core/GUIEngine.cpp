@@ -48,6 +48,7 @@ CGUIEngine::CGUIEngine()
     : m_mainScene(&m_factory), m_systemScene(std::make_unique<CGUIScene>(&m_factory)),
       m_scriptNumbers(1, 999999998)
 {
+    m_pluginManager.SetScene(&m_mainLayers);
 }
 
 bool CGUIEngine::IsPartsEngineBusy()
@@ -58,6 +59,8 @@ bool CGUIEngine::IsPartsEngineBusy()
 
 CGUIEngine::~CGUIEngine()
 {
+    // Parts that go now may release plug-ins whose engine calls back.
+    m_pluginManager.SetScene(nullptr);
     m_finalizer.Forget();
     m_systemScene.reset();
 }
@@ -168,6 +171,13 @@ void CGUIEngine::SetPartUserValue(int number, int value)
 CGUIComponent* CGUIEngine::FindSystemScenePart(int number) const
 {
     return m_systemScene->GetStackConst().GetListConst().FindComponent(number);
+}
+
+void CGUIEngine::ResetSystemScene()
+{
+    m_systemScene = std::make_unique<CGUIScene>(&m_factory);
+    if (CGUIController* base = m_systemScene->GetStack().GetBaseController())
+        base->NameLayerParts();
 }
 
 void CGUIEngine::ReleasePartsId(int id)

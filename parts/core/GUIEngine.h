@@ -2,6 +2,8 @@
 
 #include "foundation/common/IDManager.h"
 #include "foundation/common/Interface.h"
+#include "parts/core/ComponentList3DLayers.h"
+#include "parts/core/DrawD3DPluginManager.h"
 #include "parts/core/GUIScene.h"
 #include "parts/core/LLPartsFactory.h"
 #include "parts/core/PartsMotion.h"
@@ -43,6 +45,8 @@ public:
     CGUIComponent* GetMainScenePart(int number);
     void SetPartUserValue(int number, int value);
     CGUIComponent* FindSystemScenePart(int number) const;
+    // The old system scene is released and a new, empty one takes its place.
+    void ResetSystemScene();
     void ReleasePartsId(int id);
     // Outputs start at 0; the extent of the drawn corners of the state's
     // sprites when the part exists.
@@ -63,6 +67,9 @@ public:
     // Background work is pending: a CG load or a construction job.
     bool IsPartsEngineBusy();
     CConstructionSurfaceMaker& GetConstructionSurfaceMaker() { return m_constructionMaker; }
+    // What the 3-D engine holds of the parts: counted, never deleted by its
+    // releases; it serves the main scene while the engine lives.
+    CDrawD3DPluginManager& GetDrawD3DPluginManager() { return m_pluginManager; }
 
 private:
     // The run object of the main system: its one release resets the engine.
@@ -91,6 +98,8 @@ private:
     std::unique_ptr<CGUIScene> m_systemScene;
     CPartsMotionMap m_motions;
     common::CIDManager m_scriptNumbers;
+    CMainScene3DLayers m_mainLayers{*this};
+    CDrawD3DPluginManager m_pluginManager;
     bool m_debugMode = false;
     bool m_initialised = false;
 };

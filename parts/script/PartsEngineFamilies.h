@@ -25,5 +25,9 @@ void FillPartOptions(PartsHandlerTable& handlers);
 void FillPartMotion(PartsHandlerTable& handlers);
 // 633 to 638 and 788: the CG of a plain part's state.
 void FillPlainPartCG(PartsHandlerTable& handlers);
+// 789, 791 to 796 and 803: the busy test, a part's hit test, the system
+// scene's reset and settings, the engine's own numbers and a part's drawn
+// rectangle.
+void FillEngineUtilities(PartsHandlerTable& handlers);
 
 } // namespace partsengine

@@ -1,5 +1,6 @@
 #include "parts/script/PartsEngineLibrary.h"
 
+#include "foundation/common/InterfaceIds.h"
 #include "parts/core/GUIEngine.h"
 #include "parts/script/PartsEngineFamilies.h"
 #include "vm/hllbinder/HLLBinder.h"
@@ -23,6 +24,7 @@ const PartsHandlerTable& Handlers()
         FillPartOptions(handlers);
         FillPartMotion(handlers);
         FillPlainPartCG(handlers);
+        FillEngineUtilities(handlers);
         return handlers;
     }();
     return table;
@@ -78,6 +80,16 @@ tarnvm::CHLLValue* PartsEngineDispatch(tarnvm::CHLLValue* result, unsigned funct
     }
     handler(*result, tarnvm::CHLLArgs(arguments));
     return result;
+}
+
+IDrawD3DPluginManager* QueryDrawD3DPluginManager(const GUID& iid)
+{
+    CGUIEngine* engine = GetGUIEngine();
+    if (!engine || !IsSameGUID(iid, IID_IDrawD3DPluginManager))
+        return nullptr;
+    CDrawD3DPluginManager& manager = engine->GetDrawD3DPluginManager();
+    manager.AddRef();
+    return &manager;
 }
 
 bool MatchesPartsDeclaration(std::size_t number, const tarnvm::SLibraryFunction& declared)

@@ -2,6 +2,8 @@
 
 #include "parts/script/PartsEngineTable.h"
 
+#include "foundation/common/Guid.h"
+
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -12,6 +14,8 @@ class CHLLArgs;
 class CHLLValue;
 struct SLibraryFunction;
 } // namespace tarnvm
+
+class IDrawD3DPluginManager;
 
 namespace partsengine {
 
@@ -36,6 +40,11 @@ PartsHandler GetPartsHandler(unsigned function);
 // by position without counting them, so a disagreeing declaration would
 // hand it records it does not expect.
 bool MatchesPartsDeclaration(std::size_t number, const tarnvm::SLibraryFunction& declared);
+
+// The component supplier's road to the engine's 3-D plug-in manager: the
+// manager with a reference added for its identifier while an engine exists,
+// null otherwise.
+IDrawD3DPluginManager* QueryDrawD3DPluginManager(const GUID& iid);
 
 // Makes the binder serve "PartsEngine", checking declarations as above.
 // False when the binder refused the name.

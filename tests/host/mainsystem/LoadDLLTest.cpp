@@ -6,6 +6,8 @@
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
 #include "images/decodecg/DecodeCG.h"
+#include "parts/core/GUIEngine.h"
+#include "parts/core/GUIScene.h"
 #include "platform/Headless.h"
 #include "tests/support/TempFolder.h"
 
@@ -122,6 +124,31 @@ TEST(ComponentSupplier, AnswersBothDecoderIdentifiersWithTheOneDecoder)
     // Each answer carried a reference of its own.
     EXPECT_EQ(first->Release(), 1);
     EXPECT_EQ(second->Release(), 0);
+}
+
+// The parts engine's plug-in manager, counted but never deleted by its
+// releases, serving the engine's main scene; null without an engine.
+TEST(ComponentSupplier, HandsOutThePartsEnginesPluginManagerWithAReference)
+{
+    mainsystem::CComponentSupplier supplier;
+    EXPECT_EQ(supplier.QueryInterface(IID_IDrawD3DPluginManager), nullptr);
+    ASSERT_TRUE(CreatePartsEngine());
+    partsengine::CGUIEngine& engine = *partsengine::GetGUIEngine();
+    auto* manager = static_cast<IDrawD3DPluginManager*>(supplier.QueryInterface(IID_IDrawD3DPluginManager));
+    ASSERT_EQ(manager, &engine.GetDrawD3DPluginManager());
+    EXPECT_EQ(manager->AddRef(), 3) << "its own reference and the one handed out";
+    for (int expected : {2, 1, 0, 0})
+        EXPECT_EQ(manager->Release(), expected);
+    // Still at work: a number without a part answers false and stays free; a
+    // part that shows no 3-D layer answers true and is left as it is.
+    EXPECT_FALSE(manager->AddPlugin(5, nullptr));
+    EXPECT_FALSE(engine.GetMainScene().PartExists(5));
+    ASSERT_NE(engine.GetMainScene().GetComponent(5), nullptr);
+    EXPECT_TRUE(manager->AddPlugin(5, nullptr));
+    EXPECT_TRUE(manager->RemovePlugin(5));
+    EXPECT_FALSE(manager->DetachPluginEverywhere(nullptr));
+    DestroyPartsEngine();
+    EXPECT_EQ(supplier.QueryInterface(IID_IDrawD3DPluginManager), nullptr);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "parts/sprites/SpriteFactory.h"
 #include "platform/TextCodec.h"
 #include "tests/parts/core/PartsStackFixture.h"
+#include "tests/parts/core/TestWidget.h"
 
 #include <array>
 #include <string>
@@ -23,6 +24,7 @@ using partsengine::CGUIComponent;
 using partsengine::CGUIPartsView;
 using partsengine::CGUIView;
 using partsengine::CSprite;
+using partstest::CTestWidget;
 
 using PartsKind = partstest::PartsStackTest;
 
@@ -34,37 +36,6 @@ std::array<CSprite*, 4> Sprites(CGUIComponent* part)
     return sprites;
 }
 
-// A widget of the tests' own, standing for a widget kind that is built.
-class CTestWidget final : public common::SuicideRefCounter<CGUIView> {
-public:
-    explicit CTestWidget(int kind) : m_kind(kind) {}
-    int GetKind(int) override { return m_kind; }
-    int GetViewKind() override { return m_kind; }
-    void Update(int, const partsengine::CPartsModelBlender&, int, int) override {}
-    bool IsFocused() override { return false; }
-    void SetFocused(bool) override {}
-    void GetSize(int& w, int& h, int) override { w = h = 0; }
-    int GetWidth(int) override { return 0; }
-    int GetHeight(int) override { return 0; }
-    int GetVisualState() override { return 1; }
-    void CollectInputTargets(std::vector<partsengine::CPartsInputWorker*>&,
-                             std::vector<partsengine::CPartsInputWorker*>&, bool) override
-    {
-    }
-    void PutIntoDrawList(std::vector<partsengine::CLLParts*>&, bool) override {}
-    bool HitTest(int, int, int) override { return false; }
-    bool IsOnCursor() override { return false; }
-    bool Save(fileimage::CFileImageMaker&) override { return true; }
-    bool WriteEX(const std::string&, std::string&, const partsengine::CGUIModel::NumberToName&) override
-    {
-        return true;
-    }
-    bool Load(int, fileimage::CFileImageAnalyser&) override { return true; }
-    bool ReadEX(int, int, IEXTreeReader*) override { return false; }
-
-private:
-    int m_kind;
-};
 
 TEST_F(PartsKind, SpriteKindsReplaceOneStateAndWidgetKindsTheWholeView)
 {
