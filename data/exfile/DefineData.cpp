@@ -70,18 +70,6 @@ std::string CDefineData::GetString(std::string_view defaultValue) const
     return m_type == kEXString ? GetStringValue() : std::string(defaultValue);
 }
 
-void CDefineData::SetInt(int value)
-{
-    m_int = ScrambleEXInt(static_cast<std::uint32_t>(value));
-    m_type = kEXInt;
-}
-
-void CDefineData::SetFloat(float value)
-{
-    m_float = ScrambleEXInt(std::bit_cast<std::uint32_t>(value));
-    m_type = kEXFloat;
-}
-
 void CDefineData::Assign(std::string_view value)
 {
     SetString(value);

@@ -2,6 +2,7 @@
 
 #include "data/exfile/EXFormat.h"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,9 +53,18 @@ public:
     std::string GetStringValue() const { return UnscrambleEXString(m_string); }
     // The string when the type is 3, else the default.
     std::string GetString(std::string_view defaultValue) const;
-    // Type 1 (2) with the value.
-    void SetInt(int value);
-    void SetFloat(float value);
+    // Type 1 (2) with the value. Inline: table cells are set by the
+    // hundred thousand.
+    void SetInt(int value)
+    {
+        m_int = ScrambleEXInt(static_cast<std::uint32_t>(value));
+        m_type = kEXInt;
+    }
+    void SetFloat(float value)
+    {
+        m_float = ScrambleEXInt(std::bit_cast<std::uint32_t>(value));
+        m_type = kEXFloat;
+    }
     // Leaves the type to the caller.
     void SetString(std::string_view value) { AssignScrambledEXString(m_string, value); }
     // The value with its type: int, float or string.

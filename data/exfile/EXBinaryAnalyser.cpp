@@ -248,14 +248,24 @@ bool CEXBinaryAnalyser::ReadRows(CCursor& in, CDefineDataTable& table, int depth
         return false;
     // Every cell takes at least its 4-byte type: room is made only for as
     // many as the bytes that follow can hold.
-    const std::size_t cellBytes = 4 * static_cast<std::size_t>(std::max(cells, 1));
-    table.ReserveRows(std::min(static_cast<std::size_t>(std::max(rows, 0)), in.Remaining() / cellBytes + 1));
+    const std::size_t rowCount = static_cast<std::size_t>(std::max(rows, 0));
+    const std::size_t cellCount = static_cast<std::size_t>(std::max(cells, 0));
+    const std::size_t cellBytes = 4 * std::max<std::size_t>(cellCount, 1);
+    const std::size_t fitting = in.Remaining() / cellBytes + 1;
+    table.Reserve(std::min(rowCount, fitting), std::min(rowCount, fitting) * cellCount);
     for (std::int32_t row = 0; row < rows; ++row) {
-        CDefineDataArray& cellsOfRow = table.AddRow();
-        cellsOfRow.Reserve(std::min(static_cast<std::size_t>(std::max(cells, 0)), in.Remaining() / 4));
+        table.AddRow();
         for (std::int32_t cell = 0; cell < cells; ++cell) {
             std::int32_t type = 0;
-            if (!in.ReadInt32(type) || !ReadValue(in, type, cellsOfRow.AddElement(-1), depth))
+            if (!in.ReadInt32(type))
+                return false;
+            CDefineData& target = table.AddCell(-1);
+            // Cells are nearly always scalars: read in place, without the
+            // general reader's call.
+            const bool read = type >= kEXInt && type <= kEXString
+                                  ? ReadScalar(in, type, [&target](auto value) { target.Assign(value); })
+                                  : ReadValue(in, type, target, depth);
+            if (!read)
                 return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "data/exfile/EXFormat.h"
 
 #include <bit>
+#include <cstring>
 
 namespace exfile {
 
@@ -40,10 +41,35 @@ std::string ScrambleEXString(std::string_view text)
 
 void AssignScrambledEXString(std::string& text, std::string_view plain)
 {
-    text.assign(plain);
-    const std::size_t whole = text.size() & ~std::size_t{3};
-    for (std::size_t i = 0; i < whole; ++i)
-        text[i] = static_cast<char>(static_cast<std::uint8_t>(text[i]) ^ kEXScrambleKey);
+    // Copied and scrambled in one pass, eight bytes at a time: every string
+    // cell of a table passes through here. A view into text itself is
+    // copied first, as resizing may move it.
+    if (!text.empty() && plain.data() >= text.data() && plain.data() <= text.data() + text.size()) {
+        const std::string copy(plain);
+        AssignScrambledEXString(text, copy);
+        return;
+    }
+    const std::size_t size = plain.size();
+    text.resize(size);
+    char* out = text.data();
+    const char* in = plain.data();
+    const std::size_t whole = size & ~std::size_t{3};
+    constexpr std::uint64_t kKeyWord = 0x0101010101010101u * kEXScrambleKey;
+    std::size_t i = 0;
+    for (; i + 8 <= whole; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, in + i, 8);
+        word ^= kKeyWord;
+        std::memcpy(out + i, &word, 8);
+    }
+    if (i < whole) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, in + i, 4);
+        word ^= static_cast<std::uint32_t>(kKeyWord);
+        std::memcpy(out + i, &word, 4);
+    }
+    if (whole < size)
+        std::memcpy(out + whole, in + whole, size - whole);
 }
 
 void UnscrambleEXData(std::uint8_t* bytes, std::size_t count)

@@ -188,15 +188,15 @@ void CTextWriter::Table(const CDefineDataTable& table)
     m_text += ')';
     m_text += kLineEnd;
     // The reader refuses an empty row block, but takes a table without one.
-    if (table.GetRows().empty()) {
+    if (table.RowCount() == 0) {
         m_endsInTableWithoutRows = true;
         return;
     }
     m_text += '{';
     m_text += kLineEnd;
-    for (const CDefineDataArray& row : table.GetRows()) {
+    for (int row = 0; row < table.RowCount(); ++row) {
         m_text += '\t';
-        const auto& cells = row.GetElements();
+        const auto cells = table.GetRow(row);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0)
                 m_text += ", ";

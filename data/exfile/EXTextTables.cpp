@@ -172,7 +172,7 @@ bool CEXTextAnalyser::ParseRows(CTokenList& list, CDefineDataTable& table)
             return false;
         }
         if (token->Is(kTokCloseBrace)) {
-            if (table.GetRows().empty()) {
+            if (table.RowCount() == 0) {
                 m_log.AddError(kMsgTableNoData, token);
                 return false;
             }
@@ -194,8 +194,7 @@ bool CEXTextAnalyser::ParseRows(CTokenList& list, CDefineDataTable& table)
 bool CEXTextAnalyser::ParseRow(CTokenList& list, CDefineDataTable& table, bool& tableDone)
 {
     const CFormatDataList& formats = table.GetFormats();
-    // A row takes a cell per column: one block, made once.
-    table.AddRow().Reserve(static_cast<std::size_t>(std::max(formats.Size(), 0)));
+    table.AddRow();
     const STextToken* token = list.Current();
     for (int column = 0;; ++column) {
         if (token->Is(kTokCloseBrace)) {
@@ -214,7 +213,7 @@ bool CEXTextAnalyser::ParseRow(CTokenList& list, CDefineDataTable& table, bool& 
                 m_log.AddError(kMsgStringIntoNonString, token);
                 return false;
             }
-            CDefineData& cell = table.GetRows().back().AddElement(token->line);
+            CDefineData& cell = table.AddCell(token->line);
             if (!ReadCellValue(cell, list, format ? format->GetType() : kEXNone))
                 return false;
             token = list.Next();
@@ -250,14 +249,13 @@ bool CEXTextAnalyser::ParseRow(CTokenList& list, CDefineDataTable& table, bool& 
 bool CEXTextAnalyser::FillDefaults(CDefineDataTable& table, int fromColumn, int toColumn, const STextToken& at)
 {
     const CFormatDataList& formats = table.GetFormats();
-    CDefineDataArray& row = table.GetRows().back();
     for (int column = fromColumn; column < toColumn; ++column) {
         const CFormatData* format = formats.At(column);
         if (!format->HasDefault()) {
             m_log.AddError(FormatString(kMsgCellMissing, column + 1), &at);
             return false;
         }
-        SetCellDefault(row.AddElement(at.line), *format);
+        SetCellDefault(table.AddCell(at.line), *format);
     }
     return true;
 }

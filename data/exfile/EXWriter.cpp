@@ -268,12 +268,13 @@ bool CEXWriter::AppendCell(std::string_view name, T value)
         return false;
     CDefineDataTable& table = definition->GetTable();
     const int columns = table.GetFormats().Size();
-    auto& rows = table.GetRows();
-    CDefineDataArray& row = !rows.empty() && rows.back().Size() < columns ? rows.back() : table.AddRow();
-    CDefineData& cell = row.AddElement(-1);
+    const int rows = table.RowCount();
+    if (rows == 0 || static_cast<int>(table.GetRow(rows - 1).size()) >= columns)
+        table.AddRow();
+    CDefineData& cell = table.AddCell(-1);
     cell.Assign(value);
     // The cell stays even in a column of another type.
-    const CFormatData* format = table.GetFormats().At(row.Size() - 1);
+    const CFormatData* format = table.GetFormats().At(static_cast<int>(table.GetRow(table.RowCount() - 1).size()) - 1);
     return format && format->GetType() == cell.GetType();
 }
 

@@ -65,12 +65,12 @@ std::string TableText(const exfile::CDefineDataTable& table)
     }
     text += "){";
     bool firstRow = true;
-    for (const exfile::CDefineDataArray& row : table.GetRows()) {
+    for (int row = 0; row < table.RowCount(); ++row) {
         if (!firstRow)
             text += "; ";
         firstRow = false;
         bool firstCell = true;
-        for (const exfile::CDefineData& cell : row.GetElements()) {
+        for (const exfile::CDefineData& cell : table.GetRow(row)) {
             if (!firstCell)
                 text += ", ";
             firstCell = false;

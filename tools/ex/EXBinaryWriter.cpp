@@ -129,19 +129,19 @@ bool CBinaryWriter::WriteTable(const exfile::CDefineDataTable& table, CFileImage
         } else
             return Fail("a column default of no type: " + m_entryName);
     }
-    const auto& rows = table.GetRows();
-    const int cells = rows.empty() ? 0 : rows.front().Size();
+    const int rows = table.RowCount();
+    const std::size_t cells = table.GetRow(0).size();
     // Rows without cells take no bytes, so the reader takes no more of them
     // than bytes follow; the text form never makes them.
-    if (!rows.empty() && cells == 0)
+    if (rows > 0 && cells == 0)
         return Fail("table rows without cells: " + m_entryName);
-    out.WriteInt32(static_cast<int>(rows.size()));
-    out.WriteInt32(cells);
-    for (const exfile::CDefineDataArray& row : rows) {
+    out.WriteInt32(rows);
+    out.WriteInt32(static_cast<int>(cells));
+    for (int row = 0; row < rows; ++row) {
         // The byte form gives every row the same number of cells.
-        if (row.Size() != cells)
+        if (table.GetRow(row).size() != cells)
             return Fail("table rows of different lengths: " + m_entryName);
-        for (const CDefineData& cell : row.GetElements()) {
+        for (const CDefineData& cell : table.GetRow(row)) {
             out.WriteInt32(cell.GetType());
             if (!WriteValue(cell, out, depth))
                 return false;

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -27,6 +29,21 @@ TEST(EXModel, StringsAreScrambledInWholeGroupsOfFour)
     EXPECT_EQ(static_cast<std::uint8_t>(scrambled[0]), 'a' ^ kEXScrambleKey);
     EXPECT_EQ(scrambled[4], 'e');
     EXPECT_EQ(UnscrambleEXString(scrambled), "abcde");
+    // Every length, across the eight- and four-byte steps and the plain
+    // tail, and a string scrambled from a view of itself.
+    const std::string plain = "0123456789abcdefghij";
+    for (std::size_t size = 0; size <= plain.size(); ++size) {
+        SCOPED_TRACE(size);
+        std::string text = "previous contents";
+        AssignScrambledEXString(text, std::string_view(plain).substr(0, size));
+        ASSERT_EQ(text.size(), size);
+        for (std::size_t i = 0; i < size; ++i)
+            EXPECT_EQ(static_cast<std::uint8_t>(text[i]),
+                      static_cast<std::uint8_t>(plain[i]) ^ (i < (size & ~std::size_t{3}) ? kEXScrambleKey : 0));
+    }
+    std::string itself = plain;
+    AssignScrambledEXString(itself, std::string_view(itself).substr(2, 9));
+    EXPECT_EQ(UnscrambleEXString(itself), plain.substr(2, 9));
     // What is held in memory is never the plain text.
     CDefineData definition("name", -1);
     definition.SetString("secret");
@@ -217,7 +234,8 @@ TEST(EXModel, KeyIndexFindsRowsAndReportsEveryDuplicateCell)
     table.GetFormats().AddFormat("id").SetType(kEXInt);
     table.GetFormats().At(0)->SetKey(true);
     for (float key : {5.0f, 1.9f, 1.2f}) {
-        CDefineData& cell = table.AddRow().AddElement(10);
+        table.AddRow();
+        CDefineData& cell = table.AddCell(10);
         cell.SetFloat(key);
         cell.SetToolVariableName(key == 1.2f ? "K" : "");
     }
@@ -235,19 +253,41 @@ TEST(EXModel, KeyIndexFindsRowsAndReportsEveryDuplicateCell)
     shortRow.GetFormats().AddFormat("x").SetType(kEXInt);
     shortRow.GetFormats().AddFormat("id").SetType(kEXString);
     shortRow.GetFormats().At(1)->SetKey(true);
-    shortRow.AddRow().AddElement(-1).SetInt(1);
+    shortRow.AddRow();
+    shortRow.AddCell(-1).SetInt(1);
     CEXErrorLog quiet;
     EXPECT_FALSE(shortRow.BuildKeyIndex(quiet));
     EXPECT_EQ(quiet.GetText(), "");
 }
 
-TEST(EXModel, TableCellsReadThroughTheRowArrays)
+TEST(EXModel, IntKeysDifferingInAnyByteFindTheirFirstRow)
+{
+    // Keys that differ in one byte, in several, in the sign, and repeat
+    // after other keys: every key finds the first row that holds it.
+    const std::vector<int> keys = {300, -1, 0x01020304, 7, 300, 0x7FFFFFFF, -1, 65536 + 7, 0, INT_MIN, 7};
+    CDefineDataTable table;
+    table.GetFormats().AddFormat("id").SetType(kEXInt);
+    table.GetFormats().At(0)->SetKey(true);
+    for (int key : keys) {
+        table.AddRow();
+        table.AddCell(-1).SetInt(key);
+    }
+    CEXErrorLog log;
+    EXPECT_FALSE(table.BuildKeyIndex(log));
+    for (std::size_t row = 0; row < keys.size(); ++row) {
+        const auto first = std::find(keys.begin(), keys.end(), keys[row]) - keys.begin();
+        EXPECT_EQ(table.FindRowByIntKey(keys[row]), first) << keys[row];
+    }
+    EXPECT_EQ(table.FindRowByIntKey(8), -1);
+}
+
+TEST(EXModel, TableCellsReadByRowAndColumn)
 {
     CDefineDataTable table;
     table.GetFormats().AddFormat("a").SetType(kEXInt);
     table.GetFormats().AddFormat("b").SetType(kEXString);
-    CDefineDataArray& row = table.AddRow();
-    row.AddElement(-1).SetInt(4);
+    table.AddRow();
+    table.AddCell(-1).SetInt(4);
     EXPECT_EQ(table.GetColumnCount(), 2);
     EXPECT_EQ(table.GetColumnIndex("b"), 1);
     EXPECT_EQ(table.GetInt(0, 0, -1), 4);
@@ -258,6 +298,24 @@ TEST(EXModel, TableCellsReadThroughTheRowArrays)
     common::CStringWrapper text;
     table.GetString(&text, 0, 0, "no");
     EXPECT_EQ(text.Str(), "no");
+
+    // Rows of other lengths, an empty one among them, share one block of
+    // cells: each reads only its own.
+    table.AddRow();
+    table.AddRow();
+    table.AddCell(-1).SetInt(7);
+    table.AddCell(-1).Assign(std::string_view("seven"));
+    table.AddCell(-1).SetInt(8);
+    EXPECT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(table.GetRow(1).size(), 0u);
+    EXPECT_FALSE(table.Exists(1, 0));
+    EXPECT_EQ(table.GetInt(2, 0, -1), 7);
+    EXPECT_EQ(table.GetInt(2, 2, -1), 8);
+    EXPECT_FALSE(table.Exists(2, 3));
+    EXPECT_EQ(table.GetInt(0, 0, -1), 4);
+    EXPECT_FALSE(table.Exists(0, 1));
+    table.GetString(&text, 2, 1, "no");
+    EXPECT_EQ(text.Str(), "seven");
 }
 
 } // namespace
