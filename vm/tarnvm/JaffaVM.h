@@ -269,9 +269,17 @@ private:
     // stack) or ExecReturn would do, or nothing at all and answers null or
     // -1, leaving it to them. The return also ends a nested run as
     // ExecReturn does.
+    // `native`: a run from native code, whose return ends the nested run.
     CFuncPage* EnterPlainCall(const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
-                              std::int32_t returnAddress);
+                              std::int32_t returnAddress, bool native = false);
     std::int32_t LeavePlainCall(bool& nestedRunEnded);
+    // The frame of a run from native code with its arguments stored: the
+    // plain call's way when every argument is a scalar word (false, with
+    // nothing done, when it cannot be taken), or the general one (false
+    // after a report).
+    bool EnterPlainSubroutine(const SFunction& function, std::int32_t thisPage,
+                              std::span<const CHLLValue> arguments);
+    bool EnterSubroutine(const SFunction& function, std::int32_t thisPage, std::span<const CHLLValue> arguments);
     bool ExecCallFunc();
     bool ExecCallMethod();
     bool ExecReturn();

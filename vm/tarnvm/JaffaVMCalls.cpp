@@ -201,26 +201,62 @@ CHLLArg& CJaffaVM::RunSubroutine(CHLLArg& result, const SFunction& function, std
                                  std::span<const CHLLValue> arguments)
 {
     result = CHLLArg();
+    if (!EnterPlainSubroutine(function, thisPage, arguments) && !EnterSubroutine(function, thisPage, arguments))
+        return result;
+    RunLoop(ELoop::Nested);
+    m_nested = true;
+    if (thisPage >= 0 && !m_structStack.IsEmpty() && m_pages.Release(m_structStack.Top())) {
+        m_structStack.Pop();
+        RefreshStructPage();
+    }
+    result.PopFromStack(function.returnType.GetTypeCode(), m_stack);
+    if (result.type == -1) {
+        result = CHLLArg();
+        ReportNamedError("RunSubroutine", msg::kRunResult + function.name);
+    }
+    return result;
+}
+
+bool CJaffaVM::EnterPlainSubroutine(const SFunction& function, std::int32_t thisPage,
+                                    std::span<const CHLLValue> arguments)
+{
+    // A plain function's arguments are one slot each, so scalar values give
+    // exactly the words the general way would store.
+    constexpr int kMaxWords = 8;
+    const int count = function.argumentCount;
+    if (!function.plainCall || count > kMaxWords || arguments.size() < static_cast<std::size_t>(count))
+        return false;
+    std::array<std::int32_t, kMaxWords> words;
+    for (int i = 0; i < count; ++i) {
+        const CHLLValue& argument = arguments[static_cast<std::size_t>(i)];
+        if (!hlltype::IsScalar(argument.type))
+            return false;
+        words[static_cast<std::size_t>(i)] = argument.value;
+    }
+    if (!EnterPlainCall(function, thisPage >= 0 ? thisPage : -1, words.data(), GetCodeOffset(), true))
+        return false;
+    m_ip = m_codeStart + function.address;
+    return true;
+}
+
+bool CJaffaVM::EnterSubroutine(const SFunction& function, std::int32_t thisPage,
+                               std::span<const CHLLValue> arguments)
+{
     const std::string& name = function.name;
     const std::int32_t page = m_pages.NewFuncPage(&function);
     CFuncPage* local = page < 0 ? nullptr : m_pages.GetFuncPage(page);
-    if (!local) {
-        ReportNamedError("RunSubroutine", (thisPage < 0 ? msg::kRunFuncPage : msg::kRunMethodPage) + name);
-        return result;
-    }
+    if (!local)
+        return ReportNamedError("RunSubroutine", (thisPage < 0 ? msg::kRunFuncPage : msg::kRunMethodPage) + name);
     if (thisPage >= 0)
         local->SetThisPage(thisPage);
     if (function.hasParentPage)
         local->SetParentPage(GetCurrentLocalPage());
     if (!PushLocalPage(page, local)) {
         m_pages.Release(page);
-        ReportNamedError("RunSubroutine", msg::kRunPushLocal + name);
-        return result;
+        return ReportNamedError("RunSubroutine", msg::kRunPushLocal + name);
     }
-    if (thisPage >= 0 && !PushStructPage(thisPage)) {
-        ReportNamedError("RunSubroutine", msg::kRunPushStruct);
-        return result;
-    }
+    if (thisPage >= 0 && !PushStructPage(thisPage))
+        return ReportNamedError("RunSubroutine", msg::kRunPushStruct);
     EnterFunction(framekind::Native, GetCodeOffset(), function.address);
 
     // A value without words (the invalid value) stands for an empty
@@ -247,23 +283,9 @@ CHLLArg& CJaffaVM::RunSubroutine(CHLLArg& result, const SFunction& function, std
         return true;
     });
     if (words.size() != static_cast<std::size_t>(std::max(function.argumentCount, 0)) ||
-        (!words.empty() && !local->StoreArguments(words.data(), function.argumentCount))) {
-        ReportNamedError("RunSubroutine", msg::kRunArguments + name);
-        return result;
-    }
-
-    RunLoop(ELoop::Nested);
-    m_nested = true;
-    if (thisPage >= 0 && !m_structStack.IsEmpty() && m_pages.Release(m_structStack.Top())) {
-        m_structStack.Pop();
-        RefreshStructPage();
-    }
-    result.PopFromStack(function.returnType.GetTypeCode(), m_stack);
-    if (result.type == -1) {
-        result = CHLLArg();
-        ReportNamedError("RunSubroutine", msg::kRunResult + name);
-    }
-    return result;
+        (!words.empty() && !local->StoreArguments(words.data(), function.argumentCount)))
+        return ReportNamedError("RunSubroutine", msg::kRunArguments + name);
+    return true;
 }
 
 CHLLArg& CJaffaVM::RunFunction(CHLLArg& result, std::int32_t id, std::span<const CHLLValue> arguments)

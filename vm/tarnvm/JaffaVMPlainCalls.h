@@ -11,7 +11,7 @@
 namespace tarnvm {
 
 [[gnu::always_inline]] inline CFuncPage* CJaffaVM::EnterPlainCall(const SFunction& function, std::int32_t thisPage,
-                                           const std::int32_t* words, std::int32_t returnAddress)
+                                           const std::int32_t* words, std::int32_t returnAddress, bool native)
 {
     if (!function.plainCall || m_profiler.IsOn() || m_localStack.IsFull())
         return nullptr;
@@ -32,7 +32,7 @@ namespace tarnvm {
         m_structPage = object;
         m_pages.AddRef(thisPage);
     }
-    m_kindStack.Push(object ? framekind::Method : framekind::Function);
+    m_kindStack.Push(native ? framekind::Native : object ? framekind::Method : framekind::Function);
     m_returnStack.Push(returnAddress);
     return local;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,89 @@ TEST(JaffaVMCalls, NativeCodeRunsAScriptFunctionToCompletionInsideACall)
     EXPECT_EQ(ops::AsFloat(callBack.rate.value), 1.0f);
     EXPECT_TRUE(machine.Reports().empty());
     EXPECT_EQ(machine.VM().GetOperandStack().Count(), 0u);
+}
+
+// Runs from native code of functions and methods whose arguments are
+// words, next to one whose argument is a text (always the general way): a
+// profile sends them all the general way, so both runs must agree.
+TEST(JaffaVMCalls, RunsFromNativeCodeHandOutTheSamePagesWhetherProfiledOrNot)
+{
+    const std::string program = Program(R"(
+        main:
+            CALLHLL "system" "Peek" void
+        sum:
+            PUSHGLOBALPAGE PUSH 0 PUSHLOCALPAGE ASSIGN POP
+            PUSHLOCALPAGE PUSH 0 REF PUSHLOCALPAGE PUSH 1 REF PLUS RETURN
+        add:
+            PUSHGLOBALPAGE PUSH 1 PUSHLOCALPAGE ASSIGN POP
+            PUSHSTRUCTPAGE PUSH 0 REF PUSHLOCALPAGE PUSH 0 REF PLUS RETURN
+        named:
+            PUSHGLOBALPAGE PUSH 2 PUSHLOCALPAGE ASSIGN POP
+            PUSH 1 RETURN
+        empty:
+            RETURN
+    )",
+                                        R"("sum" int (int a, bool b) at sum { int c }, "S@add" int (int n) at add,
+                                           "named" bool (string s) at named, "empty" int () at empty,)",
+                                        "globals { int one, int two, int three, struct S object } "
+                                        "structs { \"S\" { int x } }");
+    const auto run = [&program](bool profiled) {
+        CMachine machine(program);
+        EXPECT_TRUE(machine.Initialize());
+        CJaffaVM& vm = machine.VM();
+        if (profiled)
+            vm.GetProfiler().StartProfile(false);
+        const std::int32_t object = machine.Global(3);
+        vm.GetPageTable().SetSlot(object, 0, 40);
+        CHLLValue words[2];
+        words[0].type = typecode::Int;
+        words[0].value = 2;
+        words[1].type = typecode::Bool;
+        words[1].value = 1;
+        CHLLValue text[1] = {CHLLValue("t")};
+        std::vector<std::int32_t> seen;
+        CHLLArg result;
+        const auto note = [&] {
+            seen.push_back(result.type);
+            seen.push_back(result.value);
+            seen.push_back(vm.GetPageTable().CountPages());
+            seen.push_back(vm.GetLocalPageStack().Count());
+            seen.push_back(vm.GetFrameKindStack().Count());
+            seen.push_back(vm.GetStructPageStack().Count());
+            seen.push_back(vm.GetReturnStack().Count());
+            seen.push_back(static_cast<std::int32_t>(vm.GetOperandStack().Count()));
+            const CPage* held = vm.GetPageTable().GetPage(object);
+            seen.push_back(held ? held->GetRefCount() : -1);
+        };
+        vm.RunMethod(result, 4, -1, words);
+        note();
+        vm.RunMethod(result, 5, object, std::span<const CHLLValue>(words, 1));
+        note();
+        vm.RunMethod(result, 6, -1, text);
+        note();
+        vm.RunMethod(result, 4, -1, words);
+        note();
+        vm.RunMethod(result, 7, -1, {});
+        note();
+        for (int i = 0; i < 3; ++i)
+            seen.push_back(machine.Global(i));
+        seen.push_back(static_cast<std::int32_t>(machine.Reports().size()));
+        text[0].Release();
+        return seen;
+    };
+    const std::vector<std::int32_t> seen = run(false);
+    EXPECT_EQ(seen, run(true));
+    ASSERT_EQ(seen.size(), 5 * 9 + 4u);
+    EXPECT_EQ(seen[0], typecode::Int);
+    EXPECT_EQ(seen[1], 3) << "the words reach the function's slots";
+    EXPECT_EQ(seen[10], 42) << "the method runs on its object";
+    EXPECT_EQ(seen[17], 1) << "the object's reference is given back";
+    EXPECT_EQ(seen[19], 1);
+    EXPECT_EQ(seen[3], seen[30]) << "the frames are as before the runs";
+    EXPECT_EQ(seen[36], -1) << "a function that leaves no value gives the invalid result";
+    EXPECT_EQ(seen[45], seen[46]) << "the same page number comes back for every run";
+    EXPECT_EQ(seen[45], seen[47]);
+    EXPECT_EQ(seen[48], 1) << "only the missing value is reported";
 }
 
 TEST(JaffaVMCalls, ConstructorsOfGlobalsRunNested)
