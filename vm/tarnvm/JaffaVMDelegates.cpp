@@ -244,7 +244,12 @@ bool CJaffaVM::ExecDgCall()
     if (!callee)
         return ReportNamedError("DG_CALL", FormatString(msg::kDelegateFunction, function));
     // The callee takes over these words, and leaves its return value on
-    // top when it returns.
+    // top when it returns. An entry made from a function of another
+    // argument count (only a damaged program or an image of an older one
+    // can hold one) would read words that were never passed, or leave
+    // copies nobody releases: its call fails.
+    if (callee->argumentCount != count)
+        return ReportNamedError("DG_CALL", object == -1 ? msg::kDelegateCallFunction : msg::kDelegateCallMethod);
     if (object == -1) {
         if (!StartFunctionCall(*callee, arguments.data(), parentPage))
             return ReportNamedError("DG_CALL", msg::kDelegateCallFunction);

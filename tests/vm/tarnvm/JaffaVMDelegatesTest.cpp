@@ -25,6 +25,8 @@ constexpr const char kFunctions[] = R"(
     "count" int (string s) at count,
     "inc" int (int n) at inc,
     "S@plus" int (int n) at plus,
+    "pair" int (int a, int b) at plus,
+    "S@pair" int (int a, int b) at plus,
 )";
 constexpr const char kBodies[] = R"(
     f1: PUSHGLOBALPAGE PUSH 1 REF PUSHLOCALPAGE PUSH 0 REF S_ASSIGN POP
@@ -207,6 +209,13 @@ TEST(JaffaVMDelegates, BadOperandsAreReported)
         {"PUSH 1 PUSH 5 PUSH 0 DG_CALL \"Other\" 0", "【 DG_CALL 】命令\nページ取得エラー\nページ番号 = 5"},
         {"PUSH 5 DG_NEW DG_PLUSA", "【 DG_PLUSA 】命令\nページ取得エラー\nページ番号 = 5"},
         {"DG_NEW PUSH 5 DG_ASSIGN", "【 DG_ASSIGN 】命令\nページ取得エラー\nページ番号 = 5"},
+        // Entries whose function takes two words, called by a type of one.
+        {"PUSHGLOBALPAGE PUSH 9 REF PUSH -1 PUSH 11 DG_NEW_FROM_METHOD DG_PLUSA DeletePage\n"
+         "PUSHGLOBALPAGE PUSH 9 REF PUSH 2 DG_CALLBEGIN \"Other\" DG_CALL \"Other\" 0",
+         "【 DG_CALL 】命令\n関数の呼び出しに失敗しました"},
+        {"PUSHGLOBALPAGE PUSH 9 REF PUSHGLOBALPAGE PUSH 8 REF PUSH 12 DG_NEW_FROM_METHOD DG_PLUSA DeletePage\n"
+         "PUSHGLOBALPAGE PUSH 9 REF PUSH 2 DG_CALLBEGIN \"Other\" DG_CALL \"Other\" 0",
+         "【 DG_CALL 】命令\nメソッドの呼び出しに失敗しました"},
     };
     for (const SCase& c : cases) {
         CMachine machine(DelegateProgram(c.code));
