@@ -281,10 +281,14 @@ bool CCallbackQuestion::Run(int i, int j, bool asInt, std::int32_t& answer) cons
         CHLLArg result;
         m_callback.Call(result, std::span<const CHLLValue>(arguments.data(), count));
         answer = asInt ? result.GetInt() : (result.GetBool() ? 1 : 0);
-        result.Release();
+        if (!hlltype::IsScalar(result.type))
+            result.Release();
     }
-    for (std::size_t i = 0; i < count; ++i)
-        arguments[i].Release();
+    // Numbers hold nothing to let go of; the next question overwrites them.
+    if (m_kind != EKind::IntLike && m_kind != EKind::Float) {
+        for (std::size_t i = 0; i < count; ++i)
+            arguments[i].Release();
+    }
     return read;
 }
 

@@ -90,7 +90,7 @@ private:
     // At most two words for each of two elements. Kept with the question,
     // as a sort asks it for every comparison and making four values each
     // time costs about as much as the rest of the question; every run sets
-    // the ones it uses and releases them again.
+    // the ones it uses and releases those that hold a page.
     mutable std::array<CHLLValue, 4> m_arguments;
 };
 
