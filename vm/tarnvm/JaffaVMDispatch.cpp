@@ -364,10 +364,13 @@ L_PUSHLOCALPAGE: {
     *sp++ = page;
     NEXT();
 }
-L_PUSHSTRUCTPAGE:
+L_PUSHSTRUCTPAGE: {
     ROOM();
-    *sp++ = m_structStack.IsEmpty() ? -1 : m_structStack.Top();
+    const std::int32_t page = m_structStack.IsEmpty() ? -1 : m_structStack.Top();
+    VARIABLE_SHORTCUT(page);
+    *sp++ = page;
     NEXT();
+}
 L_DUP:
     NEED(1);
     ROOM();
@@ -447,6 +450,12 @@ L_ASSIGN: {
     if (!slot) [[unlikely]]
         CALL(ExecAssignFailure(page, index, value));
     *slot = value;
+    // An assignment statement drops its value at once: the POP after it
+    // goes in the same dispatch (the value is there for it to take).
+    if (!kSingle && codeEnd - ip >= kOpcodeBytes && ReadOpcode(ip) == POP) {
+        ip += kOpcodeBytes;
+        --sp;
+    }
     NEXT();
 }
 L_R_ASSIGN: {
