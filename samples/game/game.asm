@@ -9,8 +9,9 @@
 ; merel-cg and merel-pack: a picture and a difference CG on it), shows a
 ; backdrop and a badge in two parts of a layer through the parts engine,
 ; draws 45 frames through the sprite engine and the system service with a
-; cross-fade in the middle, tells its frame rate and saves one frame as a BMP file in
-; its save folder, plays its theme (Ogg, with loop points from the archive's
+; cross-fade in the middle (a click on the badge tells the part under the
+; cursor and the click's message), tells its frame rate and saves one frame
+; as a BMP file in its save folder, plays its theme (Ogg, with loop points from the archive's
 ; time map) on a channel and a click by name on a sound number from
 ; "codeSound.obk" (made by the build with merel-audio), fades the theme out
 ; and tells its length, its position and the group volumes, ends the game
@@ -148,19 +149,53 @@ resumed:
     ; before it, its progress (frame - 15) / 15.
     ;
     ; Parts: a layer, the backdrop CG in part 1 and the smaller badge in part
-    ; 2 above it (a higher Z) at alpha 192; each frame the parts update
-    ; ("PartsEngine" 12) puts their sprites into the sprite engine's list.
+    ; 2 above it (a higher Z) at alpha 192, clickable, with the user value 7;
+    ; each frame the parts update ("PartsEngine" 12) puts their sprites into
+    ; the sprite engine's list and queues what the parts report.
     PUSH 0 CALLHLL "PartsEngine" "CreateLayer" void POP
     PUSH 1 S_PUSH "backdrop" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
     PUSH 2 S_PUSH "badge" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
     PUSH 2 F_PUSH 40.0 F_PUSH 30.0 CALLHLL "PartsEngine" "SetPartsPos" void
     PUSH 2 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
     PUSH 2 PUSH 192 CALLHLL "PartsEngine" "SetPartsAlpha" void
+    PUSH 2 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
+    PUSH 2 PUSH 7 CALLHLL "PartsEngine" "SetPartsUserValue" void
     PUSHLOCALPAGE PUSH 3 PUSH 0 ASSIGN POP
 frame_loop:
     PUSHLOCALPAGE PUSH 3 REF PUSH 45 LT
     JUMP_IF_ZERO frames_done
     PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
+    ; The parts' messages, first to last: a click (event type 4) is told
+    ; with the part under the cursor, the sender, its user value and the
+    ; click's values (x, y, button); every message is then taken off.
+messages:
+    CALLHLL "PartsEngine" "GetMessageType" void
+    PUSH -1 EQUALE
+    JUMP_IF_NONZERO messages_read
+    CALLHLL "PartsEngine" "GetMessageType" void
+    PUSH 4 EQUALE
+    JUMP_IF_ZERO message_told
+    S_PUSH "a click: the part under the cursor is %d; MouseClick from part %d, user value %d, %d values: x %d, y %d, button %d"
+    CALLHLL "PartsEngine" "GetCursorParts" void
+    S_MOD 2
+    CALLHLL "PartsEngine" "GetMessagePartsNumber" void
+    S_MOD 2
+    CALLHLL "PartsEngine" "GetMessageUserValue" void
+    S_MOD 2
+    CALLHLL "PartsEngine" "GetMessageValueCount" void
+    S_MOD 2
+    PUSH 0 CALLHLL "PartsEngine" "GetMessageValueInt" void
+    S_MOD 2
+    PUSH 1 CALLHLL "PartsEngine" "GetMessageValueInt" void
+    S_MOD 2
+    PUSH 2 CALLHLL "PartsEngine" "GetMessageValueInt" void
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+message_told:
+    CALLHLL "PartsEngine" "PopPartsMessage" void
+    JUMP messages
+messages_read:
     PUSHLOCALPAGE PUSH 3 REF PUSH 15 EQUALE
     JUMP_IF_ZERO fade_begun
     PUSH 1 CALLHLL "RiriduriSpriteEngine" "BeginTransition" void POP
