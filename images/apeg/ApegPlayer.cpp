@@ -54,6 +54,7 @@ bool CApegPlayer::Play(int time)
     // A thread from an earlier Play may still run: it ends first.
     StopDecodeThread();
     m_paused.store(false);
+    m_played = true;
     if (!HasSound()) {
         if (!m_timer)
             return false;
@@ -61,11 +62,47 @@ bool CApegPlayer::Play(int time)
     } else if (!m_sound || !m_sound->PlayChannel(m_channel)) {
         return false;
     }
-    SetClock(time);
-    return m_thread.Start(&CApegPlayer::DecodeThread, this);
+    MoveClock(time);
+    return StartDecodeThread();
 }
 
 bool CApegPlayer::SetClock(int time)
+{
+    if (!MoveClock(time))
+        return false;
+    // The decode thread ends once it has read the whole movie; a clock
+    // moved back while playing wants pictures again, and only a new thread
+    // serves the seek that asks for them.
+    bool restart = false;
+    {
+        thread::CCriticalLock lock(m_queueLock);
+        restart = m_played && !m_paused.load() && !m_decoding && m_decoder.HasPendingSeek();
+    }
+    if (restart)
+        StartDecodeThread();
+    return true;
+}
+
+bool CApegPlayer::StartDecodeThread()
+{
+    {
+        thread::CCriticalLock lock(m_queueLock);
+        m_decoding = true;
+    }
+    if (m_thread.Start(&CApegPlayer::DecodeThread, this))
+        return true;
+    thread::CCriticalLock lock(m_queueLock);
+    m_decoding = false;
+    return false;
+}
+
+bool CApegPlayer::IsDecoding()
+{
+    thread::CCriticalLock lock(m_queueLock);
+    return m_decoding;
+}
+
+bool CApegPlayer::MoveClock(int time)
 {
     if (HasSound()) {
         if (!m_sound || !m_sound->SeekChannel(m_channel, time))
@@ -136,10 +173,17 @@ unsigned CApegPlayer::DecodeThread(void* player)
 int CApegPlayer::DecodeLoop()
 {
     for (;;) {
-        // A seek asked for after the last picture was read starts over.
-        if (m_stop.load() || !m_decoder.IsOpen() || m_paused.load() ||
-            (m_decoder.IsAtEnd() && !m_decoder.HasPendingSeek()))
-            return 0;
+        {
+            // A seek asked for after the last picture was read starts over.
+            // Under the lock the seek is set with: a seek that comes later
+            // finds the thread ended and starts another (SetClock).
+            thread::CCriticalLock lock(m_queueLock);
+            if (m_stop.load() || !m_decoder.IsOpen() || m_paused.load() ||
+                (m_decoder.IsAtEnd() && !m_decoder.HasPendingSeek())) {
+                m_decoding = false;
+                return 0;
+            }
+        }
         if (!m_wake.Wait(1))
             continue;
         std::size_t queued;
@@ -154,8 +198,11 @@ int CApegPlayer::DecodeLoop()
             if (!frame)
                 break;
             std::uint32_t time = 0;
-            if (!m_decoder.ReadPicture(*frame, time))
+            if (!m_decoder.ReadPicture(*frame, time)) {
+                thread::CCriticalLock lock(m_queueLock);
+                m_decoding = false;
                 return -1;
+            }
             // A time already queued keeps its first picture; this frame
             // returns to the pool unless it became a reference.
             thread::CCriticalLock lock(m_queueLock);
@@ -253,6 +300,7 @@ void CApegPlayer::Close()
 {
     // The decode thread ends before the file it reads is closed.
     StopDecodeThread();
+    m_played = false;
     if (HasSound() && m_sound)
         m_sound->ReleaseChannel(m_channel);
     m_sound = nullptr;

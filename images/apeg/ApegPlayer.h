@@ -40,7 +40,9 @@ public:
     bool Play(int time);
     // Writes the picture due now (or the still picture) into target.
     bool GetFrame(ISurface* target);
-    // Moves the clock; false without one.
+    // Moves the clock; false without one. While playing, a decode thread
+    // that has ended at the end of the file starts again to serve the
+    // clock's new place.
     bool SetClock(int time);
     int GetTime();
     // Pauses at time and decodes the picture shown until playing resumes.
@@ -51,10 +53,15 @@ public:
     const SApegHeader& GetHeader() const { return m_decoder.GetHeader(); }
     // How many decoded pictures wait in the queue.
     std::size_t GetQueuedCount();
+    // Whether the decode thread runs.
+    bool IsDecoding();
 
 private:
     static unsigned DecodeThread(void* player);
     int DecodeLoop();
+    bool StartDecodeThread();
+    // The clock put at time and the queue brought up to it.
+    bool MoveClock(int time);
     void StopDecodeThread();
     void UpdateQueue();
     SApegFrame* GetFreeFrame();
@@ -77,6 +84,11 @@ private:
     std::atomic<bool> m_paused{false};
     // Asks the decode thread to end before the file is closed under it.
     std::atomic<bool> m_stop{false};
+    // Play was called since the movie was opened.
+    bool m_played = false;
+    // The decode thread was started and has not decided to end; under the
+    // queue lock.
+    bool m_decoding = false;
     ISurface* m_still = nullptr;
     PictureQueue m_queue;
 };

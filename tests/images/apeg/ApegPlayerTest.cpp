@@ -290,6 +290,40 @@ TEST_F(ApegPlayerTest, WithSoundTheChannelIsTheClock)
     EXPECT_EQ(channels.released, 7);
 }
 
+// Reopening the movie that plays sets its clock back to 0: the decode
+// thread, which ended when it had read the last picture, must come back to
+// serve the rewound clock.
+TEST_F(ApegPlayerTest, AClockSetBackAfterTheWholeMovieWasReadShowsItsStartAgain)
+{
+    apeg::CApegPlayer player;
+    m_mainSystem.time = 1000;
+    ASSERT_TRUE(player.Open(WriteMovie(), 3, 0));
+    ASSERT_TRUE(player.Play(0));
+    ASSERT_TRUE(WaitForWholeMovie(player));
+    m_mainSystem.time = 1000 + 9500;
+    testsupport::CTestSurface target(kWidth, kHeight);
+    EXPECT_TRUE(WaitForPicture(player, target, 9000));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (player.IsDecoding() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(player.IsDecoding()) << "the thread ends at the end of the file";
+
+    ASSERT_TRUE(player.SetClock(0));
+    EXPECT_EQ(player.GetTime(), 0);
+    EXPECT_TRUE(WaitForPicture(player, target, 0));
+    m_mainSystem.time = 1000 + 9500 + 3000;
+    EXPECT_TRUE(WaitForPicture(player, target, 3000));
+
+    // Paused, the clock moves without decoding; the still picture stays.
+    player.Seek(5000);
+    ASSERT_TRUE(player.GetFrame(&target));
+    EXPECT_TRUE(ShowsPicture(target, 7000));
+    player.SetClock(0);
+    EXPECT_FALSE(player.IsDecoding());
+    ASSERT_TRUE(player.GetFrame(&target));
+    EXPECT_TRUE(ShowsPicture(target, 7000));
+}
+
 TEST_F(ApegPlayerTest, CloseAndPlayAgainWhileTheDecodeThreadRuns)
 {
     const std::string path = WriteMovie();
