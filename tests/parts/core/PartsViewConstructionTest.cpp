@@ -1,25 +1,32 @@
 // The construction operations of a plain part's view: they make the state's
 // sprite a construction sprite, append to its program by the sprite's own
-// rules, and show the built picture in a frame.
+// rules, and show the built picture in a frame, also after the part was
+// saved and loaded.
 #include "graphics/surfacefactory/Surface.h"
 #include "graphics/textsurface/TextSurfaceManager.h"
 #include "graphics/textsurface/TextSurfaceProperty.h"
 #include "parts/core/AddConstructionPartsProcess.h"
 #include "parts/core/GUIComponent.h"
+#include "parts/core/GUIComponentList.h"
+#include "parts/core/GUIController.h"
 #include "parts/core/GUIEngine.h"
 #include "parts/core/GUIPartsView.h"
 #include "parts/core/LLParts.h"
+#include "parts/core/PartsStateImage.h"
 #include "parts/sprites/construction/ConstructionSprite.h"
 #include "tests/parts/sprites/construction/ConstructionFixture.h"
 #include "tests/parts/core/SolidPicture.h"
+#include "tests/support/FakePageMachine.h"
 #include "tests/support/PartsFrameFixture.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestSurface.h"
 #include "tools/cg/CGWriters.h"
+#include "vm/tarnvm/ObjType.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -183,7 +190,7 @@ public:
     bool started = false;
 };
 
-TEST(PartsViewConstruction, APartBuiltThroughTheViewDrawsItsProgramInAFrame)
+TEST(PartsViewConstruction, APartBuiltThroughTheViewDrawsItsProgramInAFrameAndAgainAfterASaveAndLoad)
 {
     CPartsFrameFixture frame(Options(true));
     if (!frame.IsStarted())
@@ -227,6 +234,31 @@ TEST(PartsViewConstruction, APartBuiltThroughTheViewDrawsItsProgramInAFrame)
         for (int x = 0; x < 20; ++x)
             litElsewhere += rgb(x, y)[0] > 200 && rgb(x, y)[2] > 200 ? 1 : 0;
     EXPECT_EQ(litElsewhere, 0);
+
+    // Saved as the single-part image, deleted and loaded back: the part
+    // builds its program again and the frame is the same.
+    partsengine::CGUIComponentList& list = frame.Engine().GetMainScene().GetStack().GetList();
+    testsupport::CFakePageMachine machine{"version 12\ncode {\n RETURN\n}\n"};
+    tarnvm::CArrayPage& array =
+        *machine.table.GetArrayPage(machine.table.NewArrayPage(tarnvm::typecode::Int, -1, 0));
+    ASSERT_TRUE(partsengine::SaveScenePart(list, 10, &array));
+    ASSERT_TRUE(list.DeleteComponent(10));
+    frame.Update(16);
+    testsupport::CTestSurface empty(128, 96);
+    ASSERT_TRUE(frame.Draw(empty, 0xFF000000));
+    EXPECT_EQ(std::vector<int>(empty.GetPixelAddress(32, 42), empty.GetPixelAddress(32, 42) + 3),
+              (std::vector<int>{0, 0, 0}));
+    ASSERT_TRUE(partsengine::LoadScenePart(list, &array, 10));
+    EXPECT_EQ(list.FindComponent(10)->GetView()->GetWidth(1), 40);
+    frame.Update(16);
+    testsupport::CTestSurface loaded(128, 96);
+    ASSERT_TRUE(frame.Draw(loaded, 0xFF000000));
+    testsupport::SaveSurfacePng(&loaded, "parts-view-construction-loaded");
+    int differing = 0;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 128; ++x)
+            differing += std::memcmp(loaded.GetPixelAddress(x, y), shot.GetPixelAddress(x, y), 3) != 0 ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace
