@@ -42,16 +42,35 @@ struct STimer {
     std::uint32_t due;
 };
 
+// A key's new state, taken over by the key state the program reads when the
+// message that carries it is handed out.
+struct SKeyChange {
+    std::uint8_t key;
+    bool down;
+};
+
+struct SQueued {
+    SMessage message;
+    std::vector<SKeyChange> keyChanges;
+};
+
 struct SState {
     bool videoStarted = false;
     std::map<std::string, WindowProc> classes;
     std::vector<WindowHandle> windows; // creation order
-    std::deque<SMessage> queue;
+    std::deque<SQueued> queue;
     bool quitPosted = false;
     int quitCode = 0;
     std::vector<STimer> timers;
     WindowHandle capture = nullptr;
+    // The keys as the host's events left them, which the flags of the
+    // messages being made follow; and as the messages handed out so far
+    // left them, which the program reads (a press and a release read in one
+    // go must not cancel each other before the pump has handed out both).
     std::uint8_t keys[256] = {};
+    std::uint8_t heldKeys[256] = {};
+    // Changes of the message being made.
+    std::vector<SKeyChange> unposted;
     std::map<WParam, std::vector<std::string>> drops;
     std::vector<std::string> pendingDrop;
     WParam nextDrop = 1;
@@ -141,10 +160,30 @@ WindowHandle FindBySdlId(Uint32 id)
     return State().windows.empty() ? nullptr : State().windows.front();
 }
 
+void ApplyKey(std::uint8_t (&keys)[256], std::uint8_t key, bool down)
+{
+    std::uint8_t& state = keys[key];
+    if (down && !(state & 0x80))
+        state ^= 0x01; // the toggle flips on every press
+    state = down ? static_cast<std::uint8_t>(state | 0x80) : static_cast<std::uint8_t>(state & ~0x80);
+}
+
+void ApplyKeyChanges(const std::vector<SKeyChange>& changes)
+{
+    for (const SKeyChange& change : changes)
+        ApplyKey(State().heldKeys, change.key, change.down);
+}
+
+// The message carries the key changes made since the last one; without a
+// window to take it they count at once.
 void Post(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam)
 {
+    SState& s = State();
     if (window)
-        State().queue.push_back({window, message, wParam, lParam});
+        s.queue.push_back({{window, message, wParam, lParam}, std::move(s.unposted)});
+    else
+        ApplyKeyChanges(s.unposted);
+    s.unposted.clear();
 }
 
 bool IsDown(std::uint8_t key) { return (State().keys[key] & 0x80) != 0; }
@@ -167,10 +206,8 @@ WParam MouseKeys()
 
 void SetKey(std::uint8_t key, bool down)
 {
-    std::uint8_t& state = State().keys[key];
-    if (down && !(state & 0x80))
-        state ^= 0x01; // the toggle flips on every press
-    state = down ? static_cast<std::uint8_t>(state | 0x80) : static_cast<std::uint8_t>(state & ~0x80);
+    ApplyKey(State().keys, key, down);
+    State().unposted.push_back({key, down});
 }
 
 void TranslateKey(const SDL_KeyboardEvent& event)
@@ -425,7 +462,12 @@ bool DestroyHostWindow(WindowHandle window)
 
     SState& s = State();
     s.windows.erase(std::find(s.windows.begin(), s.windows.end(), window));
-    std::erase_if(s.queue, [window](const SMessage& m) { return m.window == window; });
+    std::erase_if(s.queue, [window](const SQueued& queued) {
+        if (queued.message.window != window)
+            return false;
+        ApplyKeyChanges(queued.keyChanges);
+        return true;
+    });
     std::erase_if(s.timers, [window](const STimer& t) { return t.window == window; });
     if (s.capture == window)
         ReleaseCapture();
@@ -463,7 +505,8 @@ bool PeekWindowMessage(SMessage& message)
     SState& s = State();
     TakeHostEvents();
     if (!s.queue.empty()) {
-        message = s.queue.front();
+        message = s.queue.front().message;
+        ApplyKeyChanges(s.queue.front().keyChanges);
         s.queue.pop_front();
         return true;
     }
@@ -811,17 +854,18 @@ bool ClientToScreen(WindowHandle window, int& x, int& y)
 
 void GetKeyboardState(std::uint8_t (&state)[256])
 {
-    std::memcpy(state, State().keys, sizeof state);
+    std::memcpy(state, State().heldKeys, sizeof state);
 }
 
 void SetKeyboardState(const std::uint8_t (&state)[256])
 {
     std::memcpy(State().keys, state, sizeof state);
+    std::memcpy(State().heldKeys, state, sizeof state);
 }
 
 bool IsKeyHeld(int virtualKey)
 {
-    return virtualKey >= 0 && virtualKey < 256 && (State().keys[virtualKey] & 0x80) != 0;
+    return virtualKey >= 0 && virtualKey < 256 && (State().heldKeys[virtualKey] & 0x80) != 0;
 }
 
 void DragAcceptFiles(WindowHandle window, bool accept)

@@ -1,0 +1,224 @@
+// A script's clickable part takes clicks that come as SDL events through
+// the main window's real message pump, in-process: the parts frame, the
+// main window on the offscreen driver, the input engine and the machine.
+
+#include "foundation/common/InterfaceIds.h"
+#include "foundation/host/InputServices.h"
+#include "foundation/host/WindowServices.h"
+#include "graphics/GraphicsLibraries.h"
+#include "host/ibis/IbisInputEngine.h"
+#include "host/mainwindow/MainWindow.h"
+#include "host/mainwindow/WindowEventQueue.h"
+#include "parts/core/EventArgs.h"
+#include "parts/script/PartsEngineLibrary.h"
+#include "platform/Headless.h"
+#include "platform/Window.h"
+#include "tests/images/ImageFixture.h"
+#include "tests/support/AinFixture.h"
+#include "tests/support/FakeDisplay.h"
+#include "tests/support/LibraryCaller.h"
+#include "tests/support/PartsFrameFixture.h"
+#include "tests/support/SaveFolder.h"
+#include "tests/support/ScriptMachine.h"
+#include "tests/support/ScriptProgram.h"
+#include "tests/support/WindowEvents.h"
+#include "tools/cg/CGWriters.h"
+#include "vm/hllbinder/HLLBinder.h"
+#include "vm/tarnvm/JaffaVM.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::CLibraryCaller;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kFrames = 5;
+// Part 10 shows a 100 x 50 picture at (100, 50).
+constexpr int kInsideX = 130;
+constexpr int kInsideY = 70;
+
+// The main window's pump, with the test's input for a frame put on SDL's
+// queue just before that frame's pump reads it. Once the script's frames
+// are done, the pump answers as after a close, which ends the run.
+class CSteppedPump final : public IWinMsg {
+public:
+    bool PumpMessages() override
+    {
+        if (m_pumps >= kFrames)
+            return false;
+        if (m_pumps < m_input.size() && m_input[m_pumps])
+            m_input[m_pumps]();
+        ++m_pumps;
+        return m_window->PumpMessages();
+    }
+
+    IWinMsg* m_window = nullptr;
+    std::vector<std::function<void()>> m_input;
+    std::size_t m_pumps = 0;
+};
+
+// The script: part 10 shows "button" at (100, 50), takes clicks and has
+// user value 7; then five frames of update, the clicked part into global
+// i, the sprite engine's frame and the pump; then it pumps until the
+// window closes.
+std::string ClickScript()
+{
+    std::string code = R"(main:
+ CALLHLL "PartsEngine" "SuspendPartsInput" void
+ PUSH 10 S_PUSH "button" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
+ PUSH 10 F_PUSH 100.0 F_PUSH 50.0 CALLHLL "PartsEngine" "SetPartsPos" void
+ PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
+ PUSH 10 PUSH 7 CALLHLL "PartsEngine" "SetPartsUserValue" void
+)";
+    for (int i = 0; i < kFrames; ++i)
+        code += R"( PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
+ PUSHGLOBALPAGE PUSH )" + std::to_string(i) +
+                R"( CALLHLL "PartsEngine" "GetCursorParts" void ASSIGN POP
+ CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
+ CALLHLL "system" "Peek" void
+)";
+    code += "idle:\n CALLHLL \"system\" \"Peek\" void\n JUMP idle\n";
+    testsupport::SScriptProgram program;
+    program.code = code;
+    program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine")";
+    program.tables = "globals { int f0, int f1, int f2, int f3, int f4 }";
+    return testsupport::ScriptProgram(program);
+}
+
+class PartsClick : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::CHeadlessUi::Instance().Reset();
+        // A screen of the view's size: the window lies at its origin, so
+        // the pointer's window position is its screen position.
+        m_display.desktop = {kWidth, kHeight, 32};
+        testsupport::CPartsFrameFixture::SOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        ISurface* picture = imagetest::Pattern(100, 50);
+        options.cgs.emplace_back("button", cgtool::WriteQNT(picture));
+        picture->Release();
+        m_frame = std::make_unique<testsupport::CPartsFrameFixture>(options);
+        ASSERT_TRUE(m_frame->IsStarted());
+        m_save = std::make_unique<testsupport::CSaveFolder>(m_frame->Folder().Engine());
+
+        ASSERT_TRUE(ibis::CreateInputEngine());
+        testsupport::CFakeMainSystem& system = m_frame->MainSystem();
+        m_window = new mainwindow::CMainWindow(nullptr);
+        ASSERT_TRUE(m_window->Initialize(&system));
+        platform::SMessage message;
+        while (platform::PeekWindowMessage(message))
+            platform::DispatchWindowMessage(message);
+        for (const GUID& iid : {IID_IInputDevice, IID_IWindowActiveState, IID_IMouseWheel})
+            system.provided.emplace_back(iid, m_window->QueryInterface(iid));
+        system.provided.emplace_back(IID_IInputEngine, static_cast<IInputEngine*>(ibis::GetInputEngine()));
+        m_pump.m_window = static_cast<IWinMsg*>(m_window->QueryInterface(IID_IWinMsg));
+        system.provided.emplace_back(IID_IWinMsg, static_cast<IWinMsg*>(&m_pump));
+
+        ASSERT_TRUE(partsengine::RegisterHLLLibrary());
+        ASSERT_TRUE(graphics::RegisterHLLLibraries());
+    }
+
+    void TearDown() override
+    {
+        for (const char* name : {"PartsEngine", "RiriduriSpriteEngine", "TextSurfaceManager", "IbisInputEngine"})
+            hllbinder::RegisterHLLLibrary(name, nullptr);
+        mainwindow::SetWindowEventQueue(nullptr);
+        if (m_window) {
+            MoveTo(0, 0); // where a fresh process has the pointer
+            m_window->Release();
+        }
+        ibis::DestroyInputEngine();
+        m_save.reset();
+        m_frame.reset();
+    }
+
+    // Runs the script to its end; the clicked part of each frame.
+    std::vector<int> Run()
+    {
+        const std::vector<std::uint8_t> bytes = testsupport::AssembleAin(ClickScript());
+        m_frame->Folder().WriteHostFile("code.ain", std::string(bytes.begin(), bytes.end()));
+        testsupport::CFakeInitMainSystem init;
+        auto* vm = new tarnvm::CJaffaVM(nullptr);
+        std::vector<int> clicked;
+        if (vm->Initialize(&m_frame->MainSystem(), &init)) {
+            vm->Run();
+            const std::int32_t globals = vm->GetPageTable().GetGlobalPageNumber();
+            for (int i = 0; i < kFrames; ++i) {
+                std::int32_t value = -1;
+                vm->GetPageTable().GetSlot(globals, i, value);
+                clicked.push_back(value);
+            }
+        }
+        vm->Release();
+        return clicked;
+    }
+
+    // The MouseClick messages of the queue as "part/user value (values)",
+    // read through the library and popped.
+    std::vector<std::string> TakeClicks()
+    {
+        std::vector<std::string> clicks;
+        while (m_caller.Call(58, {}).value != -1) {
+            if (m_caller.Call(58, {}).value == partsengine::kEventMouseClick) {
+                std::string text = std::to_string(m_caller.Call(55, {}).value) + "/" +
+                                   std::to_string(m_caller.Call(56, {}).value) + " (";
+                for (int i = 0; i < m_caller.Call(59, {}).value; ++i)
+                    text += (i ? ", " : "") + std::to_string(m_caller.Call(61, {CLibraryCaller::Int(i)}).value);
+                clicks.push_back(text + ")");
+            }
+            m_caller.Call(54, {});
+        }
+        return clicks;
+    }
+
+    SDL_Window* Sdl() { return static_cast<SDL_Window*>(platform::GetNativeWindow(m_window->GetWindowHandle())); }
+    // The pointer moves as SDL moves it, which queues the motion.
+    void MoveTo(int x, int y) { SDL_WarpMouseInWindow(Sdl(), x, y); }
+
+    testsupport::CFakeDisplay m_display;
+    std::unique_ptr<testsupport::CPartsFrameFixture> m_frame;
+    std::unique_ptr<testsupport::CSaveFolder> m_save;
+    mainwindow::CMainWindow* m_window = nullptr;
+    CSteppedPump m_pump;
+    CLibraryCaller m_caller{partsengine::PartsEngineDispatch};
+};
+
+TEST_F(PartsClick, APressAndReleaseOverThePartClickItForOneFrame)
+{
+    m_pump.m_input = {[this] {
+        MoveTo(kInsideX, kInsideY);
+        testsupport::PushButton(true);
+        testsupport::PushButton(false);
+    }};
+    // The first pump reads the move and the press, the second the release.
+    EXPECT_EQ(Run(), (std::vector<int>{0, 0, 10, 0, 0}));
+    // The layer reports every release as its own click (no part, user
+    // value -1); the part's click follows it.
+    EXPECT_EQ(TakeClicks(), (std::vector<std::string>{"0/-1 (130, 70, 1)", "10/7 (130, 70, 1)"}));
+}
+
+TEST_F(PartsClick, AReleaseOutsideThePartClicksNothing)
+{
+    m_pump.m_input = {[this] {
+                          MoveTo(kInsideX, kInsideY);
+                          testsupport::PushButton(true);
+                      },
+                      [this] {
+                          MoveTo(400, 300);
+                          testsupport::PushButton(false);
+                      }};
+    EXPECT_EQ(Run(), (std::vector<int>(kFrames, 0)));
+    EXPECT_EQ(TakeClicks(), std::vector<std::string>{"0/-1 (400, 300, 1)"}) << "only the layer's own click";
+}
+
+} // namespace
