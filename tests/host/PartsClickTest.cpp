@@ -67,7 +67,8 @@ public:
 
 // The script: part 10 shows "button" at (100, 50), takes clicks and has
 // user value 7; then five frames of update, the clicked part into global
-// i, the sprite engine's frame and the pump; then it pumps until the
+// i, the sprite engine's frame and the pump; then the hit tests at the
+// press point and outside into globals 5 and 6, and it pumps until the
 // window closes.
 std::string ClickScript()
 {
@@ -85,11 +86,15 @@ std::string ClickScript()
  CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
  CALLHLL "system" "Peek" void
 )";
+    // Whether the part's view takes the press point, and a point outside.
+    code += R"( PUSHGLOBALPAGE PUSH 5 PUSH 10 PUSH 130 PUSH 70 PUSH 1 CALLHLL "PartsEngine" "HitTestParts" void ASSIGN POP
+ PUSHGLOBALPAGE PUSH 6 PUSH 10 PUSH 400 PUSH 300 PUSH 1 CALLHLL "PartsEngine" "HitTestParts" void ASSIGN POP
+)";
     code += "idle:\n CALLHLL \"system\" \"Peek\" void\n JUMP idle\n";
     testsupport::SScriptProgram program;
     program.code = code;
     program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine")";
-    program.tables = "globals { int f0, int f1, int f2, int f3, int f4 }";
+    program.tables = "globals { int f0, int f1, int f2, int f3, int f4, bool inside, bool outside }";
     return testsupport::ScriptProgram(program);
 }
 
@@ -142,7 +147,8 @@ protected:
         m_frame.reset();
     }
 
-    // Runs the script to its end; the clicked part of each frame.
+    // Runs the script to its end; the clicked part of each frame, then the
+    // two hit tests.
     std::vector<int> Run()
     {
         const std::vector<std::uint8_t> bytes = testsupport::AssembleAin(ClickScript());
@@ -153,7 +159,7 @@ protected:
         if (vm->Initialize(&m_frame->MainSystem(), &init)) {
             vm->Run();
             const std::int32_t globals = vm->GetPageTable().GetGlobalPageNumber();
-            for (int i = 0; i < kFrames; ++i) {
+            for (int i = 0; i < kFrames + 2; ++i) {
                 std::int32_t value = -1;
                 vm->GetPageTable().GetSlot(globals, i, value);
                 clicked.push_back(value);
@@ -201,7 +207,7 @@ TEST_F(PartsClick, APressAndReleaseOverThePartClickItForOneFrame)
         testsupport::PushButton(false);
     }};
     // The first pump reads the move and the press, the second the release.
-    EXPECT_EQ(Run(), (std::vector<int>{0, 0, 10, 0, 0}));
+    EXPECT_EQ(Run(), (std::vector<int>{0, 0, 10, 0, 0, 1, 0}));
     // The layer reports every release as its own click (no part, user
     // value -1); the part's click follows it.
     EXPECT_EQ(TakeClicks(), (std::vector<std::string>{"0/-1 (130, 70, 1)", "10/7 (130, 70, 1)"}));
@@ -217,7 +223,7 @@ TEST_F(PartsClick, AReleaseOutsideThePartClicksNothing)
                           MoveTo(400, 300);
                           testsupport::PushButton(false);
                       }};
-    EXPECT_EQ(Run(), (std::vector<int>(kFrames, 0)));
+    EXPECT_EQ(Run(), (std::vector<int>{0, 0, 0, 0, 0, 1, 0}));
     EXPECT_EQ(TakeClicks(), std::vector<std::string>{"0/-1 (400, 300, 1)"}) << "only the layer's own click";
 }
 
