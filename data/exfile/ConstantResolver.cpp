@@ -246,8 +246,7 @@ bool CConstantResolver::ReplaceNames()
     while (read > 0) {
         STextToken& token = m_tokens[--read];
         if (constants[read] < 0) {
-            // The front part may not move at all; a string moved onto itself
-            // would be lost.
+            // The front part may not move at all.
             if (--write != read)
                 m_tokens[write] = std::move(token);
             continue;

@@ -18,9 +18,29 @@ int CConstantTable::AddValue(CValue value)
     return static_cast<int>(m_values.size()) - 1;
 }
 
-int CConstantTable::Find(const std::string& name) const
+namespace {
+
+std::size_t LengthSlot(std::string_view name)
 {
-    const auto found = m_names.find(name);
+    return name.size() < 63 ? name.size() : 63;
+}
+
+} // namespace
+
+void CConstantTable::Define(std::string_view name, int value)
+{
+    m_names.emplace(name, value);
+    if (!name.empty())
+        m_firstBytes.set(static_cast<std::uint8_t>(name.front()));
+    m_lengths.set(LengthSlot(name));
+}
+
+int CConstantTable::Find(std::string_view name) const
+{
+    if ((!name.empty() && !m_firstBytes.test(static_cast<std::uint8_t>(name.front()))) ||
+        !m_lengths.test(LengthSlot(name)))
+        return -1;
+    const auto found = m_names.find(std::string(name));
     return found == m_names.end() ? -1 : found->second;
 }
 

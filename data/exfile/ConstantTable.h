@@ -2,9 +2,11 @@
 
 #include "data/exfile/TextToken.h"
 
+#include <bitset>
 #include <cstdint>
 #include <unordered_map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace exfile {
@@ -27,9 +29,9 @@ public:
     // longer than kMaxEXConstantTokens.
     int AddValue(CValue value);
     // The first value given to a name stays.
-    void Define(const std::string& name, int value) { m_names.emplace(name, value); }
+    void Define(std::string_view name, int value);
     // The value of the name, or -1.
-    int Find(const std::string& name) const;
+    int Find(std::string_view name) const;
     std::uint64_t GetExpandedSize(int value) const { return m_values[static_cast<std::size_t>(value)].size; }
     // Appends the value's tokens, each on the given line.
     void Expand(int value, int line, std::vector<STextToken>& out) const;
@@ -43,6 +45,10 @@ private:
 
     std::vector<SValue> m_values;
     std::unordered_map<std::string, int> m_names;
+    // The first bytes and lengths (63 and over counted as one) of the
+    // names: every name of a text is looked up, and most are no constant.
+    std::bitset<256> m_firstBytes;
+    std::bitset<64> m_lengths;
 };
 
 } // namespace exfile

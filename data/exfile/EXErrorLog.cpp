@@ -22,7 +22,7 @@ void CEXErrorLog::AddError(std::string_view message, const STextToken* token)
         return;
     }
     const std::string text(message);
-    AddLine(FormatString(kMsgErrorAtToken, token->line, token->Source().c_str(), text.c_str()));
+    AddLine(FormatString(kMsgErrorAtToken, token->line, std::string(token->Source()).c_str(), text.c_str()));
 }
 
 void CEXErrorLog::AddErrorAtLine(std::string_view message, int line)

@@ -2,6 +2,7 @@
 
 #include "data/exfile/EXErrorLog.h"
 #include "data/exfile/EXMessages.h"
+#include "data/exfile/TokenTexts.h"
 #include "foundation/common/PathString.h"
 #include "foundation/common/StringConversion.h"
 #include "foundation/formatter/FormatString.h"
@@ -27,6 +28,7 @@ constexpr std::array<bool, 256> MakeByteSet(std::string_view bytes)
 }
 
 constexpr std::array<bool, 256> kIsNameDelimiter = MakeByteSet(kNameDelimiters);
+constexpr std::array<bool, 256> kIsSingleCharacterToken = MakeByteSet(kSingleCharacterTokens);
 
 int SingleCharacterKind(std::uint8_t c)
 {
@@ -79,8 +81,10 @@ bool IsFullWidthSpace(const std::uint8_t* at, const std::uint8_t* end)
 
 } // namespace
 
-bool CEXLexer::Tokenize(const std::uint8_t* bytes, std::size_t size, std::vector<STextToken>& out)
+bool CEXLexer::Tokenize(const std::uint8_t* bytes, std::size_t size, std::vector<STextToken>& out,
+                        CTokenTexts& texts)
 {
+    m_texts = &texts;
     m_begin = bytes;
     m_position = bytes;
     m_end = bytes + (bytes ? size : 0);
@@ -89,7 +93,7 @@ bool CEXLexer::Tokenize(const std::uint8_t* bytes, std::size_t size, std::vector
     m_line = 1;
     const std::size_t first = out.size();
     // Typical text has about one token in three bytes; room reserved but
-    // never written costs nothing, while growing moves every token.
+    // never written costs nothing, while growing copies every token.
     out.reserve(first + size / 2 + 16);
     while (true) {
         STextToken token = ReadToken();
@@ -164,39 +168,38 @@ bool CEXLexer::SkipBlockComment()
 bool CEXLexer::SkipBlanksAndComments()
 {
     while (true) {
-        const std::uint8_t* start = m_position;
         while (m_position < m_end) {
             const std::uint8_t c = *m_position;
             if (c == '\t' || c == '\r' || c == ' ' || (c == '\n' && m_braceDepth <= 0))
                 ++m_position;
-            else if (IsFullWidthSpace(m_position, m_end))
+            else if (c == 0x81 && IsFullWidthSpace(m_position, m_end))
                 m_position += 2;
             else
                 break;
         }
-        if (m_position < m_end) {
-            const std::uint8_t c = *m_position;
-            const std::uint8_t next = m_position + 1 < m_end ? m_position[1] : 0;
-            if ((c == '/' && next == '/') || (c == '#' && next == '#') ||
-                (c == '.' && (m_position == m_begin || m_position[-1] == '\n' || m_position[-1] == '\0'))) {
-                SkipLineComment();
-            } else if (c == '/' && next == '*') {
-                if (!SkipBlockComment())
-                    return false;
-            }
-        }
-        if (m_position == start)
+        if (m_position >= m_end)
             return true;
+        const std::uint8_t c = *m_position;
+        const std::uint8_t next = m_position + 1 < m_end ? m_position[1] : 0;
+        if ((c == '/' && next == '/') || (c == '#' && next == '#') ||
+            (c == '.' && (m_position == m_begin || m_position[-1] == '\n' || m_position[-1] == '\0'))) {
+            SkipLineComment();
+        } else if (c == '/' && next == '*') {
+            if (!SkipBlockComment())
+                return false;
+        } else {
+            return true;
+        }
     }
 }
 
 STextToken CEXLexer::ReadToken()
 {
     if (!SkipBlanksAndComments())
-        return STextToken(std::string(), kTokError, 0);
+        return STextToken("", kTokError, 0);
     const int line = LineAt(m_position);
     if (m_position >= m_end)
-        return STextToken(std::string(), kTokEndOfText, line);
+        return STextToken("", kTokEndOfText, line);
     const std::uint8_t c = *m_position;
     if (IsShiftJISLeadByte(c))
         return ReadName(line);
@@ -210,9 +213,9 @@ STextToken CEXLexer::ReadToken()
         return ReadToolConstant(line);
     if (IsDigit(c))
         return ReadNumber(line);
-    if (kSingleCharacterTokens.find(static_cast<char>(c)) != std::string_view::npos) {
+    if (kIsSingleCharacterToken[c]) {
         ++m_position;
-        return STextToken(std::string(1, static_cast<char>(c)), SingleCharacterKind(c), line);
+        return STextToken(View(m_position - 1, m_position), SingleCharacterKind(c), line);
     }
     return ReadName(line);
 }
@@ -220,70 +223,81 @@ STextToken CEXLexer::ReadToken()
 STextToken CEXLexer::ReadName(int line)
 {
     const std::uint8_t* end = NameEnd(m_position);
-    std::string name(m_position, end);
+    const std::string_view name = View(m_position, end);
     m_position = end;
     if (name.empty()) {
         m_log.AddLine(kMsgLexEmptyName);
-        return STextToken(std::string(), kTokError, line);
+        return STextToken("", kTokError, line);
     }
     // A trail byte is never 0x2E, so a plain search finds only real dots.
-    if (name.find('.') != std::string::npos) {
-        m_log.AddLine(FormatString(kMsgLexNameHasDot, name.c_str()));
-        return STextToken(std::string(), kTokError, line);
+    if (name.find('.') != std::string_view::npos) {
+        m_log.AddLine(FormatString(kMsgLexNameHasDot, std::string(name).c_str()));
+        return STextToken("", kTokError, line);
     }
-    const int kind = NameKind(name);
-    return STextToken(std::move(name), kind, line);
+    return STextToken(name, NameKind(name), line);
 }
 
 STextToken CEXLexer::ReadString(int line)
 {
-    std::string text;
     ++m_position;
+    // Bytes are taken as they stand up to the first escape that changes
+    // them; only a string that has one is copied.
+    const std::uint8_t* run = m_position;
+    std::string text;
+    bool copied = false;
+    const std::uint8_t* contentEnd = m_end;
     while (m_position < m_end) {
         const std::uint8_t c = *m_position;
         if (c == '"') {
+            contentEnd = m_position;
             ++m_position;
             break;
         }
         if (IsShiftJISLeadByte(c) || (c == '\\' && m_position + 1 < m_end)) {
             const std::uint8_t next = m_position + 1 < m_end ? m_position[1] : 0;
             std::size_t taken = m_position + 1 < m_end ? 2 : 1;
-            if (c == '\\' && next == 'n') {
-                text += '\n';
-            } else if (c == '\\' && (next == '"' || next == '\\')) {
-                text += static_cast<char>(next);
-            } else {
-                // An unknown escape keeps both bytes, and the whole character
-                // when the second is a lead byte.
-                if (c == '\\' && IsShiftJISLeadByte(next) && m_position + 2 < m_end)
-                    taken = 3;
-                text.append(m_position, m_position + taken);
+            if (c == '\\' && (next == 'n' || next == '"' || next == '\\')) {
+                text.append(run, m_position);
+                text += next == 'n' ? '\n' : static_cast<char>(next);
+                copied = true;
+                m_position += taken;
+                run = m_position;
+                continue;
             }
+            // An unknown escape keeps both bytes, and the whole character
+            // when the second is a lead byte.
+            if (c == '\\' && IsShiftJISLeadByte(next) && m_position + 2 < m_end)
+                taken = 3;
             m_position += taken;
             continue;
         }
         if (c == '\r' || c == '\n') {
+            text.append(run, m_position);
             m_log.AddLine(FormatString(kMsgLexLineBreakInString, text.c_str()));
-            return STextToken(std::string(), kTokError, line);
+            return STextToken("", kTokError, line);
         }
-        text += static_cast<char>(c);
         ++m_position;
     }
-    return STextToken(std::move(text), kTokString, line);
+    if (contentEnd > m_position)
+        contentEnd = m_position;
+    if (!copied)
+        return STextToken(View(run, contentEnd), kTokString, line);
+    text.append(run, contentEnd);
+    return STextToken(m_texts->Keep(std::move(text)), kTokString, line);
 }
 
 STextToken CEXLexer::ReadToolConstant(int line)
 {
     if (m_position + 1 >= m_end || m_position[1] != ':') {
         ++m_position;
-        return STextToken(std::string(), kTokToolConstant, line);
+        return STextToken("", kTokToolConstant, line);
     }
     m_position += 2;
     if (m_position >= m_end)
-        return STextToken(std::string(), kTokToolConstant, line);
+        return STextToken("", kTokToolConstant, line);
     if (IsDelimiterAt(m_position)) {
         m_log.AddLine(kMsgLexEmptyToolConstant);
-        return STextToken(std::string(), kTokError, line);
+        return STextToken("", kTokError, line);
     }
     STextToken name = ReadName(line);
     if (!name.Is(kTokError))
@@ -301,11 +315,11 @@ STextToken CEXLexer::ReadNumber(int line)
         hasPoint = hasPoint || *at == '.';
         ++at;
     }
-    std::string text(m_position, at);
+    const std::string_view text = View(m_position, at);
     if (hasPoint && at < m_end && *at == 'f' && IsDelimiterAt(at + 1))
         ++at;
     m_position = at;
-    return STextToken(std::move(text), kTokNumber, line);
+    return STextToken(text, kTokNumber, line);
 }
 
 STextToken CEXLexer::ReadHexNumber(int line)
@@ -322,9 +336,10 @@ STextToken CEXLexer::ReadHexNumber(int line)
     m_position = at;
     if (tooLarge) {
         m_log.AddLine(kMsgLexHexRange);
-        return STextToken(std::string(), kTokError, line);
+        return STextToken("", kTokError, line);
     }
-    return STextToken(IntToString(static_cast<std::int32_t>(static_cast<std::uint32_t>(value))), kTokNumber, line);
+    return STextToken(m_texts->Keep(IntToString(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)))),
+                      kTokNumber, line);
 }
 
 } // namespace exfile

@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace exfile {
 
 class CEXErrorLog;
+class CTokenTexts;
 
 // Cuts EX text (code page 932) into tokens: names, keywords and
 // directives, strings with their escapes, decimal and hexadecimal numbers,
@@ -19,8 +21,9 @@ public:
     explicit CEXLexer(CEXErrorLog& log) : m_log(log) {}
 
     // Appends the tokens of the text to out; on an error, logged as one
-    // line, false and nothing appended.
-    bool Tokenize(const std::uint8_t* bytes, std::size_t size, std::vector<STextToken>& out);
+    // line, false and nothing appended. The tokens view the text, which must
+    // outlive them, or strings kept in texts.
+    bool Tokenize(const std::uint8_t* bytes, std::size_t size, std::vector<STextToken>& out, CTokenTexts& texts);
 
 private:
     // False when a block comment runs to the end of the text.
@@ -40,7 +43,13 @@ private:
     STextToken ReadNumber(int line);
     STextToken ReadHexNumber(int line);
 
+    std::string_view View(const std::uint8_t* from, const std::uint8_t* to) const
+    {
+        return std::string_view(reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from));
+    }
+
     CEXErrorLog& m_log;
+    CTokenTexts* m_texts = nullptr;
     const std::uint8_t* m_begin = nullptr;
     const std::uint8_t* m_position = nullptr;
     const std::uint8_t* m_end = nullptr;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "data/exfile/Numeral.h"
+#include "data/exfile/ReversePolishNotation.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class IDebugFile;
 
@@ -79,6 +81,10 @@ private:
     static void StoreValue(const SValue& value, TStore store);
 
     CEXErrorLog& m_log;
+    // Room for one expression at a time, kept from one to the next: a table
+    // may hold an expression in every row.
+    std::vector<const STextToken*> m_expressionTokens;
+    CReversePolishNotation m_expression;
 };
 
 } // namespace exfile

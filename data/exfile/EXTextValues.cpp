@@ -5,13 +5,21 @@
 #include "data/exfile/EXMessages.h"
 #include "data/exfile/EXTextAnalyser.h"
 #include "data/exfile/FormatData.h"
-#include "data/exfile/ReversePolishNotation.h"
 #include "data/exfile/TokenList.h"
-#include "foundation/common/PathString.h"
 
 #include <vector>
 
 namespace exfile {
+
+namespace {
+
+// "db" in any case; asked after every number.
+bool IsDecibelUnit(std::string_view word)
+{
+    return word.size() == 2 && (word[0] | 0x20) == 'd' && (word[1] | 0x20) == 'b';
+}
+
+} // namespace
 
 // The value, in the form of the target's kind: int, float or string.
 template <class TStore>
@@ -93,7 +101,7 @@ bool CEXTextAnalyser::ReadValue(CTokenList& list, const char* otherPrimary, int 
             return false;
         }
         const STextToken* unit = list.Next();
-        decibels = unit && ToLowerASCII(unit->text) == "db";
+        decibels = unit && IsDecibelUnit(unit->text);
         if (!decibels)
             list.Back();
     } else if (token->Is(kTokOpenParen)) {
@@ -136,7 +144,8 @@ bool CEXTextAnalyser::ReadTypePrefix(std::string& typeWord, CTokenList& list)
 bool CEXTextAnalyser::EvaluateExpression(CNumeral& result, CTokenList& list)
 {
     const STextToken* open = list.Current();
-    std::vector<const STextToken*> tokens;
+    std::vector<const STextToken*>& tokens = m_expressionTokens;
+    tokens.clear();
     int depth = 0;
     for (const STextToken* token = open;; token = list.Next()) {
         if (!token) {
@@ -149,7 +158,7 @@ bool CEXTextAnalyser::EvaluateExpression(CNumeral& result, CTokenList& list)
         else if (token->Is(kTokCloseParen) && --depth == 0)
             break;
     }
-    CReversePolishNotation expression;
+    CReversePolishNotation& expression = m_expression;
     if (!expression.Convert(tokens) || !expression.Evaluate(result)) {
         m_log.AddError(kMsgExpressionFailed, tokens.back());
         return false;

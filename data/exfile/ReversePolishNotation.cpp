@@ -96,18 +96,19 @@ bool CReversePolishNotation::Convert(const std::vector<const STextToken*>& token
     return true;
 }
 
-bool CReversePolishNotation::Evaluate(CNumeral& result) const
+bool CReversePolishNotation::Evaluate(CNumeral& result)
 {
     if (!m_valid)
         return false;
-    std::vector<CNumeral> stack;
+    std::vector<CNumeral>& stack = m_values;
+    stack.clear();
     for (const SItem& item : m_output) {
         if (item.kind == kTokNumber) {
             stack.push_back(CNumeral::FromText(item.token->text));
         } else if (item.kind == kTokUnary) {
             if (stack.empty())
                 continue;
-            const std::string& text = item.token->text;
+            const std::string_view text = item.token->text;
             if (text == "-")
                 stack.back().Negate();
             else if (text == "~")

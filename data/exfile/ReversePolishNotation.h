@@ -11,7 +11,8 @@ namespace exfile {
 // postfix order and computes the result. Prefix "-", "~" and type words
 // bind tightest; then "*" "/" "%", "+" "-", "<<" ">>" (two "<" or ">"
 // tokens), "&", "^", and "|" loosest; all two-operand operators are
-// left-associative.
+// left-associative. One object serves many expressions in turn, keeping its
+// room.
 class CReversePolishNotation {
 public:
     // The tokens must outlive the evaluation.
@@ -19,7 +20,7 @@ public:
     // False for too few operands, a division or remainder by zero (or one
     // that does not fit in 32 bits), or a result of more or less than one
     // number.
-    bool Evaluate(CNumeral& result) const;
+    bool Evaluate(CNumeral& result);
 
 private:
     struct SItem {
@@ -33,6 +34,7 @@ private:
 
     std::vector<SItem> m_output;
     std::vector<SItem> m_stack;
+    std::vector<CNumeral> m_values;
     bool m_valid = false;
 };
 

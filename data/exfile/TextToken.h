@@ -1,8 +1,6 @@
 #pragma once
 
-#include <memory>
-#include <string>
-#include <utility>
+#include <string_view>
 
 namespace exfile {
 
@@ -46,30 +44,35 @@ enum EXTokenKind : int {
     kTokLineBreak = 32,
 };
 
+// A token is a view: of the text it was cut from, of a literal, or of a
+// string its token list keeps (an escaped string, a hex number's decimal
+// form, a rewritten constant). A text holds hundreds of thousands of tokens;
+// as views they cost no allocation and copy as plain bytes.
 struct STextToken {
     STextToken() = default;
-    STextToken(std::string word, int tokenKind, int tokenLine) : text(std::move(word)), kind(tokenKind), line(tokenLine)
-    {
-    }
+    STextToken(std::string_view word, int tokenKind, int tokenLine) : text(word), kind(tokenKind), line(tokenLine) {}
 
     // What the later stages read; constants rewrite it.
-    std::string text;
-    // As written, kept apart only once the text is rewritten: a text holds
-    // hundreds of thousands of tokens, and few are ever rewritten.
-    std::shared_ptr<const std::string> written;
+    std::string_view text;
+    // As written, kept apart only once the text is rewritten (a null view
+    // until then).
+    std::string_view written;
     int kind = kTokError;
     // 1-based; 0 for tokens made up by the preprocessor.
     int line = 0;
 
     bool Is(int tokenKind) const { return kind == tokenKind; }
     // The token as written; every message names a token by it.
-    const std::string& Source() const { return written ? *written : text; }
-    void Rewrite(std::string rewritten)
+    std::string_view Source() const { return written.data() ? written : text; }
+    // rewritten must outlive the token (the token list keeps it).
+    void Rewrite(std::string_view rewritten)
     {
-        if (!written)
-            written = std::make_shared<const std::string>(std::move(text));
-        text = std::move(rewritten);
+        if (!written.data())
+            written = text.data() ? text : std::string_view("");
+        text = rewritten;
     }
 };
+
+static_assert(sizeof(STextToken) <= 40, "a text holds hundreds of thousands of tokens");
 
 } // namespace exfile

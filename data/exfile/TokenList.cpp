@@ -21,13 +21,14 @@ bool CTokenList::LoadFile(std::string_view path)
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(path, bytes))
         return false;
-    return LoadText(bytes.data(), bytes.size());
+    const std::string_view text = m_texts.Keep(std::string(bytes.begin(), bytes.end()));
+    return LoadText(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
 bool CTokenList::LoadText(const std::uint8_t* bytes, std::size_t size)
 {
     m_cursor = 0;
-    return CEXLexer(m_log).Tokenize(bytes, size, m_tokens);
+    return CEXLexer(m_log).Tokenize(bytes, size, m_tokens, m_texts);
 }
 
 bool CTokenList::ResolveIncludes(std::vector<std::string>& includes)
@@ -44,7 +45,7 @@ bool CTokenList::ResolveIncludes(std::vector<std::string>& includes)
     out.reserve(m_tokens.size());
     for (std::size_t i = 0; i < m_tokens.size(); ++i) {
         if (!isInclude(m_tokens[i])) {
-            out.push_back(std::move(m_tokens[i]));
+            out.push_back(m_tokens[i]);
             continue;
         }
         const STextToken* name = i + 1 < m_tokens.size() ? &m_tokens[i + 1] : nullptr;
@@ -64,7 +65,7 @@ bool CTokenList::ResolveIncludes(std::vector<std::string>& includes)
 bool CTokenList::Include(const STextToken& nameToken, std::vector<std::string>& includes,
                          std::vector<STextToken>& out)
 {
-    const std::string path = GetDirectoryPath(m_path) + nameToken.text;
+    const std::string path = GetDirectoryPath(m_path) + std::string(nameToken.text);
     if (filesystem::GetEntryKind(path) != filesystem::EEntryKind::File) {
         m_log.AddError(kMsgIncludeMissing, &nameToken);
         return false;
@@ -78,8 +79,8 @@ bool CTokenList::Include(const STextToken& nameToken, std::vector<std::string>& 
         m_log.AddError(kMsgIncludeFailed, &nameToken);
         return false;
     }
-    out.insert(out.end(), std::make_move_iterator(included.m_tokens.begin()),
-               std::make_move_iterator(included.m_tokens.end()));
+    out.insert(out.end(), included.m_tokens.begin(), included.m_tokens.end());
+    m_texts.Adopt(included.m_texts);
     return true;
 }
 
@@ -110,18 +111,18 @@ bool CTokenList::ResolveToolConstants(IDebugFile* debugFile)
     for (STextToken& token : m_tokens) {
         if (!token.Is(kTokToolConstant))
             continue;
-        const std::string text = token.text;
+        const std::string text(token.text);
         const char* name = text.c_str();
         token.kind = kTokNumber;
         if (debugFile->HasIntConstant(name)) {
-            token.Rewrite(IntToString(debugFile->GetIntConstant(name)));
+            token.Rewrite(m_texts.Keep(IntToString(debugFile->GetIntConstant(name))));
         } else if (debugFile->HasFloatConstant(name)) {
-            token.Rewrite(FloatToString(debugFile->GetFloatConstant(name)));
+            token.Rewrite(m_texts.Keep(FloatToString(debugFile->GetFloatConstant(name))));
         } else if (debugFile->HasBoolConstant(name)) {
-            token.Rewrite(std::string(1, debugFile->GetBoolConstant(name) ? '1' : '0'));
+            token.Rewrite(debugFile->GetBoolConstant(name) ? "1" : "0");
         } else if (debugFile->HasStringConstant(name)) {
             const char* value = debugFile->GetStringConstant(name);
-            token.Rewrite(value ? value : "");
+            token.Rewrite(m_texts.Keep(value ? value : ""));
             token.kind = kTokString;
         } else {
             m_log.AddError(kMsgMissingToolConstant, &token);

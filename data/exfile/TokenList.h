@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/exfile/TextToken.h"
+#include "data/exfile/TokenTexts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,8 @@ public:
     // Reads and tokenizes the file; the list then has its path. A file that
     // cannot be read fails without a message.
     bool LoadFile(std::string_view path);
-    // Text from memory: no path, so no includes.
+    // Text from memory: no path, so no includes. The tokens view the bytes,
+    // which must outlive the list.
     bool LoadText(const std::uint8_t* bytes, std::size_t size);
 
     // Splices every "#include"d file in place of its statement. Each path is
@@ -51,6 +53,8 @@ private:
     CEXErrorLog& m_log;
     std::string m_path;
     std::vector<STextToken> m_tokens;
+    // What the tokens view besides the caller's text.
+    CTokenTexts m_texts;
     std::size_t m_cursor = 0;
 };
 

@@ -162,6 +162,8 @@ TEST(EXTextAnalyser, StringsAndTokens)
         {"escapes", "a = \"q\\\"b\\\\c\\nd\\qe\"", "a: \"q\"b\\c\nd\\qe\"\n"},
         {"unclosed at the end", "a = \"abc", "a: \"abc\"\n"},
         {"a line break inside", "a = \"ab\ncd\"", Fails(Plain(FormatString(kMsgLexLineBreakInString, "ab")))},
+        {"a line break after an escape", "a = \"x\\\"y\\nz\nw\"",
+         Fails(Plain(FormatString(kMsgLexLineBreakInString, "x\"y\nz")))},
         {"an apostrophe", "a = 'x", Fails(Plain(kMsgLexEmptyName))},
         {"an empty tool constant", "a = ::\n", Fails(Plain(kMsgLexEmptyToolConstant))},
         {"double-byte characters in names and strings", "\x95\x5c = \"\x95\x5c\\\"\"", "\x95\x5c: \"\x95\x5c\"\"\n"},
