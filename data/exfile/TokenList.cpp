@@ -133,22 +133,4 @@ bool CTokenList::ResolveToolConstants(IDebugFile* debugFile)
     return ok;
 }
 
-const STextToken* CTokenList::Current() const
-{
-    return m_cursor < m_tokens.size() ? &m_tokens[m_cursor] : nullptr;
-}
-
-const STextToken* CTokenList::Next()
-{
-    if (m_cursor < m_tokens.size())
-        ++m_cursor;
-    return Current();
-}
-
-void CTokenList::Back()
-{
-    if (m_cursor > 0)
-        --m_cursor;
-}
-
 } // namespace exfile

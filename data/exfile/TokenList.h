@@ -37,12 +37,22 @@ public:
     // Without debug information the tool's constants stay as they are.
     bool ResolveToolConstants(IDebugFile* debugFile);
 
-    // The token under the cursor; null at the end.
-    const STextToken* Current() const;
+    // The token under the cursor; null at the end. Inline, as the next
+    // two: the parser asks for every token several times.
+    const STextToken* Current() const { return m_cursor < m_tokens.size() ? &m_tokens[m_cursor] : nullptr; }
     // Moves on one token and gives it; null at the end.
-    const STextToken* Next();
+    const STextToken* Next()
+    {
+        if (m_cursor < m_tokens.size())
+            ++m_cursor;
+        return Current();
+    }
     // Moves back one token.
-    void Back();
+    void Back()
+    {
+        if (m_cursor > 0)
+            --m_cursor;
+    }
 
     const std::vector<STextToken>& GetTokens() const { return m_tokens; }
     const std::string& GetPath() const { return m_path; }
