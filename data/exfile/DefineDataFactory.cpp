@@ -37,6 +37,18 @@ CDefineData& CDefineDataFactory::GetOrCreate(std::string_view name, int line)
         .first->second;
 }
 
+CDefineData* CDefineDataFactory::CreateNew(std::string_view name, int line)
+{
+    std::string key = ScrambleEXString(name);
+    const auto at = m_definitions.lower_bound(key);
+    if (at != m_definitions.end() && at->first == key)
+        return nullptr;
+    return &m_definitions
+                .emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                              std::forward_as_tuple(name, line))
+                ->second;
+}
+
 CDefineData* CDefineDataFactory::FindExact(std::string_view name) const
 {
     const auto found = m_definitions.find(ScrambleEXString(name));

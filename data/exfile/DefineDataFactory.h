@@ -23,6 +23,9 @@ public:
     // The definition of exactly that name (no quotes removed, no path),
     // made with type 0 when there is none.
     CDefineData& GetOrCreate(std::string_view name, int line);
+    // A new definition of exactly that name, made with type 0; null when the
+    // name is taken. One lookup, for loaders that refuse a name twice.
+    CDefineData* CreateNew(std::string_view name, int line);
     // Exactly that name; null when none.
     CDefineData* FindExact(std::string_view name) const;
     bool Remove(std::string_view name);

@@ -161,12 +161,19 @@ bool CEXBinaryAnalyser::ReadEntry(CCursor& entries)
     std::string_view name;
     if (!ReadLengthView(entries, name))
         return false;
-    if (m_definitions.Exists(name)) {
+    // A name without dots or quotes is its own lookup key, found in one
+    // step; any other goes by the paths and quotes the readers honour.
+    const bool plain = name.find_first_of(".\"") == std::string_view::npos;
+    CDefineData* definition = nullptr;
+    if (plain)
+        definition = m_definitions.CreateNew(name, -1);
+    else if (!m_definitions.Exists(name))
+        definition = &m_definitions.GetOrCreate(name, -1);
+    if (!definition) {
         m_log.AddLine(kMsgDuplicateDefinition);
         return false;
     }
-    CDefineData& definition = m_definitions.GetOrCreate(name, -1);
-    if (!ReadValue(entries, type, definition, 0)) {
+    if (!ReadValue(entries, type, *definition, 0)) {
         m_log.AddLine(FormatString(kMsgDataReadFailedAt, std::string(name).c_str()));
         return false;
     }

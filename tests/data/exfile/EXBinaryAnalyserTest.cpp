@@ -208,6 +208,14 @@ TEST(EXBinaryAnalyser, RefusesEveryDamagedImage)
              return Image(m, 2);
          },
          Line(kMsgDuplicateDefinition)},
+        {"a name twice, once in quotes",
+         [] {
+             Maker m;
+             Entry(m, kEXInt, "a", [](Maker& v) { v.WriteInt32(1); });
+             Entry(m, kEXInt, "\"a\"", [](Maker& v) { v.WriteInt32(2); });
+             return Image(m, 2);
+         },
+         Line(kMsgDuplicateDefinition)},
         {"an unknown type",
          [] {
              Maker m;
