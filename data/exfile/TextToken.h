@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/exfile/TokenTexts.h"
+
 #include <string_view>
 
 namespace exfile {
@@ -54,25 +56,28 @@ struct STextToken {
 
     // What the later stages read; constants rewrite it.
     std::string_view text;
-    // As written, kept apart only once the text is rewritten (a null view
-    // until then).
-    std::string_view written;
     int kind = kTokError;
     // 1-based; 0 for tokens made up by the preprocessor.
     int line = 0;
 
     bool Is(int tokenKind) const { return kind == tokenKind; }
     // The token as written; every message names a token by it.
-    std::string_view Source() const { return written.data() ? written : text; }
-    // rewritten must outlive the token (the token list keeps it).
-    void Rewrite(std::string_view rewritten)
+    std::string_view Source() const { return m_written ? *m_written : text; }
+    // rewritten must outlive the token; the written form is kept in texts
+    // (the token list's), once.
+    void Rewrite(std::string_view rewritten, CTokenTexts& texts)
     {
-        if (!written.data())
-            written = text.data() ? text : std::string_view("");
+        if (!m_written)
+            m_written = &texts.KeepView(text);
         text = rewritten;
     }
+
+private:
+    // As written, kept apart only once the text is rewritten: few tokens
+    // ever are.
+    const std::string_view* m_written = nullptr;
 };
 
-static_assert(sizeof(STextToken) <= 40, "a text holds hundreds of thousands of tokens");
+static_assert(sizeof(STextToken) <= 32, "a text holds hundreds of thousands of tokens");
 
 } // namespace exfile

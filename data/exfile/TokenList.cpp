@@ -115,18 +115,18 @@ bool CTokenList::ResolveToolConstants(IDebugFile* debugFile)
         const char* name = text.c_str();
         token.kind = kTokNumber;
         if (debugFile->HasIntConstant(name)) {
-            token.Rewrite(m_texts.Keep(IntToString(debugFile->GetIntConstant(name))));
+            token.Rewrite(m_texts.Keep(IntToString(debugFile->GetIntConstant(name))), m_texts);
         } else if (debugFile->HasFloatConstant(name)) {
-            token.Rewrite(m_texts.Keep(FloatToString(debugFile->GetFloatConstant(name))));
+            token.Rewrite(m_texts.Keep(FloatToString(debugFile->GetFloatConstant(name))), m_texts);
         } else if (debugFile->HasBoolConstant(name)) {
-            token.Rewrite(debugFile->GetBoolConstant(name) ? "1" : "0");
+            token.Rewrite(debugFile->GetBoolConstant(name) ? "1" : "0", m_texts);
         } else if (debugFile->HasStringConstant(name)) {
             const char* value = debugFile->GetStringConstant(name);
-            token.Rewrite(m_texts.Keep(value ? value : ""));
+            token.Rewrite(m_texts.Keep(value ? value : ""), m_texts);
             token.kind = kTokString;
         } else {
             m_log.AddError(kMsgMissingToolConstant, &token);
-            token.Rewrite("0");
+            token.Rewrite("0", m_texts);
             ok = false;
         }
     }

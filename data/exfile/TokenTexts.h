@@ -17,15 +17,24 @@ public:
     {
         return *m_texts.emplace_back(std::make_unique<std::string>(std::move(text)));
     }
+    // A token's written form, once it is rewritten.
+    const std::string_view& KeepView(std::string_view view)
+    {
+        return *m_views.emplace_back(std::make_unique<std::string_view>(view));
+    }
     void Adopt(CTokenTexts& other)
     {
         for (auto& text : other.m_texts)
             m_texts.push_back(std::move(text));
+        for (auto& view : other.m_views)
+            m_views.push_back(std::move(view));
         other.m_texts.clear();
+        other.m_views.clear();
     }
 
 private:
     std::vector<std::unique_ptr<std::string>> m_texts;
+    std::vector<std::unique_ptr<std::string_view>> m_views;
 };
 
 } // namespace exfile
