@@ -65,6 +65,19 @@ public:
     void CollectNumbers(std::vector<int>& numbers) const;
     std::size_t GetPageCount() const { return m_pages.size(); }
 
+    // The list record: the alpha clippers' counts, then every part by
+    // ascending number, a flag of 0 for one the filter refuses, else 1 with
+    // the number, model, view kind and the view's record. False when a
+    // view's record fails.
+    bool Save(fileimage::CFileImageMaker& maker, const std::function<bool(const CGUIComponent&)>& accept) const;
+    bool SaveAll(fileimage::CFileImageMaker& maker) const;
+    bool SaveSavable(fileimage::CFileImageMaker& maker) const;
+    // Not a 3-D layer part, and savable all the way up its parents.
+    bool IsSavable(const CGUIComponent& part) const;
+    // Clears the list and reads a list record into it; false for a short
+    // record, a part number below 1 or a part that fails to read.
+    bool Load(int version, fileimage::CFileImageAnalyser& reader);
+
     // Called by a page for every number whose part it deletes.
     void ReleaseNumber(int number);
 

@@ -36,6 +36,7 @@ public:
     int GetRootNumber() const;
     CGUIComponent* GetAuxiliaryPart() const { return m_auxiliary; }
     CGUIInputController& GetInputController() { return m_input; }
+    const CGUIInputController& GetInputController() const { return m_input; }
     CGUIComponent* GetFocusedPart() const { return m_focused; }
     // Forgets the part when it is the remembered focused one.
     void ForgetFocusedPart(const CGUIComponent* part);

@@ -67,7 +67,7 @@ CGUIController* CGUIControllerStack::CreateController(int auxiliaryNumber, int r
     CGUIComponent* auxiliary = m_list.GetComponent(auxiliaryNumber);
     CGUIComponent* root = m_list.GetComponent(rootNumber);
     auto* controller = new CGUIController(auxiliary, root, &m_list, m_observer);
-    m_list.SetControllerStack(attached ? attached : this);
+    m_list.SetControllerStack(attached);
     return controller;
 }
 

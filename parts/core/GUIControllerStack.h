@@ -84,6 +84,19 @@ public:
     void DisableInput();
     void Clear();
 
+    // The stack record: input depth, stack text, the list record (every
+    // part, or only the savable ones), the current layer's root number (0
+    // for the top one), then the base layer and the stacked ones from the
+    // bottom, each its auxiliary and root numbers and its input record.
+    // False without a base layer (after the run-end reset).
+    bool Save(fileimage::CFileImageMaker& maker, bool savableOnly) const;
+    // Clears the stack and reads such a record. Every part's parent comes
+    // from the child lists relinked from the layer roots, never from the
+    // record, so no parent walk can loop. False for a short record, a layer
+    // part number below 1 or given twice, no stacked layer or a part that
+    // fails; the stack is then left half read (loads go into a fresh one).
+    bool Load(int version, fileimage::CFileImageAnalyser& reader);
+
     CGUIComponentList& GetList() { return m_list; }
     const CGUIComponentList& GetListConst() const { return m_list; }
     CGUIController* GetBaseController() const { return m_base.get(); }
@@ -98,6 +111,11 @@ private:
     CGUIView* GetViewBySetType(int number, int kind);
     CGUIView* GetViewByEnsure(int number, CGUIView* (CGUIComponent::*ensure)());
     int IndexOf(const CGUIController* controller) const;
+    bool LoadLayers(int version, fileimage::CFileImageAnalyser& reader);
+    // Reads a layer's two part numbers; false for a number below 1 or one
+    // another layer has.
+    static bool ReadLayerNumbers(fileimage::CFileImageAnalyser& reader, std::vector<int>& taken, int& auxiliary,
+                                 int& root);
 
     CGUIComponentList m_list;
     std::unique_ptr<CGUIController> m_base;

@@ -4,10 +4,18 @@
 #include "parts/core/GUIMessageList.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace fileimage {
+class CFileImageAnalyser;
+class CFileImageMaker;
+} // namespace fileimage
+
 namespace partsengine {
+
+class CDrawD3DPluginManager;
 
 // One scene of the parts engine: its GUI messages for the script and its
 // layers with their parts.
@@ -18,10 +26,10 @@ public:
     CGUIScene(const CGUIScene&) = delete;
     CGUIScene& operator=(const CGUIScene&) = delete;
 
-    CGUIMessageList& GetMessages() { return m_messages; }
-    CGUIControllerStack& GetStack() { return m_stack; }
-    const CGUIControllerStack& GetStackConst() const { return m_stack; }
-    const CGUIMessageList& GetMessagesConst() const { return m_messages; }
+    CGUIMessageList& GetMessages() { return m_contents->messages; }
+    CGUIControllerStack& GetStack() { return m_contents->stack; }
+    const CGUIControllerStack& GetStackConst() const { return m_contents->stack; }
+    const CGUIMessageList& GetMessagesConst() const { return m_contents->messages; }
 
     // The frame update of this scene, then its held-back messages join the
     // queue.
@@ -40,9 +48,33 @@ public:
     // QNT file; false without the pixel operations or the window's size.
     bool CaptureThumbnail(const std::string& fileName, int width);
 
+    // The scene's record in a parts-state image: its layers with their parts
+    // (only the savable ones when asked), both message lists and its
+    // activities (none are kept yet: an empty registry). False without a
+    // base layer (after the run-end reset) or when a part fails.
+    bool Save(fileimage::CFileImageMaker& maker, bool savableOnly) const;
+    // Reads such a record into fresh layers, parts and messages, which
+    // replace the scene's only when every record read and `then` (a further
+    // read of the caller, if any) succeeded; otherwise the scene is as it
+    // was. While they are read, and while the layers that go are let go of,
+    // the plug-in manager (when given) addresses those parts.
+    bool Load(int version, fileimage::CFileImageAnalyser& reader, CDrawD3DPluginManager* plugins,
+              const std::function<bool()>& then = {});
+
 private:
-    CGUIMessageList m_messages;
-    CGUIControllerStack m_stack;
+    // What a load replaces as a whole.
+    struct SContents {
+        explicit SContents(const CLLPartsFactory* factory) : stack(&messages, factory) {}
+        ~SContents();
+        CGUIMessageList messages;
+        CGUIControllerStack stack;
+    };
+    bool ReadContents(SContents& contents, int version, fileimage::CFileImageAnalyser& reader);
+    // Clears the contents while the manager addresses them, then drops them.
+    static void Discard(std::unique_ptr<SContents> contents, CDrawD3DPluginManager* plugins);
+
+    const CLLPartsFactory* m_factory;
+    std::unique_ptr<SContents> m_contents;
 };
 
 } // namespace partsengine

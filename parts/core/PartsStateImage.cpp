@@ -5,6 +5,8 @@
 #include "foundation/graphics/Surface.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIComponentList.h"
+#include "parts/core/GUIEngine.h"
+#include "parts/core/GUIScene.h"
 #include "parts/core/GUIView.h"
 #include "parts/core/PartsStateEnvelope.h"
 #include "parts/core/PartsTexts.h"
@@ -49,7 +51,75 @@ void DumpPictures(CGUIComponent& part, int state, fileimage::CFileImageMaker& ma
     }
 }
 
+// Opens a parts-state array: its image and version, refused below 12.
+bool OpenPartsImage(tarnvm::IVMArray* array, std::vector<std::uint8_t>& image, std::int32_t& version)
+{
+    if (!DecompressPartsImage(array, image))
+        return false;
+    fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
+    return reader.ReadInt32(version) && CheckPartsVersion(version);
+}
+
+bool WritePartsState(CGUIEngine& engine, bool filtered, fileimage::CFileImageMaker& maker)
+{
+    maker.WriteInt32(kPartsStateVersion);
+    if (!engine.GetMainScene().Save(maker, filtered))
+        return false;
+    return filtered || engine.GetScriptNumbers().Save(maker);
+}
+
 } // namespace
+
+std::vector<std::uint8_t> MakePartsStateImage(CGUIEngine& engine, bool filtered)
+{
+    fileimage::CFileImageMaker maker;
+    if (!WritePartsState(engine, filtered, maker))
+        return {};
+    return maker.GetImage();
+}
+
+bool SavePartsState(CGUIEngine& engine, tarnvm::IVMArray* array)
+{
+    const std::vector<std::uint8_t> image = MakePartsStateImage(engine, false);
+    return !image.empty() && CompressPartsImage(image, array);
+}
+
+bool SavePartsStateFiltered(CGUIEngine& engine, tarnvm::IVMArray* array)
+{
+    const std::vector<std::uint8_t> image = MakePartsStateImage(engine, true);
+    return !image.empty() && CompressPartsImage(image, array);
+}
+
+bool LoadPartsState(CGUIEngine& engine, tarnvm::IVMArray* array, CDrawD3DPluginManager* plugins)
+{
+    std::vector<std::uint8_t> image;
+    std::int32_t version = 0;
+    if (!OpenPartsImage(array, image, version))
+        return false;
+    fileimage::CFileImageAnalyser reader(image.data() + 4, image.data() + image.size());
+    // Read aside: the numbers change only with the scene.
+    common::CIDManager numbers(engine.GetScriptNumbers());
+    const auto readNumbers = [&] { return numbers.Load(version, reader); };
+    if (!engine.GetMainScene().Load(version, reader, plugins, readNumbers))
+        return false;
+    engine.GetScriptNumbers() = numbers;
+    return true;
+}
+
+bool LoadPartsStateFiltered(CGUIEngine& engine, tarnvm::IVMArray* array)
+{
+    std::vector<std::uint8_t> image;
+    std::int32_t version = 0;
+    if (!OpenPartsImage(array, image, version))
+        return false;
+    fileimage::CFileImageAnalyser reader(image.data() + 4, image.data() + image.size());
+    return engine.GetSystemScene().Load(version, reader, nullptr);
+}
+
+bool DumpPartsStateForDebugger(CGUIEngine& engine, fileimage::CFileImageMaker& maker)
+{
+    return WritePartsState(engine, false, maker);
+}
 
 bool CheckPartsVersion(int version)
 {
@@ -84,15 +154,13 @@ bool LoadScenePart(CGUIComponentList& list, tarnvm::IVMArray* array, int number)
     if (!CGUIComponentList::ValidatePartNumber(number))
         return false;
     std::vector<std::uint8_t> image;
-    if (!DecompressPartsImage(array, image))
+    std::int32_t version = 0;
+    if (!OpenPartsImage(array, image, version))
         return false;
     // A fresh part outside the list takes the image first; only an image
     // it read whole goes into the list's part.
     {
-        fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
-        std::int32_t version = 0;
-        if (!reader.ReadInt32(version) || !CheckPartsVersion(version))
-            return false;
+        fileimage::CFileImageAnalyser reader(image.data() + 4, image.data() + image.size());
         auto* fresh = new CGUIComponent(number, nullptr, list.GetFactory(), nullptr);
         const bool read = fresh->Load(version, reader);
         fresh->Release();
@@ -100,9 +168,15 @@ bool LoadScenePart(CGUIComponentList& list, tarnvm::IVMArray* array, int number)
             return false;
     }
     CGUIComponent* part = list.GetComponent(number);
-    fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
-    std::int32_t version = 0;
-    return part && reader.ReadInt32(version) && part->Load(version, reader);
+    if (!part)
+        return false;
+    fileimage::CFileImageAnalyser reader(image.data() + 4, image.data() + image.size());
+    const std::int32_t parent = part->GetModel().parentNumber;
+    std::vector<std::int32_t> children = part->GetModel().childNumbers;
+    const bool loaded = part->Load(version, reader);
+    part->GetModel().parentNumber = parent;
+    part->GetModel().childNumbers = std::move(children);
+    return loaded;
 }
 
 bool DumpPartForDebugger(const CGUIComponentList& list, int number, fileimage::CFileImageMaker& maker)

@@ -29,5 +29,7 @@ void FillPlainPartCG(PartsHandlerTable& handlers);
 // scene's reset and settings, the engine's own numbers and a part's drawn
 // rectangle.
 void FillEngineUtilities(PartsHandlerTable& handlers);
+// 797 to 802: the parts state, whole or filtered, and single parts.
+void FillPartsState(PartsHandlerTable& handlers);
 
 } // namespace partsengine

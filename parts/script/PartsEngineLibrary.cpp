@@ -25,6 +25,7 @@ const PartsHandlerTable& Handlers()
         FillPartMotion(handlers);
         FillPlainPartCG(handlers);
         FillEngineUtilities(handlers);
+        FillPartsState(handlers);
         return handlers;
     }();
     return table;

@@ -14,13 +14,26 @@
 #include "platform/GpuDevice.h"
 #include "platform/TextCodec.h"
 #include "tests/support/EXDump.h"
+#include "tests/images/ImageFixture.h"
 #include "tests/support/FakeGpuDevice.h"
 #include "platform/Window.h"
+#include "tools/cg/CGWriters.h"
 #include "tools/pack/OBKWriter.h"
 
 #include <map>
 
 namespace testsupport {
+
+CPartsFrameFixture::SOptions CPartsFrameFixture::WithPatterns(const std::vector<std::tuple<std::string, int, int>>& cgs)
+{
+    SOptions options;
+    for (const auto& [name, width, height] : cgs) {
+        ISurface* picture = imagetest::Pattern(width, height);
+        options.cgs.emplace_back(name, cgtool::WriteQNT(picture));
+        picture->Release();
+    }
+    return options;
+}
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
         // Picture files by CG name.
         std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cgs;
     };
+
+    // Options whose CG archive holds a test pattern (imagetest::Pattern) of
+    // the size under each name.
+    static SOptions WithPatterns(const std::vector<std::tuple<std::string, int, int>>& cgs);
 
     explicit CPartsFrameFixture(const SOptions& options);
     ~CPartsFrameFixture();

@@ -9,7 +9,6 @@
 #include "parts/core/GUIPartsView.h"
 #include "parts/core/LLParts.h"
 #include "parts/sprites/CGSprite.h"
-#include "tests/images/ImageFixture.h"
 #include "tests/support/PartsFrameFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +19,6 @@ namespace {
 
 using partsengine::CGUIComponent;
 using testsupport::CPartsFrameFixture;
-
-CPartsFrameFixture::SOptions FrameOptions()
-{
-    CPartsFrameFixture::SOptions options;
-    ISurface* a = imagetest::Pattern(8, 8);
-    options.cgs = {{"a", cgtool::WriteQNT(a)}};
-    a->Release();
-    return options;
-}
 
 class PartsFrame : public ::testing::Test {
 protected:
@@ -57,7 +47,7 @@ protected:
         return sprites;
     }
 
-    CPartsFrameFixture frame{FrameOptions()};
+    CPartsFrameFixture frame{CPartsFrameFixture::WithPatterns({{"a", 8, 8}})};
 };
 
 TEST_F(PartsFrame, SystemSpritesComeFirstThenLayersBottomUpThenTheBaseEachByZThenYThenX)

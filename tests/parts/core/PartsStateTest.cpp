@@ -1,0 +1,352 @@
+// The parts state of a whole engine: the main scene's layers, parts,
+// messages and the script's numbers saved into an image and read back, the
+// filtered image into the system scene, and damaged images refused whole.
+#include "foundation/fileimage/FileImageMaker.h"
+#include "parts/core/ComponentList3DLayers.h"
+#include "parts/core/EventArgs.h"
+#include "parts/core/GUIComponent.h"
+#include "parts/core/GUIController.h"
+#include "parts/core/GUIEngine.h"
+#include "parts/core/GUIPartsView.h"
+#include "parts/core/LLParts.h"
+#include "parts/core/PartsStateEnvelope.h"
+#include "parts/core/PartsStateImage.h"
+#include "parts/sprites/3DLayerSprite.h"
+#include "parts/sprites/NumeralSprite.h"
+#include "parts/sprites/RectangleDetectionSprite.h"
+#include "foundation/usernotice/UserNotice.h"
+#include "tests/parts/sprites/Fake3DEngine.h"
+#include "tests/support/FakePageMachine.h"
+#include "tests/support/PartsFrameFixture.h"
+#include "vm/tarnvm/ArrayPage.h"
+#include "vm/tarnvm/ObjType.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using partsengine::CGUIComponent;
+using partsengine::CGUIEngine;
+using testsupport::CPartsFrameFixture;
+
+// The plug-in manager addressing the main scene the engine holds at each
+// call, as the engine's own does.
+class CMainSceneLayers final : public partsengine::I3DLayerScene {
+public:
+    explicit CMainSceneLayers(CGUIEngine& engine) : m_engine(engine) {}
+    bool HasPart(int number) override { return Layers().HasPart(number); }
+    partsengine::C3DLayerSprite* Get3DLayerSprite(int number) override { return Layers().Get3DLayerSprite(number); }
+    std::vector<int> GetPartNumbers() override { return Layers().GetPartNumbers(); }
+
+private:
+    partsengine::CComponentList3DLayers Layers()
+    {
+        return partsengine::CComponentList3DLayers(m_engine.GetMainScene().GetStack().GetList());
+    }
+    CGUIEngine& m_engine;
+};
+
+class PartsState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(frame.IsStarted());
+        usernotice::SetNoBoxes(true);
+    }
+    void TearDown() override { usernotice::SetNoBoxes(false); }
+
+    CGUIEngine& Engine() { return frame.Engine(); }
+    CGUIComponent* Part(int number) { return Engine().GetMainScene().GetComponent(number); }
+    partsengine::CGUIControllerStack& Stack() { return Engine().GetMainScene().GetStack(); }
+    Bytes Dump() { return partsengine::MakePartsStateImage(Engine(), false); }
+    tarnvm::CArrayPage& NewArray()
+    {
+        return *machine.table.GetArrayPage(machine.table.NewArrayPage(tarnvm::typecode::Int, -1, 0));
+    }
+    tarnvm::CArrayPage& Compressed(const Bytes& image)
+    {
+        tarnvm::CArrayPage& array = NewArray();
+        EXPECT_TRUE(partsengine::CompressPartsImage(image, &array));
+        return array;
+    }
+    bool Load(const Bytes& image) { return partsengine::LoadPartsState(Engine(), &Compressed(image), &plugins); }
+
+    // Two stacked layers over the base one: in the first a tree 10 > 11 >
+    // 12 (CG, numeral, rectangle), part 20 beside it; in the second, the
+    // current one, part 30. A click and a held-back cursor entry are
+    // queued, and the script holds numbers 1 and 3.
+    void BuildScene()
+    {
+        ASSERT_TRUE(Part(10)->EnsurePartsView()->SetCG("a", 0, 1));
+        Part(10)->SetPos(5, 6);
+        auto* numeral = static_cast<partsengine::CNumeralSprite*>(Part(11)->EnsurePartsView()->EnsureSprite(22, 1));
+        numeral->SetValue(-42);
+        static_cast<partsengine::CRectangleDetectionSprite*>(Part(12)->EnsurePartsView()->EnsureSprite(23, 2))
+            ->SetRectangle(40, 30);
+        ASSERT_TRUE(Part(10)->GetTreeUnit().InsertChild(0, 11));
+        ASSERT_TRUE(Part(11)->GetTreeUnit().InsertChild(0, 12));
+        Part(20)->GetModel().userValue = 77;
+        common::CIDManager& own = Stack().GetList().GetNumberAllocator();
+        const int auxiliary = own.Allocate();
+        const int root = own.Allocate();
+        Stack().InsertController(auxiliary, root, -1);
+        Part(30)->GetModel().z = 4;
+        Stack().SetStackText("click");
+        partsengine::CGUIMessageList& messages = Engine().GetMainScene().GetMessages();
+        messages.OnEvent(Part(20), partsengine::SMouseClickEventArgs(3, 4, 1));
+        messages.OnEvent(Part(30), partsengine::SMouseEnterEventArgs(7, 8));
+        common::CIDManager& numbers = Engine().GetScriptNumbers();
+        numbers.Allocate();
+        numbers.Allocate();
+        numbers.Allocate();
+        numbers.Free(2);
+    }
+
+    CPartsFrameFixture frame{CPartsFrameFixture::WithPatterns({{"a", 8, 8}})};
+    testsupport::CFakePageMachine machine{"version 12\ncode {\n RETURN\n}\n"};
+    partsengine::CDrawD3DPluginManager plugins;
+};
+
+TEST_F(PartsState, AWholeImageReplacesTheSceneAndSavesAgainToTheSameBytes)
+{
+    BuildScene();
+    const Bytes image = Dump();
+    ASSERT_FALSE(image.empty());
+    tarnvm::CArrayPage& array = NewArray();
+    ASSERT_TRUE(partsengine::SavePartsState(Engine(), &array));
+    EXPECT_EQ(*array.GetIntPtr(0), int(image.size()));
+    EXPECT_EQ(Engine().GetMainScene().GetMessages().Get(partsengine::CGUIMessageList::EList::Pending).size(), 1u);
+
+    // Everything changes: a part goes, a layer goes, the messages are read,
+    // the script takes more numbers.
+    Stack().GetList().DeleteComponent(11);
+    std::vector<int> values;
+    Stack().RemoveControllerAt(values, -1);
+    Engine().GetMainScene().GetMessages().RemoveFront();
+    Engine().GetScriptNumbers().Allocate();
+    ASSERT_NE(Dump(), image);
+
+    ASSERT_TRUE(partsengine::LoadPartsState(Engine(), &array, &plugins));
+    EXPECT_EQ(Dump(), image);
+    EXPECT_EQ(Part(12)->GetParent(), Part(11));
+    EXPECT_EQ(Part(11)->GetParent(), Part(10));
+    EXPECT_EQ(Part(10)->FindLayerRoot(), Stack().GetController(0)->GetRoot());
+    EXPECT_EQ(Part(30)->FindLayerRoot(), Stack().GetController(1)->GetRoot());
+    EXPECT_EQ(Stack().GetCurrentLayerNumber(), Stack().GetController(1)->GetRootNumber());
+    EXPECT_EQ(Part(11)->GetKind(1), 22);
+    EXPECT_EQ(Part(12)->GetKind(2), 23);
+    EXPECT_EQ(Engine().GetMainScene().GetPartUserValue(20), 77);
+    EXPECT_EQ(Stack().GetStackText(), "click");
+    EXPECT_EQ(Engine().GetMainScene().GetMessages().GetFront()->GetSenderNumber(), 20);
+    EXPECT_EQ(Engine().GetScriptNumbers().Allocate(), 2);
+    // The list's own numbers come back as they were: the next layer takes
+    // the next two.
+    const int next = Stack().GetList().GetNumberAllocator().Allocate();
+    EXPECT_EQ(next, Stack().GetController(1)->GetRootNumber() + 1);
+}
+
+TEST_F(PartsState, TheFilteredImageGoesToTheSystemSceneWithoutThreeDLayersAndUnsavableChains)
+{
+    BuildScene();
+    Part(40)->EnsurePartsView()->EnsureSprite(partsengine::kSprite3DLayer, 1);
+    Part(50)->GetModel().savable = false;
+    ASSERT_TRUE(Part(50)->GetTreeUnit().InsertChild(0, 51));
+    const Bytes main = Dump();
+    tarnvm::CArrayPage& array = NewArray();
+    ASSERT_TRUE(partsengine::SavePartsStateFiltered(Engine(), &array));
+
+    // The whole load refuses it (no script numbers), changing nothing.
+    EXPECT_FALSE(partsengine::LoadPartsState(Engine(), &array, &plugins));
+    EXPECT_EQ(Dump(), main);
+
+    ASSERT_TRUE(partsengine::LoadPartsStateFiltered(Engine(), &array));
+    EXPECT_EQ(Dump(), main);
+    const partsengine::CGUIScene& system = Engine().GetSystemScene();
+    for (const int number : {10, 11, 12, 20, 30})
+        EXPECT_TRUE(system.PartExists(number)) << number;
+    for (const int number : {40, 50, 51})
+        EXPECT_FALSE(system.PartExists(number)) << number;
+    EXPECT_EQ(Engine().FindSystemScenePart(12)->GetParent(), Engine().FindSystemScenePart(11));
+}
+
+TEST_F(PartsState, OldVersionsLoadWithoutTheNumbersAndVersion11IsRefused)
+{
+    BuildScene();
+    const Bytes image = Dump();
+    // The same scene as version 39 wrote it: no script numbers at the end.
+    fileimage::CFileImageMaker numbers;
+    ASSERT_TRUE(Engine().GetScriptNumbers().Save(numbers));
+    Bytes old(image.begin(), image.end() - numbers.GetSize());
+    old[0] = 39;
+    Engine().GetScriptNumbers().Allocate();
+    const Bytes taken = Dump();
+    Part(99);
+    ASSERT_TRUE(Load(old));
+    EXPECT_EQ(Dump(), taken);
+
+    old[0] = 11;
+    Part(99);
+    const Bytes before = Dump();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Load(old));
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(PartsState, AfterTheRunEndResetNothingIsSaved)
+{
+    BuildScene();
+    tarnvm::CArrayPage& array = NewArray();
+    Engine().Reset();
+    EXPECT_FALSE(partsengine::SavePartsState(Engine(), &array));
+    EXPECT_FALSE(partsengine::SavePartsStateFiltered(Engine(), &array));
+    EXPECT_EQ(array.GetCount(), 0);
+}
+
+// A small scene written field by field, so that single fields can be made
+// wrong: the base layer and one stacked layer with part 5 under its root.
+struct SSceneImage {
+    std::vector<int> parts = {5, 1000010000, 1000010001, 1000010002, 1000010003};
+    // Auxiliary and root numbers, the base layer first.
+    std::vector<std::pair<int, int>> layers = {{1000010001, 1000010000}, {1000010003, 1000010002}};
+    int spriteCount = 4;
+    int activities = 0;
+
+    Bytes Write(const Bytes& sprite) const
+    {
+        fileimage::CFileImageMaker m;
+        m.WriteInt32(40);
+        m.WriteInt32(0);
+        m.WriteString("");
+        m.WriteInt32(0);
+        m.WriteInt32(int(parts.size()));
+        for (const int number : parts) {
+            m.WriteInt32(1);
+            m.WriteInt32(number);
+            partsengine::CGUIModel model;
+            if (number == layers.back().second)
+                model.childNumbers = {5};
+            model.Save(m);
+            m.WriteInt32(16);
+            m.WriteBool(true);
+            m.WriteInt32(spriteCount);
+            for (int i = 0; i < spriteCount; ++i)
+                m.WriteBytes(sprite.data(), int(sprite.size()));
+        }
+        m.WriteInt32(0);
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            if (i == 1)
+                m.WriteInt32(int(layers.size()) - 1);
+            m.WriteInt32(layers[i].first);
+            m.WriteInt32(layers[i].second);
+            m.WriteBool(false);
+            m.WriteBool(false);
+            m.WriteInt32(0);
+            m.WriteInt32(0);
+        }
+        if (layers.size() == 1)
+            m.WriteInt32(0);
+        m.WriteInt32(0);
+        m.WriteInt32(0);
+        m.WriteInt32(activities);
+        common::CIDManager(1, 999999998).Save(m);
+        return m.GetImage();
+    }
+};
+
+TEST_F(PartsState, DamagedImagesNeverHalfLoad)
+{
+    // An empty CG sprite's record, as a plain part writes it.
+    fileimage::CFileImageMaker cg;
+    cg.WriteInt32(17);
+    ASSERT_TRUE(Part(8)->GetPartsView()->GetLLParts().GetSprite(0)->Save(cg));
+    const Bytes sprite = cg.GetImage();
+    ASSERT_TRUE(Load(SSceneImage{}.Write(sprite)));
+    EXPECT_EQ(Part(5)->FindLayerRoot()->GetNumber(), 1000010002);
+
+    BuildScene();
+    const Bytes before = Dump();
+    std::vector<std::pair<const char*, Bytes>> damaged;
+    const auto add = [&](const char* what, const SSceneImage& scene) { damaged.emplace_back(what, scene.Write(sprite)); };
+    SSceneImage noStacked;
+    noStacked.layers.pop_back();
+    add("no stacked layer", noStacked);
+    SSceneImage partZero;
+    partZero.parts[0] = 0;
+    add("part number 0", partZero);
+    SSceneImage layerZero;
+    layerZero.layers[1].second = 0;
+    add("layer root 0", layerZero);
+    SSceneImage shared;
+    shared.layers[1].first = shared.layers[0].second;
+    add("a layer part in two layers", shared);
+    SSceneImage five;
+    five.spriteCount = 5;
+    add("five sprites", five);
+    SSceneImage activities;
+    activities.activities = 1;
+    add("an activity", activities);
+    const Bytes image = before;
+    for (std::size_t cut = 4; cut < image.size(); ++cut)
+        damaged.emplace_back("cut", Bytes(image.begin(), image.begin() + std::ptrdiff_t(cut)));
+    for (const auto& [what, bytes] : damaged) {
+        EXPECT_FALSE(Load(bytes)) << what << " " << bytes.size();
+        ASSERT_EQ(Dump(), before) << what << " " << bytes.size();
+    }
+}
+
+TEST_F(PartsState, FlippedBytesLoadWholeOrNotAtAll)
+{
+    BuildScene();
+    const Bytes image = Dump();
+    const Bytes before = image;
+    std::mt19937 random(30);
+    int loaded = 0;
+    for (int run = 0; run < 300; ++run) {
+        Bytes flipped = image;
+        flipped[4 + random() % (flipped.size() - 4)] ^= std::uint8_t(1 + random() % 255);
+        if (!Load(flipped)) {
+            ASSERT_EQ(Dump(), before) << run;
+            continue;
+        }
+        // What loaded is the image's whole: reading it again gives the same.
+        ++loaded;
+        const Bytes after = Dump();
+        ASSERT_TRUE(Load(flipped));
+        ASSERT_EQ(Dump(), after) << run;
+        ASSERT_TRUE(Load(image));
+        ASSERT_EQ(Dump(), before);
+    }
+    EXPECT_GT(loaded, 0);
+}
+
+TEST_F(PartsState, ThreeDLayerPartsBeingLoadedTakeTheirPluginsAndThoseThatGoKeepTheirsToThemselves)
+{
+    CMainSceneLayers layers(Engine());
+    plugins.SetScene(&layers);
+    spritetest::CFake3DEngine engine3d(plugins);
+    auto* sprite = static_cast<partsengine::C3DLayerSprite*>(Part(7)->EnsurePartsView()->EnsureSprite(27, 1));
+    ASSERT_TRUE(sprite->CreatePlugin());
+    const Bytes image = Dump();
+
+    // A cut image: part 7 keeps its plug-in.
+    EXPECT_FALSE(Load(Bytes(image.begin(), image.end() - 1)));
+    EXPECT_EQ(engine3d.LivePlugins(), 1);
+    EXPECT_NE(sprite->GetDrawPlugin(), nullptr);
+
+    ASSERT_TRUE(Load(image));
+    EXPECT_EQ(plugins.GetScene(), &layers);
+    EXPECT_EQ(engine3d.LivePlugins(), 1);
+    auto* loaded = static_cast<partsengine::C3DLayerSprite*>(Part(7)->GetPartsView()->GetLLParts().GetSprite(1));
+    EXPECT_NE(loaded->GetDrawPlugin(), nullptr);
+    EXPECT_EQ(loaded->GetDrawPlugin(), engine3d.Plugin(loaded->GetPluginIndex()));
+    Stack().Clear();
+    plugins.SetScene(nullptr);
+}
+
+} // namespace
