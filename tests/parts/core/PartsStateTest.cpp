@@ -34,23 +34,6 @@ using partsengine::CGUIComponent;
 using partsengine::CGUIEngine;
 using testsupport::CPartsFrameFixture;
 
-// The plug-in manager addressing the main scene the engine holds at each
-// call, as the engine's own does.
-class CMainSceneLayers final : public partsengine::I3DLayerScene {
-public:
-    explicit CMainSceneLayers(CGUIEngine& engine) : m_engine(engine) {}
-    bool HasPart(int number) override { return Layers().HasPart(number); }
-    partsengine::C3DLayerSprite* Get3DLayerSprite(int number) override { return Layers().Get3DLayerSprite(number); }
-    std::vector<int> GetPartNumbers() override { return Layers().GetPartNumbers(); }
-
-private:
-    partsengine::CComponentList3DLayers Layers()
-    {
-        return partsengine::CComponentList3DLayers(m_engine.GetMainScene().GetStack().GetList());
-    }
-    CGUIEngine& m_engine;
-};
-
 class PartsState : public ::testing::Test {
 protected:
     void SetUp() override
@@ -327,7 +310,7 @@ TEST_F(PartsState, FlippedBytesLoadWholeOrNotAtAll)
 
 TEST_F(PartsState, ThreeDLayerPartsBeingLoadedTakeTheirPluginsAndThoseThatGoKeepTheirsToThemselves)
 {
-    CMainSceneLayers layers(Engine());
+    spritetest::CEngineMainScene3DLayers layers(Engine());
     plugins.SetScene(&layers);
     spritetest::CFake3DEngine engine3d(plugins);
     auto* sprite = static_cast<partsengine::C3DLayerSprite*>(Part(7)->EnsurePartsView()->EnsureSprite(27, 1));
