@@ -1,19 +1,24 @@
-// Parts-state envelopes and single-part images from outside data. The first
-// byte picks the form: below 128 the bytes are the script int array itself
-// (element 0 the length, then the stream) and go through the envelope;
-// otherwise they are an uncompressed single-part image, wrapped in a good
-// envelope so that the records behind it are reached. Either way the part
-// must afterwards be the image's whole or exactly as it was.
+// Parts-state envelopes and images from outside data. The first byte picks
+// the form: below 128 the bytes are the script int array itself (element 0
+// the length, then the stream) and go through the envelope; otherwise they
+// are an uncompressed image, wrapped in a good envelope so that the records
+// behind it are reached. Its two low bits pick the reader: a single part
+// (0), the whole state into the main scene (1, 3) or the filtered one into
+// the system scene (2). Either way what was read into must afterwards be
+// the image's whole or exactly as it was.
 #include "fuzz/FuzzPageMachine.h"
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIControllerStack.h"
+#include "parts/core/GUIEngine.h"
+#include "parts/core/GUIScene.h"
 #include "parts/core/GUIMessageList.h"
 #include "parts/core/LLPartsFactory.h"
 #include "parts/core/PartsStateEnvelope.h"
 #include "parts/core/PartsStateImage.h"
 #include "parts/core/Projection.h"
+#include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "vm/tarnvm/ObjType.h"
 #include "vm/tarnvm/PageTable.h"
@@ -21,6 +26,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -34,13 +40,53 @@ struct SWorld {
         CreateGraphImplement();
         partsengine::SetDefaultProjection(640, 480);
         usernotice::SetNoBoxes(true);
+        engine = std::make_unique<partsengine::CGUIEngine>();
     }
     fuzzsupport::CFuzzPageMachine machine{kProgram};
+    std::unique_ptr<partsengine::CGUIEngine> engine;
 };
 
 tarnvm::IVMArray* NewIntArray(tarnvm::CPageTable& table)
 {
     return table.GetArrayPage(table.NewArrayPage(tarnvm::typecode::Int, -1, 0));
+}
+
+std::vector<std::uint8_t> SceneImage(partsengine::CGUIScene& scene)
+{
+    fileimage::CFileImageMaker maker;
+    if (!scene.Save(maker, false))
+        std::abort();
+    return maker.GetImage();
+}
+
+// A whole or filtered load: the scene (and for the whole state the
+// script's numbers) change whole or not at all, and what loaded saves to an
+// image that loads back to itself.
+void LoadState(partsengine::CGUIEngine& engine, tarnvm::CPageTable& table, tarnvm::IVMArray* array, bool filtered)
+{
+    partsengine::CGUIScene& scene = filtered ? engine.GetSystemScene() : engine.GetMainScene();
+    const auto dump = [&] {
+        return filtered ? SceneImage(scene) : partsengine::MakePartsStateImage(engine, false);
+    };
+    const std::vector<std::uint8_t> before = dump();
+    const bool loaded =
+        filtered ? partsengine::LoadPartsStateFiltered(engine, array) : partsengine::LoadPartsState(engine, array);
+    if (!loaded) {
+        if (dump() != before)
+            std::abort();
+        return;
+    }
+    const std::vector<std::uint8_t> after = dump();
+    std::vector<std::uint8_t> image = filtered ? std::vector<std::uint8_t>{40, 0, 0, 0} : after;
+    if (filtered)
+        image.insert(image.end(), after.begin(), after.end());
+    tarnvm::IVMArray* again = NewIntArray(table);
+    if (!partsengine::CompressPartsImage(image, again))
+        std::abort();
+    const bool back =
+        filtered ? partsengine::LoadPartsStateFiltered(engine, again) : partsengine::LoadPartsState(engine, again);
+    if (!back || dump() != after)
+        std::abort();
 }
 
 } // namespace
@@ -68,6 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } else if (!partsengine::CompressPartsImage(std::vector<std::uint8_t>(data + 1, data + size), array)) {
         std::abort();
+    }
+    if ((data[0] & 3) != 0) {
+        LoadState(*world.engine, table, array, (data[0] & 3) == 2);
+        return 0;
     }
     const std::vector<std::uint8_t> before = partsengine::MakeScenePartImage(*list.GetComponent(3));
     if (partsengine::LoadScenePart(list, array, 3)) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 namespace partsengine {
 
@@ -90,15 +91,30 @@ void CGUIComponentTreeUnit::DetachAll()
 
 bool CGUIComponentTreeUnit::HasCycle(CGUIComponent* child) const
 {
-    std::unordered_set<const CGUIComponent*> visited{child};
-    std::string path = FormatString(texts::kCycleChild, child->GetNumber());
+    // Trees are relinked part by part on every load: the walk stays cheap
+    // (a short list scanned for the usual shallow trees, a set for deep
+    // ones), and the path is put into words only for the report.
+    constexpr std::size_t kScanned = 32;
+    std::vector<const CGUIComponent*> walked{child};
+    std::unordered_set<const CGUIComponent*> deep;
     for (const CGUIComponent* part = m_part; part; part = part->GetParent()) {
-        path += FormatString(" -> %d", part->GetNumber());
-        if (!visited.insert(part).second) {
-            path += texts::kCycleParent;
-            usernotice::Error(FormatString(texts::kCycle, path.c_str()));
-            return true;
+        bool seen = false;
+        if (walked.size() < kScanned) {
+            seen = std::find(walked.begin(), walked.end(), part) != walked.end();
+        } else {
+            if (deep.empty())
+                deep.insert(walked.begin(), walked.end());
+            seen = !deep.insert(part).second;
         }
+        walked.push_back(part);
+        if (!seen)
+            continue;
+        std::string path = FormatString(texts::kCycleChild, child->GetNumber());
+        for (std::size_t i = 1; i < walked.size(); ++i)
+            path += FormatString(" -> %d", walked[i]->GetNumber());
+        path += texts::kCycleParent;
+        usernotice::Error(FormatString(texts::kCycle, path.c_str()));
+        return true;
     }
     return false;
 }
