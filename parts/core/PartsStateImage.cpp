@@ -90,7 +90,7 @@ bool SavePartsStateFiltered(CGUIEngine& engine, tarnvm::IVMArray* array)
     return !image.empty() && CompressPartsImage(image, array);
 }
 
-bool LoadPartsState(CGUIEngine& engine, tarnvm::IVMArray* array, CDrawD3DPluginManager* plugins)
+bool LoadPartsState(CGUIEngine& engine, tarnvm::IVMArray* array)
 {
     std::vector<std::uint8_t> image;
     std::int32_t version = 0;
@@ -100,7 +100,7 @@ bool LoadPartsState(CGUIEngine& engine, tarnvm::IVMArray* array, CDrawD3DPluginM
     // Read aside: the numbers change only with the scene.
     common::CIDManager numbers(engine.GetScriptNumbers());
     const auto readNumbers = [&] { return numbers.Load(version, reader); };
-    if (!engine.GetMainScene().Load(version, reader, plugins, readNumbers))
+    if (!engine.GetMainScene().Load(version, reader, &engine.GetDrawD3DPluginManager(), readNumbers))
         return false;
     engine.GetScriptNumbers() = numbers;
     return true;

@@ -13,7 +13,6 @@ class IVMArray;
 
 namespace partsengine {
 
-class CDrawD3DPluginManager;
 class CGUIComponent;
 class CGUIComponentList;
 class CGUIEngine;
@@ -36,9 +35,9 @@ bool SavePartsState(CGUIEngine& engine, tarnvm::IVMArray* array);
 bool SavePartsStateFiltered(CGUIEngine& engine, tarnvm::IVMArray* array);
 // A whole image into the main scene and the script numbers: both are
 // replaced only when every record read (the scene is read into fresh
-// layers meanwhile, which the plug-in manager addresses when given). A
+// layers meanwhile, which the engine's plug-in manager addresses). A
 // filtered image lacks the numbers and is refused.
-bool LoadPartsState(CGUIEngine& engine, tarnvm::IVMArray* array, CDrawD3DPluginManager* plugins = nullptr);
+bool LoadPartsState(CGUIEngine& engine, tarnvm::IVMArray* array);
 // A filtered image into the system scene, replaced only when read whole.
 bool LoadPartsStateFiltered(CGUIEngine& engine, tarnvm::IVMArray* array);
 // The whole image, uncompressed, for the debugger; false when it cannot be

@@ -23,18 +23,13 @@ void OnArray(CHLLValue& r, const CHLLArgs& a)
     r.SetBool(array && operation(Engine(), array));
 }
 
-bool LoadWholeState(CGUIEngine& engine, tarnvm::IVMArray* array)
-{
-    return LoadPartsState(engine, array);
-}
-
 } // namespace
 
 void FillPartsState(PartsHandlerTable& h)
 {
     h[797] = OnArray<SavePartsState>;
     h[798] = OnArray<SavePartsStateFiltered>;
-    h[799] = OnArray<LoadWholeState>;
+    h[799] = OnArray<LoadPartsState>;
     h[800] = OnArray<LoadPartsStateFiltered>;
     h[801] = [](CHLLValue& r, const CHLLArgs& a) {
         tarnvm::IVMArray* array = IntArray(a[1]);

@@ -157,12 +157,10 @@ Bytes DrawFrame(CPartsFrameFixture& frame, const std::string& name)
 // parts, and the drawn view that holds their plug-ins, go before it does
 // (as at the end of a run).
 struct SThreeD {
-    explicit SThreeD(CGUIEngine& engine) : engine(engine) { plugins.SetScene(&layers); }
+    explicit SThreeD(CGUIEngine& engine) : engine(engine) {}
     ~SThreeD() { engine.Reset(); }
     CGUIEngine& engine;
-    partsengine::CDrawD3DPluginManager plugins;
-    spritetest::CEngineMainScene3DLayers layers{engine};
-    spritetest::CFake3DEngine engine3d{plugins};
+    spritetest::CFake3DEngine engine3d{engine.GetDrawD3DPluginManager()};
 };
 
 class PartsStateRoundTrip : public ::testing::Test {

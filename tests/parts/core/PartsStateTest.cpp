@@ -57,7 +57,7 @@ protected:
         EXPECT_TRUE(partsengine::CompressPartsImage(image, &array));
         return array;
     }
-    bool Load(const Bytes& image) { return partsengine::LoadPartsState(Engine(), &Compressed(image), &plugins); }
+    bool Load(const Bytes& image) { return partsengine::LoadPartsState(Engine(), &Compressed(image)); }
 
     // Two stacked layers over the base one: in the first a tree 10 > 11 >
     // 12 (CG, numeral, rectangle), part 20 beside it; in the second, the
@@ -92,7 +92,6 @@ protected:
 
     CPartsFrameFixture frame{CPartsFrameFixture::WithPatterns({{"a", 8, 8}})};
     testsupport::CFakePageMachine machine{"version 12\ncode {\n RETURN\n}\n"};
-    partsengine::CDrawD3DPluginManager plugins;
 };
 
 TEST_F(PartsState, AWholeImageReplacesTheSceneAndSavesAgainToTheSameBytes)
@@ -114,7 +113,7 @@ TEST_F(PartsState, AWholeImageReplacesTheSceneAndSavesAgainToTheSameBytes)
     Engine().GetScriptNumbers().Allocate();
     ASSERT_NE(Dump(), image);
 
-    ASSERT_TRUE(partsengine::LoadPartsState(Engine(), &array, &plugins));
+    ASSERT_TRUE(partsengine::LoadPartsState(Engine(), &array));
     EXPECT_EQ(Dump(), image);
     EXPECT_EQ(Part(12)->GetParent(), Part(11));
     EXPECT_EQ(Part(11)->GetParent(), Part(10));
@@ -144,7 +143,7 @@ TEST_F(PartsState, TheFilteredImageGoesToTheSystemSceneWithoutThreeDLayersAndUns
     ASSERT_TRUE(partsengine::SavePartsStateFiltered(Engine(), &array));
 
     // The whole load refuses it (no script numbers), changing nothing.
-    EXPECT_FALSE(partsengine::LoadPartsState(Engine(), &array, &plugins));
+    EXPECT_FALSE(partsengine::LoadPartsState(Engine(), &array));
     EXPECT_EQ(Dump(), main);
 
     ASSERT_TRUE(partsengine::LoadPartsStateFiltered(Engine(), &array));
@@ -310,8 +309,8 @@ TEST_F(PartsState, FlippedBytesLoadWholeOrNotAtAll)
 
 TEST_F(PartsState, ThreeDLayerPartsBeingLoadedTakeTheirPluginsAndThoseThatGoKeepTheirsToThemselves)
 {
-    spritetest::CEngineMainScene3DLayers layers(Engine());
-    plugins.SetScene(&layers);
+    partsengine::CDrawD3DPluginManager& plugins = Engine().GetDrawD3DPluginManager();
+    partsengine::I3DLayerScene* layers = plugins.GetScene();
     spritetest::CFake3DEngine engine3d(plugins);
     auto* sprite = static_cast<partsengine::C3DLayerSprite*>(Part(7)->EnsurePartsView()->EnsureSprite(27, 1));
     ASSERT_TRUE(sprite->CreatePlugin());
@@ -323,13 +322,12 @@ TEST_F(PartsState, ThreeDLayerPartsBeingLoadedTakeTheirPluginsAndThoseThatGoKeep
     EXPECT_NE(sprite->GetDrawPlugin(), nullptr);
 
     ASSERT_TRUE(Load(image));
-    EXPECT_EQ(plugins.GetScene(), &layers);
+    EXPECT_EQ(plugins.GetScene(), layers);
     EXPECT_EQ(engine3d.LivePlugins(), 1);
     auto* loaded = static_cast<partsengine::C3DLayerSprite*>(Part(7)->GetPartsView()->GetLLParts().GetSprite(1));
     EXPECT_NE(loaded->GetDrawPlugin(), nullptr);
     EXPECT_EQ(loaded->GetDrawPlugin(), engine3d.Plugin(loaded->GetPluginIndex()));
     Stack().Clear();
-    plugins.SetScene(nullptr);
 }
 
 } // namespace

@@ -4,9 +4,7 @@
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/graphics/DrawD3DPlugin.h"
 #include "foundation/graphics/LayerPluginEngine.h"
-#include "parts/core/ComponentList3DLayers.h"
 #include "parts/core/DrawD3DPluginManager.h"
-#include "parts/core/GUIEngine.h"
 
 #include <map>
 #include <memory>
@@ -105,23 +103,6 @@ private:
     bool Valid(int index) const { return index >= 0 && index < int(slots.size()) && slots[std::size_t(index)]; }
 
     CDrawD3DPluginManager& m_manager;
-};
-
-// The plug-in manager addressing the main scene the engine holds at each
-// call, so that a scene put in place of another is served at once.
-class CEngineMainScene3DLayers final : public partsengine::I3DLayerScene {
-public:
-    explicit CEngineMainScene3DLayers(partsengine::CGUIEngine& engine) : m_engine(engine) {}
-    bool HasPart(int number) override { return Layers().HasPart(number); }
-    partsengine::C3DLayerSprite* Get3DLayerSprite(int number) override { return Layers().Get3DLayerSprite(number); }
-    std::vector<int> GetPartNumbers() override { return Layers().GetPartNumbers(); }
-
-private:
-    partsengine::CComponentList3DLayers Layers()
-    {
-        return partsengine::CComponentList3DLayers(m_engine.GetMainScene().GetStack().GetList());
-    }
-    partsengine::CGUIEngine& m_engine;
 };
 
 } // namespace spritetest
