@@ -259,7 +259,7 @@ bool CEXBinaryAnalyser::ReadRows(CCursor& in, CDefineDataTable& table, int depth
     const std::size_t cellCount = static_cast<std::size_t>(std::max(cells, 0));
     const std::size_t cellBytes = 4 * std::max<std::size_t>(cellCount, 1);
     const std::size_t fitting = in.Remaining() / cellBytes + 1;
-    table.Reserve(std::min(rowCount, fitting), std::min(rowCount, fitting) * cellCount);
+    table.Reserve(std::min(rowCount, fitting), std::min(std::min(rowCount, fitting) * cellCount, in.Remaining() / 4));
     for (std::int32_t row = 0; row < rows; ++row) {
         table.AddRow();
         for (std::int32_t cell = 0; cell < cells; ++cell) {

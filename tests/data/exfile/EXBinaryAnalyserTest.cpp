@@ -272,6 +272,19 @@ TEST(EXBinaryAnalyser, RefusesEveryDamagedImage)
              return Image(m, 1);
          },
          EntryFailed("t")},
+        {"a row of billions of cells",
+         [] {
+             Maker m;
+             Entry(m, kEXTable, "t", [](Maker& v) {
+                 v.WriteInt32(0);
+                 v.WriteInt32(3);
+                 v.WriteInt32(0x7FFFFFFF);
+                 v.WriteInt32(kEXInt);
+                 v.WriteInt32(1);
+             });
+             return Image(m, 1);
+         },
+         EntryFailed("t")},
         {"a second key column",
          [] {
              Maker m;
