@@ -58,6 +58,14 @@ protected:
         return array;
     }
     bool Load(const Bytes& image) { return partsengine::LoadPartsState(Engine(), &Compressed(image)); }
+    // An empty CG sprite's record, as a plain part writes it.
+    Bytes EmptyCGRecord()
+    {
+        fileimage::CFileImageMaker cg;
+        cg.WriteInt32(17);
+        EXPECT_TRUE(Part(8)->GetPartsView()->GetLLParts().GetSprite(0)->Save(cg));
+        return cg.GetImage();
+    }
 
     // Two stacked layers over the base one: in the first a tree 10 > 11 >
     // 12 (CG, numeral, rectangle), part 20 beside it; in the second, the
@@ -156,8 +164,112 @@ TEST_F(PartsState, TheFilteredImageGoesToTheSystemSceneWithoutThreeDLayersAndUns
     EXPECT_EQ(Engine().FindSystemScenePart(12)->GetParent(), Engine().FindSystemScenePart(11));
 }
 
+// A default model as a version-12 image stores it: the groups later
+// versions added left out, the bytes they skip put in.
+void WriteVersion12Model(fileimage::CFileImageMaker& m, const std::vector<int>& children)
+{
+    m.WriteInt32(-1);
+    m.WriteBool(true);
+    m.WriteBool(false);
+    m.WriteFloat(0.0f);
+    m.WriteFloat(0.0f);
+    m.WriteInt32(0);
+    m.WriteInt32(1);
+    m.WriteBool(true);
+    m.WriteBool(false);
+    m.WriteBool(false);
+    m.WriteInt32(255);
+    for (const int channel : {0, 0, 0, 255, 255, 255})
+        m.WriteInt32(channel);
+    m.WriteInt32(0);
+    for (const float value : {1.0f, 1.0f, 0.0f, 0.0f, 0.0f})
+        m.WriteFloat(value);
+    for (int field = 0; field < 10; ++field)
+        m.WriteInt32(0);
+    m.WriteInt32(1);
+    m.WriteInt32(0);
+    m.WriteBool(false);
+    m.WriteInt32(0);
+    m.WriteInt32(0);
+    m.WriteInt32(int(children.size()));
+    for (const int child : children)
+        m.WriteInt32(child);
+    for (int flag = 0; flag < 6; ++flag)
+        m.WriteBool(false);
+    for (int sound = 0; sound < 4; ++sound)
+        m.WriteString("");
+    for (int skipped = 0; skipped < 4; ++skipped)
+        m.WriteInt32(0);
+}
+
+// A small scene written field by field, so that single fields can be made
+// wrong: the base layer and one stacked layer with part 5 under its root.
+struct SSceneImage {
+    std::vector<int> parts = {5, 1000010000, 1000010001, 1000010002, 1000010003};
+    // Auxiliary and root numbers, the base layer first.
+    std::vector<std::pair<int, int>> layers = {{1000010001, 1000010000}, {1000010003, 1000010002}};
+    int spriteCount = 4;
+    int activities = 0;
+    int version = 40;
+
+    Bytes Write(const Bytes& sprite) const
+    {
+        fileimage::CFileImageMaker m;
+        m.WriteInt32(version);
+        m.WriteInt32(0);
+        m.WriteString("");
+        m.WriteInt32(0);
+        m.WriteInt32(int(parts.size()));
+        for (const int number : parts) {
+            m.WriteInt32(1);
+            m.WriteInt32(number);
+            partsengine::CGUIModel model;
+            if (number == layers.back().second)
+                model.childNumbers = {5};
+            if (version == 12)
+                WriteVersion12Model(m, model.childNumbers);
+            else
+                model.Save(m);
+            m.WriteInt32(16);
+            m.WriteBool(true);
+            m.WriteInt32(spriteCount);
+            for (int i = 0; i < spriteCount; ++i)
+                m.WriteBytes(sprite.data(), int(sprite.size()));
+        }
+        m.WriteInt32(0);
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            if (i == 1)
+                m.WriteInt32(int(layers.size()) - 1);
+            m.WriteInt32(layers[i].first);
+            m.WriteInt32(layers[i].second);
+            m.WriteBool(false);
+            m.WriteBool(false);
+            m.WriteInt32(0);
+            m.WriteInt32(0);
+        }
+        if (layers.size() == 1)
+            m.WriteInt32(0);
+        m.WriteInt32(0);
+        m.WriteInt32(0);
+        m.WriteInt32(activities);
+        if (version >= 40)
+            common::CIDManager(1, 999999998).Save(m);
+        return m.GetImage();
+    }
+};
+
 TEST_F(PartsState, OldVersionsLoadWithoutTheNumbersAndVersion11IsRefused)
 {
+    // A version-12 image: the models of that age, no numbers at the end.
+    const Bytes sprite = EmptyCGRecord();
+    ASSERT_TRUE(Load(SSceneImage{}.Write(sprite)));
+    const Bytes newest = Dump();
+    SSceneImage twelve;
+    twelve.version = 12;
+    Part(99);
+    ASSERT_TRUE(Load(twelve.Write(sprite)));
+    EXPECT_EQ(Dump(), newest);
+
     BuildScene();
     const Bytes image = Dump();
     // The same scene as version 39 wrote it: no script numbers at the end.
@@ -190,64 +302,9 @@ TEST_F(PartsState, AfterTheRunEndResetNothingIsSaved)
     EXPECT_EQ(array.GetCount(), 0);
 }
 
-// A small scene written field by field, so that single fields can be made
-// wrong: the base layer and one stacked layer with part 5 under its root.
-struct SSceneImage {
-    std::vector<int> parts = {5, 1000010000, 1000010001, 1000010002, 1000010003};
-    // Auxiliary and root numbers, the base layer first.
-    std::vector<std::pair<int, int>> layers = {{1000010001, 1000010000}, {1000010003, 1000010002}};
-    int spriteCount = 4;
-    int activities = 0;
-
-    Bytes Write(const Bytes& sprite) const
-    {
-        fileimage::CFileImageMaker m;
-        m.WriteInt32(40);
-        m.WriteInt32(0);
-        m.WriteString("");
-        m.WriteInt32(0);
-        m.WriteInt32(int(parts.size()));
-        for (const int number : parts) {
-            m.WriteInt32(1);
-            m.WriteInt32(number);
-            partsengine::CGUIModel model;
-            if (number == layers.back().second)
-                model.childNumbers = {5};
-            model.Save(m);
-            m.WriteInt32(16);
-            m.WriteBool(true);
-            m.WriteInt32(spriteCount);
-            for (int i = 0; i < spriteCount; ++i)
-                m.WriteBytes(sprite.data(), int(sprite.size()));
-        }
-        m.WriteInt32(0);
-        for (std::size_t i = 0; i < layers.size(); ++i) {
-            if (i == 1)
-                m.WriteInt32(int(layers.size()) - 1);
-            m.WriteInt32(layers[i].first);
-            m.WriteInt32(layers[i].second);
-            m.WriteBool(false);
-            m.WriteBool(false);
-            m.WriteInt32(0);
-            m.WriteInt32(0);
-        }
-        if (layers.size() == 1)
-            m.WriteInt32(0);
-        m.WriteInt32(0);
-        m.WriteInt32(0);
-        m.WriteInt32(activities);
-        common::CIDManager(1, 999999998).Save(m);
-        return m.GetImage();
-    }
-};
-
 TEST_F(PartsState, DamagedImagesNeverHalfLoad)
 {
-    // An empty CG sprite's record, as a plain part writes it.
-    fileimage::CFileImageMaker cg;
-    cg.WriteInt32(17);
-    ASSERT_TRUE(Part(8)->GetPartsView()->GetLLParts().GetSprite(0)->Save(cg));
-    const Bytes sprite = cg.GetImage();
+    const Bytes sprite = EmptyCGRecord();
     ASSERT_TRUE(Load(SSceneImage{}.Write(sprite)));
     EXPECT_EQ(Part(5)->FindLayerRoot()->GetNumber(), 1000010002);
 
