@@ -29,15 +29,21 @@ TEST_F(ApegPlayerOnTheSoundEngine, TheMoviesChannelIsItsClockUntilItStops)
     apeg::CApegPlayer player;
     ASSERT_TRUE(player.Open(m_folder.EnginePath("movie.apg"), 4, -1));
     ASSERT_TRUE(player.Play(0));
-    ASSERT_TRUE(m_clock.WaitForPlaying(1));
-    // The stream starts after its first refill; from then on the movie's
-    // clock follows the device.
+    // The device's own buffer and the movie's stream, which starts playing
+    // once its thread has filled the first half. Play's seek to 0 reaches
+    // the stream's thread after that: the device moves only once the
+    // thread has taken it up. From then on the movie's clock follows the
+    // device.
+    ASSERT_TRUE(m_clock.WaitForPlaying(2));
+    ASSERT_TRUE(soundtest::WaitUntil([&] { return m_clock.Settle(); }));
     int heard = 0;
     for (int step = 0; step < 100 && heard == 0; ++step)
         heard = soundtest::Peak(m_clock.Advance(4410));
     ASSERT_GT(heard, 0);
     const int start = player.GetTime();
     m_clock.Advance(8820);
+    // The stream's thread reads the device's cursor in its own time.
+    EXPECT_TRUE(soundtest::WaitUntil([&] { return player.GetTime() - start >= 170; }));
     EXPECT_NEAR(player.GetTime() - start, 200, 30);
     EXPECT_FALSE(player.IsEnd());
     // The sound plays once: after its end the clock stands at the duration.
