@@ -11,7 +11,9 @@
 ; draws 45 frames through the sprite engine and the system service with a
 ; cross-fade in the middle (a click on the badge tells the part under the
 ; cursor and the click's message), tells its frame rate and saves one frame
-; as a BMP file in its save folder, plays its theme (Ogg, with loop points from the archive's
+; as a BMP file in its save folder, saves its parts into an int array,
+; deletes them, loads them back and tells whether the frames before and
+; after match, plays its theme (Ogg, with loop points from the archive's
 ; time map) on a channel and a click by name on a sound number from
 ; "codeSound.obk" (made by the build with merel-audio), fades the theme out
 ; and tells its length, its position and the group volumes, ends the game
@@ -23,14 +25,16 @@ main "main"
 
 functions {
     "main" void () at main { int i, int sum, int width, int frame, int cgWidth, int cgHeight, int bits,
-                             bool color, bool alpha },
+                             bool color, bool alpha, int differ },
+    "draw" void () at draw_body { int n },
     "message" void (int number, int count, string text) at message_body,
     "message::detail::GetMessageSpeedRate" float () at rate_body,
     "message::detail::GetReadMessageTextColor" void (ref int r, void, ref int g, void, ref int b, void) at color_body,
 }
 
 objgroups { "progress" }
-globals { int runs second "runs" group 0, int count, int saved, int loaded }
+globals { int runs second "runs" group 0, int count, int saved, int loaded, array<int> before, array<int> after,
+          array<int> partsState }
 
 libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine", "CGManager",
             "PartsEngine" }
@@ -249,6 +253,66 @@ frames_done:
     DeletePage
 not_saved:
 
+    ; The parts state: the frame is captured, the parts are saved into an
+    ; int array ("PartsEngine" 797) and deleted, a frame is drawn without
+    ; them, the array is loaded back (799) and, once the engine has no work
+    ; pending (789), the frame is captured again and compared pixel for
+    ; pixel with the first.
+    CALLFUNC "draw"
+    PUSHGLOBALPAGE PUSH 4 REF CALLHLL "SystemService" "CaptureFrame" void
+    JUMP_IF_ZERO not_compared
+    S_PUSH "the parts state is saved into an array: %d"
+    PUSHGLOBALPAGE PUSH 6 REF CALLHLL "PartsEngine" "SavePartsState" void
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+    PUSH 1 CALLHLL "PartsEngine" "DeleteParts" void
+    PUSH 2 CALLHLL "PartsEngine" "DeleteParts" void
+    CALLFUNC "draw"
+    S_PUSH "its parts deleted, the badge exists: %d"
+    PUSH 2 CALLHLL "PartsEngine" "ExistsParts" void
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+    S_PUSH "the parts state is loaded from the array: %d"
+    PUSHGLOBALPAGE PUSH 6 REF CALLHLL "PartsEngine" "LoadPartsState" void
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+loading:
+    CALLHLL "PartsEngine" "IsPartsEngineBusy" void
+    JUMP_IF_ZERO loaded
+    PUSH 5 CALLHLL "system" "Sleep" void
+    JUMP loading
+loaded:
+    CALLFUNC "draw"
+    PUSHGLOBALPAGE PUSH 5 REF CALLHLL "SystemService" "CaptureFrame" void
+    JUMP_IF_ZERO not_compared
+    PUSHLOCALPAGE PUSH 0 PUSH 0 ASSIGN POP
+    PUSHLOCALPAGE PUSH 9 PUSH 0 ASSIGN POP
+compare_loop:
+    PUSHLOCALPAGE PUSH 0 REF
+    CALLHLL "SystemService" "GetViewWidth" void CALLHLL "SystemService" "GetViewHeight" void MUL
+    LT
+    JUMP_IF_ZERO compared
+    PUSHGLOBALPAGE PUSH 4 REF PUSHLOCALPAGE PUSH 0 REF REF
+    PUSHGLOBALPAGE PUSH 5 REF PUSHLOCALPAGE PUSH 0 REF REF
+    NOTE
+    JUMP_IF_ZERO same_pixel
+    PUSHLOCALPAGE PUSH 9 INC
+same_pixel:
+    PUSHLOCALPAGE PUSH 0 INC
+    JUMP compare_loop
+compared:
+    S_PUSH "the frames before the save and after the load match: %d (%d pixels differ)"
+    PUSHLOCALPAGE PUSH 9 REF PUSH 0 EQUALE
+    S_MOD 2
+    PUSHLOCALPAGE PUSH 9 REF
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+not_compared:
+
     ; Sound: the theme streams on channel 1, the click plays by name on
     ; sound number 1; after a moment the theme fades out along the fade
     ; curve 5 and stops.
@@ -294,6 +358,22 @@ not_saved:
 pump:
     CALLHLL "system" "Peek" void
     JUMP pump
+
+; One frame of the parts: the parts update, the sprite engine's frame and
+; the system service's draw, three times, so that what changed is shown.
+draw_body:
+    PUSHLOCALPAGE PUSH 0 PUSH 0 ASSIGN POP
+draw_loop:
+    PUSHLOCALPAGE PUSH 0 REF PUSH 3 LT
+    JUMP_IF_ZERO draw_done
+    PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
+    CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
+    CALLHLL "SystemService" "DrawFrame" void POP
+    CALLHLL "system" "Peek" void
+    PUSHLOCALPAGE PUSH 0 INC
+    JUMP draw_loop
+draw_done:
+    RETURN
 
 message_body:
     RETURN

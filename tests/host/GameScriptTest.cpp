@@ -214,6 +214,10 @@ TEST(GameScript, TheSampleGameRuns)
             frame = entry.path();
     ASSERT_FALSE(frame.empty()) << "no SampleFrame.bmp";
     ExpectSampleFrame(frame);
+    for (const char* line : {"the parts state is saved into an array: 1", "its parts deleted, the badge exists: 0",
+                             "the parts state is loaded from the array: 1",
+                             "the frames before the save and after the load match: 1 (0 pixels differ)"})
+        EXPECT_NE(output.find(Notice(line)), std::string::npos) << line << "\n" << output;
     EXPECT_NE(output.find(Notice("the theme is 2000 ms long")), std::string::npos) << output;
     EXPECT_NE(output.find("the theme has played to "), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("after its fade the theme plays: 0")), std::string::npos) << output;

@@ -1,6 +1,7 @@
 // A script shows a CG in a part through "PartsEngine" in the real program,
 // draws frames, and reads the pixels back.
 
+#include "tests/host/FrameScript.h"
 #include "tests/host/GameProcess.h"
 
 #include "graphics/surfacefactory/SurfaceFactory.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using hosttest::Notice;
+using hosttest::PrintPixel;
 
 // The quadrants of the 64 x 48 CG, red, green, blue, alpha: top-left,
 // top-right, bottom-left, bottom-right.
@@ -47,30 +49,11 @@ std::string Picture(int width, int height, bool quadrants)
     return std::string(png.begin(), png.end());
 }
 
-// The view's pixel (x, y) of the captured array, rows of the view's width, printed as "<label> %d".
-std::string PrintPixel(const std::string& label, int x, int y)
-{
-    return " S_PUSH \"" + label + " %d\" PUSHGLOBALPAGE PUSH 0 REF PUSH " + std::to_string(y) +
-           " CALLHLL \"SystemService\" \"GetViewWidth\" void MUL PUSH " + std::to_string(x) +
-           " PLUS REF S_MOD 2 CALLHLL \"system\" \"Error\" string DeletePage\n";
-}
-
-std::string Frames()
-{
-    std::string code;
-    for (int i = 0; i < 3; ++i)
-        code += R"( PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
- CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
- CALLHLL "SystemService" "DrawFrame" void POP
-)";
-    return code;
-}
-
 // Captures the frame and prints the middle of each quadrant of the part at
 // (100, 50) and a point outside it.
 std::string Inspect(const std::string& step)
 {
-    std::string code = Frames();
+    std::string code = hosttest::DrawFrames(3);
     code += " S_PUSH \"" + step + " captured %d\" PUSHGLOBALPAGE PUSH 0 REF CALLHLL \"SystemService\" "
             "\"CaptureFrame\" void S_MOD 2 CALLHLL \"system\" \"Error\" string DeletePage\n";
     code += PrintPixel(step + " q0", 116, 62) + PrintPixel(step + " q1", 148, 62) + PrintPixel(step + " q2", 116, 86) +
@@ -132,11 +115,8 @@ TEST(PartsScript, AScriptShowsACGInAPartAndTheFrameHoldsIt)
     code += Inspect("covered");
     code += R"( S_PUSH "thumbnail %d" S_PUSH "thumb.qnt" PUSH 64 CALLHLL "PartsEngine" "SaveThumbnail" void
  S_MOD 2 CALLHLL "system" "Error" string DeletePage
- PUSH 0 CALLHLL "system" "Exit" void
-pump:
- CALLHLL "system" "Peek" void
- JUMP pump
 )";
+    code += hosttest::kEndGame;
     program.code = code;
     game.WriteScript(testsupport::ScriptProgram(program));
     ASSERT_EQ(game.Run({"-C=1"}), 0) << game.Output();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+// Assembler text that host tests put into their scripts to draw frames of
+// the parts and read captured pixels back.
+namespace hosttest {
+
+// The parts updated, the sprite engine's frame built and drawn, `count`
+// times.
+inline std::string DrawFrames(int count)
+{
+    std::string code;
+    for (int i = 0; i < count; ++i)
+        code += R"( PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
+ CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
+ CALLHLL "SystemService" "DrawFrame" void POP
+)";
+    return code;
+}
+
+// The view's pixel (x, y) of the captured array in global 0, rows of the
+// view's width, printed as "<label> %d".
+inline std::string PrintPixel(const std::string& label, int x, int y)
+{
+    return " S_PUSH \"" + label + " %d\" PUSHGLOBALPAGE PUSH 0 REF PUSH " + std::to_string(y) +
+           " CALLHLL \"SystemService\" \"GetViewWidth\" void MUL PUSH " + std::to_string(x) +
+           " PLUS REF S_MOD 2 CALLHLL \"system\" \"Error\" string DeletePage\n";
+}
+
+// The game ends and the window's messages flow until it has closed.
+inline constexpr const char kEndGame[] = R"( PUSH 0 CALLHLL "system" "Exit" void
+pump:
+ CALLHLL "system" "Peek" void
+ JUMP pump
+)";
+
+} // namespace hosttest

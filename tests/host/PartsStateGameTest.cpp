@@ -1,0 +1,127 @@
+// A script of the real program saves its parts into an int array, deletes
+// them and loads the array back: the captured frames before and after hold
+// the same pixels.
+
+#include "tests/host/FrameScript.h"
+#include "tests/host/GameProcess.h"
+
+#include "tests/support/ScriptProgram.h"
+#include "tests/support/TestSurface.h"
+#include "tools/cg/CGWriters.h"
+#include "tools/pack/OBKWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hosttest::Notice;
+
+// A PNG of one colour, red, green, blue, alpha.
+std::vector<std::uint8_t> Plain(int width, int height, std::uint32_t rgba)
+{
+    auto* surface = new testsupport::CTestSurface(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int i = 0; i < 4; ++i)
+                surface->Pixel(x, y)[i] = static_cast<std::uint8_t>(rgba >> (24 - 8 * i));
+    const cgtool::Bytes png = cgtool::WritePNG(surface, 6, 8);
+    surface->Release();
+    return {png.begin(), png.end()};
+}
+
+// Three frames of the parts drawn, then the frame captured into the global
+// array and the answer printed as "<label> captured %d".
+std::string Capture(const std::string& label, int global)
+{
+    return hosttest::DrawFrames(3) + " S_PUSH \"" + label + " captured %d\" PUSHGLOBALPAGE PUSH " +
+           std::to_string(global) +
+           " REF CALLHLL \"SystemService\" \"CaptureFrame\" void S_MOD 2 CALLHLL \"system\" \"Error\" string "
+           "DeletePage\n";
+}
+
+// Counts the pixels in which two captured arrays differ (locals: i, count)
+// and prints "<label> %d".
+std::string Differences(const std::string& label, int first, int second)
+{
+    const std::string a = std::to_string(first), b = std::to_string(second);
+    return " PUSHLOCALPAGE PUSH 0 PUSH 0 ASSIGN POP PUSHLOCALPAGE PUSH 1 PUSH 0 ASSIGN POP\n" + label +
+           "_loop: PUSHLOCALPAGE PUSH 0 REF CALLHLL \"SystemService\" \"GetViewWidth\" void CALLHLL \"SystemService\" "
+           "\"GetViewHeight\" void MUL LT JUMP_IF_ZERO " +
+           label + "_done\n PUSHGLOBALPAGE PUSH " + a + " REF PUSHLOCALPAGE PUSH 0 REF REF PUSHGLOBALPAGE PUSH " + b +
+           " REF PUSHLOCALPAGE PUSH 0 REF REF NOTE JUMP_IF_ZERO " + label + "_same\n PUSHLOCALPAGE PUSH 1 INC\n" +
+           label + "_same: PUSHLOCALPAGE PUSH 0 INC JUMP " + label + "_loop\n" + label + "_done: S_PUSH \"" + label +
+           " %d\" PUSHLOCALPAGE PUSH 1 REF S_MOD 2 CALLHLL \"system\" \"Error\" string DeletePage\n";
+}
+
+std::int64_t Printed(const std::string& output, const std::string& label)
+{
+    for (const std::string& line : hosttest::LinesStartingWith(output, "")) {
+        const std::size_t at = line.find(label + " ");
+        if (at != std::string::npos)
+            return std::strtoll(line.c_str() + at + label.size() + 1, nullptr, 10);
+    }
+    ADD_FAILURE() << "nothing printed as " << label << " in\n" << output;
+    return -1;
+}
+
+TEST(PartsStateGame, TheLoadedPartsStateDrawsTheSavedFrame)
+{
+    hosttest::CGameProcess game;
+    game.WriteStartIni("PartsState");
+    std::vector<std::uint8_t> archive;
+    std::string error;
+    ASSERT_TRUE(obkpack::BuildOBKImage(
+        {{"left.png", Plain(64, 48, 0xC8281EFF)}, {"right.png", Plain(40, 40, 0x1E50DCFF)}}, {}, archive, error))
+        << error;
+    game.WriteGameFile("codeCG.obk", std::string(archive.begin(), archive.end()));
+
+    testsupport::SScriptProgram program;
+    program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService")";
+    program.tables = "globals { array<int> before, array<int> after, array<int> state, array<int> deleted }";
+    program.mainLocals = "int i, int count";
+    // Two CG parts, the second overlapping the first at alpha 160.
+    std::string code = R"(main:
+ PUSH 10 S_PUSH "left" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
+ PUSH 10 F_PUSH 40.0 F_PUSH 30.0 CALLHLL "PartsEngine" "SetPartsPos" void
+ PUSH 11 S_PUSH "right" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
+ PUSH 11 F_PUSH 80.0 F_PUSH 50.0 CALLHLL "PartsEngine" "SetPartsPos" void
+ PUSH 11 PUSH 5 CALLHLL "PartsEngine" "SetPartsZ" void
+ PUSH 11 PUSH 160 CALLHLL "PartsEngine" "SetPartsAlpha" void
+)";
+    code += Capture("before", 0);
+    code += R"( S_PUSH "saved %d" PUSHGLOBALPAGE PUSH 2 REF CALLHLL "PartsEngine" "SavePartsState" void
+ S_MOD 2 CALLHLL "system" "Error" string DeletePage
+ PUSH 10 CALLHLL "PartsEngine" "DeleteParts" void
+ PUSH 11 CALLHLL "PartsEngine" "DeleteParts" void
+)";
+    code += Capture("deleted", 3);
+    code += R"( S_PUSH "loaded %d" PUSHGLOBALPAGE PUSH 2 REF CALLHLL "PartsEngine" "LoadPartsState" void
+ S_MOD 2 CALLHLL "system" "Error" string DeletePage
+busy:
+ CALLHLL "PartsEngine" "IsPartsEngineBusy" void
+ JUMP_IF_ZERO settled
+ PUSH 5 CALLHLL "system" "Sleep" void
+ JUMP busy
+settled:
+)";
+    code += Capture("after", 1);
+    code += Differences("restored", 0, 1) + Differences("emptied", 0, 3);
+    code += hosttest::PrintPixel("left", 50, 40) + hosttest::PrintPixel("outside", 400, 300) + hosttest::kEndGame;
+    program.code = code;
+    game.WriteScript(testsupport::ScriptProgram(program));
+    ASSERT_EQ(game.Run({"-C=1"}), 0) << game.Output();
+    const std::string output = game.Output();
+    for (const char* line : {"before captured 1", "saved 1", "deleted captured 1", "loaded 1", "after captured 1"})
+        EXPECT_NE(output.find(Notice(line)), std::string::npos) << line << "\n" << output;
+    EXPECT_EQ(Printed(output, "restored"), 0) << "the loaded parts draw the saved frame pixel for pixel";
+    EXPECT_GT(Printed(output, "emptied"), 64 * 48) << "the parts were gone in between";
+    EXPECT_EQ(Printed(output, "left") & 0xFFFFFF, 0x1E28C8) << "red 200, green 40, blue 30 in memory order";
+    EXPECT_NE(Printed(output, "outside") & 0xFFFFFF, 0x1E28C8);
+}
+
+} // namespace
