@@ -155,7 +155,10 @@ resumed:
     ; Parts: a layer, the backdrop CG in part 1 and the smaller badge in part
     ; 2 above it (a higher Z) at alpha 192, clickable, with the user value 7;
     ; each frame the parts update ("PartsEngine" 12) puts their sprites into
-    ; the sprite engine's list and queues what the parts report.
+    ; the sprite engine's list and queues what the parts report. Layers
+    ; take the player's input once the script has switched it on
+    ; ("PartsEngine" 14).
+    CALLHLL "PartsEngine" "SuspendPartsInput" void
     PUSH 0 CALLHLL "PartsEngine" "CreateLayer" void POP
     PUSH 1 S_PUSH "backdrop" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
     PUSH 2 S_PUSH "badge" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
