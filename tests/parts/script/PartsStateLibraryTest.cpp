@@ -4,13 +4,18 @@
 #include "parts/core/PartsStateEnvelope.h"
 #include "parts/core/PartsStateImage.h"
 #include "parts/sprites/Sprite.h"
+#include "foundation/usernotice/UserNotice.h"
 #include "platform/TextCodec.h"
 #include "tests/parts/script/PartsScriptFixture.h"
+#include "tests/support/ScriptMachine.h"
+#include "tests/support/ScriptProgram.h"
+#include "vm/hllbinder/HLLBinder.h"
 #include "vm/tarnvm/ArrayPage.h"
 #include "vm/tarnvm/ObjType.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -153,6 +158,39 @@ TEST_F(PartsStateLibrary, OnePartLoadsIntoAnotherThatKeepsItsPlaceInTheTree)
     ASSERT_EQ(Call(802, {I(11), Ref(array)}), Result::Bool(true));
     EXPECT_EQ(Engine().GetMainScene().GetComponent(11)->GetParent()->GetNumber(), 10);
     EXPECT_NE(Engine().GetMainScene().GetComponent(11)->FindLayerRoot(), nullptr);
+}
+
+TEST_F(PartsStateLibrary, AnImageTooOldIsRefusedInTheRunningMachinesErrorBox)
+{
+    // The script builds the array of a version-11 image element by element
+    // and loads it.
+    const std::int32_t eleven = ArrayOfImage({11, 0, 0, 0});
+    std::string code = "main:\n";
+    for (const std::int32_t value : m_caller.IntsOf(eleven))
+        code += " PUSHGLOBALPAGE PUSH 0 REF PUSH " + std::to_string(value) + " CALLHLL \"Array\" \"AppendValue\" int\n";
+    code += R"( PUSHGLOBALPAGE PUSH 1 PUSHGLOBALPAGE PUSH 0 REF CALLHLL "PartsEngine" "LoadPartsState" void ASSIGN POP
+ CALLHLL "system" "Peek" void
+)";
+    testsupport::SScriptProgram program;
+    program.code = code;
+    program.libraries = R"("system", "Array", "PartsEngine")";
+    program.tables = "globals { array<int> state, bool loaded }";
+    ASSERT_TRUE(partsengine::RegisterHLLLibrary());
+    // The frame writes notices to the log; the machine's box is wanted here.
+    usernotice::SetNoBoxes(false);
+    {
+        testsupport::CScriptMachine machine(testsupport::ScriptProgram(program));
+        ASSERT_TRUE(machine.Initialize());
+        machine.VM().RunUntilMessagePump();
+        // "バージョン１２未満のパーツデータはロードすることが出来ません"
+        const std::vector<std::string> expected{"\x83\x6f\x81\x5b\x83\x57\x83\x87\x83\x93\x82\x50\x82\x51\x96\xa2"
+                                                "\x96\x9e\x82\xcc\x83\x70\x81\x5b\x83\x63\x83\x66\x81\x5b\x83\x5e"
+                                                "\x82\xcd\x83\x8d\x81\x5b\x83\x68\x82\xb7\x82\xe9\x82\xb1\x82\xc6"
+                                                "\x82\xaa\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1"};
+        EXPECT_EQ(machine.Reports(), expected);
+    }
+    usernotice::SetNoBoxes(true);
+    hllbinder::RegisterHLLLibrary("PartsEngine", nullptr);
 }
 
 } // namespace
