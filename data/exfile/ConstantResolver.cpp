@@ -22,53 +22,76 @@ bool IsConstantType(const STextToken* token)
            (token->text == "int" || token->text == "float" || token->text == "string");
 }
 
-} // namespace
-
-const STextToken* CConstantResolver::At(std::size_t position) const
+bool StartsStatement(const STextToken& token)
 {
-    return position < m_tokens.size() ? &m_tokens[position] : nullptr;
+    return (token.Is(kTokKeyword) && token.text == "const") || (token.Is(kTokDirective) && token.text == "#define");
 }
 
-bool CConstantResolver::Resolve()
+// A finished list; the tokens that stay move up in place: reading is always
+// ahead of writing, and statements read only forward.
+class CListSource final : public CConstantResolver::ISource {
+public:
+    explicit CListSource(std::vector<STextToken>& tokens) : m_tokens(tokens) {}
+
+    const STextToken* At(std::size_t position) override
+    {
+        return position < m_tokens.size() ? &m_tokens[position] : nullptr;
+    }
+    void Keep(std::size_t position) override
+    {
+        if (m_kept != position)
+            m_tokens[m_kept] = m_tokens[position];
+        ++m_kept;
+    }
+    std::size_t KeptCount() const { return m_kept; }
+
+private:
+    std::vector<STextToken>& m_tokens;
+    std::size_t m_kept = 0;
+};
+
+} // namespace
+
+bool CConstantResolver::Resolve(std::vector<STextToken>& tokens)
 {
-    const auto startsStatement = [](const STextToken& token) {
-        return (token.Is(kTokKeyword) && token.text == "const") || (token.Is(kTokDirective) && token.text == "#define");
-    };
-    if (std::none_of(m_tokens.begin(), m_tokens.end(), startsStatement))
+    if (std::none_of(tokens.begin(), tokens.end(), StartsStatement))
         return true;
+    CListSource source(tokens);
+    if (!ReadStatements(source))
+        return false;
+    tokens.resize(source.KeptCount());
+    return ReplaceNames(tokens);
+}
+
+bool CConstantResolver::ReadStatements(ISource& source)
+{
+    m_source = &source;
     bool failed = false;
-    // Statements leave the list and the rest moves up in place: reading is
-    // always ahead of writing, and statements read only forward.
-    std::size_t kept = 0;
     std::size_t i = 0;
-    while (i < m_tokens.size()) {
-        const STextToken& token = m_tokens[i];
+    while (const STextToken* token = At(i)) {
         SStatement statement{};
-        if (token.Is(kTokKeyword) && token.text == "const") {
+        if (token->Is(kTokKeyword) && token->text == "const") {
             // The "const" leaves the list whatever follows it.
             const STextToken* type = At(++i);
             if (!IsConstantType(type)) {
                 m_log.AddError(kMsgConstNeedsType, type);
                 failed = true;
                 if (type)
-                    m_tokens[kept++] = std::move(m_tokens[i++]);
+                    source.Keep(i++);
                 continue;
             }
             statement = {i, false, type->text == "string"};
-        } else if (token.Is(kTokDirective) && token.text == "#define") {
+        } else if (token->Is(kTokDirective) && token->text == "#define") {
             statement = {i, true, false};
         } else {
-            if (kept != i)
-                m_tokens[kept] = std::move(m_tokens[i]);
-            ++kept;
-            ++i;
+            source.Keep(i++);
             continue;
         }
         std::size_t position = statement.typeToken;
         int previous = -1;
         while (true) {
             if (!ReadConstant(statement, position, previous)) {
-                m_log.AddError(kMsgBadConstant, &m_tokens[statement.typeToken]);
+                m_log.AddError(kMsgBadConstant, At(statement.typeToken));
                 failed = true;
                 i = position + 1;
                 break;
@@ -80,10 +103,8 @@ bool CConstantResolver::Resolve()
             }
         }
     }
-    if (failed)
-        return false;
-    m_tokens.resize(kept);
-    return ReplaceNames();
+    m_source = nullptr;
+    return !failed;
 }
 
 bool CConstantResolver::ReadConstant(const SStatement& statement, std::size_t& position, int& previous)
@@ -110,7 +131,7 @@ bool CConstantResolver::ReadConstant(const SStatement& statement, std::size_t& p
     } else if (previous < 0) {
         // Automatic values count up from 0 through the statement.
         if (!statement.isDefine)
-            value.push_back({m_tokens[statement.typeToken], -1});
+            value.push_back({*At(statement.typeToken), -1});
         value.push_back(MadeUp("(", kTokOpenParen));
         value.push_back(MadeUp("0", kTokNumber));
         value.push_back(MadeUp(")", kTokCloseParen));
@@ -155,12 +176,12 @@ bool CConstantResolver::ReadConstantValue(const SStatement& statement, std::size
         return false;
     }
     if (!statement.isDefine)
-        value.push_back({m_tokens[statement.typeToken], -1});
+        value.push_back({*At(statement.typeToken), -1});
     value.push_back(MadeUp("(", kTokOpenParen));
     if (first->Is(kTokPlus) || first->Is(kTokMinus))
-        value.push_back({m_tokens[position++], -1});
+        value.push_back({*At(position++), -1});
     if (const STextToken* keyword = At(position); keyword && keyword->Is(kTokKeyword))
-        value.push_back({m_tokens[position++], -1});
+        value.push_back({*At(position++), -1});
     if (!ReadPrimary(position, value))
         return false;
     value.push_back(MadeUp(")", kTokCloseParen));
@@ -216,18 +237,18 @@ bool CConstantResolver::AppendConstant(const STextToken& name, CConstantTable::C
     return true;
 }
 
-bool CConstantResolver::ReplaceNames()
+bool CConstantResolver::ReplaceNames(std::vector<STextToken>& tokens)
 {
     if (m_table.IsEmpty())
         return true;
     // The size is known before anything is copied, so an explosive text is
     // refused without the memory it asks for.
-    std::vector<int> constants(m_tokens.size(), -1);
+    std::vector<int> constants(tokens.size(), -1);
     std::uint64_t total = 0;
     bool replacing = false;
-    for (std::size_t i = 0; i < m_tokens.size(); ++i) {
-        if (m_tokens[i].Is(kTokName))
-            constants[i] = m_table.Find(m_tokens[i].text);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].Is(kTokName))
+            constants[i] = m_table.Find(tokens[i].text);
         replacing = replacing || constants[i] >= 0;
         total += constants[i] >= 0 ? m_table.GetExpandedSize(constants[i]) : 1;
         if (total > kMaxEXTextTokens) {
@@ -239,22 +260,22 @@ bool CConstantResolver::ReplaceNames()
         return true;
     // Filled from the back, so that every token moves once and no second
     // list is needed.
-    std::size_t read = m_tokens.size();
+    std::size_t read = tokens.size();
     std::size_t write = static_cast<std::size_t>(total);
-    m_tokens.resize(write);
+    tokens.resize(write);
     std::vector<STextToken> value;
     while (read > 0) {
-        STextToken& token = m_tokens[--read];
+        STextToken& token = tokens[--read];
         if (constants[read] < 0) {
             // The front part may not move at all.
             if (--write != read)
-                m_tokens[write] = std::move(token);
+                tokens[write] = std::move(token);
             continue;
         }
         value.clear();
         m_table.Expand(constants[read], token.line, value);
         for (auto it = value.rbegin(); it != value.rend(); ++it)
-            m_tokens[--write] = std::move(*it);
+            tokens[--write] = std::move(*it);
     }
     return true;
 }

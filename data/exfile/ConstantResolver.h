@@ -4,6 +4,7 @@
 #include "data/exfile/TextToken.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace exfile {
@@ -17,9 +18,28 @@ class CEXErrorLog;
 // logged; the stage fails when there was any.
 class CConstantResolver {
 public:
-    CConstantResolver(std::vector<STextToken>& tokens, CEXErrorLog& log) : m_tokens(tokens), m_log(log) {}
+    // The tokens the statements are read from, by position in the list.
+    class ISource {
+    public:
+        // Null past the end. Positions asked never go back before the
+        // first token of the statement being read.
+        virtual const STextToken* At(std::size_t position) = 0;
+        // The token at position stays in the list.
+        virtual void Keep(std::size_t position) = 0;
 
-    bool Resolve();
+    protected:
+        ~ISource() = default;
+    };
+
+    explicit CConstantResolver(CEXErrorLog& log) : m_log(log) {}
+
+    // The whole stage on a finished list.
+    bool Resolve(std::vector<STextToken>& tokens);
+    // Only the statements: the table is filled and every token that stays is
+    // handed to the source; false when any statement was wrong.
+    bool ReadStatements(ISource& source);
+    const CConstantTable& GetTable() const { return m_table; }
+    CConstantTable TakeTable() { return std::move(m_table); }
 
 private:
     struct SStatement {
@@ -36,11 +56,11 @@ private:
     // constants.
     bool ReadPrimary(std::size_t& position, CConstantTable::CValue& value);
     bool AppendConstant(const STextToken& name, CConstantTable::CValue& value);
-    const STextToken* At(std::size_t position) const;
-    bool ReplaceNames();
+    const STextToken* At(std::size_t position) const { return m_source->At(position); }
+    bool ReplaceNames(std::vector<STextToken>& tokens);
 
-    std::vector<STextToken>& m_tokens;
     CEXErrorLog& m_log;
+    ISource* m_source = nullptr;
     CConstantTable m_table;
 };
 

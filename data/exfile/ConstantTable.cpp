@@ -2,6 +2,7 @@
 
 #include "data/exfile/EXFormat.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace exfile {
@@ -42,6 +43,14 @@ int CConstantTable::Find(std::string_view name) const
         return -1;
     const auto found = m_names.find(std::string(name));
     return found == m_names.end() ? -1 : found->second;
+}
+
+std::uint64_t CConstantTable::GetLargestExpandedSize() const
+{
+    std::uint64_t largest = 0;
+    for (const auto& [name, value] : m_names)
+        largest = std::max(largest, GetExpandedSize(value));
+    return largest;
 }
 
 void CConstantTable::Expand(int value, int line, std::vector<STextToken>& out) const

@@ -36,6 +36,8 @@ public:
     // Appends the value's tokens, each on the given line.
     void Expand(int value, int line, std::vector<STextToken>& out) const;
     bool IsEmpty() const { return m_names.empty(); }
+    // The most tokens any name is replaced by.
+    std::uint64_t GetLargestExpandedSize() const;
 
 private:
     struct SValue {

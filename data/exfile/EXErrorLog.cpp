@@ -31,6 +31,12 @@ void CEXErrorLog::AddErrorAtLine(std::string_view message, int line)
     AddLine(FormatString(kMsgErrorAtLine, line, text.c_str()));
 }
 
+void CEXErrorLog::Append(CEXErrorLog& other)
+{
+    m_text += other.m_text;
+    other.m_text.clear();
+}
+
 void CEXErrorLog::Flush() const
 {
     WriteDebugLog(m_text + '\n');

@@ -17,6 +17,8 @@ public:
     // message; without a token the message alone.
     void AddError(std::string_view message, const STextToken* token);
     void AddErrorAtLine(std::string_view message, int line);
+    // The lines of another log, which is empty afterwards.
+    void Append(CEXErrorLog& other);
     // The whole text and one more line feed to the developer log; the text
     // stays.
     void Flush() const;

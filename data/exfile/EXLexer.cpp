@@ -81,8 +81,7 @@ bool IsFullWidthSpace(const std::uint8_t* at, const std::uint8_t* end)
 
 } // namespace
 
-bool CEXLexer::Tokenize(const std::uint8_t* bytes, std::size_t size, std::vector<STextToken>& out,
-                        CTokenTexts& texts)
+void CEXLexer::Begin(const std::uint8_t* bytes, std::size_t size, CTokenTexts& texts)
 {
     m_texts = &texts;
     m_begin = bytes;
@@ -91,23 +90,22 @@ bool CEXLexer::Tokenize(const std::uint8_t* bytes, std::size_t size, std::vector
     m_braceDepth = 0;
     m_lineCounted = bytes;
     m_line = 1;
+}
+
+bool CEXLexer::Tokenize(const std::uint8_t* bytes, std::size_t size, std::vector<STextToken>& out,
+                        CTokenTexts& texts)
+{
+    Begin(bytes, size, texts);
     const std::size_t first = out.size();
-    // Typical text has about one token in three bytes; room reserved but
-    // never written costs nothing, while growing copies every token.
-    out.reserve(first + size / 2 + 16);
     while (true) {
-        STextToken token = ReadToken();
+        STextToken token = Read();
         if (token.Is(kTokEndOfText))
             return true;
         if (token.Is(kTokError)) {
             out.resize(first);
             return false;
         }
-        if (token.Is(kTokOpenBrace))
-            ++m_braceDepth;
-        else if (token.Is(kTokCloseBrace))
-            --m_braceDepth;
-        out.push_back(std::move(token));
+        out.push_back(token);
     }
 }
 

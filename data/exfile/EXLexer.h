@@ -25,6 +25,20 @@ public:
     // outlive them, or strings kept in texts.
     bool Tokenize(const std::uint8_t* bytes, std::size_t size, std::vector<STextToken>& out, CTokenTexts& texts);
 
+    // The same one token at a time: after Begin, each Read gives the next
+    // token to store, or one of kind kTokEndOfText at the end, or of kind
+    // kTokError after logging the error (reading stops there).
+    void Begin(const std::uint8_t* bytes, std::size_t size, CTokenTexts& texts);
+    STextToken Read()
+    {
+        STextToken token = ReadToken();
+        if (token.Is(kTokOpenBrace))
+            ++m_braceDepth;
+        else if (token.Is(kTokCloseBrace))
+            --m_braceDepth;
+        return token;
+    }
+
 private:
     // False when a block comment runs to the end of the text.
     bool SkipBlanksAndComments();

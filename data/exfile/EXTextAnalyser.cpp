@@ -32,19 +32,20 @@ bool CEXTextAnalyser::AnalyseText(const std::uint8_t* bytes, std::size_t size, C
                                   IDebugFile* debugFile)
 {
     CTokenList list(m_log);
-    return list.LoadText(bytes, size) && RunStages(list, definitions, debugFile);
+    list.LoadText(bytes, size);
+    return RunStages(list, definitions, debugFile);
 }
 
 bool CEXTextAnalyser::RunStages(CTokenList& list, CDefineDataFactory& definitions, IDebugFile* debugFile)
 {
-    std::vector<std::string> includes;
-    return list.ResolveIncludes(includes) && list.CheckNumbers() && list.ResolveConstants() &&
-           list.ResolveToolConstants(debugFile) && ParseDefinitions(list, definitions);
+    return list.Prepare(debugFile) && ParseDefinitions(list, definitions);
 }
 
 bool CEXTextAnalyser::ParseDefinitions(CTokenList& list, CDefineDataFactory& definitions)
 {
     for (const STextToken* token = list.Current(); token; token = list.Next()) {
+        // Nothing before a definition is read again.
+        list.ForgetPassed();
         if (token->Is(kTokDirective)) {
             // A game name is passed over with the token after it.
             if (token->text == "#gamename")

@@ -3,6 +3,7 @@
 #include "data/exfile/ConstantResolver.h"
 #include "data/exfile/EXErrorLog.h"
 #include "data/exfile/EXLexer.h"
+#include "data/exfile/EXFormat.h"
 #include "data/exfile/EXMessages.h"
 #include "data/exfile/Numeral.h"
 #include "foundation/common/PathString.h"
@@ -15,6 +16,100 @@
 
 namespace exfile {
 
+namespace {
+
+bool IsWellFormedNumber(const STextToken& token)
+{
+    return IsEXIntegerText(token.text) || IsEXDecimalText(token.text) || token.text == "true" ||
+           token.text == "false";
+}
+
+} // namespace
+
+// The first reading of a text: every token once, through the constant
+// statements. Only the statement being read is held; what the later stages
+// need is noted on the way: the gaps the statements leave, the names kept,
+// and what would need the whole list.
+class CTokenList::CStatementSource final : public CConstantResolver::ISource {
+public:
+    CStatementSource(CEXErrorLog& log, const std::uint8_t* bytes, std::size_t size, CTokenTexts& texts) : m_lexer(log)
+    {
+        m_lexer.Begin(bytes, size, texts);
+    }
+
+    const STextToken* At(std::size_t position) override
+    {
+        while (position >= m_end && !m_done)
+            Read();
+        return position < m_end ? &m_window.At(position - m_first) : nullptr;
+    }
+
+    void Keep(std::size_t position) override
+    {
+        if (position != m_kept)
+            m_statements.emplace_back(m_kept, position);
+        m_kept = position + 1;
+        ++m_keptCount;
+        if (m_window.At(position - m_first).Is(kTokName))
+            ++m_keptNames;
+        // Nothing before a kept token is asked for again.
+        const std::size_t passed = (position - m_first) / CTokenWindow::kBlockSize;
+        m_window.ForgetFront(passed);
+        m_first += passed * CTokenWindow::kBlockSize;
+    }
+
+    // After the statements are read: the text to its end.
+    void Finish()
+    {
+        while (!m_done)
+            Read();
+        if (m_kept != m_end)
+            m_statements.emplace_back(m_kept, m_end);
+    }
+
+    bool HasLexicalError() const { return m_lexicalError; }
+    bool HasInclude() const { return m_hasInclude; }
+    bool HasToolConstant() const { return m_hasToolConstant; }
+    bool HasIllFormedNumber() const { return m_hasIllFormedNumber; }
+    std::uint64_t KeptCount() const { return m_keptCount; }
+    std::uint64_t KeptNames() const { return m_keptNames; }
+    std::vector<std::pair<std::size_t, std::size_t>>& Statements() { return m_statements; }
+
+private:
+    void Read()
+    {
+        const STextToken token = m_lexer.Read();
+        if (token.Is(kTokEndOfText) || token.Is(kTokError)) {
+            m_lexicalError = token.Is(kTokError);
+            m_done = true;
+            return;
+        }
+        m_hasInclude = m_hasInclude || (token.Is(kTokDirective) && token.text == "#include");
+        m_hasToolConstant = m_hasToolConstant || token.Is(kTokToolConstant);
+        m_hasIllFormedNumber = m_hasIllFormedNumber || (token.Is(kTokNumber) && !IsWellFormedNumber(token));
+        m_window.Append(m_end - m_first) = token;
+        ++m_end;
+    }
+
+    CEXLexer m_lexer;
+    CTokenWindow m_window;
+    std::size_t m_first = 0;
+    std::size_t m_end = 0;
+    bool m_done = false;
+    bool m_lexicalError = false;
+    bool m_hasInclude = false;
+    bool m_hasToolConstant = false;
+    bool m_hasIllFormedNumber = false;
+    std::size_t m_kept = 0;
+    std::uint64_t m_keptCount = 0;
+    std::uint64_t m_keptNames = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> m_statements;
+};
+
+CTokenList::CTokenList(CEXErrorLog& log) : m_log(log) {}
+
+CTokenList::~CTokenList() = default;
+
 bool CTokenList::LoadFile(std::string_view path)
 {
     m_path = std::string(path);
@@ -22,13 +117,130 @@ bool CTokenList::LoadFile(std::string_view path)
     if (!ReadWholeFile(path, bytes))
         return false;
     const std::string_view text = m_texts.Keep(std::string(bytes.begin(), bytes.end()));
-    return LoadText(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    LoadText(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return true;
 }
 
-bool CTokenList::LoadText(const std::uint8_t* bytes, std::size_t size)
+void CTokenList::LoadText(const std::uint8_t* bytes, std::size_t size)
 {
-    m_cursor = 0;
-    return CEXLexer(m_log).Tokenize(bytes, size, m_tokens, m_texts);
+    m_bytes = bytes;
+    m_size = bytes ? size : 0;
+}
+
+bool CTokenList::Prepare(IDebugFile* debugFile)
+{
+    bool ok = false;
+    if (CanStream(debugFile, ok)) {
+        if (ok)
+            StartReading(true);
+        return ok;
+    }
+    std::vector<std::string> includes;
+    if (!Tokenize() || !ResolveIncludes(includes) || !CheckNumbers() || !ResolveConstants() ||
+        !ResolveToolConstants(debugFile))
+        return false;
+    StartReading(false);
+    return true;
+}
+
+bool CTokenList::CanStream(IDebugFile* debugFile, bool& ok)
+{
+    // The statements' messages wait until the whole text has been cut:
+    // a text that cannot be cut gets the lexical message alone.
+    CEXErrorLog statementLog;
+    CStatementSource source(m_log, m_bytes, m_size, m_texts);
+    auto constants = std::make_unique<CConstantResolver>(statementLog);
+    const bool statementsRead = constants->ReadStatements(source);
+    source.Finish();
+    if (source.HasLexicalError()) {
+        ok = false;
+        return true;
+    }
+    if ((!m_path.empty() && source.HasInclude()) || (debugFile && source.HasToolConstant()) ||
+        source.HasIllFormedNumber())
+        return false;
+    if (!statementsRead) {
+        m_log.Append(statementLog);
+        ok = false;
+        return true;
+    }
+    // A list that might grow past its limit is made whole, where the exact
+    // count is taken before anything is copied.
+    const CConstantTable& table = constants->GetTable();
+    if (!table.IsEmpty() &&
+        source.KeptCount() + source.KeptNames() * (table.GetLargestExpandedSize() - 1) > kMaxEXTextTokens)
+        return false;
+    m_statements = std::move(source.Statements());
+    m_constants = std::make_unique<CConstantTable>(constants->TakeTable());
+    ok = true;
+    return true;
+}
+
+void CTokenList::StartReading(bool fromText)
+{
+    m_fromText = fromText;
+    if (fromText) {
+        m_lexer = std::make_unique<CEXLexer>(m_log);
+        m_lexer->Begin(m_bytes, m_size, m_texts);
+    }
+    m_first = m_end = m_cursor = 0;
+    m_current = Pull() ? &m_window.At(0) : nullptr;
+}
+
+bool CTokenList::Pull()
+{
+    STextToken token;
+    if (m_fromText) {
+        if (!NextFromText(token))
+            return false;
+    } else {
+        if (m_listPosition == m_tokens.size())
+            return false;
+        token = m_tokens[m_listPosition++];
+    }
+    m_window.Append(m_end - m_first) = token;
+    ++m_end;
+    return true;
+}
+
+bool CTokenList::NextFromText(STextToken& token)
+{
+    while (true) {
+        if (m_expansionPosition < m_expansion.size()) {
+            token = m_expansion[m_expansionPosition++];
+            return true;
+        }
+        token = m_lexer->Read();
+        if (token.Is(kTokEndOfText) || token.Is(kTokError))
+            return false;
+        const std::size_t position = m_textPosition++;
+        while (m_nextStatement < m_statements.size() && position >= m_statements[m_nextStatement].second)
+            ++m_nextStatement;
+        if (m_nextStatement < m_statements.size() && position >= m_statements[m_nextStatement].first)
+            continue;
+        if (!token.Is(kTokName) || m_constants->IsEmpty())
+            return true;
+        const int value = m_constants->Find(token.text);
+        if (value < 0)
+            return true;
+        m_expansion.clear();
+        m_expansionPosition = 0;
+        m_constants->Expand(value, token.line, m_expansion);
+    }
+}
+
+void CTokenList::ForgetPassed()
+{
+    if (m_cursor <= m_first)
+        return;
+    const std::size_t passed = (m_cursor - 1 - m_first) / CTokenWindow::kBlockSize;
+    m_window.ForgetFront(passed);
+    m_first += passed * CTokenWindow::kBlockSize;
+}
+
+bool CTokenList::Tokenize()
+{
+    return CEXLexer(m_log).Tokenize(m_bytes, m_size, m_tokens, m_texts);
 }
 
 bool CTokenList::ResolveIncludes(std::vector<std::string>& includes)
@@ -58,7 +270,6 @@ bool CTokenList::ResolveIncludes(std::vector<std::string>& includes)
         ++i;
     }
     m_tokens = std::move(out);
-    m_cursor = 0;
     return true;
 }
 
@@ -75,7 +286,7 @@ bool CTokenList::Include(const STextToken& nameToken, std::vector<std::string>& 
         return false;
     }
     CTokenList included(m_log);
-    if (!included.LoadFile(path) || !included.ResolveIncludes(includes)) {
+    if (!included.LoadFile(path) || !included.Tokenize() || !included.ResolveIncludes(includes)) {
         m_log.AddError(kMsgIncludeFailed, &nameToken);
         return false;
     }
@@ -88,8 +299,7 @@ bool CTokenList::CheckNumbers()
 {
     bool ok = true;
     for (const STextToken& token : m_tokens) {
-        if (token.Is(kTokNumber) && !IsEXIntegerText(token.text) && !IsEXDecimalText(token.text) &&
-            token.text != "true" && token.text != "false") {
+        if (token.Is(kTokNumber) && !IsWellFormedNumber(token)) {
             m_log.AddError(kMsgBadNumber, &token);
             ok = false;
         }
@@ -99,8 +309,7 @@ bool CTokenList::CheckNumbers()
 
 bool CTokenList::ResolveConstants()
 {
-    m_cursor = 0;
-    return CConstantResolver(m_tokens, m_log).Resolve();
+    return CConstantResolver(m_log).Resolve(m_tokens);
 }
 
 bool CTokenList::ResolveToolConstants(IDebugFile* debugFile)

@@ -4,6 +4,7 @@
 #include "data/exfile/EXTextAnalyser.h"
 #include "foundation/formatter/FormatString.h"
 #include "tests/support/EXDump.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,62 @@ TEST(EXTextAnalyser, ConstantsThatGrowWithoutBoundAreRefused)
     const std::string dump = DumpEXText(text + "x = A40\n");
     EXPECT_NE(dump.find(kMsgConstantTooLarge), std::string::npos) << dump;
     EXPECT_EQ(dump.rfind("error:", 0), 0u);
+}
+
+// Text from memory is read as it is cut; a file that includes another is
+// made into a whole list first. Both must give the same definitions and the
+// same messages, also where a definition spans many blocks of tokens, the
+// parser steps back over a block's edge, and statements sit anywhere.
+TEST(EXTextAnalyser, TextReadAsItIsCutEqualsTheWholeList)
+{
+    testsupport::CTempFolder folder;
+    folder.WriteHostFile("empty.txtex", "");
+    const auto asWholeList = [&folder](const std::string& text) {
+        folder.WriteHostFile("main.txtex", text + "\n#include \"empty.txtex\"\n");
+        CDefineDataFactory set;
+        CEXErrorLog log;
+        if (!CEXTextAnalyser(log).AnalyseFile(folder.EnginePath("main.txtex"), set, nullptr))
+            return "error:\n" + log.GetText();
+        return testsupport::DumpEXDefinitions(set);
+    };
+    // The pattern times over, each "#" the number of the time.
+    const auto repeat = [](int times, const std::string& pattern) {
+        std::string text;
+        for (int i = 0; i < times; ++i) {
+            for (char c : pattern)
+                text += c == '#' ? std::to_string(i) : std::string(1, c);
+        }
+        return text;
+    };
+    const std::string longTable = "t (int a, int b)\n{\n" + repeat(3000, "#, (A + 2);\n");
+    const std::string bigConstant = "#define BIG = (" + repeat(1500, "# +") + " 1)\n";
+    const std::vector<SCase> cases = {
+        {"constants around many definitions",
+         "#define A = 1\n" + repeat(2000, "x_# = (A * 3)\n") + "const int B = (A + 1), C\nlast = [B, C, D]\n#define D = 9",
+         ""},
+        {"a long table", "#define A = 1\n" + longTable + "}", ""},
+        {"a long table that ends badly", "#define A = 1\n" + longTable + "1, 2 }",
+         Fails(At(3004, "}", kMsgTableSyntax) + At(2, "t", kMsgTableFailed))},
+        {"a constant longer than a block", bigConstant + "x = BIG", ""},
+        {"so many names that the list might grow too long", bigConstant + repeat(2000, "n_# = 1\n") + "x = BIG", ""},
+        {"steps back over blocks' edges", repeat(1500, "t_# (int a)\nu_# * a = 1\nv_# (int a) {\n1;\n}\n"), ""},
+        {"statements that fail", repeat(600, "x_# = 1\n") + "const int A = B\n#define C = (D)\n#define E = 1",
+         Fails(At(601, "B", kMsgUndefinedConstant) + At(601, "int", kMsgBadConstant) +
+               At(602, "D", kMsgUndefinedConstant) + At(602, "#define", kMsgBadConstant))},
+        {"a statement that fails before text that cannot be cut", "const int A = B\nx = 1\n'",
+         Fails(Plain(kMsgLexEmptyName))},
+        {"a tool constant without debug information", "#define A = 1\na = ::FOO",
+         Fails(At(2, "FOO", kMsgBadDefinitionValue) + At(2, "a", kMsgDefinitionFailed))},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string streamed = DumpEXText(c.text);
+        EXPECT_EQ(streamed, asWholeList(c.text));
+        if (!c.expected.empty())
+            EXPECT_EQ(streamed, c.expected);
+        else
+            EXPECT_EQ(streamed.rfind("error:", 0), std::string::npos) << streamed.substr(0, 300);
+    }
 }
 
 TEST(EXTextAnalyser, NumbersHexAndDecibels)
