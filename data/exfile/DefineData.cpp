@@ -3,8 +3,7 @@
 #include "data/exfile/DefineDataArray.h"
 #include "data/exfile/DefineDataTable.h"
 #include "data/exfile/DefineDataTree.h"
-#include "foundation/common/FloatToInt.h"
-#include "foundation/common/StringWrapper.h"
+#include "data/exfile/EXValueConversions.h"
 
 #include <bit>
 #include <utility>
@@ -128,30 +127,17 @@ void CDefineData::SwapContents(CDefineData& other) noexcept
 
 int CDefineData::ReadInt(int defaultValue) const
 {
-    if (m_type == kEXInt)
-        return GetInt();
-    if (m_type == kEXFloat)
-        return TruncateFloatToInt(GetFloat());
-    return defaultValue;
+    return ReadEXInt(*this, defaultValue);
 }
 
 float CDefineData::ReadFloat(float defaultValue) const
 {
-    if (m_type == kEXFloat)
-        return GetFloat();
-    if (m_type == kEXInt)
-        return static_cast<float>(GetInt());
-    return defaultValue;
+    return ReadEXFloat(*this, defaultValue);
 }
 
 void CDefineData::ReadString(IString* out, const char* defaultValue) const
 {
-    if (!out)
-        return;
-    if (m_type == kEXString)
-        out->Set(GetStringValue().c_str());
-    else
-        out->Set(defaultValue);
+    ReadEXString(*this, out, defaultValue);
 }
 
 } // namespace exfile

@@ -51,6 +51,7 @@ public:
     int GetInt() const { return static_cast<int>(ScrambleEXInt(m_int)); }
     float GetFloat() const;
     std::string GetStringValue() const { return UnscrambleEXString(m_string); }
+    const std::string& GetScrambledStringValue() const { return m_string; }
     // The string when the type is 3, else the default.
     std::string GetString(std::string_view defaultValue) const;
     // Type 1 (2) with the value. Inline: table cells are set by the

@@ -2,8 +2,8 @@
 
 #include "data/exfile/EXErrorLog.h"
 #include "data/exfile/EXMessages.h"
-#include "foundation/common/StringWrapper.h"
 #include "foundation/common/StringConversion.h"
+#include "foundation/common/StringWrapper.h"
 #include "foundation/formatter/FormatString.h"
 
 #include <algorithm>
@@ -14,38 +14,12 @@ namespace exfile {
 
 namespace {
 
-// One line per cell of every key that more than one cell holds, keys in
-// ascending order.
-template <class TKey, class TKeyText>
-void ReportDuplicateKeys(const std::map<TKey, std::vector<const CDefineData*>>& cellsByKey, TKeyText keyText,
-                         CEXErrorLog& log)
+// Sorts int keys by their plain value with a stable radix sort over only
+// the bytes in which the keys differ (rows are entered in order, so the
+// rows of one key stay in row order): a table of ids usually differs in one
+// or two bytes, and sorting is then linear.
+void SortByPlainKey(std::vector<std::pair<std::uint32_t, int>>& index)
 {
-    for (const auto& [key, cells] : cellsByKey) {
-        if (cells.size() < 2)
-            continue;
-        const std::string text = keyText(key);
-        for (const CDefineData* cell : cells) {
-            const std::string tool = cell->GetToolVariableName();
-            log.AddErrorAtLine(tool.empty() ? FormatString(kMsgDuplicateKey, text.c_str())
-                                            : FormatString(kMsgDuplicateKeyWithTool, text.c_str(), tool.c_str()),
-                               cell->GetLine());
-        }
-    }
-}
-
-// Sorted by key and then row.
-void SortIndex(std::vector<std::pair<std::string, int>>& index)
-{
-    std::sort(index.begin(), index.end());
-}
-
-// The same for int keys, by a stable radix sort of the bytes in which the
-// keys differ (rows are added in order, so ties stay in row order): a table
-// of ids usually differs in one or two bytes, and sorting is then linear.
-void SortIndex(std::vector<std::pair<std::uint32_t, int>>& index)
-{
-    if (index.size() < 2)
-        return;
     std::uint32_t differing = 0;
     for (const auto& entry : index)
         differing |= entry.first ^ index.front().first;
@@ -55,52 +29,73 @@ void SortIndex(std::vector<std::pair<std::uint32_t, int>>& index)
             continue;
         std::array<std::size_t, 257> start{};
         for (const auto& entry : index)
-            ++start[((entry.first >> shift) & 0xFFu) + 1];
+            ++start[((ScrambleEXInt(entry.first) >> shift) & 0xFFu) + 1];
         for (std::size_t i = 1; i < start.size(); ++i)
             start[i] += start[i - 1];
         for (const auto& entry : index)
-            other[start[(entry.first >> shift) & 0xFFu]++] = entry;
+            other[start[(ScrambleEXInt(entry.first) >> shift) & 0xFFu]++] = entry;
         index.swap(other);
     }
 }
 
-// Fills index with the first row of every key the rows' cells at column
-// give. readKey gives a cell's plain key, scramble its form in the index.
-template <class TKey, class TScrambled, class TReadKey, class TScramble, class TKeyText>
-bool BuildIndex(const CDefineDataTable& table, int column, std::vector<std::pair<TScrambled, int>>& index,
-                TReadKey readKey, TScramble scramble, TKeyText keyText, CEXErrorLog& log)
+// One line per cell of every key that more than one cell holds, keys in
+// ascending order.
+template <class TKey, class TKeyText>
+void ReportDuplicateKeys(const CDefineDataTable& table, int column, const std::map<TKey, std::vector<int>>& rowsByKey,
+                         TKeyText keyText, CEXErrorLog& log)
 {
-    const int rows = table.RowCount();
-    index.reserve(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row) {
-        if (const CDefineData* cell = table.Cell(row, column))
-            index.emplace_back(scramble(readKey(*cell)), row);
+    for (const auto& [key, rows] : rowsByKey) {
+        if (rows.size() < 2)
+            continue;
+        const std::string text = keyText(key);
+        for (int row : rows) {
+            const CTableCell cell = *table.Cell(row, column);
+            const std::string tool = cell.GetToolVariableName();
+            log.AddErrorAtLine(tool.empty() ? FormatString(kMsgDuplicateKey, text.c_str())
+                                            : FormatString(kMsgDuplicateKeyWithTool, text.c_str(), tool.c_str()),
+                               cell.GetLine());
+        }
     }
-    // Sorted by key and then row, so the first row of a key comes first.
-    SortIndex(index);
-    index.erase(std::unique(index.begin(), index.end(),
-                            [](const auto& a, const auto& b) { return a.first == b.first; }),
-                index.end());
-    if (index.size() == static_cast<std::size_t>(rows))
-        return true;
-    std::map<TKey, std::vector<const CDefineData*>> cellsByKey;
-    for (int row = 0; row < rows; ++row) {
-        if (const CDefineData* cell = table.Cell(row, column))
-            cellsByKey[readKey(*cell)].push_back(cell);
-    }
-    ReportDuplicateKeys(cellsByKey, keyText, log);
-    return false;
-}
-
-template <class TKey>
-int FindRow(const std::vector<std::pair<TKey, int>>& index, const TKey& key)
-{
-    const auto found = std::lower_bound(index.begin(), index.end(), key,
-                                        [](const auto& entry, const TKey& value) { return entry.first < value; });
-    return found != index.end() && found->first == key ? found->second : -1;
 }
 
 } // namespace
+
+CDefineDataTable::~CDefineDataTable() = default;
+
+void CDefineDataTable::SetToolVariableName(std::uint32_t index, std::string_view name)
+{
+    SCell& cell = m_cells[index];
+    if (cell.hasToolVariable) {
+        // Only the last cell takes values, so its name is the last entry.
+        m_toolVariables.back().second = ScrambleEXString(name);
+        return;
+    }
+    if (name.empty())
+        return;
+    m_toolVariables.emplace_back(index, ScrambleEXString(name));
+    cell.hasToolVariable = true;
+}
+
+std::string CDefineDataTable::ToolVariableNameOf(std::uint32_t index) const
+{
+    if (!m_cells[index].hasToolVariable)
+        return std::string();
+    const auto found = std::lower_bound(m_toolVariables.begin(), m_toolVariables.end(), index,
+                                        [](const auto& entry, std::uint32_t value) { return entry.first < value; });
+    return UnscrambleEXString(found->second);
+}
+
+CDefineData& CDefineDataTable::MakeDefinition(std::uint32_t index)
+{
+    SCell& cell = m_cells[index];
+    if (cell.type == kDefinitionCell) {
+        *m_definitions[cell.word] = CDefineData(std::string_view(), cell.line);
+        return *m_definitions[cell.word];
+    }
+    cell.type = kDefinitionCell;
+    cell.word = static_cast<std::uint32_t>(m_definitions.size());
+    return *m_definitions.emplace_back(std::make_unique<CDefineData>(std::string_view(), cell.line));
+}
 
 bool CDefineDataTable::BuildKeyIndex(CEXErrorLog& log)
 {
@@ -114,7 +109,7 @@ bool CDefineDataTable::BuildKeyIndex(CEXErrorLog& log)
     if (column < 0)
         return true;
     m_intKeys.clear();
-    m_stringKeys.clear();
+    m_stringKeyRows.clear();
     switch (m_formats.At(column)->GetType()) {
     case kEXInt:
         return BuildIntKeyIndex(column, log);
@@ -127,57 +122,102 @@ bool CDefineDataTable::BuildKeyIndex(CEXErrorLog& log)
 
 bool CDefineDataTable::BuildIntKeyIndex(int column, CEXErrorLog& log)
 {
-    return BuildIndex<int>(
-        *this, column, m_intKeys, [](const CDefineData& cell) { return cell.ReadInt(0); },
-        [](int key) { return ScrambleEXInt(static_cast<std::uint32_t>(key)); },
-        [](int key) { return IntToString(key); }, log);
+    const int rows = RowCount();
+    m_intKeys.reserve(static_cast<std::size_t>(rows));
+    // Ids nearly always come in ascending order: then the index is made in
+    // one pass, with nothing to sort and no key twice.
+    bool ascending = true;
+    std::uint32_t previous = 0;
+    for (int row = 0; row < rows; ++row) {
+        const SCell* cell = Find(row, column);
+        if (!cell)
+            continue;
+        const std::uint32_t key =
+            cell->type == kEXInt
+                ? ScrambleEXInt(cell->word)
+                : static_cast<std::uint32_t>(
+                      CTableCell(*this, static_cast<std::uint32_t>(cell - m_cells.data())).ReadInt(0));
+        ascending = ascending && (m_intKeys.empty() || key > previous);
+        previous = key;
+        m_intKeys.emplace_back(ScrambleEXInt(key), row);
+    }
+    if (!ascending) {
+        SortByPlainKey(m_intKeys);
+        m_intKeys.erase(std::unique(m_intKeys.begin(), m_intKeys.end(),
+                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
+                        m_intKeys.end());
+    }
+    if (m_intKeys.size() == static_cast<std::size_t>(rows))
+        return true;
+    std::map<int, std::vector<int>> rowsByKey;
+    for (int row = 0; row < rows; ++row) {
+        if (const auto cell = Cell(row, column))
+            rowsByKey[cell->ReadInt(0)].push_back(row);
+    }
+    ReportDuplicateKeys(*this, column, rowsByKey, [](int key) { return IntToString(key); }, log);
+    return false;
+}
+
+std::string_view CDefineDataTable::StringKeyOf(int row) const
+{
+    const SCell* cell = Find(row, m_stringKeyColumn);
+    if (!cell)
+        return std::string_view();
+    if (const CDefineData* definition = DefinitionOf(*cell))
+        return definition->GetType() == kEXString ? definition->GetScrambledStringValue() : std::string_view();
+    return ScrambledString(*cell);
 }
 
 bool CDefineDataTable::BuildStringKeyIndex(int column, CEXErrorLog& log)
 {
-    return BuildIndex<std::string>(
-        *this, column, m_stringKeys, [](const CDefineData& cell) { return cell.GetString(""); },
-        [](const std::string& key) { return ScrambleEXString(key); }, [](const std::string& key) { return key; },
-        log);
-}
-
-std::span<const CDefineData> CDefineDataTable::GetRow(int row) const
-{
-    if (row < 0 || row >= RowCount())
-        return {};
-    const std::size_t end = m_rowEnds[static_cast<std::size_t>(row)];
-    const std::size_t begin = row > 0 ? m_rowEnds[static_cast<std::size_t>(row) - 1] : 0;
-    return std::span<const CDefineData>(m_cells).subspan(begin, end - begin);
-}
-
-const CDefineData* CDefineDataTable::Cell(int row, int column) const
-{
-    const std::span<const CDefineData> cells = GetRow(row);
-    if (column < 0 || static_cast<std::size_t>(column) >= cells.size())
-        return nullptr;
-    return &cells[static_cast<std::size_t>(column)];
+    const int rows = RowCount();
+    m_stringKeyColumn = column;
+    m_stringKeyRows.reserve(static_cast<std::size_t>(rows));
+    bool ascending = true;
+    for (int row = 0; row < rows; ++row) {
+        if (!Find(row, column))
+            continue;
+        ascending = ascending && (m_stringKeyRows.empty() || StringKeyOf(m_stringKeyRows.back()) < StringKeyOf(row));
+        m_stringKeyRows.push_back(row);
+    }
+    if (!ascending) {
+        const auto byKey = [this](int a, int b) { return StringKeyOf(a) < StringKeyOf(b); };
+        std::stable_sort(m_stringKeyRows.begin(), m_stringKeyRows.end(), byKey);
+        m_stringKeyRows.erase(std::unique(m_stringKeyRows.begin(), m_stringKeyRows.end(),
+                                          [this](int a, int b) { return StringKeyOf(a) == StringKeyOf(b); }),
+                              m_stringKeyRows.end());
+    }
+    if (m_stringKeyRows.size() == static_cast<std::size_t>(rows))
+        return true;
+    std::map<std::string, std::vector<int>> rowsByKey;
+    for (int row = 0; row < rows; ++row) {
+        if (const auto cell = Cell(row, column))
+            rowsByKey[cell->GetString("")].push_back(row);
+    }
+    ReportDuplicateKeys(*this, column, rowsByKey, [](const std::string& key) { return key; }, log);
+    return false;
 }
 
 int CDefineDataTable::GetType(int row, int column)
 {
-    const CDefineData* cell = Cell(row, column);
+    const auto cell = Cell(row, column);
     return cell ? cell->GetType() : kEXNone;
 }
 
 bool CDefineDataTable::Exists(int row, int column)
 {
-    return Cell(row, column) != nullptr;
+    return Find(row, column) != nullptr;
 }
 
 int CDefineDataTable::GetInt(int row, int column, int defaultValue)
 {
-    const CDefineData* cell = Cell(row, column);
+    const auto cell = Cell(row, column);
     return cell ? cell->ReadInt(defaultValue) : defaultValue;
 }
 
 float CDefineDataTable::GetFloat(int row, int column, float defaultValue)
 {
-    const CDefineData* cell = Cell(row, column);
+    const auto cell = Cell(row, column);
     return cell ? cell->ReadFloat(defaultValue) : defaultValue;
 }
 
@@ -185,7 +225,7 @@ void CDefineDataTable::GetString(IString* out, int row, int column, const char* 
 {
     if (!out)
         return;
-    if (const CDefineData* cell = Cell(row, column))
+    if (const auto cell = Cell(row, column))
         cell->ReadString(out, defaultValue);
     else
         out->Set(defaultValue);
@@ -195,12 +235,19 @@ int CDefineDataTable::FindRowByStringKey(const char* key)
 {
     if (!key)
         return -1;
-    return FindRow(m_stringKeys, ScrambleEXString(key));
+    const std::string scrambled = ScrambleEXString(key);
+    const auto found = std::lower_bound(m_stringKeyRows.begin(), m_stringKeyRows.end(), scrambled,
+                                        [this](int row, const std::string& value) { return StringKeyOf(row) < value; });
+    return found != m_stringKeyRows.end() && StringKeyOf(*found) == scrambled ? *found : -1;
 }
 
 int CDefineDataTable::FindRowByIntKey(int key)
 {
-    return FindRow(m_intKeys, ScrambleEXInt(static_cast<std::uint32_t>(key)));
+    const auto plain = static_cast<std::uint32_t>(key);
+    const auto found =
+        std::lower_bound(m_intKeys.begin(), m_intKeys.end(), plain,
+                         [](const auto& entry, std::uint32_t value) { return ScrambleEXInt(entry.first) < value; });
+    return found != m_intKeys.end() && ScrambleEXInt(found->first) == plain ? found->second : -1;
 }
 
 int CDefineDataTable::GetColumnIndex(const char* name)

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "data/exfile/DefineData.h"
+#include "data/exfile/EXStringBlock.h"
 #include "data/exfile/FormatData.h"
+#include "data/exfile/TableCell.h"
 #include "foundation/common/EXReaderInterface.h"
 
+#include <bit>
 #include <cstdint>
-#include <span>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,13 +22,47 @@ class CEXErrorLog;
 
 // An EX table: column formats and rows of cells. Cell i of a row belongs to
 // column i, but nothing forces a row to match the columns. A key column
-// makes rows findable by their key, once the index is built. The cells of
-// all rows live in one block, row after row: a table of a hundred thousand
-// rows is two allocations, not a hundred thousand.
+// makes rows findable by their key, once the index is built.
+//
+// A large file holds hundreds of thousands of cells, nearly all of them an
+// int, a float or a short string, so a cell is kept compact: its type, its
+// scrambled value word, its text line, and for a string the place of its
+// scrambled bytes in the table's one string block. The cells of all rows
+// live in one block too, row after row. A table, array or tree in a cell
+// (the byte form allows them) is a definition of its own that the table
+// keeps beside; so is a string too long for the block's offsets.
 class CDefineDataTable final : public IEXTableReader {
 public:
+    // A cell just added: what it holds is set through this. Setting one
+    // value replaces the one before.
+    class CNewCell {
+    public:
+        CNewCell(CDefineDataTable& table, std::uint32_t index) : m_table(table), m_index(index) {}
+
+        // The value with its type: int, float or string.
+        void Assign(std::int32_t value) { SetWord(kEXInt, ScrambleEXInt(static_cast<std::uint32_t>(value))); }
+        void Assign(float value) { SetWord(kEXFloat, ScrambleEXInt(std::bit_cast<std::uint32_t>(value))); }
+        void Assign(std::string_view value) { m_table.AssignString(m_index, value); }
+        // The authoring tool's constant the value was taken from.
+        void SetToolVariableName(std::string_view name) { m_table.SetToolVariableName(m_index, name); }
+        // A definition of type 0 for a table, an array or a tree, which the
+        // cell then holds, whatever it is made.
+        CDefineData& MakeDefinition() { return m_table.MakeDefinition(m_index); }
+
+    private:
+        void SetWord(std::uint8_t type, std::uint32_t word)
+        {
+            SCell& cell = m_table.m_cells[m_index];
+            cell.type = type;
+            cell.word = word;
+        }
+
+        CDefineDataTable& m_table;
+        std::uint32_t m_index;
+    };
+
     CDefineDataTable() = default;
-    ~CDefineDataTable() = default;
+    ~CDefineDataTable();
     CDefineDataTable(const CDefineDataTable&) = delete;
     CDefineDataTable& operator=(const CDefineDataTable&) = delete;
 
@@ -31,13 +71,14 @@ public:
     // A new empty row at the end; cells are added to the last row.
     void AddRow() { m_rowEnds.push_back(static_cast<std::uint32_t>(m_cells.size())); }
     // A new cell of type 0 at the end of the last row, which is made when
-    // there is none. The reference lasts until the next cell is added.
-    CDefineData& AddCell(int line)
+    // there is none.
+    CNewCell AddCell(int line)
     {
         if (m_rowEnds.empty())
             AddRow();
         ++m_rowEnds.back();
-        return m_cells.emplace_back(std::string_view(), line);
+        m_cells.push_back(SCell{0, 0, line, kEXNone, false});
+        return CNewCell(*this, static_cast<std::uint32_t>(m_cells.size() - 1));
     }
     // Room for rows and cells, so that adding them moves nothing.
     void Reserve(std::size_t rows, std::size_t cells)
@@ -46,11 +87,21 @@ public:
         m_cells.reserve(cells);
     }
     int RowCount() const { return static_cast<int>(m_rowEnds.size()); }
-    // The cells of a row; empty outside 0 .. row count - 1. Valid until the
-    // next cell is added.
-    std::span<const CDefineData> GetRow(int row) const;
-    // Null outside the table or the row.
-    const CDefineData* Cell(int row, int column) const;
+    // The number of cells of a row; 0 outside the table.
+    int RowSize(int row) const
+    {
+        if (row < 0 || row >= RowCount())
+            return 0;
+        return static_cast<int>(RowEnd(row) - RowBegin(row));
+    }
+    // Nothing outside the table or the row.
+    std::optional<CTableCell> Cell(int row, int column) const
+    {
+        const SCell* cell = Find(row, column);
+        if (!cell)
+            return std::nullopt;
+        return CTableCell(*this, static_cast<std::uint32_t>(cell - m_cells.data()));
+    }
 
     // Indexes the rows by the first key column's cells, the first row
     // winning a key. False when the key column is neither int nor string, or
@@ -71,17 +122,77 @@ public:
     int GetColumnIndex(const char* name) override;
 
 private:
+    friend class CTableCell;
+
+    // Marks a cell whose value is a definition of m_definitions.
+    static constexpr std::uint8_t kDefinitionCell = 0xFF;
+
+    // 16 bytes. word: the scrambled int or float bits, the string's offset
+    // in m_strings, or the index of the cell's definition.
+    struct SCell {
+        std::uint32_t word;
+        std::uint32_t length;
+        std::int32_t line;
+        std::uint8_t type;
+        bool hasToolVariable;
+    };
+    static_assert(sizeof(SCell) == 16);
+
+    std::size_t RowBegin(int row) const { return row > 0 ? m_rowEnds[static_cast<std::size_t>(row) - 1] : 0; }
+    std::size_t RowEnd(int row) const { return m_rowEnds[static_cast<std::size_t>(row)]; }
+    const SCell* Find(int row, int column) const
+    {
+        if (row < 0 || row >= RowCount() || column < 0)
+            return nullptr;
+        const std::size_t at = RowBegin(row) + static_cast<std::size_t>(column);
+        return at < RowEnd(row) ? &m_cells[at] : nullptr;
+    }
+    // The cell's definition, or null for a compact cell.
+    const CDefineData* DefinitionOf(const SCell& cell) const
+    {
+        return cell.type == kDefinitionCell ? m_definitions[cell.word].get() : nullptr;
+    }
+    // A compact cell's scrambled string; empty for any other value.
+    std::string_view ScrambledString(const SCell& cell) const
+    {
+        return cell.type == kEXString ? m_strings.View(cell.word, cell.length) : std::string_view();
+    }
+    void AssignString(std::uint32_t index, std::string_view value)
+    {
+        const std::size_t offset = m_strings.Size();
+        if (value.size() > std::numeric_limits<std::uint32_t>::max() - offset) {
+            MakeDefinition(index).Assign(value);
+            return;
+        }
+        SCell& cell = m_cells[index];
+        cell.type = kEXString;
+        cell.word = static_cast<std::uint32_t>(m_strings.Append(value));
+        cell.length = static_cast<std::uint32_t>(value.size());
+    }
+    void SetToolVariableName(std::uint32_t index, std::string_view name);
+    CDefineData& MakeDefinition(std::uint32_t index);
+    std::string ToolVariableNameOf(std::uint32_t index) const;
+
     bool BuildIntKeyIndex(int column, CEXErrorLog& log);
     bool BuildStringKeyIndex(int column, CEXErrorLog& log);
+    std::string_view StringKeyOf(int row) const;
 
     CFormatDataList m_formats;
-    std::vector<CDefineData> m_cells;
+    std::vector<SCell> m_cells;
     // Where each row's cells end in m_cells; the next row's begin there.
     std::vector<std::uint32_t> m_rowEnds;
-    // Scrambled keys and their rows, sorted by key: one block for a table
-    // of any size.
+    CEXStringBlock m_strings;
+    // The values of definition cells, by the cells' word.
+    std::vector<std::unique_ptr<CDefineData>> m_definitions;
+    // The scrambled tool constants of the cells that have one, by cell
+    // index in ascending order.
+    std::vector<std::pair<std::uint32_t, std::string>> m_toolVariables;
+    // Scrambled int keys and their rows, sorted by the plain key.
     std::vector<std::pair<std::uint32_t, int>> m_intKeys;
-    std::vector<std::pair<std::string, int>> m_stringKeys;
+    // The rows of the string keys, sorted by the scrambled key of each; the
+    // keys are read from the key column's cells.
+    std::vector<int> m_stringKeyRows;
+    int m_stringKeyColumn = -1;
 };
 
 } // namespace exfile

@@ -266,12 +266,13 @@ bool CEXBinaryAnalyser::ReadRows(CCursor& in, CDefineDataTable& table, int depth
             std::int32_t type = 0;
             if (!in.ReadInt32(type))
                 return false;
-            CDefineData& target = table.AddCell(-1);
-            // Cells are nearly always scalars: read in place, without the
-            // general reader's call.
+            CDefineDataTable::CNewCell target = table.AddCell(-1);
+            // Cells are nearly always scalars, kept in the cell itself; a
+            // table, array or tree becomes a definition the cell holds.
             const bool read = type >= kEXInt && type <= kEXString
                                   ? ReadScalar(in, type, [&target](auto value) { target.Assign(value); })
-                                  : ReadValue(in, type, target, depth);
+                                  : type >= kEXTable && type <= kEXTree &&
+                                        ReadValue(in, type, target.MakeDefinition(), depth);
             if (!read)
                 return false;
         }

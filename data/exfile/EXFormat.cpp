@@ -41,18 +41,20 @@ std::string ScrambleEXString(std::string_view text)
 
 void AssignScrambledEXString(std::string& text, std::string_view plain)
 {
-    // Copied and scrambled in one pass, eight bytes at a time: every string
-    // cell of a table passes through here. A view into text itself is
-    // copied first, as resizing may move it.
+    // A view into text itself is copied first, as resizing may move it.
     if (!text.empty() && plain.data() >= text.data() && plain.data() <= text.data() + text.size()) {
         const std::string copy(plain);
         AssignScrambledEXString(text, copy);
         return;
     }
-    const std::size_t size = plain.size();
-    text.resize(size);
-    char* out = text.data();
-    const char* in = plain.data();
+    text.resize(plain.size());
+    ScrambleEXBytes(plain.data(), plain.size(), text.data());
+}
+
+void ScrambleEXBytes(const char* in, std::size_t size, char* out)
+{
+    // Copied and scrambled in one pass, eight bytes at a time: every string
+    // cell of a table passes through here.
     const std::size_t whole = size & ~std::size_t{3};
     constexpr std::uint64_t kKeyWord = 0x0101010101010101u * kEXScrambleKey;
     std::size_t i = 0;

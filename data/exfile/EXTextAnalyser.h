@@ -68,7 +68,8 @@ private:
 
     bool ReadDefinitionValue(CDefineData& definition, CTokenList& list);
     bool ReadDefaultValue(CFormatData& format, CTokenList& list, int type);
-    bool ReadCellValue(CDefineData& cell, CTokenList& list, int columnType);
+    // Into a new cell at the end of the table's last row.
+    bool ReadCellValue(CDefineDataTable& table, int line, CTokenList& list, int columnType);
     bool ReadElementValue(CDefineData& element, CTokenList& list);
     // The value under the cursor; otherPrimary is the reader's message for a
     // token that can start no value; forcedType (1 or 2) makes the number
@@ -76,7 +77,9 @@ private:
     bool ReadValue(CTokenList& list, const char* otherPrimary, int forcedType, SValue& value);
     bool ReadTypePrefix(std::string& typeWord, CTokenList& list);
     bool EvaluateExpression(CNumeral& result, CTokenList& list);
-    bool ReadInto(CDefineData& target, CTokenList& list, const char* otherPrimary, int forcedType);
+    // Into a definition, or a table's new cell.
+    template <class TTarget>
+    bool ReadInto(TTarget& target, CTokenList& list, const char* otherPrimary, int forcedType);
     template <class TStore>
     static void StoreValue(const SValue& value, TStore store);
 

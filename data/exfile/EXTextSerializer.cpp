@@ -60,7 +60,9 @@ public:
 private:
     void Definition(const CDefineData& definition);
     void Value(const CDefineData& value);
-    std::string Scalar(const CDefineData& value) const;
+    // A definition's value or a table cell's.
+    template <class TValue>
+    std::string Scalar(const TValue& value) const;
     void Table(const CDefineDataTable& table);
     void TreeNode(const CDefineDataTree& node, const std::string& prefix);
     void Name(std::string_view name);
@@ -146,7 +148,8 @@ void CTextWriter::Value(const CDefineData& value)
     }
 }
 
-std::string CTextWriter::Scalar(const CDefineData& value) const
+template <class TValue>
+std::string CTextWriter::Scalar(const TValue& value) const
 {
     switch (value.GetType()) {
     case kEXInt:
@@ -196,11 +199,10 @@ void CTextWriter::Table(const CDefineDataTable& table)
     m_text += kLineEnd;
     for (int row = 0; row < table.RowCount(); ++row) {
         m_text += '\t';
-        const auto cells = table.GetRow(row);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
+        for (int i = 0; i < table.RowSize(row); ++i) {
             if (i > 0)
                 m_text += ", ";
-            m_text += Scalar(cells[i]);
+            m_text += Scalar(*table.Cell(row, i));
         }
         m_text += ';';
         m_text += kLineEnd;

@@ -32,12 +32,22 @@ int TypeOfWord(const STextToken& word)
     return kEXNone;
 }
 
-void SetCellDefault(CDefineData& cell, const CFormatData& format)
+// A column with a default has a type of 1 to 3.
+void SetCellDefault(CDefineDataTable::CNewCell cell, const CFormatData& format)
 {
-    cell.SetInt(format.GetDefaultInt());
-    cell.SetFloat(format.GetDefaultFloat());
-    cell.SetString(format.GetDefaultString());
-    cell.SetType(format.GetType());
+    switch (format.GetType()) {
+    case kEXInt:
+        cell.Assign(format.GetDefaultInt());
+        break;
+    case kEXFloat:
+        cell.Assign(format.GetDefaultFloat());
+        break;
+    case kEXString:
+        cell.Assign(std::string_view(format.GetDefaultString()));
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -213,8 +223,7 @@ bool CEXTextAnalyser::ParseRow(CTokenList& list, CDefineDataTable& table, bool& 
                 m_log.AddError(kMsgStringIntoNonString, token);
                 return false;
             }
-            CDefineData& cell = table.AddCell(token->line);
-            if (!ReadCellValue(cell, list, format ? format->GetType() : kEXNone))
+            if (!ReadCellValue(table, token->line, list, format ? format->GetType() : kEXNone))
                 return false;
             token = list.Next();
             if (!token) {

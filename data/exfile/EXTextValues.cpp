@@ -1,6 +1,7 @@
 // The values of the EX text form: strings, and numbers with an optional
 // sign, type word and decibel unit, or expressions in parentheses.
 #include "data/exfile/DefineData.h"
+#include "data/exfile/DefineDataTable.h"
 #include "data/exfile/EXErrorLog.h"
 #include "data/exfile/EXMessages.h"
 #include "data/exfile/EXTextAnalyser.h"
@@ -33,7 +34,8 @@ void CEXTextAnalyser::StoreValue(const SValue& value, TStore store)
         store(value.numeral.GetInt());
 }
 
-bool CEXTextAnalyser::ReadInto(CDefineData& target, CTokenList& list, const char* otherPrimary, int forcedType)
+template <class TTarget>
+bool CEXTextAnalyser::ReadInto(TTarget& target, CTokenList& list, const char* otherPrimary, int forcedType)
 {
     SValue value;
     if (!ReadValue(list, otherPrimary, forcedType, value))
@@ -54,8 +56,9 @@ bool CEXTextAnalyser::ReadElementValue(CDefineData& element, CTokenList& list)
     return ReadInto(element, list, kMsgEmptyArray, kEXNone);
 }
 
-bool CEXTextAnalyser::ReadCellValue(CDefineData& cell, CTokenList& list, int columnType)
+bool CEXTextAnalyser::ReadCellValue(CDefineDataTable& table, int line, CTokenList& list, int columnType)
 {
+    CDefineDataTable::CNewCell cell = table.AddCell(line);
     return ReadInto(cell, list, kMsgBadCellValue, columnType);
 }
 

@@ -268,14 +268,14 @@ bool CEXWriter::AppendCell(std::string_view name, T value)
         return false;
     CDefineDataTable& table = definition->GetTable();
     const int columns = table.GetFormats().Size();
-    const int rows = table.RowCount();
-    if (rows == 0 || static_cast<int>(table.GetRow(rows - 1).size()) >= columns)
+    if (table.RowCount() == 0 || table.RowSize(table.RowCount() - 1) >= columns)
         table.AddRow();
-    CDefineData& cell = table.AddCell(-1);
-    cell.Assign(value);
+    table.AddCell(-1).Assign(value);
     // The cell stays even in a column of another type.
-    const CFormatData* format = table.GetFormats().At(static_cast<int>(table.GetRow(table.RowCount() - 1).size()) - 1);
-    return format && format->GetType() == cell.GetType();
+    const int row = table.RowCount() - 1;
+    const int column = table.RowSize(row) - 1;
+    const CFormatData* format = table.GetFormats().At(column);
+    return format && format->GetType() == table.Cell(row, column)->GetType();
 }
 
 bool CEXWriter::AppendInt(std::string_view name, int value)

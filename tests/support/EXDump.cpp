@@ -24,7 +24,9 @@ std::string FloatText(float value)
     return text;
 }
 
-std::string ValueText(const exfile::CDefineData& value);
+// A definition's value or a table cell's.
+template <class TValue>
+std::string ValueText(const TValue& value);
 
 std::string NodeText(const exfile::CDefineDataTree& node)
 {
@@ -70,17 +72,18 @@ std::string TableText(const exfile::CDefineDataTable& table)
             text += "; ";
         firstRow = false;
         bool firstCell = true;
-        for (const exfile::CDefineData& cell : table.GetRow(row)) {
+        for (int column = 0; column < table.RowSize(row); ++column) {
             if (!firstCell)
                 text += ", ";
             firstCell = false;
-            text += ValueText(cell);
+            text += ValueText(*table.Cell(row, column));
         }
     }
     return text + "}";
 }
 
-std::string ValueText(const exfile::CDefineData& value)
+template <class TValue>
+std::string ValueText(const TValue& value)
 {
     std::string tool = value.GetToolVariableName();
     std::string text = tool.empty() ? std::string() : "<" + tool + ">";

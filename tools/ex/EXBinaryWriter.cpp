@@ -51,7 +51,9 @@ private:
         WriteLengthString(out, text);
         return true;
     }
-    bool WriteValue(const CDefineData& value, CFileImageMaker& out, int depth);
+    // A definition's value or a table cell's.
+    template <class TValue>
+    bool WriteValue(const TValue& value, CFileImageMaker& out, int depth);
     bool WriteTable(const exfile::CDefineDataTable& table, CFileImageMaker& out, int depth);
     bool WriteNode(const CDefineDataTree& node, CFileImageMaker& out, int depth);
 
@@ -71,7 +73,8 @@ bool CBinaryWriter::WriteEntry(const CDefineData& definition, CFileImageMaker& o
     return true;
 }
 
-bool CBinaryWriter::WriteValue(const CDefineData& value, CFileImageMaker& out, int depth)
+template <class TValue>
+bool CBinaryWriter::WriteValue(const TValue& value, CFileImageMaker& out, int depth)
 {
     const int type = value.GetType();
     if (type >= exfile::kEXTable && type <= exfile::kEXTree && depth >= exfile::kMaxEXNestingDepth)
@@ -130,18 +133,19 @@ bool CBinaryWriter::WriteTable(const exfile::CDefineDataTable& table, CFileImage
             return Fail("a column default of no type: " + m_entryName);
     }
     const int rows = table.RowCount();
-    const std::size_t cells = table.GetRow(0).size();
+    const int cells = table.RowSize(0);
     // Rows without cells take no bytes, so the reader takes no more of them
     // than bytes follow; the text form never makes them.
     if (rows > 0 && cells == 0)
         return Fail("table rows without cells: " + m_entryName);
     out.WriteInt32(rows);
-    out.WriteInt32(static_cast<int>(cells));
+    out.WriteInt32(cells);
     for (int row = 0; row < rows; ++row) {
         // The byte form gives every row the same number of cells.
-        if (table.GetRow(row).size() != cells)
+        if (table.RowSize(row) != cells)
             return Fail("table rows of different lengths: " + m_entryName);
-        for (const CDefineData& cell : table.GetRow(row)) {
+        for (int column = 0; column < cells; ++column) {
+            const exfile::CTableCell cell = *table.Cell(row, column);
             out.WriteInt32(cell.GetType());
             if (!WriteValue(cell, out, depth))
                 return false;

@@ -235,8 +235,8 @@ TEST(EXModel, KeyIndexFindsRowsAndReportsEveryDuplicateCell)
     table.GetFormats().At(0)->SetKey(true);
     for (float key : {5.0f, 1.9f, 1.2f}) {
         table.AddRow();
-        CDefineData& cell = table.AddCell(10);
-        cell.SetFloat(key);
+        CDefineDataTable::CNewCell cell = table.AddCell(10);
+        cell.Assign(key);
         cell.SetToolVariableName(key == 1.2f ? "K" : "");
     }
     CEXErrorLog log;
@@ -254,7 +254,7 @@ TEST(EXModel, KeyIndexFindsRowsAndReportsEveryDuplicateCell)
     shortRow.GetFormats().AddFormat("id").SetType(kEXString);
     shortRow.GetFormats().At(1)->SetKey(true);
     shortRow.AddRow();
-    shortRow.AddCell(-1).SetInt(1);
+    shortRow.AddCell(-1).Assign(1);
     CEXErrorLog quiet;
     EXPECT_FALSE(shortRow.BuildKeyIndex(quiet));
     EXPECT_EQ(quiet.GetText(), "");
@@ -270,7 +270,7 @@ TEST(EXModel, IntKeysDifferingInAnyByteFindTheirFirstRow)
     table.GetFormats().At(0)->SetKey(true);
     for (int key : keys) {
         table.AddRow();
-        table.AddCell(-1).SetInt(key);
+        table.AddCell(-1).Assign(key);
     }
     CEXErrorLog log;
     EXPECT_FALSE(table.BuildKeyIndex(log));
@@ -281,13 +281,38 @@ TEST(EXModel, IntKeysDifferingInAnyByteFindTheirFirstRow)
     EXPECT_EQ(table.FindRowByIntKey(8), -1);
 }
 
+TEST(EXModel, StringKeysInAnyOrderFindTheirFirstRow)
+{
+    // Keys out of order, repeated, differing only in a plain tail byte, and
+    // an int cell in the key column, which keys as the empty string.
+    const std::vector<std::string> keys = {"pear", "apple", "apples", "", "pear", "applet", "apple"};
+    CDefineDataTable table;
+    table.GetFormats().AddFormat("name").SetType(kEXString);
+    table.GetFormats().At(0)->SetKey(true);
+    for (const std::string& key : keys) {
+        table.AddRow();
+        if (key.empty())
+            table.AddCell(-1).Assign(3);
+        else
+            table.AddCell(-1).Assign(std::string_view(key));
+    }
+    CEXErrorLog log;
+    EXPECT_FALSE(table.BuildKeyIndex(log));
+    for (std::size_t row = 0; row < keys.size(); ++row) {
+        const auto first = std::find(keys.begin(), keys.end(), keys[row]) - keys.begin();
+        EXPECT_EQ(table.FindRowByStringKey(keys[row].c_str()), first) << keys[row];
+    }
+    EXPECT_EQ(table.FindRowByStringKey("appl"), -1);
+    EXPECT_EQ(table.FindRowByIntKey(3), -1);
+}
+
 TEST(EXModel, TableCellsReadByRowAndColumn)
 {
     CDefineDataTable table;
     table.GetFormats().AddFormat("a").SetType(kEXInt);
     table.GetFormats().AddFormat("b").SetType(kEXString);
     table.AddRow();
-    table.AddCell(-1).SetInt(4);
+    table.AddCell(-1).Assign(4);
     EXPECT_EQ(table.GetColumnCount(), 2);
     EXPECT_EQ(table.GetColumnIndex("b"), 1);
     EXPECT_EQ(table.GetInt(0, 0, -1), 4);
@@ -303,11 +328,11 @@ TEST(EXModel, TableCellsReadByRowAndColumn)
     // cells: each reads only its own.
     table.AddRow();
     table.AddRow();
-    table.AddCell(-1).SetInt(7);
+    table.AddCell(-1).Assign(7);
     table.AddCell(-1).Assign(std::string_view("seven"));
-    table.AddCell(-1).SetInt(8);
+    table.AddCell(-1).Assign(8);
     EXPECT_EQ(table.RowCount(), 3);
-    EXPECT_EQ(table.GetRow(1).size(), 0u);
+    EXPECT_EQ(table.RowSize(1), 0);
     EXPECT_FALSE(table.Exists(1, 0));
     EXPECT_EQ(table.GetInt(2, 0, -1), 7);
     EXPECT_EQ(table.GetInt(2, 2, -1), 8);

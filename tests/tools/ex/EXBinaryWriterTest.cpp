@@ -112,7 +112,7 @@ TEST(EXBinaryWriter, RefusesWhatTheByteFormCannotHold)
          [](CDefineDataFactory& set) {
              CDefineData& t = set.GetOrCreate("t", -1);
              t.SetType(kEXTable);
-             t.GetTable().AddCell(-1).SetInt(1);
+             t.GetTable().AddCell(-1).Assign(1);
              t.GetTable().AddRow();
          }},
         {"rows without cells",
