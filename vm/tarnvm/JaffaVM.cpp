@@ -118,6 +118,7 @@ bool CJaffaVM::LoadProgram()
     m_codeEnd = m_codeStart + code.size();
     constexpr auto kLongest = static_cast<std::size_t>(kOpcodeBytes + kOperandBytes * kMaxOperands);
     m_safeEnd = code.size() > kLongest ? m_codeEnd - kLongest : m_codeStart;
+    m_dispatchTable.Build(code);
     m_ip = m_codeStart;
     m_nested = true;
     return true;

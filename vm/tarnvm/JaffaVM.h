@@ -4,6 +4,7 @@
 #include "foundation/memory/FastIntVector.h"
 #include "vm/tarnvm/AinFile.h"
 #include "vm/tarnvm/CallProfiler.h"
+#include "vm/tarnvm/DispatchTable.h"
 #include "vm/tarnvm/IntStack.h"
 #include "vm/tarnvm/JaffaVMDebug.h"
 #include "vm/tarnvm/MathLibrary.h"
@@ -349,6 +350,8 @@ private:
     // Below this every instruction fits before the code end, so the loop
     // checks the instruction's length only near the end.
     const std::uint8_t* m_safeEnd = nullptr;
+    // What the back-to-back loop runs at each code offset.
+    CDispatchTable m_dispatchTable;
 
     std::vector<const SFunction*> m_scriptFunctions;
     bool m_nested = false;

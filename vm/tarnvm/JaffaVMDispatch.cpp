@@ -1,5 +1,6 @@
 #include "vm/tarnvm/JaffaVM.h"
 
+#include "vm/tarnvm/DispatchTable.h"
 #include "vm/tarnvm/Instructions.h"
 #include "vm/tarnvm/JaffaVMPlainCalls.h"
 #include "vm/tarnvm/Operators.h"
@@ -11,8 +12,10 @@
 #include <string_view>
 
 // The dispatch loop. It is written once and instantiated twice: back to back
-// (computed goto from each handler straight to the next one) and one
-// instruction at a time for the debugger and the polling state.
+// (computed goto from each handler straight to the next one, found in the
+// dispatch table made when the program was loaded, which also runs common
+// sequences of instructions in one step) and one instruction at a time for
+// the debugger and the polling state (decoding each opcode as it comes).
 //
 // The loop keeps the instruction pointer and the operand stack in locals.
 // Instructions that only move words between the stack and page slots run
@@ -88,17 +91,19 @@ DispatchTable Flatten(const void* const* handlers)
     return table;
 }
 
-// The instructions a PUSH hands its constant to directly.
-constexpr std::array<bool, kOpcodeLimit> MakeTakesConstant()
-{
-    std::array<bool, kOpcodeLimit> takes{};
-    for (int op : {PLUS, MINUS, MUL, LT, GT, LTE, GTE, NOTE, EQUALE})
-        takes[static_cast<std::size_t>(op)] = true;
-    return takes;
-}
-constexpr auto kTakesConstant = MakeTakesConstant();
-
 constexpr int kMaxInstructionBytes = kOpcodeBytes + kOperandBytes * kMaxOperands;
+constexpr int kPushBytes = kOpcodeBytes + kOperandBytes;
+// Places in a variable's run, from its start: the page, "PUSH index", REF
+// (INC, DEC), then "PUSH c" (or JUMP), an operator and a conditional jump.
+constexpr int kIndexWord = 2 * kOpcodeBytes;
+constexpr int kVariableEnd = kOpcodeBytes + kPushBytes;
+constexpr int kStepEnd = kVariableEnd + kOpcodeBytes;
+constexpr int kFollowerWord = kStepEnd + kOpcodeBytes;
+constexpr int kOperatorEnd = kStepEnd + kPushBytes + kOpcodeBytes;
+constexpr int kBranchWord = kOperatorEnd + kOpcodeBytes;
+constexpr int kBranchEnd = kOperatorEnd + kPushBytes;
+// The end of "PUSH c" and its operator.
+constexpr int kConstantEnd = kPushBytes + kOpcodeBytes;
 // Room kept free above the stack top, so that an instruction that pushes
 // a few words checks for room once.
 constexpr int kStackSlack = 4;
@@ -130,23 +135,29 @@ void CJaffaVM::Interpret(ELoop loop)
 {
 #define MEREL_LABEL_ADDRESS(name) &&L_##name,
     static const void* const kLabels[] = {MEREL_HANDLERS(MEREL_LABEL_ADDRESS) &&L_UNKNOWN};
+    // By the dispatch table's entry numbers.
+    static const void* const kEntries[] = {MEREL_HANDLERS(MEREL_LABEL_ADDRESS) &&general,
+                                           MEREL_FUSED_ENTRIES(MEREL_LABEL_ADDRESS)};
 #undef MEREL_LABEL_ADDRESS
     static_assert(std::size(kLabels) == kUnknownHandler + 1);
+    static_assert(std::size(kEntries) == CDispatchTable::kEntryCount);
     static const DispatchTable kDispatch = Flatten(kLabels);
 
     const std::uint8_t* const codeStart = m_codeStart;
     const std::uint8_t* const codeEnd = m_codeEnd;
     const std::uint8_t* const safeEnd = m_safeEnd;
     const auto codeSize = static_cast<std::uint32_t>(codeEnd - codeStart);
+    // The table's entry of the code byte at `at` is at `entryBias + at`.
+    const std::uintptr_t entryBias =
+        reinterpret_cast<std::uintptr_t>(m_dispatchTable.Entries()) - reinterpret_cast<std::uintptr_t>(codeStart);
     const bool nestedLoop = loop == ELoop::Nested;
 
+    // The instruction running starts at `at`; `ip` is past what it has read.
+    const std::uint8_t* at = nullptr;
     const std::uint8_t* ip;
     int* base;
     int* sp;
     int* limit;
-    unsigned opcode = 0;
-    // The result of the integer comparison just made.
-    std::int32_t compared = 0;
 
     // The variable-list page used last: simple instructions cannot free or
     // resize pages, so it stays valid until the next member call.
@@ -185,13 +196,23 @@ void CJaffaVM::Interpret(ELoop loop)
         cachedSlots = nullptr;                                                                                   \
         cachedCount = 0;                                                                                         \
     } while (0)
-#define MEREL_DISPATCH()                                                                                         \
+// The instruction at `ip` by its opcode, checked against the end of the
+// code near it.
+#define MEREL_DECODE()                                                                                           \
     do {                                                                                                         \
         if (ip >= safeEnd) [[unlikely]]                                                                          \
             goto near_end;                                                                                       \
-        opcode = ReadOpcode(ip);                                                                                 \
+        at = ip;                                                                                                 \
         ip += kOpcodeBytes;                                                                                      \
-        goto* kDispatch[opcode < kOpcodeLimit ? opcode : kOpcodeLimit];                              \
+        goto* kDispatch[std::min(ReadOpcode(at), static_cast<unsigned>(kOpcodeLimit))];                         \
+    } while (0)
+// The entry the table has for `ip`, which lies inside the code or at its
+// end.
+#define MEREL_DISPATCH()                                                                                         \
+    do {                                                                                                         \
+        at = ip;                                                                                                 \
+        ip += kOpcodeBytes;                                                                                      \
+        goto* kEntries[*reinterpret_cast<const std::uint8_t*>(entryBias + reinterpret_cast<std::uintptr_t>(at))]; \
     } while (0)
 #define NEXT()                                                                                                   \
     do {                                                                                                         \
@@ -210,7 +231,7 @@ void CJaffaVM::Interpret(ELoop loop)
             goto done;                                                                                           \
         if (!((nestedLoop ? m_nested : m_state == vmstate::Run) && m_fast && !m_pumpReached))                     \
             goto leave;                                                                                          \
-        MEREL_DISPATCH();                                                                                        \
+        goto resume;                                                                                             \
     } while (0)
 #define NEED(n)                                                                                                  \
     do {                                                                                                         \
@@ -232,13 +253,6 @@ void CJaffaVM::Interpret(ELoop loop)
     sp[-2] = op(sp[-2], sp[-1]);                                                                                 \
     --sp;                                                                                                        \
     NEXT();
-// A comparison followed by a conditional jump: both at once (compare_tail),
-// unless the jump would leave the code (it then reports on its own).
-#define INT_COMPARE(name, op)                                                                                    \
-    L_##name : NEED(2);                                                                                          \
-    compared = op(sp[-2], sp[-1]);                                                                               \
-    --sp;                                                                                                        \
-    goto compare_tail;
 #define FLOAT_BINARY(name, op)                                                                                   \
     L_##name : NEED(2);                                                                                          \
     sp[-2] = ops::FromFloat(op(ops::AsFloat(sp[-2]), ops::AsFloat(sp[-1])));                                     \
@@ -249,6 +263,26 @@ void CJaffaVM::Interpret(ELoop loop)
     sp[-2] = op(ops::AsFloat(sp[-2]), ops::AsFloat(sp[-1]));                                                     \
     --sp;                                                                                                        \
     NEXT();
+#define REFERENCE_COMPARE(name, same)                                                                            \
+    L_##name : {                                                                                                 \
+        NEED(4);                                                                                                 \
+        const bool equal = sp[-4] == sp[-2] && (sp[-4] == -1 || sp[-3] == sp[-1]);                               \
+        sp -= 3;                                                                                                 \
+        sp[-1] = equal == (same);                                                                                \
+        NEXT();                                                                                                  \
+    }
+#define CONDITIONAL_JUMP(name, jumps)                                                                            \
+    L_##name : {                                                                                                 \
+        const std::int32_t target = OPERAND();                                                                   \
+        NEED(1);                                                                                                 \
+        const std::int32_t value = *--sp;                                                                        \
+        if (jumps) {                                                                                             \
+            if (static_cast<std::uint32_t>(target) >= codeSize) [[unlikely]]                                     \
+                CALL(CheckedJump(target, #name));                                                                \
+            ip = codeStart + target;                                                                             \
+        }                                                                                                        \
+        NEXT();                                                                                                  \
+    }
 // One variable updated in place: [page, index, value] -> [new value] for
 // the compound assignments, [page, index] -> [] for the steps.
 #define SLOT_UPDATE(name, words, update, pushes)                                                                 \
@@ -269,27 +303,75 @@ void CJaffaVM::Interpret(ELoop loop)
 #define FLOAT_COMPOUND(name, op)                                                                                 \
     SLOT_UPDATE(name, 3, ops::FromFloat(op(ops::AsFloat(*slot), ops::AsFloat(operand))), true)
 #define STEP(name, op) SLOT_UPDATE(name, 2, op(*slot, 1), false)
-// A variable's page followed by "PUSH index" and REF or INC: the three
-// instructions at once when the slot exists. Otherwise, or one instruction
-// at a time, the page is pushed and the others follow on their own, so
-// that every report is made as it would be anyway.
-#define VARIABLE_SHORTCUT(page)                                                                                  \
-    do {                                                                                                         \
-        if (!kSingle && codeEnd - ip >= 2 * kOpcodeBytes + kOperandBytes && ReadOpcode(ip) == PUSH) {            \
-            const unsigned follower = ReadOpcode(ip + kOpcodeBytes + kOperandBytes);                             \
-            if (follower == REF || follower == INC) {                                                            \
-                std::int32_t* slot = lookUpSlot(page, ReadWord(ip + kOpcodeBytes));                             \
-                if (slot) {                                                                                      \
-                    ip += 2 * kOpcodeBytes + kOperandBytes;                                                      \
-                    if (follower == REF)                                                                         \
-                        *sp++ = *slot;                                                                           \
-                    else                                                                                         \
-                        *slot = ops::Plus(*slot, 1);                                                             \
-                    NEXT();                                                                                      \
-                }                                                                                                \
-            }                                                                                                    \
-        }                                                                                                        \
-    } while (0)
+// The page numbers of variables: the current call's, the globals', the
+// current object's.
+#define PAGE_Local localNumber
+#define PAGE_Global m_pages.GetGlobalPageNumber()
+#define PAGE_Struct (m_structStack.IsEmpty() ? -1 : m_structStack.Top())
+#define FOR_CONDITIONS(M, arg)                                                                                   \
+    M(LT, ops::Lt, arg) M(GT, ops::Gt, arg) M(LTE, ops::Lte, arg) M(GTE, ops::Gte, arg) M(NOTE, ops::NotEqual, arg) \
+        M(EQUALE, ops::Equal, arg)
+// The runs of instructions the dispatch table found. Each does what its
+// instructions would do one by one when that is certain to go through
+// without a report or a change of the stack's room; otherwise the first of
+// them runs on its own (and the next one finds its own entry).
+// A variable's slot, when the run's pushes fit and the slot exists.
+#define RUN_SLOT(Src)                                                                                            \
+    std::int32_t* const slot = sp + 2 <= limit ? lookUpSlot(PAGE_##Src, ReadWord(at + kIndexWord)) : nullptr;    \
+    if (!slot) [[unlikely]]                                                                                      \
+        goto general;
+#define VARIABLE_RUN(label, Src, work, next)                                                                     \
+    label : {                                                                                                    \
+        RUN_SLOT(Src)                                                                                            \
+        work;                                                                                                    \
+        ip = (next);                                                                                             \
+        NEXT();                                                                                                  \
+    }
+#define REF_BRANCH(cond, op, Src)                                                                                \
+    VARIABLE_RUN(L_##Src##RefBranch##cond, Src, const bool taken = op(*slot, ReadWord(at + kFollowerWord)),      \
+                 taken ? codeStart + ReadWord(at + kBranchWord) : at + kBranchEnd)
+#define VARIABLE_RUNS(Src)                                                                                       \
+    L_##Src##Pair : if (sp + 2 > limit) [[unlikely]] goto general;                                               \
+    sp[0] = PAGE_##Src;                                                                                          \
+    sp[1] = ReadWord(at + kIndexWord);                                                                           \
+    sp += 2;                                                                                                     \
+    ip = at + kVariableEnd;                                                                                      \
+    NEXT();                                                                                                      \
+    VARIABLE_RUN(L_##Src##Ref, Src, *sp++ = *slot, at + kStepEnd)                                                \
+    VARIABLE_RUN(L_##Src##Inc, Src, *slot = ops::Plus(*slot, 1), at + kStepEnd)                                  \
+    VARIABLE_RUN(L_##Src##Dec, Src, *slot = ops::Minus(*slot, 1), at + kStepEnd)                                 \
+    VARIABLE_RUN(L_##Src##IncJump, Src, *slot = ops::Plus(*slot, 1), codeStart + ReadWord(at + kFollowerWord))   \
+    VARIABLE_RUN(L_##Src##RefPlusConst, Src, *sp++ = ops::Plus(*slot, ReadWord(at + kFollowerWord)),             \
+                 at + kOperatorEnd)                                                                              \
+    VARIABLE_RUN(L_##Src##RefMinusConst, Src, *sp++ = ops::Minus(*slot, ReadWord(at + kFollowerWord)),           \
+                 at + kOperatorEnd)                                                                              \
+    L_##Src##RefReturn : {                                                                                       \
+        RUN_SLOT(Src)                                                                                            \
+        *sp++ = *slot;                                                                                           \
+        at += kStepEnd;                                                                                          \
+        ip = at + kOpcodeBytes;                                                                                  \
+        goto L_RETURN;                                                                                           \
+    }                                                                                                            \
+    FOR_CONDITIONS(REF_BRANCH, Src)
+// "PUSH c" and the operator that takes it as its right operand, which
+// finds its left one on the stack.
+#define CONSTANT_RUN(label, result, end)                                                                          \
+    label : if (sp == base || sp >= limit) [[unlikely]] goto general;                                            \
+    result;                                                                                                      \
+    ip = at + (end);                                                                                             \
+    NEXT();
+#define CONST_COMPARE(cond, op, unused)                                                                          \
+    CONSTANT_RUN(L_ConstCompare##cond, sp[-1] = op(sp[-1], ReadWord(at + kOpcodeBytes)), kConstantEnd)
+#define CONST_BRANCH(cond, op, unused)                                                                           \
+    L_ConstBranch##cond : if (sp == base || sp >= limit) [[unlikely]] goto general;                             \
+    ip = op(*--sp, ReadWord(at + kOpcodeBytes)) ? codeStart + ReadWord(at + kConstantEnd + kOpcodeBytes)          \
+                                                : at + kConstantEnd + kPushBytes;                                \
+    NEXT();
+#define BRANCH(cond, op, unused)                                                                                 \
+    L_Branch##cond : if (sp - base < 2) [[unlikely]] goto general;                                               \
+    sp -= 2;                                                                                                     \
+    ip = op(sp[0], sp[1]) ? codeStart + ReadWord(at + 2 * kOpcodeBytes) : at + kOpcodeBytes + kPushBytes;         \
+    NEXT();
 // The variables looked up next are most likely the current call's.
 #define CACHE_LOCAL_PAGE(local)                                                                                  \
     do {                                                                                                         \
@@ -313,35 +395,15 @@ void CJaffaVM::Interpret(ELoop loop)
     L_##name : CALL(expression);
 
     MEREL_RELOAD();
-    MEREL_DISPATCH();
+    if (kSingle)
+        MEREL_DECODE();
+    goto resume;
 
     // Stack and constants.
-L_PUSH: {
+L_PUSH:
     ROOM();
-    const std::int32_t value = OPERAND();
-    // A constant taken at once by the arithmetic or comparison after it,
-    // as the right operand: one dispatch instead of two. With nothing below
-    // it the next instruction reports on its own.
-    if (!kSingle && sp != base && codeEnd - ip >= kOpcodeBytes) {
-        const unsigned follower = ReadOpcode(ip);
-        if (follower < kOpcodeLimit && kTakesConstant[follower]) {
-            ip += kOpcodeBytes;
-            switch (follower) {
-            case PLUS: sp[-1] = ops::Plus(sp[-1], value); NEXT();
-            case MINUS: sp[-1] = ops::Minus(sp[-1], value); NEXT();
-            case MUL: sp[-1] = ops::Mul(sp[-1], value); NEXT();
-            case LT: compared = ops::Lt(sp[-1], value); goto compare_tail;
-            case GT: compared = ops::Gt(sp[-1], value); goto compare_tail;
-            case LTE: compared = ops::Lte(sp[-1], value); goto compare_tail;
-            case GTE: compared = ops::Gte(sp[-1], value); goto compare_tail;
-            case NOTE: compared = ops::NotEqual(sp[-1], value); goto compare_tail;
-            default: compared = ops::Equal(sp[-1], value); goto compare_tail;
-            }
-        }
-    }
-    *sp++ = value;
+    *sp++ = OPERAND();
     NEXT();
-}
 L_F_PUSH:
     ROOM();
     *sp++ = OPERAND();
@@ -350,27 +412,18 @@ L_POP:
     NEED(1);
     --sp;
     NEXT();
-L_PUSHGLOBALPAGE: {
+L_PUSHGLOBALPAGE:
     ROOM();
-    const std::int32_t page = m_pages.GetGlobalPageNumber();
-    VARIABLE_SHORTCUT(page);
-    *sp++ = page;
+    *sp++ = PAGE_Global;
     NEXT();
-}
-L_PUSHLOCALPAGE: {
+L_PUSHLOCALPAGE:
     ROOM();
-    const std::int32_t page = localNumber;
-    VARIABLE_SHORTCUT(page);
-    *sp++ = page;
+    *sp++ = PAGE_Local;
     NEXT();
-}
-L_PUSHSTRUCTPAGE: {
+L_PUSHSTRUCTPAGE:
     ROOM();
-    const std::int32_t page = m_structStack.IsEmpty() ? -1 : m_structStack.Top();
-    VARIABLE_SHORTCUT(page);
-    *sp++ = page;
+    *sp++ = PAGE_Struct;
     NEXT();
-}
 L_DUP:
     NEED(1);
     ROOM();
@@ -450,12 +503,6 @@ L_ASSIGN: {
     if (!slot) [[unlikely]]
         CALL(ExecAssignFailure(page, index, value));
     *slot = value;
-    // An assignment statement drops its value at once: the POP after it
-    // goes in the same dispatch (the value is there for it to take).
-    if (!kSingle && codeEnd - ip >= kOpcodeBytes && ReadOpcode(ip) == POP) {
-        ip += kOpcodeBytes;
-        --sp;
-    }
     NEXT();
 }
 L_R_ASSIGN: {
@@ -514,12 +561,12 @@ L_R_ASSIGN: {
     INT_BINARY(XOR, ops::Xor)
     INT_BINARY(LSHIFT, ops::LShift)
     INT_BINARY(RSHIFT, ops::RShift)
-    INT_COMPARE(LT, ops::Lt)
-    INT_COMPARE(GT, ops::Gt)
-    INT_COMPARE(LTE, ops::Lte)
-    INT_COMPARE(GTE, ops::Gte)
-    INT_COMPARE(NOTE, ops::NotEqual)
-    INT_COMPARE(EQUALE, ops::Equal)
+    INT_BINARY(LT, ops::Lt)
+    INT_BINARY(GT, ops::Gt)
+    INT_BINARY(LTE, ops::Lte)
+    INT_BINARY(GTE, ops::Gte)
+    INT_BINARY(NOTE, ops::NotEqual)
+    INT_BINARY(EQUALE, ops::Equal)
     FLOAT_BINARY(F_PLUS, ops::FPlus)
     FLOAT_BINARY(F_MINUS, ops::FMinus)
     FLOAT_BINARY(F_MUL, ops::FMul)
@@ -538,14 +585,8 @@ L_INT_TO_FLOAT:
     NEED(1);
     sp[-1] = ops::FromFloat(ops::IntToFloat(sp[-1]));
     NEXT();
-L_R_EQUALE:
-L_R_NOTE: {
-    NEED(4);
-    const bool equal = sp[-4] == sp[-2] && (sp[-4] == -1 || sp[-3] == sp[-1]);
-    sp -= 3;
-    sp[-1] = (opcode == R_EQUALE) == equal;
-    NEXT();
-}
+    REFERENCE_COMPARE(R_EQUALE, true)
+    REFERENCE_COMPARE(R_NOTE, false)
 
     // Jumps.
 L_JUMP: {
@@ -555,18 +596,8 @@ L_JUMP: {
     ip = codeStart + target;
     NEXT();
 }
-L_JUMP_IF_ZERO:
-L_JUMP_IF_NONZERO: {
-    const std::int32_t target = OPERAND();
-    NEED(1);
-    const std::int32_t value = *--sp;
-    if ((value == 0) == (opcode == JUMP_IF_ZERO)) {
-        if (static_cast<std::uint32_t>(target) >= codeSize) [[unlikely]]
-            CALL(CheckedJump(target, NameOf(opcode)));
-        ip = codeStart + target;
-    }
-    NEXT();
-}
+    CONDITIONAL_JUMP(JUMP_IF_ZERO, value == 0)
+    CONDITIONAL_JUMP(JUMP_IF_NONZERO, value != 0)
 
     // Calls and returns: the common ones here, the others as members.
 L_CALLFUNC: {
@@ -610,9 +641,9 @@ L_CALLMETHOD: {
 }
 
     // Everything that leaves the loop's registers.
-    HEAVY(FUNC_MARK, ExecMark(opcode))
-    HEAVY(FUNC_END_MARK, ExecMark(opcode))
-    HEAVY(CODE_END_MARK, ExecMark(opcode))
+    HEAVY(FUNC_MARK, ExecMark(FUNC_MARK))
+    HEAVY(FUNC_END_MARK, ExecMark(FUNC_END_MARK))
+    HEAVY(CODE_END_MARK, ExecMark(CODE_END_MARK))
 L_CALLHLL: {
     // A one-float "Math" function runs on the top word in place; every
     // other library call, and any call while a profile runs, goes through
@@ -643,13 +674,12 @@ L_CALLHLL: {
     HEAVY(S_MOD, ExecSMod())
     HEAVY(C_REF, ExecCRef())
     HEAVY(C_ASSIGN, ExecCAssign())
-L_S_EQUALE:
-L_S_NOTE:
-L_S_LT:
-L_S_GT:
-L_S_LTE:
-L_S_GTE:
-    CALL(ExecSCompare(static_cast<int>(opcode)));
+    HEAVY(S_EQUALE, ExecSCompare(S_EQUALE))
+    HEAVY(S_NOTE, ExecSCompare(S_NOTE))
+    HEAVY(S_LT, ExecSCompare(S_LT))
+    HEAVY(S_GT, ExecSCompare(S_GT))
+    HEAVY(S_LTE, ExecSCompare(S_LTE))
+    HEAVY(S_GTE, ExecSCompare(S_GTE))
     HEAVY(CMD_SWITCH, ExecSwitch())
     HEAVY(STRSWITCH, ExecStrSwitch())
     HEAVY(MSG_CALL, ExecMsgCall())
@@ -725,29 +755,43 @@ L_DG_CALL: {
     HEAVY(DG_NEW, ExecDgNew())
     HEAVY(DG_NEW_FROM_METHOD, ExecDgNewFromMethod())
     HEAVY(DG_STR_TO_METHOD, ExecDgStrToMethod())
-L_DG_ASSIGN:
-L_DG_PLUSA:
-L_DG_MINUSA:
-    CALL(ExecDgCombine(opcode));
+    HEAVY(DG_ASSIGN, ExecDgCombine(DG_ASSIGN))
+    HEAVY(DG_PLUSA, ExecDgCombine(DG_PLUSA))
+    HEAVY(DG_MINUSA, ExecDgCombine(DG_MINUSA))
 L_UNKNOWN:
-    CALL(ExecUnknown(static_cast<int>(opcode)));
+    CALL(ExecUnknown(static_cast<int>(ReadOpcode(at))));
 
-    // The end of every integer comparison: the result replaces the two
-    // operands, or decides the conditional jump that follows.
-compare_tail:
-    if (!kSingle && codeEnd - ip >= kOpcodeBytes + kOperandBytes) {
-        const unsigned follower = ReadOpcode(ip);
-        const std::int32_t target = ReadWord(ip + kOpcodeBytes);
-        if ((follower == JUMP_IF_ZERO || follower == JUMP_IF_NONZERO) &&
-            static_cast<std::uint32_t>(target) < codeSize) {
-            --sp;
-            ip = (compared == 0) == (follower == JUMP_IF_ZERO) ? codeStart + target
-                                                               : ip + kOpcodeBytes + kOperandBytes;
-            NEXT();
-        }
-    }
-    sp[-1] = compared;
+    // Runs of instructions.
+    VARIABLE_RUNS(Local)
+    VARIABLE_RUNS(Global)
+    VARIABLE_RUNS(Struct)
+    CONSTANT_RUN(L_ConstPlus, sp[-1] = ops::Plus(sp[-1], ReadWord(at + kOpcodeBytes)), kConstantEnd)
+    CONSTANT_RUN(L_ConstMinus, sp[-1] = ops::Minus(sp[-1], ReadWord(at + kOpcodeBytes)), kConstantEnd)
+    CONSTANT_RUN(L_ConstMul, sp[-1] = ops::Mul(sp[-1], ReadWord(at + kOpcodeBytes)), kConstantEnd)
+    FOR_CONDITIONS(CONST_COMPARE, _)
+    FOR_CONDITIONS(CONST_BRANCH, _)
+    FOR_CONDITIONS(BRANCH, _)
+L_AssignPop: {
+    // An assignment statement: the value is dropped at once.
+    std::int32_t* const slot = sp - base >= 3 ? lookUpSlot(sp[-3], sp[-2]) : nullptr;
+    if (!slot) [[unlikely]]
+        goto general;
+    *slot = sp[-1];
+    sp -= 3;
+    ip = at + 2 * kOpcodeBytes;
     NEXT();
+}
+
+    // The instruction at `at` on its own, by its opcode.
+general:
+    ip = at;
+    MEREL_DECODE();
+    // Back in the loop after a member call, which may have set the
+    // instruction pointer anywhere.
+resume:
+    if (static_cast<std::uintptr_t>(ip - codeStart) > codeSize) [[unlikely]]
+        MEREL_DECODE();
+    MEREL_DISPATCH();
 
     // Slow paths shared by the handlers.
 near_end: {
@@ -755,21 +799,22 @@ near_end: {
     const auto left = codeEnd - ip;
     if (left < kOpcodeBytes)
         CALL(ExecFetchFailure(ip));
-    opcode = ReadOpcode(ip);
+    at = ip;
+    const unsigned opcode = ReadOpcode(at);
     const SInstruction* instruction = FindInstruction(static_cast<int>(opcode));
     if (instruction && left < instruction->Size())
         CALL(ExecFetchFailure(ip));
     ip += kOpcodeBytes;
-    goto* kDispatch[opcode < kOpcodeLimit ? opcode : kOpcodeLimit];
+    goto* kDispatch[std::min(opcode, static_cast<unsigned>(kOpcodeLimit))];
 }
 underflow:
-    CALL(ReportUnderflow(NameOf(opcode)));
+    CALL(ReportUnderflow(NameOf(ReadOpcode(at))));
 grow:
     MEREL_SYNC();
-    if (!GrowStack(NameOf(opcode)))
+    if (!GrowStack(NameOf(ReadOpcode(at))))
         CALL(false);
     MEREL_RELOAD();
-    goto* kDispatch[opcode < kOpcodeLimit ? opcode : kOpcodeLimit];
+    goto* kDispatch[std::min(ReadOpcode(at), static_cast<unsigned>(kOpcodeLimit))];
 leave:
     // The loop ends after an instruction that has completed: a debugger
     // that came in meanwhile still hears of it.
@@ -784,7 +829,20 @@ done:
 #undef HEAVY
 #undef ENTER_PLAIN_CALL
 #undef CACHE_LOCAL_PAGE
-#undef VARIABLE_SHORTCUT
+#undef BRANCH
+#undef CONST_BRANCH
+#undef CONST_COMPARE
+#undef CONSTANT_RUN
+#undef VARIABLE_RUNS
+#undef REF_BRANCH
+#undef VARIABLE_RUN
+#undef RUN_SLOT
+#undef FOR_CONDITIONS
+#undef PAGE_Struct
+#undef PAGE_Global
+#undef PAGE_Local
+#undef CONDITIONAL_JUMP
+#undef REFERENCE_COMPARE
 #undef FLOAT_COMPOUND
 #undef STEP
 #undef SLOT_UPDATE
@@ -792,7 +850,6 @@ done:
 #undef FLOAT_COMPARE
 #undef FLOAT_BINARY
 #undef INT_BINARY
-#undef INT_COMPARE
 #undef INT_UNARY
 #undef OPERAND
 #undef ROOM
@@ -800,6 +857,7 @@ done:
 #undef CALL
 #undef NEXT
 #undef MEREL_DISPATCH
+#undef MEREL_DECODE
 #undef MEREL_RELOAD
 #undef MEREL_SYNC
 }
