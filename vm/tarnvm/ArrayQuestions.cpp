@@ -1,8 +1,12 @@
 #include "vm/tarnvm/ArrayQuestions.h"
 
+#include "vm/tarnvm/AinFile.h"
+#include "vm/tarnvm/ArrayPage.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/PageInterfaces.h"
+#include "vm/tarnvm/PageMachine.h"
+#include "vm/tarnvm/PageTable.h"
 #include "vm/tarnvm/StringPage.h"
 
 #include <array>
@@ -213,6 +217,22 @@ int CValueQuestion::Compare(int index) const
 CCallbackQuestion::CCallbackQuestion(IVMArray& array, const CHLLArg& callback, bool (*report)(std::int32_t))
     : CElementQuestion(array, IsCallbackKind, report), m_callback(callback)
 {
+    // A method, an element that owns a page or an array of another kind
+    // always takes the general way.
+    if (!m_supported || (m_kind != EKind::IntLike && m_kind != EKind::Float) ||
+        callback.type != typecode::Method || callback.page >= 0)
+        return;
+    CPageTable* table = CPageTable::GetPublished();
+    IPageMachine* machine = table ? table->GetMachine() : nullptr;
+    CArrayPage* page = machine ? table->GetArrayPage(array.GetPageNumber()) : nullptr;
+    if (!page || static_cast<IVMArray*>(page) != &array)
+        return;
+    const SFunction* function = machine->GetProgram().GetFunction(callback.value);
+    if (!function || !hlltype::IsScalar(function->returnType.GetTypeCode()))
+        return;
+    m_page = page;
+    m_machine = machine;
+    m_function = function;
 }
 
 bool CCallbackQuestion::Ask(int index) const
@@ -233,10 +253,49 @@ int CCallbackQuestion::Compare(int index) const
     return Run(index, -1, true, answer) ? answer : 0;
 }
 
+bool CCallbackQuestion::RunWords(int i, int j, bool asInt, std::int32_t& answer) const
+{
+    // The elements are where GetIntPtr and GetFloatPtr would find them while
+    // the array keeps the shape it had when the question was made; the
+    // callback may have changed it since the last question.
+    const CArrayPage& page = *m_page;
+    if (!page.IsAllocated() || page.GetDepth() != 0 || page.GetElementType() != m_type || page.GetSlotWidth() != 1)
+        return false;
+    const auto count = static_cast<unsigned>(page.GetVarCount());
+    if (static_cast<unsigned>(i) >= count || (j >= 0 && static_cast<unsigned>(j) >= count))
+        return false;
+    const std::int32_t* elements = page.Vars();
+    std::array<std::int32_t, 2> words{elements[i], j >= 0 ? elements[j] : 0};
+    if (m_type == typecode::Bool) {
+        words[0] = words[0] != 0;
+        words[1] = words[1] != 0;
+    }
+    std::int32_t word = 0;
+    switch (m_machine->RunWords(*m_function, words.data(), j >= 0 ? 2 : 1, word)) {
+    case EWordRun::Answered: {
+        const CHLLArg result{m_function->returnType.GetTypeCode(), word, 0, 0};
+        answer = asInt ? result.GetInt() : (result.GetBool() ? 1 : 0);
+        return true;
+    }
+    case EWordRun::Failed:
+        // An invalid result reads as 0 and false.
+        answer = 0;
+        return true;
+    case EWordRun::Refused:
+        break;
+    }
+    return false;
+}
+
 bool CCallbackQuestion::Run(int i, int j, bool asInt, std::int32_t& answer) const
 {
     if (!m_supported)
         return false;
+    return (m_machine && RunWords(i, j, asInt, answer)) || RunValues(i, j, asInt, answer);
+}
+
+bool CCallbackQuestion::RunValues(int i, int j, bool asInt, std::int32_t& answer) const
+{
     std::array<CHLLValue, 4>& arguments = m_arguments;
     std::size_t count = 0;
     const auto passElement = [&](int index) {

@@ -9,8 +9,11 @@
 
 namespace tarnvm {
 
+class CArrayPage;
 class CHLLArg;
+class IPageMachine;
 class IVMArray;
+struct SFunction;
 
 // The questions the ordering and searching functions of the "Array" library
 // ask about elements by index. Each family is made for one array; a kind it
@@ -85,8 +88,20 @@ private:
     // The callback's answer read as bool or int; false when an element was
     // missing.
     bool Run(int i, int j, bool asInt, std::int32_t& answer) const;
+    // The general way: the elements as values, through the callback's Call.
+    bool RunValues(int i, int j, bool asInt, std::int32_t& answer) const;
+    // The same question with the elements' words read in place and handed
+    // to the machine as they are; false, with nothing read or run, when the
+    // general way must ask it.
+    bool RunWords(int i, int j, bool asInt, std::int32_t& answer) const;
 
     const CHLLArg& m_callback;
+    // For a function (no method) asked about an int-like or float array of
+    // the machine's own: the array's page, the machine (null otherwise) and
+    // the function.
+    CArrayPage* m_page = nullptr;
+    IPageMachine* m_machine = nullptr;
+    const SFunction* m_function = nullptr;
     // At most two words for each of two elements. Kept with the question,
     // as a sort asks it for every comparison and making four values each
     // time costs about as much as the rest of the question; every run sets

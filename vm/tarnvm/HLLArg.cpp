@@ -155,7 +155,7 @@ std::int32_t* CHLLArg::SlotAddress() const
     return found->Vars() + slot;
 }
 
-bool CHLLArg::GetBool() const
+bool CHLLArg::ReadBool() const
 {
     std::int32_t word = 0;
     switch (type) {
@@ -181,7 +181,7 @@ bool CHLLArg::GetBool() const
     }
 }
 
-std::int32_t CHLLArg::GetInt() const
+std::int32_t CHLLArg::ReadInt() const
 {
     std::int32_t word = 0;
     switch (type) {

@@ -42,9 +42,14 @@ public:
     void PopFromStack(std::int32_t typeCode, memory::CFastIntVector& stack);
     void Release();
 
-    bool GetBool() const;
+    // Ints read as they are here: a callback's answer is read once for
+    // every comparison of a sort.
+    bool GetBool() const
+    {
+        return type == typecode::Int || type == typecode::Bool || type == typecode::Enum ? value != 0 : ReadBool();
+    }
     // A float is truncated toward zero; a text is read as a decimal number.
-    std::int32_t GetInt() const;
+    std::int32_t GetInt() const { return type == typecode::Int || type == typecode::Enum ? value : ReadInt(); }
     float GetFloat() const;
     // Numbers as "%d" and "%f" write them; true as "1", false as "".
     void GetString(std::string& out) const;
@@ -71,6 +76,9 @@ public:
     void Call(CHLLArg& result, std::span<const CHLLValue> arguments) const;
 
 private:
+    // GetBool and GetInt for every other type.
+    bool ReadBool() const;
+    std::int32_t ReadInt() const;
     // The word a slot reference names; false when there is none.
     bool ReadSlot(std::int32_t& word) const;
     std::int32_t* SlotAddress() const;

@@ -160,6 +160,9 @@ public:
                        std::span<const CHLLValue> arguments) override;
     CHLLArg& RunSubroutine(CHLLArg& result, const SFunction& function, std::int32_t thisPage,
                            std::span<const CHLLValue> arguments);
+    // A callback's way in for sorts and searches: taken only while nothing
+    // watches the machine (no debugger, no trace, no profile) and it runs.
+    EWordRun RunWords(const SFunction& function, const std::int32_t* words, int count, std::int32_t& result) override;
     // The registry of script functions that native code runs by ID.
     void ClearScriptFunctions() { m_scriptFunctions.clear(); }
     bool RegisterScriptFunction(const std::string& name, std::int32_t returnType,
@@ -281,6 +284,9 @@ private:
     bool EnterPlainSubroutine(const SFunction& function, std::int32_t thisPage,
                               std::span<const CHLLValue> arguments);
     bool EnterSubroutine(const SFunction& function, std::int32_t thisPage, std::span<const CHLLValue> arguments);
+    // Runs the entered function to its return and lets go of the object
+    // of a method run.
+    void FinishSubroutine(std::int32_t thisPage);
     bool ExecCallFunc();
     bool ExecCallMethod();
     bool ExecReturn();

@@ -203,18 +203,43 @@ CHLLArg& CJaffaVM::RunSubroutine(CHLLArg& result, const SFunction& function, std
     result = CHLLArg();
     if (!EnterPlainSubroutine(function, thisPage, arguments) && !EnterSubroutine(function, thisPage, arguments))
         return result;
-    RunLoop(ELoop::Nested);
-    m_nested = true;
-    if (thisPage >= 0 && !m_structStack.IsEmpty() && m_pages.Release(m_structStack.Top())) {
-        m_structStack.Pop();
-        RefreshStructPage();
-    }
+    FinishSubroutine(thisPage);
     result.PopFromStack(function.returnType.GetTypeCode(), m_stack);
     if (result.type == -1) {
         result = CHLLArg();
         ReportNamedError("RunSubroutine", msg::kRunResult + function.name);
     }
     return result;
+}
+
+void CJaffaVM::FinishSubroutine(std::int32_t thisPage)
+{
+    RunLoop(ELoop::Nested);
+    m_nested = true;
+    if (thisPage >= 0 && !m_structStack.IsEmpty() && m_pages.Release(m_structStack.Top())) {
+        m_structStack.Pop();
+        RefreshStructPage();
+    }
+}
+
+EWordRun CJaffaVM::RunWords(const SFunction& function, const std::int32_t* words, int count, std::int32_t& result)
+{
+    // The words are what EnterPlainSubroutine would take from scalar
+    // values, and a scalar result is the one word PopFromStack would take:
+    // the run is the general one without its values.
+    if (!m_fast || !m_nested || m_state != vmstate::Run || function.argumentCount > count ||
+        !hlltype::IsScalar(function.returnType.GetTypeCode()) ||
+        !EnterPlainCall(function, -1, words, GetCodeOffset(), true))
+        return EWordRun::Refused;
+    m_ip = m_codeStart + function.address;
+    FinishSubroutine(-1);
+    if (m_stack.Count() == 0) {
+        ReportNamedError("RunSubroutine", msg::kRunResult + function.name);
+        return EWordRun::Failed;
+    }
+    result = m_stack.Back();
+    m_stack.PopBack();
+    return EWordRun::Answered;
 }
 
 bool CJaffaVM::EnterPlainSubroutine(const SFunction& function, std::int32_t thisPage,
