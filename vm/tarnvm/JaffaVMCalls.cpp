@@ -214,7 +214,14 @@ CHLLArg& CJaffaVM::RunSubroutine(CHLLArg& result, const SFunction& function, std
 
 void CJaffaVM::FinishSubroutine(std::int32_t thisPage)
 {
-    RunLoop(ELoop::Nested);
+    // RunLoop's first pass, made here: a callback mostly returns within it.
+    if (m_nested && m_fast) {
+        Interpret<false>(ELoop::Nested);
+        if (m_nested && !m_pumpReached)
+            RunLoop(ELoop::Nested);
+    } else {
+        RunLoop(ELoop::Nested);
+    }
     m_nested = true;
     if (thisPage >= 0 && !m_structStack.IsEmpty() && m_pages.Release(m_structStack.Top())) {
         m_structStack.Pop();
