@@ -18,7 +18,7 @@ public:
     // Init and StoreArguments at once for a function whose `slots`
     // variables all hold plain values: the first `count` (at most `slots`)
     // take the words, the others 0. Inline, as it runs for most calls.
-    bool InitPlain(const SFunction* function, unsigned slots, const std::int32_t* words, unsigned count)
+    [[gnu::always_inline]] bool InitPlain(const SFunction* function, unsigned slots, const std::int32_t* words, unsigned count)
     {
         if (slots > kMaxSlots || !Block().Resize(slots * 4))
             return false;

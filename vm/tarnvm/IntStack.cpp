@@ -6,9 +6,9 @@ namespace tarnvm {
 
 bool CIntStack::Save(CWriteFile& writer) const
 {
-    if (!writer.WriteInt32(m_count))
+    if (!writer.WriteInt32(static_cast<std::int32_t>(m_count)))
         return false;
-    for (int i = 0; i < m_count; ++i) {
+    for (std::ptrdiff_t i = 0; i < m_count; ++i) {
         if (!writer.WriteInt32(m_cells[static_cast<std::size_t>(i)]))
             return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace tarnvm {
@@ -10,7 +11,8 @@ class CWriteFile;
 
 // One of the machine's call stacks: a fixed block of 256 words. Pushing onto
 // a full stack and popping an empty one are refused, so a damaged script or
-// image can never write or read past the block.
+// image can never write or read past the block. The call path, which checks
+// room for all its stacks at once, pushes and pops without a second check.
 class CIntStack {
 public:
     static constexpr int kCapacity = 256;
@@ -29,11 +31,14 @@ public:
         --m_count;
         return true;
     }
+    // The caller has checked IsFull() or Count() first.
+    void PushUnchecked(std::int32_t value) { m_cells[static_cast<std::size_t>(m_count++)] = value; }
+    void PopUnchecked() { --m_count; }
     // The caller checks Count() first.
     std::int32_t Top() const { return m_cells[static_cast<std::size_t>(m_count - 1)]; }
     // Counted from the bottom; the caller checks the index.
     std::int32_t At(int index) const { return m_cells[static_cast<std::size_t>(index)]; }
-    int Count() const { return m_count; }
+    int Count() const { return static_cast<int>(m_count); }
     bool IsEmpty() const { return m_count == 0; }
     bool IsFull() const { return m_count >= kCapacity; }
     void Clear() { m_count = 0; }
@@ -45,7 +50,9 @@ public:
 
 private:
     std::array<std::int32_t, kCapacity> m_cells{};
-    int m_count = 0;
+    // Not an int: a store to a cell then cannot change the count, so the
+    // compiler keeps the count in a register across the call path's pushes.
+    std::ptrdiff_t m_count = 0;
 };
 
 } // namespace tarnvm

@@ -13,7 +13,10 @@ namespace tarnvm {
 [[gnu::always_inline]] inline CFuncPage* CJaffaVM::EnterPlainCall(const SFunction& function, std::int32_t thisPage,
                                            const std::int32_t* words, std::int32_t returnAddress, bool native)
 {
-    if (!function.plainCall || m_profiler.IsOn() || m_localStack.IsFull())
+    // Room on every stack the frame takes is checked here, once; a stack
+    // that is full leaves the call to the general path, which does the same.
+    if (!function.plainCall || m_profiler.IsOn() || m_localStack.IsFull() || m_kindStack.IsFull() ||
+        m_returnStack.IsFull())
         return nullptr;
     const auto slots = static_cast<unsigned>(function.variables.size());
     const auto count = static_cast<unsigned>(function.argumentCount);
@@ -24,16 +27,16 @@ namespace tarnvm {
     CFuncPage* local = m_pages.NewPlainFuncPage(&function, slots, words, count, page);
     if (!local)
         return nullptr;
-    m_localStack.Push(page);
+    m_localStack.PushUnchecked(page);
     m_localPage = local;
     if (object) {
         local->SetThisPage(thisPage);
-        m_structStack.Push(thisPage);
+        m_structStack.PushUnchecked(thisPage);
         m_structPage = object;
-        m_pages.AddRef(thisPage);
+        CPageTable::AddRef(*object);
     }
-    m_kindStack.Push(native ? framekind::Native : object ? framekind::Method : framekind::Function);
-    m_returnStack.Push(returnAddress);
+    m_kindStack.PushUnchecked(native ? framekind::Native : object ? framekind::Method : framekind::Function);
+    m_returnStack.PushUnchecked(returnAddress);
     return local;
 }
 
@@ -73,12 +76,12 @@ namespace tarnvm {
         return -1;
     if (object != -1) {
         m_pages.Release(object);
-        m_structStack.Pop();
+        m_structStack.PopUnchecked();
         m_structPage = outerObject;
     }
-    m_kindStack.Pop();
-    m_localStack.Pop();
-    m_returnStack.Pop();
+    m_kindStack.PopUnchecked();
+    m_localStack.PopUnchecked();
+    m_returnStack.PopUnchecked();
     m_localPage = caller;
     nestedRunEnded = kind == framekind::Native;
     if (nestedRunEnded)

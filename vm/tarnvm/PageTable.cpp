@@ -44,6 +44,13 @@ namespace {
 CPageTable::~CPageTable()
 {
     DeleteAll();
+    DeleteSpareLocals();
+}
+
+void CPageTable::DeleteSpareLocals()
+{
+    while (m_spareLocalCount > 0)
+        TakeSpareLocal();
 }
 
 CPageTable* CPageTable::GetPublished()
@@ -64,8 +71,10 @@ const CAinFile* CPageTable::GetProgram() const
 void CPageTable::DeleteAll()
 {
     // Destructors only: nothing is released and no script code runs.
-    while (!m_pages.empty())
+    while (!m_pages.empty()) {
+        m_pageCount = static_cast<std::uint32_t>(m_pages.size() - 1);
         m_pages.pop_back();
+    }
     m_freeList.Clear();
 }
 
@@ -81,13 +90,14 @@ std::int32_t CPageTable::AllocateNumberSlow()
     if (m_pages.size() >= INT_MAX)
         return -1;
     m_pages.emplace_back();
+    m_pageCount = static_cast<std::uint32_t>(m_pages.size());
     return static_cast<std::int32_t>(m_pages.size() - 1);
 }
 
 void CPageTable::Dispose(std::int32_t page)
 {
     CPagePtr& entry = m_pages[static_cast<std::size_t>(page)];
-    if (entry->GetKind() == pagekind::Local && m_spareLocals.size() < kMaxSpareLocals)
+    if (entry->GetKind() == pagekind::Local && m_spareLocalCount < kMaxSpareLocals)
         return KeepSpareLocal(page);
     // A page made in the arena cannot outlive it, as a spare would.
     if (entry->GetKind() == pagekind::String && !entry->m_pooled && m_spareStrings.size() < kMaxSpareStrings) {
@@ -145,13 +155,7 @@ std::int32_t CPageTable::NewGlobalPage()
 std::int32_t CPageTable::NewFuncPage(const SFunction* function)
 {
     // Made before its number: the variables' own pages come first.
-    std::unique_ptr<CFuncPage> local;
-    if (m_spareLocals.empty()) {
-        local = std::make_unique<CFuncPage>(*this);
-    } else {
-        local = std::move(m_spareLocals.back());
-        m_spareLocals.pop_back();
-    }
+    std::unique_ptr<CFuncPage> local = m_spareLocalCount == 0 ? std::make_unique<CFuncPage>(*this) : TakeSpareLocal();
     if (!local->Init(function))
         return -1;
     const std::int32_t page = AllocateNumber();
@@ -423,6 +427,7 @@ bool CPageTable::Parse(CReadFile& reader, SImage& image)
 void CPageTable::Replace(SImage& image)
 {
     m_pages.swap(image.pages);
+    m_pageCount = static_cast<std::uint32_t>(m_pages.size());
     m_arena.Swap(image.arena);
     m_globalPage = image.globalPage;
     // The old pages go only now, after the new ones are in place, and their

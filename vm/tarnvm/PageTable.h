@@ -9,6 +9,8 @@
 #include "vm/tarnvm/StringPage.h"
 #include "vm/tarnvm/StructPage.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -40,11 +42,11 @@ public:
     static CPageTable* GetPublished();
     static void Publish(CPageTable* table);
 
-    std::int32_t AllocateNumber()
+    [[gnu::always_inline]] std::int32_t AllocateNumber()
     {
         if (m_freeList.Count() > 0) {
             const std::int32_t number = m_freeList.Back();
-            if (static_cast<std::uint32_t>(number) < m_pages.size() && !m_pages[static_cast<std::size_t>(number)]) {
+            if (static_cast<std::uint32_t>(number) < m_pageCount && !m_pages[static_cast<std::size_t>(number)]) {
                 m_freeList.PopBack();
                 return number;
             }
@@ -65,16 +67,16 @@ public:
     [[gnu::always_inline]] CFuncPage* NewPlainFuncPage(const SFunction* function, unsigned slots, const std::int32_t* words, unsigned count,
                                 std::int32_t& page)
     {
-        if (m_spareLocals.empty())
+        if (m_spareLocalCount == 0)
             return nullptr;
-        CFuncPage* local = m_spareLocals.back().get();
+        CFuncPage* local = m_spareLocals[m_spareLocalCount - 1];
         if (!local->InitPlain(function, slots, words, count))
             return nullptr;
         page = AllocateNumber();
         if (page < 0)
             return nullptr;
-        m_pages[static_cast<std::size_t>(page)].reset(m_spareLocals.back().release());
-        m_spareLocals.pop_back();
+        m_pages[static_cast<std::size_t>(page)].reset(local);
+        --m_spareLocalCount;
         return local;
     }
     std::int32_t NewStructPage(std::int32_t structIndex, bool construct);
@@ -86,8 +88,8 @@ public:
 
     CPage* GetPage(std::int32_t page) const
     {
-        return static_cast<std::uint32_t>(page) < m_pages.size() ? m_pages[static_cast<std::size_t>(page)].get()
-                                                                 : nullptr;
+        return static_cast<std::uint32_t>(page) < m_pageCount ? m_pages[static_cast<std::size_t>(page)].get()
+                                                              : nullptr;
     }
     bool Exists(std::int32_t page) const { return GetPage(page) != nullptr; }
     bool IsVarListPage(std::int32_t page) const { return GetVarListPage(page) != nullptr; }
@@ -110,9 +112,14 @@ public:
     bool AddRef(std::int32_t page)
     {
         CPage* found = GetPage(page);
-        if (!found || found->m_refCount == INT32_MAX)
+        return found && AddRef(*found);
+    }
+    // The same for a page already looked up.
+    [[gnu::always_inline]] static bool AddRef(CPage& page)
+    {
+        if (page.m_refCount == INT32_MAX)
             return false;
-        ++found->m_refCount;
+        ++page.m_refCount;
         return true;
     }
     // False when there is no such page, or when what it holds could not be
@@ -136,7 +143,7 @@ public:
             --local.m_refCount;
             return true;
         }
-        if (local.m_releasing || local.m_holds > 0 || m_spareLocals.size() >= kMaxSpareLocals)
+        if (local.m_releasing || local.m_holds > 0 || m_spareLocalCount >= kMaxSpareLocals)
             return false;
         KeepSpareLocal(page);
         return true;
@@ -280,9 +287,15 @@ private:
         local->Recycle(kMaxSpareLocalBlock);
         local->SetThisPage(-1);
         local->SetParentPage(-1);
-        m_spareLocals.emplace_back(local);
+        m_spareLocals[m_spareLocalCount++] = local;
         m_freeList.PushBack(page);
     }
+    // Takes the last spare local page out of the pool, as the table's own.
+    std::unique_ptr<CFuncPage> TakeSpareLocal()
+    {
+        return std::unique_ptr<CFuncPage>(m_spareLocals[--m_spareLocalCount]);
+    }
+    void DeleteSpareLocals();
 
     IPageMachine* m_machine = nullptr;
     // The pages of the last image loaded, and what of their blocks is small,
@@ -290,10 +303,16 @@ private:
     // image replaces them all.
     CPageArena m_arena;
     std::vector<CPagePtr> m_pages;
+    // m_pages.size(), kept apart for the lookups, which are the hottest
+    // code of the table.
+    std::uint32_t m_pageCount = 0;
     std::int32_t m_globalPage = -1;
     memory::CFastIntVector m_freeList;
     std::vector<std::unique_ptr<CStringPage>> m_spareStrings;
-    std::vector<std::unique_ptr<CFuncPage>> m_spareLocals;
+    // Local pages kept for reuse, owned by the table: a fixed pool, as every
+    // call takes one and every return gives one back.
+    std::array<CFuncPage*, kMaxSpareLocals> m_spareLocals{};
+    std::size_t m_spareLocalCount = 0;
     int m_structNesting = 0;
     int m_copyDepth = 0;
     std::size_t m_copySteps = 0;
