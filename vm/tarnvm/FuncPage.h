@@ -24,12 +24,18 @@ public:
             return false;
         m_function = function;
         std::int32_t* vars = Vars();
+        // A call passes a few words: plain word loops beat library calls
+        // and vector code here. The empty asm hides the index's progress
+        // from the vectoriser, whose set-up costs more than these loops.
         unsigned i = 0;
-        // A call passes a few words: loops beat library calls here.
-        for (; i < count; ++i)
+        for (; i < count; ++i) {
             vars[i] = words[i];
-        for (; i < slots; ++i)
+            asm("" : "+r"(i));
+        }
+        for (; i < slots; ++i) {
             vars[i] = 0;
+            asm("" : "+r"(i));
+        }
         return true;
     }
     // The argument words of a call in declaration order: slot i takes word

@@ -613,7 +613,7 @@ L_CALLFUNC: {
 }
 L_RETURN: {
     bool nestedRunEnded = false;
-    const std::int32_t address = LeavePlainCall(nestedRunEnded);
+    const std::int32_t address = LeavePlainCall(nestedRunEnded, codeSize);
     if (address < 0)
         CALL(ExecReturn());
     // The page left may come back under its number as another's.

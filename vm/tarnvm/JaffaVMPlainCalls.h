@@ -40,7 +40,7 @@ namespace tarnvm {
     return local;
 }
 
-[[gnu::always_inline]] inline std::int32_t CJaffaVM::LeavePlainCall(bool& nestedRunEnded)
+[[gnu::always_inline]] inline std::int32_t CJaffaVM::LeavePlainCall(bool& nestedRunEnded, std::uint32_t codeSize)
 {
     if (m_kindStack.IsEmpty() || m_localStack.Count() < 2 || m_returnStack.IsEmpty() || m_profiler.IsOn())
         return -1;
@@ -49,7 +49,7 @@ namespace tarnvm {
     if (static_cast<std::uint32_t>(kind - framekind::Function) > 2u)
         return -1;
     const std::int32_t address = m_returnStack.Top();
-    if (static_cast<std::uint32_t>(address) >= static_cast<std::uint32_t>(m_codeEnd - m_codeStart))
+    if (static_cast<std::uint32_t>(address) >= codeSize)
         return -1;
     // A method's object is let go of first; only a release that cannot
     // run its destructor is made here.

@@ -75,7 +75,10 @@ public:
         page = AllocateNumber();
         if (page < 0)
             return nullptr;
-        m_pages[static_cast<std::size_t>(page)].reset(local);
+        // The entry is empty: swapped in, nothing is left to delete.
+        CPagePtr taken(local);
+        m_pages[static_cast<std::size_t>(page)].swap(taken);
+        (void)taken.release();
         --m_spareLocalCount;
         return local;
     }
@@ -103,10 +106,13 @@ public:
     }
     bool IsArrayPage(std::int32_t page) const { return Get<CArrayPage>(page, pagekind::Array) != nullptr; }
     CGlobalPage* GetGlobalPage(std::int32_t page) const { return Get<CGlobalPage>(page, pagekind::Global); }
-    CFuncPage* GetFuncPage(std::int32_t page) const { return Get<CFuncPage>(page, pagekind::Local); }
+    [[gnu::always_inline]] CFuncPage* GetFuncPage(std::int32_t page) const { return Get<CFuncPage>(page, pagekind::Local); }
     CStringPage* GetStringPage(std::int32_t page) const { return Get<CStringPage>(page, pagekind::String); }
     CArrayPage* GetArrayPage(std::int32_t page) const { return Get<CArrayPage>(page, pagekind::Array); }
-    CStructPage* GetStructPage(std::int32_t page) const { return Get<CStructPage>(page, pagekind::Struct); }
+    [[gnu::always_inline]] CStructPage* GetStructPage(std::int32_t page) const
+    {
+        return Get<CStructPage>(page, pagekind::Struct);
+    }
     CDelegatePage* GetDelegatePage(std::int32_t page) const { return Get<CDelegatePage>(page, pagekind::Delegate); }
 
     bool AddRef(std::int32_t page)
@@ -256,7 +262,7 @@ private:
     static constexpr unsigned kMaxSpareLocalBlock = 1024;
 
     template <class TPage>
-    TPage* Get(std::int32_t page, std::int32_t kind) const
+    [[gnu::always_inline]] TPage* Get(std::int32_t page, std::int32_t kind) const
     {
         CPage* found = GetPage(page);
         return found && found->GetKind() == kind ? static_cast<TPage*>(found) : nullptr;
