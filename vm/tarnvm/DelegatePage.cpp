@@ -12,13 +12,6 @@ namespace tarnvm {
 
 static_assert(sizeof(CDelegatePage::SEntry) == 12, "entries are stored as three int32");
 
-CDelegatePage::SEntry CDelegatePage::GetEntry(int index) const
-{
-    SEntry entry;
-    std::memcpy(&entry, Block().Data() + static_cast<std::size_t>(index) * sizeof(SEntry), sizeof entry);
-    return entry;
-}
-
 void CDelegatePage::WriteEntry(int index, const SEntry& entry)
 {
     std::memcpy(Block().Data() + static_cast<std::size_t>(index) * sizeof(SEntry), &entry, sizeof entry);
@@ -202,12 +195,6 @@ bool CDelegatePage::RemoveObject(std::int32_t object)
             return false;
     }
     return true;
-}
-
-void CDelegatePage::BeginCall()
-{
-    m_callCursor = 0;
-    m_callEnd = Count();
 }
 
 bool CDelegatePage::NextCall(std::int32_t& object, std::int32_t& function, std::int32_t& parentPage)

@@ -3,7 +3,9 @@
 #include "vm/tarnvm/Page.h"
 #include "vm/tarnvm/PageInterfaces.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tarnvm {
@@ -32,7 +34,12 @@ public:
     bool Contains(int object, int function) override { return Find(object, function) >= 0; }
 
     int Count() const { return static_cast<int>(Block().Size() / sizeof(SEntry)); }
-    SEntry GetEntry(int index) const;
+    SEntry GetEntry(int index) const
+    {
+        SEntry entry;
+        std::memcpy(&entry, Block().Data() + static_cast<std::size_t>(index) * sizeof(SEntry), sizeof entry);
+        return entry;
+    }
     int Find(std::int32_t object, std::int32_t function) const;
     bool AddEntry(std::int32_t object, std::int32_t function, std::int32_t parentPage);
     bool AppendFrom(const CDelegatePage& source);
@@ -43,7 +50,11 @@ public:
 
     // The call instructions start a call with BeginCall and take entries
     // with NextCall until it gives false.
-    void BeginCall();
+    void BeginCall()
+    {
+        m_callCursor = 0;
+        m_callEnd = Count();
+    }
     bool NextCall(std::int32_t& object, std::int32_t& function, std::int32_t& parentPage);
     // The entry NextCall would give, without taking it; SkipCall takes it.
     bool PeekCall(SEntry& entry) const

@@ -151,6 +151,12 @@ void CJaffaVM::Interpret(ELoop loop)
     const std::uintptr_t entryBias =
         reinterpret_cast<std::uintptr_t>(m_dispatchTable.Entries()) - reinterpret_cast<std::uintptr_t>(codeStart);
     const bool nestedLoop = loop == ELoop::Nested;
+    // The program's functions, loaded before any run: the calls index them
+    // without the vector's size division.
+    const SFunction* const functionTable = m_program.Functions().data();
+    const auto functionCount = static_cast<std::uint32_t>(m_program.Functions().size());
+    const SFunction* const delegateTypes = m_program.Delegates().data();
+    const auto delegateTypeCount = static_cast<std::uint32_t>(m_program.Delegates().size());
 
     // The instruction running starts at `at`; `ip` is past what it has read.
     const std::uint8_t* at = nullptr;
@@ -601,10 +607,9 @@ L_JUMP: {
 
     // Calls and returns: the common ones here, the others as members.
 L_CALLFUNC: {
-    const std::vector<SFunction>& functions = m_program.Functions();
     const auto number = static_cast<std::uint32_t>(ReadWord(ip));
-    if (number < functions.size()) {
-        const SFunction& function = functions[number];
+    if (number < functionCount) {
+        const SFunction& function = functionTable[number];
         const std::int32_t count = function.argumentCount;
         if (count >= 0 && count <= kMaxArgumentWords && count <= sp - base)
             ENTER_PLAIN_CALL(function, -1, count, count);
@@ -631,11 +636,10 @@ L_CALLMETHOD: {
     // [object, function, arguments...]
     const std::int32_t count = ReadWord(ip);
     if (count >= 0 && count <= kMaxArgumentWords && count + 2 <= sp - base) {
-        const std::vector<SFunction>& functions = m_program.Functions();
         const auto number = static_cast<std::uint32_t>(sp[-count - 1]);
         const std::int32_t thisPage = sp[-count - 2];
-        if (number < functions.size() && functions[number].argumentCount == count && thisPage != -1)
-            ENTER_PLAIN_CALL(functions[number], thisPage, count, count + 2);
+        if (number < functionCount && functionTable[number].argumentCount == count && thisPage != -1)
+            ENTER_PLAIN_CALL(functionTable[number], thisPage, count, count + 2);
     }
     CALL(ExecCallMethod());
 }
@@ -691,17 +695,21 @@ L_DG_CALLBEGIN: {
     // [arguments..., page, first value] here; anything else, and every
     // report, is left to the member.
     const auto number = static_cast<std::uint32_t>(ReadWord(ip));
-    const std::vector<SFunction>& types = m_program.Delegates();
-    if (!kSingle && number < types.size() && types[number].plainValues && sp < limit) {
-        const std::int32_t count = types[number].argumentCount;
+    if (!kSingle && number < delegateTypeCount && delegateTypes[number].plainValues && sp < limit) {
+        const SFunction& type = delegateTypes[number];
+        const std::int32_t count = type.argumentCount;
         if (count < sp - base) {
             if (CDelegatePage* delegate = m_pages.GetDelegatePage(sp[-count - 1])) {
                 const std::int32_t page = sp[-count - 1];
                 delegate->BeginCall();
-                for (std::int32_t* at = sp - count - 1; at < sp - 1; ++at)
+                // A few words: a word loop beats the library's move here
+                // (the empty asm keeps the compiler from making it one).
+                for (std::int32_t* at = sp - count - 1; at < sp - 1; ++at) {
                     at[0] = at[1];
+                    asm("" : "+r"(at));
+                }
                 sp[-1] = page;
-                if (types[number].returnType.GetTypeCode() != typecode::Slot)
+                if (type.returnType.GetTypeCode() != typecode::Slot)
                     *sp++ = 0;
                 ip += kOperandBytes;
                 NEXT();
@@ -715,15 +723,14 @@ L_DG_CALL: {
     // that a plain call can take (the value dropped, the callee leaves its
     // own), or after the last one becomes [value] at the end address.
     const auto number = static_cast<std::uint32_t>(ReadWord(ip));
-    const std::vector<SFunction>& types = m_program.Delegates();
-    if (!kSingle && number < types.size() && types[number].plainValues) {
-        const std::int32_t count = types[number].argumentCount;
-        const int valueWords = types[number].returnType.GetTypeCode() != typecode::Slot ? 1 : 0;
+    if (!kSingle && number < delegateTypeCount && delegateTypes[number].plainValues) {
+        const SFunction& type = delegateTypes[number];
+        const std::int32_t count = type.argumentCount;
+        const int valueWords = type.returnType.GetTypeCode() != typecode::Slot ? 1 : 0;
         if (count + valueWords < sp - base) {
             std::int32_t* const top = sp - valueWords;
             CDelegatePage* delegate = m_pages.GetDelegatePage(top[-1]);
             CDelegatePage::SEntry entry{};
-            const std::vector<SFunction>& functions = m_program.Functions();
             if (!delegate) {
                 // The member reports it.
             } else if (!delegate->PeekCall(entry)) {
@@ -736,9 +743,9 @@ L_DG_CALL: {
                     ip = codeStart + end;
                     NEXT();
                 }
-            } else if (entry.function > 0 && static_cast<std::uint32_t>(entry.function) < functions.size() &&
-                       functions[static_cast<std::size_t>(entry.function)].argumentCount == count) {
-                const SFunction& callee = functions[static_cast<std::size_t>(entry.function)];
+            } else if (entry.function > 0 && static_cast<std::uint32_t>(entry.function) < functionCount &&
+                       functionTable[entry.function].argumentCount == count) {
+                const SFunction& callee = functionTable[entry.function];
                 const auto back = static_cast<std::int32_t>(ip + 2 * kOperandBytes - codeStart);
                 if (CFuncPage* local = EnterPlainCall(callee, entry.object, top - 1 - count, back)) {
                     delegate->SkipCall();
