@@ -22,10 +22,14 @@ bool IsConstantType(const STextToken* token)
            (token->text == "int" || token->text == "float" || token->text == "string");
 }
 
-bool StartsStatement(const STextToken& token)
+} // namespace
+
+bool StartsConstantStatement(const STextToken& token)
 {
     return (token.Is(kTokKeyword) && token.text == "const") || (token.Is(kTokDirective) && token.text == "#define");
 }
+
+namespace {
 
 // A finished list; the tokens that stay move up in place: reading is always
 // ahead of writing, and statements read only forward.
@@ -43,6 +47,12 @@ public:
             m_tokens[m_kept] = m_tokens[position];
         ++m_kept;
     }
+    std::size_t KeepUntilStatement(std::size_t position) override
+    {
+        for (; position < m_tokens.size() && !StartsConstantStatement(m_tokens[position]); ++position)
+            Keep(position);
+        return position;
+    }
     std::size_t KeptCount() const { return m_kept; }
 
 private:
@@ -54,7 +64,7 @@ private:
 
 bool CConstantResolver::Resolve(std::vector<STextToken>& tokens)
 {
-    if (std::none_of(tokens.begin(), tokens.end(), StartsStatement))
+    if (std::none_of(tokens.begin(), tokens.end(), StartsConstantStatement))
         return true;
     CListSource source(tokens);
     if (!ReadStatements(source))
@@ -68,9 +78,15 @@ bool CConstantResolver::ReadStatements(ISource& source)
     m_source = &source;
     bool failed = false;
     std::size_t i = 0;
-    while (const STextToken* token = At(i)) {
+    while (true) {
+        i = source.KeepUntilStatement(i);
+        const STextToken* token = At(i);
+        if (!token)
+            break;
         SStatement statement{};
-        if (token->Is(kTokKeyword) && token->text == "const") {
+        if (token->Is(kTokDirective)) {
+            statement = {i, true, false};
+        } else {
             // The "const" leaves the list whatever follows it.
             const STextToken* type = At(++i);
             if (!IsConstantType(type)) {
@@ -81,11 +97,6 @@ bool CConstantResolver::ReadStatements(ISource& source)
                 continue;
             }
             statement = {i, false, type->text == "string"};
-        } else if (token->Is(kTokDirective) && token->text == "#define") {
-            statement = {i, true, false};
-        } else {
-            source.Keep(i++);
-            continue;
         }
         std::size_t position = statement.typeToken;
         int previous = -1;

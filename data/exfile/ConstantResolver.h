@@ -11,6 +11,9 @@ namespace exfile {
 
 class CEXErrorLog;
 
+// "const" and "#define" begin the statements of constants.
+bool StartsConstantStatement(const STextToken& token);
+
 // The constant stage of the text form. "#define" and "const" statements
 // (one or more comma-separated definitions of a name and a value) leave the
 // token list and fill the constant table; then every name of a constant, in
@@ -26,6 +29,9 @@ public:
         virtual const STextToken* At(std::size_t position) = 0;
         // The token at position stays in the list.
         virtual void Keep(std::size_t position) = 0;
+        // Keeps the tokens from position on up to the first that starts a
+        // statement, and gives that one's position (the end when none does).
+        virtual std::size_t KeepUntilStatement(std::size_t position) = 0;
 
     protected:
         ~ISource() = default;

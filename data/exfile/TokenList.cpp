@@ -13,6 +13,7 @@
 #include "foundation/host/DebugServices.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace exfile {
 
@@ -39,30 +40,52 @@ public:
 
     const STextToken* At(std::size_t position) override
     {
-        while (position >= m_end && !m_done)
-            Read();
+        while (position >= m_end && !m_done) {
+            STextToken token;
+            if (Read(token))
+                Store(token);
+        }
         return position < m_end ? &m_window.At(position - m_first) : nullptr;
     }
 
     void Keep(std::size_t position) override
     {
-        if (position != m_kept)
-            m_statements.emplace_back(m_kept, position);
-        m_kept = position + 1;
-        ++m_keptCount;
-        if (m_window.At(position - m_first).Is(kTokName))
-            ++m_keptNames;
+        Kept(position, m_window.At(position - m_first));
         // Nothing before a kept token is asked for again.
         const std::size_t passed = (position - m_first) / CTokenWindow::kBlockSize;
         m_window.ForgetFront(passed);
         m_first += passed * CTokenWindow::kBlockSize;
     }
 
-    // After the statements are read: the text to its end.
+    std::size_t KeepUntilStatement(std::size_t position) override
+    {
+        for (; position < m_end; ++position) {
+            if (StartsConstantStatement(m_window.At(position - m_first)))
+                return position;
+            Kept(position, m_window.At(position - m_first));
+        }
+        // Most tokens are no statement's: they are looked at once as they
+        // are cut, and not held.
+        m_window.ForgetFront(SIZE_MAX);
+        m_first = m_end;
+        STextToken token;
+        while (Read(token)) {
+            if (StartsConstantStatement(token)) {
+                Store(token);
+                return position;
+            }
+            Kept(position, token);
+            m_first = m_end = ++position;
+        }
+        return position;
+    }
+
+    // After the statements are read (which reads the text to its end).
     void Finish()
     {
-        while (!m_done)
-            Read();
+        STextToken token;
+        while (Read(token)) {
+        }
         if (m_kept != m_end)
             m_statements.emplace_back(m_kept, m_end);
     }
@@ -76,19 +99,37 @@ public:
     std::vector<std::pair<std::size_t, std::size_t>>& Statements() { return m_statements; }
 
 private:
-    void Read()
+    // The next token, noting what it tells; false at the end.
+    bool Read(STextToken& token)
     {
-        const STextToken token = m_lexer.Read();
+        if (m_done)
+            return false;
+        token = m_lexer.Read();
         if (token.Is(kTokEndOfText) || token.Is(kTokError)) {
             m_lexicalError = token.Is(kTokError);
             m_done = true;
-            return;
+            return false;
         }
         m_hasInclude = m_hasInclude || (token.Is(kTokDirective) && token.text == "#include");
         m_hasToolConstant = m_hasToolConstant || token.Is(kTokToolConstant);
         m_hasIllFormedNumber = m_hasIllFormedNumber || (token.Is(kTokNumber) && !IsWellFormedNumber(token));
+        return true;
+    }
+
+    void Store(const STextToken& token)
+    {
         m_window.Append(m_end - m_first) = token;
         ++m_end;
+    }
+
+    void Kept(std::size_t position, const STextToken& token)
+    {
+        if (position != m_kept)
+            m_statements.emplace_back(m_kept, position);
+        m_kept = position + 1;
+        ++m_keptCount;
+        if (token.Is(kTokName))
+            ++m_keptNames;
     }
 
     CEXLexer m_lexer;
