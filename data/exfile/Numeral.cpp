@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace exfile {
@@ -65,22 +66,58 @@ CNumeral CNumeral::Float(float value)
     return numeral;
 }
 
+namespace {
+
+// Up to 2^24 every integer is a float, and so is every 10^k up to 10^10.
+constexpr std::uint64_t kExactFloatMantissa = 1u << 24;
+constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+} // namespace
+
 CNumeral CNumeral::FromText(std::string_view text)
 {
-    if (IsEXIntegerText(text)) {
-        std::uint32_t value = 0;
-        for (char c : text.substr(text[0] == '+' || text[0] == '-' ? 1 : 0))
-            value = value * 10 + static_cast<std::uint32_t>(c - '0');
-        if (text[0] == '-')
-            value = 0u - value;
-        return Int(static_cast<std::int32_t>(value));
-    }
-    if (IsEXDecimalText(text)) {
-        const std::string copy(text);
-        char* end = nullptr;
-        const float value = std::strtof(copy.c_str(), &end);
-        if (end == copy.c_str() + copy.size())
-            return Float(value);
+    std::size_t from = 0;
+    if (DigitsStart(text, from)) {
+        // One pass over the text: the low 32 bits of its digits for an
+        // integer, and for a decimal its digits as one integer and how many
+        // follow the point.
+        std::uint32_t low = 0;
+        std::uint64_t mantissa = 0;
+        int digits = 0;
+        int points = 0;
+        int fraction = 0;
+        std::size_t i = from;
+        for (; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '.') {
+                ++points;
+                continue;
+            }
+            if (!IsDigit(c))
+                break;
+            const auto digit = static_cast<std::uint32_t>(c - '0');
+            low = low * 10 + digit;
+            if (mantissa <= kExactFloatMantissa)
+                mantissa = mantissa * 10 + digit;
+            ++digits;
+            fraction += points;
+        }
+        const bool negative = text[0] == '-';
+        if (i == text.size() && points == 0)
+            return Int(static_cast<std::int32_t>(negative ? 0u - low : low));
+        if (i == text.size() && points == 1) {
+            // Both operands exact, so the one rounding of the division is
+            // the one rounding of the decimal: the very float strtof gives.
+            if (digits > 0 && mantissa <= kExactFloatMantissa && fraction < static_cast<int>(std::size(kExactPowersOfTen))) {
+                const float value = static_cast<float>(mantissa) / kExactPowersOfTen[fraction];
+                return Float(negative ? -value : value);
+            }
+            const std::string copy(text);
+            char* end = nullptr;
+            const float value = std::strtof(copy.c_str(), &end);
+            if (end == copy.c_str() + copy.size())
+                return Float(value);
+        }
     }
     if (text == "true")
         return Int(1);

@@ -2,12 +2,15 @@
 #include "data/exfile/EXErrorLog.h"
 #include "data/exfile/EXMessages.h"
 #include "data/exfile/EXTextAnalyser.h"
+#include "data/exfile/Numeral.h"
 #include "foundation/formatter/FormatString.h"
 #include "tests/support/EXDump.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -163,6 +166,35 @@ TEST(EXTextAnalyser, NumbersHexAndDecibels)
         {"an unresolved tool constant", "a = ::FOO",
          Fails(At(1, "FOO", kMsgBadDefinitionValue) + At(1, "a", kMsgDefinitionFailed))},
     });
+}
+
+// Decimals are read without strtof where the float is sure to be the same;
+// it must be the same to the bit, sign of zero included.
+TEST(EXTextAnalyser, DecimalsAreTheFloatsStrtofGives)
+{
+    std::vector<std::string> texts = {"0.0", "-0.0", "+0.5", ".5", "5.", "-.25", "0.1", "0.3", "1.000000", "3.14159265",
+                                      "16777216.", "16777217.", "1.6777217", "167772.17", "0.0000000001",
+                                      "0.00000000001", "123456789012345678901234567890.5", "-2147483648.5",
+                                      "0.00000000000000000000000000000000000000000000001"};
+    // Mantissas around the largest exact one and beyond, at every place of
+    // the point.
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::string digits = std::to_string(i % 3 == 0 ? 16777200u + seed % 40u : seed % (i % 2 ? 100000000u : 20000u));
+        const std::size_t point = seed / 7u % (digits.size() + 1);
+        texts.push_back((i % 5 == 0 ? "-" : "") + digits.insert(point, "."));
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const CNumeral numeral = CNumeral::FromText(text);
+        ASSERT_TRUE(numeral.IsFloat());
+        const float expected = std::strtof(text.c_str(), nullptr);
+        const float value = numeral.GetFloat();
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value << " " << expected;
+    }
+    for (const char* none : {".", "-.", "1.2.3", "1e5", "0x10"})
+        EXPECT_EQ(CNumeral::FromText(none).GetType(), CNumeral::kNone) << none;
 }
 
 TEST(EXTextAnalyser, DecibelsBelowZeroAreALinearFactor)
