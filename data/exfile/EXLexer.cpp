@@ -17,56 +17,80 @@ namespace exfile {
 namespace {
 
 constexpr std::string_view kNameDelimiters = " \"'\r\n\t(),;[]{}+-*/<>%&|~^=@";
-constexpr std::string_view kSingleCharacterTokens = "%&()*+,-/;<=>@[]^{|}~";
+// What a byte does inside a name: goes on, ends it, or begins a two-byte
+// character (whose 0x81 0x40, the full-width space, ends it too).
+enum ENameByte : std::uint8_t { kNamePlain, kNameEnd, kNameLead };
 
-constexpr std::array<bool, 256> MakeByteSet(std::string_view bytes)
+constexpr std::array<std::uint8_t, 256> MakeNameBytes()
 {
-    std::array<bool, 256> set{};
-    for (char c : bytes)
-        set[static_cast<std::uint8_t>(c)] = true;
-    return set;
-}
-
-constexpr std::array<bool, 256> kIsNameDelimiter = MakeByteSet(kNameDelimiters);
-constexpr std::array<bool, 256> kIsSingleCharacterToken = MakeByteSet(kSingleCharacterTokens);
-
-int SingleCharacterKind(std::uint8_t c)
-{
-    switch (c) {
-    case '%': return kTokPercent;
-    case '&': return kTokAmpersand;
-    case '(': return kTokOpenParen;
-    case ')': return kTokCloseParen;
-    case '*': return kTokAsterisk;
-    case '+': return kTokPlus;
-    case ',': return kTokComma;
-    case '-': return kTokMinus;
-    case '/': return kTokSlash;
-    case ';': return kTokSemicolon;
-    case '<': return kTokLess;
-    case '=': return kTokAssign;
-    case '>': return kTokGreater;
-    case '@': return kTokAt;
-    case '[': return kTokOpenBracket;
-    case ']': return kTokCloseBracket;
-    case '^': return kTokCaret;
-    case '{': return kTokOpenBrace;
-    case '|': return kTokBar;
-    case '}': return kTokCloseBrace;
-    case '~': return kTokTilde;
-    default: return kTokError;
+    std::array<std::uint8_t, 256> bytes{};
+    for (char c : kNameDelimiters)
+        bytes[static_cast<std::uint8_t>(c)] = kNameEnd;
+    for (int c = 0; c < 256; ++c) {
+        if (IsShiftJISLeadByte(static_cast<std::uint8_t>(c)))
+            bytes[static_cast<std::size_t>(c)] = kNameLead;
     }
+    return bytes;
 }
+
+// What a byte does where a token may begin: a blank, a line feed, maybe a
+// full-width space or a comment, or nothing (the token begins).
+enum ESkipByte : std::uint8_t { kSkipNone, kSkipBlank, kSkipLineFeed, kSkipWideSpace, kSkipSlash, kSkipHash, kSkipDot };
+
+constexpr std::array<std::uint8_t, 256> MakeSkipBytes()
+{
+    std::array<std::uint8_t, 256> bytes{};
+    bytes['\t'] = bytes['\r'] = bytes[' '] = kSkipBlank;
+    bytes['\n'] = kSkipLineFeed;
+    bytes[0x81] = kSkipWideSpace;
+    bytes['/'] = kSkipSlash;
+    bytes['#'] = kSkipHash;
+    bytes['.'] = kSkipDot;
+    return bytes;
+}
+
+// The kind of each one-character token; 0 (kTokError) for other bytes.
+constexpr std::array<std::uint8_t, 256> MakeSingleCharacterKinds()
+{
+    std::array<std::uint8_t, 256> kinds{};
+    const std::pair<char, int> singles[] = {
+        {'%', kTokPercent}, {'&', kTokAmpersand},   {'(', kTokOpenParen},    {')', kTokCloseParen},
+        {'*', kTokAsterisk}, {'+', kTokPlus},       {',', kTokComma},        {'-', kTokMinus},
+        {'/', kTokSlash},   {';', kTokSemicolon},   {'<', kTokLess},         {'=', kTokAssign},
+        {'>', kTokGreater}, {'@', kTokAt},          {'[', kTokOpenBracket},  {']', kTokCloseBracket},
+        {'^', kTokCaret},   {'{', kTokOpenBrace},   {'|', kTokBar},          {'}', kTokCloseBrace},
+        {'~', kTokTilde}};
+    for (const auto& [c, kind] : singles)
+        kinds[static_cast<std::uint8_t>(c)] = static_cast<std::uint8_t>(kind);
+    return kinds;
+}
+
+constexpr std::array<std::uint8_t, 256> kNameBytes = MakeNameBytes();
+constexpr std::array<std::uint8_t, 256> kSkipBytes = MakeSkipBytes();
+constexpr std::array<std::uint8_t, 256> kSingleCharacterKinds = MakeSingleCharacterKinds();
+static_assert(kTokError == 0);
 
 int NameKind(std::string_view name)
 {
-    if (name == "const" || name == "int" || name == "float" || name == "string" || name == "key")
-        return kTokKeyword;
-    if (name == "#EX" || name == "#define" || name == "#include" || name == "#gamename" || name == "#EOF")
-        return kTokDirective;
-    if (name == "true" || name == "false")
-        return kTokNumber;
-    return kTokName;
+    // Most names are none of these, and their length alone tells.
+    switch (name.size()) {
+    case 3:
+        return name == "int" || name == "key" ? kTokKeyword : name == "#EX" ? kTokDirective : kTokName;
+    case 4:
+        return name == "true" ? kTokNumber : name == "#EOF" ? kTokDirective : kTokName;
+    case 5:
+        return name == "const" || name == "float" ? kTokKeyword : name == "false" ? kTokNumber : kTokName;
+    case 6:
+        return name == "string" ? kTokKeyword : kTokName;
+    case 7:
+        return name == "#define" ? kTokDirective : kTokName;
+    case 8:
+        return name == "#include" ? kTokDirective : kTokName;
+    case 9:
+        return name == "#gamename" ? kTokDirective : kTokName;
+    default:
+        return kTokName;
+    }
 }
 
 bool IsDigit(std::uint8_t c)
@@ -88,7 +112,6 @@ void CEXLexer::Begin(const std::uint8_t* bytes, std::size_t size, CTokenTexts& t
     m_position = bytes;
     m_end = bytes + (bytes ? size : 0);
     m_braceDepth = 0;
-    m_lineCounted = bytes;
     m_line = 1;
 }
 
@@ -109,27 +132,30 @@ bool CEXLexer::Tokenize(const std::uint8_t* bytes, std::size_t size, std::vector
     }
 }
 
-int CEXLexer::LineAt(const std::uint8_t* at)
-{
-    if (at > m_lineCounted) {
-        m_line += static_cast<int>(std::count(m_lineCounted, at, '\n'));
-        m_lineCounted = at;
-    }
-    return m_line;
-}
-
 bool CEXLexer::IsDelimiterAt(const std::uint8_t* at) const
 {
-    return at >= m_end || kIsNameDelimiter[*at] || IsFullWidthSpace(at, m_end);
+    return at >= m_end || kNameBytes[*at] == kNameEnd || IsFullWidthSpace(at, m_end);
 }
 
-const std::uint8_t* CEXLexer::NameEnd(const std::uint8_t* from) const
+const std::uint8_t* CEXLexer::NameEnd(const std::uint8_t* from)
 {
     const std::uint8_t* at = from;
-    while (!IsDelimiterAt(at)) {
+    while (at < m_end) {
+        const std::uint8_t kind = kNameBytes[*at];
+        if (kind == kNamePlain) {
+            ++at;
+            continue;
+        }
+        if (kind == kNameEnd || IsFullWidthSpace(at, m_end))
+            break;
         // A two-byte character is taken whole, so its trail byte is never a
-        // delimiter.
-        at += IsShiftJISLeadByte(*at) && at + 1 < m_end ? 2 : 1;
+        // delimiter; a line feed there still counts as a line.
+        if (at + 1 < m_end) {
+            m_line += at[1] == '\n';
+            at += 2;
+        } else {
+            ++at;
+        }
     }
     return at;
 }
@@ -137,12 +163,17 @@ const std::uint8_t* CEXLexer::NameEnd(const std::uint8_t* from) const
 void CEXLexer::SkipLineComment()
 {
     const std::uint8_t* lineFeed = std::find(m_position, m_end, '\n');
-    m_position = lineFeed == m_end ? m_end : lineFeed + 1;
+    if (lineFeed == m_end) {
+        m_position = m_end;
+        return;
+    }
+    ++m_line;
+    m_position = lineFeed + 1;
 }
 
 bool CEXLexer::SkipBlockComment()
 {
-    const int openedAt = LineAt(m_position);
+    const int openedAt = m_line;
     int depth = 1;
     const std::uint8_t* at = m_position + 2;
     while (at < m_end) {
@@ -156,6 +187,7 @@ bool CEXLexer::SkipBlockComment()
                 return true;
             }
         } else {
+            m_line += *at == '\n';
             ++at;
         }
     }
@@ -165,56 +197,76 @@ bool CEXLexer::SkipBlockComment()
 
 bool CEXLexer::SkipBlanksAndComments()
 {
-    while (true) {
-        while (m_position < m_end) {
-            const std::uint8_t c = *m_position;
-            if (c == '\t' || c == '\r' || c == ' ' || (c == '\n' && m_braceDepth <= 0))
-                ++m_position;
-            else if (c == 0x81 && IsFullWidthSpace(m_position, m_end))
-                m_position += 2;
-            else
-                break;
-        }
-        if (m_position >= m_end)
-            return true;
-        const std::uint8_t c = *m_position;
+    while (m_position < m_end) {
         const std::uint8_t next = m_position + 1 < m_end ? m_position[1] : 0;
-        if ((c == '/' && next == '/') || (c == '#' && next == '#') ||
-            (c == '.' && (m_position == m_begin || m_position[-1] == '\n' || m_position[-1] == '\0'))) {
+        switch (kSkipBytes[*m_position]) {
+        case kSkipBlank:
+            ++m_position;
+            continue;
+        case kSkipLineFeed:
+            // Inside braces a line feed is a token.
+            if (m_braceDepth > 0)
+                return true;
+            ++m_line;
+            ++m_position;
+            continue;
+        case kSkipWideSpace:
+            if (next != 0x40)
+                return true;
+            m_position += 2;
+            continue;
+        case kSkipSlash:
+            if (next == '/') {
+                SkipLineComment();
+            } else if (next == '*') {
+                if (!SkipBlockComment())
+                    return false;
+            } else {
+                return true;
+            }
+            continue;
+        case kSkipHash:
+            if (next != '#')
+                return true;
             SkipLineComment();
-        } else if (c == '/' && next == '*') {
-            if (!SkipBlockComment())
-                return false;
-        } else {
+            continue;
+        case kSkipDot:
+            // A full stop opens a comment only where a line begins.
+            if (m_position != m_begin && m_position[-1] != '\n' && m_position[-1] != '\0')
+                return true;
+            SkipLineComment();
+            continue;
+        default:
             return true;
         }
     }
+    return true;
 }
 
 STextToken CEXLexer::ReadToken()
 {
     if (!SkipBlanksAndComments())
         return STextToken("", kTokError, 0);
-    const int line = LineAt(m_position);
+    const int line = m_line;
     if (m_position >= m_end)
         return STextToken("", kTokEndOfText, line);
     const std::uint8_t c = *m_position;
-    if (IsShiftJISLeadByte(c))
-        return ReadName(line);
-    if (c == '\n') {
+    if (const int kind = kSingleCharacterKinds[c]; kind != kTokError) {
         ++m_position;
-        return STextToken(";", kTokLineBreak, line);
+        return STextToken(View(m_position - 1, m_position), kind, line);
     }
-    if (c == '"')
-        return ReadString(line);
-    if (c == ':')
-        return ReadToolConstant(line);
     if (IsDigit(c))
         return ReadNumber(line);
-    if (kIsSingleCharacterToken[c]) {
+    if (c == '"')
+        return ReadString(line);
+    if (c == '\n') {
         ++m_position;
-        return STextToken(View(m_position - 1, m_position), SingleCharacterKind(c), line);
+        ++m_line;
+        return STextToken(";", kTokLineBreak, line);
     }
+    if (c == ':')
+        return ReadToolConstant(line);
+    // Lead bytes and every other byte begin a name.
     return ReadName(line);
 }
 
@@ -266,6 +318,8 @@ STextToken CEXLexer::ReadString(int line)
             // when the second is a lead byte.
             if (c == '\\' && IsShiftJISLeadByte(next) && m_position + 2 < m_end)
                 taken = 3;
+            // The bytes taken after the first may be line feeds, which count.
+            m_line += static_cast<int>(std::count(m_position + 1, m_position + taken, '\n'));
             m_position += taken;
             continue;
         }

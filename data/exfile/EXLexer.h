@@ -45,8 +45,8 @@ private:
     bool SkipBlockComment();
     void SkipLineComment();
     bool IsDelimiterAt(const std::uint8_t* at) const;
-    const std::uint8_t* NameEnd(const std::uint8_t* from) const;
-    int LineAt(const std::uint8_t* at);
+    // Counts the line feeds inside two-byte characters.
+    const std::uint8_t* NameEnd(const std::uint8_t* from);
 
     // The token at the current position, of kind kTokError or
     // kTokEndOfText when there is none to store.
@@ -68,8 +68,8 @@ private:
     const std::uint8_t* m_position = nullptr;
     const std::uint8_t* m_end = nullptr;
     int m_braceDepth = 0;
-    // Lines are counted forward as the tokens are met, never behind them.
-    const std::uint8_t* m_lineCounted = nullptr;
+    // The line of m_position: every line feed passed is counted where it is
+    // passed, blanks, comments and the insides of tokens alike.
     int m_line = 1;
 };
 

@@ -256,6 +256,9 @@ TEST(EXTextAnalyser, StringsAndTokens)
         {"an apostrophe", "a = 'x", Fails(Plain(kMsgLexEmptyName))},
         {"an empty tool constant", "a = ::\n", Fails(Plain(kMsgLexEmptyToolConstant))},
         {"double-byte characters in names and strings", "\x95\x5c = \"\x95\x5c\\\"\"", "\x95\x5c: \"\x95\x5c\"\"\n"},
+        {"line feeds count wherever they are: in a name's and a string's two-byte character, an unknown escape "
+         "and a block comment",
+         "a\x81\nb = 1\ns = \"x\\\ny\"\nt = \"\x81\nz\"\n/* \n */ c", Fails(At(8, "c", kMsgNothingAfterName))},
     });
 }
 
