@@ -10,12 +10,14 @@ namespace exfile {
 int CConstantTable::AddValue(CValue value)
 {
     std::uint64_t size = 0;
+    bool flat = true;
     for (const SPiece& piece : value) {
         size += piece.reference >= 0 ? GetExpandedSize(piece.reference) : 1;
+        flat = flat && piece.reference < 0;
         if (size > kMaxEXConstantTokens)
             return -1;
     }
-    m_values.push_back({std::move(value), size});
+    m_values.push_back({std::move(value), size, flat});
     return static_cast<int>(m_values.size()) - 1;
 }
 
@@ -55,13 +57,18 @@ std::uint64_t CConstantTable::GetLargestExpandedSize() const
 
 void CConstantTable::Expand(int value, int line, std::vector<STextToken>& out) const
 {
+    const SValue& whole = m_values[static_cast<std::size_t>(value)];
+    if (whole.flat) {
+        for (const SPiece& piece : whole.pieces) {
+            out.push_back(piece.token);
+            out.back().line = line;
+        }
+        return;
+    }
     // Values refer only to earlier ones, so the walk ends; it keeps its own
     // stack, since a chain of automatic values can be long.
-    struct SFrame {
-        int value;
-        std::size_t next;
-    };
-    std::vector<SFrame> stack{{value, 0}};
+    std::vector<SFrame>& stack = m_stack;
+    stack.assign(1, {value, 0});
     while (!stack.empty()) {
         SFrame& frame = stack.back();
         const CValue& pieces = m_values[static_cast<std::size_t>(frame.value)].pieces;

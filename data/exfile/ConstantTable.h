@@ -43,9 +43,17 @@ private:
     struct SValue {
         CValue pieces;
         std::uint64_t size = 0;
+        // Made only of tokens, as most values are: copied in one loop.
+        bool flat = true;
+    };
+    struct SFrame {
+        int value;
+        std::size_t next;
     };
 
     std::vector<SValue> m_values;
+    // The walk through values of values, kept from one expansion to the next.
+    mutable std::vector<SFrame> m_stack;
     std::unordered_map<std::string, int> m_names;
     // The first bytes and lengths (63 and over counted as one) of the
     // names: every name of a text is looked up, and most are no constant.

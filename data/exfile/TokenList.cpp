@@ -93,7 +93,6 @@ public:
     bool HasLexicalError() const { return m_lexicalError; }
     bool HasInclude() const { return m_hasInclude; }
     bool HasToolConstant() const { return m_hasToolConstant; }
-    bool HasIllFormedNumber() const { return m_hasIllFormedNumber; }
     std::uint64_t KeptCount() const { return m_keptCount; }
     std::uint64_t KeptNames() const { return m_keptNames; }
     std::vector<std::pair<std::size_t, std::size_t>>& Statements() { return m_statements; }
@@ -110,9 +109,10 @@ private:
             m_done = true;
             return false;
         }
+        // The lexer makes no ill-formed number: digits with at most one
+        // point, "true", "false", or a hexadecimal number's decimal form.
         m_hasInclude = m_hasInclude || (token.Is(kTokDirective) && token.text == "#include");
         m_hasToolConstant = m_hasToolConstant || token.Is(kTokToolConstant);
-        m_hasIllFormedNumber = m_hasIllFormedNumber || (token.Is(kTokNumber) && !IsWellFormedNumber(token));
         return true;
     }
 
@@ -140,7 +140,6 @@ private:
     bool m_lexicalError = false;
     bool m_hasInclude = false;
     bool m_hasToolConstant = false;
-    bool m_hasIllFormedNumber = false;
     std::size_t m_kept = 0;
     std::uint64_t m_keptCount = 0;
     std::uint64_t m_keptNames = 0;
@@ -197,8 +196,7 @@ bool CTokenList::CanStream(IDebugFile* debugFile, bool& ok)
         ok = false;
         return true;
     }
-    if ((!m_path.empty() && source.HasInclude()) || (debugFile && source.HasToolConstant()) ||
-        source.HasIllFormedNumber())
+    if ((!m_path.empty() && source.HasInclude()) || (debugFile && source.HasToolConstant()))
         return false;
     if (!statementsRead) {
         m_log.Append(statementLog);

@@ -26,14 +26,8 @@ public:
     // Room for the token at offset, the one after the last appended.
     STextToken& Append(std::size_t offset)
     {
-        if (m_front + offset / kBlockSize == m_blocks.size()) {
-            if (m_spare.empty()) {
-                m_blocks.push_back(std::make_unique<STextToken[]>(kBlockSize));
-            } else {
-                m_blocks.push_back(std::move(m_spare.back()));
-                m_spare.pop_back();
-            }
-        }
+        if (offset % kBlockSize == 0 && m_front + offset / kBlockSize == m_blocks.size())
+            AddBlock();
         return At(offset);
     }
 
@@ -51,6 +45,16 @@ public:
     }
 
 private:
+    void AddBlock()
+    {
+        if (m_spare.empty()) {
+            m_blocks.push_back(std::make_unique<STextToken[]>(kBlockSize));
+        } else {
+            m_blocks.push_back(std::move(m_spare.back()));
+            m_spare.pop_back();
+        }
+    }
+
     // Blocks before m_front are forgotten (their slots are empty).
     std::vector<std::unique_ptr<STextToken[]>> m_blocks;
     std::size_t m_front = 0;
