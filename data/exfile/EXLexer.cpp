@@ -65,7 +65,19 @@ constexpr std::array<std::uint8_t, 256> MakeSingleCharacterKinds()
     return kinds;
 }
 
+// Bytes a string takes as they stand, without a second look: all but the
+// quote, the backslash, line ends and lead bytes.
+constexpr std::array<bool, 256> MakePlainStringBytes()
+{
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 256; ++c)
+        plain[static_cast<std::size_t>(c)] = !IsShiftJISLeadByte(static_cast<std::uint8_t>(c)) && c != '"' &&
+                                             c != '\\' && c != '\r' && c != '\n';
+    return plain;
+}
+
 constexpr std::array<std::uint8_t, 256> kNameBytes = MakeNameBytes();
+constexpr std::array<bool, 256> kPlainStringBytes = MakePlainStringBytes();
 constexpr std::array<std::uint8_t, 256> kSkipBytes = MakeSkipBytes();
 constexpr std::array<std::uint8_t, 256> kSingleCharacterKinds = MakeSingleCharacterKinds();
 static_assert(kTokError == 0);
@@ -245,7 +257,11 @@ bool CEXLexer::SkipBlanksAndComments()
 
 STextToken CEXLexer::ReadToken()
 {
-    if (!SkipBlanksAndComments())
+    // Most tokens follow a space or nothing: only other bytes need a closer
+    // look.
+    while (m_position < m_end && *m_position == ' ')
+        ++m_position;
+    if (m_position < m_end && kSkipBytes[*m_position] != kSkipNone && !SkipBlanksAndComments())
         return STextToken("", kTokError, 0);
     const int line = m_line;
     if (m_position >= m_end)
@@ -298,6 +314,10 @@ STextToken CEXLexer::ReadString(int line)
     const std::uint8_t* contentEnd = m_end;
     while (m_position < m_end) {
         const std::uint8_t c = *m_position;
+        if (kPlainStringBytes[c]) {
+            ++m_position;
+            continue;
+        }
         if (c == '"') {
             contentEnd = m_position;
             ++m_position;

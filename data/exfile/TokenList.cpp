@@ -128,8 +128,7 @@ private:
             m_statements.emplace_back(m_kept, position);
         m_kept = position + 1;
         ++m_keptCount;
-        if (token.Is(kTokName))
-            ++m_keptNames;
+        m_keptNames += token.Is(kTokName);
     }
 
     CEXLexer m_lexer;
@@ -175,6 +174,11 @@ bool CTokenList::Prepare(IDebugFile* debugFile)
             StartReading(true);
         return ok;
     }
+    return PrepareWholeList(debugFile);
+}
+
+bool CTokenList::PrepareWholeList(IDebugFile* debugFile)
+{
     std::vector<std::string> includes;
     if (!Tokenize() || !ResolveIncludes(includes) || !CheckNumbers() || !ResolveConstants() ||
         !ResolveToolConstants(debugFile))
@@ -228,7 +232,9 @@ void CTokenList::StartReading(bool fromText)
 
 bool CTokenList::Pull()
 {
-    STextToken token;
+    // The token is made in its place; the window counts it only once it is
+    // there.
+    STextToken& token = m_window.Append(m_end - m_first);
     if (m_fromText) {
         if (!NextFromText(token))
             return false;
@@ -237,7 +243,6 @@ bool CTokenList::Pull()
             return false;
         token = m_tokens[m_listPosition++];
     }
-    m_window.Append(m_end - m_first) = token;
     ++m_end;
     return true;
 }

@@ -46,6 +46,9 @@ public:
     // Every stage before the definitions, in order, each stopping the
     // analysis when it fails; then the cursor is on the first token.
     bool Prepare(IDebugFile* debugFile);
+    // The same stages on the whole list, each over every token: what Prepare
+    // does for a text it cannot read twice.
+    bool PrepareWholeList(IDebugFile* debugFile);
 
     // The stages on a whole list.
     bool Tokenize();
