@@ -40,7 +40,10 @@ CDefineData& CDefineDataFactory::GetOrCreate(std::string_view name, int line)
 CDefineData* CDefineDataFactory::CreateNew(std::string_view name, int line)
 {
     std::string key = ScrambleEXString(name);
-    const auto at = m_definitions.lower_bound(key);
+    // A file written from a set comes in index order: each name then goes
+    // after the last, found with one comparison.
+    const auto at = m_definitions.empty() || m_definitions.rbegin()->first < key ? m_definitions.end()
+                                                                                  : m_definitions.lower_bound(key);
     if (at != m_definitions.end() && at->first == key)
         return nullptr;
     return &m_definitions

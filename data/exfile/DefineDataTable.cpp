@@ -129,14 +129,14 @@ bool CDefineDataTable::BuildIntKeyIndex(int column, CEXErrorLog& log)
     bool ascending = true;
     std::uint32_t previous = 0;
     for (int row = 0; row < rows; ++row) {
-        const SCell* cell = Find(row, column);
-        if (!cell)
+        const std::size_t at = RowBegin(row) + static_cast<std::size_t>(column);
+        if (at >= RowEnd(row))
             continue;
-        const std::uint32_t key =
-            cell->type == kEXInt
-                ? ScrambleEXInt(cell->word)
-                : static_cast<std::uint32_t>(
-                      CTableCell(*this, static_cast<std::uint32_t>(cell - m_cells.data())).ReadInt(0));
+        const SCell& cell = m_cells[at];
+        const std::uint32_t key = cell.type == kEXInt
+                                      ? ScrambleEXInt(cell.word)
+                                      : static_cast<std::uint32_t>(
+                                            CTableCell(*this, static_cast<std::uint32_t>(at)).ReadInt(0));
         ascending = ascending && (m_intKeys.empty() || key > previous);
         previous = key;
         m_intKeys.emplace_back(ScrambleEXInt(key), row);

@@ -42,7 +42,10 @@ public:
         // The value with its type: int, float or string.
         void Assign(std::int32_t value) { SetWord(kEXInt, ScrambleEXInt(static_cast<std::uint32_t>(value))); }
         void Assign(float value) { SetWord(kEXFloat, ScrambleEXInt(std::bit_cast<std::uint32_t>(value))); }
-        void Assign(std::string_view value) { m_table.AssignString(m_index, value); }
+        void Assign(std::string_view value) { m_table.AssignString(m_index, value, 0); }
+        // The same where readable bytes may be read from value.data(), a
+        // few past its end: a loader's strings move in whole words.
+        void Assign(std::string_view value, std::size_t readable) { m_table.AssignString(m_index, value, readable); }
         // The authoring tool's constant the value was taken from.
         void SetToolVariableName(std::string_view name) { m_table.SetToolVariableName(m_index, name); }
         // A definition of type 0 for a table, an array or a tree, which the
@@ -69,24 +72,44 @@ public:
     CFormatDataList& GetFormats() { return m_formats; }
     const CFormatDataList& GetFormats() const { return m_formats; }
     // A new empty row at the end; cells are added to the last row.
-    void AddRow() { m_rowEnds.push_back(static_cast<std::uint32_t>(m_cells.size())); }
+    [[gnu::always_inline]] void AddRow() { m_rowStarts.push_back(static_cast<std::uint32_t>(m_cells.size())); }
     // A new cell of type 0 at the end of the last row, which is made when
     // there is none.
     CNewCell AddCell(int line)
     {
-        if (m_rowEnds.empty())
+        if (m_rowStarts.empty())
             AddRow();
-        ++m_rowEnds.back();
         m_cells.push_back(SCell{0, 0, line, kEXNone, false});
         return CNewCell(*this, static_cast<std::uint32_t>(m_cells.size() - 1));
+    }
+    // The same with its value, for loaders, which add cells by the hundred
+    // thousand: an int (type 1) or float (type 2) cell from the value's
+    // bits, and a string cell, readable as for CNewCell::Assign.
+    [[gnu::always_inline]] void AddNumberCell(int type, std::uint32_t bits, int line)
+    {
+        if (m_rowStarts.empty())
+            AddRow();
+        m_cells.push_back(SCell{ScrambleEXInt(bits), 0, line, static_cast<std::uint8_t>(type), false});
+    }
+    [[gnu::always_inline]] void AddStringCell(std::string_view value, std::size_t readable, int line)
+    {
+        if (m_rowStarts.empty())
+            AddRow();
+        if (!FitsStringBlock(value)) {
+            AddCell(line).Assign(value);
+            return;
+        }
+        const std::size_t offset = m_strings.Append(value, readable);
+        m_cells.push_back(SCell{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(value.size()), line,
+                                kEXString, false});
     }
     // Room for rows and cells, so that adding them moves nothing.
     void Reserve(std::size_t rows, std::size_t cells)
     {
-        m_rowEnds.reserve(rows);
+        m_rowStarts.reserve(rows);
         m_cells.reserve(cells);
     }
-    int RowCount() const { return static_cast<int>(m_rowEnds.size()); }
+    int RowCount() const { return static_cast<int>(m_rowStarts.size()); }
     // The number of cells of a row; 0 outside the table.
     int RowSize(int row) const
     {
@@ -138,8 +161,12 @@ private:
     };
     static_assert(sizeof(SCell) == 16);
 
-    std::size_t RowBegin(int row) const { return row > 0 ? m_rowEnds[static_cast<std::size_t>(row) - 1] : 0; }
-    std::size_t RowEnd(int row) const { return m_rowEnds[static_cast<std::size_t>(row)]; }
+    std::size_t RowBegin(int row) const { return m_rowStarts[static_cast<std::size_t>(row)]; }
+    std::size_t RowEnd(int row) const
+    {
+        const auto next = static_cast<std::size_t>(row) + 1;
+        return next < m_rowStarts.size() ? m_rowStarts[next] : m_cells.size();
+    }
     const SCell* Find(int row, int column) const
     {
         if (row < 0 || row >= RowCount() || column < 0)
@@ -157,16 +184,20 @@ private:
     {
         return cell.type == kEXString ? m_strings.View(cell.word, cell.length) : std::string_view();
     }
-    void AssignString(std::uint32_t index, std::string_view value)
+    // Whether the string's offset and length fit a compact cell.
+    bool FitsStringBlock(std::string_view value) const
     {
-        const std::size_t offset = m_strings.Size();
-        if (value.size() > std::numeric_limits<std::uint32_t>::max() - offset) {
+        return value.size() <= std::numeric_limits<std::uint32_t>::max() - m_strings.Size();
+    }
+    void AssignString(std::uint32_t index, std::string_view value, std::size_t readable)
+    {
+        if (!FitsStringBlock(value)) {
             MakeDefinition(index).Assign(value);
             return;
         }
         SCell& cell = m_cells[index];
         cell.type = kEXString;
-        cell.word = static_cast<std::uint32_t>(m_strings.Append(value));
+        cell.word = static_cast<std::uint32_t>(m_strings.Append(value, readable));
         cell.length = static_cast<std::uint32_t>(value.size());
     }
     void SetToolVariableName(std::uint32_t index, std::string_view name);
@@ -179,8 +210,9 @@ private:
 
     CFormatDataList m_formats;
     std::vector<SCell> m_cells;
-    // Where each row's cells end in m_cells; the next row's begin there.
-    std::vector<std::uint32_t> m_rowEnds;
+    // Where each row's cells begin in m_cells; they end where the next
+    // row's begin, the last row's at the end.
+    std::vector<std::uint32_t> m_rowStarts;
     CEXStringBlock m_strings;
     // The values of definition cells, by the cells' word.
     std::vector<std::unique_ptr<CDefineData>> m_definitions;

@@ -29,14 +29,29 @@ CDefineData& CDefineDataTree::GetOrCreateValue(int line)
 CDefineDataTree& CDefineDataTree::AddChild(std::string_view name)
 {
     auto& child = m_children.emplace_back(std::make_unique<CDefineDataTree>(name, this));
-    m_childIndex.emplace(child->m_name, child.get());
+    if (m_children.size() == kIndexedChildren)
+        IndexChildren();
+    else if (m_children.size() > kIndexedChildren)
+        m_childIndex.emplace(child->m_name, child.get());
     return *child;
+}
+
+CDefineDataTree* CDefineDataTree::FindChild(const std::string& scrambledName) const
+{
+    if (m_children.size() >= kIndexedChildren) {
+        const auto found = m_childIndex.find(scrambledName);
+        return found == m_childIndex.end() ? nullptr : found->second;
+    }
+    for (const auto& child : m_children) {
+        if (child->m_name == scrambledName)
+            return child.get();
+    }
+    return nullptr;
 }
 
 CDefineDataTree* CDefineDataTree::GetChild(std::string_view name) const
 {
-    const auto found = m_childIndex.find(ScrambleEXString(StripEXQuotes(name)));
-    return found == m_childIndex.end() ? nullptr : found->second;
+    return FindChild(ScrambleEXString(StripEXQuotes(name)));
 }
 
 bool CDefineDataTree::RemoveChild(std::string_view name)
@@ -54,6 +69,10 @@ bool CDefineDataTree::RemoveChildNode(const CDefineDataTree* child)
     const auto entry = m_childIndex.find(key);
     const bool indexed = entry != m_childIndex.end() && entry->second == child;
     m_children.erase(found);
+    if (m_children.size() < kIndexedChildren) {
+        m_childIndex.clear();
+        return true;
+    }
     if (!indexed)
         return true;
     // A later child of the same name, if any, is now the one found by name.
@@ -115,7 +134,8 @@ void CDefineDataTree::IndexChildren()
     m_childIndex.clear();
     for (const auto& child : m_children) {
         child->m_parent = this;
-        m_childIndex.emplace(child->m_name, child.get());
+        if (m_children.size() >= kIndexedChildren)
+            m_childIndex.emplace(child->m_name, child.get());
     }
 }
 
@@ -136,12 +156,10 @@ bool CDefineDataTree::Merge(CDefineDataTree& source, std::string& errors)
     if (source.m_value)
         m_value = std::move(source.m_value);
     for (const auto& sourceChild : source.m_children) {
-        auto found = m_childIndex.find(sourceChild->m_name);
-        CDefineDataTree* target = nullptr;
-        if (found == m_childIndex.end()) {
+        CDefineDataTree* target = FindChild(sourceChild->m_name);
+        if (!target) {
             target = &AddChild(sourceChild->GetName());
         } else {
-            target = found->second;
             // A value node has no children, so neither side may hold one.
             if (sourceChild->m_value || target->m_value) {
                 errors += FormatString(kMsgNodeNameTaken, sourceChild->GetName().c_str());

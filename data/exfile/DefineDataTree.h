@@ -70,6 +70,11 @@ public:
     IEXArrayReader* GetArray(const char* name) override;
 
 private:
+    // Children of a node with fewer are found by a look along them; from
+    // this many on, by the index.
+    static constexpr std::size_t kIndexedChildren = 8;
+
+    CDefineDataTree* FindChild(const std::string& scrambledName) const;
     CDefineDataTree* FindPath(const char* name);
     CDefineData* ChildValue(const char* name, int type) const;
     void IndexChildren();
@@ -77,7 +82,9 @@ private:
     std::string m_name;
     std::unique_ptr<CDefineData> m_value;
     std::vector<std::unique_ptr<CDefineDataTree>> m_children;
-    // Scrambled name to the first child of that name.
+    // Scrambled name to the first child of that name, while there are
+    // kIndexedChildren or more: most nodes have a few children, and a map
+    // would cost each an allocation.
     std::map<std::string, CDefineDataTree*> m_childIndex;
     CDefineDataTree* m_parent;
 };

@@ -12,6 +12,7 @@
 #include "foundation/nutria/ZlibCodecHolder.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -35,6 +36,38 @@ bool ReadUInt32(fileimage::CFileImageAnalyser& in, std::uint32_t& value)
     return true;
 }
 
+std::uint32_t Load32(const std::uint8_t* at)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+// The length of the text before the first NUL among the length bytes at p,
+// of which readable (at least length) may be read: a word at a time while
+// eight bytes can be read, the bytes past the field counting as not NUL.
+[[gnu::always_inline]] inline std::size_t TextLength(const std::uint8_t* p, std::size_t length, std::size_t readable)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i < length && readable - i >= 8; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + i, 8);
+        if (length - i < 8)
+            word |= ~std::uint64_t{0} << (8 * (length - i));
+        // The lowest flagged byte is the first zero one.
+        const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
+        if (zeros != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(zeros) >> 3);
+    }
+    for (; i < length; ++i) {
+        if (p[i] == 0)
+            return i;
+    }
+    return length;
+}
+
 // A u32 length and that many bytes, whose text up to the first NUL is the
 // string. The view points into the unpacked stream, so values are scrambled
 // straight into their definitions without a copy between.
@@ -43,8 +76,8 @@ bool ReadLengthView(fileimage::CFileImageAnalyser& in, std::string_view& text)
     std::uint32_t length = 0;
     if (!ReadUInt32(in, length) || length > in.Remaining())
         return false;
-    const std::string_view field(reinterpret_cast<const char*>(in.GetCursor()), length);
-    text = field.substr(0, field.find('\0'));
+    text = std::string_view(reinterpret_cast<const char*>(in.GetCursor()),
+                            TextLength(in.GetCursor(), length, in.Remaining()));
     return in.Skip(static_cast<int>(length));
 }
 
@@ -219,6 +252,8 @@ bool CEXBinaryAnalyser::ReadFormats(CCursor& in, CDefineDataTable& table)
     if (!in.ReadInt32(count))
         return false;
     CFormatDataList& formats = table.GetFormats();
+    // A column takes at least 16 bytes.
+    formats.Reserve(std::min(static_cast<std::size_t>(std::max(count, 0)), in.Remaining() / 16));
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t type = 0;
         std::string_view name;
@@ -260,24 +295,52 @@ bool CEXBinaryAnalyser::ReadRows(CCursor& in, CDefineDataTable& table, int depth
     const std::size_t cellBytes = 4 * std::max<std::size_t>(cellCount, 1);
     const std::size_t fitting = in.Remaining() / cellBytes + 1;
     table.Reserve(std::min(rowCount, fitting), std::min(std::min(rowCount, fitting) * cellCount, in.Remaining() / 4));
+    // The cells are the bulk of a file: read through a cursor of plain
+    // pointers that stay in registers, which the table's stores cannot
+    // reach.
+    const std::uint8_t* at = in.GetCursor();
+    const std::uint8_t* const end = at + in.Remaining();
+    // A cell whose value fails is still there, of type 0.
+    const auto fail = [&table] {
+        table.AddCell(-1);
+        return false;
+    };
     for (std::int32_t row = 0; row < rows; ++row) {
         table.AddRow();
         for (std::int32_t cell = 0; cell < cells; ++cell) {
-            std::int32_t type = 0;
-            if (!in.ReadInt32(type))
+            if (end - at < 4)
                 return false;
-            CDefineDataTable::CNewCell target = table.AddCell(-1);
-            // Cells are nearly always scalars, kept in the cell itself; a
-            // table, array or tree becomes a definition the cell holds.
-            const bool read = type >= kEXInt && type <= kEXString
-                                  ? ReadScalar(in, type, [&target](auto value) { target.Assign(value); })
-                                  : type >= kEXTable && type <= kEXTree &&
-                                        ReadValue(in, type, target.MakeDefinition(), depth);
-            if (!read)
-                return false;
+            const auto type = static_cast<std::int32_t>(Load32(at));
+            if (type == kEXInt || type == kEXFloat) {
+                if (end - at < 8)
+                    return fail();
+                table.AddNumberCell(type, Load32(at + 4), -1);
+                at += 8;
+            } else if (type == kEXString) {
+                if (end - at < 8)
+                    return fail();
+                const std::uint32_t length = Load32(at + 4);
+                at += 8;
+                const auto readable = static_cast<std::size_t>(end - at);
+                if (length > readable)
+                    return fail();
+                table.AddStringCell(
+                    std::string_view(reinterpret_cast<const char*>(at), TextLength(at, length, readable)), readable,
+                    -1);
+                at += length;
+            } else if (type >= kEXTable && type <= kEXTree) {
+                // A table, array or tree becomes a definition the cell
+                // holds.
+                CCursor nested(at + 4, end);
+                if (!ReadValue(nested, type, table.AddCell(-1).MakeDefinition(), depth))
+                    return false;
+                at = nested.GetCursor();
+            } else {
+                return fail();
+            }
         }
     }
-    return true;
+    return in.Skip(static_cast<int>(at - in.GetCursor()));
 }
 
 bool CEXBinaryAnalyser::ReadArray(CCursor& in, CDefineData& target, int depth)

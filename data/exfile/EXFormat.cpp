@@ -70,8 +70,20 @@ void ScrambleEXBytes(const char* in, std::size_t size, char* out)
         word ^= static_cast<std::uint32_t>(kKeyWord);
         std::memcpy(out + i, &word, 4);
     }
-    if (whole < size)
-        std::memcpy(out + whole, in + whole, size - whole);
+    // The plain tail of one to three bytes, without a call.
+    switch (size - whole) {
+    case 3:
+        out[whole + 2] = in[whole + 2];
+        [[fallthrough]];
+    case 2:
+        out[whole + 1] = in[whole + 1];
+        [[fallthrough]];
+    case 1:
+        out[whole] = in[whole];
+        break;
+    default:
+        break;
+    }
 }
 
 void UnscrambleEXData(std::uint8_t* bytes, std::size_t count)

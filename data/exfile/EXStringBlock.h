@@ -2,8 +2,10 @@
 
 #include "data/exfile/EXFormat.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -19,14 +21,23 @@ public:
     CEXStringBlock& operator=(CEXStringBlock&&) noexcept = default;
 
     // Scrambles plain onto the end; gives the offset it starts at. plain
-    // must not point into the block.
-    std::size_t Append(std::string_view plain)
+    // must not point into the block. readable is how many bytes may be read
+    // from plain.data(): when it reaches plain's size rounded up to eight,
+    // the string moves in whole words (a loader's short strings, by the
+    // hundred thousand).
+    std::size_t Append(std::string_view plain, std::size_t readable = 0)
     {
-        if (plain.size() > m_capacity - m_size)
-            Grow(plain.size());
+        const std::size_t size = plain.size();
+        // Eight bytes to spare past the end, for the last word's write.
+        if (size + 8 > m_capacity - m_size)
+            Grow(size + 8);
         const std::size_t offset = m_size;
-        ScrambleEXBytes(plain.data(), plain.size(), m_bytes.get() + offset);
-        m_size += plain.size();
+        char* out = m_bytes.get() + offset;
+        if (readable >= ((size + 7) & ~std::size_t{7}))
+            ScrambleWords(plain.data(), size, out);
+        else
+            ScrambleEXBytes(plain.data(), size, out);
+        m_size += size;
         return offset;
     }
     // The scrambled bytes of a string appended before.
@@ -37,6 +48,20 @@ public:
     std::size_t Size() const { return m_size; }
 
 private:
+    // Whole groups of four XOR-ed with the key, eight bytes a step; the
+    // bytes past size that the last step copies are overwritten later.
+    static void ScrambleWords(const char* in, std::size_t size, char* out)
+    {
+        static_assert(std::endian::native == std::endian::little, "the key's low half covers the first four bytes");
+        constexpr std::uint64_t kKeyWord = 0x0101010101010101u * kEXScrambleKey;
+        const std::size_t whole = size & ~std::size_t{3};
+        for (std::size_t i = 0; i < size; i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, in + i, 8);
+            word ^= i + 8 <= whole ? kKeyWord : (i + 4 <= whole ? kKeyWord & 0xFFFFFFFFu : 0);
+            std::memcpy(out + i, &word, 8);
+        }
+    }
     void Grow(std::size_t more);
 
     std::unique_ptr<char[]> m_bytes;

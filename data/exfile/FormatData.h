@@ -69,6 +69,8 @@ public:
     const CFormatData* At(int index) const;
     CFormatData* At(int index);
     int Size() const { return static_cast<int>(m_formats.size()); }
+    // Room for columns, so that adding them moves none.
+    void Reserve(std::size_t count) { m_formats.reserve(count); }
     const std::vector<CFormatData>& GetFormats() const { return m_formats; }
     // The same columns, column by column.
     bool Equals(const CFormatDataList& other) const { return m_formats == other.m_formats; }

@@ -197,13 +197,25 @@ TEST_F(EXModelSet, TreeNodesReadRelativeNamesAndConvert)
 
 TEST(EXModel, DuplicateChildNamesFindTheFirstAndListBoth)
 {
-    CDefineDataTree root("r");
-    root.AddChild("a").GetOrCreateValue(-1).SetInt(1);
-    root.AddChild("a").GetOrCreateValue(-1).SetInt(2);
-    EXPECT_EQ(root.GetInt("a", 0), 1);
-    EXPECT_EQ(root.GetValueChildNames(), (Names{"a", "a"}));
-    EXPECT_TRUE(root.RemoveChild("a"));
-    EXPECT_EQ(root.GetInt("a", 0), 2);
+    // Few children are looked along, many through the index; removing one
+    // may cross from one to the other.
+    for (int others : {0, 6, 7, 20}) {
+        SCOPED_TRACE(others);
+        CDefineDataTree root("r");
+        for (int i = 0; i < others; ++i)
+            root.AddChild("o" + std::to_string(i));
+        root.AddChild("a").GetOrCreateValue(-1).SetInt(1);
+        root.AddChild("a").GetOrCreateValue(-1).SetInt(2);
+        EXPECT_EQ(root.GetInt("a", 0), 1);
+        EXPECT_EQ(root.GetValueChildNames(), (Names{"a", "a"}));
+        EXPECT_TRUE(root.RemoveChild("a"));
+        EXPECT_EQ(root.GetInt("a", 0), 2);
+        EXPECT_TRUE(root.RemoveChild("a"));
+        EXPECT_FALSE(root.Exists("a"));
+        if (others > 0) {
+            EXPECT_TRUE(root.Exists(("o" + std::to_string(others - 1)).c_str()));
+        }
+    }
 }
 
 TEST(EXModel, MergeMovesValuesAndRefusesClashes)
