@@ -65,14 +65,15 @@ CDefineDataTable::~CDefineDataTable() = default;
 void CDefineDataTable::SetToolVariableName(std::uint32_t index, std::string_view name)
 {
     SCell& cell = m_cells[index];
-    if (cell.hasToolVariable) {
-        // Only the last cell takes values, so its name is the last entry.
-        m_toolVariables.back().second = ScrambleEXString(name);
+    if (!cell.hasToolVariable && name.empty())
         return;
-    }
-    if (name.empty())
-        return;
-    m_toolVariables.emplace_back(index, ScrambleEXString(name));
+    // Cells take their names in order, so this is nearly always the end.
+    const auto at = std::lower_bound(m_toolVariables.begin(), m_toolVariables.end(), index,
+                                     [](const auto& entry, std::uint32_t value) { return entry.first < value; });
+    if (cell.hasToolVariable)
+        at->second = ScrambleEXString(name);
+    else
+        m_toolVariables.emplace(at, index, ScrambleEXString(name));
     cell.hasToolVariable = true;
 }
 

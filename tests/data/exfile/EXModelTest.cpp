@@ -245,12 +245,16 @@ TEST(EXModel, KeyIndexFindsRowsAndReportsEveryDuplicateCell)
     CDefineDataTable table;
     table.GetFormats().AddFormat("id").SetType(kEXInt);
     table.GetFormats().At(0)->SetKey(true);
+    std::vector<CDefineDataTable::CNewCell> cells;
     for (float key : {5.0f, 1.9f, 1.2f}) {
         table.AddRow();
-        CDefineDataTable::CNewCell cell = table.AddCell(10);
-        cell.Assign(key);
-        cell.SetToolVariableName(key == 1.2f ? "K" : "");
+        cells.push_back(table.AddCell(10));
+        cells.back().Assign(key);
     }
+    // Tool names given out of order, one given and taken back.
+    cells[2].SetToolVariableName("K");
+    cells[1].SetToolVariableName("gone");
+    cells[1].SetToolVariableName("");
     CEXErrorLog log;
     EXPECT_FALSE(table.BuildKeyIndex(log));
     EXPECT_EQ(log.GetText(), FormatString(kMsgErrorAtLine, 10, FormatString(kMsgDuplicateKey, "1").c_str()) + "\n" +
