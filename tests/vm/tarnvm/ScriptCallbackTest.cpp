@@ -52,7 +52,7 @@ constexpr const char kCallbackRecords[] = R"(
     "shrinks" bool (int a, int b) at shrinks, "floatLess" bool (float a, float b) at floatLess,
     "compare" int (int a) at compare, "even" bool (int n) at even,)";
 constexpr const char kGlobals[] =
-    "globals { int calls, array<int> values, array<float> reals, struct S object, int found } "
+    "globals { int calls, array<int> values, array<float> reals, struct S object, int found, array<bool> flags } "
     "structs { \"S\" { int calls } }";
 
 // Steps without looking at anything: while a trace callback is set, every
@@ -67,6 +67,8 @@ struct SOutcome {
     // The floats' bits: all of them are positive, so they sort as the
     // floats do.
     std::vector<std::int32_t> floats;
+    // Bools as stored: 0, 1 and 2.
+    std::vector<std::int32_t> flags;
     // Calls counted by the functions and by the method, the search's
     // answer, the pages, the four call stacks, the operand stack and the
     // machine's state.
@@ -77,7 +79,8 @@ struct SOutcome {
 };
 
 // The script runs `call` on 30 elements (ints in global 1, the same values
-// as floats in global 2), then reaches its pump.
+// as floats in global 2 and, as stored, 0, 1 or 2 in the bools of global
+// 5), then reaches its pump.
 SOutcome RunCallbacks(const std::string& call, bool traced)
 {
     const std::string code = "main: " + call + " CALLHLL \"system\" \"Peek\" void " + kCallbacks;
@@ -94,12 +97,14 @@ SOutcome RunCallbacks(const std::string& call, bool traced)
     CPageTable& pages = vm.GetPageTable();
     CArrayPage* ints = pages.GetArrayPage(machine.Global(1));
     CArrayPage* floats = pages.GetArrayPage(machine.Global(2));
-    if (!ints || !floats || !ints->Alloc(30) || !floats->Alloc(30))
+    CArrayPage* flags = pages.GetArrayPage(machine.Global(5));
+    if (!ints || !floats || !flags || !ints->Alloc(30) || !floats->Alloc(30) || !flags->Alloc(30))
         return outcome;
     for (int i = 0; i < 30; ++i) {
         const int value = (i * 17) % 31;
         ints->SetInt(i, value);
         floats->SetFloat(i, static_cast<float>(value) / 4.0f);
+        flags->SetInt(i, value % 3);
     }
     CPassingTrace trace;
     if (traced)
@@ -107,8 +112,8 @@ SOutcome RunCallbacks(const std::string& call, bool traced)
     vm.RunUntilMessagePump();
     vm.SetTraceCallback(nullptr);
 
-    for (CArrayPage* array : {ints, floats}) {
-        std::vector<std::int32_t>& elements = array == ints ? outcome.ints : outcome.floats;
+    for (CArrayPage* array : {ints, floats, flags}) {
+        std::vector<std::int32_t>& elements = array == ints ? outcome.ints : array == floats ? outcome.floats : outcome.flags;
         for (int i = 0; i < array->GetCount(); ++i)
             elements.push_back(array->GetVarUnchecked(i));
     }
@@ -139,7 +144,7 @@ TEST(ScriptCallback, CallbacksGiveTheSameOutcomeOnEitherWay)
     const std::string ints = "PUSHGLOBALPAGE PUSH 1 REF ";
     const std::string sort = " CALLHLL \"Array\" \"QuickSortBy\" int DeletePage";
     const std::string intoFound = "PUSHGLOBALPAGE PUSH 4 " + ints + "PUSH -1 ";
-    enum EExpect { Sorted, FloatsSorted, Stops, Grows, Shrinks, Answers };
+    enum EExpect { Sorted, FloatsSorted, FlagsSorted, Stops, Grows, Shrinks, Answers };
     struct SCase {
         const char* name;
         std::string call;
@@ -152,6 +157,8 @@ TEST(ScriptCallback, CallbacksGiveTheSameOutcomeOnEitherWay)
         {"grows", ints + "PUSH -1 PUSH 7" + sort, Grows},
         {"shrinks", ints + "PUSH -1 PUSH 8" + sort, Shrinks},
         {"floats", "PUSHGLOBALPAGE PUSH 2 REF PUSH -1 PUSH 9" + sort, FloatsSorted},
+        // The callback is given each bool as 0 or 1.
+        {"bools", "PUSHGLOBALPAGE PUSH 5 REF PUSH -1 PUSH 4" + sort, FlagsSorted},
         {"stable", ints + "PUSH -1 PUSH 4 CALLHLL \"Array\" \"StableSortBy\" int DeletePage", Sorted},
         {"lower bound", intoFound + "PUSH 10 CALLHLL \"Array\" \"LowerBoundBy\" int ASSIGN POP", Answers},
         {"count", intoFound + "PUSH 11 CALLHLL \"Array\" \"CountMatches\" int ASSIGN POP", Answers},
@@ -169,6 +176,10 @@ TEST(ScriptCallback, CallbacksGiveTheSameOutcomeOnEitherWay)
             EXPECT_TRUE(std::is_sorted(direct.ints.begin(), direct.ints.end())) << test.name;
         if (test.expect == FloatsSorted)
             EXPECT_TRUE(std::is_sorted(direct.floats.begin(), direct.floats.end())) << test.name;
+        if (test.expect == FlagsSorted) {
+            EXPECT_TRUE(std::is_sorted(direct.flags.begin(), direct.flags.end(), [](int a, int b) { return !a && b; }));
+            EXPECT_NE(std::find(direct.flags.begin(), direct.flags.end(), 2), direct.flags.end());
+        }
         if (test.expect == Grows)
             EXPECT_GT(direct.ints.size(), 30u) << test.name;
         if (test.expect == Answers)
