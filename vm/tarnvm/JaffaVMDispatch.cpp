@@ -185,6 +185,21 @@ void CJaffaVM::Interpret(ELoop loop)
         cachedCount = static_cast<std::uint32_t>(found->GetVarCount());
         return static_cast<std::uint32_t>(index) < cachedCount ? cachedSlots + index : nullptr;
     };
+    // The current call's variables, for the runs of instructions on them:
+    // looked up once after every member call and change of frame, then
+    // used without a page number compared.
+    std::int32_t* localSlots = nullptr;
+    std::uint32_t localCount;
+    const auto localSlot = [&](std::int32_t index) -> std::int32_t* {
+        if (static_cast<std::uint32_t>(index) < localCount) [[likely]]
+            return localSlots + index;
+        CVarListPage* found = m_pages.GetVarListPage(localNumber);
+        if (!found)
+            return nullptr;
+        localSlots = found->Vars();
+        localCount = static_cast<std::uint32_t>(found->GetVarCount());
+        return static_cast<std::uint32_t>(index) < localCount ? localSlots + index : nullptr;
+    };
 
 #define MEREL_SYNC()                                                                                             \
     do {                                                                                                         \
@@ -201,6 +216,7 @@ void CJaffaVM::Interpret(ELoop loop)
         localNumber = m_localStack.IsEmpty() ? -1 : m_localStack.Top();                                          \
         cachedSlots = nullptr;                                                                                   \
         cachedCount = 0;                                                                                         \
+        localCount = 0;                                                                                          \
     } while (0)
 // The instruction at `ip` by its opcode, checked against the end of the
 // code near it.
@@ -314,6 +330,9 @@ void CJaffaVM::Interpret(ELoop loop)
 #define PAGE_Local localNumber
 #define PAGE_Global m_pages.GetGlobalPageNumber()
 #define PAGE_Struct (m_structStack.IsEmpty() ? -1 : m_structStack.Top())
+#define SLOT_Local(index) localSlot(index)
+#define SLOT_Global(index) lookUpSlot(PAGE_Global, (index))
+#define SLOT_Struct(index) lookUpSlot(PAGE_Struct, (index))
 #define FOR_CONDITIONS(M, arg)                                                                                   \
     M(LT, ops::Lt, arg) M(GT, ops::Gt, arg) M(LTE, ops::Lte, arg) M(GTE, ops::Gte, arg) M(NOTE, ops::NotEqual, arg) \
         M(EQUALE, ops::Equal, arg)
@@ -323,7 +342,7 @@ void CJaffaVM::Interpret(ELoop loop)
 // them runs on its own (and the next one finds its own entry).
 // A variable's slot, when the run's pushes fit and the slot exists.
 #define RUN_SLOT(Src)                                                                                            \
-    std::int32_t* const slot = sp + 2 <= limit ? lookUpSlot(PAGE_##Src, ReadWord(at + kIndexWord)) : nullptr;    \
+    std::int32_t* const slot = sp + 2 <= limit ? SLOT_##Src(ReadWord(at + kIndexWord)) : nullptr;                \
     if (!slot) [[unlikely]]                                                                                      \
         goto general;
 #define VARIABLE_RUN(label, Src, work, next)                                                                     \
@@ -382,8 +401,8 @@ void CJaffaVM::Interpret(ELoop loop)
 #define CACHE_LOCAL_PAGE(local)                                                                                  \
     do {                                                                                                         \
         cachedPage = localNumber = m_localStack.Top();                                                           \
-        cachedSlots = (local)->Vars();                                                                           \
-        cachedCount = static_cast<std::uint32_t>((local)->GetVarCount());                                        \
+        cachedSlots = localSlots = (local)->Vars();                                                              \
+        cachedCount = localCount = static_cast<std::uint32_t>((local)->GetVarCount());                           \
     } while (0)
 // Into a call EnterPlainCall can make, taking its words and the `popped`
 // words below them off the stack; else on to the instruction's own handler.
@@ -623,6 +642,7 @@ L_RETURN: {
         CALL(ExecReturn());
     // The page left may come back under its number as another's.
     cachedPage = -1;
+    localCount = 0;
     localNumber = m_localStack.Top();
     if (m_localPage)
         CACHE_LOCAL_PAGE(m_localPage);
@@ -845,6 +865,9 @@ done:
 #undef VARIABLE_RUN
 #undef RUN_SLOT
 #undef FOR_CONDITIONS
+#undef SLOT_Struct
+#undef SLOT_Global
+#undef SLOT_Local
 #undef PAGE_Struct
 #undef PAGE_Global
 #undef PAGE_Local
