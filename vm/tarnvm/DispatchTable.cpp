@@ -13,7 +13,7 @@ using Table = CDispatchTable;
 constexpr int kPages = 3;
 constexpr int kConditions = 6;
 static_assert(Table::kGlobalRef == Table::kLocalRef + 1 && Table::kStructRef == Table::kLocalRef + 2);
-static_assert(Table::kStructRefMinusConst == Table::kLocalPair + 8 * kPages - 1);
+static_assert(Table::kStructRefMinusConstCall == Table::kLocalPair + 10 * kPages - 1);
 static_assert(Table::kGlobalRefBranchLT == Table::kLocalRefBranchLT + kConditions &&
               Table::kStructRefBranchEQUALE == Table::kLocalRefBranchLT + kPages * kConditions - 1);
 static_assert(Table::kConstCompareEQUALE == Table::kConstCompareLT + kConditions - 1 &&
@@ -108,10 +108,11 @@ std::uint8_t VariableEntry(const CCode& code, std::size_t at, int page)
     if (code.Is(after, PUSH)) {
         const std::size_t then = after + kWithOperand;
         const int follower = code.OpcodeAt(then);
+        const bool calls = code.Is(then + kPlain, CALLFUNC);
         if (follower == PLUS)
-            return Entry(Table::kLocalRefPlusConst + page);
+            return Entry((calls ? Table::kLocalRefPlusConstCall : Table::kLocalRefPlusConst) + page);
         if (follower == MINUS)
-            return Entry(Table::kLocalRefMinusConst + page);
+            return Entry((calls ? Table::kLocalRefMinusConstCall : Table::kLocalRefMinusConst) + page);
         if (CCode::IsCompare(follower)) {
             const int condition = code.Branch(then + kPlain, follower);
             if (condition >= 0)
@@ -146,6 +147,8 @@ std::uint8_t EntryAt(const CCode& code, std::size_t at, int opcode)
         if (condition >= 0)
             return Entry(Table::kBranchLT + condition);
     }
+    if (opcode == PLUS && code.Is(at + kPlain, RETURN))
+        return Entry(Table::kPlusReturn);
     if (opcode == ASSIGN && code.Is(at + kPlain, POP))
         return Entry(Table::kAssignPop);
     return Entry(detail::kOpcodeIndex[static_cast<std::size_t>(opcode)]);

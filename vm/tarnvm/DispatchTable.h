@@ -23,6 +23,8 @@
     MEREL_FOR_PAGES(X, RefReturn)     /* ..., REF, RETURN */                                                   \
     MEREL_FOR_PAGES(X, RefPlusConst)  /* ..., REF, PUSH c, PLUS */                                             \
     MEREL_FOR_PAGES(X, RefMinusConst) /* ..., REF, PUSH c, MINUS */                                            \
+    MEREL_FOR_PAGES(X, RefPlusConstCall)  /* ..., REF, PUSH c, PLUS, CALLFUNC */                               \
+    MEREL_FOR_PAGES(X, RefMinusConstCall) /* ..., REF, PUSH c, MINUS, CALLFUNC */                              \
     MEREL_FOR_CONDITIONS(X, LocalRefBranch)  /* ..., REF, PUSH c, compare, conditional jump */                 \
     MEREL_FOR_CONDITIONS(X, GlobalRefBranch)                                                                   \
     MEREL_FOR_CONDITIONS(X, StructRefBranch)                                                                   \
@@ -30,7 +32,7 @@
     MEREL_FOR_CONDITIONS(X, ConstCompare)     /* PUSH c, compare */                                            \
     MEREL_FOR_CONDITIONS(X, ConstBranch)      /* PUSH c, compare, conditional jump */                          \
     MEREL_FOR_CONDITIONS(X, Branch)           /* compare, conditional jump */                                  \
-    X(AssignPop)
+    X(PlusReturn) X(AssignPop)
 
 namespace tarnvm {
 

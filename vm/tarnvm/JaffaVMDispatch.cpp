@@ -352,6 +352,15 @@ void CJaffaVM::Interpret(ELoop loop)
         ip = (next);                                                                                             \
         NEXT();                                                                                                  \
     }
+// Ending in a call or return, whose handler follows at once.
+#define VARIABLE_RUN_INTO(label, Src, work, end, handler)                                                        \
+    label : {                                                                                                    \
+        RUN_SLOT(Src)                                                                                            \
+        work;                                                                                                    \
+        at += (end);                                                                                             \
+        ip = at + kOpcodeBytes;                                                                                  \
+        goto handler;                                                                                            \
+    }
 #define REF_BRANCH(cond, op, Src)                                                                                \
     VARIABLE_RUN(L_##Src##RefBranch##cond, Src, const bool taken = op(*slot, ReadWord(at + kFollowerWord)),      \
                  taken ? codeStart + ReadWord(at + kBranchWord) : at + kBranchEnd)
@@ -370,13 +379,11 @@ void CJaffaVM::Interpret(ELoop loop)
                  at + kOperatorEnd)                                                                              \
     VARIABLE_RUN(L_##Src##RefMinusConst, Src, *sp++ = ops::Minus(*slot, ReadWord(at + kFollowerWord)),           \
                  at + kOperatorEnd)                                                                              \
-    L_##Src##RefReturn : {                                                                                       \
-        RUN_SLOT(Src)                                                                                            \
-        *sp++ = *slot;                                                                                           \
-        at += kStepEnd;                                                                                          \
-        ip = at + kOpcodeBytes;                                                                                  \
-        goto L_RETURN;                                                                                           \
-    }                                                                                                            \
+    VARIABLE_RUN_INTO(L_##Src##RefReturn, Src, *sp++ = *slot, kStepEnd, L_RETURN)                                \
+    VARIABLE_RUN_INTO(L_##Src##RefPlusConstCall, Src, *sp++ = ops::Plus(*slot, ReadWord(at + kFollowerWord)),     \
+                      kOperatorEnd, L_CALLFUNC)                                                                  \
+    VARIABLE_RUN_INTO(L_##Src##RefMinusConstCall, Src, *sp++ = ops::Minus(*slot, ReadWord(at + kFollowerWord)),   \
+                      kOperatorEnd, L_CALLFUNC)                                                                  \
     FOR_CONDITIONS(REF_BRANCH, Src)
 // "PUSH c" and the operator that takes it as its right operand, which
 // finds its left one on the stack.
@@ -798,6 +805,14 @@ L_UNKNOWN:
     FOR_CONDITIONS(CONST_COMPARE, _)
     FOR_CONDITIONS(CONST_BRANCH, _)
     FOR_CONDITIONS(BRANCH, _)
+L_PlusReturn:
+    if (sp - base < 2) [[unlikely]]
+        goto general;
+    sp[-2] = ops::Plus(sp[-2], sp[-1]);
+    --sp;
+    at += kOpcodeBytes;
+    ip = at + kOpcodeBytes;
+    goto L_RETURN;
 L_AssignPop: {
     // An assignment statement: the value is dropped at once.
     std::int32_t* const slot = sp - base >= 3 ? lookUpSlot(sp[-3], sp[-2]) : nullptr;
@@ -863,6 +878,7 @@ done:
 #undef VARIABLE_RUNS
 #undef REF_BRANCH
 #undef VARIABLE_RUN
+#undef VARIABLE_RUN_INTO
 #undef RUN_SLOT
 #undef FOR_CONDITIONS
 #undef SLOT_Struct

@@ -134,6 +134,9 @@ TEST(JaffaVMDispatch, RunsOfInstructionsDoWhatTheirInstructionsDo)
         {"main: PUSHSTRUCTPAGE PUSH 0 INC JUMP main", {0, 0, 0, "ページエラー：命令コード【 INC 】"}},
         {"main: PUSHGLOBALPAGE PUSH 0 PUSH 1 ASSIGN POP PUSHGLOBALPAGE PUSH 7 PUSH 5 ASSIGN POP",
          {1, 0, 0, "【 ASSIGN 】命令\n変数代入エラー\nData(Page : 0, Index : 7) = 5\nPageの最大インデックス = 4"}},
+        {"main: PUSHGLOBALPAGE PUSH 9 REF PUSH 1 MINUS CALLFUNC \"fib\"",
+         {0, 0, 0, "【 REF 】命令\n範囲外アクセスエラー\n(Page = 0, Index = 9)\n要素数 = 4"}},
+        {"main: PUSH 1 PUSH 2 POP PLUS RETURN", {0, 0, 0, "スタックが枯渇：命令コード【 PLUS 】"}},
         {"main: PUSH 1 LT JUMP_IF_ZERO main", {0, 0, 0, "スタックが枯渇：命令コード【 LT 】"}},
         {"main: PUSH 1 EQUALE", {0, 0, 0, "スタックが枯渇：命令コード【 EQUALE 】"}},
         // The stack's last cells: the run would push past them, so its
