@@ -151,12 +151,6 @@ void CJaffaVM::Interpret(ELoop loop)
     const std::uintptr_t entryBias =
         reinterpret_cast<std::uintptr_t>(m_dispatchTable.Entries()) - reinterpret_cast<std::uintptr_t>(codeStart);
     const bool nestedLoop = loop == ELoop::Nested;
-    // The program's functions, loaded before any run: the calls index them
-    // without the vector's size division.
-    const SFunction* const functionTable = m_program.Functions().data();
-    const auto functionCount = static_cast<std::uint32_t>(m_program.Functions().size());
-    const SFunction* const delegateTypes = m_program.Delegates().data();
-    const auto delegateTypeCount = static_cast<std::uint32_t>(m_program.Delegates().size());
 
     // The instruction running starts at `at`; `ip` is past what it has read.
     const std::uint8_t* at = nullptr;
@@ -173,6 +167,13 @@ void CJaffaVM::Interpret(ELoop loop)
     std::int32_t localNumber;
     std::int32_t* cachedSlots;
     std::uint32_t cachedCount;
+
+    // The program's functions, loaded before any run: the calls index them
+    // without the vector's size division.
+    const SFunction* const functionTable = m_program.Functions().data();
+    const auto functionCount = static_cast<std::uint32_t>(m_program.Functions().size());
+    const SFunction* const delegateTypes = m_program.Delegates().data();
+    const auto delegateTypeCount = static_cast<std::uint32_t>(m_program.Delegates().size());
 
     const auto lookUpSlot = [&](std::int32_t page, std::int32_t index) -> std::int32_t* {
         if (page == cachedPage && static_cast<std::uint32_t>(index) < cachedCount)
