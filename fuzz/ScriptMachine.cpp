@@ -4,7 +4,7 @@
 // Whatever the bytes, the machine reports and stops; it never reads or
 // writes outside the code, the operand stack, the call stacks or a page.
 //
-// Code that cannot jump or call runs straight to its end, so it runs back
+// Code that cannot loop or call runs straight to its end, so it runs back
 // to back as the machine normally does. Other code could loop for ever, so
 // it runs an instruction at a time under a trace callback that stops the
 // machine after a fixed number of instructions.
@@ -63,15 +63,39 @@ const ainasm::SAinImage& Tables()
     return image;
 }
 
-bool CanJumpOrCall(const std::uint8_t* data, std::size_t size)
+std::uint32_t Load32(const std::uint8_t* at)
 {
+    return at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+enum class ERun { Straight, Stepped, Skipped };
+
+// How code at address base runs. Every byte offset is read as if an
+// instruction started there, which can only find more than the machine
+// will meet. Code that jumps only forward and never calls, switches or
+// loops over a delegate runs to its end, back to back as the machine
+// normally runs. Code that asks the system library to sleep is skipped: the
+// machine sleeps as long as it is told.
+ERun HowToRun(const std::uint8_t* data, std::size_t size, std::size_t base)
+{
+    constexpr std::uint32_t kSystemLibrary = 0;
+    constexpr std::uint32_t kSleep = 13;
+    ERun run = ERun::Straight;
     for (std::size_t i = 0; i + 1 < size; ++i) {
         const unsigned opcode = data[i] | data[i + 1] << 8;
-        if (opcode == tarnvm::JUMP || opcode == tarnvm::JUMP_IF_ZERO || opcode == tarnvm::JUMP_IF_NONZERO ||
-            opcode == tarnvm::CALLFUNC || opcode == tarnvm::CALLMETHOD)
-            return true;
+        const bool operands = i + 10 <= size;
+        if (opcode == tarnvm::CALLHLL && operands && Load32(data + i + 2) == kSystemLibrary &&
+            Load32(data + i + 6) == kSleep)
+            return ERun::Skipped;
+        if (opcode == tarnvm::JUMP || opcode == tarnvm::JUMP_IF_ZERO || opcode == tarnvm::JUMP_IF_NONZERO) {
+            if (i + 6 > size || Load32(data + i + 2) <= base + i)
+                run = ERun::Stepped;
+        } else if (opcode == tarnvm::CALLFUNC || opcode == tarnvm::CALLMETHOD || opcode == tarnvm::NEW ||
+                   opcode == tarnvm::CMD_SWITCH || opcode == tarnvm::STRSWITCH || opcode == tarnvm::DG_CALL) {
+            run = ERun::Stepped;
+        }
     }
-    return false;
+    return run;
 }
 
 // Stops the machine once it has run its share.
@@ -102,6 +126,9 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     ainasm::SAinImage image = Tables();
+    const ERun run = HowToRun(data, size, image.code.size());
+    if (run == ERun::Skipped)
+        return -1;
     image.code.insert(image.code.end(), data, data + size);
     fuzzsupport::WriteInput("code.ain", ainasm::CAinWriter::WriteFile(image));
 
@@ -111,8 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CNoSetUp setUp;
     auto* vm = new tarnvm::CJaffaVM(nullptr);
     CBudget budget(*vm);
-    const bool straight = !CanJumpOrCall(data, size);
-    if (!straight)
+    if (run == ERun::Stepped)
         vm->SetTraceCallback(&budget);
     if (vm->Initialize(&mainSystem, &setUp))
         vm->Run();
