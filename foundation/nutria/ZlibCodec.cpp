@@ -1,6 +1,7 @@
 #include "foundation/nutria/ZlibCodec.h"
 
 #include "foundation/common/InterfaceIds.h"
+#include "foundation/nutria/Adler32.h"
 
 #define ZLIB_CONST
 #include <zlib.h>
@@ -67,22 +68,45 @@ int CZlibDecompressor::Inflate(void* destination, int destinationSize, const voi
     if (destinationSize < 0 || sourceSize <= 0 || !source || (destinationSize > 0 && !destination))
         return -1;
 
+    // The two header bytes and the Adler-32 trailer are read here and the
+    // deflate data between them inflated raw: zlib's own checksum loop
+    // takes longer than inflating typical data, and ours is several times
+    // faster. A stream zlib would refuse is refused the same: a header whose
+    // check fails, another method than deflate, a window above 32 KiB or a
+    // preset dictionary (none is ever given).
+    const auto* in = static_cast<const Bytef*>(source);
+    constexpr int kHeadSize = 2;
+    constexpr int kTrailerSize = 4;
+    constexpr int kDeflate = 8;
+    constexpr int kLargestWindow = 7;
+    constexpr int kPresetDictionary = 0x20;
+    if (sourceSize < kHeadSize + kTrailerSize || (in[0] << 8 | in[1]) % 31 != 0 || (in[0] & 0x0F) != kDeflate ||
+        (in[0] >> 4) > kLargestWindow || (in[1] & kPresetDictionary) != 0)
+        return -1;
+
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return -1;
 
     // zlib refuses a null output pointer even when there is no room to fill.
     Bytef nowhere = 0;
-    stream.next_in = static_cast<const Bytef*>(source);
-    stream.avail_in = static_cast<uInt>(sourceSize);
+    stream.next_in = in + kHeadSize;
+    stream.avail_in = static_cast<uInt>(sourceSize - kHeadSize);
     stream.next_out = destinationSize > 0 ? static_cast<Bytef*>(destination) : &nowhere;
     stream.avail_out = static_cast<uInt>(destinationSize);
 
     const int result = inflate(&stream, Z_FINISH);
     const int ended = inflateEnd(&stream);
-    if (result != Z_STREAM_END || ended != Z_OK)
+    if (result != Z_STREAM_END || ended != Z_OK || stream.avail_in < kTrailerSize)
         return -1;
-    return static_cast<int>(stream.total_out);
+    const Bytef* trailer = stream.next_in;
+    const std::uint32_t expected = static_cast<std::uint32_t>(trailer[0]) << 24 |
+                                   static_cast<std::uint32_t>(trailer[1]) << 16 |
+                                   static_cast<std::uint32_t>(trailer[2]) << 8 | trailer[3];
+    const auto size = static_cast<std::size_t>(stream.total_out);
+    if (Adler32(1, size > 0 ? static_cast<const std::uint8_t*>(destination) : nullptr, size) != expected)
+        return -1;
+    return static_cast<int>(size);
 }
 
 } // namespace nutria

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -134,6 +135,22 @@ TEST(ZlibCodec, DestinationSizeAndDamage)
     auto badHeader = stream;
     badHeader[0] = 0x00;
     EXPECT_FALSE(Expand(badHeader, out.data(), size));
+
+    // Headers whose check bits are right but which ask for a window above
+    // 32 KiB, another method or a preset dictionary.
+    for (const auto& [method, flags] : {std::pair{0x88, 0x00}, std::pair{0x77, 0x00}, std::pair{0x78, 0x20}}) {
+        auto header = stream;
+        header[0] = static_cast<std::uint8_t>(method);
+        header[1] = static_cast<std::uint8_t>(flags + (31 - (method * 256 + flags) % 31) % 31);
+        ASSERT_EQ((header[0] * 256 + header[1]) % 31, 0);
+        EXPECT_FALSE(Expand(header, out.data(), size)) << method << " " << flags;
+    }
+
+    // Bytes after the trailer are not the stream's.
+    auto trailing = stream;
+    trailing.push_back(0x5A);
+    EXPECT_TRUE(Expand(trailing, out.data(), size));
+    EXPECT_EQ(out, data);
 }
 
 TEST(ZlibCodec, RefusesBadArguments)
