@@ -90,12 +90,12 @@ CDefineData& CDefineDataTable::MakeDefinition(std::uint32_t index)
 {
     SCell& cell = m_cells[index];
     if (cell.type == kDefinitionCell) {
-        *m_definitions[cell.word] = CDefineData(std::string_view(), cell.line);
+        *m_definitions[cell.word] = CDefineData(std::string_view(), LineOf(index));
         return *m_definitions[cell.word];
     }
     cell.type = kDefinitionCell;
     cell.word = static_cast<std::uint32_t>(m_definitions.size());
-    return *m_definitions.emplace_back(std::make_unique<CDefineData>(std::string_view(), cell.line));
+    return *m_definitions.emplace_back(std::make_unique<CDefineData>(std::string_view(), LineOf(index)));
 }
 
 bool CDefineDataTable::BuildKeyIndex(CEXErrorLog& log)
@@ -124,24 +124,31 @@ bool CDefineDataTable::BuildKeyIndex(CEXErrorLog& log)
 bool CDefineDataTable::BuildIntKeyIndex(int column, CEXErrorLog& log)
 {
     const int rows = RowCount();
-    m_intKeys.reserve(static_cast<std::size_t>(rows));
+    // Written in place through plain pointers: a large file's tables hold
+    // a hundred thousand rows and more.
+    m_intKeys.resize(static_cast<std::size_t>(rows));
+    auto* const keys = m_intKeys.data();
+    auto* key = keys;
+    const std::uint32_t* const starts = m_rowStarts.data();
+    const SCell* const cells = m_cells.data();
     // Ids nearly always come in ascending order: then the index is made in
     // one pass, with nothing to sort and no key twice.
     bool ascending = true;
     std::uint32_t previous = 0;
     for (int row = 0; row < rows; ++row) {
-        const std::size_t at = RowBegin(row) + static_cast<std::size_t>(column);
-        if (at >= RowEnd(row))
+        const std::size_t at = starts[row] + static_cast<std::size_t>(column);
+        if (at >= (row + 1 < rows ? starts[row + 1] : m_cells.size()))
             continue;
-        const SCell& cell = m_cells[at];
-        const std::uint32_t key = cell.type == kEXInt
-                                      ? ScrambleEXInt(cell.word)
-                                      : static_cast<std::uint32_t>(
-                                            CTableCell(*this, static_cast<std::uint32_t>(at)).ReadInt(0));
-        ascending = ascending && (m_intKeys.empty() || key > previous);
-        previous = key;
-        m_intKeys.emplace_back(ScrambleEXInt(key), row);
+        const SCell& cell = cells[at];
+        const std::uint32_t plain = cell.type == kEXInt
+                                        ? ScrambleEXInt(cell.word)
+                                        : static_cast<std::uint32_t>(
+                                              CTableCell(*this, static_cast<std::uint32_t>(at)).ReadInt(0));
+        ascending = ascending && (key == keys || plain > previous);
+        previous = plain;
+        *key++ = {ScrambleEXInt(plain), row};
     }
+    m_intKeys.resize(static_cast<std::size_t>(key - keys));
     if (!ascending) {
         SortByPlainKey(m_intKeys);
         m_intKeys.erase(std::unique(m_intKeys.begin(), m_intKeys.end(),

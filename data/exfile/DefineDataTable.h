@@ -5,10 +5,10 @@
 #include "data/exfile/FormatData.h"
 #include "data/exfile/TableCell.h"
 #include "foundation/common/EXReaderInterface.h"
+#include "foundation/common/UninitializedAllocator.h"
 
 #include <bit>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +32,8 @@ class CEXErrorLog;
 // (the byte form allows them) is a definition of its own that the table
 // keeps beside; so is a string too long for the block's offsets.
 class CDefineDataTable final : public IEXTableReader {
+    struct SCell;
+
 public:
     // A cell just added: what it holds is set through this. Setting one
     // value replaces the one before.
@@ -79,36 +81,70 @@ public:
     {
         if (m_rowStarts.empty())
             AddRow();
-        m_cells.push_back(SCell{0, 0, line, kEXNone, false});
+        m_cells.push_back(SCell{0, kEXNone, false});
+        KeepLine(line);
         return CNewCell(*this, static_cast<std::uint32_t>(m_cells.size() - 1));
     }
-    // The same with its value, for loaders, which add cells by the hundred
-    // thousand: an int (type 1) or float (type 2) cell from the value's
-    // bits, and a string cell, readable as for CNewCell::Assign.
-    [[gnu::always_inline]] void AddNumberCell(int type, std::uint32_t bits, int line)
-    {
-        if (m_rowStarts.empty())
-            AddRow();
-        m_cells.push_back(SCell{ScrambleEXInt(bits), 0, line, static_cast<std::uint8_t>(type), false});
-    }
-    [[gnu::always_inline]] void AddStringCell(std::string_view value, std::size_t readable, int line)
-    {
-        if (m_rowStarts.empty())
-            AddRow();
-        if (!FitsStringBlock(value)) {
-            AddCell(line).Assign(value);
-            return;
+    // Writes a loader's rows and cells, by the hundred thousand, in room
+    // made for them beforehand, through plain pointers that stay in
+    // registers. The cells have no text line (the byte form has none).
+    // Finish keeps what was written and gives the room left over back;
+    // nothing else may add to the table before it.
+    class CRowWriter {
+    public:
+        CRowWriter(CDefineDataTable& table, std::size_t rows, std::size_t cells) : m_table(table)
+        {
+            const std::size_t rowsBefore = table.m_rowStarts.size();
+            const std::size_t cellsBefore = table.m_cells.size();
+            table.m_rowStarts.resize(rowsBefore + rows);
+            table.m_cells.resize(cellsBefore + cells);
+            m_row = table.m_rowStarts.data() + rowsBefore;
+            m_cell = table.m_cells.data() + cellsBefore;
+            // A guess at the strings: room for every cell to be an empty
+            // one (its length alone). What goes unused is given back at
+            // Finish.
+            table.m_strings.Reserve(table.m_strings.Size() + cells * 4);
         }
-        const std::size_t offset = m_strings.Append(value, readable);
-        m_cells.push_back(SCell{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(value.size()), line,
-                                kEXString, false});
-    }
-    // Room for rows and cells, so that adding them moves nothing.
-    void Reserve(std::size_t rows, std::size_t cells)
-    {
-        m_rowStarts.reserve(rows);
-        m_cells.reserve(cells);
-    }
+        void Finish()
+        {
+            m_table.m_strings.Trim();
+            m_table.m_rowStarts.resize(static_cast<std::size_t>(m_row - m_table.m_rowStarts.data()));
+            m_table.m_cells.resize(static_cast<std::size_t>(m_cell - m_table.m_cells.data()));
+        }
+
+        // The calls below add to the last row, within the room made.
+        void AddRow() { *m_row++ = IndexOf(m_cell); }
+        // An int (type 1) or float (type 2) cell from the value's bits.
+        void AddNumber(int type, std::uint32_t bits)
+        {
+            *m_cell++ = SCell{ScrambleEXInt(bits), static_cast<std::uint8_t>(type), false};
+        }
+        // A string cell, readable as for CNewCell::Assign.
+        void AddString(std::string_view value, std::size_t readable)
+        {
+            if (!m_table.m_strings.Fits(value.size())) {
+                AddCell().Assign(value);
+                return;
+            }
+            *m_cell++ = SCell{static_cast<std::uint32_t>(m_table.m_strings.Append(value, readable)), kEXString, false};
+        }
+        // A cell of type 0, set through the result.
+        CNewCell AddCell()
+        {
+            *m_cell = SCell{0, kEXNone, false};
+            return CNewCell(m_table, IndexOf(m_cell++));
+        }
+
+    private:
+        std::uint32_t IndexOf(const SCell* cell) const
+        {
+            return static_cast<std::uint32_t>(cell - m_table.m_cells.data());
+        }
+
+        CDefineDataTable& m_table;
+        std::uint32_t* m_row;
+        SCell* m_cell;
+    };
     int RowCount() const { return static_cast<int>(m_rowStarts.size()); }
     // The number of cells of a row; 0 outside the table.
     int RowSize(int row) const
@@ -150,16 +186,14 @@ private:
     // Marks a cell whose value is a definition of m_definitions.
     static constexpr std::uint8_t kDefinitionCell = 0xFF;
 
-    // 16 bytes. word: the scrambled int or float bits, the string's offset
+    // 8 bytes. word: the scrambled int or float bits, the string's offset
     // in m_strings, or the index of the cell's definition.
     struct SCell {
         std::uint32_t word;
-        std::uint32_t length;
-        std::int32_t line;
         std::uint8_t type;
         bool hasToolVariable;
     };
-    static_assert(sizeof(SCell) == 16);
+    static_assert(sizeof(SCell) == 8);
 
     std::size_t RowBegin(int row) const { return m_rowStarts[static_cast<std::size_t>(row)]; }
     std::size_t RowEnd(int row) const
@@ -182,23 +216,32 @@ private:
     // A compact cell's scrambled string; empty for any other value.
     std::string_view ScrambledString(const SCell& cell) const
     {
-        return cell.type == kEXString ? m_strings.View(cell.word, cell.length) : std::string_view();
+        return cell.type == kEXString ? m_strings.View(cell.word) : std::string_view();
     }
-    // Whether the string's offset and length fit a compact cell.
-    bool FitsStringBlock(std::string_view value) const
+    // The text line of the cell at index; -1 when it has none.
+    int LineOf(std::uint32_t index) const { return index < m_lines.size() ? m_lines[index] : -1; }
+    // Records the line of the cell just added, once any cell has one.
+    void KeepLine(int line)
     {
-        return value.size() <= std::numeric_limits<std::uint32_t>::max() - m_strings.Size();
+        if (line == -1 && m_lines.empty())
+            return;
+        m_lines.resize(m_cells.size() - 1, -1);
+        m_lines.push_back(line);
+    }
+    [[gnu::always_inline]] void KeepNoLine()
+    {
+        if (!m_lines.empty()) [[unlikely]]
+            KeepLine(-1);
     }
     void AssignString(std::uint32_t index, std::string_view value, std::size_t readable)
     {
-        if (!FitsStringBlock(value)) {
+        if (!m_strings.Fits(value.size())) {
             MakeDefinition(index).Assign(value);
             return;
         }
         SCell& cell = m_cells[index];
         cell.type = kEXString;
         cell.word = static_cast<std::uint32_t>(m_strings.Append(value, readable));
-        cell.length = static_cast<std::uint32_t>(value.size());
     }
     void SetToolVariableName(std::uint32_t index, std::string_view name);
     CDefineData& MakeDefinition(std::uint32_t index);
@@ -208,12 +251,20 @@ private:
     bool BuildStringKeyIndex(int column, CEXErrorLog& log);
     std::string_view StringKeyOf(int row) const;
 
+    // Both grow uncleared, as a row writer fills them whole.
+    template <class T>
+    using CBlock = std::vector<T, common::CUninitializedAllocator<T>>;
+
     CFormatDataList m_formats;
-    std::vector<SCell> m_cells;
+    CBlock<SCell> m_cells;
     // Where each row's cells begin in m_cells; they end where the next
     // row's begin, the last row's at the end.
-    std::vector<std::uint32_t> m_rowStarts;
+    CBlock<std::uint32_t> m_rowStarts;
     CEXStringBlock m_strings;
+    // The text line of each cell, kept only from the first cell that has
+    // one (a table read from the byte form has none): a cell past its end
+    // has none.
+    std::vector<std::int32_t> m_lines;
     // The values of definition cells, by the cells' word.
     std::vector<std::unique_ptr<CDefineData>> m_definitions;
     // The scrambled tool constants of the cells that have one, by cell

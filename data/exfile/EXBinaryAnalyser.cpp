@@ -288,59 +288,64 @@ bool CEXBinaryAnalyser::ReadRows(CCursor& in, CDefineDataTable& table, int depth
     // could ask for billions of them.
     if (cells <= 0 && rows > 0 && static_cast<std::size_t>(rows) > in.Remaining())
         return false;
-    // Every cell takes at least its 4-byte type: room is made only for as
-    // many as the bytes that follow can hold.
     const std::size_t rowCount = static_cast<std::size_t>(std::max(rows, 0));
-    const std::size_t cellCount = static_cast<std::size_t>(std::max(cells, 0));
-    const std::size_t cellBytes = 4 * std::max<std::size_t>(cellCount, 1);
-    const std::size_t fitting = in.Remaining() / cellBytes + 1;
-    table.Reserve(std::min(rowCount, fitting), std::min(std::min(rowCount, fitting) * cellCount, in.Remaining() / 4));
+    if (cells <= 0) {
+        for (std::size_t row = 0; row < rowCount; ++row)
+            table.AddRow();
+        return true;
+    }
+    // Every cell takes at least eight bytes (its type and a value), so room
+    // is made only for the whole rows that the bytes that follow can hold:
+    // a table with more rows is damaged, as its next row cannot be whole.
+    const auto cellCount = static_cast<std::size_t>(cells);
+    const std::size_t fittingRows = std::min(rowCount, in.Remaining() / 8 / cellCount);
+    CDefineDataTable::CRowWriter writer(table, fittingRows, fittingRows * cellCount);
     // The cells are the bulk of a file: read through a cursor of plain
     // pointers that stay in registers, which the table's stores cannot
     // reach.
     const std::uint8_t* at = in.GetCursor();
     const std::uint8_t* const end = at + in.Remaining();
-    // A cell whose value fails is still there, of type 0.
-    const auto fail = [&table] {
-        table.AddCell(-1);
-        return false;
-    };
-    for (std::int32_t row = 0; row < rows; ++row) {
-        table.AddRow();
-        for (std::int32_t cell = 0; cell < cells; ++cell) {
-            if (end - at < 4)
-                return false;
-            const auto type = static_cast<std::int32_t>(Load32(at));
-            if (type == kEXInt || type == kEXFloat) {
-                if (end - at < 8)
-                    return fail();
-                table.AddNumberCell(type, Load32(at + 4), -1);
-                at += 8;
-            } else if (type == kEXString) {
-                if (end - at < 8)
-                    return fail();
-                const std::uint32_t length = Load32(at + 4);
-                at += 8;
-                const auto readable = static_cast<std::size_t>(end - at);
-                if (length > readable)
-                    return fail();
-                table.AddStringCell(
-                    std::string_view(reinterpret_cast<const char*>(at), TextLength(at, length, readable)), readable,
-                    -1);
-                at += length;
-            } else if (type >= kEXTable && type <= kEXTree) {
-                // A table, array or tree becomes a definition the cell
-                // holds.
-                CCursor nested(at + 4, end);
-                if (!ReadValue(nested, type, table.AddCell(-1).MakeDefinition(), depth))
+    const bool read = [&] {
+        for (std::size_t row = 0; row < fittingRows; ++row) {
+            writer.AddRow();
+            for (std::size_t cell = 0; cell < cellCount; ++cell) {
+                if (end - at < 4)
                     return false;
-                at = nested.GetCursor();
-            } else {
-                return fail();
+                const auto type = static_cast<std::int32_t>(Load32(at));
+                // A cell whose value fails is still there, of type 0.
+                if (type == kEXInt || type == kEXFloat) {
+                    if (end - at < 8)
+                        return writer.AddCell(), false;
+                    writer.AddNumber(type, Load32(at + 4));
+                    at += 8;
+                } else if (type == kEXString) {
+                    if (end - at < 8)
+                        return writer.AddCell(), false;
+                    const std::uint32_t length = Load32(at + 4);
+                    at += 8;
+                    const auto readable = static_cast<std::size_t>(end - at);
+                    if (length > readable)
+                        return writer.AddCell(), false;
+                    writer.AddString(
+                        std::string_view(reinterpret_cast<const char*>(at), TextLength(at, length, readable)),
+                        readable);
+                    at += length;
+                } else if (type >= kEXTable && type <= kEXTree) {
+                    // A table, array or tree becomes a definition the cell
+                    // holds.
+                    CCursor nested(at + 4, end);
+                    if (!ReadValue(nested, type, writer.AddCell().MakeDefinition(), depth))
+                        return false;
+                    at = nested.GetCursor();
+                } else {
+                    return writer.AddCell(), false;
+                }
             }
         }
-    }
-    return in.Skip(static_cast<int>(at - in.GetCursor()));
+        return fittingRows == rowCount;
+    }();
+    writer.Finish();
+    return read && in.Skip(static_cast<int>(at - in.GetCursor()));
 }
 
 bool CEXBinaryAnalyser::ReadArray(CCursor& in, CDefineData& target, int depth)

@@ -12,7 +12,7 @@
 namespace exfile {
 
 // Strings held one after the other in one growing buffer, each in scrambled
-// form, found by offset and length: the strings of a table's cells, which
+// form after its length, found by offset: the strings of a table's cells, which
 // would otherwise be an allocation (or a string object) each.
 class CEXStringBlock {
 public:
@@ -20,32 +20,56 @@ public:
     CEXStringBlock(CEXStringBlock&&) noexcept = default;
     CEXStringBlock& operator=(CEXStringBlock&&) noexcept = default;
 
-    // Scrambles plain onto the end; gives the offset it starts at. plain
-    // must not point into the block. readable is how many bytes may be read
-    // from plain.data(): when it reaches plain's size rounded up to eight,
-    // the string moves in whole words (a loader's short strings, by the
-    // hundred thousand).
+    // Scrambles plain onto the end, after its length; gives the offset the
+    // entry starts at. plain must not point into the block. readable is how
+    // many bytes may be read from plain.data(): when it reaches plain's
+    // size rounded up to eight, the string moves in whole words (a loader's
+    // short strings, by the hundred thousand).
     std::size_t Append(std::string_view plain, std::size_t readable = 0)
     {
         const std::size_t size = plain.size();
         // Eight bytes to spare past the end, for the last word's write.
-        if (size + 8 > m_capacity - m_size)
-            Grow(size + 8);
+        if (kLengthSize + size + 8 > m_capacity - m_size)
+            Grow(kLengthSize + size + 8);
         const std::size_t offset = m_size;
+        const auto length = static_cast<std::uint32_t>(size);
         char* out = m_bytes.get() + offset;
+        std::memcpy(out, &length, kLengthSize);
+        out += kLengthSize;
         if (readable >= ((size + 7) & ~std::size_t{7}))
             ScrambleWords(plain.data(), size, out);
         else
             ScrambleEXBytes(plain.data(), size, out);
-        m_size += size;
+        m_size += kLengthSize + size;
         return offset;
     }
-    // The scrambled bytes of a string appended before.
-    std::string_view View(std::size_t offset, std::size_t length) const
+    // The scrambled bytes of the string appended at offset.
+    std::string_view View(std::size_t offset) const
     {
-        return std::string_view(m_bytes.get() + offset, length);
+        std::uint32_t length = 0;
+        std::memcpy(&length, m_bytes.get() + offset, kLengthSize);
+        return std::string_view(m_bytes.get() + offset + kLengthSize, length);
+    }
+    // Whether a string of size bytes can be appended at an offset below
+    // 2^32, as its length must be.
+    bool Fits(std::size_t size) const
+    {
+        return m_size <= kMostOffset && size <= kMostOffset - m_size;
     }
     std::size_t Size() const { return m_size; }
+    // Room for size bytes of entries in all, so that appending up to them
+    // moves nothing.
+    void Reserve(std::size_t size)
+    {
+        if (size + 8 > m_capacity)
+            Resize(size + 8);
+    }
+    // Gives back the room that a reserve made beyond twice what is used.
+    void Trim()
+    {
+        if (m_capacity > 2 * (m_size + 8))
+            Resize(m_size == 0 ? 0 : m_size + 8);
+    }
 
 private:
     // Whole groups of four XOR-ed with the key, eight bytes a step; the
@@ -63,6 +87,10 @@ private:
         }
     }
     void Grow(std::size_t more);
+    void Resize(std::size_t capacity);
+
+    static constexpr std::size_t kLengthSize = 4;
+    static constexpr std::size_t kMostOffset = 0xFFFFFFFFu - kLengthSize;
 
     std::unique_ptr<char[]> m_bytes;
     std::size_t m_size = 0;

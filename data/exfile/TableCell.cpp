@@ -15,7 +15,7 @@ const CDefineData* CTableCell::Definition() const
 
 int CTableCell::GetLine() const
 {
-    return m_table->m_cells[m_index].line;
+    return m_table->LineOf(m_index);
 }
 
 int CTableCell::GetType() const
