@@ -285,6 +285,21 @@ TEST(EXBinaryAnalyser, RefusesEveryDamagedImage)
              return Image(m, 1);
          },
          EntryFailed("t")},
+        {"more rows than the bytes hold",
+         [] {
+             Maker m;
+             Entry(m, kEXTable, "t", [](Maker& v) {
+                 v.WriteInt32(0);
+                 v.WriteInt32(4);
+                 v.WriteInt32(2);
+                 for (int i = 0; i < 3; ++i) {
+                     v.WriteInt32(kEXInt);
+                     v.WriteInt32(i);
+                 }
+             });
+             return Image(m, 1);
+         },
+         EntryFailed("t")},
         {"a second key column",
          [] {
              Maker m;
