@@ -57,6 +57,8 @@ bool CSoundBuffer::Play(bool looping)
     std::lock_guard<std::mutex> lock(m_mixer->m_lock);
     if (m_mixer->m_lost)
         return false;
+    if (!m_playing)
+        m_pollsAtStart = m_polls;
     m_playing = true;
     m_looping = looping;
     m_mixer->m_queried.notify_all();

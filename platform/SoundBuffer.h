@@ -95,6 +95,7 @@ private:
     int m_volume = kVolumeMax;
     std::int32_t m_gain = 65536;  // 16.16 factor of the volume
     std::uint64_t m_polls = 0;    // status and cursor queries so far
+    std::uint64_t m_pollsAtStart = 0; // m_polls when it last started playing
     std::function<void()> m_notify;
 };
 

@@ -204,12 +204,20 @@ bool CSoundMixer::WaitForQueries(int count, std::uint32_t timeoutMs)
     });
 }
 
-bool CSoundMixer::WaitForPlaying(int count, std::uint32_t timeoutMs)
+bool CSoundMixer::WaitForPlaying(int count, int watched, std::uint32_t timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    return m_queried.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this, count] {
-        return std::count_if(m_buffers.begin(), m_buffers.end(), [](const CSoundBuffer* b) { return b->m_playing; }) ==
-               count;
+    return m_queried.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this, count, watched] {
+        int playing = 0;
+        int queried = 0;
+        for (const CSoundBuffer* buffer : m_buffers) {
+            if (!buffer->m_playing)
+                continue;
+            ++playing;
+            if (buffer->m_polls > buffer->m_pollsAtStart)
+                ++queried;
+        }
+        return playing == count && queried >= watched;
     });
 }
 

@@ -41,11 +41,15 @@ public:
     // Waits until every buffer that played in the last Mix (or since
     // WatchPlaying) and that some thread watches has been queried (status or
     // cursor) count times more, so that its thread has seen what changed.
-    // Buffers nobody ever queried are not waited for. False on time-out.
+    // Buffers nobody ever queried are not waited for, so a buffer whose
+    // thread has not yet queried it escapes the wait: WaitForPlaying first.
+    // False on time-out.
     bool WaitForQueries(int count, std::uint32_t timeoutMs);
     void WatchPlaying();
-    // Waits until exactly count buffers play. False on time-out.
-    bool WaitForPlaying(int count, std::uint32_t timeoutMs);
+    // Waits until exactly count buffers play and at least watched of them
+    // have been queried since they last started, that is, until the threads
+    // that watch them have taken them up. False on time-out.
+    bool WaitForPlaying(int count, int watched, std::uint32_t timeoutMs);
 
 private:
     friend class CSoundBuffer;

@@ -112,6 +112,34 @@ TEST(SoundMixer, MovesCursorsAtTheBufferRateAndNotifiesStops)
     EXPECT_EQ(stops, 2);
 }
 
+// A buffer counts as taken up by its thread only once it is queried after
+// it starts: queries from before (or from its last run) do not count.
+TEST(SoundMixer, APlayingBufferIsTakenUpByTheFirstQueryAfterItStarts)
+{
+    CVirtualSoundDevice device;
+    platform::CSoundMixer& mixer = device.GetMixer();
+    auto unwatched = device.CreateBuffer(kStereo16, 400);
+    auto watched = device.CreateBuffer(kStereo16, 400);
+    bool playing = false, looping = false;
+    ASSERT_TRUE(watched->GetStatus(playing, looping));
+    unwatched->Play(true);
+    watched->Play(true);
+    EXPECT_TRUE(mixer.WaitForPlaying(2, 0, 0));
+    EXPECT_FALSE(mixer.WaitForPlaying(2, 1, 0));
+    ASSERT_TRUE(watched->GetCurrentPosition(nullptr, nullptr));
+    EXPECT_TRUE(mixer.WaitForPlaying(2, 1, 0));
+    EXPECT_FALSE(mixer.WaitForPlaying(2, 2, 0));
+    watched->Play(false); // goes on playing: still taken up
+    EXPECT_TRUE(mixer.WaitForPlaying(2, 1, 0));
+
+    watched->Stop();
+    EXPECT_TRUE(mixer.WaitForPlaying(1, 0, 0));
+    watched->Play(true);
+    EXPECT_FALSE(mixer.WaitForPlaying(2, 1, 0));
+    ASSERT_TRUE(watched->GetStatus(playing, looping));
+    EXPECT_TRUE(mixer.WaitForPlaying(2, 1, 0));
+}
+
 TEST(SoundMixer, ALostDeviceIsSilentAndRefusesStatusAndLocks)
 {
     CVirtualSoundDevice device;

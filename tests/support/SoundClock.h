@@ -3,6 +3,7 @@
 #include "platform/SoundDevice.h"
 #include "tests/support/FakeMainSystem.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,10 +31,17 @@ public:
     std::vector<std::int16_t> Advance(int frames, int stepFrames = kStepFrames);
 
     // Waits until exactly count buffers play (the device's own silent buffer
-    // is one of them), so that the next Advance hears what a thread has just
-    // started or stopped. False after half a minute: a busy machine can keep
-    // a thread waiting for seconds, and only a broken test waits it out.
-    bool WaitForPlaying(int count) { return m_device->GetMixer().WaitForPlaying(count, 30000); }
+    // is one of them, and the only one no thread watches) and the threads of
+    // the others have queried them since they started, so that the next
+    // Advance hears what a thread has just started or stopped, and Advance
+    // waits for those threads after each step: until a thread first queries
+    // its buffer the device cannot tell it from one that nobody watches.
+    // False after half a minute: a busy machine can keep a thread waiting
+    // for seconds, and only a broken test waits it out.
+    bool WaitForPlaying(int count)
+    {
+        return m_device->GetMixer().WaitForPlaying(count, std::max(count - 1, 0), 30000);
+    }
     // Waits until the threads watching the playing buffers have taken up a
     // request made before the call (Seek, Pause) and finished the step that
     // took it up.
