@@ -32,21 +32,14 @@ std::string Program(std::string_view code, std::string_view functions, std::stri
     return testsupport::ScriptProgram(program);
 }
 
-const std::string kFib = Program(R"(
+const std::string kFib = Program(std::string(R"(
     main:
         PUSHGLOBALPAGE PUSH 0
         PUSH 30 CALLFUNC "fib"
         ASSIGN POP
         RETURN
-    fib:
-        PUSHLOCALPAGE PUSH 0 REF PUSH 2 LT JUMP_IF_ZERO recurse
-        PUSHLOCALPAGE PUSH 0 REF RETURN
-    recurse:
-        PUSHLOCALPAGE PUSH 0 REF PUSH 1 MINUS CALLFUNC "fib"
-        PUSHLOCALPAGE PUSH 0 REF PUSH 2 MINUS CALLFUNC "fib"
-        PLUS RETURN
-)",
-                                 R"("fib" int (int n) at fib,)");
+)") + std::string(testsupport::kFibCode),
+                                 testsupport::kFibFunction);
 
 const std::string kCount = Program(R"(
     main:

@@ -28,4 +28,17 @@ struct SScriptProgram {
 
 std::string ScriptProgram(const SScriptProgram& program);
 
+// The recursive Fibonacci function at the label `fib`, for the tests and
+// benchmarks of calls, and its function record.
+inline constexpr std::string_view kFibCode = R"(
+    fib:
+        PUSHLOCALPAGE PUSH 0 REF PUSH 2 LT JUMP_IF_ZERO recurse
+        PUSHLOCALPAGE PUSH 0 REF RETURN
+    recurse:
+        PUSHLOCALPAGE PUSH 0 REF PUSH 1 MINUS CALLFUNC "fib"
+        PUSHLOCALPAGE PUSH 0 REF PUSH 2 MINUS CALLFUNC "fib"
+        PLUS RETURN
+)";
+inline constexpr std::string_view kFibFunction = R"("fib" int (int n) at fib,)";
+
 } // namespace testsupport

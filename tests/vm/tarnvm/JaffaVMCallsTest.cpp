@@ -30,7 +30,7 @@ std::vector<std::string> Texts(std::initializer_list<std::string_view> utf8)
 
 TEST(JaffaVMCalls, RecursionPassesArgumentsAndReturnValues)
 {
-    CMachine machine(Program(R"(
+    const std::string code = std::string(R"(
         main:
             PUSHGLOBALPAGE PUSH 0
             PUSH 20 CALLFUNC "fib"
@@ -39,18 +39,12 @@ TEST(JaffaVMCalls, RecursionPassesArgumentsAndReturnValues)
             PUSH 7 PUSH 3 CALLFUNC "minus"
             ASSIGN POP
             RETURN
-        fib:
-            PUSHLOCALPAGE PUSH 0 REF PUSH 2 LT JUMP_IF_ZERO recurse
-            PUSHLOCALPAGE PUSH 0 REF RETURN
-        recurse:
-            PUSHLOCALPAGE PUSH 0 REF PUSH 1 MINUS CALLFUNC "fib"
-            PUSHLOCALPAGE PUSH 0 REF PUSH 2 MINUS CALLFUNC "fib"
-            PLUS RETURN
         minus:
             PUSHLOCALPAGE PUSH 0 REF PUSHLOCALPAGE PUSH 1 REF MINUS RETURN
-    )",
-                             R"("fib" int (int n) at fib, "minus" int (int a, int b) at minus,)",
-                             "globals { int fib, int difference }"));
+    )") + std::string(testsupport::kFibCode);
+    const std::string functions =
+        std::string(testsupport::kFibFunction) + R"( "minus" int (int a, int b) at minus,)";
+    CMachine machine(Program(code, functions, "globals { int fib, int difference }"));
     machine.Run();
     EXPECT_EQ(machine.Global(0), 6765);
     EXPECT_EQ(machine.Global(1), 4);

@@ -40,18 +40,11 @@ struct SCase {
 };
 
 constexpr const char kMainEnded[] = "main関数の処理が終わりました";
-constexpr const char kFunctions[] = R"("fib" int (int n) at fib, "S@add" int (int n) at add,)";
+constexpr const char kAddFunction[] = R"("S@add" int (int n) at add,)";
 constexpr const char kTables[] = R"(structs { "S" { int x } } globals { int a, int b, int c, struct S object })";
-// Functions the cases may call: fib, and S::add, which counts its calls in
-// the object's x and gives x + n, or x alone from the third call on.
-constexpr const char kCallees[] = R"(
-    fib:
-        PUSHLOCALPAGE PUSH 0 REF PUSH 2 LT JUMP_IF_ZERO recurse
-        PUSHLOCALPAGE PUSH 0 REF RETURN
-    recurse:
-        PUSHLOCALPAGE PUSH 0 REF PUSH 1 MINUS CALLFUNC "fib"
-        PUSHLOCALPAGE PUSH 0 REF PUSH 2 MINUS CALLFUNC "fib"
-        PLUS RETURN
+// Functions the cases may call besides fib: S::add, which counts its calls
+// in the object's x and gives x + n, or x alone from the third call on.
+constexpr const char kAddCode[] = R"(
     add:
         PUSHSTRUCTPAGE PUSH 0 INC
         PUSHSTRUCTPAGE PUSH 0 REF PUSH 3 GTE JUMP_IF_NONZERO alone
@@ -63,11 +56,14 @@ constexpr const char kCallees[] = R"(
 SOutcome Outcome(const SCase& c, bool traced)
 {
     std::string code = c.code;
-    if (!c.last)
-        code += kCallees;
+    std::string functions;
+    if (!c.last) {
+        code.append(testsupport::kFibCode).append(kAddCode);
+        functions.append(testsupport::kFibFunction).append(kAddFunction);
+    }
     SProgram program;
     program.code = code;
-    program.functions = c.last ? "" : kFunctions;
+    program.functions = functions;
     program.tables = kTables;
     program.codeLast = c.last;
     CMachine machine(Program(program));

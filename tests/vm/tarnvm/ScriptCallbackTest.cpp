@@ -172,18 +172,22 @@ TEST(ScriptCallback, CallbacksGiveTheSameOutcomeOnEitherWay)
         // after it reports the missing result.
         EXPECT_EQ(direct.reports.empty(), test.expect != Stops) << test.name;
         EXPECT_EQ(direct.boxes.empty(), test.expect != Shrinks) << test.name << ": missing elements are told";
-        if (test.expect == Sorted)
+        if (test.expect == Sorted) {
             EXPECT_TRUE(std::is_sorted(direct.ints.begin(), direct.ints.end())) << test.name;
-        if (test.expect == FloatsSorted)
+        }
+        if (test.expect == FloatsSorted) {
             EXPECT_TRUE(std::is_sorted(direct.floats.begin(), direct.floats.end())) << test.name;
+        }
         if (test.expect == FlagsSorted) {
             EXPECT_TRUE(std::is_sorted(direct.flags.begin(), direct.flags.end(), [](int a, int b) { return !a && b; }));
             EXPECT_NE(std::find(direct.flags.begin(), direct.flags.end(), 2), direct.flags.end());
         }
-        if (test.expect == Grows)
+        if (test.expect == Grows) {
             EXPECT_GT(direct.ints.size(), 30u) << test.name;
-        if (test.expect == Answers)
+        }
+        if (test.expect == Answers) {
             EXPECT_GT(direct.state[2], 0) << test.name;
+        }
     }
 }
 
