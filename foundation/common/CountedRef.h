@@ -19,6 +19,13 @@ public:
             m_ptr->AddRef();
     }
     CCountedRef(const CCountedRef& other) : CCountedRef(other.m_ptr) {}
+    // Takes over p's reference, such as the one a new object is made with.
+    static CCountedRef Attach(T* p)
+    {
+        CCountedRef holder;
+        holder.m_ptr = p;
+        return holder;
+    }
     CCountedRef(CCountedRef&& other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) {}
     CCountedRef& operator=(const CCountedRef& other)
     {
@@ -53,6 +60,7 @@ public:
 
     T* Get() const { return m_ptr; }
     T* operator->() const { return m_ptr; }
+    T& operator*() const { return *m_ptr; }
     explicit operator bool() const { return m_ptr != nullptr; }
 
 private:

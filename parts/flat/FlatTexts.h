@@ -1,0 +1,31 @@
+#pragma once
+
+// The Flat's own texts, code page 932.
+namespace partsengine::texts {
+
+// "ルートサウンドレイヤ"
+inline constexpr const char kRootSoundLayer[] = "\x83\x8B\x81[\x83g\x83T\x83" "E\x83\x93\x83h\x83\x8C\x83" "C\x83\x84";
+// "FPS\n > %d\n\n"
+inline constexpr const char kInfoFps[] = "FPS\n > %d\n\n";
+// "ビューサイズ (px)\n > [%d, %d]\n\n"
+inline constexpr const char kInfoViewSize[] = "\x83r\x83\x85\x81[\x83T\x83" "C\x83Y (px)\n > [%d, %d]\n\n";
+// "カメラからの距離 (m)\n > %f\n\n"
+inline constexpr const char kInfoCameraDistance[] = "\x83J\x83\x81\x83\x89\x82\xA9\x82\xE7\x82\xCC\x8B\x97\x97\xA3 (m)\n > %f\n\n";
+// "１ｍのピクセル数\n > %f\n\n"
+inline constexpr const char kInfoPixelsPerMetre[] = "\x82P\x82\x8D\x82\xCC\x83s\x83N\x83Z\x83\x8B\x90\x94\n > %f\n\n";
+// "パーツとしてのサイズ (px)\n > [%d, %d]\n\n"
+inline constexpr const char kInfoPartSize[] = "\x83p\x81[\x83" "c\x82\xC6\x82\xB5\x82\xC4\x82\xCC\x83T\x83" "C\x83Y (px)\n > [%d, %d]\n\n";
+// "終了フレーム\n > %d\n\n"
+inline constexpr const char kInfoEndFrame[] = "\x8FI\x97\xB9\x83t\x83\x8C\x81[\x83\x80\n > %d\n\n";
+// "サウンド数\n > %d\n\n"
+inline constexpr const char kInfoSoundCount[] = "\x83T\x83" "E\x83\x93\x83h\x90\x94\n > %d\n\n";
+// "テクスチャ数\n > %d枚 %f kb\n\n"
+inline constexpr const char kInfoTextureCount[] = "\x83" "e\x83N\x83X\x83`\x83\x83\x90\x94\n > %d\x96\x87 %f kb\n\n";
+// " >> %s [%d x %d]\n >> αマップ%s ミップマップ%s\n >> %f kb\n\n"
+inline constexpr const char kInfoTexture[] = " >> %s [%d x %d]\n >> \x83\xBF\x83}\x83" "b\x83v%s \x83~\x83" "b\x83v\x83}\x83" "b\x83v%s\n >> %f kb\n\n";
+// "あり"
+inline constexpr const char kInfoYes[] = "\x82\xA0\x82\xE8";
+// "なし"
+inline constexpr const char kInfoNo[] = "\x82\xC8\x82\xB5";
+
+} // namespace partsengine::texts
