@@ -1,50 +1,59 @@
 #pragma once
 
+#include "debug/debugfile/DebugTables.h"
+#include "debug/debugfile/LineIndex.h"
 #include "foundation/host/DebugServices.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace debugfile {
 
-// The script's debug information and with it debug mode, which a debug
-// information file beside the compiled script switches on. Until the
-// reader of that file exists the information stays empty and debug mode
-// off, as without the file.
+// The script's debug information and with it debug mode, which a valid
+// debug information file beside the compiled script switches on. Its
+// records stay valid until the next load.
 class CDebugFile : public IDebugFile, public IDebugMode {
 public:
-    // True: a missing file is no error; a file that is there is noted in
-    // the log and not read yet.
+    // True without a file (a folder of that name counts as none): debug
+    // mode stays off. A file that is there is read; a damaged one is
+    // reported once with its path and answers false.
     bool Load(std::string_view path);
+    // The front of Load over bytes, without a report.
+    bool Read(const std::uint8_t* data, std::size_t size);
 
     bool IsDebugMode() override { return m_debugMode; }
 
-    bool FindLine(int& file, int& line, int) override
-    {
-        file = -1;
-        line = -1;
-        return false;
-    }
-    bool GetLineCodeOffset(int, int, int&) override { return false; }
-    int GetStructCount() override { return 0; }
-    IDebugFileStruct* GetStruct(int) override { return nullptr; }
-    int GetFunctionCount() override { return 0; }
-    IDebugFileFunction* FindFunction(const char*) override { return nullptr; }
-    IDebugFileFunction* GetFunction(int) override { return nullptr; }
-    int GetFileCount() override { return 0; }
-    const char* GetFileName(int) override { return nullptr; }
-    IMemory* GetFileText(int) override { return nullptr; }
-    int GetFileVariableCount(int) override { return 0; }
-    IDebugFileVarSource* GetFileVariable(int, int) override { return nullptr; }
-    bool HasIntConstant(const char*) override { return false; }
-    int GetIntConstant(const char*) override { return 0; }
-    bool HasFloatConstant(const char*) override { return false; }
-    float GetFloatConstant(const char*) override { return 0.0f; }
-    bool HasStringConstant(const char*) override { return false; }
-    const char* GetStringConstant(const char*) override { return nullptr; }
-    bool HasBoolConstant(const char*) override { return false; }
-    bool GetBoolConstant(const char*) override { return false; }
+    bool FindLine(int& file, int& line, int codeOffset) override;
+    bool GetLineCodeOffset(int file, int line, int& codeOffset) override;
+    int GetStructCount() override { return static_cast<int>(m_tables.structs.size()); }
+    IDebugFileStruct* GetStruct(int index) override;
+    int GetFunctionCount() override { return static_cast<int>(m_tables.functions.size()); }
+    IDebugFileFunction* FindFunction(const char* name) override;
+    IDebugFileFunction* GetFunction(int index) override;
+    int GetFileCount() override { return static_cast<int>(m_tables.files.size()); }
+    const char* GetFileName(int file) override;
+    IMemory* GetFileText(int file) override;
+    int GetFileVariableCount(int file) override;
+    IDebugFileVarSource* GetFileVariable(int file, int index) override;
+    bool HasIntConstant(const char* name) override;
+    int GetIntConstant(const char* name) override;
+    bool HasFloatConstant(const char* name) override;
+    float GetFloatConstant(const char* name) override;
+    bool HasStringConstant(const char* name) override;
+    const char* GetStringConstant(const char* name) override;
+    bool HasBoolConstant(const char* name) override;
+    bool GetBoolConstant(const char* name) override;
 
 private:
+    void Clear();
+    SSourceFile* File(int file);
+
+    SDebugTables m_tables;
+    CLineIndex m_lines;
+    std::unordered_map<std::string, std::size_t> m_functionNames; // the later of equal names
     bool m_debugMode = false;
 };
 

@@ -139,14 +139,16 @@ IDecompressor* CreateZlibDecompressor()
 }
 
 bool InflateChecked(const void* source, std::uint64_t sourceSize, std::uint64_t inflatedSize,
-                    std::vector<std::uint8_t>& out)
+                    std::vector<std::uint8_t>& out, bool exact)
 {
     if (sourceSize > INT_MAX || inflatedSize > INT_MAX || !nutria::IsPossibleInflatedSize(sourceSize, inflatedSize))
         return false;
     out.assign(static_cast<std::size_t>(inflatedSize), 0);
     IDecompressor* decompressor = CreateZlibDecompressor();
-    const bool inflated =
-        decompressor->Decompress(out.data(), static_cast<int>(inflatedSize), source, static_cast<int>(sourceSize));
+    const auto destinationSize = static_cast<int>(inflatedSize);
+    const auto size = static_cast<int>(sourceSize);
+    const bool inflated = exact ? decompressor->DecompressExact(out.data(), destinationSize, source, size)
+                                : decompressor->Decompress(out.data(), destinationSize, source, size);
     decompressor->Release();
     return inflated;
 }

@@ -88,6 +88,7 @@ IDecompressor* CreateZlibDecompressor();
 // inflatedSize and zero-filled. Both sizes usually come from a file, so
 // they are checked first: false, with nothing allocated, when they do not
 // fit the codec or the stream could not expand that far; false as well
-// when the stream is damaged.
+// when the stream is damaged, and with `exact` when it ends short of
+// inflatedSize.
 bool InflateChecked(const void* source, std::uint64_t sourceSize, std::uint64_t inflatedSize,
-                    std::vector<std::uint8_t>& out);
+                    std::vector<std::uint8_t>& out, bool exact = false);

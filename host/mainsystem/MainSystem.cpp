@@ -188,7 +188,8 @@ bool CMainSystem::Initialize(const std::string& commandLine)
     if (!CheckIniFolderNames())
         return false;
 
-    m_debugFile.Load(MakeStoragePath(RemoveExtension(m_ini.GetCodeName()) + ".DebugA"));
+    if (!m_debugFile.Load(MakeStoragePath(RemoveExtension(m_ini.GetCodeName()) + ".DebugA")))
+        return false;
     SetUpFolders();
     usernotice::SetCaption(m_ini.GetGameName());
 

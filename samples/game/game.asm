@@ -1,6 +1,7 @@
 ; The sample game. It shows what merel runs today: the script machine
-; computes a few things, tells them through the "system" library's notice
-; (function 15, a box, or standard output under the switch "C"), counts its
+; tells whether it runs in debug mode, computes a few things, tells them
+; through the "system" library's notice (function 15, a box, or standard
+; output under the switch "C"), counts its
 ; runs in a global save file of the save folder, saves its whole state to a
 ; resume image in memory and comes back to it, measures characters of the
 ; system font and of its own font pack ("codeFont.fnl", made by the build
@@ -41,6 +42,13 @@ libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine", 
 
 code {
 main:
+    ; Debug mode is on in the build's "samples/game-debug", where the
+    ; script's debug information "code.DebugA" lies beside it.
+    S_PUSH "debug mode: %b"
+    CALLHLL "system" "IsDebugMode" void
+    S_MOD 48
+    CALLHLL "system" "Error" string
+    DeletePage
     ; 6 x 7
     S_PUSH "6 x 7 = %d"
     PUSH 6 PUSH 7 MUL

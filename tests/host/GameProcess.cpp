@@ -62,6 +62,13 @@ void CGameProcess::WriteScript(const std::string& assemblerText) const
     WriteGameFile("code.ain", std::string(bytes.begin(), bytes.end()));
 }
 
+void CGameProcess::WriteScriptWithDebug(const std::string& assemblerText) const
+{
+    const testsupport::SAssembledScript script = testsupport::AssembleAinWithDebug(assemblerText);
+    WriteGameFile("code.ain", std::string(script.ain.begin(), script.ain.end()));
+    WriteGameFile("code.DebugA", std::string(script.debug.begin(), script.debug.end()));
+}
+
 bool CGameProcess::Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
     const std::string program = ProgramPath();

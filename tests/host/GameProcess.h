@@ -26,6 +26,8 @@ public:
     void WriteStartIni(const std::string& gameName, const std::string& more = "") const;
     // The compiled script of the assembler text.
     void WriteScript(const std::string& assemblerText) const;
+    // The compiled script and its debug information "code.DebugA".
+    void WriteScriptWithDebug(const std::string& assemblerText) const;
 
     bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
     // Polls the output until it holds the text; false after the timeout. The

@@ -196,6 +196,7 @@ TEST(GameScript, TheSampleGameRuns)
     const std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtime};
     EXPECT_EQ(game.Run({"-C=1"}, environment), 0);
     const std::string output = game.Output();
+    EXPECT_NE(output.find(Notice("debug mode: false")), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("6 x 7 = 42")), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("1 + 2 + ... + 10 = 55")), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("run number 1 of this game")), std::string::npos) << output;

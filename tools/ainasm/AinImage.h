@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/ainasm/AsmDebug.h"
 #include "vm/tarnvm/AinFile.h"
 
 #include <cstdint>
@@ -41,6 +42,9 @@ struct SAinImage {
     std::vector<std::uint8_t> code;
     std::vector<SChunk> chunks;
     SContainer container;
+    // Only for the debug information file; nothing of it goes into the
+    // compiled script.
+    SAsmDebug debug;
 };
 
 } // namespace ainasm

@@ -1,9 +1,8 @@
 #include "tools/ainasm/AinWriter.h"
 
-#include "foundation/common/InterfaceIds.h"
-#include "foundation/common/InterfacePtr.h"
+#include "tools/ainasm/Deflate.h"
+
 #include "foundation/fileimage/FileImageMaker.h"
-#include "foundation/nutria/ZlibCodec.h"
 #include "vm/tarnvm/AinFormat.h"
 
 #include <algorithm>
@@ -235,21 +234,16 @@ std::vector<std::uint8_t> CAinWriter::WriteFile(const SAinImage& image)
     if (container.streamCut && *container.streamCut < stream.size())
         stream.resize(*container.streamCut);
 
-    common::CInterfacePtr<ICompressor> compressor;
-    compressor.Reset(static_cast<ICompressor*>(CreateZlibCodec(IID_ICompressor)));
-    IMemory* packed = compressor.Get() ? compressor.Get()->Compress(stream.data(), Count(stream.size())) : nullptr;
-    if (!packed)
+    std::vector<std::uint8_t> packed;
+    if (!Deflate(stream, packed))
         return {};
-    const std::uint8_t* packedBytes = packed->GetBuffer();
-    const int packedSize = packed->GetSize();
 
     std::vector<std::uint8_t> file(container.magic.begin(), container.magic.end());
     file.push_back(container.terminator);
     PutInt32(file, container.reserved);
     PutInt32(file, container.expandedSize.value_or(Count(stream.size())));
-    PutInt32(file, container.compressedSize.value_or(packedSize));
-    file.insert(file.end(), packedBytes, packedBytes + packedSize);
-    packed->Release();
+    PutInt32(file, container.compressedSize.value_or(Count(packed.size())));
+    file.insert(file.end(), packed.begin(), packed.end());
     file.insert(file.end(), container.trailing.begin(), container.trailing.end());
     if (container.fileCut && *container.fileCut < file.size())
         file.resize(*container.fileCut);

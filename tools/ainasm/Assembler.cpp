@@ -395,27 +395,13 @@ bool CAssembler::ParseVariable(CAsmLexer& lexer, SVariable& variable, bool isGlo
     }
 }
 
-template <class ParseItem>
-bool CAssembler::ParseList(CAsmLexer& lexer, char open, char close, ParseItem parseItem)
-{
-    if (!Expect(lexer, open))
-        return false;
-    while (!Accept(lexer, close)) {
-        if (lexer.Peek().kind == EToken::End)
-            return Fail(lexer.Peek(), std::string("expected '") + close + "'");
-        if (!parseItem())
-            return false;
-        if (!lexer.Peek().IsPunct(close) && !Expect(lexer, ','))
-            return false;
-    }
-    return true;
-}
-
 bool CAssembler::ParseVariables(CAsmLexer& lexer, char open, char close, std::vector<SVariable>& variables,
-                                bool isGlobal)
+                                bool isGlobal, std::vector<int>* lines)
 {
     return ParseList(lexer, open, close, [&] {
         variables.emplace_back();
+        if (lines)
+            lines->push_back(lexer.Peek().line);
         return ParseVariable(lexer, variables.back(), isGlobal);
     });
 }
@@ -456,7 +442,8 @@ bool CAssembler::ParseStatement(CAsmLexer& lexer)
     if (word == "structs")
         return AddChunk(token, ainformat::kStructs) && ParseStructs(lexer);
     if (word == "globals")
-        return AddChunk(token, ainformat::kGlobals) && ParseVariables(lexer, '{', '}', program.globals, true);
+        return AddChunk(token, ainformat::kGlobals) && ParseVariables(lexer, '{', '}', program.globals, true,
+                                                                                   &m_image->debug.globalLines);
     if (word == "libraries")
         return AddChunk(token, ainformat::kLibraries) && ParseLibraries(lexer);
     if (word == "switches")
@@ -465,6 +452,10 @@ bool CAssembler::ParseStatement(CAsmLexer& lexer)
         return ParseRaw(lexer);
     if (word == "container")
         return ParseContainer(lexer);
+    if (word == "constants")
+        return ParseConstants(lexer);
+    if (word == "debug")
+        return ParseDebug(lexer);
     if (word == "messages") {
         std::int32_t reserved = 0;
         if (lexer.Peek().IsWord("reserved") && (lexer.Next(), !ParseInt32(lexer, reserved)))
@@ -534,6 +525,7 @@ bool CAssembler::ParseInstruction(CAsmLexer& lexer, const SToken& mnemonic)
     if (!instruction)
         return Fail(mnemonic, "unknown instruction '" + mnemonic.text + "'");
     std::vector<std::uint8_t>& code = m_image->code;
+    m_image->debug.instructionLines.emplace_back(mnemonic.line, static_cast<std::int32_t>(code.size()));
     code.push_back(static_cast<std::uint8_t>(instruction->opcode));
     code.push_back(static_cast<std::uint8_t>(instruction->opcode >> 8));
     for (int i = 0; i < instruction->operandCount; ++i) {
@@ -599,8 +591,9 @@ bool CAssembler::ParseInstruction(CAsmLexer& lexer, const SToken& mnemonic)
 // NAME RETTYPE ( ARGUMENTS ) [at ADDRESS] [crc N] [parentpage] [argcount N] [{ LOCALS }]
 bool CAssembler::ParseFunctionSignature(CAsmLexer& lexer, SFunction& function, bool isDelegate)
 {
+    std::vector<int>* lines = isDelegate ? nullptr : &m_image->debug.functionLines.emplace_back();
     if (!ParseName(lexer, function.name) || !ParseFullType(lexer, function.returnType) ||
-        !ParseVariables(lexer, '(', ')', function.variables, false))
+        !ParseVariables(lexer, '(', ')', function.variables, false, lines))
         return false;
     function.argumentCount = static_cast<std::int32_t>(function.variables.size());
     bool crcGiven = false;
@@ -620,7 +613,7 @@ bool CAssembler::ParseFunctionSignature(CAsmLexer& lexer, SFunction& function, b
         if (!ok)
             return false;
     }
-    if (lexer.Peek().IsPunct('{') && !ParseVariables(lexer, '{', '}', function.variables, false))
+    if (lexer.Peek().IsPunct('{') && !ParseVariables(lexer, '{', '}', function.variables, false, lines))
         return false;
     function.variableCount = static_cast<std::int32_t>(function.variables.size());
     if (!isDelegate)
@@ -680,7 +673,8 @@ bool CAssembler::ParseStructs(CAsmLexer& lexer)
             if (!ok)
                 return false;
         }
-        return !lexer.Peek().IsPunct('{') || ParseVariables(lexer, '{', '}', record.members, false);
+        std::vector<int>& lines = m_image->debug.memberLines.emplace_back();
+        return !lexer.Peek().IsPunct('{') || ParseVariables(lexer, '{', '}', record.members, false, &lines);
     });
 }
 

@@ -49,8 +49,9 @@ private:
     bool ParseFullType(CAsmLexer& lexer, tarnvm::CObjType& type);
     bool ParseCodeType(CAsmLexer& lexer, std::int32_t& code);
     bool ParseVariable(CAsmLexer& lexer, tarnvm::SVariable& variable, bool isGlobal);
+    // `lines`, when given, gets each variable's line.
     bool ParseVariables(CAsmLexer& lexer, char open, char close, std::vector<tarnvm::SVariable>& variables,
-                        bool isGlobal);
+                        bool isGlobal, std::vector<int>* lines = nullptr);
     template <class ParseItem>
     bool ParseList(CAsmLexer& lexer, char open, char close, ParseItem parseItem);
 
@@ -68,6 +69,9 @@ private:
     bool ParseTextList(CAsmLexer& lexer, std::vector<std::string>& texts);
     bool ParseRaw(CAsmLexer& lexer);
     bool ParseContainer(CAsmLexer& lexer);
+    bool ParseConstants(CAsmLexer& lexer);
+    bool ParseDebug(CAsmLexer& lexer);
+    bool ParseLineTable(CAsmLexer& lexer, std::vector<std::int32_t>& lines);
 
     bool m_final = false;
     SAinImage* m_image = nullptr;
@@ -84,5 +88,22 @@ private:
     Names m_libraries;
     std::vector<Names> m_libraryFunctions;
 };
+
+// Shared by the statements of both source files of the assembler.
+template <class ParseItem>
+bool CAssembler::ParseList(CAsmLexer& lexer, char open, char close, ParseItem parseItem)
+{
+    if (!Expect(lexer, open))
+        return false;
+    while (!Accept(lexer, close)) {
+        if (lexer.Peek().kind == EToken::End)
+            return Fail(lexer.Peek(), std::string("expected '") + close + "'");
+        if (!parseItem())
+            return false;
+        if (!lexer.Peek().IsPunct(close) && !Expect(lexer, ','))
+            return false;
+    }
+    return true;
+}
 
 } // namespace ainasm
