@@ -4,9 +4,11 @@
 // mutations reach every section instead of stopping at the zlib check. A
 // file that reads is then asked every question.
 //
-// Seeds in corpus/DebugInfo: vN.DebugA, made by "merel-asm --debug=N" from
-// the sample game (samples/game/game.asm) for N = 3 to 7, and vN.body, the
-// version byte N - 3 and that file's inflated body.
+// Seeds in corpus/DebugInfo: vN.DebugA, made by "merel-asm --debug=N" for
+// N = 3 to 7 from the program of
+// tests/debug/debugfile/AssembledDebugInfoTest.cpp (kProgram: globals,
+// locals, a struct with a method, nested arrays, constants), and vN.body,
+// the version byte N - 3 and that file's inflated body.
 #include "debug/debugfile/DebugFile.h"
 #include "foundation/common/Memory.h"
 
