@@ -27,6 +27,7 @@ class IAddConstructionPartsProcess;
 class CPartsViewInput;
 class CSprite;
 class CSpriteSurface;
+class CTextSprite;
 
 // The view of a plain part (kind 16): it holds the part's CLLParts and its
 // input state, draws the state sprites and answers hit tests. The per-state
@@ -80,6 +81,37 @@ public:
     bool SetCG(const std::string& name, int deformation, int state);
     std::string GetCGName(int state);
     bool SetCGSurfaceArea(int x, int y, int width, int height, int state);
+    // Text sprite operations (type 19); nothing, false or the default font
+    // for a bad state. A highlight covers the characters start to start +
+    // count - 1.
+    void SetTextHighlight(int start, int count, int red, int green, int blue, int state);
+    void AddTextHighlight(int start, int count, int red, int green, int blue, int state);
+    void ClearTextHighlights(int state);
+    // Every line shows all its characters at once from now on.
+    void FinishTextDisplay(int state);
+    bool IsTextDisplayFinished(int state);
+    // The text's font with one value replaced.
+    void SetFontType(int type, int state);
+    void SetFontSize(int size, int state);
+    void SetFontWeight(float weight, int state);
+    void SetFontEdgeWeight(float weight, int state);
+    textsurface::CTextSurfaceProperty GetFontProperty(int state);
+    // Gauge sprite operations (types 20 and 21); the areas keep negative
+    // values.
+    std::string GetHGaugeCGName(int state);
+    void SetHGaugeSurfaceArea(int x, int y, int width, int height, int state);
+    std::string GetVGaugeCGName(int state);
+    void SetVGaugeSurfaceArea(int x, int y, int width, int height, int state);
+    // Numeral sprite operations (type 22); a digit count below 1 is 0.
+    std::string GetNumeralCGName(int state);
+    void SetNumeralDigits(int count, int state);
+    void SetNumeralSurfaceArea(int x, int y, int width, int height, int state);
+    // Rectangle detection (type 23): the corners top left, top right,
+    // bottom left, bottom right as x, y pairs, truncated toward zero; false
+    // for a bad state, nothing written.
+    bool GetDetectionQuad(int (&corners)[8], int state);
+    // CG detection (type 25).
+    std::string GetCGDetectionName(int state);
     // Construction sprite operations (type 24); false for a bad state. The
     // fills and the CG copy work on state 1. Appending never builds.
     bool CreateConstructionSurface(int width, int height, int state);
@@ -110,6 +142,7 @@ private:
     ~CGUIPartsView() override;
 
     CConstructionSprite* EnsureConstruction(int state);
+    CTextSprite* EnsureText(int state);
     // The picture sprite of state 1 when it is a CG or construction sprite.
     CSpriteSurface* GetPictureSpriteSurface() const;
 

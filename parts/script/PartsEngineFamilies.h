@@ -23,8 +23,17 @@ void FillPartTree(PartsHandlerTable& handlers);
 void FillPartOptions(PartsHandlerTable& handlers);
 // 200 to 202: the keyframe motions of the main EX data.
 void FillPartMotion(PartsHandlerTable& handlers);
-// 633 to 638 and 788: the CG of a plain part's state.
+// 633 to 645, 788 and 790: the CG and loop CG of a plain part's state, the
+// loading query and the part's effect sounds.
 void FillPlainPartCG(PartsHandlerTable& handlers);
+// 646 to 680: the text of a plain part's state, its highlights, display
+// and fonts.
+void FillPlainPartText(PartsHandlerTable& handlers);
+// 681 to 720: horizontal and vertical gauges and numerals.
+void FillPlainPartMeters(PartsHandlerTable& handlers);
+// 721 to 729 and 770 to 787: rectangle and CG detection, construction
+// programs, 3-D layers and movies.
+void FillPlainPartOtherKinds(PartsHandlerTable& handlers);
 // 789, 791 to 796 and 803: the busy test, a part's hit test, the system
 // scene's reset and settings, the engine's own numbers and a part's drawn
 // rectangle.

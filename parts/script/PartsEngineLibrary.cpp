@@ -24,6 +24,9 @@ const PartsHandlerTable& Handlers()
         FillPartOptions(handlers);
         FillPartMotion(handlers);
         FillPlainPartCG(handlers);
+        FillPlainPartText(handlers);
+        FillPlainPartMeters(handlers);
+        FillPlainPartOtherKinds(handlers);
         FillEngineUtilities(handlers);
         FillPartsState(handlers);
         return handlers;

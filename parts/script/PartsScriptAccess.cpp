@@ -1,12 +1,17 @@
 #include "parts/script/PartsScriptAccess.h"
 
+#include "foundation/common/ValueRecords.h"
+#include "graphics/textsurface/TextSurfaceProperty.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIControllerStack.h"
 #include "parts/core/GUIEngine.h"
+#include "parts/core/GUIPartsView.h"
 #include "parts/core/GUIScene.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/PageInterfaces.h"
+
+#include <array>
 
 namespace partsengine::script {
 
@@ -35,6 +40,17 @@ CGUIPartsView* PlainPart(const tarnvm::CHLLArg& number)
     return MainStack().GetPartsView(number.GetInt());
 }
 
+CGUIPartsView* StateView(const tarnvm::CHLLArgs& a, std::size_t stateArgument)
+{
+    return IsState(a[stateArgument].GetInt()) ? PlainPart(a[0]) : nullptr;
+}
+
+CSprite* StateSprite(const tarnvm::CHLLArgs& a, std::size_t stateArgument, int kind)
+{
+    CGUIPartsView* view = StateView(a, stateArgument);
+    return view ? view->EnsureSprite(kind, a[stateArgument].GetInt()) : nullptr;
+}
+
 void SetString(tarnvm::CHLLValue& result, const std::string& text)
 {
     result = tarnvm::CHLLValue(text);
@@ -52,10 +68,54 @@ void WriteFloat(const tarnvm::CHLLArg& reference, float value)
         *slot = value;
 }
 
-tarnvm::IVMArray* IntArray(const tarnvm::CHLLArg& argument)
+void WriteArea(const tarnvm::CHLLArgs& a, std::size_t first, const common::CRect& rect)
+{
+    WriteInt(a[first], rect.pos.x);
+    WriteInt(a[first + 1], rect.pos.y);
+    WriteInt(a[first + 2], rect.size.cx);
+    WriteInt(a[first + 3], rect.size.cy);
+}
+
+tarnvm::IVMArray* TypedArray(const tarnvm::CHLLArg& argument, int elementType)
 {
     tarnvm::IVMArray* array = argument.GetArrayPage();
-    return array && array->GetType() == tarnvm::typecode::Int ? array : nullptr;
+    return array && array->GetType() == elementType ? array : nullptr;
+}
+
+tarnvm::IVMArray* IntArray(const tarnvm::CHLLArg& argument)
+{
+    return TypedArray(argument, tarnvm::typecode::Int);
+}
+
+textsurface::CTextSurfaceProperty ReadFont(const tarnvm::CHLLArgs& a, std::size_t first)
+{
+    return textsurface::CTextSurfaceProperty(a[first].GetInt(), a[first + 1].GetInt(), a[first + 2].GetInt(),
+                                             a[first + 3].GetInt(), a[first + 4].GetInt(), a[first + 5].GetFloat(),
+                                             a[first + 9].GetFloat(), a[first + 6].GetInt(), a[first + 7].GetInt(),
+                                             a[first + 8].GetInt());
+}
+
+void WriteFont(const tarnvm::CHLLArgs& a, std::size_t first, const textsurface::CTextSurfaceProperty& font)
+{
+    // Positions 5 and 9 are the weights; the others ints.
+    std::array<std::int32_t*, 10> ints{};
+    std::array<float*, 10> floats{};
+    for (std::size_t i = 0; i < 10; ++i) {
+        const bool isFloat = i == 5 || i == 9;
+        ints[i] = isFloat ? nullptr : a[first + i].GetRefInt();
+        floats[i] = isFloat ? a[first + i].GetRefFloat() : nullptr;
+        if (!ints[i] && !floats[i])
+            return;
+    }
+    const std::int32_t values[10] = {font.fontType, font.size,         font.color.r,     font.color.g,
+                                     font.color.b,  0,                 font.edgeColor.r, font.edgeColor.g,
+                                     font.edgeColor.b, 0};
+    for (std::size_t i = 0; i < 10; ++i) {
+        if (ints[i])
+            *ints[i] = values[i];
+    }
+    *floats[5] = font.weight;
+    *floats[9] = font.edgeWeight;
 }
 
 } // namespace partsengine::script

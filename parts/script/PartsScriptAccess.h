@@ -1,12 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace tarnvm {
 class CHLLArg;
+class CHLLArgs;
 class CHLLValue;
 class IVMArray;
 } // namespace tarnvm
+
+namespace textsurface {
+class CTextSurfaceProperty;
+}
+
+namespace common {
+class CRect;
+}
 
 namespace partsengine {
 
@@ -15,6 +25,7 @@ class CGUIControllerStack;
 class CGUIEngine;
 class CGUIPartsView;
 class CGUIScene;
+class CSprite;
 
 // What the library's functions share: the engine read from its global at
 // each call (a reload replaces it), parts found or created by number, and
@@ -36,12 +47,36 @@ inline bool IsState(int state)
     return state >= 0 && state <= 3;
 }
 
+// The plain part of argument 0 when the argument at `stateArgument` is a
+// state; null, with nothing created, for any other number.
+CGUIPartsView* StateView(const tarnvm::CHLLArgs& a, std::size_t stateArgument);
+// That state's sprite made the kind; null where StateView is.
+CSprite* StateSprite(const tarnvm::CHLLArgs& a, std::size_t stateArgument, int kind);
+template <class Sprite, int kind>
+Sprite* StateSpriteOf(const tarnvm::CHLLArgs& a, std::size_t stateArgument)
+{
+    return static_cast<Sprite*>(StateSprite(a, stateArgument, kind));
+}
+
 void SetString(tarnvm::CHLLValue& result, const std::string& text);
 // Writes through the reference when it resolves to a variable of its kind.
 void WriteInt(const tarnvm::CHLLArg& reference, int value);
 void WriteFloat(const tarnvm::CHLLArg& reference, float value);
-// The argument's array when its elements are ints; null for any other.
+// An area (x, y, width, height) through the four references from argument `first` on.
+void WriteArea(const tarnvm::CHLLArgs& a, std::size_t first, const common::CRect& rect);
+// The argument's array when its elements are of the type; null for any
+// other.
+tarnvm::IVMArray* TypedArray(const tarnvm::CHLLArg& argument, int elementType);
 tarnvm::IVMArray* IntArray(const tarnvm::CHLLArg& argument);
+
+// A font as scripts pass it in ten values from argument `first` on: type,
+// size, red, green, blue, weight, edge red, green, blue, edge weight.
+// Colours are clamped.
+textsurface::CTextSurfaceProperty ReadFont(const tarnvm::CHLLArgs& a, std::size_t first);
+// The same ten values through references; nothing is written unless all
+// ten resolve, so a script never reads half of one font and half of
+// another.
+void WriteFont(const tarnvm::CHLLArgs& a, std::size_t first, const textsurface::CTextSurfaceProperty& font);
 
 } // namespace script
 } // namespace partsengine

@@ -13,6 +13,9 @@ bool CCGDetectionSprite::SetCG(const std::string& name)
 {
     if (name == m_name)
         return true;
+    // A CG that does not load leaves the old name and size, but no mask
+    // that belongs to neither.
+    m_mask.ClearAlpha();
     CSpriteSurface loaded;
     if (!loaded.LoadCG(name))
         return false;

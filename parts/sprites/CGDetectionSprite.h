@@ -16,7 +16,7 @@ public:
     CCGDetectionSprite() = default;
 
     // True when the name is unchanged; a missing CG is logged and keeps the
-    // old name and size.
+    // old name and size with an empty mask, so that nothing hits.
     bool SetCG(const std::string& name);
     void SetArea(const common::CRect& area);
 

@@ -17,6 +17,8 @@ public:
     // alpha leaves the mask empty (nothing hits), but keeps its size.
     void Take(const std::uint8_t* pixels, int pitch, int width, int height, bool hasAlpha);
     void Clear();
+    // Forgets the alpha, keeping the size: nothing hits.
+    void ClearAlpha() { m_alpha.clear(); }
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }

@@ -27,6 +27,7 @@ public:
     float GetNumerator() const { return m_numerator; }
     float GetDenominator() const { return m_denominator; }
     bool IsReversed() const { return m_reverse; }
+    const common::CRect& GetArea() const { return m_area; }
 
     void ApplyBlender(CPartsModelBlender& blender) override;
     bool HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest) override;

@@ -46,6 +46,14 @@ public:
     const std::string& GetCGName() const { return m_name; }
     int GetDisplayType() const { return m_displayType; }
     int GetValue() const { return m_value; }
+    const std::vector<int>& GetWidths() const { return m_widths; }
+    const textsurface::CTextSurfaceProperty& GetFont() const { return m_font; }
+    bool IsFullWidth() const { return m_fullWidth; }
+    bool HasComma() const { return m_comma; }
+    int GetSpacing() const { return m_spacing; }
+    int GetDigits() const { return m_digits; }
+    bool IsZeroPadded() const { return m_zeroPadding; }
+    const common::CRect& GetArea() const { return m_area; }
     const std::vector<int>& GetGlyphIndices() const { return m_indices; }
     CSpriteSurface& GetGlyph(int index) { return m_glyphs[index]; }
     int GetGlyphCount() const { return m_glyphs.GetCount(); }

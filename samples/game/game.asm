@@ -9,7 +9,8 @@
 ; about the CGs of its archive ("codeCG.obk", made by the build with
 ; merel-cg and merel-pack: a picture and a difference CG on it), shows a
 ; backdrop and a badge in two parts of a layer through the parts engine,
-; draws 45 frames through the sprite engine and the system service with a
+; with a title text (a font tag and ruby), a score, a gauge that fills and
+; the opening movie beside them, draws 45 frames through the sprite engine and the system service with a
 ; cross-fade in the middle (a click on the badge tells the part under the
 ; cursor and the click's message), tells its frame rate and saves one frame
 ; as a BMP file in its save folder, saves its parts into an int array,
@@ -175,10 +176,33 @@ resumed:
     PUSH 2 PUSH 192 CALLHLL "PartsEngine" "SetPartsAlpha" void
     PUSH 2 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
     PUSH 2 PUSH 7 CALLHLL "PartsEngine" "SetPartsUserValue" void
+    ; The title (part 3): a text with a font tag and ruby over its kanji,
+    ; its tags switched on ("PartsEngine" 661, 646); the score (part 4):
+    ; 12,345 from the cells of one CG strip of twelve glyphs (701, 709,
+    ; 707); a gauge bar (part 5, 681) that fills as the frames go (683 in
+    ; the loop); and the opening movie (part 6, 781) with its sound on
+    ; channel 2, which is its clock, played from its start (783).
+    PUSH 3 PUSH 1 PUSH 1 CALLHLL "PartsEngine" "SetPartsTextTagEnabled" void
+    PUSH 3 S_PUSH "${font size=28 r=255 g=224 b=128 edge=2}merel ${ruby text=\"\x82\xdf\x82\xea\x82\xe9\"}\x8c\xa9\x96\x7b${/ruby}${/font}"
+    PUSH 1 CALLHLL "PartsEngine" "SetPartsText" void POP
+    PUSH 3 F_PUSH 8.0 F_PUSH 192.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 4 S_PUSH "digits" PUSH 12 PUSH 12 PUSH 12 PUSH 12 PUSH 12 PUSH 12 PUSH 12 PUSH 12 PUSH 12 PUSH 12
+    PUSH 12 PUSH 12 PUSH 1 CALLHLL "PartsEngine" "SetPartsNumeralLinkedCG" void POP
+    PUSH 4 PUSH 1 PUSH 1 CALLHLL "PartsEngine" "SetPartsNumeralComma" void POP
+    PUSH 4 PUSH 12345 PUSH 1 CALLHLL "PartsEngine" "SetPartsNumeralValue" void POP
+    PUSH 4 F_PUSH 200.0 F_PUSH 208.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 5 S_PUSH "gauge" PUSH 1 CALLHLL "PartsEngine" "SetPartsHGaugeCG" void POP
+    PUSH 5 F_PUSH 8.0 F_PUSH 244.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 6 S_PUSH "Movie\\Opening.apg" PUSH 2 PUSH 1 PUSH 0 PUSH 0 PUSH 0 PUSH 1
+    CALLHLL "PartsEngine" "OpenPartsMovie" void POP
+    PUSH 6 PUSH 0 PUSH 1 CALLHLL "PartsEngine" "PlayPartsMovie" void POP
+    PUSH 6 F_PUSH 336.0 F_PUSH 8.0 CALLHLL "PartsEngine" "SetPartsPos" void
     PUSHLOCALPAGE PUSH 3 PUSH 0 ASSIGN POP
 frame_loop:
     PUSHLOCALPAGE PUSH 3 REF PUSH 45 LT
     JUMP_IF_ZERO frames_done
+    PUSH 5 PUSHLOCALPAGE PUSH 3 REF INT_TO_FLOAT F_PUSH 44.0 PUSH 1
+    CALLHLL "PartsEngine" "SetPartsHGaugeRate" void POP
     PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
     ; The parts' messages, first to last: a click (event type 4) is told
     ; with the part under the cursor, the sender, its user value and the
@@ -263,6 +287,17 @@ frames_done:
     CALLHLL "system" "Error" string
     DeletePage
 not_saved:
+
+    ; The movie's part goes: a playing movie would make the frames of the
+    ; parts state below differ.
+    S_PUSH "the opening movie played to %d of its %d ms"
+    PUSH 6 PUSH 1 CALLHLL "PartsEngine" "GetPartsMovieTime" void
+    S_MOD 2
+    PUSH 6 PUSH 1 CALLHLL "PartsEngine" "GetPartsMovieEndTime" void
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+    PUSH 6 CALLHLL "PartsEngine" "DeleteParts" void
 
     ; The parts state: the frame is captured, the parts are saved into an
     ; int array ("PartsEngine" 797) and deleted, a frame is drawn without

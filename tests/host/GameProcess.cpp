@@ -2,6 +2,7 @@
 
 #include "platform/TextCodec.h"
 #include "tests/support/AinFixture.h"
+#include "tests/support/PngWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -169,6 +171,55 @@ std::vector<std::string> LinesStartingWith(const std::string& output, const std:
             lines.push_back(line);
     }
     return lines;
+}
+
+std::int64_t PrintedNumber(const std::string& output, const std::string& label)
+{
+    for (const std::string& line : LinesStartingWith(output, "")) {
+        const std::size_t at = line.find(label + " ");
+        if (at != std::string::npos)
+            return std::strtoll(line.c_str() + at + label.size() + 1, nullptr, 10);
+    }
+    ADD_FAILURE() << "nothing printed as " << label << " in\n" << output;
+    return -1;
+}
+
+SBitmap FindBitmapFile(const std::string& hostFolder, const std::string& fileName)
+{
+    std::filesystem::path found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(hostFolder))
+        if (entry.path().filename() == fileName)
+            found = entry.path();
+    std::ifstream in(found, std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    SBitmap bitmap;
+    if (file.size() < 54 || file[28] != 24)
+        return bitmap;
+    const auto word = [&](std::size_t at) {
+        return std::int32_t(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | std::uint32_t(file[at + 3]) << 24);
+    };
+    const int width = word(18), height = word(22);
+    const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
+    if (width < 1 || height < 1 || file.size() < 54 + stride * std::size_t(height))
+        return bitmap;
+    bitmap.width = width;
+    bitmap.height = height;
+    bitmap.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+    // Rows bottom-up, blue, green, red.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* from = &file[54 + std::size_t(height - 1 - y) * stride + std::size_t(x) * 3];
+            std::uint8_t* to = &bitmap.rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+            to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = 255;
+        }
+    return bitmap;
+}
+
+bool KeepAsPng(const SBitmap& bitmap, const std::string& name)
+{
+    return bitmap.width > 0 && testsupport::WritePng(testsupport::FrameFolder() + "/" + name + ".png",
+                                                     bitmap.rgba.data(), bitmap.width, bitmap.height,
+                                                     bitmap.width * 4);
 }
 
 std::string Notice(const std::string& text)

@@ -2,6 +2,7 @@
 
 #include "tests/support/TempFolder.h"
 
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -56,6 +57,27 @@ private:
 
 // The lines of the output that start with the prefix, in order.
 std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix);
+
+// The number printed after "<label> " on the first line that holds it;
+// a test failure and -1 when none does.
+std::int64_t PrintedNumber(const std::string& output, const std::string& label);
+
+// A 24-bit bitmap file's pixels as red, green, blue, alpha, rows from the
+// top; no pixels when the file is missing or of another form.
+struct SBitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    const std::uint8_t* Pixel(int x, int y) const
+    {
+        return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+    }
+};
+// The last file of that name found under the host folder, read.
+SBitmap FindBitmapFile(const std::string& hostFolder, const std::string& fileName);
+// Writes the bitmap as "<name>.png" in the tests' frame folder, for a person
+// to look at.
+bool KeepAsPng(const SBitmap& bitmap, const std::string& name);
 
 // What the switch "C" prints for a notice: the text between its banners.
 std::string Notice(const std::string& text);

@@ -151,22 +151,11 @@ TEST(GameScript, ReloadBuildsEverythingAgainAndPluginsGetTheNewSupplier)
 }
 
 // The saved frame shows the backdrop part and, above it at alpha 192, the
-// badge: a 24-bit bitmap, rows bottom-up.
-void ExpectSampleFrame(const std::filesystem::path& path)
+// badge, and the full gauge below them.
+void ExpectSampleFrame(const hosttest::SBitmap& frame)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_GT(file.size(), 54u);
-    const auto word = [&](std::size_t at) {
-        return std::int32_t(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | std::uint32_t(file[at + 3]) << 24);
-    };
-    const int width = word(18);
-    const int height = word(22);
-    ASSERT_EQ(file[28], 24);
-    ASSERT_GE(width, 320);
-    ASSERT_GE(height, 180);
-    const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
-    ASSERT_GE(file.size(), 54 + stride * std::size_t(height));
+    ASSERT_GE(frame.width, 320);
+    ASSERT_GE(frame.height, 270);
     const struct {
         int x, y;
         int r, g, b;
@@ -175,12 +164,15 @@ void ExpectSampleFrame(const std::filesystem::path& path)
         {10, 150, 60, 110, 170}, // its lower band
         // the badge's amber, 192 of 255 over the backdrop
         {50, 40, (250 * 192 + 30 * 63) / 255, (200 * 192 + 60 * 63) / 255, (40 * 192 + 120 * 63) / 255},
+        // the gauge, filled by the last frame: 92 of its 160 columns along
+        // its gradation
+        {100, 250, 60 + 195 * 92 / 159, 200 - 40 * 92 / 159, 60},
     };
     for (const auto& p : points) {
-        const std::uint8_t* pixel = &file[54 + std::size_t(height - 1 - p.y) * stride + std::size_t(p.x) * 3];
-        EXPECT_NEAR(pixel[2], p.r, 2) << p.x << ", " << p.y;
+        const std::uint8_t* pixel = frame.Pixel(p.x, p.y);
+        EXPECT_NEAR(pixel[0], p.r, 2) << p.x << ", " << p.y;
         EXPECT_NEAR(pixel[1], p.g, 2) << p.x << ", " << p.y;
-        EXPECT_NEAR(pixel[0], p.b, 2) << p.x << ", " << p.y;
+        EXPECT_NEAR(pixel[2], p.b, 2) << p.x << ", " << p.y;
     }
 }
 
@@ -188,7 +180,7 @@ TEST(GameScript, TheSampleGameRuns)
 {
     CGameProcess game;
     std::filesystem::remove_all(game.GameHostPath());
-    std::filesystem::copy(MEREL_SAMPLE_GAME, game.GameHostPath());
+    std::filesystem::copy(MEREL_SAMPLE_GAME, game.GameHostPath(), std::filesystem::copy_options::recursive);
     // The sample's single-instance lock has a fixed name: keep it apart from
     // a sample game that may be running beside the tests.
     const std::string runtime = game.Folder().HostPath("run");
@@ -209,16 +201,16 @@ TEST(GameScript, TheSampleGameRuns)
     EXPECT_NE(output.find(Notice("drew 45 frames")), std::string::npos) << output;
     EXPECT_NE(output.find("frame rate of the last second: "), std::string::npos) << output;
     EXPECT_NE(output.find("saved as SampleFrame.bmp in the save folder"), std::string::npos) << output;
-    std::filesystem::path frame;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(game.Folder().HostPath("home")))
-        if (entry.path().filename() == "SampleFrame.bmp")
-            frame = entry.path();
-    ASSERT_FALSE(frame.empty()) << "no SampleFrame.bmp";
+    const hosttest::SBitmap frame = hosttest::FindBitmapFile(game.Folder().HostPath("home"), "SampleFrame.bmp");
+    ASSERT_GT(frame.width, 0) << "no SampleFrame.bmp";
     ExpectSampleFrame(frame);
+    hosttest::KeepAsPng(frame, "SampleFrame");
     for (const char* line : {"the parts state is saved into an array: 1", "its parts deleted, the badge exists: 0",
                              "the parts state is loaded from the array: 1",
                              "the frames before the save and after the load match: 1 (0 pixels differ)"})
         EXPECT_NE(output.find(Notice(line)), std::string::npos) << line << "\n" << output;
+    EXPECT_NE(output.find("the opening movie played to "), std::string::npos) << output;
+    EXPECT_NE(output.find(" of its 2000 ms"), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("the theme is 2000 ms long")), std::string::npos) << output;
     EXPECT_NE(output.find("the theme has played to "), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("after its fade the theme plays: 0")), std::string::npos) << output;

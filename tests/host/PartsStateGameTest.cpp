@@ -20,6 +20,7 @@
 namespace {
 
 using hosttest::Notice;
+using hosttest::PrintedNumber;
 
 // A PNG of one colour, red, green, blue, alpha.
 std::vector<std::uint8_t> Plain(int width, int height, std::uint32_t rgba)
@@ -56,17 +57,6 @@ std::string Differences(const std::string& label, int first, int second)
            " REF PUSHLOCALPAGE PUSH 0 REF REF NOTE JUMP_IF_ZERO " + label + "_same\n PUSHLOCALPAGE PUSH 1 INC\n" +
            label + "_same: PUSHLOCALPAGE PUSH 0 INC JUMP " + label + "_loop\n" + label + "_done: S_PUSH \"" + label +
            " %d\" PUSHLOCALPAGE PUSH 1 REF S_MOD 2 CALLHLL \"system\" \"Error\" string DeletePage\n";
-}
-
-std::int64_t Printed(const std::string& output, const std::string& label)
-{
-    for (const std::string& line : hosttest::LinesStartingWith(output, "")) {
-        const std::size_t at = line.find(label + " ");
-        if (at != std::string::npos)
-            return std::strtoll(line.c_str() + at + label.size() + 1, nullptr, 10);
-    }
-    ADD_FAILURE() << "nothing printed as " << label << " in\n" << output;
-    return -1;
 }
 
 TEST(PartsStateGame, TheLoadedPartsStateDrawsTheSavedFrame)
@@ -118,10 +108,10 @@ settled:
     const std::string output = game.Output();
     for (const char* line : {"before captured 1", "saved 1", "deleted captured 1", "loaded 1", "after captured 1"})
         EXPECT_NE(output.find(Notice(line)), std::string::npos) << line << "\n" << output;
-    EXPECT_EQ(Printed(output, "restored"), 0) << "the loaded parts draw the saved frame pixel for pixel";
-    EXPECT_GT(Printed(output, "emptied"), 64 * 48) << "the parts were gone in between";
-    EXPECT_EQ(Printed(output, "left") & 0xFFFFFF, 0x1E28C8) << "red 200, green 40, blue 30 in memory order";
-    EXPECT_NE(Printed(output, "outside") & 0xFFFFFF, 0x1E28C8);
+    EXPECT_EQ(PrintedNumber(output, "restored"), 0) << "the loaded parts draw the saved frame pixel for pixel";
+    EXPECT_GT(PrintedNumber(output, "emptied"), 64 * 48) << "the parts were gone in between";
+    EXPECT_EQ(PrintedNumber(output, "left") & 0xFFFFFF, 0x1E28C8) << "red 200, green 40, blue 30 in memory order";
+    EXPECT_NE(PrintedNumber(output, "outside") & 0xFFFFFF, 0x1E28C8);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "graphics/graphengined3d11/GraphEngine.h"
 #include "graphics/ririduri/SpriteEngine.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
+#include "graphics/textsurface/TextSurfaceManager.h"
 #include "images/cgmanager/CGManager.h"
 #include "images/decodecg/DecodeCG.h"
 #include "parts/core/GUIEngine.h"
@@ -99,8 +100,10 @@ CPartsFrameFixture::CPartsFrameFixture(const SOptions& options)
     m_mainSystem.graphEngine = m_graphEngine;
 
     // Component creation, in the main system's order.
+    m_text = options.text;
     if (!CreateMainEXFile() || !CreateSurfaceFactory() || !CreateGraphImplement() || !CreateOBKFactory() ||
-        !CreateDecodeCG() || !CreateCGManager() || !CreateSpriteEngine() || !CreatePartsEngine())
+        !CreateDecodeCG() || (m_text && !CreateTextSurfaceManager()) || !CreateCGManager() ||
+        !CreateSpriteEngine() || !CreatePartsEngine())
         return;
     // The second set-up phase.
     if (!LoadMainEXFile(m_mainSystem))
@@ -108,7 +111,8 @@ CPartsFrameFixture::CPartsFrameFixture(const SOptions& options)
     IOBKFile* archive = obkfactory::GetOBKFactory()->Open(kCGArchiveId, "CG.obk")
                             ? obkfactory::GetOBKFactory()->Get(kCGArchiveId)
                             : nullptr;
-    if (!StartCGManager(archive, false) || !StartSpriteEngine() || !InitPartsEngine())
+    if (!StartCGManager(archive, false) || (m_text && !AttachTextSurfaceRenderers()) || !StartSpriteEngine() ||
+        !InitPartsEngine())
         return;
     if (ririduri::CSpriteEngine* sprites = ririduri::GetSpriteEngine())
         sprites->GetFrameSkipper().SetSleepFunction([](std::uint32_t) {});
@@ -122,6 +126,8 @@ CPartsFrameFixture::~CPartsFrameFixture()
     DestroyPartsEngine();
     DestroySpriteEngine();
     DestroyCGManager();
+    if (m_text)
+        DestroyTextSurfaceManager();
     DestroyDecodeCG();
     DestroyOBKFactory();
     DestroyGraphImplement();

@@ -48,6 +48,8 @@ public:
         int height = 96;
         bool gl = false;
         bool debugMode = false;
+        // The text-surface manager on the system's faces, for text parts.
+        bool text = false;
         // The main EX data as EX text in UTF-8 ("" for none).
         std::string mainEX;
         // Picture files by CG name.
@@ -88,6 +90,7 @@ private:
     IGraphEngine* m_graphEngine = nullptr;
     CFakeGpuDevice::SRecord m_gpuRecord;
     bool m_gl = false;
+    bool m_text = false;
     // The view settings the main window hands out.
     class CViewOptions final : public IDXOption {
     public:

@@ -14,6 +14,7 @@
 #include "sound/ZureSoundEngine.h"
 #include "tests/sound/engine/SoundEngineFixture.h"
 #include "tests/support/FakeInputEngine.h"
+#include "tests/parts/core/PartsFrameSound.h"
 #include "tests/parts/core/SolidPicture.h"
 #include "tests/support/PartsFrameFixture.h"
 #include "tests/support/PngWriter.h"
@@ -257,24 +258,9 @@ namespace {
 
 TEST_F(PartsInputFrame, AClickStartsThePartsClickSoundOnSoundNumber3)
 {
-    // The sound engine, started on a virtual device as the main system
-    // starts it, with "click" in the game's sound archive.
-    frame.Folder().MakeHostFolder("save");
-    testsupport::CSaveFolder save(frame.Folder().Engine() + "\\save");
-    std::vector<std::uint8_t> archive;
-    std::string error;
-    ASSERT_TRUE(obkpack::BuildOBKImage({{"click.wav", soundtest::LevelWav(8000, 44100)}}, {}, archive, error));
-    frame.Folder().WriteHostFile("codeSound.obk", std::string(archive.begin(), archive.end()));
-    IEXReaderList* ex = GetMainEXFile()->GetMainList();
-    ex->AddRef(); // the engine takes over the reference the main system adds
-    frame.MainSystem().provided.push_back({IID_IEXReaderList, ex});
-    // The device wants a main window.
-    frame.MainSystem().mainWindowHandle = reinterpret_cast<platform::WindowHandle>(&frame.MainSystem());
-    testsupport::CSoundClock clock(frame.MainSystem());
-    CreateZureSoundEngine();
-    ASSERT_TRUE(InitSoundEngine());
-    // What the engine's set-up does first.
-    ASSERT_TRUE(partsengine::CSoundManager::SetChannelSetOptions());
+    partstest::CPartsFrameSound sound(frame, {{"click.wav", soundtest::LevelWav(8000, 44100)}});
+    ASSERT_TRUE(sound.IsStarted());
+    testsupport::CSoundClock& clock = sound.Clock();
 
     CGUIComponent* part = Button(5, 20, 10);
     part->GetModel().soundNames[3] = "click";
@@ -283,10 +269,6 @@ TEST_F(PartsInputFrame, AClickStartsThePartsClickSoundOnSoundNumber3)
     ASSERT_TRUE(clock.WaitForPlaying(2));
     EXPECT_TRUE(zure::GetSoundSystem()->GetHighLevelList().IsSoundPlaying(3));
     EXPECT_NEAR(soundtest::Peak(clock.Advance(441)), 4000, 8);
-
-    // The end of the run, then the engine goes.
-    frame.RunObjects().ReleaseAll();
-    DestroyZureSoundEngine();
 }
 
 } // namespace

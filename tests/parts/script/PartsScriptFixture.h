@@ -54,6 +54,50 @@ protected:
     static tarnvm::CHLLArg B(bool value) { return CLibraryCaller::Bool(value); }
     tarnvm::CHLLArg S(const std::string& text) { return m_caller.String(text); }
 
+    // Calls the function with `count` int references (holding -9) between
+    // the leading and the trailing arguments; what they hold afterwards.
+    std::vector<int> IntsThrough(unsigned function, std::vector<tarnvm::CHLLArg> leading, int count,
+                                 const std::vector<tarnvm::CHLLArg>& trailing)
+    {
+        std::vector<std::int32_t> variables;
+        for (int i = 0; i < count; ++i) {
+            variables.push_back(m_caller.NewInt(-9));
+            leading.push_back(m_caller.RefInt(variables.back()));
+        }
+        leading.insert(leading.end(), trailing.begin(), trailing.end());
+        Call(function, std::move(leading));
+        std::vector<int> values;
+        for (const std::int32_t variable : variables)
+            values.push_back(m_caller.IntOf(variable));
+        return values;
+    }
+
+    // A font read through its ten references (ints holding -1, the weights
+    // floats holding -1.0), as numbers; the reference at `dangling` names
+    // no variable.
+    std::vector<float> FontThrough(unsigned function, int part, int state, int dangling = -1)
+    {
+        const auto isWeight = [](int i) { return i == 5 || i == 9; };
+        std::vector<std::int32_t> variables;
+        std::vector<tarnvm::CHLLArg> arguments{I(part)};
+        for (int i = 0; i < 10; ++i) {
+            variables.push_back(isWeight(i) ? m_caller.NewFloat(-1.0f) : m_caller.NewInt(-1));
+            if (i == dangling)
+                arguments.push_back(
+                    CLibraryCaller::Dangling(isWeight(i) ? tarnvm::typecode::RefFloat : tarnvm::typecode::RefInt));
+            else
+                arguments.push_back(isWeight(i) ? m_caller.RefFloat(variables.back())
+                                                : m_caller.RefInt(variables.back()));
+        }
+        arguments.push_back(I(state));
+        Call(function, std::move(arguments));
+        std::vector<float> values;
+        for (int i = 0; i < 10; ++i)
+            values.push_back(isWeight(i) ? m_caller.FloatOf(variables[std::size_t(i)])
+                                         : float(m_caller.IntOf(variables[std::size_t(i)])));
+        return values;
+    }
+
     partsengine::CGUIEngine& Engine() { return *partsengine::GetGUIEngine(); }
     bool Exists(int number) { return Engine().GetMainScene().PartExists(number); }
 

@@ -4,6 +4,9 @@
 #include "parts/core/LLParts.h"
 #include "parts/sprites/CGSprite.h"
 #include "platform/TextCodec.h"
+#include "sound/SoundSystem.h"
+#include "tests/parts/core/PartsFrameSound.h"
+#include "tests/sound/engine/SoundEngineFixture.h"
 #include "tests/parts/script/PartsScriptFixture.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +134,35 @@ TEST_F(PlainPartCG, ALoopCGKeepsItsSequenceAndAFailedFrameChangesNothing)
     EXPECT_EQ(Call(639, {I(5), S("loop%d"), I(1), I(2), I(100), I(4)}), Result::Bool(false)) << "state 4";
     EXPECT_EQ(Call(635, {I(5), I(1)}), Result::Text("")) << "a CG getter makes the state a CG sprite again";
     EXPECT_EQ(Call(73, {I(5), I(1)}), Result::Int(17));
+}
+
+} // namespace
+
+namespace {
+
+using partsscripttest::PartsScriptTest;
+using partsscripttest::Result;
+
+// The part's look sounds on the sound engine's virtual device: a name
+// given by the script plays at once, on sound number 3.
+TEST_F(PartsScriptTest, AnEffectSoundPlaysTheNameOfItsLook)
+{
+    partstest::CPartsFrameSound sound(*m_frame, {{"hover.wav", soundtest::LevelWav(8000, 44100)}});
+    ASSERT_TRUE(sound.IsStarted());
+    testsupport::CSoundClock& clock = sound.Clock();
+    Call(191, {I(3), S("hover"), I(2)});
+    EXPECT_EQ(Call(790, {I(3), I(4)}), Result::Void());
+    EXPECT_EQ(Call(790, {I(3), I(3)}), Result::Void()) << "slot 3 has no name";
+    EXPECT_EQ(Call(790, {I(5), I(2)}), Result::Void()) << "nor has another part";
+    EXPECT_EQ(Call(790, {I(0), I(2)}), Result::Void());
+    ASSERT_TRUE(clock.WaitForPlaying(1));
+    EXPECT_FALSE(zure::GetSoundSystem()->GetHighLevelList().IsSoundPlaying(3));
+    EXPECT_EQ(soundtest::Peak(clock.Advance(441)), 0);
+
+    Call(790, {I(3), I(2)});
+    ASSERT_TRUE(clock.WaitForPlaying(2));
+    EXPECT_TRUE(zure::GetSoundSystem()->GetHighLevelList().IsSoundPlaying(3));
+    EXPECT_NEAR(soundtest::Peak(clock.Advance(441)), 4000, 8);
 }
 
 } // namespace
