@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 std::atomic<TickSource> g_tickSource{nullptr};
+LocalTimeSource g_localTime = nullptr;
 
 std::uint32_t SystemTicks()
 {
@@ -19,7 +20,28 @@ std::uint32_t SystemTicks()
     return static_cast<std::uint32_t>(ms);
 }
 
+SLocalTime ReadSystemLocalTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local))
+        return {};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
 } // namespace
+
+LocalTimeSource SetLocalTimeSource(LocalTimeSource source)
+{
+    const LocalTimeSource old = g_localTime;
+    g_localTime = source;
+    return old;
+}
+
+SLocalTime GetLocalTimeNow()
+{
+    return g_localTime ? g_localTime() : ReadSystemLocalTime();
+}
 
 std::uint32_t GetTickCount32()
 {

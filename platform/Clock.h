@@ -16,6 +16,22 @@ TickSource SetTickSource(TickSource source);
 
 void SleepMilliseconds(std::uint32_t ms);
 
+struct SLocalTime {
+    int year = 0;
+    int month = 0; // 1-12
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The local date and time now, for the names offered when something is
+// saved. Tests replace the source; null restores the system clock. Returns
+// the source that was in force.
+using LocalTimeSource = SLocalTime (*)();
+LocalTimeSource SetLocalTimeSource(LocalTimeSource source);
+SLocalTime GetLocalTimeNow();
+
 // The multimedia-timer period. The host's sleeps and waits already have
 // millisecond resolution, so beginning and ending a period change nothing;
 // the range is what a caller may ask for.

@@ -36,6 +36,10 @@ public:
     // whatever falls outside the bitmap is clipped. Other depths are left
     // alone. Safe from several threads.
     void Draw(CDibSection& target, int x, int y, std::string_view text, std::uint8_t ink) const;
+    // The same into a 32-bit bitmap: covered pixels get the colour
+    // (0xRRGGBB, stored red, green, blue, 0 in memory, as the engine's
+    // surfaces order their bytes). Other depths are left alone.
+    void DrawColor(CDibSection& target, int x, int y, std::string_view text, std::uint32_t colour) const;
 
 private:
     CTextFont(SFontEntry* entry, void* size, int height, int ascent, bool vertical);

@@ -6,6 +6,7 @@
 #include "platform/HostPath.h"
 #include "platform/Menu.h"
 #include "platform/MenuChooser.h"
+#include "platform/ScrollBar.h"
 #include "platform/TextCodec.h"
 #include "platform/VirtualKey.h"
 
@@ -285,9 +286,12 @@ void TranslateButton(const SDL_MouseButtonEvent& event)
     }
     const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
     SetKey(key, pressed);
+    const WindowHandle window = FindBySdlId(event.windowID);
     // Each up message follows its down message by one.
-    Post(FindBySdlId(event.windowID), pressed ? down : down + 1, MouseKeys(),
-         MakeLParam(static_cast<std::uint16_t>(event.x), static_cast<std::uint16_t>(event.y)));
+    const std::uint32_t message = pressed ? down : down + 1;
+    if (key == vk::LButton && TakeScrollBarMouse(window, message, event.x, event.y))
+        return;
+    Post(window, message, MouseKeys(), MakeLParam(static_cast<std::uint16_t>(event.x), static_cast<std::uint16_t>(event.y)));
 }
 
 void TranslateWheel(const SDL_MouseWheelEvent& event)
@@ -306,14 +310,23 @@ void TranslateWheel(const SDL_MouseWheelEvent& event)
          MakeLParam(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
 }
 
+// WM_SIZE's lParam for a window of this outer size: the client area, what
+// the scroll bars leave of it.
+LParam ClientSizeParam(WindowHandle window, int width, int height)
+{
+    int right = 0;
+    int bottom = 0;
+    GetScrollBarRoom(window, right, bottom);
+    return MakeLParam(static_cast<std::uint16_t>(std::max(width - right, 0)),
+                      static_cast<std::uint16_t>(std::max(height - bottom, 0)));
+}
+
 void TranslateWindowEvent(const SDL_WindowEvent& event)
 {
     const WindowHandle window = FindBySdlId(event.windowID);
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE: Post(window, wm::Close, 0, 0); break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        Post(window, wm::Size, kSizeRestored, MakeLParam(static_cast<std::uint16_t>(event.data1), static_cast<std::uint16_t>(event.data2)));
-        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: Post(window, wm::Size, kSizeRestored, ClientSizeParam(window, event.data1, event.data2)); break;
     case SDL_WINDOWEVENT_MINIMIZED:
         Post(window, wm::Size, kSizeMinimized, 0);
         Post(window, wm::Activate, MakeWParam(kWaInactive, 1), 0);
@@ -353,10 +366,13 @@ void Translate(const SDL_Event& event)
     case SDL_KEYUP: TranslateKey(event.key); break;
     case SDL_TEXTINPUT: TranslateText(event.text); break;
     case SDL_TEXTEDITING: TranslateEditing(event.edit); break;
-    case SDL_MOUSEMOTION:
-        Post(FindBySdlId(event.motion.windowID), wm::MouseMove, MouseKeys(),
-             MakeLParam(static_cast<std::uint16_t>(event.motion.x), static_cast<std::uint16_t>(event.motion.y)));
+    case SDL_MOUSEMOTION: {
+        const WindowHandle window = FindBySdlId(event.motion.windowID);
+        if (!TakeScrollBarMouse(window, wm::MouseMove, event.motion.x, event.motion.y))
+            Post(window, wm::MouseMove, MouseKeys(),
+                 MakeLParam(static_cast<std::uint16_t>(event.motion.x), static_cast<std::uint16_t>(event.motion.y)));
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
     case SDL_MOUSEWHEEL: TranslateWheel(event.wheel); break;
@@ -472,6 +488,7 @@ bool DestroyHostWindow(WindowHandle window)
     if (s.capture == window)
         ReleaseCapture();
     DestroyWindowMenus(window);
+    ForgetScrollBars(window);
     SDL_DestroyWindow(window->sdl);
     delete window;
     if (s.windows.empty())
@@ -543,6 +560,9 @@ LResult DefaultWindowProc(WindowHandle window, std::uint32_t message, WParam wPa
     case wm::NcCreate: return 1;
     case wm::Close: DestroyHostWindow(window); return 0;
     case wm::Paint: ValidateWindow(window); return 0;
+    case wm::NcLButtonDown:
+    case wm::NcMouseMove:
+    case wm::NcLButtonUp: OnScrollBarMouse(window, message, XFromLParam(lParam), YFromLParam(lParam)); return 0;
     case wm::SysCommand:
         if ((wParam & 0xFFF0) == kScClose)
             SendWindowMessage(window, wm::Close, 0, 0);
@@ -673,8 +693,63 @@ bool PaintWindowBlack(WindowHandle window)
         return true;
     if (SDL_Surface* surface = SDL_GetWindowSurface(window->sdl)) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        DrawScrollBars(window, surface);
         SDL_UpdateWindowSurface(window->sdl);
     }
+    return true;
+}
+
+bool PaintWindowPixels(WindowHandle window, int x, int y, int width, int height, const std::uint8_t* pixels, int pitch)
+{
+    if (!IsHostWindow(window) || !pixels || width < 0 || height < 0 || pitch < width * 4)
+        return false;
+    window->invalid = false;
+    if ((SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_OPENGL) != 0)
+        return true;
+    SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+    if (!surface)
+        return false;
+    SRect client;
+    GetClientRect(window, client);
+    if (width > 0 && height > 0) {
+        // Red, green, blue and a byte left over, in memory.
+        constexpr Uint32 kFormat =
+            SDL_BYTEORDER == SDL_BIG_ENDIAN ? SDL_PIXELFORMAT_RGBX8888 : SDL_PIXELFORMAT_XBGR8888;
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels), width, height, 32,
+                                                                 pitch, kFormat);
+        if (source) {
+            // Nothing reaches the bars.
+            SDL_Rect clip{0, 0, client.Width(), client.Height()};
+            SDL_SetClipRect(surface, &clip);
+            SDL_Rect target{x, y, width, height};
+            SDL_BlitSurface(source, nullptr, surface, &target);
+            SDL_SetClipRect(surface, nullptr);
+            SDL_FreeSurface(source);
+        }
+    }
+    DrawScrollBars(window, surface);
+    SDL_UpdateWindowSurface(window->sdl);
+    return true;
+}
+
+bool ReadWindowPixels(WindowHandle window, std::vector<std::uint32_t>& pixels, int& width, int& height)
+{
+    pixels.clear();
+    width = 0;
+    height = 0;
+    if (!IsHostWindow(window) || (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_OPENGL) != 0)
+        return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+    if (!surface)
+        return false;
+    width = surface->w;
+    height = surface->h;
+    pixels.resize(static_cast<std::size_t>(width) * height);
+    if (SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_XRGB8888, pixels.data(), width * 4) != 0)
+        return false;
+    for (std::uint32_t& pixel : pixels)
+        pixel &= 0xFFFFFF;
     return true;
 }
 
@@ -699,7 +774,10 @@ bool GetClientRect(WindowHandle window, SRect& rect)
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window->sdl, &width, &height);
-    rect = {0, 0, width, height};
+    int right = 0;
+    int bottom = 0;
+    GetScrollBarRoom(window, right, bottom);
+    rect = {0, 0, std::max(width - right, 0), std::max(height - bottom, 0)};
     return true;
 }
 
@@ -721,8 +799,7 @@ bool SetWindowPos(WindowHandle window, int x, int y, int width, int height, std:
         SDL_GetWindowSize(window->sdl, &newWidth, &newHeight);
         if (newWidth != oldWidth || newHeight != oldHeight) {
             window->invalid = true;
-            SendWindowMessage(window, wm::Size, kSizeRestored,
-                              MakeLParam(static_cast<std::uint16_t>(newWidth), static_cast<std::uint16_t>(newHeight)));
+            SendWindowMessage(window, wm::Size, kSizeRestored, ClientSizeParam(window, newWidth, newHeight));
         }
     }
     if (flags & kPosShowWindow)

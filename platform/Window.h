@@ -92,10 +92,19 @@ bool UpdateHostWindow(WindowHandle window);
 // Fills the client area with black (the painting of a window that has no
 // picture yet) and validates it. A window made for GL is only validated.
 bool PaintWindowBlack(WindowHandle window);
+// Copies width x height pixels (32 bits each: red, green, blue and a byte
+// left over, in memory; rows pitch bytes apart) to (x, y) of the client
+// area, clipped to it, draws the scroll bars and validates the window.
+bool PaintWindowPixels(WindowHandle window, int x, int y, int width, int height, const std::uint8_t* pixels,
+                       int pitch);
+// What the window shows, bars included, as 0x00RRGGBB words of its whole
+// size, row by row; false for a window made for GL.
+bool ReadWindowPixels(WindowHandle window, std::vector<std::uint32_t>& pixels, int& width, int& height);
 
 // Screen coordinates.
 bool GetWindowRect(WindowHandle window, SRect& rect);
-// Left and top are 0.
+// Left and top are 0; the scroll bars' room is not part of it
+// (platform/ScrollBar.h).
 bool GetClientRect(WindowHandle window, SRect& rect);
 
 enum : std::uint32_t {

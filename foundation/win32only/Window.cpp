@@ -81,6 +81,8 @@ bool CWindow::Create()
     m_params->window = window;
     if (m_params->menu)
         platform::SetWindowMenu(window, m_params->menu);
+    if (m_params->style & kStyleVisible)
+        platform::ShowHostWindow(window, platform::EShow::Show);
     return true;
 }
 

@@ -24,6 +24,8 @@ protected:
 inline constexpr int kUseDefault = INT_MIN;
 // Caption, system menu, sizing border, minimise and maximise boxes.
 inline constexpr std::uint32_t kStyleOverlappedWindow = 0x00CF0000;
+// Shown as soon as it is made.
+inline constexpr std::uint32_t kStyleVisible = 0x10000000;
 
 // What a window is made from; the owner fills it in before Create.
 struct SWindowParams {

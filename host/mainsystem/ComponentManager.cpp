@@ -9,6 +9,7 @@
 #include "data/passregister/PassRegister.h"
 #include "data/textfile/TextFile.h"
 #include "data/vsfile/VSFile.h"
+#include "debug/crayfish/CrayfishLogViewer.h"
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/host/ProcessGlobals.h"
 #include "foundation/math/RandomGenerators.h"
@@ -34,9 +35,11 @@ namespace mainsystem {
 
 namespace {
 
+// A creator takes the module instance when it makes windows.
 struct SCreator {
     const char* name;
     bool (*create)();
+    bool (*createForInstance)(void* instance) = nullptr;
 };
 
 // In creation order. Steps that only tidy up between two creators are
@@ -72,7 +75,10 @@ const SCreator kCreators[] = {
     {"parts engine", [] { return CreatePartsEngine() && partsengine::RegisterHLLLibrary(); }},
     // ADV log list
     {"common system data", CreateCommonSystemData},
-    // log viewer
+    // The script binds "CrayfishLogViewer" once its viewer exists.
+    {"log viewer", nullptr, [](void* instance) {
+         return crayfish::CreateCrayfishLogViewer(instance) && crayfish::RegisterHLLLibrary();
+     }},
     {"HTTP downloader", httpdownloader::CreateHTTPDownloader},
     {"clipboard library", clipboard::CreateClipboard},
     {"text file writer", [] {
@@ -88,7 +94,7 @@ const SCreator kCreators[] = {
 
 } // namespace
 
-bool CComponentManager::CreateAll(IMainSystem* mainSystem)
+bool CComponentManager::CreateAll(IMainSystem* mainSystem, void* instance)
 {
     host::SetMainSystem(mainSystem);
     // The script binds its libraries when the machine loads it, after this.
@@ -99,7 +105,7 @@ bool CComponentManager::CreateAll(IMainSystem* mainSystem)
         return false;
     }
     for (const SCreator& creator : kCreators) {
-        if (!creator.create()) {
+        if (!(creator.create ? creator.create() : creator.createForInstance(instance))) {
             WriteDebugLogLine(std::string("component creation failed: ") + creator.name);
             return false;
         }
@@ -114,6 +120,7 @@ void CComponentManager::DestroyAll()
     clipboard::DestroyClipboard();
     // Waits for a running download to stop.
     httpdownloader::DestroyHTTPDownloader();
+    crayfish::DestroyCrayfishLogViewer();
     DestroyCommonSystemData();
     // Its sounds play on the sound engine: it goes first.
     DestroyPartsEngine();

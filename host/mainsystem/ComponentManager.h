@@ -13,8 +13,9 @@ public:
     ~CComponentManager() { DestroyAll(); }
 
     // Sets the program-wide main system, then creates every component in
-    // order; false at the first that fails, leaving those made so far.
-    bool CreateAll(IMainSystem* mainSystem);
+    // order; false at the first that fails, leaving those made so far. The
+    // module instance is the one windows of the components are made for.
+    bool CreateAll(IMainSystem* mainSystem, void* instance);
     // Destroys every component and clears the program-wide main system; a
     // second call finds nothing left to do.
     void DestroyAll();

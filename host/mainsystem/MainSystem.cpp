@@ -247,7 +247,7 @@ bool CMainSystem::CreateComponents()
     DestroyComponents();
     m_supplier = new CComponentSupplier;
     Trace("components creating");
-    if (!m_components.CreateAll(this))
+    if (!m_components.CreateAll(this, m_instance))
         return false;
     std::vector<std::string> entries;
     for (int i = 0; i < m_ini.GetLoadDLLCount(); ++i)

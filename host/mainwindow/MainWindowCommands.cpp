@@ -75,7 +75,7 @@ void CMainWindow::TakeScreenshot()
     dialog.AddFilter(kJpegFilter, "*.jpg");
     dialog.SetFilterIndex(jpeg ? 2 : 1);
     dialog.SetInitialFolder(folder);
-    dialog.SetFileName(folder + "\\" + MakeScreenshotFileName(gameName, GetLocalTimeNow(), extension));
+    dialog.SetFileName(folder + "\\" + MakeScreenshotFileName(gameName, platform::GetLocalTimeNow(), extension));
     if (!dialog.Show())
         return;
     std::string path = dialog.GetPath();
@@ -125,7 +125,7 @@ void CMainWindow::ChooseSnapshot(bool save)
     dialog.AddFilter(kSnapshotFilter, "*.asd");
     dialog.SetInitialFolder(folder);
     if (save)
-        dialog.SetFileName(MakeSnapshotFileName(GetLocalTimeNow()));
+        dialog.SetFileName(MakeSnapshotFileName(platform::GetLocalTimeNow()));
     if (!dialog.Show())
         return;
     PushEvent(save ? event::SnapshotSave : event::SnapshotLoad);

@@ -5,7 +5,6 @@
 #include "foundation/host/SaveData.h"
 
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace mainwindow {
@@ -16,17 +15,6 @@ constexpr const char* kFolderTag = "SSF";
 constexpr const char* kTypeFile = "ScreenshotSaveType.sav";
 constexpr const char* kTypeTag = "SST";
 
-SLocalTime ReadSystemLocalTime()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (!localtime_r(&now, &local))
-        return {};
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-}
-
-LocalTimeSource g_localTime = nullptr;
-
 // The whole file; false when it is missing or unreadable (no message).
 bool ReadSettingsFile(ISaveData& saveData, const char* name, std::vector<std::uint8_t>& image)
 {
@@ -34,18 +22,6 @@ bool ReadSettingsFile(ISaveData& saveData, const char* name, std::vector<std::ui
 }
 
 } // namespace
-
-LocalTimeSource SetLocalTimeSource(LocalTimeSource source)
-{
-    const LocalTimeSource old = g_localTime;
-    g_localTime = source;
-    return old;
-}
-
-SLocalTime GetLocalTimeNow()
-{
-    return g_localTime ? g_localTime() : ReadSystemLocalTime();
-}
 
 std::string LoadScreenshotFolder(ISaveData& saveData)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <string>
 
 class ISaveData;
@@ -11,20 +13,7 @@ namespace mainwindow {
 
 enum class EScreenshotType { Bitmap = 0, Jpeg = 1 };
 
-struct SLocalTime {
-    int year = 0;
-    int month = 0; // 1-12
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
-
-// The local date and time now. Tests replace the source; null restores the
-// system clock. Returns the source that was in force.
-using LocalTimeSource = SLocalTime (*)();
-LocalTimeSource SetLocalTimeSource(LocalTimeSource source);
-SLocalTime GetLocalTimeNow();
+using platform::SLocalTime;
 
 // "ScreenshotFolderPath.sav": the folder of the last screenshot, empty when
 // the file is missing or damaged.

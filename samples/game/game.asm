@@ -20,7 +20,9 @@
 ; "codeSound.obk" (made by the build with merel-audio), fades the theme out
 ; and tells its length, its position and the group volumes, ends the game
 ; through function 3 and lets the window's messages through until the
-; window has closed.
+; window has closed. Beside the game's window it opens a log window of its
+; own ("CrayfishLogViewer") and writes its progress there; the end of the
+; run closes it.
 version 12
 gameversion 100
 main "main"
@@ -39,7 +41,7 @@ globals { int runs second "runs" group 0, int count, int saved, int loaded, arra
           array<int> partsState }
 
 libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine", "CGManager",
-            "PartsEngine" }
+            "PartsEngine", "CrayfishLogViewer" }
 
 code {
 main:
@@ -53,6 +55,17 @@ main:
     ; 6 x 7
     S_PUSH "6 x 7 = %d"
     PUSH 6 PUSH 7 MUL
+    S_MOD 2
+    CALLHLL "system" "Error" string
+    DeletePage
+
+    ; The game's own log window, open until the run ends.
+    S_PUSH "merel sample log" CALLHLL "CrayfishLogViewer" "SetTitle" void
+    CALLHLL "CrayfishLogViewer" "Open" void POP
+    S_PUSH "the sample game starts\n" CALLHLL "CrayfishLogViewer" "AddText" void POP
+    S_PUSH "6 x 7 = %d\n" PUSH 6 PUSH 7 MUL S_MOD 2 CALLHLL "CrayfishLogViewer" "AddText" void POP
+    S_PUSH "the log window is open: %d"
+    CALLHLL "CrayfishLogViewer" "IsOpen" void
     S_MOD 2
     CALLHLL "system" "Error" string
     DeletePage
@@ -398,6 +411,7 @@ not_compared:
     CALLHLL "system" "Error" string
     DeletePage
 
+    S_PUSH "the sample game ends\n" CALLHLL "CrayfishLogViewer" "AddText" void POP
     ; The game ends; the window closes while the messages flow.
     PUSH 0
     CALLHLL "system" "Exit" void

@@ -42,14 +42,6 @@ constexpr int kCGArchiveId = 2;
 
 } // namespace
 
-void CPartsRunObjects::ReleaseAll()
-{
-    std::vector<IInterface*> released;
-    released.swap(objects);
-    for (IInterface* object : released)
-        object->Release();
-}
-
 CPartsFrameFixture::CPartsFrameFixture(const SOptions& options)
     : m_start(m_folder.Engine()), m_width(options.width), m_height(options.height)
 {

@@ -5,6 +5,7 @@
 #include "platform/WindowHandle.h"
 #include "tests/support/FakeGpuDevice.h"
 #include "tests/support/FakeMainSystem.h"
+#include "tests/support/RunObjects.h"
 #include "tests/support/StartFolder.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSurface.h"
@@ -24,14 +25,7 @@ class CGUIEngine;
 
 namespace testsupport {
 
-// The main system's run objects: released by the test as the end of a run
-// releases them.
-class CPartsRunObjects : public ISetCallback {
-public:
-    void Add(IInterface* object) override { objects.push_back(object); }
-    void ReleaseAll();
-    std::vector<IInterface*> objects;
-};
+using CPartsRunObjects = CRunObjects;
 
 // Everything one frame of parts needs, made and started in the main
 // system's order: a game folder with the CG archive "CG.obk" packed from

@@ -21,9 +21,16 @@ void PushMotion(int x, int y)
 
 void PushButton(bool down)
 {
+    PushButtonAt(0, 0, down);
+}
+
+void PushButtonAt(int x, int y, bool down)
+{
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
     SDL_PushEvent(&event);
 }
 

@@ -9,6 +9,8 @@ namespace testsupport {
 void PushKey(SDL_Scancode scancode, bool down);
 void PushMotion(int x, int y);
 void PushButton(bool down);
+// The left button at a point of the window.
+void PushButtonAt(int x, int y, bool down);
 void PushWheel(float notches);
 // The title bar's close button.
 void PushClose();

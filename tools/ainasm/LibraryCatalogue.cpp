@@ -484,6 +484,15 @@ constexpr SEntry kCatalogue[] = {
         bool AppendFloat(int handle, string name, float value),
         bool AppendString(int handle, string name, string value),
     })"},
+    {"CrayfishLogViewer", R"({
+        bool Open(),
+        bool Close(),
+        bool IsOpen(),
+        void SetTitle(string title),
+        bool AddText(string text),
+        bool ClearText(),
+        void SetPositionFolder(string folder),
+    })"},
     {"TarnVM", R"({
         bool GetFunctionNames(ref array names),
         bool StartProfiler(),

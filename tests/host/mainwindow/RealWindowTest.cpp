@@ -1,4 +1,5 @@
 #include "tests/host/GameProcess.h"
+#include "tests/host/VirtualScreen.h"
 
 #include "tests/support/FakeFileChoosers.h"
 #include "tests/support/ScriptProgram.h"
@@ -17,89 +18,12 @@
 
 namespace {
 
-std::string FindProgram(const std::string& name)
-{
-    for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        const std::string path = std::string(folder) + "/" + name;
-        if (::access(path.c_str(), X_OK) == 0)
-            return path;
-    }
-    return {};
-}
+using hosttest::BigEndian32;
+using hosttest::CVirtualScreen;
+using hosttest::FindProgram;
 
-pid_t Spawn(const std::vector<std::string>& command)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& part : command)
-            argv.push_back(const_cast<char*>(part.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
-int WaitFor(pid_t pid)
-{
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::uint32_t BigEndian32(const std::string& bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-// An X server of its own for one test, on a screen large enough for the
-// window's full size.
-class CVirtualScreen {
-public:
-    CVirtualScreen()
-    {
-        const std::string xvfb = FindProgram("Xvfb");
-        if (xvfb.empty())
-            return;
-        for (int number = 90 + ::getpid() % 100; number < 400; number += 7) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-                continue;
-            m_display = ":" + std::to_string(number);
-            m_pid = Spawn({xvfb, m_display, "-screen", "0", "2560x1440x24", "-nolisten", "tcp"});
-            for (int i = 0; i < 200; ++i) {
-                if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
-                    return;
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            }
-            Stop();
-        }
-    }
-    ~CVirtualScreen() { Stop(); }
-
-    bool IsRunning() const { return m_pid > 0; }
-    const std::string& Display() const { return m_display; }
-
-private:
-    void Stop()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            WaitFor(m_pid);
-        }
-        m_pid = -1;
-    }
-
-    pid_t m_pid = -1;
-    std::string m_display;
-};
+using hosttest::SpawnQuietly;
+using hosttest::WaitForProcess;
 
 TEST(RealWindow, OpensAtTheBaseSizeTitledWithTheGameName)
 {
@@ -121,7 +45,7 @@ TEST(RealWindow, OpensAtTheBaseSizeTitledWithTheGameName)
     const std::string shot = game.Folder().HostPath("shot.xwd");
     int found = -1;
     for (int attempt = 0; attempt < 40 && found != 0; ++attempt) {
-        found = WaitFor(Spawn({xwd, "-display", screen.Display(), "-name", "WindowGame", "-silent", "-out", shot}));
+        found = WaitForProcess(SpawnQuietly({xwd, "-display", screen.Display(), "-name", "WindowGame", "-silent", "-out", shot}));
         if (found != 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -177,7 +101,7 @@ TEST(RealWindow, AltSSavesAScreenshotOfTheView)
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        WaitFor(search);
+        WaitForProcess(search);
         std::ifstream in(idFile);
         std::getline(in, window);
         if (window.empty())
@@ -189,8 +113,8 @@ TEST(RealWindow, AltSSavesAScreenshotOfTheView)
                               "\x82\xb5\x82\xdc\x82\xb5\x82\xbd\n\x81y ";
     bool told = false;
     for (int attempt = 0; attempt < 5 && !told; ++attempt) {
-        WaitFor(Spawn({env, display, xdotool, "windowfocus", window}));
-        WaitFor(Spawn({env, display, xdotool, "key", "--clearmodifiers", "alt+s"}));
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "alt+s"}));
         told = game.WaitForOutput(saved, 20000);
     }
     game.Signal(SIGTERM);

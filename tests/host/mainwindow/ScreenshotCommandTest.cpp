@@ -30,7 +30,7 @@ const std::string kSaved = "\x83X\x83N\x83\x8a\x81[\x83\x93\x83V\x83\x87\x83"
 const std::string kFailed = "\x83X\x83N\x83\x8a\x81[\x83\x93\x83V\x83\x87\x83"
                             "b\x83g\x82\xcc\x95\xdb\x91\xb6\x82\xc9\x8e\xb8\x94s\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
 
-mainwindow::SLocalTime AprilMorning()
+platform::SLocalTime AprilMorning()
 {
     return {2025, 4, 3, 9, 5, 0};
 }
@@ -41,7 +41,7 @@ protected:
     {
         CHeadlessUi::Instance().Reset();
         usernotice::SetNoBoxes(false);
-        oldTime = mainwindow::SetLocalTimeSource(&AprilMorning);
+        oldTime = platform::SetLocalTimeSource(&AprilMorning);
         CreateSurfaceFactory();
         mainSystem.gameName = "Game";
         mainSystem.saveRoot = temp.Engine() + "\\";
@@ -54,7 +54,7 @@ protected:
     {
         mainwindow::SetWindowEventQueue(nullptr);
         window->Release();
-        mainwindow::SetLocalTimeSource(oldTime);
+        platform::SetLocalTimeSource(oldTime);
         DestroySurfaceFactory();
     }
 
@@ -88,7 +88,7 @@ protected:
     testsupport::CFakeMainSystem mainSystem;
     mainwindow::CMainWindow* window = nullptr;
     hosttest::CRecordingEventQueue queue;
-    mainwindow::LocalTimeSource oldTime = nullptr;
+    platform::LocalTimeSource oldTime = nullptr;
 };
 
 TEST_F(ScreenshotCommand, SuggestsTheRememberedFolderAndFallsBackWhenItIsGone)

@@ -12,6 +12,7 @@
 #include "tests/sound/SoundFixtures.h"
 #include "tests/support/EXDump.h"
 #include "tests/support/FakeMainSystem.h"
+#include "tests/support/RunObjects.h"
 #include "tests/support/SaveFolder.h"
 #include "tests/support/SoundClock.h"
 #include "tests/support/StartFolder.h"
@@ -27,19 +28,7 @@
 
 namespace soundtest {
 
-// The run objects of the main system: the test releases them as the end
-// of a run does.
-class CRunObjects : public ISetCallback {
-public:
-    void Add(IInterface* object) override { objects.push_back(object); }
-    void ReleaseAll()
-    {
-        for (IInterface* object : objects)
-            object->Release();
-        objects.clear();
-    }
-    std::vector<IInterface*> objects;
-};
+using testsupport::CRunObjects;
 
 // A game folder (start folder, save folder "save"), the main EX data, the
 // run objects and a virtual sound device, for one sound engine.
