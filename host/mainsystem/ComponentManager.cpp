@@ -1,5 +1,6 @@
 #include "host/mainsystem/ComponentManager.h"
 
+#include "adventure/advloglist/ADVLogList.h"
 #include "data/DataLibraries.h"
 #include "data/commonsystemdata/CommonSystemData.h"
 #include "data/exfile/EXWriter.h"
@@ -73,7 +74,8 @@ const SCreator kCreators[] = {
     // 3-D engine
     // The script binds "PartsEngine" once its engine exists.
     {"parts engine", [] { return CreatePartsEngine() && partsengine::RegisterHLLLibrary(); }},
-    // ADV log list
+    // The script binds "ZuroraraADVLogList" once its log exists.
+    {"ADV log list", [] { return CreateADVLogList() && advloglist::RegisterHLLLibrary(); }},
     {"common system data", CreateCommonSystemData},
     // The script binds "CrayfishLogViewer" once its viewer exists.
     {"log viewer", nullptr, [](void* instance) {
@@ -122,6 +124,7 @@ void CComponentManager::DestroyAll()
     httpdownloader::DestroyHTTPDownloader();
     crayfish::DestroyCrayfishLogViewer();
     DestroyCommonSystemData();
+    DestroyADVLogList();
     // Its sounds play on the sound engine: it goes first.
     DestroyPartsEngine();
     // Stops every channel and writes the player's group volumes.

@@ -41,7 +41,7 @@ globals { int runs second "runs" group 0, int count, int saved, int loaded, arra
           array<int> partsState }
 
 libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine", "CGManager",
-            "PartsEngine", "CrayfishLogViewer" }
+            "PartsEngine", "CrayfishLogViewer", "ZuroraraADVLogList" }
 
 code {
 main:
@@ -411,6 +411,17 @@ not_compared:
     CALLHLL "system" "Error" string
     DeletePage
 
+    ; The message log keeps what was said, entry by entry, and gives it back.
+    S_PUSH "6 x 7 = 42" S_PUSH "sample" CALLHLL "ZuroraraADVLogList" "AppendLogText" void
+    S_PUSH "the theme has played" S_PUSH "sound" CALLHLL "ZuroraraADVLogList" "AppendLogText" void
+    CALLHLL "ZuroraraADVLogList" "CommitLogEntry" void
+    S_PUSH "the message log holds %d entries, the last: %s"
+    CALLHLL "ZuroraraADVLogList" "GetLogEntryCount" void
+    S_MOD 2
+    PUSH 1 PUSH 0 CALLHLL "ZuroraraADVLogList" "GetLogLine" void
+    S_MOD 4
+    CALLHLL "system" "Error" string
+    DeletePage
     S_PUSH "the sample game ends\n" CALLHLL "CrayfishLogViewer" "AddText" void POP
     ; The game ends; the window closes while the messages flow.
     PUSH 0

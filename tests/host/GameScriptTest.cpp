@@ -191,6 +191,9 @@ TEST(GameScript, TheSampleGameRuns)
     EXPECT_NE(output.find(Notice("debug mode: false")), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("6 x 7 = 42")), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("the log window is open: 1")), std::string::npos) << output;
+    EXPECT_NE(output.find(Notice("the message log holds 2 entries, the last: the theme has played")),
+              std::string::npos)
+        << output;
     EXPECT_NE(output.find(Notice("1 + 2 + ... + 10 = 55")), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("run number 1 of this game")), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("back from the resume image: the sum is still 55")), std::string::npos) << output;
