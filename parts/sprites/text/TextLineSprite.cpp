@@ -90,14 +90,16 @@ SGlyphCut ClipGlyphToWindow(std::int64_t x, std::int64_t y, std::int64_t w, std:
         cut.shown = false;
         return cut;
     }
-    if (rx < x && ry < y && x + w < rx + rw && y + h < ry + rh)
-        return cut;
-    // Never more than the glyph: along a side the window does not cut, the
-    // glyph stays whole.
-    const std::int64_t cutWidth = x < rx && x + w > rx + rw ? rw : std::min({rx + rw - x, x + w - rx, w});
-    const std::int64_t cutHeight = y < ry && y + h > ry + rh ? rh : std::min({ry + rh - y, y + h - ry, h});
-    cut.area = common::CRect(ClampInt(std::max<std::int64_t>(rx - x, 0)), ClampInt(std::max<std::int64_t>(ry - y, 0)),
-                             ClampInt(cutWidth), ClampInt(cutHeight));
+    // A glyph strictly inside keeps its whole picture, but scrolls with the
+    // window like every other glyph.
+    if (!(rx < x && ry < y && x + w < rx + rw && y + h < ry + rh)) {
+        // Never more than the glyph: along a side the window does not cut,
+        // the glyph stays whole.
+        const std::int64_t cutWidth = x < rx && x + w > rx + rw ? rw : std::min({rx + rw - x, x + w - rx, w});
+        const std::int64_t cutHeight = y < ry && y + h > ry + rh ? rh : std::min({ry + rh - y, y + h - ry, h});
+        cut.area = common::CRect(ClampInt(std::max<std::int64_t>(rx - x, 0)),
+                                 ClampInt(std::max<std::int64_t>(ry - y, 0)), ClampInt(cutWidth), ClampInt(cutHeight));
+    }
     cut.x = x >= rx ? x - (rx - anchorX) : anchorX;
     cut.y = y >= ry ? y - (ry - anchorY) : anchorY;
     return cut;

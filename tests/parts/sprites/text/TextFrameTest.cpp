@@ -16,7 +16,7 @@ namespace {
 using testsupport::CTestSurface;
 
 constexpr int kWidth = 160;
-constexpr int kHeight = 64;
+constexpr int kHeight = 112;
 
 class TextFrame : public texttest::CTextSpriteTest, public spritetest::SpriteEngineFixture {
 protected:
@@ -55,6 +55,18 @@ protected:
         target->Release();
     }
 
+    // The frame of the text laid out at the view's top left.
+    void DrawText(partsengine::CTextSprite& text, CTestSurface& frame)
+    {
+        partsengine::CPartsModelBlender blender;
+        blender.ApplyModel(partsengine::SPartsModelValues());
+        text.ApplyBlender(blender);
+        ririduri::GetCurrentDrawList()->Clear();
+        text.AddToDrawList();
+        ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+        DrawInto(frame);
+    }
+
     graphtest::CTestWindow m_window{kWidth, kHeight};
     graphtest::CSettings m_settings;
     graphengined3d11::CGraphEngine* m_engine = nullptr;
@@ -91,6 +103,54 @@ TEST_F(TextFrame, ATextPartMatchesItsGlyphsComposedOnTheProcessor)
     // Something was drawn at the end: every character is shown.
     EXPECT_TRUE(text->IsDisplayFinished());
     text->Release();
+}
+
+TEST_F(TextFrame, AScrolledWindowShowsTheTextMovedByTheWindowAndCut)
+{
+    // Four lines of eight characters at size 24, then lines with ruby and
+    // highlights; the window (0, 30, 150, 50) shows the text from 30 pixels
+    // down, cut to 150 x 50 at the top left.
+    struct SCase {
+        const char* name;
+        std::string text;
+        bool highlights;
+    };
+    const std::string line = "\x8d\x73\x96\xda\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67";
+    const SCase cases[] = {
+        {"four_lines",
+         "${font size=24}\x88\xea" + line + "\n\x93\xf1" + line + "\n\x8e\x4f" + line + "\n\x8e\x6c" + line, false},
+        {"ruby_and_highlights",
+         "${font size=24}\x88\xea" + line + "\n${ruby text=\"\x82\xa9\x82\xf1\x82\xb6\"}\x8a\xbf\x8e\x9a${/ruby}"
+         "\x82\xc5\x82\xb7AB\n\x8e\x4f" + line,
+         true},
+    };
+    CTestSurface blank(kWidth, kHeight);
+    ririduri::GetCurrentDrawList()->Clear();
+    m_sprites->FrameUpdate();
+    DrawInto(blank);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* text = new partsengine::CTextSprite;
+        text->SetTagProcessing(true);
+        text->SetText(c.text);
+        if (c.highlights) {
+            text->AddHighlight(6, 4, 40, 80, 200);
+            text->AddHighlight(12, 3, 200, 40, 40);
+        }
+        CTestSurface whole(kWidth, kHeight);
+        DrawText(*text, whole);
+        ASSERT_TRUE(text->SetSurfaceArea(0, 30, 150, 50));
+        CTestSurface scrolled(kWidth, kHeight);
+        DrawText(*text, scrolled);
+        text->Release();
+        testsupport::WritePng(testsupport::FrameFolder() + "/text_window_" + std::string(c.name) + "_whole.png",
+                              whole.Pixel(0, 0), kWidth, kHeight, whole.GetPitch());
+        graphtest::CompareFrame("text_window_" + std::string(c.name), scrolled, [&](int x, int y) {
+            CTestSurface& source = x < 150 && y < 50 ? whole : blank;
+            const std::uint8_t* p = source.Pixel(x, x < 150 && y < 50 ? y + 30 : y);
+            return graphtest::SExpectedPixel{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0};
+        });
+    }
 }
 
 } // namespace

@@ -121,7 +121,7 @@ TEST_F(TextLineSprite, GlyphsAreCutToTheWindow)
         SGlyphCut cut;
     };
     const SCase cases[] = {
-        {"inside", 150, 80, {true, 150, 80, common::CRect()}},
+        {"inside", 150, 80, {true, 50, 30, common::CRect()}},
         {"on the left edge", 100, 80, {true, 0, 30, common::CRect(0, 0, 10, 20)}},
         {"across the left edge", 96, 80, {true, 0, 30, common::CRect(4, 0, 6, 20)}},
         {"left of the window", 80, 80, {false, 80, 80, common::CRect()}},
