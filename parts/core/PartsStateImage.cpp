@@ -11,6 +11,7 @@
 #include "parts/core/PartsStateEnvelope.h"
 #include "parts/core/PartsTexts.h"
 #include "parts/sprites/SpriteSurface.h"
+#include "parts/sprites/text/TextMarkup.h"
 
 #include <algorithm>
 #include <vector>
@@ -173,6 +174,8 @@ bool LoadScenePart(CGUIComponentList& list, tarnvm::IVMArray* array, int number)
     fileimage::CFileImageAnalyser reader(image.data() + 4, image.data() + image.size());
     const std::int32_t parent = part->GetModel().parentNumber;
     std::vector<std::int32_t> children = part->GetModel().childNumbers;
+    // The fresh part has reported what the text's markup holds.
+    const CQuietMarkupLog quiet;
     const bool loaded = part->Load(version, reader);
     part->GetModel().parentNumber = parent;
     part->GetModel().childNumbers = std::move(children);

@@ -12,6 +12,9 @@ namespace partsengine {
 
 namespace {
 
+// How many CQuietMarkupLog live on this thread.
+thread_local int g_quietMarkupLogs = 0;
+
 // The length of the character at i: two for a lead byte with a byte after
 // it, else one.
 std::size_t CharacterLength(std::string_view text, std::size_t i)
@@ -64,6 +67,10 @@ int CountCharacters(std::string_view text)
     return count;
 }
 
+CQuietMarkupLog::CQuietMarkupLog() { ++g_quietMarkupLogs; }
+
+CQuietMarkupLog::~CQuietMarkupLog() { --g_quietMarkupLogs; }
+
 std::string_view TakeTextToken(std::string_view& text, bool tags)
 {
     std::size_t i = 0;
@@ -81,7 +88,8 @@ std::string_view TakeTextToken(std::string_view& text, bool tags)
                 i = end + 1;
                 break;
             }
-            WriteDebugLog(kUnclosedTag);
+            if (g_quietMarkupLogs == 0)
+                WriteDebugLog(kUnclosedTag);
             // The "$" is plain text; the scan goes on after it.
             i = 1;
             continue;

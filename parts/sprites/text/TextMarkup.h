@@ -13,6 +13,17 @@ class CTextDecoration;
 std::vector<std::string_view> SplitCharacters(std::string_view text);
 int CountCharacters(std::string_view text);
 
+// While one lives on this thread, an unclosed "${" is read as plain text
+// without a log line: a part read a second time from the same image reports
+// its text once.
+class CQuietMarkupLog {
+public:
+    CQuietMarkupLog();
+    ~CQuietMarkupLog();
+    CQuietMarkupLog(const CQuietMarkupLog&) = delete;
+    CQuietMarkupLog& operator=(const CQuietMarkupLog&) = delete;
+};
+
 // Takes the next token off the front of the text: a line break alone, a
 // whole "${...}" tag (with tags on), or the text up to either. A "${" that
 // no "}" closes is logged and read as plain text.

@@ -5,6 +5,7 @@
 #include "parts/sprites/CGSprite.h"
 #include "parts/sprites/NumeralSprite.h"
 #include "parts/sprites/RectangleDetectionSprite.h"
+#include "parts/sprites/text/TextSprite.h"
 #include "platform/TextCodec.h"
 #include "tests/parts/core/PartsStackFixture.h"
 #include "tests/support/FakePageMachine.h"
@@ -114,6 +115,18 @@ TEST_F(PartsScenePart, APartComesBackWholeOrNotAtAll)
         EXPECT_FALSE(partsengine::LoadScenePart(List(), &bad, 8)) << bytes.size();
         EXPECT_EQ(partsengine::MakeScenePartImage(*Part(8)), before) << bytes.size();
     }
+    // A text whose "${" nothing closes is reported once, though the fresh
+    // part and the list's part both read it.
+    auto* text = static_cast<partsengine::CTextSprite*>(Part(6)->EnsurePartsView()->EnsureSprite(19, 1));
+    text->SetTagProcessing(true);
+    text->SetText("a${b");
+    tarnvm::CArrayPage& unclosed = NewArray();
+    ASSERT_TRUE(partsengine::SaveScenePart(List(), 6, &unclosed));
+    const std::string reported = Logged([&] { EXPECT_TRUE(partsengine::LoadScenePart(List(), &unclosed, 9)); });
+    const std::string once = Logged([&] { text->RelayoutText(); });
+    ASSERT_NE(once, "");
+    EXPECT_EQ(reported, once);
+
     // Part number 0 is refused with the script's message.
     const std::string log = Logged([&] { EXPECT_FALSE(partsengine::LoadScenePart(List(), &array, 0)); });
     EXPECT_NE(log, "");
