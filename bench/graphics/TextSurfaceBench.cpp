@@ -1,7 +1,8 @@
 // Characters rendered uncached at size 32 into character surfaces, plain
 // and with bold 1.5 and edge 2, against FreeType making the same glyphs
 // itself: anti-aliased, thickened with FT_Outline_EmboldenXY and outlined
-// with FT_Stroker.
+// with FT_Stroker. And characters too large for any pack page against a
+// normal one.
 #include "bench/GothicFace.h"
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
@@ -40,15 +41,37 @@ const std::vector<std::string>& Characters()
     return texts;
 }
 
-void Render_merel(benchmark::State& state, float weight, float edge)
+// A creater with the program's surface factory and pixel operations.
+void Attach(textsurface::CTextSurfaceCreater& creater)
 {
     CreateSurfaceFactory();
     CreateGraphImplement();
-    textsurface::CTextSurfaceCreater creater;
     ISurfaceFactory* factory = GetSurfaceFactory();
     creater.SetSurfaceFactory(factory);
     factory->Release();
     creater.SetGraph(graph::GetGraph());
+}
+
+// One character uncached at the size: a character no pack page can hold
+// (merel) against the same character at size 24 (reference), which a
+// frame renders as a matter of course.
+void Huge(benchmark::State& state, int size, float weight, float edge)
+{
+    textsurface::CTextSurfaceCreater creater;
+    Attach(creater);
+    const textsurface::CTextSurfaceProperty property(0, size, 255, 255, 255, weight, edge, 0, 0, 0);
+    for (auto _ : state) {
+        ISurface* surface = creater.Create(property, "\x82\xa0");
+        benchmark::DoNotOptimize(surface);
+        if (surface)
+            surface->Release();
+    }
+}
+
+void Render_merel(benchmark::State& state, float weight, float edge)
+{
+    textsurface::CTextSurfaceCreater creater;
+    Attach(creater);
     const textsurface::CTextSurfaceProperty property(0, kSize, 255, 255, 255, weight, edge, 0, 0, 0);
     for (auto _ : state) {
         for (const std::string& text : Characters()) {
@@ -109,3 +132,7 @@ BENCHMARK_CAPTURE(Render_merel, bold_edge, 1.5f, 2.0f)->Name("TextBoldEdge/merel
 BENCHMARK_CAPTURE(Render_reference, bold_edge, 1.5f, 2.0f)
     ->Name("TextBoldEdge/reference")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Huge, size8000, 8000, 1.0f, 1.0f)->Name("HugeCharacter8000/merel");
+BENCHMARK_CAPTURE(Huge, size24, 24, 1.0f, 1.0f)->Name("HugeCharacter8000/reference");
+BENCHMARK_CAPTURE(Huge, size8191, 8191, 0.0f, 0.0f)->Name("HugeCharacter8191/merel");
+BENCHMARK_CAPTURE(Huge, size24, 24, 0.0f, 0.0f)->Name("HugeCharacter8191/reference");

@@ -9,7 +9,6 @@ namespace textsurface {
 
 namespace {
 CDashTextSurfaceCreater* g_dashCreater = nullptr;
-constexpr int kMaxSide = 0x7FFF / CTextComposer::kScale;
 } // namespace
 
 CDashTextSurfaceCreater* GetDashTextSurfaceCreater()
@@ -37,7 +36,7 @@ ISurface* CDashTextSurfaceCreater::Create(int width, int height, const CTextSurf
     const std::int64_t h = std::int64_t(height) - 2 * std::int64_t(look.margin);
     // A bar no larger than its margins has nothing to draw: the rows it
     // would fill lie outside the buffer.
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+    if (w <= 0 || h <= 0 || w > kLargestDashBar || h > kLargestDashBar)
         return nullptr;
     const int W = static_cast<int>(w) * kScale;
     const int H = static_cast<int>(h) * kScale;

@@ -5,6 +5,10 @@
 
 namespace textsurface {
 
+// Bars up to this many pixels on a side are always drawn; the renderer
+// refuses larger ones.
+inline constexpr int kLargestDashBar = 0x7FFF / CTextComposer::kScale;
+
 // Renders a horizontal bar (a dash in a text) as a character surface with
 // the property's colours, bold and edge. No lock: its callers keep to one
 // thread.

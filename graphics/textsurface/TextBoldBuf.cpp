@@ -26,6 +26,15 @@ bool CTextBoldBuf::Prepare(int w, int h, int r)
     return true;
 }
 
+void CTextBoldBuf::FreeBeyond(std::int64_t bytes)
+{
+    if (std::int64_t(m_surface.GetPitch()) * m_surface.GetHeight() <= bytes)
+        return;
+    m_surface.Free();
+    m_usedWidth = 0;
+    m_usedHeight = 0;
+}
+
 void CTextBoldBuf::MakeMask(int t, float f)
 {
     const int side = 8 * t + 1;

@@ -9,7 +9,7 @@ namespace textsurface {
 
 // A glyph thickened by a disc, in the renderers' four-times units: the
 // source's covered pixels grown by the disc's radius and moved by the
-// margin, 0 or 255 everywhere. The plane only grows.
+// margin, 0 or 255 everywhere. The plane grows until freed.
 class CTextBoldBuf {
 public:
     static constexpr int kScale = 4;
@@ -22,6 +22,8 @@ public:
     // source (any value but 0), the disc's box at the pixel. The source
     // spans the used area less the margins.
     void Dilate(const std::uint8_t* source, int sourcePitch, float f);
+    // Frees the plane when it holds more than the bytes given.
+    void FreeBeyond(std::int64_t bytes);
 
     const std::uint8_t* GetData() { return m_surface.GetData(); }
     int GetPitch() { return m_surface.GetPitch(); }

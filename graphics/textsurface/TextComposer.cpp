@@ -52,6 +52,26 @@ std::uint8_t* CTextComposer::GetDrawingRow(int y)
 
 ISurface* CTextComposer::Render(int w, int h, const SLook& look, int surfaceWidth, int surfaceHeight)
 {
+    ISurface* result = RenderFromBuffers(w, h, look, surfaceWidth, surfaceHeight);
+    FreeBuffersBeyondPage();
+    return result;
+}
+
+void CTextComposer::FreeBuffersBeyondPage()
+{
+    constexpr std::int64_t kPageSide = std::int64_t(kScale) * kPackPage;
+    constexpr std::int64_t kPageBytes = kPageSide * kPageSide;
+    if (std::int64_t(m_drawing.GetPitch()) * m_drawing.GetHeight() > kPageBytes) {
+        m_drawing.Destroy();
+        m_usedWidth = 0;
+        m_usedHeight = 0;
+    }
+    m_bold.FreeBeyond(kPageBytes);
+    m_edge.FreeBeyond(kPageBytes);
+}
+
+ISurface* CTextComposer::RenderFromBuffers(int w, int h, const SLook& look, int surfaceWidth, int surfaceHeight)
+{
     const std::uint8_t* glyph = m_usedWidth > 0 && m_usedHeight > 0 ? GetDrawingRow(0) : nullptr;
     const int glyphPitch = m_drawing.GetPitch();
     if (look.bold > 0) {

@@ -13,11 +13,18 @@ namespace textsurface {
 // What both text renderers share: the surface factory and pixel operations
 // they were given, the drawing buffer a glyph is drawn into at four times
 // its size, the bold and edge buffers, and the composing of a 32-bit
-// character surface from them. Buffers only grow.
+// character surface from them. Buffers grow up to what the largest
+// character needs and are kept; larger ones (long dash bars) are freed
+// again.
 class CTextComposer {
 public:
     static constexpr int kScale = 4;
     static constexpr int kShift = 4;
+    // The side of the pages text runs pack their characters into. A
+    // character whose surface could never fit one is not rendered, and
+    // buffers grown past what such a page needs are given back after the
+    // drawing that grew them.
+    static constexpr int kPackPage = 2048;
 
     CTextComposer() = default;
     virtual ~CTextComposer();
@@ -55,7 +62,9 @@ protected:
     ISurface* Render(int w, int h, const SLook& look, int surfaceWidth, int surfaceHeight);
 
 private:
+    ISurface* RenderFromBuffers(int w, int h, const SLook& look, int surfaceWidth, int surfaceHeight);
     bool Compose(ISurface* result, const SLook& look);
+    void FreeBuffersBeyondPage();
     // Byte 3 of every pixel of the destination that the source covers :=
     // the mean of the 4 x 4 source bytes under it.
     static void ReduceIntoAlpha(ISurface* destination, const std::uint8_t* source, int pitch, int width,

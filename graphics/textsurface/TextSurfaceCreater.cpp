@@ -17,9 +17,13 @@ constexpr const char* kVerticalGothic = "@\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x
 constexpr const char* kVerticalMincho = "@\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9";
 // "外部フォント": stands for the pack and never reaches the text font.
 constexpr const char* kExternalFont = "\x8A\x4F\x95\x94\x83\x74\x83\x48\x83\x93\x83\x67";
-// Glyphs are drawn four times larger; beyond this the buffer's side would
-// not fit a bitmap.
-constexpr int kMaxSize = 0x7FFF / CTextComposer::kScale;
+// Whether a character surface of a w x h glyph and its margins, with the
+// pack's one-pixel border, fits a pack page.
+bool FitsPackPage(std::int64_t w, std::int64_t h, int margin)
+{
+    const std::int64_t border = 2 * std::int64_t(margin) + 2;
+    return w + border <= CTextComposer::kPackPage && h + border <= CTextComposer::kPackPage;
+}
 constexpr std::uint8_t kInk = 255;
 
 } // namespace
@@ -114,14 +118,17 @@ bool CTextSurfaceCreater::DrawPackGlyph(const CTextSurfaceProperty& property, st
 
 ISurface* CTextSurfaceCreater::Create(const CTextSurfaceProperty& property, std::string_view text)
 {
-    if (property.size > kMaxSize || property.size < 0)
+    // A character larger than a pack page could never be shown, and its
+    // buffers would take gigabytes and seconds.
+    const int margin = property.GetMargin();
+    if (property.size < 0 || !FitsPackPage(0, property.size, margin))
         return nullptr;
     int w = 0;
     int h = 0;
     if (property.fontType < CTextSurfaceProperty::kFirstPackFont) {
         w = GetCellWidth(property.size, text);
         h = text.empty() ? 0 : property.size;
-        if (!DrawSystemGlyph(property, text, w, h))
+        if (!FitsPackPage(w, h, margin) || !DrawSystemGlyph(property, text, w, h))
             return nullptr;
     } else if (!DrawPackGlyph(property, text, w, h)) {
         // A character the pack lacks is a blank cell of the system width.
@@ -130,6 +137,8 @@ ISurface* CTextSurfaceCreater::Create(const CTextSurfaceProperty& property, std:
         if (!PrepareDrawingBuffer(kScale * w, kScale * h))
             return nullptr;
     }
+    if (!FitsPackPage(w, h, margin))
+        return nullptr;
     SLook look;
     look.color = property.color;
     look.edgeColor = property.edgeColor;
@@ -137,7 +146,7 @@ ISurface* CTextSurfaceCreater::Create(const CTextSurfaceProperty& property, std:
     look.edgeWeight = UsableWeight(property.edgeWeight);
     look.bold = property.GetBoldMargin();
     look.edge = property.GetEdgeMargin();
-    look.margin = property.GetMargin();
+    look.margin = margin;
     return Render(w, h, look, w + 2 * look.margin, h + 2 * look.margin);
 }
 

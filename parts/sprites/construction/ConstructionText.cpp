@@ -79,15 +79,24 @@ bool CConstructionExecutor::Text(const CConstructionProcess& p, EPut how)
                 ++count;
             i += count - 1;
             const SDashRun bar = MeasureDashRun(std::int64_t(count), font, p.characterSpacing);
-            ISurface* surface = bar.width >= 1 && bar.height >= 1 && bar.width <= INT_MAX && bar.height <= INT_MAX
-                                    ? CreateDashTextSurface(int(bar.width), int(bar.height), font)
+            // Only what the picture shows of a long bar is drawn, so that a
+            // run of any length stays within what the renderer makes.
+            const std::int64_t inPicture = std::min(bar.width, pictureWidth - penX);
+            const std::int64_t shown = std::min<std::int64_t>(inPicture, textsurface::kLargestDashBar);
+            if (bar.width >= 1 && bar.height >= 1 && shown < 1) {
+                penX += p.characterSpacing;
+                continue;
+            }
+            ISurface* surface = bar.width >= 1 && bar.height >= 1 && bar.height <= INT_MAX
+                                    ? CreateDashTextSurface(int(shown), int(bar.height), font)
                                     : nullptr;
             if (!surface) {
                 WriteDebugLog(FormatString(constructiontext::kTextFailed, p.destination.x, p.destination.y,
                                            p.text.c_str()));
                 return false;
             }
-            penX += draw(surface, bar.width, bar.height) + p.characterSpacing;
+            draw(surface, shown, bar.height);
+            penX += inPicture + p.characterSpacing;
             surface->Release();
             continue;
         }

@@ -18,12 +18,9 @@ namespace partsengine {
 
 namespace {
 
-constexpr int kPackSize = 2048;
+constexpr int kPackSize = textsurface::CTextComposer::kPackPage;
 // A character fades in over 200 milliseconds.
 constexpr double kFadeRate = 0.005;
-// Dash bars no larger on a side than the largest character the renderers
-// draw.
-constexpr int kLargestDash = 8191;
 
 int ClampInt(std::int64_t value) { return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
@@ -37,7 +34,7 @@ void BuildDashRun(SpriteSurfaceList& sprites, std::size_t first, std::size_t cou
     const int g = MeasureText(property, kLongDash, measured) ? measured : 0;
     const int d = int(std::min<std::int64_t>(height, INT_MAX));
     IGraph* graph = graph::GetGraph();
-    if (g <= 0 || d <= 0 || g > kLargestDash || d > kLargestDash || !graph)
+    if (g <= 0 || d <= 0 || g > textsurface::kLargestDashBar || d > textsurface::kLargestDashBar || !graph)
         return;
     ISurface* pair = CreateDashTextSurface(2 * g, d, property);
     ISurface* triple = count > 2 ? CreateDashTextSurface(3 * g, d, property) : nullptr;

@@ -1,6 +1,7 @@
 #include "graphics/textsurface/DashTextSurfaceCreater.h"
 #include "graphics/textsurface/TextSurfaceCreater.h"
 #include "tests/graphics/textsurface/TextSurfaceFixture.h"
+#include "tests/support/PeakAllocation.h"
 #include "tests/support/SurfacePng.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,61 @@ TEST_F(TextSurfaceCreaterTest, DashBars)
     // A bar no larger than twice its margin has no room.
     EXPECT_FALSE(SurfacePtr(dash.Create(4, 24, Property(0, 24, 2))));
     EXPECT_FALSE(SurfacePtr(dash.Create(16, 3, Property(0, 24, 0, 1.5f))));
+}
+
+TEST_F(TextSurfaceCreaterTest, CharactersLargerThanAPackPageAreNotRendered)
+{
+    if (!testsupport::CanCountAllocations())
+        GTEST_SKIP() << "this build cannot count its allocations";
+    constexpr std::int64_t kLimit = std::int64_t(256) << 20;
+    // The largest character a page takes: its surface and border fill the
+    // page exactly.
+    SurfacePtr largest;
+    EXPECT_LT(testsupport::PeakAllocationGrowth([&] { largest = Create(Property(0, 2042, 1, 2), texttest::kFullWidth); }),
+              kLimit);
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(largest->GetWidth() + 2, textsurface::CTextComposer::kPackPage);
+    largest.reset();
+    const struct {
+        int fontType, size;
+        float weight, edge;
+        const char* text;
+    } kCases[] = {
+        {0, 2043, 1, 2, texttest::kFullWidth},
+        {0, 8000, 1, 1, texttest::kFullWidth},
+        {0, 8191, 0, 0, texttest::kHalfWidth},
+        {0, 4000, 0, 0, texttest::kHalfWidth},
+        {256, 8000, 1, 1, "A"},
+    };
+    for (const auto& c : kCases) {
+        SurfacePtr huge;
+        EXPECT_LT(testsupport::PeakAllocationGrowth(
+                      [&] { huge = Create(Property(c.fontType, c.size, c.weight, c.edge), c.text); }),
+                  kLimit)
+            << c.size;
+        EXPECT_FALSE(huge) << c.size;
+    }
+    // A normal character still renders after them.
+    EXPECT_TRUE(Create(Property(0, 16), texttest::kFullWidth));
+}
+
+TEST_F(TextSurfaceCreaterTest, ALongBarGivesItsBuffersBack)
+{
+    if (!testsupport::CanCountAllocations())
+        GTEST_SKIP() << "this build cannot count its allocations";
+    textsurface::CDashTextSurfaceCreater dash;
+    Attach(dash);
+    // 8000 x 600 pixels, drawn at four times that: 77 MB while drawing,
+    // nothing kept after.
+    SurfacePtr bar;
+    std::int64_t kept = 0;
+    testsupport::PeakAllocationGrowth([&] {
+        bar.reset(dash.Create(8000, 600, Property(0, 24)));
+        const std::int64_t surface = std::int64_t(bar ? bar->GetPitch() : 0) * 600;
+        kept = testsupport::HeldAllocationGrowth() - surface;
+    });
+    ASSERT_TRUE(bar);
+    EXPECT_LT(kept, std::int64_t(4) << 20);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 #include "parts/sprites/SpriteSurface.h"
 #include "parts/sprites/construction/ConstructionExecutor.h"
 #include "tests/parts/sprites/construction/ConstructionFixture.h"
+#include "tests/support/PeakAllocation.h"
 #include "tests/support/SurfacePng.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -162,6 +164,60 @@ TEST_F(ConstructionMaker, TextGoesDownALineAtALineFeedAndDrawsDashesAsOneBar)
     EXPECT_TRUE(Holds(picture, c, 4 + int(run.width) + 2, 50));
     for (ISurface* s : {a, b, c, bar})
         s->Release();
+    picture->Release();
+
+    // A thousand dashes at size 24 make a bar far wider than any the
+    // renderer draws: it is cut at the picture's edge, and the commands
+    // after it draw.
+    textsurface::CTextSurfaceProperty large(0, 24, 255, 255, 255, 0.0f, 1.0f, 0, 0, 255);
+    std::string thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand += "\x81\x5c";
+    CConstructionProcess longRun;
+    longRun.SetWriteText(4, 20, thousand + "C", large, 0, 0);
+    longRun.command = kCommandTextCopy;
+    ISurface* cut = nullptr;
+    EXPECT_EQ(Logged([&] {
+                  cut = Run(Program({Record(kCommandCreate, 0, 0, 120, 80), longRun,
+                                     Record(kCommandFill, 100, 70, 10, 10, 0, 255, 0)}),
+                            failed);
+              }),
+              "");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_FALSE(failed);
+    testsupport::SaveSurfacePng(cut, "construction-long-dash-run");
+    EXPECT_EQ(Pixel(cut, 105, 75), (std::vector<int>{0, 255, 0, 255}));
+    ISurface* shown = CreateDashTextSurface(116, int(MeasureDashRun(1000, large, 0).height), large);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(Holds(cut, shown, 4, 20));
+    shown->Release();
+    cut->Release();
+}
+
+TEST_F(ConstructionMaker, ACharacterTooLargeToRenderIsSkippedQuickly)
+{
+    if (!testsupport::CanCountAllocations())
+        GTEST_SKIP() << "this build cannot count its allocations";
+    textsurface::CTextSurfaceProperty small(0, 16, 255, 255, 255, 0.0f, 0.0f, 0, 0, 0);
+    textsurface::CTextSurfaceProperty huge = small;
+    huge.size = 8191;
+    CConstructionProcess large;
+    large.SetWriteText(2, 2, "\x82\xa0", huge, 0, 0);
+    large.command = kCommandTextCopy;
+    CConstructionProcess after;
+    after.SetWriteText(4, 4, "B", small, 0, 0);
+    after.command = kCommandTextCopy;
+    ISurface* picture = nullptr;
+    bool failed = true;
+    const std::int64_t peak = testsupport::PeakAllocationGrowth(
+        [&] { picture = Run(Program({Record(kCommandCreate, 0, 0, 64, 32), large, after}), failed); });
+    EXPECT_LT(peak, std::int64_t(256) << 20);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(failed);
+    ISurface* b = textsurface::GetTextSurfaceManager()->GetTextSurface(small, "B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(Holds(picture, b, 4, 4));
+    b->Release();
     picture->Release();
 }
 

@@ -1,6 +1,7 @@
 // The markup and the layout of the text sprite, with the system's faces.
 
 #include "tests/parts/sprites/text/TextFixture.h"
+#include "tests/support/PeakAllocation.h"
 
 #include <functional>
 
@@ -249,6 +250,24 @@ TEST_F(TextSpriteLayout, CellsAndOriginModesPlaceTheLines)
     EXPECT_EQ(ScreenTop(*runs[2]->GetGlyphs()[0]), 100.0f);
     EXPECT_TRUE(sprite->HitTest(100.0f - 15.0f, 100.0f - 15.0f, blender, false));
     EXPECT_FALSE(sprite->HitTest(100.0f + 17.0f, 100.0f, blender, false));
+    sprite->Release();
+}
+
+TEST_F(TextSpriteLayout, ACharacterNoPackCanHoldIsSkippedAndTheRestShows)
+{
+    if (!testsupport::CanCountAllocations())
+        GTEST_SKIP() << "this build cannot count its allocations";
+    CTextSprite* sprite = nullptr;
+    const std::int64_t peak = testsupport::PeakAllocationGrowth(
+        [&] { sprite = Laid("A${font size=8000 bold=1 edge=1}\x82\xa0${/font}B"); });
+    EXPECT_LT(peak, std::int64_t(256) << 20);
+    ASSERT_EQ(RunTexts(*sprite), (std::vector<std::string>{"A", "\x82\xa0", "B"}));
+    for (std::size_t i : {0u, 2u}) {
+        ASSERT_EQ(RunOf(*sprite, i).GetGlyphs().size(), 1u);
+        EXPECT_NE(RunOf(*sprite, i).GetGlyphs()[0]->GetSurface(), nullptr) << i;
+    }
+    ASSERT_EQ(RunOf(*sprite, 1).GetGlyphs().size(), 1u);
+    EXPECT_EQ(RunOf(*sprite, 1).GetGlyphs()[0]->GetSurface(), nullptr);
     sprite->Release();
 }
 
