@@ -3,6 +3,7 @@
 #include "platform/PrivateFolder.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -17,9 +19,11 @@ namespace {
 
 constexpr std::uint32_t kPosted = 0;
 constexpr std::uint32_t kSent = 1;
-// A peer that connected has written its record already; one that has not
-// after this long is not waited for.
-constexpr int kRecordWaitMs = 1000;
+// What one Serve takes at most, and how many connections may wait for
+// their record.
+constexpr int kAcceptsPerServe = 16;
+constexpr int kRecordsPerServe = 16;
+constexpr std::size_t kPendingLimit = 16;
 
 std::uint32_t ReadWord(const std::uint8_t* bytes)
 {
@@ -131,12 +135,20 @@ bool CMessageLink::Open(std::uint32_t number, Procedure procedure)
     const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener < 0)
         return false;
-    if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(address.sun_path, 0600) != 0 || ::listen(listener, SOMAXCONN) != 0) {
+    const int ready = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event watch{};
+    watch.events = EPOLLIN;
+    watch.data.fd = listener;
+    if (ready < 0 || ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(address.sun_path, 0600) != 0 || ::listen(listener, SOMAXCONN) != 0 ||
+        ::epoll_ctl(ready, EPOLL_CTL_ADD, listener, &watch) != 0) {
+        if (ready >= 0)
+            ::close(ready);
         ::close(listener);
         return false;
     }
     m_listener = listener;
+    m_ready = ready;
     m_number = number;
     m_procedure = std::move(procedure);
     return true;
@@ -146,6 +158,10 @@ void CMessageLink::Close()
 {
     if (m_listener < 0)
         return;
+    while (!m_pending.empty())
+        ::close(TakePending(0));
+    ::close(m_ready);
+    m_ready = -1;
     ::close(m_listener);
     m_listener = -1;
     sockaddr_un address;
@@ -154,38 +170,68 @@ void CMessageLink::Close()
     m_procedure = nullptr;
 }
 
-int CMessageLink::Serve()
+void CMessageLink::AcceptConnections()
 {
-    int served = 0;
-    // The procedure may send, and so serve, or close the link: nothing of
-    // this loop is kept across a call.
-    while (m_listener >= 0) {
-        const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    for (int accepted = 0; accepted < kAcceptsPerServe && m_listener >= 0; ++accepted) {
+        const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (connection < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            break;
+            return;
         }
-        if (ServeConnection(connection))
+        epoll_event watch{};
+        watch.events = EPOLLIN;
+        watch.data.fd = connection;
+        if (!IsOwnUser(connection) || ::epoll_ctl(m_ready, EPOLL_CTL_ADD, connection, &watch) != 0) {
+            ::close(connection);
+            continue;
+        }
+        // A peer that connects and never writes is dropped, never waited
+        // for.
+        if (m_pending.size() >= kPendingLimit)
+            ::close(TakePending(0));
+        m_pending.push_back(connection);
+    }
+}
+
+int CMessageLink::TakePending(std::size_t index)
+{
+    const int connection = m_pending[index];
+    m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(index));
+    ::epoll_ctl(m_ready, EPOLL_CTL_DEL, connection, nullptr);
+    return connection;
+}
+
+int CMessageLink::Serve()
+{
+    AcceptConnections();
+    int served = 0;
+    int taken = 0;
+    // The procedure may send, and so serve, or close the link: the list is
+    // read afresh after every call, and in arrival order, so that one
+    // peer's posted records keep their order.
+    for (std::size_t i = 0; i < m_pending.size() && taken < kRecordsPerServe;) {
+        // One byte more than a record, so a longer one is seen and refused.
+        std::uint8_t bytes[kLinkRequestSize + 1];
+        const ssize_t received = ReceiveOne(m_pending[i], bytes, sizeof bytes);
+        if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            ++i;
+            continue;
+        }
+        const int connection = TakePending(i);
+        ++taken;
+        if (ServeRecord(connection, bytes, received))
             ++served;
         ::close(connection);
     }
     return served;
 }
 
-bool CMessageLink::ServeConnection(int connection)
+bool CMessageLink::ServeRecord(int connection, const std::uint8_t* bytes, ssize_t size)
 {
-    if (!IsOwnUser(connection))
-        return false;
-    pollfd wait{connection, POLLIN, 0};
-    if (::poll(&wait, 1, kRecordWaitMs) != 1)
-        return false;
-    // One byte more than a record, so a longer one is seen and refused.
-    std::uint8_t bytes[kLinkRequestSize + 1];
-    const ssize_t received = ReceiveOne(connection, bytes, sizeof bytes);
     SRecord record;
     bool sent = false;
-    if (received < 0 || !ParseLinkRequest(bytes, static_cast<std::size_t>(received), record, sent))
+    if (size < 0 || !ParseLinkRequest(bytes, static_cast<std::size_t>(size), record, sent))
         return false;
     const Procedure procedure = m_procedure;
     const std::int32_t result = procedure ? procedure(record) : 0;
@@ -246,8 +292,8 @@ bool CMessageLink::Send(std::uint32_t target, const SRecord& record, std::int32_
         return false;
     bool answered = false;
     for (;;) {
-        pollfd waits[2] = {{socket, POLLIN, 0}, {m_listener, POLLIN, 0}};
-        const int count = m_listener >= 0 ? 2 : 1;
+        pollfd waits[2] = {{socket, POLLIN, 0}, {m_ready, POLLIN, 0}};
+        const int count = m_ready >= 0 ? 2 : 1;
         if (::poll(waits, count, -1) < 0) {
             if (errno == EINTR)
                 continue;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 // The message link between this program and the debugger programs: window
 // messages between processes. A window's link number is its process id; its
@@ -38,8 +40,12 @@ public:
     void Close();
     bool IsOpen() const { return m_listener >= 0; }
 
-    // Hands every record that has arrived to the procedure, without
-    // waiting for more; the number handled.
+    // Hands the records that have arrived to the procedure, never waiting
+    // for one: a connection whose record is not there yet stays pending for
+    // a later call. Each call takes a bounded number of connections and
+    // records, so that peers connecting without end cannot hold the
+    // caller; the oldest pending connection is dropped when too many wait.
+    // The number handled.
     int Serve();
 
     // To the endpoint of another link number. False at once when there is no
@@ -48,18 +54,25 @@ public:
     bool Send(std::uint32_t target, const SRecord& record, std::int32_t& result);
     bool Post(std::uint32_t target, const SRecord& record);
 
-    // The socket to watch for arrivals (-1 while closed).
-    int GetFd() const { return m_listener; }
+    // A descriptor that is readable while Serve has something to do: a
+    // new connection or a pending one's record (-1 while closed).
+    int GetFd() const { return m_ready; }
 
 private:
-    // One accepted connection's record; false when it had none or was
-    // refused.
-    bool ServeConnection(int connection);
+    void AcceptConnections();
+    // Takes pending connection i off the list; the caller closes it.
+    int TakePending(std::size_t index);
+    // One received request's record; false when it was refused.
+    bool ServeRecord(int connection, const std::uint8_t* bytes, ssize_t size);
     int Connect(std::uint32_t target);
     // Connects and writes one request; the connection, or -1.
     int WriteRequest(std::uint32_t target, std::uint32_t kind, const SRecord& record);
 
     int m_listener = -1;
+    // An epoll set of the listener and the pending connections.
+    int m_ready = -1;
+    // Accepted connections whose record has not arrived, oldest first.
+    std::vector<int> m_pending;
     std::uint32_t m_number = 0;
     Procedure m_procedure;
 };

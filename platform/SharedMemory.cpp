@@ -35,7 +35,9 @@ bool RemoveIfStale(const std::string& hostName)
     const int fd = ::shm_open(hostName.c_str(), O_RDWR | O_CLOEXEC, 0);
     if (fd < 0)
         return errno == ENOENT;
-    const bool stale = Lock(fd, LOCK_EX);
+    // Another user's name is never taken over.
+    struct stat st;
+    const bool stale = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && Lock(fd, LOCK_EX);
     if (stale)
         ::shm_unlink(hostName.c_str());
     ::close(fd);
@@ -113,8 +115,11 @@ bool CSharedMemory::Open(std::string_view name)
     const int fd = ::shm_open(hostName.c_str(), O_RDWR | O_CLOEXEC, 0);
     if (fd < 0)
         return false;
+    // Any user may make a name: only one that is this user's and closed to
+    // everyone else is ours to read.
     struct stat st;
-    if (!Lock(fd, LOCK_SH) || ::fstat(fd, &st) != 0 || st.st_size <= 0) {
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 ||
+        !Lock(fd, LOCK_SH) || st.st_size <= 0) {
         ::close(fd);
         return false;
     }

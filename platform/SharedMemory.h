@@ -27,7 +27,8 @@ public:
 
     // Closes what this object held first. A size of 0 fails.
     EResult Create(std::string_view name, std::size_t size);
-    // Opens an existing name and maps all of it read-write.
+    // Opens an existing name and maps all of it read-write; a name of
+    // another user, or one that others may open too, counts as absent.
     bool Open(std::string_view name);
     // Unmaps the view and keeps the name open, so others can still read it.
     void Unmap();

@@ -100,8 +100,9 @@ void CMainWindow::OpenMessageLink()
     const platform::WindowHandle window = m_window.GetHandle();
     const bool opened = m_link.Open(m_processId, [window](const platform::CMessageLink::SRecord& record) {
         // The programs speak in user messages; the window's own (closing,
-        // painting, input) are not theirs to send.
-        if (record.message < platform::wm::User)
+        // painting, input, and its private ending message among the user
+        // messages) are not theirs to send.
+        if (record.message < platform::wm::User || record.message == kEndingMessage)
             return 0;
         return static_cast<std::int32_t>(platform::SendWindowMessage(
             window, record.message, record.wParam, static_cast<std::int32_t>(record.lParam)));

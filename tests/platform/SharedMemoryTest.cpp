@@ -1,9 +1,14 @@
 #include "platform/SharedMemory.h"
 
+#include "platform/ObjectName.h"
+
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -83,6 +88,41 @@ TEST(SharedMemory, ZeroSizeAndMissingNamesFail)
     EXPECT_EQ(memory.Create(UniqueName("Zero"), 0), EResult::Failed);
     EXPECT_FALSE(memory.Open(UniqueName("Missing")));
     EXPECT_FALSE(memory.IsOpen());
+}
+
+TEST(SharedMemory, NamesOpenToOthersOrOfOthersAreNotOurs)
+{
+    // Made by hand as another program would: open to everyone, or (where
+    // the test may give files away) another user's, left behind by nobody.
+    struct SCase {
+        const char* what;
+        mode_t mode;
+        bool otherOwner;
+    };
+    for (const SCase& c : {SCase{"open to others", 0666, false}, SCase{"group readable", 0640, false},
+                           SCase{"another user's", 0600, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.otherOwner && ::geteuid() != 0)
+            continue;
+        const std::string name = UniqueName("Planted");
+        const std::string hostName = "/merel." + platform::EscapeObjectName(name);
+        const int fd = ::shm_open(hostName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::ftruncate(fd, 8), 0);
+        EXPECT_EQ(::fchmod(fd, c.mode), 0);
+        if (c.otherOwner)
+            EXPECT_EQ(::fchown(fd, 65534, 65534), 0);
+        ::close(fd);
+        platform::CSharedMemory reader;
+        EXPECT_FALSE(reader.Open(name));
+        EXPECT_FALSE(reader.IsOpen());
+        // Another user's name is never taken over as a stale one.
+        if (c.otherOwner) {
+            platform::CSharedMemory creator;
+            EXPECT_EQ(creator.Create(name, 8), EResult::AlreadyExists);
+        }
+        ::shm_unlink(hostName.c_str());
+    }
 }
 
 } // namespace

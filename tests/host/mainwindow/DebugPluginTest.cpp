@@ -12,6 +12,7 @@
 #include "host/platformlibs/PlatformLibraries.h"
 #include "platform/Headless.h"
 #include "platform/MessageLink.h"
+#include "platform/ObjectName.h"
 #include "platform/Window.h"
 #include "tests/support/FakeDisplay.h"
 #include "tests/host/mainwindow/RecordingEventQueue.h"
@@ -22,8 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -325,6 +332,34 @@ TEST_F(DebugPluginHost, ToolMessagesBecomeEventEightInDebugMode)
     // The plug-ins saw them all first.
     EXPECT_EQ(Calls(), (std::vector<std::string>{"DPTest0 8A01", "DPTest0 8A00", "DPTest0 8A03", "DPTest0 8A01"}));
 
+    mapping.Close();
+    // A text under the right name, but open to others, or (where this test
+    // may give files away) another user's, counts as missing.
+    const std::string hostName = "/merel." + platform::EscapeObjectName("MerelRunUserMessage");
+    struct SPlanted {
+        const char* what;
+        mode_t mode;
+        bool otherOwner;
+    };
+    for (const SPlanted& c : {SPlanted{"readable by others", 0644, false}, SPlanted{"another user's", 0600, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.otherOwner && ::geteuid() != 0)
+            continue;
+        const int fd = ::shm_open(hostName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::ftruncate(fd, 16), 0);
+        EXPECT_EQ(::pwrite(fd, "planted", 8, 0), 8);
+        EXPECT_EQ(::fchmod(fd, c.mode), 0);
+        if (c.otherOwner)
+            EXPECT_EQ(::fchown(fd, 65534, 65534), 0);
+        platform::SendWindowMessage(handle, 0x8A01, 1, 2);
+        EXPECT_TRUE(queue.cells.empty());
+        queue.cells.clear();
+        ::close(fd);
+        ::shm_unlink(hostName.c_str());
+    }
+    Calls();
+
     // A program over the link: its records are the window's messages, and
     // the one it sends waits for the window's answer while the window pumps.
     ASSERT_TRUE(window->GetMessageLink().IsOpen());
@@ -369,6 +404,82 @@ TEST_F(DebugPluginHost, ToolMessagesBecomeEventEightInDebugMode)
     mainSystem.window = window;
     ASSERT_TRUE(window->Initialize(&mainSystem));
     EXPECT_FALSE(window->GetMessageLink().IsOpen());
+}
+
+// A peer that connects to a link number and never writes; -1 on failure.
+int ConnectSilently(std::uint32_t number)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, platform::GetLinkEndpointPath(number).c_str());
+    const int socket = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+TEST_F(DebugPluginHost, LinkPeersCannotHoldThePumpOrEndTheWindow)
+{
+    ASSERT_TRUE(window->GetMessageLink().IsOpen());
+    const auto self = static_cast<std::uint32_t>(::getpid());
+    const platform::WindowHandle handle = window->GetWindowHandle();
+
+    // Eight peers connect and never write; a ninth posts. One pump serves
+    // the ninth without waiting for the eight, and does not drop them
+    // either: their records may still come.
+    std::vector<int> silent;
+    for (int i = 0; i < 8; ++i) {
+        silent.push_back(ConnectSilently(self));
+        ASSERT_GE(silent.back(), 0);
+    }
+    platform::CMessageLink peer;
+    ASSERT_TRUE(peer.Post(self, {0x8A02, 1, 2}));
+    EXPECT_TRUE(window->PumpMessages());
+    EXPECT_EQ(queue.cells, (std::vector<std::string>{"8", "35330", "1", "2"}));
+    queue.cells.clear();
+    for (int socket : silent) {
+        char byte = 0;
+        errno = 0;
+        EXPECT_EQ(::recv(socket, &byte, 1, MSG_DONTWAIT), -1);
+        EXPECT_EQ(errno, EAGAIN);
+        ::close(socket);
+    }
+
+    // The window's private ending message is not taken from the link.
+    ASSERT_TRUE(peer.Post(self, {mainwindow::CMainWindow::kEndingMessage, 0, 0}));
+    EXPECT_TRUE(window->PumpMessages());
+    EXPECT_TRUE(window->PumpMessages());
+    EXPECT_TRUE(platform::IsHostWindow(handle));
+
+    // A peer posting without end: every pump returns, having served a
+    // bounded share of the records.
+    std::atomic<bool> stop{false};
+    std::atomic<bool> stopped{false};
+    std::thread flood([&] {
+        platform::CMessageLink link;
+        while (!stop)
+            link.Post(self, {0x8A02, 3, 4});
+        stopped = true;
+    });
+    int served = 0;
+    for (int pump = 0; pump < 100000 && served < 200; ++pump) {
+        EXPECT_TRUE(window->PumpMessages());
+        EXPECT_LE(queue.cells.size(), 16u * 4) << pump;
+        if (queue.cells.size() > 16u * 4)
+            break;
+        served += int(queue.cells.size() / 4);
+        queue.cells.clear();
+        std::this_thread::yield();
+    }
+    stop = true;
+    // The flood may wait in connect until the window accepts it.
+    while (!stopped)
+        window->PumpMessages();
+    flood.join();
+    EXPECT_GE(served, 200);
+    EXPECT_TRUE(platform::IsHostWindow(handle));
 }
 
 TEST_F(DebugPluginHost, TheMenuOffersOneItemPerPlugin)
