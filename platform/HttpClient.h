@@ -38,7 +38,8 @@ protected:
 };
 
 // Sends the request and hands the body to the receiver, whatever the status.
-// Redirects are followed over http and https only; a proxy comes from the
+// Redirects are followed over http and https only, and from https over
+// https only; a proxy comes from the
 // environment (http_proxy, https_proxy, no_proxy). True when the body
 // arrived whole; false when the transfer failed, was refused by the
 // receiver or stopped.

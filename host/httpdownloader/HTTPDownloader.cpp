@@ -60,12 +60,15 @@ void CHTTPDownloader::Stop()
     m_thread.Close();
 }
 
-bool CHTTPDownloader::TakeResponse(std::string& text)
+bool CHTTPDownloader::TakeResponse(IString* page)
 {
     if (m_thread.IsRunning())
         return false;
     m_thread.Close();
-    text = m_response.TextUpToNul();
+    // A response may be as large as the int range: it goes into the page
+    // straight from its block, never through a copy of its own.
+    if (page)
+        page->Set(m_response.Text());
     return true;
 }
 
@@ -171,12 +174,8 @@ tarnvm::CHLLValue* HTTPDownloaderDispatch(tarnvm::CHLLValue* result, unsigned fu
     case 3: downloader->Stop(); break;
     case 4: result->SetInt(downloader->GetReceivedSize()); break;
     default: {
-        std::string response;
         IString* page = a[0].GetStringPage();
-        const bool taken = downloader->TakeResponse(response);
-        if (taken && page)
-            page->Set(response.c_str());
-        result->SetBool(taken && page);
+        result->SetBool(downloader->TakeResponse(page) && page);
         break;
     }
     }

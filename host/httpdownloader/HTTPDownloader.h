@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class IString;
+
 namespace tarnvm {
 class CHLLArg;
 class CHLLValue;
@@ -41,9 +43,10 @@ public:
     // gives up within a moment, also on a silent server.
     void Stop();
     int GetReceivedSize() const { return m_received.load(std::memory_order_acquire); }
-    // False while the thread runs; otherwise joins it and gives the response
-    // up to its first NUL byte.
-    bool TakeResponse(std::string& text);
+    // False while the thread runs; otherwise joins it and sets the page (when
+    // there is one) to the response up to its first NUL byte, copied once
+    // from where it arrived.
+    bool TakeResponse(IString* page);
 
 private:
     static unsigned ThreadMain(void* self);

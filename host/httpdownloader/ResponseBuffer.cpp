@@ -15,7 +15,8 @@ bool CResponseBuffer::Append(const char* data, std::size_t size)
         std::size_t capacity = m_capacity < 4096 ? 4096 : m_capacity;
         while (capacity < needed)
             capacity = capacity > m_limit / 2 ? m_limit : capacity * 2;
-        char* grown = static_cast<char*>(std::realloc(m_block.get(), capacity));
+        // One byte more for the NUL after the bytes.
+        char* grown = static_cast<char*>(std::realloc(m_block.get(), capacity + 1));
         if (!grown)
             return false;
         m_block.release();
@@ -25,6 +26,8 @@ bool CResponseBuffer::Append(const char* data, std::size_t size)
     if (size > 0)
         std::memcpy(m_block.get() + m_size, data, size);
     m_size = needed;
+    if (m_block)
+        m_block.get()[m_size] = '\0';
     return fits;
 }
 
@@ -33,15 +36,6 @@ void CResponseBuffer::Clear()
     m_block.reset();
     m_size = 0;
     m_capacity = 0;
-}
-
-std::string CResponseBuffer::TextUpToNul() const
-{
-    if (m_size == 0)
-        return {};
-    const char* begin = m_block.get();
-    const void* nul = std::memchr(begin, 0, m_size);
-    return std::string(begin, nul ? static_cast<const char*>(nul) : begin + m_size);
 }
 
 } // namespace httpdownloader

@@ -4,13 +4,14 @@
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 namespace httpdownloader {
 
-// The bytes of a response as they arrive, growing without exceptions. A
-// piece is taken up to the limit; Append is false when the limit cut it or
-// memory could not hold it (which keeps only what arrived before it).
+// The bytes of a response as they arrive, growing without exceptions, with
+// a NUL kept after them so that the script's string is set straight from
+// the block. A piece is taken up to the limit; Append is false when the
+// limit cut it or memory could not hold it (which keeps only what arrived
+// before it).
 class CResponseBuffer {
 public:
     explicit CResponseBuffer(std::size_t limit = INT_MAX) : m_limit(limit) {}
@@ -18,8 +19,9 @@ public:
     bool Append(const char* data, std::size_t size);
     void Clear();
     std::size_t Size() const { return m_size; }
-    // The text up to the first NUL byte.
-    std::string TextUpToNul() const;
+    // The bytes as a C text, read up to the first NUL byte; valid until the
+    // next Append or Clear.
+    const char* Text() const { return m_block ? m_block.get() : ""; }
 
 private:
     struct SFree {

@@ -302,6 +302,12 @@ void CLoopbackHttpServer::Handle(int socket)
     }
     m_arrived.notify_all();
 
+    if (reply.endless) {
+        if (connection.Write("HTTP/1.1 " + reply.status + "\r\nConnection: close\r\n" + reply.headers + "\r\n"))
+            while (!m_stop && connection.Write(reply.body)) {
+            }
+        return;
+    }
     const std::string head = "HTTP/1.1 " + reply.status + "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                              "\r\nConnection: close\r\n" + reply.headers + "\r\n";
     const bool stall = reply.stallAfter < reply.body.size();

@@ -46,6 +46,9 @@ struct SHttpReply {
     // announces all of it), then stays silent until the client goes away or
     // the server ends.
     std::size_t stallAfter = std::string::npos;
+    // Announces no length and sends the body over and over until the
+    // client goes away or the server ends.
+    bool endless = false;
 };
 
 // One request as it arrived.

@@ -1,7 +1,10 @@
 #include "host/httpdownloader/HTTPDownloader.h"
 
+#include "foundation/common/StringWrapper.h"
+
 #include "tests/support/LibraryCaller.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PeakAllocation.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +208,19 @@ TEST_F(HTTPDownloaderLibrary, HttpsTrustsTheSystemStoreAndTheTestAuthorityOnly)
     EXPECT_EQ(Finish(), "over TLS");
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0].requestLine, "GET /secret HTTP/1.1");
+
+    // A redirect to plain http ends the download: nothing is fetched in
+    // the clear. One to https goes on.
+    CLoopbackHttpServer plain;
+    ASSERT_TRUE(plain.IsListening());
+    plain.SetReply("/target", {"200 OK", {}, "in the clear", std::string::npos});
+    server.SetReply("/to-http", {"302 Found", "Location: " + plain.Url("/target") + "\r\n", "", std::string::npos});
+    server.SetReply("/to-https", {"302 Found", "Location: /secret\r\n", "", std::string::npos});
+    ASSERT_TRUE(Start(server.Url("/to-http")));
+    EXPECT_EQ(Finish(), "");
+    EXPECT_TRUE(plain.Requests().empty());
+    ASSERT_TRUE(Start(server.Url("/to-https")));
+    EXPECT_EQ(Finish(), "over TLS");
     unsetenv("MEREL_HTTP_CA_FILE");
 }
 
@@ -224,6 +240,20 @@ TEST_F(HTTPDownloaderLibrary, RedirectsAreFollowedOverHttpAndHttpsOnly)
     EXPECT_EQ(Finish(), "");
 }
 
+// A script string as the downloader sees it.
+class CTextPage : public IString {
+public:
+    const char* Get() override { return text.c_str(); }
+    void Set(const char* value) override { text = value; }
+    std::string text;
+};
+
+void WaitForEnd(httpdownloader::CHTTPDownloader& downloader)
+{
+    for (int i = 0; i < 3000 && downloader.IsRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 TEST(HTTPDownloader, AResponsePastTheLimitKeepsWhatFits)
 {
     setenv("no_proxy", "127.0.0.1", 1);
@@ -232,12 +262,36 @@ TEST(HTTPDownloader, AResponsePastTheLimitKeepsWhatFits)
     server.SetReply("/big", {"200 OK", {}, "0123456789abcdef", std::string::npos});
     httpdownloader::CHTTPDownloader downloader(10);
     ASSERT_TRUE(downloader.Start(server.Url("/big"), false, {}));
-    for (int i = 0; i < 1000 && downloader.IsRunning(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::string text;
-    ASSERT_TRUE(downloader.TakeResponse(text));
-    EXPECT_EQ(text, "0123456789");
+    WaitForEnd(downloader);
+    CTextPage page;
+    ASSERT_TRUE(downloader.TakeResponse(&page));
+    EXPECT_EQ(page.text, "0123456789");
     EXPECT_EQ(downloader.GetReceivedSize(), 10);
+}
+
+TEST(HTTPDownloader, AnEndlessBodyStopsAtTheLimitAndIsTakenWithOneCopy)
+{
+    if (!testsupport::CanCountAllocations())
+        GTEST_SKIP() << "this build cannot count its allocations";
+    setenv("no_proxy", "127.0.0.1", 1);
+    CLoopbackHttpServer server;
+    ASSERT_TRUE(server.IsListening());
+    SHttpReply endless{"200 OK", {}, std::string(65536, 'x'), std::string::npos};
+    endless.endless = true;
+    server.SetReply("/endless", endless);
+    constexpr std::size_t kLimit = std::size_t(32) << 20;
+    httpdownloader::CHTTPDownloader downloader(kLimit);
+    ASSERT_TRUE(downloader.Start(server.Url("/endless"), false, {}));
+    WaitForEnd(downloader);
+    ASSERT_EQ(std::size_t(downloader.GetReceivedSize()), kLimit);
+    // The response is held once; taking it adds the page's copy and little
+    // else.
+    CTextPage page;
+    bool taken = false;
+    const std::int64_t growth = testsupport::PeakAllocationGrowth([&] { taken = downloader.TakeResponse(&page); });
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(page.text.size(), kLimit);
+    EXPECT_LT(growth, std::int64_t(kLimit + (kLimit >> 4)));
 }
 
 } // namespace
