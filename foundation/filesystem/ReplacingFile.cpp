@@ -58,13 +58,10 @@ bool TakeNumber(std::string_view& text, unsigned long long& number)
     return n > 0;
 }
 
-// The process that wrote a temporary of the target (named as TemporaryName
-// names them), or 0 when the entry is not one.
-pid_t TemporaryWriter(std::string_view entry, std::string_view prefix)
+// The process that wrote a temporary, from what follows its prefix
+// ("<pid>-<counter>-<attempt>.tmp"), or 0 when that is not such a tail.
+pid_t TailWriter(std::string_view entry)
 {
-    if (entry.substr(0, prefix.size()) != prefix)
-        return 0;
-    entry.remove_prefix(prefix.size());
     unsigned long long pid = 0, counter = 0, attempt = 0;
     if (!TakeNumber(entry, pid) || entry.substr(0, 1) != "-")
         return 0;
@@ -77,6 +74,63 @@ pid_t TemporaryWriter(std::string_view entry, std::string_view prefix)
     return static_cast<pid_t>(pid);
 }
 
+// The process that wrote a temporary of the target (named as TemporaryName
+// names them), or 0 when the entry is not one.
+pid_t TemporaryWriter(std::string_view entry, std::string_view prefix)
+{
+    if (entry.substr(0, prefix.size()) != prefix)
+        return 0;
+    return TailWriter(entry.substr(prefix.size()));
+}
+
+// The same for a temporary of any target: "." + name + "." + tail.
+pid_t AnyTemporaryWriter(std::string_view entry)
+{
+    constexpr std::string_view kSuffix = ".tmp";
+    if (entry.size() <= kSuffix.size() || entry[0] != '.' ||
+        entry.substr(entry.size() - kSuffix.size()) != kSuffix)
+        return 0;
+    const std::size_t dot = entry.substr(0, entry.size() - kSuffix.size()).rfind('.');
+    if (dot == std::string_view::npos || dot < 2)
+        return 0;
+    return TailWriter(entry.substr(dot + 1));
+}
+
+// A writer that no longer runs will never finish or remove its temporary.
+bool IsGone(pid_t writer)
+{
+    return writer != 0 && writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH;
+}
+
+// Sub-folders deeper than this are not searched.
+constexpr int kMaxTemporaryDepth = 8;
+
+// Takes the folder's descriptor over.
+void RemoveDeadTemporariesIn(int folder, int depth)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(folder), ::closedir);
+    if (!dir) {
+        ::close(folder);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode) && depth < kMaxTemporaryDepth) {
+            const int sub = ::openat(::dirfd(dir.get()), entry->d_name,
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0)
+                RemoveDeadTemporariesIn(sub, depth + 1);
+        } else if (S_ISREG(st.st_mode) && IsGone(AnyTemporaryWriter(name))) {
+            ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
+        }
+    }
+}
+
 // A write cut short by a kill leaves its temporary behind: once the process
 // that wrote it is gone, nobody will finish or remove it, so the next save of
 // the same target does. Temporaries of running processes are theirs.
@@ -86,10 +140,8 @@ void RemoveDeadTemporaries(const std::string& folder, const std::string& target)
     if (!dir)
         return;
     const std::string prefix = TemporaryPrefix(target);
-    const pid_t self = ::getpid();
     while (const dirent* entry = ::readdir(dir.get())) {
-        const pid_t writer = TemporaryWriter(entry->d_name, prefix);
-        if (writer != 0 && writer != self && ::kill(writer, 0) != 0 && errno == ESRCH)
+        if (IsGone(TemporaryWriter(entry->d_name, prefix)))
             ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
     }
 }
@@ -105,6 +157,16 @@ void SyncFolder(const std::string& folder)
 }
 
 } // namespace
+
+void RemoveDeadTemporariesBelow(std::string_view folder)
+{
+    const std::string path = platform::ToHostPath(folder);
+    if (path.empty())
+        return;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        RemoveDeadTemporariesIn(fd, 0);
+}
 
 CReplacingFile::~CReplacingFile()
 {

@@ -33,4 +33,10 @@ private:
     std::string m_temporary;
 };
 
+// Removes, in the folder (an engine path) and its sub-folders, the
+// temporaries of any file whose writers no longer run, as a save of that
+// file would: a file that is never saved again would keep them for ever.
+// Symbolic links are not followed.
+void RemoveDeadTemporariesBelow(std::string_view folder);
+
 } // namespace filesystem

@@ -11,6 +11,7 @@
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/filesystem/Directory.h"
 #include "foundation/filesystem/FilePath.h"
+#include "foundation/filesystem/ReplacingFile.h"
 #include "foundation/formatter/FormatString.h"
 #include "foundation/storage/StorageFile.h"
 #include "foundation/host/ProcessGlobals.h"
@@ -176,6 +177,9 @@ void CMainSystem::SetUpFolders()
     ::CreateDirectoryTree(screenshots.Get());
     if (IsDebugMode())
         ::CreateDirectoryTree(saveFolder + "Snapshot");
+    // Saves cut short by a kill leave temporaries that only a save of the
+    // same file would remove.
+    filesystem::RemoveDeadTemporariesBelow(m_quillPath.GetSaveFolder());
 }
 
 bool CMainSystem::Initialize(const std::string& commandLine)

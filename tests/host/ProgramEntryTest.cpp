@@ -1,6 +1,7 @@
 #include "tests/host/GameProcess.h"
 
 #include "host/mainwindow/WindowSetting.h"
+#include "tests/support/BlockedChild.h"
 #include "tests/support/SaveFolder.h"
 #include "tests/support/ScriptProgram.h"
 
@@ -55,6 +56,35 @@ TEST(ProgramEntry, StartsAndShutsDownInOrderAndSigtermCloses)
     // The saves went below the documents folder, in the game's own folder.
     EXPECT_TRUE(std::filesystem::is_directory(game.Folder().HostPath("home/Documents/MerelSoft/Game/SaveData")));
     EXPECT_TRUE(std::filesystem::is_directory(game.Folder().HostPath("home/Documents/MerelSoft/Game/Screenshot")));
+}
+
+// Saves killed half-way leave temporaries beside files that may never be
+// saved again (a screenshot's name, a file of the save folder's
+// sub-folders): the next start removes those of writers that are gone.
+TEST(ProgramEntry, TheStartRemovesTemporariesOfDeadWriters)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    game.WriteScript(IdleScript());
+    testsupport::CBlockedChild live;
+    ASSERT_TRUE(live.IsStarted());
+    const std::string root = "home/Documents/MerelSoft/Game/";
+    game.Folder().MakeHostFolder(root + "Screenshot");
+    game.Folder().MakeHostFolder(root + "SaveData/Extra");
+    const std::string dead = std::to_string(testsupport::ImpossibleProcessId());
+    const std::string gone[] = {root + "Screenshot/.Shot0001.bmp." + dead + "-0-0.tmp",
+                                root + "SaveData/Extra/.Data.vs." + dead + "-2-0.tmp"};
+    const std::string kept = root + "SaveData/.Data.vs." + std::to_string(live.Id()) + "-0-0.tmp";
+    for (const std::string& name : gone)
+        game.Folder().WriteHostFile(name, "half");
+    game.Folder().WriteHostFile(kept, "half");
+    ASSERT_TRUE(game.Start({"-C=1"}));
+    ASSERT_TRUE(game.WaitForOutput("mainsystem: run"));
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+    for (const std::string& name : gone)
+        EXPECT_FALSE(std::filesystem::exists(game.Folder().HostPath(name))) << name;
+    EXPECT_TRUE(std::filesystem::exists(game.Folder().HostPath(kept)));
 }
 
 // The terminal closing ends the game as SIGTERM does: in order, its window

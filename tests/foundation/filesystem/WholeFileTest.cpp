@@ -11,8 +11,11 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +118,42 @@ TEST(WholeFile, TheNextSaveRemovesTemporariesOfDeadWriters)
     EXPECT_EQ(temp.ReadHostFile("save.dat"), "new");
     EXPECT_EQ(Entries(temp.Host()), (std::set<std::string>{"save.dat", liveTemporary, other, ".save.dat.bak",
                                                            "save.dat.1-0-0.tmp"}));
+}
+
+TEST(WholeFile, TemporariesOfDeadWritersGoFromAWholeTreeAtOnce)
+{
+    // Temporaries of files that are never saved again, in the folder and
+    // its sub-folders; a live writer's, look-alikes and one behind a link
+    // stay.
+    testsupport::CTempFolder temp;
+    testsupport::CBlockedChild live;
+    ASSERT_TRUE(live.IsStarted());
+    const std::string dead = std::to_string(testsupport::ImpossibleProcessId());
+    const std::string alive = std::to_string(live.Id());
+    temp.MakeHostFolder("Saves/Screenshot/deep");
+    temp.MakeHostFolder("elsewhere");
+    const std::vector<std::string> gone = {"Saves/.a.sav." + dead + "-0-0.tmp",
+                                           "Saves/Screenshot/.Shot 1.bmp." + dead + "-3-15.tmp",
+                                           "Saves/Screenshot/deep/..x." + dead + "-1-2.tmp"};
+    const std::vector<std::string> kept = {"Saves/.a.sav." + alive + "-0-0.tmp",
+                                           "Saves/a.sav." + dead + "-0-0.tmp",
+                                           "Saves/." + dead + "-0-0.tmp",
+                                           "Saves/.a.sav." + dead + "-0.tmp",
+                                           "Saves/.a.sav." + dead + "-0-0.tmpx",
+                                           "Saves/.a.sav.0-0-0.tmp",
+                                           "elsewhere/.b.sav." + dead + "-0-0.tmp"};
+    for (const auto& list : {gone, kept})
+        for (const std::string& name : list)
+            temp.WriteHostFile(name, "x");
+    ASSERT_EQ(::symlink(temp.HostPath("elsewhere").c_str(), temp.HostPath("Saves/link").c_str()), 0);
+
+    filesystem::RemoveDeadTemporariesBelow(temp.EnginePath("Saves"));
+    for (const std::string& name : gone)
+        EXPECT_EQ(temp.ReadHostFile(name), "<missing>") << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(temp.ReadHostFile(name), "x") << name;
+    // A folder that is not there is no error.
+    filesystem::RemoveDeadTemporariesBelow(temp.EnginePath("missing"));
 }
 
 TEST(WholeFile, DeleteRemovesFilesButNeverFolders)
