@@ -79,23 +79,27 @@ bool CConstructionExecutor::Text(const CConstructionProcess& p, EPut how)
                 ++count;
             i += count - 1;
             const SDashRun bar = MeasureDashRun(std::int64_t(count), font, p.characterSpacing);
-            // Only what the picture shows of a long bar is drawn, so that a
-            // run of any length stays within what the renderer makes.
+            // A long bar is made only as long as the picture shows of it,
+            // so that a run of any length stays within what the renderer
+            // draws; it is made longer by its height, which holds its end's
+            // inset and thickening, so that what shows is the cut of the
+            // whole bar.
             const std::int64_t inPicture = std::min(bar.width, pictureWidth - penX);
-            const std::int64_t shown = std::min<std::int64_t>(inPicture, textsurface::kLargestDashBar);
-            if (bar.width >= 1 && bar.height >= 1 && shown < 1) {
+            const std::int64_t made =
+                std::min({bar.width, inPicture + bar.height, std::int64_t(textsurface::kLargestDashBar)});
+            if (bar.width >= 1 && bar.height >= 1 && inPicture < 1) {
                 penX += p.characterSpacing;
                 continue;
             }
             ISurface* surface = bar.width >= 1 && bar.height >= 1 && bar.height <= INT_MAX
-                                    ? CreateDashTextSurface(int(shown), int(bar.height), font)
+                                    ? CreateDashTextSurface(int(made), int(bar.height), font)
                                     : nullptr;
             if (!surface) {
                 WriteDebugLog(FormatString(constructiontext::kTextFailed, p.destination.x, p.destination.y,
                                            p.text.c_str()));
                 return false;
             }
-            draw(surface, shown, bar.height);
+            draw(surface, made, bar.height);
             penX += inPicture + p.characterSpacing;
             surface->Release();
             continue;

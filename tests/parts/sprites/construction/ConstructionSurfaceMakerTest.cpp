@@ -187,10 +187,13 @@ TEST_F(ConstructionMaker, TextGoesDownALineAtALineFeedAndDrawsDashesAsOneBar)
     EXPECT_FALSE(failed);
     testsupport::SaveSurfacePng(cut, "construction-long-dash-run");
     EXPECT_EQ(Pixel(cut, 105, 75), (std::vector<int>{0, 255, 0, 255}));
-    ISurface* shown = CreateDashTextSurface(116, int(MeasureDashRun(1000, large, 0).height), large);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(Holds(cut, shown, 4, 20));
-    shown->Release();
+    // What shows is the start of a long bar.
+    const int height = int(MeasureDashRun(1000, large, 0).height);
+    ISurface* longer = CreateDashTextSurface(400, height, large);
+    ASSERT_NE(longer, nullptr);
+    for (int row = 0; row < height; ++row)
+        EXPECT_TRUE(std::equal(At(longer, 0, row), At(longer, 0, row) + 116 * 4, At(cut, 4, 20 + row))) << row;
+    longer->Release();
     cut->Release();
 }
 
