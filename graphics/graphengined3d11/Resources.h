@@ -155,6 +155,8 @@ public:
     void ReleaseGpu();
     bool Rebuild();
     int GetEstimate() const { return m_estimate; }
+    // The device's texture, for tests that read it back; 0 when not created.
+    GpuId GetGpuTexture() const { return m_texture; }
 
 private:
     ~CTexture() override;

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "engine3d/core/ResourceCache.h"
+#include "engine3d/core/ResourceFileData.h"
+#include "engine3d/core/ResourceSurface.h"
+#include "engine3d/core/VuzaEXReader.h"
+#include "foundation/common/InterfacePtr.h"
+#include "foundation/common/Memory.h"
+#include "foundation/graphics/Graph.h"
+#include "foundation/graphics/SurfaceFactory.h"
+#include "foundation/nutria/ZlibCodec.h"
+#include "images/decodecg/DecodeCGInterface.h"
+
+#include <memory>
+#include <string>
+
+class IOBKFile;
+
+namespace sealengine {
+
+class CGameTextureCache;
+
+// The 3-D engine's one loader: every asset's bytes come from here (a loose
+// file of the debug folder first, in debug mode, then the "3D.obk" archive's
+// ZLB container), and the shared objects built from them live in its
+// caches. Used from the main thread and the 3-D worker alike.
+class CModelResourceManager {
+public:
+    // Takes over the decoder's reference; adds its own to the archive and
+    // the surface factory. The archive may be null.
+    CModelResourceManager(IOBKFile* archive, ISurfaceFactory* surfaceFactory, IGraph* graph, IDecodeCG* decoder,
+                          bool looseFiles);
+    ~CModelResourceManager();
+    CModelResourceManager(const CModelResourceManager&) = delete;
+    CModelResourceManager& operator=(const CModelResourceManager&) = delete;
+
+    // Sets up the definition readers over the loose folder and the
+    // archive's companions and registers them as the main EX file's reader
+    // 1; false when a companion cannot be had. Runs again from scratch.
+    bool Initialize(const std::string& folder);
+    void PurgeCaches();
+    // The caches' unused entries go, in the same order every time.
+    void SweepCaches();
+
+    // Files.
+    bool IsLooseFile(const std::string& name) const;
+    bool Exists(const std::string& name) const;
+    // True with an empty record when the file is nowhere.
+    bool LoadFile(const std::string& name, CResourceFileData& out);
+    bool LoadFileToMemory(const std::string& name, common::CInterfacePtr<IMemory>& out);
+    // The inflated container of the archive entry name + ".zlb": true with
+    // nothing when there is no such entry; false for a damaged one.
+    bool LoadZLBEntry(const std::string& name, common::CInterfacePtr<IMemory>& out);
+    // An entry as stored: true with nothing when there is none; false,
+    // reported, when it is there but cannot be read.
+    bool ReadArchiveEntry(const std::string& entryName, common::CInterfacePtr<IMemory>& out);
+    // A model's definition tree, held for the caller's load; empty when the
+    // model has none.
+    SEXTree GetEXTree(const std::string& name) const;
+
+    // Texture surfaces, cached by their form's key.
+    common::CInterfacePtr<ISurface> GetTextureSurface(const std::string& name);
+    common::CInterfacePtr<ISurface> GetAlphaMergedSurface(const std::string& colourName, const std::string& alphaName,
+                                                          bool inverted);
+    common::CInterfacePtr<ISurface> GetNormalMapSurface(const std::string& name);
+    // A copy reduced by 2^level on each side (at least 1 pixel), area
+    // averaged; the caller owns it. Null for a level below 1.
+    ISurface* CreateReducedSurface(ISurface* surface, int level);
+
+    // Set once by the first layer scene; deleted with the manager.
+    CGameTextureCache* GetTextureCache() const { return m_textureCache.get(); }
+    void SetTextureCache(std::unique_ptr<CGameTextureCache> cache);
+
+    CResourceSurfaceCache& GetSurfaceCache() { return m_surfaceCache; }
+    const std::string& GetFolder() const { return m_folder; }
+    bool HasLooseFiles() const { return m_looseFiles; }
+    ISurfaceFactory* GetSurfaceFactory() const { return m_surfaceFactory.Get(); }
+    IGraph* GetGraph() const { return m_graph; }
+
+private:
+    bool LoadArchiveEXCompanions();
+    bool LoadEXCompanion(const std::string& entryName);
+
+    // The steps of the texture forms; each returns a new surface or null.
+    ISurface* LoadLooseImage(const std::string& name);
+    ISurface* LoadArchiveImage(const std::string& name);
+    ISurface* LoadImage(const std::string& name);
+    ISurface* LoadLooseAlphaMerged(const std::string& colourName, const std::string& alphaName, bool inverted);
+    ISurface* LoadArchiveAlphaMerged(const std::string& colourName, const std::string& alphaName, bool inverted);
+    ISurface* MergeAlpha(ISurface* colour, ISurface* alpha, bool inverted);
+    ISurface* MakeNormalMapSurface(ISurface* image);
+    ISurface* Decode(const std::uint8_t* bytes, int size);
+    // The surface cache's entry for key, composed by compose when missing.
+    common::CInterfacePtr<ISurface> GetCachedSurface(const std::string& key, const std::function<ISurface*()>& compose);
+
+    const bool m_looseFiles;
+    std::string m_folder;
+    common::CInterfacePtr<ISurfaceFactory> m_surfaceFactory;
+    IGraph* m_graph;
+    common::CInterfacePtr<IDecodeCG> m_decoder;
+    common::CInterfacePtr<IOBKFile> m_archive;
+    common::CInterfacePtr<IEXReaderList> m_definitionList;
+    common::CInterfacePtr<CVuzaEXReader> m_folderReader;
+    common::CInterfacePtr<CVuzaEXReader> m_runtimeReader;
+    common::CInterfacePtr<IDecompressor> m_decompressor;
+    std::unique_ptr<CGameTextureCache> m_textureCache;
+    CResourceSurfaceCache m_surfaceCache;
+};
+
+} // namespace sealengine

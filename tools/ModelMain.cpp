@@ -1,0 +1,114 @@
+// merel-model: writes the 3-D asset files the engine reads (syntax in
+// tools/MODEL.md).
+//
+//   merel-model zlb IN OUT
+//   merel-model litp OUT [INDEX=VALUE]...
+//   merel-model seeds FOLDER
+
+#include "tools/model/ModelWriter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using modeltool::Bytes;
+
+int Usage()
+{
+    std::fputs("usage: merel-model zlb IN OUT            (the file IN as a ZLB container)\n"
+               "       merel-model litp OUT [INDEX=VALUE]... (a LITP light block: defaults, values by index 0-40)\n"
+               "       merel-model seeds FOLDER           (fuzz seeds into FOLDER/<target>/)\n",
+               stderr);
+    return 2;
+}
+
+int Fail(const std::string& error)
+{
+    std::fprintf(stderr, "merel-model: %s\n", error.c_str());
+    return 1;
+}
+
+bool ReadFile(const std::string& path, Bytes& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool WriteFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+// "INDEX=VALUE" with an index of 0-40 and a decimal value.
+bool ParseValue(const std::string& text, std::map<int, float>& values)
+{
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
+        return false;
+    char* end = nullptr;
+    const long index = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + equals || index < 0 || index > 40)
+        return false;
+    const float value = std::strtof(text.c_str() + equals + 1, &end);
+    if (*end != '\0')
+        return false;
+    values[static_cast<int>(index)] = value;
+    return true;
+}
+
+int WriteSeeds(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    const Bytes asset = {'P', 'O', 'L', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const auto write = [&](const std::string& target, const std::string& name, const Bytes& bytes) {
+        std::error_code error;
+        fs::create_directories(fs::path(folder) / target, error);
+        return WriteFile((fs::path(folder) / target / name).string(), bytes);
+    };
+    const bool written = write("Engine3DZlb", "asset.zlb", modeltool::WriteZlbContainer(asset)) &&
+                         write("Engine3DZlb", "empty.zlb", modeltool::WriteZlbContainer(Bytes())) &&
+                         write("Engine3DLitp", "default.litp", modeltool::WriteLitpBlock({})) &&
+                         write("Engine3DLitp", "changed.litp", modeltool::WriteLitpBlock({{0, 0.5f}, {23, 90.0f}}));
+    return written ? 0 : Fail("cannot write the seeds into " + folder);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return Usage();
+    const std::string command = argv[1];
+    if (command == "zlb" && argc == 4) {
+        Bytes asset;
+        if (!ReadFile(argv[2], asset))
+            return Fail(std::string("cannot read ") + argv[2]);
+        if (asset.size() > 0x7FFFFFFF / 2)
+            return Fail(std::string(argv[2]) + " is too large for a container");
+        const Bytes container = modeltool::WriteZlbContainer(asset);
+        if (container.empty())
+            return Fail(std::string("cannot compress ") + argv[2]);
+        return WriteFile(argv[3], container) ? 0 : Fail(std::string("cannot write ") + argv[3]);
+    }
+    if (command == "litp") {
+        std::map<int, float> values;
+        for (int i = 3; i < argc; ++i) {
+            if (!ParseValue(argv[i], values))
+                return Fail(std::string("not INDEX=VALUE with an index of 0-40: ") + argv[i]);
+        }
+        return WriteFile(argv[2], modeltool::WriteLitpBlock(values)) ? 0 : Fail(std::string("cannot write ") + argv[2]);
+    }
+    if (command == "seeds" && argc == 3)
+        return WriteSeeds(argv[2]);
+    return Usage();
+}
