@@ -17,7 +17,7 @@ class CLogList;
 // text area with both scroll bars, a menu to save the text, close the
 // window and switch auto scroll, and its rectangle remembered in the
 // position folder. Its messages come through the main message pump.
-class CLogViewerWindow : public win32only::CWindowCallback {
+class CLogViewerWindow final : public win32only::CWindowCallback {
 public:
     static constexpr const char* kClassName = "CrayfishLogViewerWindowClass";
     static constexpr int kDefaultWidth = 640;
