@@ -5,13 +5,13 @@
 //   merel-model litp OUT [INDEX=VALUE]...
 //   merel-model seeds FOLDER
 
+#include "foundation/filesystem/WholeFile.h"
+#include "platform/HostPath.h"
 #include "tools/model/ModelWriter.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -35,18 +35,12 @@ int Fail(const std::string& error)
 
 bool ReadFile(const std::string& path, Bytes& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return ReadWholeFile(platform::ToEnginePath(path), out);
 }
 
 bool WriteFile(const std::string& path, const Bytes& bytes)
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    return WriteWholeFile(platform::ToEnginePath(path), bytes.data(), static_cast<int>(bytes.size()));
 }
 
 // "INDEX=VALUE" with an index of 0-40 and a decimal value.
