@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             int width = 0;
             int height = 0;
             flat->GetCGSize(name, width, height);
-            sum = sum + imagefuzz::Touch(flat->GetTexture(name)) + static_cast<unsigned>(width + height);
+            sum = sum + imagefuzz::Touch(flat->GetTexture(name)) + static_cast<unsigned>(width) +
+                  static_cast<unsigned>(height);
         }
         for (const std::string& name : flat->GetStopMotionNames()) {
             int width = 0;
