@@ -28,4 +28,14 @@ inline constexpr const char kInfoYes[] = "\x82\xA0\x82\xE8";
 // "なし"
 inline constexpr const char kInfoNo[] = "\x82\xC8\x82\xB5";
 
+// The EX keys of a Flat sprite's replacements.
+// "ＣＧ名ペアリスト"
+inline constexpr const char kKeyCGPairList[] = "\x82\x62\x82\x66\x96\xBC\x83\x79\x83\x41\x83\x8A\x83\x58\x83\x67";
+// "サウンド名ペアリスト"
+inline constexpr const char kKeySoundPairList[] =
+    "\x83\x54\x83\x45\x83\x93\x83\x68\x96\xBC\x83\x79\x83\x41\x83\x8A\x83\x58\x83\x67";
+// "*\tペア%d = [\"%s\", \"%s\"]", the strings already quoted
+inline constexpr const char kPairLine[] = "*\t\x83\x79\x83\x41%d = [%s, %s]";
+inline constexpr const char kKeyPlaySpeed[] = "FPS";
+
 } // namespace partsengine::texts

@@ -26,6 +26,37 @@ namespace flattest {
 using flattool::Bytes;
 using FlatRef = common::CCountedRef<partsengine::CFlatData>;
 
+// The loaded Flat, or null when the load failed. The bytes are copied into
+// a block of exactly their size, so that a read past the end shows under
+// ASan. Needs the surface factory and the image decoder.
+inline FlatRef LoadFlat(const Bytes& file)
+{
+    auto exact = std::make_unique<std::uint8_t[]>(file.size() ? file.size() : 1);
+    std::copy(file.begin(), file.end(), exact.get());
+    auto flat = FlatRef::Attach(new partsengine::CFlatData);
+    if (!flat->Load(exact.get(), static_cast<int>(file.size())))
+        return {};
+    return flat;
+}
+
+// A PNG of the size, with an alpha plane or without one.
+inline Bytes PngOf(int width, int height, bool alpha = false)
+{
+    ISurface* surface = surfacefactory::CreateSurface(width, height, true, true);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = surface->GetPixelAddress(x, y);
+            p[0] = std::uint8_t(x * 9);
+            p[1] = std::uint8_t(y * 5);
+            p[2] = 100;
+            p[3] = alpha ? std::uint8_t(x + y) : 255;
+        }
+    }
+    Bytes file = cgtool::WritePNG(surface, alpha ? 6 : 2, 8);
+    surface->Release();
+    return file;
+}
+
 // The surface factory and the image decoder, as the components make them:
 // a Flat's textures go through the program-wide decoder.
 class CFlatTest : public ::testing::Test {
@@ -41,36 +72,8 @@ protected:
         DestroySurfaceFactory();
     }
 
-    // The loaded Flat, or null when the load failed. The bytes are copied
-    // into a block of exactly their size, so that a read past the end shows
-    // under ASan.
-    static FlatRef Load(const Bytes& file)
-    {
-        auto exact = std::make_unique<std::uint8_t[]>(file.size() ? file.size() : 1);
-        std::copy(file.begin(), file.end(), exact.get());
-        auto flat = FlatRef::Attach(new partsengine::CFlatData);
-        if (!flat->Load(exact.get(), static_cast<int>(file.size())))
-            return {};
-        return flat;
-    }
-
-    // A PNG of the size, with an alpha plane or without one.
-    static Bytes Png(int width, int height, bool alpha = false)
-    {
-        ISurface* surface = surfacefactory::CreateSurface(width, height, true, true);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                std::uint8_t* p = surface->GetPixelAddress(x, y);
-                p[0] = std::uint8_t(x * 9);
-                p[1] = std::uint8_t(y * 5);
-                p[2] = 100;
-                p[3] = alpha ? std::uint8_t(x + y) : 255;
-            }
-        }
-        Bytes file = cgtool::WritePNG(surface, alpha ? 6 : 2, 8);
-        surface->Release();
-        return file;
-    }
+    static FlatRef Load(const Bytes& file) { return LoadFlat(file); }
+    static Bytes Png(int width, int height, bool alpha = false) { return PngOf(width, height, alpha); }
 
     static flattool::SHeader Header(std::int32_t version, bool large = true)
     {

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "foundation/common/CountedRef.h"
+#include "parts/flat/FlatData.h"
+#include "parts/flat/FlatLayerData.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace partsengine {
+
+class CFlatLayerView;
+class CFlatProxyData;
+class CFlatSpriteView;
+class CPartsModelBlender;
+class CSoundManager;
+class CSpriteSurface;
+
+// One graphic layer: its keys at a frame folded into the draw state, shown
+// by the item the layer names: pictures (a CG or a stop motion), a nested
+// time line, or an emitter (which shows nothing yet).
+class CFlatLayerGraphicView {
+public:
+    CFlatLayerGraphicView(CFlatLayerView& owner, CSoundManager* soundManager, const CFlatProxyData* proxy);
+    ~CFlatLayerGraphicView();
+    CFlatLayerGraphicView(const CFlatLayerGraphicView&) = delete;
+    CFlatLayerGraphicView& operator=(const CFlatLayerGraphicView&) = delete;
+
+    // Classifies the layer's item: CG, stop motion, time line, emitter, in
+    // that order; a name that names none of them shows nothing.
+    void SetLayer(CFlatData* data, CFlatLayerData* layer);
+    void Clear();
+
+    // Shows frame (absolute) when the layer has keys there and is on;
+    // otherwise hides the pictures and drops the nested view, which starts
+    // over at its frame 0 when the layer shows again. Pictures change only
+    // when draw is set; a nested time line steps along when advanceNested
+    // is set, else shows its current frame again.
+    void Update(std::int32_t frame, bool withSound, bool advanceNested, const CPartsModelBlender& state, bool draw);
+    void PutIntoDrawList();
+    void RefreshCG(std::string_view name);
+    void RefreshSound(std::string_view name);
+    void SuspendTextures();
+    void ResumeTextures();
+    bool HitTest(float x, float y, bool alphaTest) const;
+    bool HasPictures() const;
+    void CollectSurfaces(std::vector<CSpriteSurface*>& surfaces) const;
+
+    bool HasKeyAt(std::int32_t frame) const { return !GetKeysAt(frame).empty(); }
+    std::span<const CFlatKeyDataGraphic> GetKeysAt(std::int32_t frame) const;
+    // Null without a key at the frame.
+    const CFlatKeyDataGraphic* GetLastKeyAt(std::int32_t frame) const;
+    // The last key's position at the frame; 0 without one.
+    float GetKeyPositionX(std::int32_t frame) const;
+    float GetKeyPositionY(std::int32_t frame) const;
+
+    CFlatLayerView& GetOwner() const { return m_owner; }
+    CFlatLayerData* GetLayer() const { return m_layer.Get(); }
+    CFlatSpriteView* GetPictureView() const { return m_pictureView.get(); }
+    CFlatLayerView* GetNestedView() const { return m_nestedView.get(); }
+    bool IsPicture() const { return m_isPicture; }
+    bool IsTimeLine() const { return m_isTimeLine; }
+    bool IsEmitter() const { return m_isEmitter; }
+    std::int32_t GetCurrentFrame() const { return m_currentFrame; }
+
+    bool enabled = true;
+
+private:
+    // The nested view of the layer's time line, unless the time line would
+    // nest itself or lie too deep.
+    void CreateNestedView();
+
+    CFlatLayerView& m_owner;
+    CSoundManager* m_soundManager;
+    const CFlatProxyData* m_proxy;
+    common::CCountedRef<CFlatData> m_data;
+    common::CCountedRef<CFlatLayerData> m_layer;
+    std::unique_ptr<CFlatSpriteView> m_pictureView;
+    std::unique_ptr<CFlatLayerView> m_nestedView;
+    bool m_isPicture = false;
+    bool m_isTimeLine = false;
+    bool m_isEmitter = false;
+    std::int32_t m_currentFrame = -1;
+    bool m_texturesSuspended = false;
+};
+
+} // namespace partsengine
