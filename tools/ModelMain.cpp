@@ -7,7 +7,9 @@
 
 #include "foundation/filesystem/WholeFile.h"
 #include "platform/HostPath.h"
+#include "engine3d/core/PolyDefinitionKeys.h"
 #include "tools/model/ModelWriter.h"
+#include "tools/model/POLSamples.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +62,30 @@ bool ParseValue(const std::string& text, std::map<int, float>& values)
     return true;
 }
 
+Bytes WritePOL(const sealengine::SPOLFile& file)
+{
+    return sealengine::WritePOLFile(file, 1.0f);
+}
+
+// A definition text that sets every key of a model node.
+Bytes DefinitionSeed()
+{
+    namespace keys = sealengine::keys;
+    std::string text = std::string(keys::kScale) + " = 2.0\n" + keys::kShadowBoneRadius + " = 0.5\n" + keys::kOffset +
+                       " = [1, 2, 3]\n" + keys::kMeshSettings + "\n* \"\"\n** " + keys::kDoubleSided + " = 1\n* mesh\n** " +
+                       keys::kPartialMatch + " = 1\n** " + keys::kBlendMode + " = \"" + keys::kAdditive + "\"\n** " +
+                       keys::kSpecularColour + " = [0.5, 0.25]\n** " + keys::kShadowDraw + " = -1.0\n** " +
+                       keys::kUVScroll + " = [0.1, 0.2]\n** " + keys::kHeightCollision + " = 1\n";
+    for (const char* key : {keys::kZWrite, keys::kCombineAllowed, keys::kSkyDome, keys::kAlphaBlending,
+                            keys::kLighting, keys::kMakeShadow, keys::kEnvironmentMapping, keys::kSprite})
+        text += std::string("** ") + key + " = 1\n";
+    for (const char* key : {keys::kSpecularStrength, keys::kParallaxScale, keys::kReliefScale})
+        text += std::string("** ") + key + " = 0.5\n";
+    text += std::string(keys::kMotions) + "\n* walk\n** " + keys::kMotionName + " = \"walk\"\n** " + keys::kFrame +
+            " = [10, 20]\n* run\n** " + keys::kLoopFrame + " = [1, 2]\n";
+    return Bytes(text.begin(), text.end());
+}
+
 int WriteSeeds(const std::string& folder)
 {
     namespace fs = std::filesystem;
@@ -72,7 +98,15 @@ int WriteSeeds(const std::string& folder)
     const bool written = write("Engine3DZlb", "asset.zlb", modeltool::WriteZlbContainer(asset)) &&
                          write("Engine3DZlb", "empty.zlb", modeltool::WriteZlbContainer(Bytes())) &&
                          write("Engine3DLitp", "default.litp", modeltool::WriteLitpBlock({})) &&
-                         write("Engine3DLitp", "changed.litp", modeltool::WriteLitpBlock({{0, 0.5f}, {23, 90.0f}}));
+                         write("Engine3DLitp", "changed.litp", modeltool::WriteLitpBlock({{0, 0.5f}, {23, 90.0f}})) &&
+                         write("Engine3DPol", "textured.pol", WritePOL(modeltool::MakeTexturedModel())) &&
+                         write("Engine3DPol", "ground.pol", WritePOL(modeltool::MakeGroundModel(3, 2))) &&
+                         write("Engine3DModelDefinitions", "settings.txt", DefinitionSeed());
+    for (std::int32_t version = 0; version <= 5 && written; ++version) {
+        if (!write("Engine3DPol", "sample" + std::to_string(version) + ".pol",
+                   WritePOL(modeltool::MakeSampleModel(version))))
+            return Fail("cannot write the seeds into " + folder);
+    }
     return written ? 0 : Fail("cannot write the seeds into " + folder);
 }
 

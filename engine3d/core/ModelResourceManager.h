@@ -8,17 +8,20 @@
 #include "foundation/common/Memory.h"
 #include "foundation/graphics/Graph.h"
 #include "foundation/graphics/SurfaceFactory.h"
+#include "foundation/math3d/Vector.h"
 #include "foundation/nutria/ZlibCodec.h"
 #include "images/decodecg/DecodeCGInterface.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class IOBKFile;
 
 namespace sealengine {
 
 class CGameTextureCache;
+class CPolyData;
 
 // The 3-D engine's one loader: every asset's bytes come from here (a loose
 // file of the debug folder first, in debug mode, then the "3D.obk" archive's
@@ -66,6 +69,13 @@ public:
     // A copy reduced by 2^level on each side (at least 1 pixel), area
     // averaged; the caller owns it. Null for a level below 1.
     ISurface* CreateReducedSurface(ISurface* surface, int level);
+
+    // A model of the triangles (positions 3k to 3k + 2, a colour for every
+    // position), with a copy named "collision" when asked; uncached. Empty
+    // when the counts differ or the model does not build.
+    common::CCountedRef<CPolyData> CreatePolyDataFromTriangles(const std::vector<math3d::S3D>& positions,
+                                                               const std::vector<math3d::SFloat4>& colours,
+                                                               bool withCollision);
 
     // Set once by the first layer scene; deleted with the manager.
     CGameTextureCache* GetTextureCache() const { return m_textureCache.get(); }

@@ -31,4 +31,10 @@ struct STrianglePlane {
 // included.
 bool IsPointInTriangle(const STrianglePlane& triangle, const math3d::S3D& p);
 
+// The direction of a triangle's texture v across its plane, for normal
+// maps: from the corners and the v coordinates of their first UV set, of
+// unit length; (1, 0, 0) when it vanishes.
+math3d::S3D TriangleTangent(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2, float v0, float v1,
+                            float v2);
+
 } // namespace sealengine

@@ -1,0 +1,428 @@
+#include "engine3d/core/POLReader.h"
+
+#include "engine3d/core/Engine3DTexts.h"
+#include "engine3d/core/ErrorReport.h"
+#include "engine3d/core/ModelFormats.h"
+#include "foundation/fileimage/FileImageAnalyser.h"
+#include "foundation/formatter/FormatString.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace sealengine {
+
+namespace {
+
+using fileimage::CFileImageAnalyser;
+namespace formats = sealengine::formats;
+
+bool ReadInt16(CFileImageAnalyser& in, std::int32_t& value)
+{
+    std::int16_t half = 0;
+    if (!in.ReadBytes(&half, 2))
+        return false;
+    value = half;
+    return true;
+}
+
+// A list's count: not negative, and its elements at their smallest size fit
+// into the bytes left.
+bool ReadCount(CFileImageAnalyser& in, std::size_t smallest, std::int32_t& count)
+{
+    return in.ReadInt32(count) && count >= 0 && static_cast<std::size_t>(count) <= in.Remaining() / smallest;
+}
+
+// The blocks whose count may be 0 or less for "none".
+bool ReadOptionalCount(CFileImageAnalyser& in, std::size_t smallest, std::int32_t& count)
+{
+    if (!in.ReadInt32(count))
+        return false;
+    if (count <= 0) {
+        count = 0;
+        return true;
+    }
+    return static_cast<std::size_t>(count) <= in.Remaining() / smallest;
+}
+
+bool ReadPoint(CFileImageAnalyser& in, math3d::S3D& point)
+{
+    return in.ReadFloat(point.x) && in.ReadFloat(point.y) && in.ReadFloat(point.z);
+}
+
+bool ReadTriple(CFileImageAnalyser& in, SPOLTriple& triple)
+{
+    return in.ReadInt32(triple[0]) && in.ReadInt32(triple[1]) && in.ReadInt32(triple[2]);
+}
+
+bool InRange(const SPOLTriple& triple, std::size_t count)
+{
+    return std::all_of(triple.begin(), triple.end(),
+                       [count](std::int32_t index) { return index >= 0 && static_cast<std::size_t>(index) < count; });
+}
+
+// Descending, NaN last: a total order whatever the file holds.
+bool HeavierThan(const SPOLBoneWeight& a, const SPOLBoneWeight& b)
+{
+    if (std::isnan(a.weight))
+        return false;
+    return std::isnan(b.weight) || a.weight > b.weight;
+}
+
+// Ascending, NaN last.
+bool LowerFace(const SPOLFace& a, const SPOLFace& b)
+{
+    if (std::isnan(a.sortKey))
+        return false;
+    return std::isnan(b.sortKey) || a.sortKey < b.sortKey;
+}
+
+void ScaleWeights(std::vector<SPOLBoneWeight>& weights, float sum)
+{
+    const float factor = 1.0f / sum;
+    for (SPOLBoneWeight& weight : weights)
+        weight.weight *= factor;
+}
+
+// Sums between 0.95 and 1.05 are taken as 1 already.
+void NormaliseWeights(std::vector<SPOLBoneWeight>& weights)
+{
+    float sum = 0.0f;
+    for (const SPOLBoneWeight& weight : weights)
+        sum += weight.weight;
+    if (sum > 0.0f && (sum < 0.95f || sum > 1.05f))
+        ScaleWeights(weights, sum);
+}
+
+// The four heaviest, equal weights in file order, scaled to sum 1; four
+// that sum to 0 stay 0.
+void KeepFourWeights(std::vector<SPOLBoneWeight>& weights)
+{
+    if (weights.size() < 5)
+        return;
+    std::stable_sort(weights.begin(), weights.end(), HeavierThan);
+    weights.resize(4);
+    const float sum = weights[0].weight + weights[1].weight + weights[2].weight + weights[3].weight;
+    if (sum != 0.0f)
+        ScaleWeights(weights, sum);
+}
+
+} // namespace
+
+bool CPOLReader::Read(const std::uint8_t* data, int size)
+{
+    CFileImageAnalyser in(data, data ? data + std::max(size, 0) : nullptr);
+    std::string tag;
+    std::int32_t version = 0;
+    if (!in.ReadCString(tag) || tag != "POL" || !in.ReadInt32(version) || static_cast<std::uint32_t>(version) > 5)
+        return false;
+    m_version = version;
+    return ReadMaterials(in) && ReadObjects(in) && ReadBones(in) && ResolveWeights();
+}
+
+bool CPOLReader::ReadMaterials(CFileImageAnalyser& in)
+{
+    const bool recursive = m_version >= 4;
+    // Name, (flag,) texture count and child count.
+    const std::size_t smallest = recursive ? 13 : 9;
+    std::int32_t count = 0;
+    if (!(recursive ? ReadCount(in, smallest, count) : ReadOptionalCount(in, smallest, count)))
+        return false;
+    m_materials.resize(static_cast<std::size_t>(count));
+    for (SPOLMaterial& material : m_materials) {
+        if (!ReadMaterial(in, material, 0))
+            return false;
+    }
+    return true;
+}
+
+bool CPOLReader::ReadMaterial(CFileImageAnalyser& in, SPOLMaterial& material, int depth)
+{
+    if (!in.ReadCString(material.name))
+        return false;
+    if (m_version >= 4) {
+        std::int32_t flag = 0;
+        std::int32_t children = 0;
+        if (!in.ReadInt32(flag) || !ReadTextures(in, material.textures) || !ReadOptionalCount(in, 13, children))
+            return false;
+        material.multiMaterial = flag != 0;
+        if (children > 0 && depth >= formats::kMaxPolNesting)
+            return false;
+        material.children.resize(static_cast<std::size_t>(children));
+        for (SPOLMaterial& child : material.children) {
+            if (!ReadMaterial(in, child, depth + 1))
+                return false;
+        }
+        return true;
+    }
+    std::int32_t subMaterials = 0;
+    if (!ReadTextures(in, material.textures) || !in.ReadInt32(subMaterials))
+        return false;
+    material.multiMaterial = subMaterials != 0;
+    if (subMaterials <= 0)
+        return true;
+    // Name and texture count.
+    if (static_cast<std::size_t>(subMaterials) > in.Remaining() / 5)
+        return false;
+    material.children.resize(static_cast<std::size_t>(subMaterials));
+    for (SPOLMaterial& child : material.children) {
+        if (!in.ReadCString(child.name) || !ReadTextures(in, child.textures))
+            return false;
+    }
+    return true;
+}
+
+bool CPOLReader::ReadTextures(CFileImageAnalyser& in, std::vector<SPOLTexture>& textures)
+{
+    const bool parameters = m_version >= 3;
+    std::int32_t count = 0;
+    if (!ReadCount(in, parameters ? 13 : 5, count))
+        return false;
+    textures.resize(static_cast<std::size_t>(count));
+    for (SPOLTexture& texture : textures) {
+        if (!in.ReadCString(texture.name) || !in.ReadInt32(texture.kind))
+            return false;
+        if (parameters && !(in.ReadFloat(texture.parameter1) && in.ReadFloat(texture.parameter2)))
+            return false;
+    }
+    return true;
+}
+
+bool CPOLReader::ReadObjects(CFileImageAnalyser& in)
+{
+    std::int32_t count = 0;
+    if (!ReadOptionalCount(in, 4, count))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t marker = 0;
+        if (!in.ReadInt32(marker))
+            return false;
+        if (marker == -1)
+            continue;
+        if (marker != 0)
+            return false;
+        SPOLObject object;
+        if (!ReadObject(in, object) || (m_version <= 1 && !ReadNestedObjects(in)))
+            return false;
+        m_objects.push_back(std::move(object));
+    }
+    return true;
+}
+
+bool CPOLReader::ReadNestedObjects(CFileImageAnalyser& in)
+{
+    std::int32_t tag = 0;
+    std::int32_t count = 0;
+    if (!in.ReadInt32(tag) || tag != 1 || !ReadOptionalCount(in, 4, count))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t marker = 0;
+        SPOLObject nested;
+        if (!in.ReadInt32(marker) || marker != 0 || !ReadObject(in, nested))
+            return false;
+    }
+    return true;
+}
+
+bool CPOLReader::ReadObject(CFileImageAnalyser& in, SPOLObject& object)
+{
+    if (!in.ReadCString(object.name) || !in.ReadInt32(object.material) || !ReadVertices(in, object))
+        return false;
+    std::int32_t uvCounts[3] = {0, 0, 0};
+    const int uvSets = m_version == 0 ? 1 : m_version <= 2 ? 2 : 3;
+    std::size_t uvTotal = 0;
+    for (int set = 0; set < uvSets; ++set) {
+        if (!ReadCount(in, 8, uvCounts[set]))
+            return false;
+        uvTotal += static_cast<std::size_t>(uvCounts[set]);
+        object.uvs.resize(uvTotal);
+        for (std::size_t i = uvTotal - static_cast<std::size_t>(uvCounts[set]); i < uvTotal; ++i) {
+            if (!in.ReadFloat(object.uvs[i].x) || !in.ReadFloat(object.uvs[i].y))
+                return false;
+        }
+    }
+    object.hasUVSet2 = uvCounts[1] > 0;
+
+    const bool floatColours = m_version <= 1;
+    std::int32_t count = 0;
+    if (!ReadCount(in, floatColours ? 12 : 4, count))
+        return false;
+    std::vector<std::uint32_t> colours(static_cast<std::size_t>(count));
+    for (std::uint32_t& colour : colours) {
+        if (floatColours) {
+            math3d::S3D rgb;
+            if (!ReadPoint(in, rgb))
+                return false;
+            colour = math3d::FloatColorToARGB({rgb.x, rgb.y, rgb.z, 1.0f});
+        } else if (!in.ReadBytes(&colour, 4)) {
+            return false;
+        }
+    }
+    std::vector<std::uint8_t> alphas;
+    std::vector<std::uint8_t> cornerBytes;
+    for (auto [list, from] : {std::pair{&alphas, 2}, std::pair{&cornerBytes, 3}}) {
+        if (m_version < from)
+            continue;
+        if (!ReadCount(in, 1, count))
+            return false;
+        list->resize(static_cast<std::size_t>(count));
+        if (!in.ReadBytes(list->data(), count))
+            return false;
+    }
+    object.hasUVSet3 = uvCounts[2] >= 1 && !cornerBytes.empty();
+    return ReadFaces(in, object, colours, alphas, cornerBytes, uvCounts);
+}
+
+bool CPOLReader::ReadVertices(CFileImageAnalyser& in, SPOLObject& object)
+{
+    const bool wide = m_version <= 1;
+    std::int32_t count = 0;
+    if (!ReadCount(in, wide ? 16 : 14, count))
+        return false;
+    object.vertices.resize(static_cast<std::size_t>(count));
+    for (SPOLVertex& vertex : object.vertices) {
+        math3d::S3D& p = vertex.position;
+        if (!ReadPoint(in, p))
+            return false;
+        p.x *= m_scale;
+        p.y *= m_scale;
+        p.z *= m_scale;
+        m_maxSquaredRadius = std::max(m_maxSquaredRadius, p.x * p.x + p.y * p.y + p.z * p.z);
+        std::int32_t weights = 0;
+        if (wide ? !in.ReadInt32(weights) : !ReadInt16(in, weights))
+            return false;
+        if (weights < 0 || static_cast<std::size_t>(weights) > in.Remaining() / (wide ? 8 : 6))
+            return false;
+        vertex.weights.resize(static_cast<std::size_t>(weights));
+        for (SPOLBoneWeight& weight : vertex.weights) {
+            if (wide ? !in.ReadInt32(weight.boneId) : !ReadInt16(in, weight.boneId))
+                return false;
+            if (!in.ReadFloat(weight.weight))
+                return false;
+        }
+        NormaliseWeights(vertex.weights);
+    }
+    return true;
+}
+
+bool CPOLReader::ReadFaces(CFileImageAnalyser& in, SPOLObject& object, const std::vector<std::uint32_t>& colours,
+                           const std::vector<std::uint8_t>& alphas, const std::vector<std::uint8_t>& cornerBytes,
+                           const std::int32_t uvCounts[3])
+{
+    const std::size_t faceSize = 76 + (uvCounts[1] > 0 ? 12 : 0) + (uvCounts[2] > 0 ? 12 : 0) +
+                                 (alphas.empty() ? 0 : 12) + (cornerBytes.empty() ? 0 : 12);
+    std::int32_t count = 0;
+    if (!ReadCount(in, faceSize, count))
+        return false;
+    object.faces.resize(static_cast<std::size_t>(count));
+    // Each set's indices become positions in the one UV list.
+    const std::int32_t uvBase[3] = {0, uvCounts[0], uvCounts[0] + uvCounts[1]};
+    const auto readUVs = [&](SPOLTriple& triple, int set) {
+        if (!ReadTriple(in, triple) || !InRange(triple, static_cast<std::size_t>(uvCounts[set])))
+            return false;
+        for (std::int32_t& index : triple)
+            index += uvBase[set];
+        return true;
+    };
+    for (SPOLFace& face : object.faces) {
+        if (!ReadTriple(in, face.vertices) || !InRange(face.vertices, object.vertices.size()) || !readUVs(face.uv1, 0))
+            return false;
+        if ((uvCounts[1] > 0 && !readUVs(face.uv2, 1)) || (uvCounts[2] > 0 && !readUVs(face.uv3, 2)))
+            return false;
+        SPOLTriple indices{};
+        if (!ReadTriple(in, indices))
+            return false;
+        if (!colours.empty()) {
+            if (!InRange(indices, colours.size()))
+                return false;
+            for (int corner = 0; corner < 3; ++corner)
+                face.colours[corner] = colours[static_cast<std::size_t>(indices[corner])];
+        }
+        if (!alphas.empty()) {
+            if (!ReadTriple(in, indices) || !InRange(indices, alphas.size()))
+                return false;
+            for (int corner = 0; corner < 3; ++corner) {
+                const std::uint32_t alpha = alphas[static_cast<std::size_t>(indices[corner])];
+                face.colours[corner] = (face.colours[corner] & 0x00FFFFFFu) | alpha << 24;
+            }
+        }
+        if (!cornerBytes.empty()) {
+            if (!ReadTriple(in, indices) || !InRange(indices, cornerBytes.size()))
+                return false;
+            for (int corner = 0; corner < 3; ++corner)
+                face.cornerBytes[corner] = cornerBytes[static_cast<std::size_t>(indices[corner])];
+        }
+        for (math3d::S3D& normal : face.normals) {
+            if (!ReadPoint(in, normal))
+                return false;
+        }
+        if (!in.ReadInt32(face.subMaterial))
+            return false;
+        float lowest = object.vertices[static_cast<std::size_t>(face.vertices[0])].position.y;
+        for (int corner = 1; corner < 3; ++corner) {
+            const float y = object.vertices[static_cast<std::size_t>(face.vertices[corner])].position.y;
+            if (y < lowest || std::isnan(lowest))
+                lowest = y;
+        }
+        face.sortKey = lowest;
+    }
+    std::stable_sort(object.faces.begin(), object.faces.end(), LowerFace);
+    for (SPOLVertex& vertex : object.vertices)
+        KeepFourWeights(vertex.weights);
+    return true;
+}
+
+bool CPOLReader::ReadBones(CFileImageAnalyser& in)
+{
+    std::int32_t count = 0;
+    if (!ReadCount(in, 37, count))
+        return false;
+    m_bones.resize(static_cast<std::size_t>(count));
+    for (SPOLBone& bone : m_bones) {
+        math3d::SFloat4& q = bone.rotation;
+        if (!in.ReadCString(bone.name) || in.Remaining() < 36)
+            return false;
+        in.ReadInt32(bone.boneId);
+        in.ReadInt32(bone.parentId);
+        ReadPoint(in, bone.position);
+        in.ReadFloat(q.w);
+        in.ReadFloat(q.x);
+        in.ReadFloat(q.y);
+        in.ReadFloat(q.z);
+        bone.position.x *= m_scale;
+        bone.position.y *= m_scale;
+        bone.position.z *= m_scale;
+    }
+    return true;
+}
+
+bool CPOLReader::ResolveWeights()
+{
+    // The first bone with an id answers for it.
+    std::unordered_map<std::int32_t, std::int32_t> indexOfId;
+    for (std::size_t i = 0; i < m_bones.size(); ++i)
+        indexOfId.try_emplace(m_bones[i].boneId, static_cast<std::int32_t>(i));
+    const auto find = [&](std::int32_t id) {
+        const auto found = indexOfId.find(id);
+        return found == indexOfId.end() ? -1 : found->second;
+    };
+    for (SPOLBone& bone : m_bones)
+        bone.parentIndex = find(bone.parentId);
+    if (!m_bones.empty()) {
+        for (const SPOLObject& object : m_objects) {
+            for (const SPOLVertex& vertex : object.vertices) {
+                if (vertex.weights.empty())
+                    return ReportError(FormatString(texts::kWeightlessVertex, object.name.c_str()));
+            }
+        }
+    }
+    for (SPOLObject& object : m_objects) {
+        for (SPOLVertex& vertex : object.vertices) {
+            for (SPOLBoneWeight& weight : vertex.weights)
+                weight.boneIndex = find(weight.boneId);
+        }
+    }
+    return true;
+}
+
+} // namespace sealengine
