@@ -3,7 +3,6 @@
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace advloglist {
@@ -35,10 +34,17 @@ void CADVLogList::Clear()
     m_enabled = true;
 }
 
+std::string_view CADVLogList::SEntry::Line(std::size_t line) const
+{
+    const std::size_t begin = line == 0 ? 0 : starts[line - 1];
+    const std::size_t end = line < starts.size() ? starts[line] : text.size();
+    return std::string_view(text).substr(begin, end - begin);
+}
+
 int CADVLogList::CountLines(const SEntry& entry)
 {
-    const int count = static_cast<int>(entry.lines.size());
-    return entry.lines.back().empty() ? count - 1 : count;
+    const int count = static_cast<int>(entry.LineCount());
+    return entry.IsLastLineEmpty() ? count - 1 : count;
 }
 
 void CADVLogList::AppendText(std::string_view text, std::string_view name)
@@ -48,22 +54,22 @@ void CADVLogList::AppendText(std::string_view text, std::string_view name)
     if (name != m_name)
         Commit();
     m_name = name;
-    m_entries.back().lines.back() += text;
+    m_entries.back().text += text;
 }
 
 void CADVLogList::NewLine()
 {
     if (m_enabled)
-        m_entries.back().lines.emplace_back();
+        m_entries.back().starts.push_back(m_entries.back().text.size());
 }
 
 void CADVLogList::Commit()
 {
     if (!m_enabled)
         return;
-    const SEntry& open = m_entries.back();
-    const int count = CountLines(open);
-    if (!std::any_of(open.lines.begin(), open.lines.begin() + count, [](const std::string& line) { return !line.empty(); }))
+    // Every line's text is in the entry's text, so it holds some text
+    // exactly when one of its lines does.
+    if (m_entries.back().text.empty())
         return;
     m_entries.emplace_back();
     if (m_entries.size() > kLimit)
@@ -81,7 +87,7 @@ void CADVLogList::AddPair(std::string_view first, std::string_view second)
 int CADVLogList::GetEntryCount() const
 {
     const SEntry& open = m_entries.back();
-    const bool empty = open.lines.size() == 1 && open.lines.front().empty();
+    const bool empty = open.starts.empty() && open.text.empty();
     return static_cast<int>(m_entries.size()) - (empty ? 1 : 0);
 }
 
@@ -97,12 +103,12 @@ int CADVLogList::GetLineCount(int entry) const
     return found ? CountLines(*found) : 0;
 }
 
-const std::string& CADVLogList::GetLine(int entry, int line) const
+std::string_view CADVLogList::GetLine(int entry, int line) const
 {
     const SEntry* found = FindEntry(entry);
-    if (!found || line < 0 || static_cast<std::size_t>(line) >= found->lines.size())
-        return NoText();
-    return found->lines[static_cast<std::size_t>(line)];
+    if (!found || line < 0 || static_cast<std::size_t>(line) >= found->LineCount())
+        return {};
+    return found->Line(static_cast<std::size_t>(line));
 }
 
 int CADVLogList::GetPairCount(int entry) const
@@ -129,14 +135,23 @@ const std::string& CADVLogList::GetPairSecond(int entry, int index) const
 
 std::vector<std::uint8_t> CADVLogList::MakeImage() const
 {
+    // Sized up front: a long log grows the image by megabytes, and each
+    // regrowth would copy all of it.
+    std::size_t size = 4 + 4 + 4 + 1 + m_name.size() + 1 + 3;
+    for (const SEntry& entry : m_entries) {
+        size += 8 + entry.text.size() + entry.LineCount();
+        for (std::size_t i = 0; i < entry.firsts.size(); ++i)
+            size += entry.firsts[i].size() + entry.seconds[i].size() + 2;
+    }
     fileimage::CFileImageMaker writer;
+    writer.Reserve(size);
     writer.WriteString(kTag);
     writer.WriteInt32(kVersion);
     writer.WriteInt32(static_cast<int>(m_entries.size()));
     for (const SEntry& entry : m_entries) {
-        writer.WriteInt32(static_cast<int>(entry.lines.size()));
-        for (const std::string& line : entry.lines)
-            writer.WriteString(line);
+        writer.WriteInt32(static_cast<int>(entry.LineCount()));
+        for (std::size_t line = 0; line < entry.LineCount(); ++line)
+            writer.WriteString(entry.Line(line));
         writer.WriteInt32(static_cast<int>(entry.firsts.size()));
         for (std::size_t i = 0; i < entry.firsts.size(); ++i) {
             writer.WriteString(entry.firsts[i]);
@@ -145,7 +160,7 @@ std::vector<std::uint8_t> CADVLogList::MakeImage() const
     }
     writer.WriteBool(m_enabled);
     writer.WriteString(m_name);
-    std::vector<std::uint8_t> image = writer.GetImage();
+    std::vector<std::uint8_t> image = writer.TakeImage();
     image.resize((image.size() + 3) / 4 * 4, 0);
     return image;
 }
@@ -163,20 +178,24 @@ bool CADVLogList::LoadImage(const std::uint8_t* bytes, std::size_t size)
     // Every entry takes at least 9 bytes, every line 1 and every pair 2, so
     // no count larger than the bytes left is believed.
     std::deque<SEntry> entries;
+    std::string line;
     if (count <= 0)
         entries.emplace_back();
     else if (static_cast<std::size_t>(count) > reader.Remaining() / 9)
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
-        SEntry entry;
         std::int32_t lines = 0;
         // An entry has at least one line, which text is appended to.
         if (!reader.ReadInt32(lines) || lines < 1 || static_cast<std::size_t>(lines) > reader.Remaining())
             return false;
-        entry.lines.resize(static_cast<std::size_t>(lines));
-        for (std::string& line : entry.lines) {
+        SEntry entry;
+        entry.starts.reserve(static_cast<std::size_t>(lines - 1));
+        for (std::int32_t k = 0; k < lines; ++k) {
             if (!reader.ReadCString(line))
                 return false;
+            if (k > 0)
+                entry.starts.push_back(entry.text.size());
+            entry.text += line;
         }
         std::int32_t pairs = 0;
         if (!reader.ReadInt32(pairs) || pairs < 0 || static_cast<std::size_t>(pairs) > reader.Remaining() / 2)

@@ -44,7 +44,7 @@ public:
     // Without a last line that is empty. The queries answer 0 or an empty
     // text outside the log.
     int GetLineCount(int entry) const;
-    const std::string& GetLine(int entry, int line) const;
+    std::string_view GetLine(int entry, int line) const;
     int GetPairCount(int entry) const;
     const std::string& GetPairFirst(int entry, int index) const;
     const std::string& GetPairSecond(int entry, int index) const;
@@ -57,10 +57,18 @@ public:
     bool LoadImage(const std::uint8_t* bytes, std::size_t size);
 
 private:
+    // An entry's lines lie back to back in one string, so a line costs no
+    // allocation of its own: a long log is mostly entries of one line.
     struct SEntry {
-        std::vector<std::string> lines{std::string()};
+        std::string text;
+        // Where each line after the first begins in the text.
+        std::vector<std::size_t> starts;
         std::vector<std::string> firsts;
         std::vector<std::string> seconds;
+
+        std::size_t LineCount() const { return starts.size() + 1; }
+        std::string_view Line(std::size_t line) const;
+        bool IsLastLineEmpty() const { return text.size() == (starts.empty() ? 0 : starts.back()); }
     };
 
     const SEntry* FindEntry(int entry) const;

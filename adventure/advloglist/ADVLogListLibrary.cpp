@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace advloglist {
 
@@ -64,7 +65,7 @@ tarnvm::CHLLValue* ADVLogListDispatch(tarnvm::CHLLValue* result, unsigned functi
     case 6: result->SetBool(log->IsEnabled()); return result;
     case 7: result->SetInt(log->GetEntryCount()); return result;
     case 8: result->SetInt(log->GetLineCount(a[0].GetInt())); return result;
-    case 9: *result = tarnvm::CHLLValue(log->GetLine(a[0].GetInt(), a[1].GetInt())); return result;
+    case 9: *result = tarnvm::CHLLValue(std::string(log->GetLine(a[0].GetInt(), a[1].GetInt()))); return result;
     case 10: result->SetInt(log->GetPairCount(a[0].GetInt())); return result;
     case 11: *result = tarnvm::CHLLValue(log->GetPairFirst(a[0].GetInt(), a[1].GetInt())); return result;
     case 12: *result = tarnvm::CHLLValue(log->GetPairSecond(a[0].GetInt(), a[1].GetInt())); return result;

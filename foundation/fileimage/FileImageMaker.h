@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fileimage {
@@ -27,9 +29,14 @@ public:
     // Nothing for a count below 1 or a null source.
     void WriteBytes(const void* data, int count);
 
+    // Room for this many bytes in all, for a maker that knows its size.
+    void Reserve(std::size_t bytes) { m_image.reserve(bytes); }
+
     const std::vector<std::uint8_t>& GetImage() const { return m_image; }
     const std::uint8_t* GetData() const { return m_image.data(); }
     int GetSize() const { return static_cast<int>(m_image.size()); }
+    // Hands the image over without a copy; the maker is empty afterwards.
+    std::vector<std::uint8_t> TakeImage() { return std::exchange(m_image, {}); }
 
 private:
     std::vector<std::uint8_t> m_image;
