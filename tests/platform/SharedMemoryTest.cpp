@@ -110,8 +110,9 @@ TEST(SharedMemory, NamesOpenToOthersOrOfOthersAreNotOurs)
         ASSERT_GE(fd, 0);
         EXPECT_EQ(::ftruncate(fd, 8), 0);
         EXPECT_EQ(::fchmod(fd, c.mode), 0);
-        if (c.otherOwner)
+        if (c.otherOwner) {
             EXPECT_EQ(::fchown(fd, 65534, 65534), 0);
+        }
         ::close(fd);
         platform::CSharedMemory reader;
         EXPECT_FALSE(reader.Open(name));

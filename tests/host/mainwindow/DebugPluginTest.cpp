@@ -350,8 +350,9 @@ TEST_F(DebugPluginHost, ToolMessagesBecomeEventEightInDebugMode)
         EXPECT_EQ(::ftruncate(fd, 16), 0);
         EXPECT_EQ(::pwrite(fd, "planted", 8, 0), 8);
         EXPECT_EQ(::fchmod(fd, c.mode), 0);
-        if (c.otherOwner)
+        if (c.otherOwner) {
             EXPECT_EQ(::fchown(fd, 65534, 65534), 0);
+        }
         platform::SendWindowMessage(handle, 0x8A01, 1, 2);
         EXPECT_TRUE(queue.cells.empty());
         queue.cells.clear();

@@ -121,7 +121,7 @@ TEST_F(TextFrame, AScrolledWindowShowsTheTextMovedByTheWindowAndCut)
          "${font size=24}\x88\xea" + line + "\n\x93\xf1" + line + "\n\x8e\x4f" + line + "\n\x8e\x6c" + line, false},
         {"ruby_and_highlights",
          "${font size=24}\x88\xea" + line + "\n${ruby text=\"\x82\xa9\x82\xf1\x82\xb6\"}\x8a\xbf\x8e\x9a${/ruby}"
-         "\x82\xc5\x82\xb7AB\n\x8e\x4f" + line,
+         "\x82\xc5\x82\xb7" "AB\n\x8e\x4f" + line,
          true},
     };
     CTestSurface blank(kWidth, kHeight);
