@@ -1,5 +1,6 @@
 #include "host/mainsystem/ComponentManager.h"
 
+#include "adventure/advengine/ADVEngine.h"
 #include "adventure/advloglist/ADVLogList.h"
 #include "data/DataLibraries.h"
 #include "data/commonsystemdata/CommonSystemData.h"
@@ -87,7 +88,8 @@ const SCreator kCreators[] = {
          DestroyTextFileWriter();
          return true;
      }},
-    // ADV engine
+    // The script binds "ADVEngine" once its engine exists.
+    {"ADV engine", [] { return CreateADVEngine() && advengine::RegisterHLLLibrary(); }},
     {"EX writers", [] {
          exfile::ReleaseEXWriters();
          return true;
@@ -118,6 +120,7 @@ bool CComponentManager::CreateAll(IMainSystem* mainSystem, void* instance)
 void CComponentManager::DestroyAll()
 {
     exfile::ReleaseEXWriters();
+    DestroyADVEngine();
     DestroyTextFileWriter();
     clipboard::DestroyClipboard();
     // Waits for a running download to stop.

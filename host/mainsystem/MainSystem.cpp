@@ -1,5 +1,7 @@
 #include "host/mainsystem/MainSystem.h"
 
+#include "adventure/advengine/ADVEngine.h"
+#include "adventure/advengine/ADVEngineTexts.h"
 #include "data/mainexfile/MainEXFile.h"
 #include "sound/SoundEngineTexts.h"
 #include "sound/ZureSoundEngine.h"
@@ -417,7 +419,8 @@ bool CMainSystem::AnalyseExternalDefinitions()
     math::SeedMTRandFromTime(GetMonotonicTime());
     if (!InitPartsEngine())
         return false;
-    // The ADV engine starts here once it exists.
+    if (!StartADVEngine())
+        return usernotice::Error(advengine::texts::kStartFailed);
     return true;
 }
 

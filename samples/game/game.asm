@@ -29,7 +29,7 @@ main "main"
 
 functions {
     "main" void () at main { int i, int sum, int width, int frame, int cgWidth, int cgHeight, int bits,
-                             bool color, bool alpha, int differ },
+                             bool color, bool alpha, int differ, int line },
     "draw" void () at draw_body { int n },
     "message" void (int number, int count, string text) at message_body,
     "message::detail::GetMessageSpeedRate" float () at rate_body,
@@ -41,7 +41,7 @@ globals { int runs second "runs" group 0, int count, int saved, int loaded, arra
           array<int> partsState }
 
 libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine", "CGManager",
-            "PartsEngine", "CrayfishLogViewer", "ZuroraraADVLogList" }
+            "PartsEngine", "CrayfishLogViewer", "ZuroraraADVLogList", "ADVEngine" }
 
 code {
 main:
@@ -58,6 +58,22 @@ main:
     S_MOD 2
     CALLHLL "system" "Error" string
     DeletePage
+
+    ; The opening scene of the scenario archive ("codeSF.obk", made by the
+    ; build with merel-scenario): each line's kind and text.
+    S_PUSH "opening" CALLHLL "ADVEngine" "LoadScenarioFunction" void POP
+    PUSHLOCALPAGE PUSH 10 PUSH 0 ASSIGN POP
+scenario_loop:
+    PUSHLOCALPAGE PUSH 10 REF CALLHLL "ADVEngine" "GetLineCount" void LT
+    JUMP_IF_ZERO scenario_done
+    S_PUSH "scenario line %d: %s"
+    PUSHLOCALPAGE PUSH 10 REF CALLHLL "ADVEngine" "GetLineKind" void S_MOD 2
+    PUSHLOCALPAGE PUSH 10 REF CALLHLL "ADVEngine" "GetLineText" void S_MOD 4
+    CALLHLL "system" "Error" string
+    DeletePage
+    PUSHLOCALPAGE PUSH 10 INC
+    JUMP scenario_loop
+scenario_done:
 
     ; The game's own log window, open until the run ends.
     S_PUSH "merel sample log" CALLHLL "CrayfishLogViewer" "SetTitle" void

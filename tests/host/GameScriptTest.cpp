@@ -190,6 +190,10 @@ TEST(GameScript, TheSampleGameRuns)
     const std::string output = game.Output();
     EXPECT_NE(output.find(Notice("debug mode: false")), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("6 x 7 = 42")), std::string::npos) << output;
+    for (const char* line : {"scenario line 2: 'Welcome to merel.'", "scenario line 3: if (IsDebugMode() == 1)",
+                             "scenario line 4: {", "scenario line 1: Notice(debug mode, 1);", "scenario line 5: }",
+                             "scenario line 1: Notice(ready, 2);"})
+        EXPECT_NE(output.find(Notice(line)), std::string::npos) << line << "\n" << output;
     EXPECT_NE(output.find(Notice("the log window is open: 1")), std::string::npos) << output;
     EXPECT_NE(output.find(Notice("the message log holds 2 entries, the last: the theme has played")),
               std::string::npos)

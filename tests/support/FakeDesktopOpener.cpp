@@ -20,10 +20,10 @@ constexpr const char* kScript = "#!/bin/sh\n"
 
 } // namespace
 
-CFakeDesktopOpener::CFakeDesktopOpener()
+CFakeDesktopOpener::CFakeDesktopOpener(const std::string& program)
 {
-    m_folder.WriteHostFile("xdg-open", kScript);
-    ::chmod(m_folder.HostPath("xdg-open").c_str(), 0755);
+    m_folder.WriteHostFile(program, kScript);
+    ::chmod(m_folder.HostPath(program).c_str(), 0755);
     const char* path = std::getenv("PATH");
     m_hadPath = path != nullptr;
     m_oldPath = path ? path : "";

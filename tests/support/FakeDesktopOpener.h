@@ -7,11 +7,12 @@
 
 namespace testsupport {
 
-// An "xdg-open" of the test's own, first on PATH while this object lives.
-// Each run records the arguments it was given, one per line.
+// An "xdg-open" (or another program) of the test's own, first on PATH
+// while this object lives. Each run records the arguments it was given,
+// one per line.
 class CFakeDesktopOpener {
 public:
-    CFakeDesktopOpener();
+    explicit CFakeDesktopOpener(const std::string& program = "xdg-open");
     ~CFakeDesktopOpener();
     CFakeDesktopOpener(const CFakeDesktopOpener&) = delete;
     CFakeDesktopOpener& operator=(const CFakeDesktopOpener&) = delete;
@@ -19,6 +20,8 @@ public:
     // The argument lists of the finished runs, once there are at least
     // `count` of them or the time is up.
     std::vector<std::vector<std::string>> WaitForRuns(std::size_t count, int timeoutMs = 10000) const;
+    // The folder the stub lies in, as a host path.
+    const std::string& Folder() const { return m_folder.Host(); }
 
 private:
     CTempFolder m_folder;
