@@ -26,9 +26,10 @@ void SPartsTransform::ApplyStep(float x, float y, const CProjection& projection,
     SPartsMatrix step = SPartsMatrix::Scaling(stepHorizontalFlip ? -1.0 : 1.0, stepVerticalFlip ? -1.0 : 1.0, 1.0);
     if (originX != 0 || originY != 0) {
         // The origin is a pixel of the part's own picture; it moves to the
-        // part's position.
-        step(3, 0) = -originX * projection.GetPlaneUnitsPerPixelX();
-        step(3, 1) = -originY * projection.GetPlaneUnitsPerPixelY();
+        // part's position. Negated as doubles: an origin read from a file
+        // may be the lowest int.
+        step(3, 0) = -double(originX) * projection.GetPlaneUnitsPerPixelX();
+        step(3, 1) = -double(originY) * projection.GetPlaneUnitsPerPixelY();
     }
     SPartsMatrix placement;
     BuildPartMatrix(placement, projection, x, y, stepScaleX, stepScaleY, rotationX, rotationY, rotationZ);

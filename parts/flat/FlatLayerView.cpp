@@ -52,10 +52,7 @@ void CFlatLayerView::BuildLayerViews()
         if (!m_budget->Take())
             return;
         if (kind == flatformat::kLayerGraphic) {
-            auto view = std::make_unique<CFlatLayerGraphicView>(*this, m_soundManager, m_proxy);
-            // Kept in the list first, so that its nested views can find
-            // their chain through it while they are built.
-            m_graphicViews.push_back(std::move(view));
+            m_graphicViews.push_back(std::make_unique<CFlatLayerGraphicView>(*this, m_soundManager, m_proxy));
             m_graphicViews.back()->SetLayer(m_data.Get(), layer);
         } else if (kind == flatformat::kLayerScript) {
             m_scriptViews.push_back(std::make_unique<CFlatLayerScriptView>());

@@ -88,6 +88,51 @@ Bytes WholeFlat(std::int32_t version, bool large, bool elna)
     return writer.GetBytes();
 }
 
+// The playback target's input (see fuzz/FlatPlayback): a count, that many
+// action bytes (steps, a query, layer switches, replacements, a seek, a
+// refresh, textures suspended and resumed, a step), then the Flat.
+Bytes WithActions(const Bytes& flat)
+{
+    Bytes seed{12, 0x18, 0x18, 0x18, 0x06, 0x0B, 0x0C, 0x15, 0x0A, 0x01, 0x0F, 0x07, 0x18};
+    AppendBytes(seed, flat);
+    return seed;
+}
+
+// A Flat that plays: a CG, a stop motion, a nested time line and one that
+// nests itself, a script layer that jumps back and stops, and a sound.
+Bytes PlayingFlat()
+{
+    const Bytes png = SmallPng();
+    const auto showing = [](const std::string& item) {
+        SLayer layer;
+        layer.name = item;
+        layer.item = item;
+        layer.kind = ff::kLayerGraphic;
+        layer.frameCount = 6;
+        layer.frames.assign(6, {partsengine::CFlatKeyDataGraphic()});
+        return layer;
+    };
+    SLayer script;
+    script.name = "c";
+    script.kind = ff::kLayerScript;
+    script.frameCount = 6;
+    script.scriptKeys = {MakeScriptKey(3, 1), MakeScriptKey(5, -1, true)};
+    SLayer sound;
+    sound.name = "s";
+    sound.item = "se";
+    sound.kind = ff::kLayerSound;
+    sound.frameCount = 6;
+    sound.soundFrames = {0, 2};
+    const STimeLine self{{showing("tex"), showing("self")}};
+    CFlatWriter writer;
+    writer.Header(SHeader());
+    writer.Library({TextureEntry("tex", png), TextureEntry("tex_01", png), SoundEntry("se", {1, 2, 3}),
+                    TimeLineEntry("nested", WriteTimeLinePayload(SeedTimeLine(), 15)),
+                    TimeLineEntry("self", WriteTimeLinePayload(self, 15)), StopMotionEntry("motion", "tex", 1, 2)});
+    writer.MainTimeLine({{showing("tex"), showing("motion"), showing("nested"), showing("self"), script, sound}});
+    return writer.GetBytes();
+}
+
 Bytes Versioned(std::int32_t version, const Bytes& payload)
 {
     Bytes out{static_cast<std::uint8_t>(version)};
@@ -105,6 +150,9 @@ std::vector<std::pair<std::string, Bytes>> MakeFlatSeeds()
         {"FlatFile/v3_small", WholeFlat(3, false, false)},
         {"FlatFile/v0_small", WholeFlat(0, false, false)},
     };
+    for (std::size_t i = 0, whole = seeds.size(); i < whole; ++i)
+        seeds.push_back({"FlatPlayback/" + seeds[i].first.substr(seeds[i].first.find('/') + 1), WithActions(seeds[i].second)});
+    seeds.push_back({"FlatPlayback/playing", WithActions(PlayingFlat())});
     for (std::int32_t version : {3, 8, 15}) {
         const std::string v = std::to_string(version);
         seeds.push_back({"FlatPayloads/timeline_v" + v, Versioned(version, WriteTimeLinePayload(SeedTimeLine(), version))});

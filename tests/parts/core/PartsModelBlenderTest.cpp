@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -268,6 +269,25 @@ TEST(PartsModelBlender, ScreenPlacesForTheInputOrderSaturate)
     lower.UpdateFrom(4, far);
     EXPECT_TRUE(partsengine::CZSortData::IsBefore(lower, upper));
     EXPECT_FALSE(partsengine::CZSortData::IsBefore(upper, lower));
+    partsengine::SetDefaultProjection(0, 0);
+}
+
+TEST(PartsModelBlender, TheLowestOriginMovesAsFarAsItSays)
+{
+    partsengine::SetDefaultProjection(800, 600);
+    // The move grows with the origin: the lowest int goes 2^31 times as far
+    // as -1.
+    const auto moved = [](int origin) {
+        CPartsModelBlender blender;
+        SPartsModelValues values;
+        values.originX = values.originY = origin;
+        blender.ApplyModel(values);
+        return std::make_pair(blender.transform.matrix(3, 0), blender.transform.matrix(3, 1));
+    };
+    const auto one = moved(-1);
+    const auto lowest = moved(INT_MIN);
+    EXPECT_FLOAT_EQ(lowest.first, one.first * 2147483648.0f);
+    EXPECT_FLOAT_EQ(lowest.second, one.second * 2147483648.0f);
     partsengine::SetDefaultProjection(0, 0);
 }
 
