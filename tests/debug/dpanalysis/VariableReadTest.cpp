@@ -4,6 +4,7 @@
 #include "debug/dpanalysis/TokenAnalyser.h"
 #include "debug/dpanalysis/ValueText.h"
 #include "tests/debug/dpanalysis/WatchMachine.h"
+#include "tests/support/ScriptProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,24 @@ TEST(VariableRead, RecordsOfTheDebugInformation)
     CDebugVM unconnected;
     EXPECT_EQ(Describe(unconnected.EvaluateVariableRecord(Record(file, "g"))), kGlobal + "int g = ?");
     EXPECT_EQ(Describe(unconnected.ResolveVariable("g")), kGlobal + "??? g = ?");
+}
+
+TEST(VariableRead, ConnectTakesEveryViewOrFails)
+{
+    testsupport::SScriptProgram program;
+    program.code = "main: RETURN";
+    for (const bool debugMode : {false, true}) {
+        testsupport::CScriptMachine machine(testsupport::ScriptProgram(program));
+        machine.MainSystem().debugMode = debugMode;
+        machine.MainSystem().debugFunctionCount = 4;
+        ASSERT_TRUE(machine.Initialize());
+        CDebugVM context;
+        context.SetStoppedByDebugger(true);
+        EXPECT_EQ(context.Connect(&machine.VM()), debugMode);
+        EXPECT_EQ(context.IsStoppedByDebugger(), !debugMode) << "a complete set-up clears the flag";
+        EXPECT_EQ(context.GetDebugAinFile() != nullptr, debugMode);
+        EXPECT_EQ(context.ResolveVariable("x").valid, false);
+    }
 }
 
 TEST(VariableRead, TypeNames)
