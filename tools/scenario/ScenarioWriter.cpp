@@ -104,7 +104,14 @@ std::vector<Bytes> MakeImageSeeds()
     if (CompileText(kEveryLine, functions, error))
         for (const SCompiledFunction& function : functions)
             seeds.push_back(function.image);
-    // An empty function, and the whole stream cut short.
+    // The bit stream alone, which the target also reads as an image's inside.
+    advengine::CFunctionSyntax function;
+    advengine::CToken errorToken;
+    Bytes bits;
+    if (function.ParseText(kEveryLine, "all") && function.BuildLines(errorToken, error) &&
+        WriteFunctionBits(function, bits, error))
+        seeds.push_back(bits);
+    // An empty function, and the whole image cut short.
     seeds.push_back(MakeImage(Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     if (!seeds.empty() && seeds.front().size() > 24)
         seeds.emplace_back(seeds.front().begin(), seeds.front().end() - 8);
