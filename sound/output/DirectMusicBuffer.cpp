@@ -264,14 +264,16 @@ unsigned CDirectMusicBuffer::StreamThreadProc(void* self)
 
 int CDirectMusicBuffer::StreamThread()
 {
-    if (!Prime())
-        return -1;
-    while (Step()) {
+    // Prime may fail after it started the device buffer (the second half
+    // would not fill): the buffer is stopped then too, or the device would
+    // loop the half it holds for ever.
+    const bool primed = Prime();
+    while (primed && Step()) {
     }
     thread::CCriticalLock lock(m_bufferLock);
     if (m_buffer)
         m_buffer->Stop();
-    return 0;
+    return primed ? 0 : -1;
 }
 
 bool CDirectMusicBuffer::Prime()

@@ -70,6 +70,39 @@ TEST_F(StreamBuffer, EqualLoopPointsAreReportedAndEndTheStream)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("ループ位置エラー 400 ～ 400\n"), std::string::npos);
 }
 
+// WAV data whose read position is lost after the first read, as a damaged
+// stream's is.
+class CLostAfterFirstRead final : public zure::CSoundDataWav {
+public:
+    bool Read(void* destination, int bytes, int* read) override
+    {
+        ++m_reads;
+        return CSoundDataWav::Read(destination, bytes, read);
+    }
+    int GetPosition() override { return m_reads > 0 ? -1 : CSoundDataWav::GetPosition(); }
+
+private:
+    int m_reads = 0;
+};
+
+TEST_F(StreamBuffer, AFailedSecondFillStopsTheStartedBuffer)
+{
+    // The first half fills and the device buffer starts; the second half
+    // cannot be read, so the stream ends and the device plays nothing more.
+    const std::vector<std::uint8_t> wav = audio::MakeWav(soundtest::MakeIndexedPcm(2 * kSecond), nullptr);
+    auto* data = new CLostAfterFirstRead;
+    ASSERT_TRUE(data->OpenMemory(wav.data(), int(wav.size())));
+    auto* format = new zure::CWaveFormat;
+    ASSERT_TRUE(data->GetWaveFormat(format));
+    ASSERT_TRUE(m_buffer->Load(data, format));
+    data->Release();
+    format->Release();
+    ASSERT_TRUE(m_buffer->Play());
+    ASSERT_TRUE(WaitUntilStopped());
+    EXPECT_EQ(Play(kSecond + kSecond / 2), Silence(kSecond + kSecond / 2));
+    EXPECT_FALSE(m_buffer->IsPlaying());
+}
+
 TEST_F(StreamBuffer, PauseAndResumeKeepTheCursor)
 {
     ASSERT_TRUE(Load(soundtest::MakeIndexedPcm(kSecond)));
