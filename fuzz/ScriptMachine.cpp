@@ -1,6 +1,7 @@
 // Runs arbitrary bytes as script code: the main function, the global
-// constructor, a struct's constructor, a method and two plain functions all
-// start at the first byte, with globals and locals of every kind to work on.
+// constructor, a struct's constructor, a method and plain functions of
+// several kinds all start at the first byte, with globals and locals of every
+// kind to work on, and delegate types whose calls may meet any of them.
 // Whatever the bytes, the machine reports and stops; it never reads or
 // writes outside the code, the operand stack, the call stacks or a page.
 //
@@ -44,8 +45,13 @@ constexpr const char* kProgram = R"(
         "S@m" float (float v) at start { string local },
         "nested" void () at start parentpage,
         "0" void () at start,
+        "g" string (string s) at start,
+        "h" int (int n) at start,
+        "k" void () at start,
     }
-    globals { int a, float b, string c, struct S d, array<int> e, ref int f, void, ref string g }
+    delegates { "D" int (int n), "T" string (string s) }
+    globals { int a, float b, string c, struct S d, array<int> e, ref int f, void, ref string g, delegate D dd,
+              delegate T tt }
     libraries { "system" }
 )";
 

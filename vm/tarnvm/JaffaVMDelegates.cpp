@@ -118,6 +118,22 @@ bool CopyArgumentPages(CPageTable& pages, const SFunction& type, const std::int3
     return true;
 }
 
+// Whether a call of the function takes what a delegate of the type passes
+// and leaves what it expects: as many argument words, each moved the same
+// way (a plain word, an owned page, a reference, a pair), and a value of
+// the same words. Any other callee would release or keep pages it does not
+// own, or leave the stack short of the value.
+bool FitsDelegateCall(const SFunction& callee, const SFunction& type)
+{
+    if (callee.argumentCount != type.argumentCount)
+        return false;
+    for (int i = 0; i < type.argumentCount; ++i) {
+        if (ArgumentSlot(callee, i) != ArgumentSlot(type, i))
+            return false;
+    }
+    return WordsOf(callee.returnType.GetTypeCode()) == WordsOf(type.returnType.GetTypeCode());
+}
+
 // Whether the function can stand in a delegate of the type: the same
 // return type and the same argument types, one by one.
 bool MatchesDelegateType(const CAinFile& program, std::int32_t number, const SFunction& type)
@@ -244,11 +260,12 @@ bool CJaffaVM::ExecDgCall()
     if (!callee)
         return ReportNamedError("DG_CALL", FormatString(msg::kDelegateFunction, function));
     // The callee takes over these words, and leaves its return value on
-    // top when it returns. An entry made from a function of another
-    // argument count (only a damaged program or an image of an older one
-    // can hold one) would read words that were never passed, or leave
-    // copies nobody releases: its call fails.
-    if (callee->argumentCount != count)
+    // top when it returns. An entry made from a function of other
+    // arguments or value (only a damaged program or an image of an older
+    // one can hold one) would read words that were never passed, take a
+    // word for a page it may release, or leave copies nobody releases: its
+    // call fails.
+    if (!FitsDelegateCall(*callee, *type))
         return ReportNamedError("DG_CALL", object == -1 ? msg::kDelegateCallFunction : msg::kDelegateCallMethod);
     if (object == -1) {
         if (!StartFunctionCall(*callee, arguments.data(), parentPage))

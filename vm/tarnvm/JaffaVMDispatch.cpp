@@ -772,7 +772,10 @@ L_DG_CALL: {
                     NEXT();
                 }
             } else if (entry.function > 0 && static_cast<std::uint32_t>(entry.function) < functionCount &&
-                       functionTable[entry.function].argumentCount == count) {
+                       functionTable[entry.function].argumentCount == count &&
+                       functionTable[entry.function].returnType.GetTypeCode() == type.returnType.GetTypeCode()) {
+                // A plain call's arguments are words on both sides; a callee
+                // of another value goes to the member, which refuses it.
                 const SFunction& callee = functionTable[entry.function];
                 const auto back = static_cast<std::int32_t>(ip + 2 * kOperandBytes - codeStart);
                 if (CFuncPage* local = EnterPlainCall(callee, entry.object, top - 1 - count, back)) {

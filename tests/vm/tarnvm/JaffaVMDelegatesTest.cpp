@@ -27,6 +27,7 @@ constexpr const char kFunctions[] = R"(
     "S@plus" int (int n) at plus,
     "pair" int (int a, int b) at plus,
     "S@pair" int (int a, int b) at plus,
+    "named" string (int n) at named,
 )";
 constexpr const char kBodies[] = R"(
     f1: PUSHGLOBALPAGE PUSH 1 REF PUSHLOCALPAGE PUSH 0 REF S_ASSIGN POP
@@ -49,6 +50,8 @@ constexpr const char kBodies[] = R"(
         PUSHLOCALPAGE PUSH 0 REF PUSH 1 PLUS RETURN
     plus:
         PUSHSTRUCTPAGE PUSH 0 REF PUSHLOCALPAGE PUSH 0 REF PLUS RETURN
+    named:
+        S_PUSH "n" RETURN
 )";
 constexpr const char kTables[] = R"(
     structs { "S" { int x } }
@@ -216,6 +219,19 @@ TEST(JaffaVMDelegates, BadOperandsAreReported)
         {"PUSHGLOBALPAGE PUSH 9 REF PUSHGLOBALPAGE PUSH 8 REF PUSH 12 DG_NEW_FROM_METHOD DG_PLUSA DeletePage\n"
          "PUSHGLOBALPAGE PUSH 9 REF PUSH 2 DG_CALLBEGIN \"Other\" DG_CALL \"Other\" 0",
          "【 DG_CALL 】命令\nメソッドの呼び出しに失敗しました"},
+        // Entries of the right count whose words are of other kinds: a
+        // callee taking a page where the type passes an int would release
+        // a page it does not own; one returning a page where the type wants
+        // an int, or an int where it wants a page, would do so later.
+        {"PUSHGLOBALPAGE PUSH 9 REF PUSH -1 PUSH 4 DG_NEW_FROM_METHOD DG_PLUSA DeletePage\n"
+         "PUSHGLOBALPAGE PUSH 9 REF PUSH 2 DG_CALLBEGIN \"Other\" DG_CALL \"Other\" 0",
+         "【 DG_CALL 】命令\n関数の呼び出しに失敗しました"},
+        {"PUSHGLOBALPAGE PUSH 9 REF PUSH -1 PUSH 13 DG_NEW_FROM_METHOD DG_PLUSA DeletePage\n"
+         "PUSHGLOBALPAGE PUSH 9 REF PUSH 2 DG_CALLBEGIN \"Other\" DG_CALL \"Other\" 0",
+         "【 DG_CALL 】命令\n関数の呼び出しに失敗しました"},
+        {"PUSHGLOBALPAGE PUSH 0 REF PUSH -1 PUSH 9 DG_NEW_FROM_METHOD DG_PLUSA DeletePage\n"
+         "PUSHGLOBALPAGE PUSH 0 REF S_PUSH \"x\" DG_CALLBEGIN \"Text\" DG_CALL \"Text\" 0",
+         "【 DG_CALL 】命令\n関数の呼び出しに失敗しました"},
     };
     for (const SCase& c : cases) {
         CMachine machine(DelegateProgram(c.code));
