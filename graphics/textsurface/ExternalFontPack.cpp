@@ -164,7 +164,10 @@ const CExternalCompressedFont* CExternalFontPack::FindGlyph(int font, int size, 
             continue;
         if (static_cast<std::size_t>(number) >= bySize.glyphs.size())
             return nullptr;
-        return &bySize.glyphs[number];
+        // An empty record only keeps the numbering across a gap: the
+        // character has no glyph, and is measured and drawn as such.
+        const CExternalCompressedFont& glyph = bySize.glyphs[number];
+        return glyph.length > 0 ? &glyph : nullptr;
     }
     return nullptr;
 }

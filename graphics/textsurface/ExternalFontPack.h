@@ -47,7 +47,7 @@ public:
     // the last one; 0 for a missing font or one without sizes.
     int BestSize(int font, int wanted) const;
     // The width of the glyph for a character code in the set of exactly
-    // this size.
+    // this size; false for an empty record (a gap in the numbering).
     bool GlyphWidth(int font, int size, unsigned code, int& width) const;
     // The glyph's width and its inflated bitmap (RowBytes(width) x size
     // bytes).

@@ -77,6 +77,26 @@ TEST_F(TextSurfaceManagerTest, PackSizesAreChosenAndScaled)
     EXPECT_EQ(width, 10);
 }
 
+TEST_F(TextSurfaceManagerTest, ACharacterInAGapOfThePackMeasuresAsWideAsItIsDrawn)
+{
+    // The pack writer keeps the numbering with empty records: "A" (33) and
+    // "H" (40) have glyphs, "B" to "G" between them only empty records.
+    fontpack::SFont font;
+    font.sizes.push_back({64, {{33, testsupport::SolidGlyph(32, 64)}, {40, testsupport::SolidGlyph(40, 64)}}});
+    WritePack({font});
+    for (const char* text : {"A", "B", "G", "H", "z"}) {
+        const CTextSurfaceProperty property = Property(CTextSurfaceProperty::kFirstPackFont, 16, 255);
+        SurfacePtr drawn = Get(property, text);
+        ASSERT_TRUE(drawn) << text;
+        int width = -1;
+        m_manager.MeasureText(property, text, width);
+        EXPECT_EQ(width, drawn->GetWidth()) << text;
+    }
+    int gap = 0;
+    EXPECT_FALSE(m_manager.MeasureText(Property(CTextSurfaceProperty::kFirstPackFont, 16), "B", gap));
+    EXPECT_GT(gap, 0);
+}
+
 TEST_F(TextSurfaceManagerTest, TrimsTheOldestBelowTheLowMark)
 {
     // Half-width characters at size 512 are 256 x 512 pixels, 512 KiB:
