@@ -74,10 +74,9 @@ bool CTexture::Create(ISurface* surface, bool mipmaps)
     const std::uint8_t* base = pixels;
     int basePitch = pitch;
     if (colouring) {
-        colouredBase.resize(std::size_t(width) * height * 4);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(colouredBase.data() + std::size_t(y) * width * 4, pixels + std::size_t(y) * pitch,
-                        std::size_t(width) * 4);
+        // A fresh surface, as every level of the coloured chain: its alpha
+        // is 0, nothing of the source shows.
+        colouredBase.assign(std::size_t(width) * height * 4, 0);
         basePitch = width * 4;
         FillColour(colouredBase.data(), basePitch, width, height, kLevelColours[0]);
         base = colouredBase.data();

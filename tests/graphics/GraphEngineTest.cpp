@@ -229,9 +229,12 @@ TEST_F(FakeEngineTest, MipLevelColouringShowsOnlyTheFillColours)
     const auto& levels = std::prev(m_record.textures.end())->second.levels;
     ASSERT_EQ(levels.size(), 4u);
     const std::uint8_t expected[4][3] = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {0, 255, 255}};
+    // Every level is a fresh surface: its alpha is 0, level 0 too.
     for (std::size_t j = 0; j < levels.size(); ++j)
-        for (std::size_t p = 0; p < levels[j].size(); p += 4)
+        for (std::size_t p = 0; p < levels[j].size(); p += 4) {
             ASSERT_EQ(0, std::memcmp(&levels[j][p], expected[j], 3)) << "level " << j;
+            ASSERT_EQ(levels[j][p + 3], 0) << "level " << j;
+        }
     // Without mipmaps colouring does not apply.
     ASSERT_TRUE(texture->Create(surface, false));
     EXPECT_EQ(std::prev(m_record.textures.end())->second.levels[0][0], 0x77);
