@@ -1,9 +1,12 @@
 #include "graphics/ririduri/SpriteEngine.h"
 
 #include "foundation/common/InterfaceIds.h"
+#include "foundation/filesystem/WholeFile.h"
 #include "foundation/host/MainSystem.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "graphics/viewtrans/ViewTransition.h"
+
+#include <atomic>
 
 namespace ririduri {
 
@@ -226,11 +229,24 @@ bool CaptureSceneToSurface(ISurface* surface)
     return engine && engine->Capture(surface);
 }
 
+namespace {
+std::atomic<QNTSurfaceEncoder> g_qntEncoder{nullptr};
+} // namespace
+
+void SetQNTSurfaceEncoder(QNTSurfaceEncoder encoder)
+{
+    g_qntEncoder = encoder;
+}
+
 bool SaveSurfaceAsQNT(const char* fileName, ISurface* surface)
 {
-    // Nothing can be written before the image subsystem brings the QNT
-    // encoder.
-    (void)fileName;
-    (void)surface;
-    return false;
+    const QNTSurfaceEncoder encode = g_qntEncoder;
+    if (!surface || !fileName || !encode)
+        return false;
+    IMemory* file = encode(surface);
+    if (!file)
+        return false;
+    const bool written = WriteWholeFile(fileName, file->GetBuffer(), file->GetSize());
+    file->Release();
+    return written;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/common/Memory.h"
 #include "foundation/common/ValueRecords.h"
 #include "foundation/graphics/GraphEngine.h"
 #include "foundation/graphics/Surface.h"
@@ -105,6 +106,12 @@ bool StartSpriteEngine();
 // Draws the scene as it stands into the surface (screenshots, thumbnails).
 // False for a null surface, without main system, graph engine or scene.
 bool CaptureSceneToSurface(ISurface* surface);
-// Writes the surface as a QNT file under the name. False for a null
-// surface and, as long as no QNT encoder exists, always.
+// Writes the surface as a QNT file under the name (a whole-file write).
+// False for a null surface, without a QNT encoder, or when encoding or the
+// write fails.
 bool SaveSurfaceAsQNT(const char* fileName, ISurface* surface);
+// The QNT encoder belongs to the image codecs, which build on this
+// library: they hand it in when they are created (null takes it back).
+// It answers the whole file as a new block with one reference, or null.
+using QNTSurfaceEncoder = IMemory* (*)(ISurface* surface);
+void SetQNTSurfaceEncoder(QNTSurfaceEncoder encoder);

@@ -1,5 +1,6 @@
 #include "images/decodecg/DecodeCG.h"
 
+#include "graphics/ririduri/SpriteEngine.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
 #include "images/decodecg/CGSurface.h"
 #include "images/decodecg/DecodeAJP.h"
@@ -8,6 +9,7 @@
 #include "images/decodecg/DecodePNG.h"
 #include "images/decodecg/DecodeQNT.h"
 #include "images/decodecg/DecodeTGA.h"
+#include "images/encodecg/EncodeCG.h"
 
 #include <string_view>
 #include <cstdint>
@@ -174,11 +176,14 @@ bool CreateDecodeCG()
     }
     if (previous)
         previous->Release();
+    // The sprite engine writes QNT files through the image codecs.
+    SetQNTSurfaceEncoder(EncodeSurfaceAsQNT);
     return true;
 }
 
 void DestroyDecodeCG()
 {
+    SetQNTSurfaceEncoder(nullptr);
     decodecg::CDecodeCG* previous = nullptr;
     {
         const std::lock_guard lock(g_decoderLock);

@@ -155,6 +155,15 @@ bool CDecodeQNT::Decode(CCGSurface* image, const void* data, int size, ISurfaceF
     if (colorEnd > std::uint64_t(size) || colorEnd + m_alphaSize > std::uint64_t(size))
         return false;
 
+    // A stream may fill less than its planes, but a header that claims more
+    // than deflate could ever give from the bytes present is a damaged file:
+    // it is refused before the picture is allocated.
+    const std::uint64_t w2 = (std::uint64_t(m_width) + 1) & ~std::uint64_t(1);
+    const std::uint64_t h2 = (std::uint64_t(m_height) + 1) & ~std::uint64_t(1);
+    if (m_width < 1 || m_height < 1 || (m_hasColor && !nutria::IsPossibleInflatedSize(m_colorSize, w2 * h2 * 3)) ||
+        (m_hasAlpha && !nutria::IsPossibleInflatedSize(m_alphaSize, w2 * h2)))
+        return false;
+
     ESurfaceKind kind = ESurfaceKind::AlphaOnly;
     if (m_hasColor || !m_hasAlpha) {
         if (m_bitsPerPixel != 24)
@@ -167,8 +176,6 @@ bool CDecodeQNT::Decode(CCGSurface* image, const void* data, int size, ISurfaceF
     image->SetSurface(surface);
 
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    const std::size_t w2 = (std::size_t(m_width) + 1) & ~std::size_t(1);
-    const std::size_t h2 = (std::size_t(m_height) + 1) & ~std::size_t(1);
     std::unique_ptr<std::uint8_t[]> planes;
     std::unique_ptr<std::uint8_t[]> alpha;
     if (m_hasColor && !(planes = InflatePlanes(bytes + m_headerSize, m_colorSize, w2 * h2 * 3)))

@@ -12,3 +12,13 @@ IEncodeCG* CreateCGEncoder(const GUID& id)
         return new encodecg::CEncodeJPEG;
     return nullptr;
 }
+
+IMemory* EncodeSurfaceAsQNT(ISurface* surface)
+{
+    IEncodeCG* encoder = CreateCGEncoder(CLSID_EncodeQNT);
+    if (!encoder)
+        return nullptr;
+    IMemory* file = encoder->Encode(surface, 0);
+    encoder->Release();
+    return file;
+}

@@ -7,3 +7,7 @@
 // (foundation/common/InterfaceIds.h), compared byte for byte; null for any
 // other identifier.
 IEncodeCG* CreateCGEncoder(const GUID& id);
+
+// The whole QNT file of the surface as a new block with one reference, or
+// null: the encoder the sprite engine's SaveSurfaceAsQNT is handed.
+IMemory* EncodeSurfaceAsQNT(ISurface* surface);

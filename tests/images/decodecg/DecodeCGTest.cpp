@@ -163,11 +163,10 @@ TEST_F(ImageTest, SidesAbove16384FailBeforeAnythingIsAllocated)
                                      std::pair{"PNG width", widePNG}, std::pair{"AJP mask size", hugeMask}})
         EXPECT_EQ(Decode(file), nullptr) << what;
 
-    // 16384 itself is allowed.
-    ISurface* dot = imagetest::Pattern(1, 1, false, true);
-    Bytes edge = cgtool::WriteQNT(dot);
-    dot->Release();
-    Put32At(edge, 20, 16384);
+    // 16384 itself is allowed: a real row of that width, whose planes fill it.
+    ISurface* row = imagetest::Pattern(16384, 1, false, true);
+    const Bytes edge = cgtool::WriteQNT(row);
+    row->Release();
     ICGSurface* image = Decode(edge);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetWidth(), 16384);

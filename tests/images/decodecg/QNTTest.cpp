@@ -1,7 +1,11 @@
 #include "foundation/nutria/ZlibCodec.h"
+#include "graphics/ririduri/SpriteEngine.h"
+#include "images/decodecg/DecodeQNT.h"
 #include "tests/images/ImageFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -172,6 +176,67 @@ TEST_F(ImageTest, QNTColourPlanesAreBlueGreenRedInTwoByTwoBlocks)
     EXPECT_EQ(image->GetPixelAddress(0, 1)[2], 9);
     EXPECT_EQ(image->GetPixelAddress(1, 0)[2], 10);
     image->Release();
+}
+
+// A factory that only counts what it is asked for and makes nothing.
+class CCountingFactory final : public common::SuicideRefCounter<ISurfaceFactory> {
+public:
+    ISurface* Create(int, int, int) override { return Count(); }
+    ISurface* CreateColorOnly(int, int, int) override { return Count(); }
+    ISurface* CreateAlphaOnly(int, int) override { return Count(); }
+    int requests = 0;
+
+private:
+    ISurface* Count()
+    {
+        ++requests;
+        return nullptr;
+    }
+};
+
+TEST_F(ImageTest, QNTClaimingMoreThanItsStreamsCanFillIsRefusedBeforeAllocating)
+{
+    // A real small file whose header then claims 16384 x 16384: no stream
+    // of its size inflates to 805 MB of planes.
+    ISurface* picture = imagetest::Pattern(7, 5);
+    Bytes file = cgtool::WriteQNT(picture);
+    picture->Release();
+    ASSERT_LT(file.size(), 400u);
+    const auto claim = [&](int width, int height) {
+        Bytes b = file;
+        Put32(b, 20, std::uint32_t(width));
+        Put32(b, 24, std::uint32_t(height));
+        return b;
+    };
+    for (const Bytes& damaged : {claim(16384, 16384), claim(16384, 1), claim(1, 16384)}) {
+        CCountingFactory factory;
+        factory.AddRef();
+        auto* image = new decodecg::CCGSurface;
+        EXPECT_FALSE(decodecg::CDecodeQNT().Decode(image, damaged.data(), int(damaged.size()), &factory));
+        image->Release();
+        EXPECT_EQ(factory.requests, 0);
+        EXPECT_EQ(Decode(damaged), nullptr);
+    }
+    // A stream that fills less than the planes it could fill still decodes.
+    ICGSurface* larger = Decode(claim(9, 6));
+    ASSERT_NE(larger, nullptr);
+    larger->Release();
+}
+
+TEST_F(ImageTest, TheSpriteEnginesQNTFilesDecodeToTheSamePixels)
+{
+    testsupport::CTempFolder folder;
+    ISurface* picture = imagetest::Pattern(33, 17);
+    const std::string name = folder.EnginePath("shot.qnt");
+    ASSERT_TRUE(SaveSurfaceAsQNT(name.c_str(), picture));
+    const std::string bytes = folder.ReadHostFile("shot.qnt");
+    ICGSurface* image = Decode(Bytes(bytes.begin(), bytes.end()));
+    EXPECT_EQ(imagetest::FirstDifference(picture, image), "");
+    if (image)
+        image->Release();
+    EXPECT_FALSE(SaveSurfaceAsQNT(folder.EnginePath("none.qnt").c_str(), nullptr));
+    EXPECT_FALSE(SaveSurfaceAsQNT(folder.EnginePath("missing\\folder\\shot.qnt").c_str(), picture));
+    picture->Release();
 }
 
 // A surface that says it has 24 bits a pixel.
