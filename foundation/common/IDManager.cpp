@@ -103,6 +103,23 @@ void CIDManager::KeepOrderAt(std::size_t position)
         m_ascending = false;
 }
 
+// Every list this manager writes runs strictly upward through its range (in
+// the range's own order, which may wrap past the largest int). A list out of
+// that order, or with ids outside the range, would let the walk for the first
+// gap hand out an id the list already holds.
+bool CIDManager::InAllocationOrder() const
+{
+    const std::uint32_t max = m_max > 0 ? static_cast<std::uint32_t>(m_max) : 0;
+    std::uint32_t next = 0;
+    for (std::int32_t id : m_used) {
+        const std::uint32_t position = static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(m_first);
+        if (position < next || position >= max)
+            return false;
+        next = position + 1;
+    }
+    return true;
+}
+
 void CIDManager::Reserve(int id)
 {
     if (id < m_first || id >= m_end)
@@ -138,7 +155,7 @@ bool CIDManager::Load(int version, fileimage::CFileImageAnalyser& image)
     bool complete = image.ReadInt32(count) && LoadIds(image, count, m_used);
     m_ascending = std::adjacent_find(m_used.begin(), m_used.end(),
                                      [](std::int32_t a, std::int32_t b) { return a >= b; }) == m_used.end();
-    if (!complete)
+    if (!complete || !InAllocationOrder())
         return false;
 
     m_saved.clear();

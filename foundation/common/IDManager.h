@@ -30,19 +30,21 @@ public:
 
     bool Save(fileimage::CFileImageMaker& image) const;
     // Images before version 40 hold no manager data: true, nothing changed.
-    // False on a short image; the lists then hold what was read so far.
+    // False on a short image, and when the used ids are not strictly
+    // ascending inside the range; the lists then hold what was read so far.
     bool Load(int version, fileimage::CFileImageAnalyser& image);
 
 private:
     int IdAt(std::size_t index) const;
     std::size_t FirstGap() const;
     void KeepOrderAt(std::size_t position);
+    bool InAllocationOrder() const;
 
     std::int32_t m_first;
     std::int32_t m_end;
     std::int32_t m_max;
-    // Ascending while only Allocate and Reserve fill it; a loaded list is
-    // taken in its stored order.
+    // Ascending in the range's order: Allocate and Reserve keep it so, and
+    // Load refuses a list that is not.
     std::vector<std::int32_t> m_used;
     // Kept for the images only; nothing else reads it.
     std::vector<std::int32_t> m_saved;

@@ -174,23 +174,29 @@ TEST(IDManager, DamagedImages)
     }
 }
 
-TEST(IDManager, LoadedOrderIsTrusted)
+TEST(IDManager, LoadRefusesUsedListsOutOfOrder)
 {
-    // An unordered list, as a damaged or foreign image may hold: the walk
-    // fills the first place where the list departs from first, first + 1, ...
-    common::CIDManager manager(1, 100);
-    ASSERT_TRUE(Load(manager, 40, ImageOf({3, 1, 3, 2, 0})));
-    EXPECT_EQ(manager.Allocate(), 2);
-    EXPECT_EQ(StateOf(manager).used, (Ids{1, 2, 3, 2}));
-    EXPECT_EQ(manager.Allocate(), 4);
-    EXPECT_EQ(StateOf(manager).used, (Ids{1, 2, 3, 4, 2}));
+    // Any of these would let Allocate hand out an id the list holds.
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } refused[] = {
+        {"descending", ImageOf({3, 1, 3, 2, 0})},
+        {"repeated", ImageOf({2, 4, 4, 0})},
+        {"below first", ImageOf({2, -5, 2, 0})},
+        {"past the range", ImageOf({2, 1, 101, 0})},
+    };
+    for (const auto& c : refused) {
+        common::CIDManager manager(1, 100);
+        EXPECT_FALSE(Load(manager, 40, c.bytes)) << c.what;
+    }
 
-    // Ids below first sit before the gap the walk finds.
-    common::CIDManager low(1, 100);
-    ASSERT_TRUE(Load(low, 40, ImageOf({2, -5, 2, 0})));
-    EXPECT_EQ(low.Allocate(), 1);
-    EXPECT_EQ(low.Allocate(), 2);
-    EXPECT_EQ(StateOf(low).used, (Ids{1, 2, -5, 2}));
+    // A range past the largest int is ascending in its own order.
+    common::CIDManager top(INT_MAX - 1, 4);
+    ASSERT_TRUE(Load(top, 40, ImageOf({3, INT_MAX - 1, INT_MAX, INT_MIN + 1, 0})));
+    EXPECT_EQ(top.Allocate(), INT_MIN);
+    EXPECT_EQ(top.Allocate(), -1);
+    EXPECT_FALSE(Load(top, 40, ImageOf({2, INT_MIN, INT_MAX, 0})));
 }
 
 } // namespace
