@@ -113,7 +113,9 @@ bool CIDManager::InAllocationOrder() const
     std::uint32_t next = 0;
     for (std::int32_t id : m_used) {
         const std::uint32_t position = static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(m_first);
-        if (position < next || position >= max)
+        const bool allocatable = position < max;
+        const bool reservable = id >= m_first && id < m_end;
+        if (position < next || (!allocatable && !reservable))
             return false;
         next = position + 1;
     }
@@ -155,7 +157,14 @@ bool CIDManager::Load(int version, fileimage::CFileImageAnalyser& image)
     bool complete = image.ReadInt32(count) && LoadIds(image, count, m_used);
     m_ascending = std::adjacent_find(m_used.begin(), m_used.end(),
                                      [](std::int32_t a, std::int32_t b) { return a >= b; }) == m_used.end();
-    if (!complete || !InAllocationOrder())
+    // A list out of order is not kept, whole or in part: it could not be
+    // saved and read again.
+    if (!InAllocationOrder()) {
+        m_used.clear();
+        m_ascending = true;
+        return false;
+    }
+    if (!complete)
         return false;
 
     m_saved.clear();

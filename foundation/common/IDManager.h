@@ -31,7 +31,8 @@ public:
     bool Save(fileimage::CFileImageMaker& image) const;
     // Images before version 40 hold no manager data: true, nothing changed.
     // False on a short image, and when the used ids are not strictly
-    // ascending inside the range; the lists then hold what was read so far.
+    // ascending inside the range. A short image leaves the lists with what
+    // was read so far; ids out of order are dropped.
     bool Load(int version, fileimage::CFileImageAnalyser& image);
 
 private:

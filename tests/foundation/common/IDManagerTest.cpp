@@ -189,7 +189,12 @@ TEST(IDManager, LoadRefusesUsedListsOutOfOrder)
     for (const auto& c : refused) {
         common::CIDManager manager(1, 100);
         EXPECT_FALSE(Load(manager, 40, c.bytes)) << c.what;
+        // Nothing of it is kept, so what the manager saves reads back.
+        EXPECT_TRUE(StateOf(manager).used.empty()) << c.what;
     }
+    common::CIDManager cut(1, 100);
+    EXPECT_FALSE(Load(cut, 40, ImageOf({3, 5, 2})));
+    EXPECT_TRUE(StateOf(cut).used.empty()) << "out of order and short";
 
     // A range past the largest int is ascending in its own order.
     common::CIDManager top(INT_MAX - 1, 4);
