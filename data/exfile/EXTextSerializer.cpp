@@ -276,6 +276,13 @@ std::string QuoteEXString(std::string_view text)
             // unreadable, so it is left out.
         } else if (c == '\n') {
             out += "\\n";
+        } else if (c == '\\' && i + 1 < text.size() && text[i + 1] == '\r') {
+            // A text holds a carriage return only behind a backslash (the
+            // reader keeps an escape it does not know whole): escaping the
+            // backslash would leave the carriage return bare, which ends the
+            // line and the text.
+            out += "\\\r";
+            ++i;
         } else if (c == '"' || c == '\\') {
             out += '\\';
             out += c;

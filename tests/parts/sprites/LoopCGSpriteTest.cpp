@@ -167,4 +167,39 @@ TEST_F(LoopCGSprite, RecordAndEXTextReadBack)
     sprite->Release();
 }
 
+// Names whose text holds escapes, a backslash before a carriage return
+// (kept as it stands) and "%" before lead bytes: the text written for the
+// name reads back as the same name. The first is what the fuzzer found.
+TEST_F(LoopCGSprite, NamesWithEscapesReadBackFromTheTextWrittenForThem)
+{
+    const std::string found =
+        "part\n*\t\x82" "b\x82" "f\x96\xbc = \"[A\xa0=\xb4\\\\\\\\C\x7f\xff\xff\xb4\\\\\\\r\\C\x7f\xff"
+        "\xff\xff\xff\xff\xff\xbc%\xc5%\xc1\x96\xbc\\\\\\\xb4\xb4\xb4\xb4\xb4\\\\\\\\\\\\\\\\\\\\\\\\\\G"
+        "\xff\xff\xff\\\\\\C\x7f\xff\xff\xff\xff\xff\xbc%\xc5%\xc1\x96\xbc\\\\\\\xb4\\\\\xb4\xb4\xb4\xb4"
+        "\\\\\\\\\\\\\\\\\\\\\\G\xff\xff\xff\\\\\\C\x7f\xff\xff\xff\xff\xff\xff\xbc%\xc5%\xc1\x96\xbc\\\\"
+        "\\\xb4\xb4\xb4\xb4\xb4\\\\\\\\\xff\xff\xff\xff\xff\xff\xff\xbc\\\\\\\xb4\xb4\xb4\xb4\xb4\\\\\\\\"
+        "\\\xff\xff\xff\xff" "A\xff\xff\xff\xf7\x83\x8a\x83" "A\xa0=z ";
+    const std::vector<std::string> texts = {
+        found,
+        "part\n*\t\x82\x62\x82\x66\x96\xbc = \"a\\\rb\\\\c\"\n",
+        "part\n*\t\x82\x62\x82\x66\x96\xbc = \"%\xc1\x96\xbc\\\\%d\\\n\"\n",
+    };
+    for (const std::string& text : texts) {
+        IEXReader* ex = CreateEXReaderFromText(reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+        auto* sprite = new CLoopCGSprite;
+        sprite->ReadEX(0, ex ? ex->GetTree("part") : nullptr, false);
+        std::vector<std::string> lines;
+        sprite->DumpEX(lines);
+        auto* again = new CLoopCGSprite;
+        spritetest::ReadLines(*again, lines);
+        std::vector<std::string> linesAgain;
+        again->DumpEX(linesAgain);
+        EXPECT_EQ(linesAgain, lines) << text;
+        again->Release();
+        sprite->Release();
+        if (ex)
+            ex->Release();
+    }
+}
+
 } // namespace
