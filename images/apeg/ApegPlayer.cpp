@@ -59,10 +59,18 @@ bool CApegPlayer::Play(int time)
         if (!m_timer)
             return false;
         m_timerStart = static_cast<int>(m_timer->GetTime());
-    } else if (!m_sound || !m_sound->PlayChannel(m_channel)) {
-        return false;
+        MoveClock(time);
+    } else {
+        if (!m_sound || !m_sound->PlayChannel(m_channel))
+            return false;
+        // A started stream plays from its beginning (its buffer rewinds at
+        // every start). Seeking it to 0 once its thread runs would rewrite
+        // from the write cursor and play the first read-ahead twice.
+        if (time != 0)
+            MoveClock(time);
+        else
+            UpdateQueue();
     }
-    MoveClock(time);
     return StartDecodeThread();
 }
 

@@ -89,7 +89,12 @@ public:
         loadedGroup = group;
         return loads;
     }
-    bool PlayChannel(int) override { return playing = true; }
+    // A channel's stream starts from its beginning.
+    bool PlayChannel(int) override
+    {
+        position = 0;
+        return playing = true;
+    }
     bool StopChannel(int) override
     {
         playing = false;
@@ -97,6 +102,7 @@ public:
     }
     bool SeekChannel(int, int ms) override
     {
+        ++seeks;
         position = ms;
         return true;
     }
@@ -113,6 +119,7 @@ public:
     bool loads = true;
     std::atomic<bool> playing{false};
     std::atomic<int> position{0};
+    std::atomic<int> seeks{0};
 };
 
 class ApegPlayerTest : public testing::Test {
@@ -276,6 +283,7 @@ TEST_F(ApegPlayerTest, WithSoundTheChannelIsTheClock)
     ASSERT_TRUE(player.Play(0));
     EXPECT_TRUE(channels.playing);
     EXPECT_EQ(player.GetTime(), 0);
+    EXPECT_EQ(channels.seeks, 0) << "a stream started at 0 is not sought";
     testsupport::CTestSurface target(kWidth, kHeight);
     EXPECT_TRUE(WaitForPicture(player, target, 0));
     ASSERT_TRUE(WaitForWholeMovie(player));
