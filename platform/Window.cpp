@@ -892,6 +892,19 @@ bool GetCursorScreenPos(int& x, int& y)
     y = 0;
     if (!State().videoStarted)
         return false;
+    // Over one of our windows the pointer is where the window's own motion
+    // events put it (every video back end sends those; the global query is
+    // cached on some X servers and missing on Wayland). Outside, only the
+    // global query knows.
+    if (SDL_Window* over = SDL_GetMouseFocus()) {
+        int left = 0;
+        int top = 0;
+        SDL_GetWindowPosition(over, &left, &top);
+        SDL_GetMouseState(&x, &y);
+        x += left;
+        y += top;
+        return true;
+    }
     SDL_GetGlobalMouseState(&x, &y);
     return true;
 }
