@@ -152,7 +152,9 @@ bool SaveScenePart(CGUIComponentList& list, int number, tarnvm::IVMArray* array)
 
 bool LoadScenePart(CGUIComponentList& list, tarnvm::IVMArray* array, int number)
 {
-    if (!CGUIComponentList::ValidatePartNumber(number))
+    // Like every library function taking a part number, a number below 1
+    // answers false with no message.
+    if (number < 1)
         return false;
     std::vector<std::uint8_t> image;
     std::int32_t version = 0;

@@ -127,9 +127,10 @@ TEST_F(PartsScenePart, APartComesBackWholeOrNotAtAll)
     ASSERT_NE(once, "");
     EXPECT_EQ(reported, once);
 
-    // Part number 0 is refused with the script's message.
+    // Part number 0 answers false with no message, as every function taking
+    // a part number does.
     const std::string log = Logged([&] { EXPECT_FALSE(partsengine::LoadScenePart(List(), &array, 0)); });
-    EXPECT_NE(log, "");
+    EXPECT_EQ(log, "");
     EXPECT_EQ(List().FindComponent(0), nullptr);
 }
 

@@ -141,6 +141,32 @@ TEST_F(PartsStateLibrary, ArraysThatHoldNoStateChangeNothing)
     EXPECT_EQ(Dump(), before);
 }
 
+TEST_F(PartsStateLibrary, PartNumberZeroAnswersFalseWithNoMessage)
+{
+    BuildScene();
+    const std::int32_t one = m_caller.NewArray(tarnvm::typecode::Int);
+    ASSERT_EQ(Call(801, {I(10), Ref(one)}), Result::Bool(true));
+    const std::int32_t whole = m_caller.NewArray(tarnvm::typecode::Int);
+    ASSERT_EQ(Call(797, {Ref(whole)}), Result::Bool(true));
+    const Bytes before = Dump();
+    const std::int32_t untouched = m_caller.NewArray(tarnvm::typecode::Int);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Call(801, {I(0), Ref(untouched)}), Result::Bool(false));
+    EXPECT_TRUE(m_caller.IntsOf(untouched).empty());
+    EXPECT_EQ(Call(802, {I(0), Ref(one)}), Result::Bool(false));
+    EXPECT_EQ(Call(802, {I(-3), Ref(one)}), Result::Bool(false));
+    // The whole-state functions take no part number: an array of one element
+    // is no state, and that is no message either.
+    const std::int32_t short1 = IntArrayOf({4});
+    for (const unsigned function : {799u, 800u})
+        EXPECT_EQ(Call(function, {Ref(short1)}), Result::Bool(false)) << function;
+    const std::string told = testing::internal::GetCapturedStderr();
+    // "無効なパーツ番号"
+    EXPECT_EQ(told.find(platform::Cp932ToUtf8("\x96\xB3\x8C\xF8\x82\xC8\x83p\x81[\x83" "c\x94\xD4\x8D\x86")), std::string::npos)
+        << told;
+    EXPECT_EQ(Dump(), before);
+}
+
 TEST_F(PartsStateLibrary, OnePartLoadsIntoAnotherThatKeepsItsPlaceInTheTree)
 {
     BuildScene();
