@@ -124,9 +124,6 @@ std::string CLLParts::GetStateSoundName(int state) const
 void CLLParts::Update(CGUIComponent& owner, const CPartsModelBlender& blender, int dx, int dy)
 {
     const int shown = GetShownState();
-    // One copy for the three states: a sprite writes only its display area
-    // into the blender it gets, which is put back before the next.
-    CPartsModelBlender copy = blender;
     for (int state = 1; state < kStateCount; ++state) {
         CSprite* sprite = m_sprites[state];
         if (sprite->GetType() == kSpriteRectangleDetection) {
@@ -135,7 +132,10 @@ void CLLParts::Update(CGUIComponent& owner, const CPartsModelBlender& blender, i
                 rectangle->RefreshCorners(dx, dy);
         }
         sprite->SetMipmap(owner.GetModel().mipmap);
-        copy.displayArea = blender.displayArea;
+        // A fresh copy for each state: a sprite may change what it gets (a
+        // gauge moves the transform to its filled part, sprites write their
+        // display area), and the next state must not see that.
+        CPartsModelBlender copy = blender;
         copy.shown = blender.shown && state == shown;
         sprite->ApplyBlender(copy);
         sprite->ClearChanged();

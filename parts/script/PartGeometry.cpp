@@ -15,6 +15,8 @@ using M = CGUIModel;
 
 // Focus moves within one layer: every part of the layer's two trees loses
 // it before this part gains it. A part outside every layer keeps its own.
+// The view keeps the focus (and sends the event), so the layer finds the
+// part focused and keys reach it.
 void FocusPart(CGUIComponent& part)
 {
     CGUIComponent* root = part.FindLayerRoot();
@@ -23,7 +25,7 @@ void FocusPart(CGUIComponent& part)
     root->UnfocusTree();
     if (CGUIComponent* auxiliary = root->GetController()->GetAuxiliaryPart())
         auxiliary->UnfocusTree();
-    part.RaiseFocus();
+    part.GetView()->SetFocused(true);
 }
 
 // The part's corners for a state, in view pixels: top-left, top-right,
@@ -48,8 +50,9 @@ void FillPartGeometry(PartsHandlerTable& h)
         if (CGUIComponent* part = Part(a[0])) {
             const bool enabled = a[1].GetBool();
             part->GetModel().inputEnabled = enabled;
+            // The view lets the focus go (and sends the event).
             if (!enabled && part->GetView()->IsFocused())
-                part->RaiseLostFocus();
+                part->GetView()->SetFocused(false);
         }
         r.SetVoid();
     };

@@ -10,11 +10,14 @@
 #include "parts/core/PartsInputWorker.h"
 #include "parts/core/PartsSound.h"
 #include "parts/core/PartsViewInput.h"
+#include "parts/script/PartsEngineLibrary.h"
+#include "parts/sprites/GaugeSprite.h"
 #include "sound/SoundSystem.h"
 #include "sound/ZureSoundEngine.h"
 #include "tests/sound/engine/SoundEngineFixture.h"
 #include "tests/support/FakeInputEngine.h"
 #include "tests/parts/core/PartsFrameSound.h"
+#include "tests/support/LibraryCaller.h"
 #include "tests/parts/core/SolidPicture.h"
 #include "tests/support/PartsFrameFixture.h"
 #include "tests/support/PngWriter.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -149,6 +153,94 @@ TEST_F(PartsInputPixels, APressShowsThePressedPictureAndTheReleaseClicksThePartF
     const std::uint8_t* after = pixels.Pixel(40, 25);
     EXPECT_EQ((std::vector<int>{after[0], after[1], after[2]}), (std::vector<int>{0, 0, 255}))
         << "look 2 falls back to the normal picture";
+}
+
+TEST_F(PartsInputPixels, AGaugeInOneStateLeavesThePictureOfAnotherInPlace)
+{
+    // The part shows state 2 ("normal"); state 1 holds the "pressed"
+    // picture, once as a half-full vertical gauge and once as a plain CG.
+    // State 2 must draw the same either way.
+    const auto drawWithState1 = [&](bool gauge, testsupport::CTestSurface& pixels) {
+        CGUIComponent* part = Scene().GetComponent(5);
+        partsengine::CGUIPartsView* view = part->EnsurePartsView();
+        if (gauge) {
+            auto* bar = static_cast<partsengine::CGaugeSprite*>(view->EnsureSprite(partsengine::kSpriteVGauge, 1));
+            ASSERT_TRUE(bar->SetCG("pressed"));
+            bar->SetFraction(1, 2);
+        } else {
+            ASSERT_TRUE(view->SetCG("pressed", 0, 1));
+        }
+        ASSERT_TRUE(view->SetCG("normal", 0, 2));
+        part->GetModel().clickAllowed = true;
+        part->SetPos(20, 10);
+        view->SetVisualState(2);
+        Step();
+        ASSERT_EQ(view->GetVisualState(), 2);
+        ASSERT_TRUE(frame.Draw(pixels));
+        Scene().GetStack().GetList().DeleteComponent(5);
+        Step();
+    };
+    testsupport::CTestSurface withGauge(128, 96);
+    testsupport::CTestSurface withCG(128, 96);
+    drawWithState1(true, withGauge);
+    drawWithState1(false, withCG);
+    testsupport::WritePng(testsupport::FrameFolder() + "/PartsGaugeOtherState.png", withGauge.Pixel(0, 0), 128, 96,
+                          withGauge.GetPitch());
+    const std::uint8_t* inside = withGauge.Pixel(40, 25);
+    EXPECT_EQ((std::vector<int>{inside[0], inside[1], inside[2]}), (std::vector<int>{0, 0, 255}));
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            ASSERT_EQ(std::memcmp(withGauge.Pixel(x, y), withCG.Pixel(x, y), 4), 0) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(PartsInputPixels, FocusFromTheScriptIsHeldByThePartAndTakesItsKeys)
+{
+    using Result = testsupport::CLibraryCaller::SResult;
+    testsupport::CLibraryCaller library{partsengine::PartsEngineDispatch};
+    const auto focused = [&](int number) {
+        return library.Call(69, {testsupport::CLibraryCaller::Int(number)}) == Result::Bool(true);
+    };
+    constexpr int kKeyA = 0x41;
+    Button(5, 20, 10);
+    Button(6, 80, 10);
+    Step();
+    TakeMessages(-1);
+
+    // 68: the part alone keeps the focus, and a key goes to it.
+    library.Call(68, {testsupport::CLibraryCaller::Int(5)});
+    EXPECT_TRUE(focused(5));
+    Step();
+    EXPECT_EQ(Scene().GetStack().GetTopController()->GetFocusedPart(), Scene().GetComponent(5));
+    input.Hold(kKeyA);
+    Step();
+    input.Release(kKeyA);
+    Step();
+    EXPECT_EQ(TakeMessages(partsengine::kEventKeyDown), (std::vector<std::string>{"0/-1 (65,)", "5/105 (65,)"}))
+        << "the layer's key, then the focused part's";
+
+    // A click on another part moves the focus: one part holds it.
+    ClickAt(90, 20);
+    EXPECT_FALSE(focused(5));
+    EXPECT_TRUE(focused(6));
+
+    // 66 switching input off lets the focus go: no part holds it, and keys
+    // reach no part.
+    TakeMessages(-1);
+    library.Call(66, {testsupport::CLibraryCaller::Int(6), testsupport::CLibraryCaller::Bool(false)});
+    EXPECT_FALSE(focused(6));
+    EXPECT_EQ(TakeMessages(partsengine::kEventLostFocus), (std::vector<std::string>{"6/106 ()"}));
+    Step();
+    EXPECT_EQ(Scene().GetStack().GetTopController()->GetFocusedPart(), nullptr);
+    input.Hold(kKeyA);
+    Step();
+    input.Release(kKeyA);
+    Step();
+    for (const std::string& message : TakeMessages(partsengine::kEventKeyDown))
+        EXPECT_TRUE(message.rfind("5/", 0) != 0 && message.rfind("6/", 0) != 0) << message;
+    // A part that never had the focus says so too.
+    EXPECT_FALSE(focused(7));
 }
 
 TEST_F(PartsInputFrame, AClickOnEmptySpaceLeavesTheClickedNumberAt0)
