@@ -78,6 +78,10 @@ public:
     // record, a part number below 1 or a part that fails to read.
     bool Load(int version, fileimage::CFileImageAnalyser& reader);
 
+    // Whether every path down the stored child lists stays within maxDepth
+    // links and none loops: the walks over a tree recurse once a level.
+    bool ChildListsWithin(int maxDepth) const;
+
     // Called by a page for every number whose part it deletes.
     void ReleaseNumber(int number);
 

@@ -5,6 +5,10 @@
 #include "parts/core/GUIView.h"
 #include "parts/sprites/Sprite.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 namespace partsengine {
 
 bool CGUIComponentList::Save(fileimage::CFileImageMaker& maker,
@@ -75,6 +79,57 @@ bool CGUIComponentList::Load(int version, fileimage::CFileImageAnalyser& reader)
     }
     // Radio-button boxes would relink their check boxes here; no widget
     // view keeps links of that kind yet.
+    return true;
+}
+
+bool CGUIComponentList::ChildListsWithin(int maxDepth) const
+{
+    // Depth first without recursion: each part's height (the parts on the
+    // longest path down from it) is found once; a part met again while it
+    // is still on the path closes a loop.
+    constexpr int kOnPath = -1;
+    std::unordered_map<const CGUIComponent*, int> heights;
+    struct SFrame {
+        const CGUIComponent* part;
+        std::size_t next;
+        int height;
+    };
+    std::vector<SFrame> path;
+    std::vector<int> numbers;
+    CollectNumbers(numbers);
+    for (int number : numbers) {
+        const CGUIComponent* top = FindComponent(number);
+        if (!top || heights.count(top))
+            continue;
+        heights[top] = kOnPath;
+        path.push_back({top, 0, 1});
+        while (!path.empty()) {
+            SFrame& frame = path.back();
+            const std::vector<std::int32_t>& children = frame.part->GetModel().childNumbers;
+            if (frame.next == children.size()) {
+                const int height = frame.height;
+                heights[frame.part] = height;
+                path.pop_back();
+                if (!path.empty())
+                    path.back().height = std::max(path.back().height, height + 1);
+                continue;
+            }
+            const CGUIComponent* child = FindComponent(children[frame.next++]);
+            if (!child)
+                continue;
+            const auto known = heights.find(child);
+            if (known == heights.end()) {
+                if (int(path.size()) > maxDepth)
+                    return false;
+                heights[child] = kOnPath;
+                path.push_back({child, 0, 1});
+            } else if (known->second == kOnPath || int(path.size()) + known->second > maxDepth + 1) {
+                return false;
+            } else {
+                frame.height = std::max(frame.height, known->second + 1);
+            }
+        }
+    }
     return true;
 }
 

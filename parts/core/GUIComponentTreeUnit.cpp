@@ -1,5 +1,6 @@
 #include "parts/core/GUIComponentTreeUnit.h"
 
+#include "foundation/debuglog/DebugLog.h"
 #include "foundation/formatter/FormatString.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "parts/core/GUIComponent.h"
@@ -23,7 +24,7 @@ bool CGUIComponentTreeUnit::AddChild(int number)
     if (!CGUIComponentList::ValidatePartNumber(number))
         return false;
     CGUIComponent* child = m_list ? m_list->GetComponent(number) : nullptr;
-    if (!child || child->IsLayerRoot() || HasCycle(child))
+    if (!child || child->IsLayerRoot() || IsTooDeep(child) || HasCycle(child))
         return false;
     if (m_part->FindLayerRoot() == child->FindLayerRoot())
         child->DropFocusBeforeMove();
@@ -117,6 +118,38 @@ bool CGUIComponentTreeUnit::HasCycle(CGUIComponent* child) const
         return true;
     }
     return false;
+}
+
+bool CGUIComponentTreeUnit::IsTooDeep(CGUIComponent* child) const
+{
+    // The walk up stops one step past the bound, so a refused link costs no
+    // more than an accepted one, whatever a damaged chain above holds.
+    int depth = 0;
+    for (const CGUIComponent* part = GetParent(); part && depth <= kMaxTreeDepth; part = part->GetParent())
+        ++depth;
+    // Levels below the child: only its linked children count (a stored child
+    // list not yet relinked hangs nothing), each part once.
+    int levels = 0;
+    const int allowed = kMaxTreeDepth - depth - 1;
+    std::vector<const CGUIComponent*> level{child};
+    std::unordered_set<const CGUIComponent*> seen{child};
+    while (!level.empty() && levels <= allowed) {
+        std::vector<const CGUIComponent*> next;
+        for (const CGUIComponent* part : level) {
+            for (int number : part->GetModel().childNumbers) {
+                const CGUIComponent* below = m_list ? m_list->FindComponent(number) : nullptr;
+                if (below && below->GetModel().parentNumber == part->GetNumber() && seen.insert(below).second)
+                    next.push_back(below);
+            }
+        }
+        if (!next.empty())
+            ++levels;
+        level = std::move(next);
+    }
+    if (depth < kMaxTreeDepth && levels <= allowed)
+        return false;
+    WriteDebugLog(FormatString(texts::kTooDeep, kMaxTreeDepth, child->GetNumber(), m_part->GetNumber()));
+    return true;
 }
 
 void CGUIComponentTreeUnit::RelinkTree()

@@ -12,6 +12,11 @@ class CGUIModel;
 // no part becomes its own ancestor.
 class CGUIComponentTreeUnit {
 public:
+    // The deepest a part may hang below its top (a layer root is at 0). The
+    // tree walks recurse once a level; no game nests anywhere near this, and
+    // a damaged image or a runaway script is refused before the stack is.
+    static constexpr int kMaxTreeDepth = 256;
+
     CGUIComponentTreeUnit(CGUIComponent* part, CGUIComponentList* list, CGUIModel* model)
         : m_part(part), m_list(list), m_model(model)
     {
@@ -24,7 +29,8 @@ public:
     CGUIComponent* GetParent() const;
     // Makes the numbered part (created when missing) a child of this one:
     // its parent number changes, but its number is not yet put in this
-    // part's child list. False for a bad number, a layer root or a cycle.
+    // part's child list. False for a bad number, a layer root, a cycle or a
+    // part that would hang deeper than kMaxTreeDepth.
     bool AddChild(int number);
     // AddChild, then the number goes in at the position (below 1: first; at
     // or past the count: last).
@@ -38,6 +44,9 @@ public:
     void DetachAll();
     // Whether making child a child of this part closes a loop; reports it.
     bool HasCycle(CGUIComponent* child) const;
+    // Whether child and its subtree, hung below this part, would reach
+    // deeper than kMaxTreeDepth; tells the developer log.
+    bool IsTooDeep(CGUIComponent* child) const;
     // Rebuilds the links of the subtree from the stored child lists.
     void RelinkTree();
     // For a part its list has let go of: no link resolves any more.

@@ -82,6 +82,10 @@ bool CGUIControllerStack::LoadLayers(int version, fileimage::CFileImageAnalyser&
     std::int32_t current = 0;
     if (!m_list.Load(version, reader) || !reader.ReadInt32(current))
         return false;
+    // Child lists that loop or run deeper than a tree may would take the
+    // walks over the parts with them, from whichever part they start.
+    if (!m_list.ChildListsWithin(CGUIComponentTreeUnit::kMaxTreeDepth))
+        return false;
 
     std::vector<int> taken;
     int auxiliary = 0;

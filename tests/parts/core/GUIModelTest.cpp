@@ -4,6 +4,7 @@
 #include "parts/core/GUIModel.h"
 #include "parts/core/PartsDebugMode.h"
 #include "platform/TextCodec.h"
+#include "tests/parts/core/ModelRecords.h"
 #include "tests/parts/core/ModelSample.h"
 
 #include <gtest/gtest.h>
@@ -91,28 +92,10 @@ Bytes Join(const std::vector<SSegment>& segments)
     return image;
 }
 
-// The sample's record as a parts state of that version stored it: groups
-// newer than the version left out, the bytes old versions skip put in
-// (0xEE, so that reading them as fields would show).
+// The sample's record as a parts state of that version stored it.
 Bytes SampleRecord(int version)
 {
-    const std::vector<std::pair<std::string, int>> firstVersion = {
-        {"input", 30},       {"origin", 14}, {"flips", 14},       {"shown in editor", 28}, {"display area", 14},
-        {"clip", 25},        {"gaze, anchors", 18}, {"update lock", 15}, {"wheel", 20},        {"comment", 26},
-        {"texture suspend", 34}, {"speed-up", 36}};
-    std::vector<SSegment> segments;
-    for (SSegment& segment : SampleSegments()) {
-        bool present = true;
-        for (const auto& [name, first] : firstVersion)
-            present = present && !(segment.name == name && version < first);
-        if (present)
-            segments.push_back(segment);
-        if (std::string(segment.name) == "mipmap" && version < 32)
-            segments.push_back({"skipped", Bytes(4, 0xEE)});
-        if (std::string(segment.name) == "sounds" && version < 35)
-            segments.push_back({"skipped", Bytes(16, 0xEE)});
-    }
-    return Join(segments);
+    return testsupport::ModelRecordOfVersion(Sample(), version);
 }
 
 TEST_F(GUIModel, ANewModelHasTheDefaultOfEveryProperty)

@@ -15,9 +15,13 @@
 #include "parts/sprites/NumeralSprite.h"
 #include "parts/sprites/RectangleDetectionSprite.h"
 #include "foundation/usernotice/UserNotice.h"
+#include "tests/parts/core/ModelRecords.h"
 #include "tests/parts/sprites/Fake3DEngine.h"
 #include "tests/support/FakePageMachine.h"
 #include "tests/support/PartsFrameFixture.h"
+#include "tests/support/PngWriter.h"
+#include "tests/support/TestSurface.h"
+#include "tests/images/ImageFixture.h"
 #include "vm/tarnvm/ArrayPage.h"
 #include "vm/tarnvm/ObjType.h"
 
@@ -164,46 +168,6 @@ TEST_F(PartsState, TheFilteredImageGoesToTheSystemSceneWithoutThreeDLayersAndUns
     EXPECT_EQ(Engine().FindSystemScenePart(12)->GetParent(), Engine().FindSystemScenePart(11));
 }
 
-// A default model as a version-12 image stores it: the groups later
-// versions added left out, the bytes they skip put in.
-void WriteVersion12Model(fileimage::CFileImageMaker& m, const std::vector<int>& children)
-{
-    m.WriteInt32(-1);
-    m.WriteBool(true);
-    m.WriteBool(false);
-    m.WriteFloat(0.0f);
-    m.WriteFloat(0.0f);
-    m.WriteInt32(0);
-    m.WriteInt32(1);
-    m.WriteBool(true);
-    m.WriteBool(false);
-    m.WriteBool(false);
-    m.WriteInt32(255);
-    for (const int channel : {0, 0, 0, 255, 255, 255})
-        m.WriteInt32(channel);
-    m.WriteInt32(0);
-    for (const float value : {1.0f, 1.0f, 0.0f, 0.0f, 0.0f})
-        m.WriteFloat(value);
-    for (int field = 0; field < 10; ++field)
-        m.WriteInt32(0);
-    m.WriteInt32(1);
-    m.WriteInt32(0);
-    m.WriteBool(false);
-    m.WriteInt32(0);
-    m.WriteInt32(0);
-    m.WriteInt32(int(children.size()));
-    for (const int child : children)
-        m.WriteInt32(child);
-    for (int flag = 0; flag < 6; ++flag)
-        m.WriteBool(false);
-    for (int sound = 0; sound < 4; ++sound)
-        m.WriteString("");
-    for (int skipped = 0; skipped < 4; ++skipped)
-        m.WriteInt32(0);
-}
-
-// A small scene written field by field, so that single fields can be made
-// wrong: the base layer and one stacked layer with part 5 under its root.
 struct SSceneImage {
     std::vector<int> parts = {5, 1000010000, 1000010001, 1000010002, 1000010003};
     // Auxiliary and root numbers, the base layer first.
@@ -211,6 +175,16 @@ struct SSceneImage {
     int spriteCount = 4;
     int activities = 0;
     int version = 40;
+    // The script numbers marked used, as written (a sound image's ascend).
+    std::vector<int> usedNumbers;
+    // Parts kChainStart on, each listing the next as its child, without
+    // sprites; under the top layer's root or hanging nowhere.
+    static constexpr int kChainStart = 100;
+    int chain = 0;
+    bool chainUnderRoot = true;
+    bool chainLoops = false;
+    // Part 5's place (y 30).
+    float partX = 0;
 
     Bytes Write(const Bytes& sprite) const
     {
@@ -219,22 +193,35 @@ struct SSceneImage {
         m.WriteInt32(0);
         m.WriteString("");
         m.WriteInt32(0);
-        m.WriteInt32(int(parts.size()));
-        for (const int number : parts) {
+        m.WriteInt32(int(parts.size()) + chain);
+        const auto writePart = [&](int number, const std::vector<int>& children, int sprites, float x = 0) {
             m.WriteInt32(1);
             m.WriteInt32(number);
             partsengine::CGUIModel model;
-            if (number == layers.back().second)
-                model.childNumbers = {5};
-            if (version == 12)
-                WriteVersion12Model(m, model.childNumbers);
-            else
-                model.Save(m);
+            model.childNumbers = children;
+            if (x != 0) {
+                model.x = x;
+                model.y = 30;
+            }
+            const Bytes record = testsupport::ModelRecordOfVersion(model, version);
+            m.WriteBytes(record.data(), int(record.size()));
             m.WriteInt32(16);
             m.WriteBool(true);
-            m.WriteInt32(spriteCount);
-            for (int i = 0; i < spriteCount; ++i)
+            m.WriteInt32(sprites);
+            for (int i = 0; i < sprites; ++i)
                 m.WriteBytes(sprite.data(), int(sprite.size()));
+        };
+        for (const int number : parts) {
+            std::vector<int> children;
+            if (number == layers.back().second)
+                children = chain > 0 && chainUnderRoot ? std::vector<int>{5, kChainStart} : std::vector<int>{5};
+            writePart(number, children, spriteCount, number == 5 ? partX : 0);
+        }
+        for (int number = kChainStart; number < kChainStart + chain; ++number) {
+            std::vector<int> next{number + 1};
+            if (number + 1 == kChainStart + chain)
+                next = chainLoops ? std::vector<int>{kChainStart} : std::vector<int>{};
+            writePart(number, next, 0);
         }
         m.WriteInt32(0);
         for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -252,8 +239,12 @@ struct SSceneImage {
         m.WriteInt32(0);
         m.WriteInt32(0);
         m.WriteInt32(activities);
-        if (version >= 40)
-            common::CIDManager(1, 999999998).Save(m);
+        if (version >= 40) {
+            m.WriteInt32(int(usedNumbers.size()));
+            for (const int number : usedNumbers)
+                m.WriteInt32(number);
+            m.WriteInt32(0);
+        }
         return m.GetImage();
     }
 };
@@ -330,6 +321,9 @@ TEST_F(PartsState, DamagedImagesNeverHalfLoad)
     SSceneImage activities;
     activities.activities = 1;
     add("an activity", activities);
+    SSceneImage unordered;
+    unordered.usedNumbers = {1, 3, 2};
+    add("script numbers out of order", unordered);
     const Bytes image = before;
     for (std::size_t cut = 4; cut < image.size(); ++cut)
         damaged.emplace_back("cut", Bytes(image.begin(), image.begin() + std::ptrdiff_t(cut)));
@@ -337,6 +331,98 @@ TEST_F(PartsState, DamagedImagesNeverHalfLoad)
         EXPECT_FALSE(Load(bytes)) << what << " " << bytes.size();
         ASSERT_EQ(Dump(), before) << what << " " << bytes.size();
     }
+}
+
+TEST_F(PartsState, ChildListsTooDeepOrLoopingAreRefusedWhole)
+{
+    constexpr int kMax = partsengine::CGUIComponentTreeUnit::kMaxTreeDepth;
+    const Bytes sprite = EmptyCGRecord();
+    // The deepest chain a layer may hold loads, and a frame walks it: the
+    // root's first child is at depth 1, so kMax parts reach kMax.
+    SSceneImage deepest;
+    deepest.version = 12;
+    deepest.chain = kMax;
+    ASSERT_TRUE(Load(deepest.Write(sprite)));
+    CGUIComponent* last = Part(SSceneImage::kChainStart + kMax - 1);
+    EXPECT_EQ(last->FindLayerRoot()->GetNumber(), 1000010002);
+    frame.Update(16);
+
+    BuildScene();
+    const Bytes before = Dump();
+    SSceneImage oneMore = deepest;
+    oneMore.chain = kMax + 1;
+    // Hanging nowhere, the chain's first part is its own top: one part more
+    // reaches one level too deep.
+    SSceneImage hanging = deepest;
+    hanging.chain = kMax + 2;
+    hanging.chainUnderRoot = false;
+    SSceneImage looping = deepest;
+    looping.chain = 3;
+    looping.chainLoops = true;
+    const struct {
+        const char* what;
+        Bytes image;
+    } cases[] = {
+        {"one level too deep", oneMore.Write(sprite)},
+        {"too deep, hanging nowhere", hanging.Write(sprite)},
+        {"a loop", looping.Write(sprite)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Load(c.image)) << c.what;
+        EXPECT_EQ(Dump(), before) << c.what;
+    }
+}
+
+// Whole images of every version between the oldest and the newest, made
+// from each version's record layouts: each loads, and its part is drawn
+// where its model puts it.
+TEST(PartsStateVersions, AnImageOfEachVersionLoadsAndDraws)
+{
+    CPartsFrameFixture::SOptions options = CPartsFrameFixture::WithPatterns({{"a", 8, 8}});
+    options.gl = true;
+    CPartsFrameFixture frame(options);
+    if (!frame.IsStarted())
+        GTEST_SKIP() << "no GL context";
+    usernotice::SetNoBoxes(true);
+    CGUIEngine& engine = frame.Engine();
+    // Part 5's CG sprite record, as every version stores it.
+    partsengine::CGUIComponent* maker = engine.GetMainScene().GetComponent(99);
+    ASSERT_TRUE(maker->EnsurePartsView()->SetCG("a", 0, 1));
+    fileimage::CFileImageMaker cg;
+    cg.WriteInt32(partsengine::kSpriteCG);
+    ASSERT_TRUE(maker->GetPartsView()->GetLLParts().GetSprite(1)->Save(cg));
+    const Bytes shown = cg.GetImage();
+    testsupport::CFakePageMachine machine{"version 12\ncode {\n RETURN\n}\n"};
+    for (int version = 13; version <= 39; ++version) {
+        SCOPED_TRACE(version);
+        SSceneImage scene;
+        scene.version = version;
+        scene.partX = 20 + version;
+        tarnvm::CArrayPage& array =
+            *machine.table.GetArrayPage(machine.table.NewArrayPage(tarnvm::typecode::Int, -1, 0));
+        ASSERT_TRUE(partsengine::CompressPartsImage(scene.Write(shown), &array));
+        ASSERT_TRUE(partsengine::LoadPartsState(engine, &array));
+        partsengine::CGUIComponent* part = engine.GetMainScene().GetComponent(5);
+        EXPECT_EQ(part->GetModel().x, float(20 + version));
+        EXPECT_EQ(part->GetKind(1), partsengine::kSpriteCG);
+        frame.Update(16);
+        testsupport::CTestSurface pixels(128, 96);
+        ASSERT_TRUE(frame.Draw(pixels));
+        if (version == 13)
+            testsupport::WritePng(testsupport::FrameFolder() + "/PartsStateVersion13.png", pixels.Pixel(0, 0), 128, 96,
+                                  pixels.GetPitch());
+        // The pattern's first pixel, blended by its alpha over the black
+        // frame, at the part's place; black before it.
+        ISurface* pattern = imagetest::Pattern(8, 8);
+        const std::uint8_t* expected = pattern->GetPixelAddress(0, 0);
+        const std::uint8_t* at = pixels.Pixel(20 + version, 30);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(at[channel], expected[channel] * expected[3] / 255.0, 1) << channel;
+        pattern->Release();
+        const std::uint8_t* before = pixels.Pixel(19 + version, 30);
+        EXPECT_EQ((std::vector<int>{before[0], before[1], before[2]}), (std::vector<int>{0, 0, 0}));
+    }
+    usernotice::SetNoBoxes(false);
 }
 
 TEST_F(PartsState, FlippedBytesLoadWholeOrNotAtAll)

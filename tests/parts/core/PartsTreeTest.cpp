@@ -4,6 +4,8 @@
 #include "parts/core/PartsList.h"
 #include "tests/parts/core/PartsStackFixture.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -108,6 +110,45 @@ TEST_F(PartsTree, CyclesAndLayerRootsAreRefusedAndChangeNothing)
     EXPECT_NE(Logged([&] { added = Part(1)->GetTreeUnit().AddChild(0); }).find("無効なパーツ番号【 0 】です"),
               std::string::npos);
     EXPECT_FALSE(added);
+}
+
+int DepthOf(const CGUIComponent* part)
+{
+    int depth = 0;
+    for (const CGUIComponent* p = part->GetParent(); p; p = p->GetParent())
+        ++depth;
+    return depth;
+}
+
+TEST_F(PartsTree, LinksInAChainStopAtTheDeepestLevel)
+{
+    constexpr int kMax = partsengine::CGUIComponentTreeUnit::kMaxTreeDepth;
+    // Chains a few links past the bound: every link beyond it is refused.
+    constexpr int kChain = kMax + 10;
+    // Top down: each part takes the next one as its child. New parts hang
+    // under the layer root (depth 1), so the chain stops at part kMax.
+    const std::string log = Logged([&] {
+        for (int n = 1; n < kChain; ++n)
+            Part(n)->GetTreeUnit().InsertChild(0, n + 1);
+        // Bottom up: each part takes the chain built so far.
+        for (int n = 2 * kChain; n > kChain + 1; --n)
+            Part(n - 1)->GetTreeUnit().InsertChild(0, n);
+    });
+    // "パーツの親子関係が深すぎます（256 階層まで）"
+    EXPECT_NE(log.find("パーツの親子関係が深すぎます（" + std::to_string(kMax) + " 階層まで）\n子 " +
+                       std::to_string(kMax + 1) + " 親 " + std::to_string(kMax)),
+              std::string::npos);
+    EXPECT_EQ(DepthOf(Part(kMax)), kMax);
+    EXPECT_EQ(DepthOf(Part(kMax + 1)), 1);
+    int deepest = 0;
+    for (int n = 1; n <= 2 * kChain; ++n)
+        deepest = std::max(deepest, DepthOf(Part(n)));
+    EXPECT_EQ(deepest, kMax);
+    // The walks of a frame and of a layer's end go down every level.
+    Stack().Update(16, 16, false, 1, 1);
+    std::vector<int> values;
+    Stack().GetTopController()->GetRoot()->CollectUserValues(values);
+    EXPECT_EQ(values.size(), std::size_t(2 * kChain));
 }
 
 TEST_F(PartsTree, InsertPositionsBelowOneGoFirstAndTheCountAppends)
