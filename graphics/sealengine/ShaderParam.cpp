@@ -3,6 +3,8 @@
 #include "graphics/sealengine/DrawParam.h"
 #include "graphics/sealengine/RenderParam.h"
 
+#include <algorithm>
+
 namespace sealengine {
 
 bool CShaderParam::Setup(IDrawParam& draw, IRenderParam& render, const SShaderQuality& quality, bool highLevel)
@@ -10,7 +12,9 @@ bool CShaderParam::Setup(IDrawParam& draw, IRenderParam& render, const SShaderQu
     *this = CShaderParam();
     shadowMode = render.GetShadowEnabled() && draw.GetReceiveShadow();
     if (draw.GetBump()) {
-        bumpMode = quality.bumpLevel;
+        // A script's extra value may lie outside the four modes; unclamped
+        // it would spill into the neighbouring bits of the variant key.
+        bumpMode = std::clamp(quality.bumpLevel, 0, 3);
         // Modes 2 and 3 read a height from the normal texture's alpha.
         ITexture* normal = draw.GetNormalTexture();
         if ((bumpMode == 2 || bumpMode == 3) && (!normal || !normal->HasAlpha()))

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -86,6 +87,14 @@ TEST(SealShaderParamTest, ConflictsAndLevels)
     ASSERT_TRUE(switches.Setup(draw, render, {3, 3}, false));
     EXPECT_EQ(switches.GetBumpMode(), 0);
     EXPECT_EQ(switches.GetLevel(), 20);
+
+    // A bump level outside the four modes is clamped, never shifted in.
+    draw.normalTexture = &withAlpha;
+    for (const auto& [level, mode] : {std::pair{4, 3}, std::pair{7, 3}, std::pair{-1, 0}, std::pair{2, 2}}) {
+        ASSERT_TRUE(switches.Setup(draw, render, {3, level}, true));
+        EXPECT_EQ(switches.GetBumpMode(), mode) << level;
+    }
+    draw.normalTexture = &withoutAlpha;
 
     render.softFogEdgeMode = 1;
     draw.softFogEdge = true;

@@ -1,0 +1,79 @@
+#include "engine3d/scene/ScreenQuad.h"
+
+#include <cstring>
+
+namespace sealengine {
+
+namespace {
+
+struct SQuadVertex {
+    float x, y, z, rhw;
+    std::uint32_t colour;
+    float u, v;
+};
+
+// Pre-transformed position, colour, texture coordinates.
+constexpr int kQuadElements[] = {0, 4, 6};
+
+} // namespace
+
+bool ScreenQuad::Create(float x, float y, IGraphEngine& engine, float width, float height)
+{
+    Release();
+    IVertexBuffer* buffer = engine.CreateVertexBuffer();
+    if (!buffer)
+        return false;
+    m_buffer.Reset(buffer);
+    if (!buffer->Create(4, kQuadElements, 3, false))
+        return false;
+    m_x = x;
+    m_y = y;
+    m_width = width;
+    m_height = height;
+    m_colour = 0xFFFFFFFF;
+    m_u = m_v = 1.0f;
+    m_ready = Fill();
+    return m_ready;
+}
+
+void ScreenQuad::Release()
+{
+    m_buffer.Release();
+    m_ready = false;
+}
+
+bool ScreenQuad::Fill()
+{
+    IVertexBuffer* buffer = m_buffer.Get();
+    if (!buffer)
+        return false;
+    void* memory = buffer->Map();
+    if (!memory)
+        return false;
+    const float right = m_x + m_width;
+    const float bottom = m_y + m_height;
+    const SQuadVertex corners[4] = {
+        {m_x, m_y, 0.5f, 1.0f, m_colour, 0.0f, 0.0f},
+        {right, m_y, 0.5f, 1.0f, m_colour, m_u, 0.0f},
+        {m_x, bottom, 0.5f, 1.0f, m_colour, 0.0f, m_v},
+        {right, bottom, 0.5f, 1.0f, m_colour, m_u, m_v},
+    };
+    std::memcpy(memory, corners, sizeof corners);
+    return buffer->Unmap();
+}
+
+bool ScreenQuad::Restore()
+{
+    IVertexBuffer* buffer = m_buffer.Get();
+    if (!buffer || buffer->IsFilled())
+        return true;
+    return Fill();
+}
+
+bool ScreenQuad::Draw()
+{
+    IVertexBuffer* buffer = m_buffer.Get();
+    return buffer && buffer->Bind() && buffer->DrawStrip();
+}
+
+} // namespace sealengine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "foundation/common/InterfacePtr.h"
+#include "foundation/graphics/GraphEngine.h"
+
+#include <cstdint>
+
+namespace sealengine {
+
+// A pre-transformed rectangle over a target, white, with the whole
+// texture: what full-target passes draw.
+class ScreenQuad {
+public:
+    bool Create(float x, float y, IGraphEngine& engine, float width, float height);
+    void Release();
+    // True when there is nothing to restore; refills a buffer whose contents
+    // were lost with the stored rectangle.
+    bool Restore();
+    bool Draw();
+
+    bool IsReady() const { return m_ready; }
+    IVertexBuffer* GetBuffer() const { return m_buffer.Get(); }
+
+private:
+    bool Fill();
+
+    common::CInterfacePtr<IVertexBuffer> m_buffer;
+    float m_x = 0.0f;
+    float m_y = 0.0f;
+    float m_width = 0.0f;
+    float m_height = 0.0f;
+    std::uint32_t m_colour = 0xFFFFFFFF;
+    float m_u = 1.0f;
+    float m_v = 1.0f;
+    bool m_ready = false;
+};
+
+} // namespace sealengine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine3d/scene/BlurBuffer.h"
+#include "engine3d/scene/ViewFrustum.h"
+
+#include <cstdint>
+#include <span>
+
+namespace sealengine {
+
+// Screen-space ambient occlusion: an occlusion picture made from the depth
+// map, blurred, then laid over the layer.
+class SsaoBuffer {
+public:
+    bool Create(int x, int y, int width, int height, IGraphEngine& engine);
+    void Release();
+    // values: the layer's nine occlusion values; entries 3 to 8 are the
+    // pass's parameters, a missing one 0.
+    bool Draw(IGraphEngine& engine, ITexture* depth, int width, int height, const SProjectionRecord& projection,
+              std::span<const float> values);
+    // only: the occlusion alone (the debug view); else laid over the layer
+    // in colour (its alpha made opaque).
+    bool Composite(IGraphEngine& engine, std::uint32_t colour, bool only);
+
+    RenderTargetHolder& GetOcclusion() { return m_occlusion; }
+    CBlurBuffer& GetBlur() { return m_blur; }
+    ScreenQuad& GetQuad() { return m_quad; }
+
+private:
+    int m_x = 0;
+    int m_y = 0;
+    int m_width = 0;
+    int m_height = 0;
+    ScreenQuad m_quad;
+    RenderTargetHolder m_occlusion;
+    CBlurBuffer m_blur;
+};
+
+} // namespace sealengine
