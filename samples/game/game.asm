@@ -199,6 +199,10 @@ resumed:
     CALLHLL "PartsEngine" "SuspendPartsInput" void
     PUSH 0 CALLHLL "PartsEngine" "CreateLayer" void POP
     PUSH 1 S_PUSH "backdrop" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
+    ; The backdrop (320 x 180) is drawn six times its size: it fills the
+    ; 1920 x 1080 view edge to edge.
+    PUSH 1 F_PUSH 6.0 CALLHLL "PartsEngine" "SetPartsScaleX" void
+    PUSH 1 F_PUSH 6.0 CALLHLL "PartsEngine" "SetPartsScaleY" void
     PUSH 2 S_PUSH "badge" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
     PUSH 2 F_PUSH 40.0 F_PUSH 30.0 CALLHLL "PartsEngine" "SetPartsPos" void
     PUSH 2 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void

@@ -150,18 +150,21 @@ TEST(GameScript, ReloadBuildsEverythingAgainAndPluginsGetTheNewSupplier)
         EXPECT_NE(line.find("decompressor yes"), std::string::npos) << line;
 }
 
-// The saved frame shows the backdrop part and, above it at alpha 192, the
-// badge, and the full gauge below them.
+// The saved frame shows the backdrop part six times its size, covering the
+// view to its edges, and, above it at alpha 192, the badge, and the full
+// gauge below them.
 void ExpectSampleFrame(const hosttest::SBitmap& frame)
 {
-    ASSERT_GE(frame.width, 320);
-    ASSERT_GE(frame.height, 270);
+    ASSERT_EQ(frame.width, 1920);
+    ASSERT_EQ(frame.height, 1080);
     const struct {
         int x, y;
         int r, g, b;
     } points[] = {
-        {10, 10, 30, 60, 120},  // the backdrop
-        {10, 150, 60, 110, 170}, // its lower band
+        {10, 10, 30, 60, 120},      // the backdrop
+        {60, 900, 60, 110, 170},    // its lower band
+        {1900, 60, 30, 60, 120},    // far right
+        {1900, 1060, 60, 110, 170}, // the far corner
         // the badge's amber, 192 of 255 over the backdrop
         {50, 40, (250 * 192 + 30 * 63) / 255, (200 * 192 + 60 * 63) / 255, (40 * 192 + 120 * 63) / 255},
         // the gauge, filled by the last frame: 92 of its 160 columns along
@@ -174,6 +177,17 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
         EXPECT_NEAR(pixel[1], p.g, 2) << p.x << ", " << p.y;
         EXPECT_NEAR(pixel[2], p.b, 2) << p.x << ", " << p.y;
     }
+    // No pixel of the view's border is left black.
+    const auto lit = [&](int x, int y) {
+        const std::uint8_t* pixel = frame.Pixel(x, y);
+        return pixel[0] + pixel[1] + pixel[2] != 0;
+    };
+    for (int y = 0; y < frame.height; ++y)
+        for (const int x : {0, frame.width - 1})
+            ASSERT_TRUE(lit(x, y)) << x << ", " << y;
+    for (int x = 0; x < frame.width; ++x)
+        for (const int y : {0, frame.height - 1})
+            ASSERT_TRUE(lit(x, y)) << x << ", " << y;
 }
 
 TEST(GameScript, TheSampleGameRuns)
