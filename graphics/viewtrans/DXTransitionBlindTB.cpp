@@ -5,21 +5,6 @@
 
 namespace viewtrans {
 
-bool CDXTransitionBlindTB::Init(IGraphEngine* engine, int width, int height)
-{
-    SetSize(width, height);
-    return width > 0 && height > 0 && CreateBuffers(engine, kFirstCapacity, kSecondCapacity);
-}
-
-bool CDXTransitionBlindTB::Draw(IGraphEngine* engine, IRenderTexture* first, IRenderTexture* second,
-                                 float progress)
-{
-    const bool written = WriteBuffers(m_first, m_second, [&](SFlatVertex* a, SFlatVertex* b) {
-        Write(a, b, m_width, m_height, progress);
-    });
-    return written && DrawSecondStrip(engine, second) && DrawFirstTriangles(engine, first);
-}
-
 void CDXTransitionBlindTB::Write(SFlatVertex* first, SFlatVertex* second, int width, int height, float progress)
 {
     WriteBlinds(first, kFirstCapacity, EBlindAxis::Bands, width, height, progress);

@@ -4,21 +4,6 @@
 
 namespace viewtrans {
 
-bool CDXTransitionCrossFadeLR::Init(IGraphEngine* engine, int width, int height)
-{
-    SetSize(width, height);
-    return width > 0 && height > 0 && CreateBuffers(engine, kFirstCapacity, kSecondCapacity);
-}
-
-bool CDXTransitionCrossFadeLR::Draw(IGraphEngine* engine, IRenderTexture* first, IRenderTexture* second,
-                                    float progress)
-{
-    const bool written = WriteBuffers(m_first, m_second, [&](SFlatVertex* a, SFlatVertex* b) {
-        Write(a, b, m_width, m_height, progress, m_fromLeft);
-    });
-    return written && DrawSecondStrip(engine, second) && DrawFirstStripBlended(engine, first);
-}
-
 void CDXTransitionCrossFadeLR::Write(SFlatVertex* first, SFlatVertex* second, int width, int height,
                                      float progress, bool fromLeft)
 {

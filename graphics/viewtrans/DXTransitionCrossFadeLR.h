@@ -1,20 +1,17 @@
 #pragma once
 
-#include "graphics/viewtrans/DXTransitionType.h"
+#include "graphics/viewtrans/DXTransitionSweep.h"
 
 namespace viewtrans {
 
 // The soft wipe across: the new picture is revealed behind a gradient band
 // 254 pixels wide moving from the left edge (or from the right).
-class CDXTransitionCrossFadeLR final : public CDXTransitionType {
+class CDXTransitionCrossFadeLR final : public TDXTransitionSweep<CDXTransitionCrossFadeLR> {
 public:
     static constexpr int kFirstCapacity = 6;
     static constexpr int kSecondCapacity = 4;
 
     explicit CDXTransitionCrossFadeLR(bool fromLeft) : m_fromLeft(fromLeft) {}
-
-    bool Init(IGraphEngine* engine, int width, int height) override;
-    bool Draw(IGraphEngine* engine, IRenderTexture* first, IRenderTexture* second, float progress) override;
 
     bool IsFromLeft() const { return m_fromLeft; }
 
@@ -25,6 +22,13 @@ public:
                       bool fromLeft);
 
 private:
+    friend class TDXTransitionSweep<CDXTransitionCrossFadeLR>;
+    void WriteFor(SFlatVertex* first, SFlatVertex* second, int width, int height, float progress) const
+    {
+        Write(first, second, width, height, progress, m_fromLeft);
+    }
+    bool DrawFirst(IGraphEngine* engine, ITexture* texture) { return DrawFirstStripBlended(engine, texture); }
+
     bool m_fromLeft;
 };
 

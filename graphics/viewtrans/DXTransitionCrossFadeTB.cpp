@@ -4,21 +4,6 @@
 
 namespace viewtrans {
 
-bool CDXTransitionCrossFadeTB::Init(IGraphEngine* engine, int width, int height)
-{
-    SetSize(width, height);
-    return width > 0 && height > 0 && CreateBuffers(engine, kFirstCapacity, kSecondCapacity);
-}
-
-bool CDXTransitionCrossFadeTB::Draw(IGraphEngine* engine, IRenderTexture* first, IRenderTexture* second,
-                                    float progress)
-{
-    const bool written = WriteBuffers(m_first, m_second, [&](SFlatVertex* a, SFlatVertex* b) {
-        Write(a, b, m_width, m_height, progress, m_fromTop);
-    });
-    return written && DrawSecondStrip(engine, second) && DrawFirstStripBlended(engine, first);
-}
-
 void CDXTransitionCrossFadeTB::Write(SFlatVertex* first, SFlatVertex* second, int width, int height,
                                      float progress, bool fromTop)
 {

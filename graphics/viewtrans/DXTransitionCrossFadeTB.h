@@ -1,20 +1,17 @@
 #pragma once
 
-#include "graphics/viewtrans/DXTransitionType.h"
+#include "graphics/viewtrans/DXTransitionSweep.h"
 
 namespace viewtrans {
 
 // The soft wipe down (or up): the new picture is revealed behind a gradient
 // band 254 pixels high moving from the top edge (or from the bottom).
-class CDXTransitionCrossFadeTB final : public CDXTransitionType {
+class CDXTransitionCrossFadeTB final : public TDXTransitionSweep<CDXTransitionCrossFadeTB> {
 public:
     static constexpr int kFirstCapacity = 6;
     static constexpr int kSecondCapacity = 4;
 
     explicit CDXTransitionCrossFadeTB(bool fromTop) : m_fromTop(fromTop) {}
-
-    bool Init(IGraphEngine* engine, int width, int height) override;
-    bool Draw(IGraphEngine* engine, IRenderTexture* first, IRenderTexture* second, float progress) override;
 
     bool IsFromTop() const { return m_fromTop; }
 
@@ -24,6 +21,13 @@ public:
                       bool fromTop);
 
 private:
+    friend class TDXTransitionSweep<CDXTransitionCrossFadeTB>;
+    void WriteFor(SFlatVertex* first, SFlatVertex* second, int width, int height, float progress) const
+    {
+        Write(first, second, width, height, progress, m_fromTop);
+    }
+    bool DrawFirst(IGraphEngine* engine, ITexture* texture) { return DrawFirstStripBlended(engine, texture); }
+
     bool m_fromTop;
 };
 
