@@ -18,6 +18,7 @@
 #include "parts/core/PartsStateEnvelope.h"
 #include "parts/core/PartsStateImage.h"
 #include "parts/core/Projection.h"
+#include "parts/flat/activity/ActivityEngine.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "vm/tarnvm/ObjType.h"
@@ -40,6 +41,9 @@ struct SWorld {
         CreateGraphImplement();
         partsengine::SetDefaultProjection(640, 480);
         usernotice::SetNoBoxes(true);
+        // Images may hold activities; without set-up the activity engine
+        // finds no file, so only activities without one restore.
+        partsengine::RegisterActivityEngine();
         engine = std::make_unique<partsengine::CGUIEngine>();
     }
     fuzzsupport::CFuzzPageMachine machine{kProgram};

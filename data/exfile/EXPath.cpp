@@ -47,4 +47,18 @@ std::string StripEXQuotes(std::string_view name)
     return out;
 }
 
+std::string MakeEXPathComponent(std::string_view name)
+{
+    // Outside quotes a backslash is a byte like any other, and inside them
+    // it keeps the byte after it: either way the name comes back whole.
+    if (name.find('.') == std::string_view::npos)
+        return std::string(name);
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted += '"';
+    quoted += name;
+    quoted += '"';
+    return quoted;
+}
+
 } // namespace exfile

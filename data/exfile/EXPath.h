@@ -19,6 +19,11 @@ std::vector<std::string> SplitEXPath(std::string_view path);
 // backslash (both stay).
 std::string StripEXQuotes(std::string_view name);
 
+// A node name as one component of a path: in double quotes when it holds a
+// ".", which would cut it otherwise. A name holding a double quote, or a
+// "." and a final backslash, cannot be reached through a path.
+std::string MakeEXPathComponent(std::string_view name);
+
 // Whether the name is a path of more than one component. A "." in quotes
 // counts too: such names go through the tree lookup, which honours quotes.
 inline bool IsEXPath(std::string_view name)

@@ -29,6 +29,7 @@
 #include "images/cgmanager/CGManager.h"
 #include "images/decodecg/DecodeCG.h"
 #include "parts/core/GUIEngine.h"
+#include "parts/flat/activity/ActivityEngine.h"
 #include "parts/script/PartsEngineLibrary.h"
 #include "sound/SoundLibraries.h"
 #include "sound/ZureSoundEngine.h"
@@ -74,7 +75,11 @@ const SCreator kCreators[] = {
      }},
     // 3-D engine
     // The script binds "PartsEngine" once its engine exists.
-    {"parts engine", [] { return CreatePartsEngine() && partsengine::RegisterHLLLibrary(); }},
+    {"parts engine", [] {
+         // The engine root owns what the higher parts libraries register.
+         partsengine::RegisterActivityEngine();
+         return CreatePartsEngine() && partsengine::RegisterHLLLibrary();
+     }},
     // The script binds "ZuroraraADVLogList" once its log exists.
     {"ADV log list", [] { return CreateADVLogList() && advloglist::RegisterHLLLibrary(); }},
     {"common system data", CreateCommonSystemData},

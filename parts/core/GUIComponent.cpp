@@ -297,10 +297,13 @@ void CGUIComponent::Update(int t0, int t1, const CPartsModelBlender& parent, int
 
 // --- EX ---
 
-bool CGUIComponent::WriteEXText(const std::string& prefix, std::string& out, int indent) const
+bool CGUIComponent::WriteEXText(const std::string& prefix, std::string& out,
+                                const CGUIModel::NumberToName& linkName) const
 {
-    (void)indent;
-    const auto nameOf = [](int number) { return number > 0 ? std::to_string(number) : std::string(); };
+    const CGUIModel::NumberToName numbers = [](int number) {
+        return number > 0 ? std::to_string(number) : std::string();
+    };
+    const CGUIModel::NumberToName& nameOf = linkName ? linkName : numbers;
     if (!m_model.WriteEXText(prefix, out, nameOf))
         return false;
     // "種類別情報", "パーツタイプ"
@@ -309,12 +312,12 @@ bool CGUIComponent::WriteEXText(const std::string& prefix, std::string& out, int
     return m_view->WriteEX(prefix + "*\t", out, nameOf);
 }
 
-bool CGUIComponent::ReadEX(int context, int version, IEXTreeReader* node)
+bool CGUIComponent::ReadEX(int context, int version, IEXTreeReader* node, const CGUIModel::NameToNumber& linkNumber)
 {
     // Whatever happens below, the part keeps a view.
     ReplaceView(kPartsLowLevel);
-    const auto numberOf = [](const std::string& name) { return std::atoi(name.c_str()); };
-    if (!m_model.ReadEX(node, numberOf))
+    const CGUIModel::NameToNumber numbers = [](const std::string& name) { return std::atoi(name.c_str()); };
+    if (!m_model.ReadEX(node, linkNumber ? linkNumber : numbers))
         return false;
     if (m_model.alphaClipperPart > 0 && m_list)
         m_list->GetAlphaClippers().AddUse(m_model.alphaClipperPart);

@@ -91,9 +91,11 @@ public:
     void Update(int t0, int t1, const CPartsModelBlender& parent, int dx, int dy);
     // The model record, then the view kind and the view's record.
     bool Load(int version, fileimage::CFileImageAnalyser& reader);
-    bool WriteEXText(const std::string& prefix, std::string& out, int indent) const;
+    // Links to other parts are written through nameOf and read through
+    // numberOf (an activity's names); without them, as part numbers.
+    bool WriteEXText(const std::string& prefix, std::string& out, const CGUIModel::NumberToName& nameOf = {}) const;
     // False, leaving a plain part, on a bad kind or a failed read.
-    bool ReadEX(int context, int version, IEXTreeReader* node);
+    bool ReadEX(int context, int version, IEXTreeReader* node, const CGUIModel::NameToNumber& numberOf = {});
 
     // --- Geometry ---
     void SetPos(float x, float y);
@@ -147,6 +149,9 @@ public:
     void CollectPartNumbers(std::vector<int>& numbers) const;
     void CollectSprites(std::vector<CSpriteSurface*>& sprites, int state);
     void RelinkChildren() { m_tree.RelinkTree(); }
+    // A radio-button box links the check boxes of its tree; other parts do
+    // nothing. Called once every part of a load or an activity read exists.
+    void AttachCheckBoxes();
 
     // The list lets go of the part: it drops the focus of its layer, its
     // use of an alpha clipper and its place in the tree, and forgets the

@@ -77,8 +77,9 @@ bool CGUIComponentList::Load(int version, fileimage::CFileImageAnalyser& reader)
         if (!part || !part->Load(version, reader))
             return false;
     }
-    // Radio-button boxes would relink their check boxes here; no widget
-    // view keeps links of that kind yet.
+    // Now that every part exists, the radio-button boxes find their check
+    // boxes.
+    ForEachComponent([](CGUIComponent* part) { part->AttachCheckBoxes(); });
     return true;
 }
 

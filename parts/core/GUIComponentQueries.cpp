@@ -264,6 +264,12 @@ std::string CGUIComponent::GetEffectSoundName(int slot) const
     return slot >= 0 && slot < CGUIModel::kSoundSlotCount ? m_model.soundNames[slot] : std::string();
 }
 
+void CGUIComponent::AttachCheckBoxes()
+{
+    if (CGUIView* box = GetViewOfKind(kPartsRadioButtonBox))
+        box->AttachCheckBoxes();
+}
+
 void CGUIComponent::SetComment(const std::string& text)
 {
     m_model.SetComment(text);

@@ -44,9 +44,24 @@ int CGUIEngine::CFinalizer::Release()
     return 0;
 }
 
+CGUIEngine::Services CGUIEngine::MakeServices(CLLPartsFactory& factory)
+{
+    Services services;
+    for (int kind = 0; kind < kGUIEngineServiceKinds; ++kind) {
+        if (GUIEngineServiceCreator creator = FindGUIEngineServiceCreator(static_cast<EGUIEngineService>(kind)))
+            services[kind] = creator(factory);
+    }
+    return services;
+}
+
+std::unique_ptr<CGUIScene> CGUIEngine::MakeScene()
+{
+    return std::make_unique<CGUIScene>(&m_factory, GetService(EGUIEngineService::Activity));
+}
+
 CGUIEngine::CGUIEngine()
-    : m_mainScene(&m_factory), m_systemScene(std::make_unique<CGUIScene>(&m_factory)),
-      m_scriptNumbers(1, 999999998)
+    : m_services(MakeServices(m_factory)), m_mainScene(&m_factory, GetService(EGUIEngineService::Activity)),
+      m_systemScene(MakeScene()), m_scriptNumbers(1, 999999998)
 {
     m_pluginManager.SetScene(&m_mainLayers);
 }
@@ -54,7 +69,13 @@ CGUIEngine::CGUIEngine()
 bool CGUIEngine::IsPartsEngineBusy()
 {
     cgmanager::CCGManager* cgs = GetCGManager();
-    return (cgs && cgs->IsBusy()) || m_constructionMaker.IsBusy();
+    if ((cgs && cgs->IsBusy()) || m_constructionMaker.IsBusy())
+        return true;
+    for (const auto& service : m_services) {
+        if (service && service->IsBusy())
+            return true;
+    }
+    return false;
 }
 
 CGUIEngine::~CGUIEngine()
@@ -69,6 +90,13 @@ bool CGUIEngine::Init()
 {
     // Without a sound engine the parts are silent, which is no failure.
     CSoundManager::SetChannelSetOptions();
+    // In kind order: the Flat engine, then the activity engine.
+    static constexpr const char* kServiceFailed[kGUIEngineServiceKinds] = {texts::kFlatEngineFailed,
+                                                                           texts::kActivityEngineFailed};
+    for (int kind = 0; kind < kGUIEngineServiceKinds; ++kind) {
+        if (m_services[kind] && !m_services[kind]->Initialize())
+            return usernotice::Error(kServiceFailed[kind]);
+    }
     if (!LoadPartsMotions(m_motions))
         return usernotice::Error(texts::kMotionsFailed);
     if (!host::GetMainSystem())
@@ -93,7 +121,7 @@ void CGUIEngine::Reset()
     m_mainScene.GetStack().Clear();
     m_mainScene.GetMessages().Clear(CGUIMessageList::EList::Queue);
     m_mainScene.GetMessages().Clear(CGUIMessageList::EList::Pending);
-    m_systemScene = std::make_unique<CGUIScene>(&m_factory);
+    m_systemScene = MakeScene();
     if (ririduri::CSpriteEngine* sprites = ririduri::GetSpriteEngine()) {
         if (ririduri::CGraphPlugin* plugin = sprites->GetGraphPlugin())
             plugin->ReleaseResources();
@@ -175,7 +203,7 @@ CGUIComponent* CGUIEngine::FindSystemScenePart(int number) const
 
 void CGUIEngine::ResetSystemScene()
 {
-    m_systemScene = std::make_unique<CGUIScene>(&m_factory);
+    m_systemScene = MakeScene();
     if (CGUIController* base = m_systemScene->GetStack().GetBaseController())
         base->NameLayerParts();
 }

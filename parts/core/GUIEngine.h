@@ -4,12 +4,14 @@
 #include "foundation/common/Interface.h"
 #include "parts/core/ComponentList3DLayers.h"
 #include "parts/core/DrawD3DPluginManager.h"
+#include "parts/core/GUIEngineService.h"
 #include "parts/core/GUIScene.h"
 #include "parts/core/LLPartsFactory.h"
 #include "parts/core/PartsMotion.h"
 #include "parts/core/PartsSound.h"
 #include "parts/sprites/construction/ConstructionSurfaceMaker.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,8 +66,11 @@ public:
     common::CIDManager& GetScriptNumbers() { return m_scriptNumbers; }
     bool IsDebugMode() const { return m_debugMode; }
     bool IsInitialised() const { return m_initialised; }
-    // Background work is pending: a CG load or a construction job.
+    // Background work is pending: a CG load, a construction job or a
+    // service's work.
     bool IsPartsEngineBusy();
+    // Null when no library registered the kind before the engine was made.
+    IGUIEngineService* GetService(EGUIEngineService kind) const { return m_services[static_cast<int>(kind)].get(); }
     CConstructionSurfaceMaker& GetConstructionSurfaceMaker() { return m_constructionMaker; }
     // What the 3-D engine holds of the parts: counted, never deleted by its
     // releases; it serves the main scene while the engine lives.
@@ -84,6 +89,11 @@ private:
         CGUIEngine* m_engine;
     };
 
+    using Services = std::array<std::unique_ptr<IGUIEngineService>, kGUIEngineServiceKinds>;
+    static Services MakeServices(CLLPartsFactory& factory);
+    // A scene with the activities of the engine's activity service.
+    std::unique_ptr<CGUIScene> MakeScene();
+
     // The value of the first queued message of the main scene; null for
     // none.
     const CGUIMessageVariable* FrontValue(int index) const;
@@ -94,6 +104,9 @@ private:
     // Before the scenes: their construction sprites build through it.
     CConstructionSurfaceMaker m_constructionMaker;
     CLLPartsFactory m_factory{&m_sounds, nullptr, &m_constructionMaker};
+    // Before the scenes, which keep what the services made, and gone after
+    // them.
+    Services m_services;
     CGUIScene m_mainScene;
     std::unique_ptr<CGUIScene> m_systemScene;
     CPartsMotionMap m_motions;

@@ -1,18 +1,27 @@
 #include "parts/core/GUIScene.h"
 
 #include "parts/core/GUIComponent.h"
+#include "parts/core/GUIEngineService.h"
 
 namespace partsengine {
 
-CGUIScene::CGUIScene(const CLLPartsFactory* factory)
-    : m_factory(factory), m_contents(std::make_unique<SContents>(factory))
+CGUIScene::CGUIScene(const CLLPartsFactory* factory, IGUIEngineService* activities)
+    : m_factory(factory), m_activityService(activities),
+      m_contents(std::make_unique<SContents>(factory, activities))
 {
 }
 
 CGUIScene::~CGUIScene() = default;
 
+CGUIScene::SContents::SContents(const CLLPartsFactory* factory, IGUIEngineService* activityService)
+    : stack(&messages, factory), activities(activityService ? activityService->MakeActivityRegistry() : nullptr)
+{
+}
+
 CGUIScene::SContents::~SContents()
 {
+    // The activities go without their parts, which the stack lets go of.
+    activities.reset();
     stack.Clear();
     messages.Clear(CGUIMessageList::EList::Queue);
     messages.Clear(CGUIMessageList::EList::Pending);
@@ -42,6 +51,12 @@ CGUIComponent* CGUIScene::GetComponentUnlessBlocked(int number)
 void CGUIScene::ForEachComponent(const std::function<void(CGUIComponent*)>& function) const
 {
     GetStackConst().ForEachComponent(function);
+}
+
+bool CGUIScene::RemoveActivity(const std::string& name, std::vector<int>& userValues)
+{
+    IActivityRegistry* activities = GetActivities();
+    return activities && activities->RemoveActivity(name, userValues, this);
 }
 
 int CGUIScene::GetPartUserValue(int number) const

@@ -16,12 +16,15 @@ class CFileImageMaker;
 namespace partsengine {
 
 class CDrawD3DPluginManager;
+class IActivityRegistry;
+class IGUIEngineService;
 
 // One scene of the parts engine: its GUI messages for the script and its
 // layers with their parts.
 class CGUIScene {
 public:
-    explicit CGUIScene(const CLLPartsFactory* factory);
+    // The activity service, when given, keeps the scene's activities.
+    explicit CGUIScene(const CLLPartsFactory* factory, IGUIEngineService* activities = nullptr);
     virtual ~CGUIScene();
     CGUIScene(const CGUIScene&) = delete;
     CGUIScene& operator=(const CGUIScene&) = delete;
@@ -30,6 +33,11 @@ public:
     CGUIControllerStack& GetStack() { return m_contents->stack; }
     const CGUIControllerStack& GetStackConst() const { return m_contents->stack; }
     const CGUIMessageList& GetMessagesConst() const { return m_contents->messages; }
+    // Null without an activity service.
+    IActivityRegistry* GetActivities() const { return m_contents->activities.get(); }
+    // Deletes the activity's parts (system parts stay) and drops it; false
+    // for an unknown name or without activities.
+    bool RemoveActivity(const std::string& name, std::vector<int>& userValues);
 
     // The frame update of this scene, then its held-back messages join the
     // queue.
@@ -50,30 +58,36 @@ public:
 
     // The scene's record in a parts-state image: its layers with their parts
     // (only the savable ones when asked), both message lists and its
-    // activities (none are kept yet: an empty registry). False without a
-    // base layer (after the run-end reset) or when a part fails.
+    // activities (an empty block without an activity service). False
+    // without a base layer (after the run-end reset) or when a part fails.
     bool Save(fileimage::CFileImageMaker& maker, bool savableOnly) const;
-    // Reads such a record into fresh layers, parts and messages, which
-    // replace the scene's only when every record read and `then` (a further
-    // read of the caller, if any) succeeded; otherwise the scene is as it
-    // was. While they are read, and while the layers that go are let go of,
-    // the plug-in manager (when given) addresses those parts.
+    // Reads such a record into fresh layers, parts, messages and activities,
+    // which replace the scene's only when every record read, the activities
+    // were restored and `then` (a further read of the caller, if any)
+    // succeeded; otherwise the scene is as it was. While they are read, and
+    // while the layers that go are let go of, the plug-in manager (when
+    // given) addresses those parts.
     bool Load(int version, fileimage::CFileImageAnalyser& reader, CDrawD3DPluginManager* plugins,
               const std::function<bool()>& then = {});
 
 private:
     // What a load replaces as a whole.
     struct SContents {
-        explicit SContents(const CLLPartsFactory* factory) : stack(&messages, factory) {}
+        SContents(const CLLPartsFactory* factory, IGUIEngineService* activityService);
         ~SContents();
         CGUIMessageList messages;
         CGUIControllerStack stack;
+        // Null without an activity service.
+        std::unique_ptr<IActivityRegistry> activities;
     };
     bool ReadContents(SContents& contents, int version, fileimage::CFileImageAnalyser& reader);
+    // The activity block, restored against the scene's present parts.
+    bool ReadActivities(int version, fileimage::CFileImageAnalyser& reader);
     // Clears the contents while the manager addresses them, then drops them.
     static void Discard(std::unique_ptr<SContents> contents, CDrawD3DPluginManager* plugins);
 
     const CLLPartsFactory* m_factory;
+    IGUIEngineService* m_activityService;
     std::unique_ptr<SContents> m_contents;
 };
 

@@ -5,6 +5,7 @@
 #include "foundation/host/MainSystem.h"
 #include "parts/core/ComponentList3DLayers.h"
 #include "parts/core/DrawD3DPluginManager.h"
+#include "parts/core/GUIEngineService.h"
 #include "parts/core/GUIScene.h"
 
 namespace partsengine {
@@ -31,7 +32,9 @@ bool CGUIScene::Save(fileimage::CFileImageMaker& maker, bool savableOnly) const
         return false;
     GetMessagesConst().Save(EList::Queue, maker);
     GetMessagesConst().Save(EList::Pending, maker);
-    // The activity registry: no activities are kept yet.
+    if (const IActivityRegistry* activities = GetActivities())
+        return activities->Save(maker);
+    // No activity service: an empty registry.
     maker.WriteInt32(0);
     return true;
 }
@@ -45,12 +48,17 @@ bool CGUIScene::ReadContents(SContents& contents, int version, fileimage::CFileI
     contents.messages.Clear(EList::Pending);
     if (!contents.messages.Load(EList::Queue, reader))
         return false;
-    if (version > 5 && !contents.messages.Load(EList::Pending, reader))
-        return false;
-    // Activities are not kept yet: an image that holds some cannot be
+    return version <= 5 || contents.messages.Load(EList::Pending, reader);
+}
+
+bool CGUIScene::ReadActivities(int version, fileimage::CFileImageAnalyser& reader)
+{
+    if (IActivityRegistry* activities = GetActivities())
+        return activities->Load(version, reader, this);
+    // Without an activity service an image that holds activities cannot be
     // restored whole.
-    std::int32_t activities = 0;
-    return reader.ReadInt32(activities) && activities <= 0;
+    std::int32_t count = 0;
+    return reader.ReadInt32(count) && count <= 0;
 }
 
 void CGUIScene::Discard(std::unique_ptr<SContents> contents, CDrawD3DPluginManager* plugins)
@@ -68,13 +76,19 @@ bool CGUIScene::Load(int version, fileimage::CFileImageAnalyser& reader, CDrawD3
                      const std::function<bool()>& then)
 {
     I3DLayerScene* addressed = plugins ? plugins->GetScene() : nullptr;
-    auto fresh = std::make_unique<SContents>(m_factory);
+    auto fresh = std::make_unique<SContents>(m_factory, m_activityService);
     CComponentList3DLayers freshLayers(fresh->stack.GetList());
     if (plugins)
         plugins->SetScene(&freshLayers);
-    const bool read = ReadContents(*fresh, version, reader) && (!then || then());
-    if (read)
+    bool read = ReadContents(*fresh, version, reader);
+    if (read) {
+        // The restore makes, links and deletes the parts being loaded: they
+        // are the scene's while it runs, and go again when anything fails.
         m_contents.swap(fresh);
+        read = ReadActivities(version, reader) && (!then || then());
+        if (!read)
+            m_contents.swap(fresh);
+    }
     Discard(std::move(fresh), plugins);
     if (plugins)
         plugins->SetScene(addressed);

@@ -58,6 +58,9 @@ public:
     // Screen point on the part in the state.
     virtual bool HitTest(int x, int y, int state) = 0;
     virtual bool IsOnCursor() = 0;
+    // A radio-button box links the check boxes of its tree, once every part
+    // of a load or an activity read exists; other kinds keep no such links.
+    virtual void AttachCheckBoxes() {}
     virtual void SuspendTextures() {}
     virtual void ResumeTextures() {}
     // The view's own save record, written after the part's model and kind.

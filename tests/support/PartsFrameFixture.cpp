@@ -12,6 +12,7 @@
 #include "images/cgmanager/CGManager.h"
 #include "images/decodecg/DecodeCG.h"
 #include "parts/core/GUIEngine.h"
+#include "parts/flat/activity/ActivityEngine.h"
 #include "platform/GpuDevice.h"
 #include "platform/TextCodec.h"
 #include "tests/support/EXDump.h"
@@ -91,8 +92,10 @@ CPartsFrameFixture::CPartsFrameFixture(const SOptions& options)
     m_gl = options.gl;
     m_mainSystem.graphEngine = m_graphEngine;
 
-    // Component creation, in the main system's order.
+    // Component creation, in the main system's order; the parts engine
+    // with what the host registers with it.
     m_text = options.text;
+    partsengine::RegisterActivityEngine();
     if (!CreateMainEXFile() || !CreateSurfaceFactory() || !CreateGraphImplement() || !CreateOBKFactory() ||
         !CreateDecodeCG() || (m_text && !CreateTextSurfaceManager()) || !CreateCGManager() ||
         !CreateSpriteEngine() || !CreatePartsEngine())

@@ -148,7 +148,7 @@ TEST_F(PartsKind, APartsEXTextListsItsKindAndItsStatesLineForLine)
     part->SetType(23, 2);
     part->GetPartsView()->GetLLParts().SetFallback(false);
     std::string text;
-    ASSERT_TRUE(part->WriteEXText("\t", text, 1));
+    ASSERT_TRUE(part->WriteEXText("\t", text));
     std::string model;
     part->GetModel().WriteEXText("\t", model, nullptr);
     ASSERT_EQ(text.compare(0, model.size(), model), 0);

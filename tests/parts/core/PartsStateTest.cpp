@@ -318,9 +318,6 @@ TEST_F(PartsState, DamagedImagesNeverHalfLoad)
     SSceneImage five;
     five.spriteCount = 5;
     add("five sprites", five);
-    SSceneImage activities;
-    activities.activities = 1;
-    add("an activity", activities);
     SSceneImage unordered;
     unordered.usedNumbers = {1, 3, 2};
     add("script numbers out of order", unordered);
