@@ -13,6 +13,7 @@
 #include "foundation/host/GameServices.h"
 #include "foundation/host/MainSystem.h"
 #include "foundation/storage/StorageFile.h"
+#include "parts/core/GUIEngine.h"
 #include "parts/flat/activity/ActivityDataMap.h"
 #include "parts/flat/activity/ActivityKeys.h"
 
@@ -132,6 +133,12 @@ bool CActivityEngine::ExistsActivity(const std::string& name)
         return true;
     IOBKFile* archive = m_archives ? m_archives->Get(obkfactory::kPactArchive) : nullptr;
     return archive && archive->Exists(name.c_str());
+}
+
+CActivityEngine* GetActivityEngine(const CGUIEngine& engine)
+{
+    // The activity kind is only ever made by the creator below.
+    return static_cast<CActivityEngine*>(engine.GetService(EGUIEngineService::Activity));
 }
 
 void RegisterActivityEngine()

@@ -49,8 +49,12 @@ private:
 std::string MakeFirstActivityPath(const std::string& name);
 std::string MakeLastActivityPath(const std::string& name);
 
+class CGUIEngine;
+
 // Registers the activity engine with the parts engine root: engines made
 // from now on own one.
 void RegisterActivityEngine();
+// The engine root's activity engine; null when it was made without one.
+CActivityEngine* GetActivityEngine(const CGUIEngine& engine);
 
 } // namespace partsengine

@@ -101,6 +101,22 @@ TEST_F(ActivityData, RemovingThePartsCollectsUserValuesAndKeepsSystemPartsAndEnd
     EXPECT_TRUE(act.HasEndKey(13));
 }
 
+TEST_F(ActivityData, TheSceneRemovesARegisteredActivityWithItsParts)
+{
+    ASSERT_TRUE(Map().ReadFromText("act", T("バージョン = 6\r\nアクティビティ\r\n*\t\"p\"\r\n*\t*\t種類別情報\r\n"
+                                            "*\t*\t*\tパーツタイプ = \"低レベルパーツ\"\r\n"),
+                                   &Scene(), true));
+    const int number = Map().Find("act")->GetPartNumber("p");
+    ASSERT_TRUE(Scene().PartExists(number));
+    Part(number)->GetModel().userValue = 8;
+    std::vector<int> values;
+    EXPECT_FALSE(Scene().RemoveActivity("none", values));
+    ASSERT_TRUE(Scene().RemoveActivity("act", values));
+    EXPECT_EQ(values, (std::vector<int>{8}));
+    EXPECT_FALSE(Scene().PartExists(number));
+    EXPECT_EQ(Map().Find("act"), nullptr);
+}
+
 // Save data of an activity, written field by field.
 struct SRecord {
     int dataVersion = 6;

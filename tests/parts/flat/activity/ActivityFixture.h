@@ -43,11 +43,7 @@ protected:
     partsengine::CGUIEngine& Engine() { return frame.Engine(); }
     partsengine::CGUIScene& Scene() { return Engine().GetMainScene(); }
     partsengine::CActivityDataMap& Map() { return *GetActivityDataMap(Scene()); }
-    partsengine::CActivityEngine& Activities()
-    {
-        return *static_cast<partsengine::CActivityEngine*>(
-            Engine().GetService(partsengine::EGUIEngineService::Activity));
-    }
+    partsengine::CActivityEngine& Activities() { return *GetActivityEngine(Engine()); }
     partsengine::CGUIComponent* Part(int number) { return Scene().GetComponent(number); }
     partsengine::CGUIComponent* Find(int number)
     {
