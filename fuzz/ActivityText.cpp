@@ -2,7 +2,8 @@
 // bit asks for the parts hidden in the editor) are read as an activity into
 // a fresh scene. A read that fails must leave the scene without a new part;
 // one that succeeds is written back, and that text must read again and
-// write the same text once more.
+// write the same text once more (where its names and strings can be read
+// back as written).
 #include "data/mainexfile/MainEXFile.h"
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
@@ -55,6 +56,22 @@ bool HasPlainNames(const partsengine::CActivityData& activity)
     return true;
 }
 
+// Whether the text reads back as written: its only control bytes are tabs
+// and CR LF line ends (a raw CR inside a string would end the line).
+bool IsCleanText(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        if (c < 0x20 && c != '\t')
+            return false;
+    }
+    return true;
+}
+
 // Reads the text into a fresh scene and writes it back; "" when the read
 // fails.
 std::string ReadAndWrite(SWorld& world, const std::string& text)
@@ -91,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!activity.WriteEXText(first, &scene))
         std::abort();
     const std::string second = ReadAndWrite(world, first);
-    if (HasPlainNames(activity) && second != first)
+    if (HasPlainNames(activity) && IsCleanText(first) && second != first)
         std::abort();
-    if (!second.empty() && ReadAndWrite(world, second) != second)
+    if (!second.empty() && IsCleanText(second) && ReadAndWrite(world, second) != second)
         std::abort();
     return 0;
 }
