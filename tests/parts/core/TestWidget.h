@@ -9,7 +9,8 @@
 namespace partstest {
 
 // A widget of the tests' own, standing for a widget kind that is built. Its
-// hit test answers the rectangle it is given, and counts the questions.
+// hit test answers the rectangle it is given, and counts the questions; its
+// EX reader answers readEX; it counts the radio-button box's relinks.
 class CTestWidget final : public common::SuicideRefCounter<partsengine::CGUIView> {
 public:
     explicit CTestWidget(int kind) : m_kind(kind) {}
@@ -39,10 +40,13 @@ public:
         return true;
     }
     bool Load(int, fileimage::CFileImageAnalyser&) override { return true; }
-    bool ReadEX(int, int, IEXTreeReader*) override { return false; }
+    bool ReadEX(int, int, IEXTreeReader*) override { return readEX; }
+    void AttachCheckBoxes() override { ++attached; }
 
     int hitLeft = 0, hitTop = 0, hitRight = 0, hitBottom = 0;
     int hitTests = 0;
+    bool readEX = false;
+    int attached = 0;
 
 private:
     int m_kind;

@@ -4,6 +4,9 @@
 #include "parts/core/GUIController.h"
 #include "parts/core/PartsStateEnvelope.h"
 #include "parts/core/PartsStateImage.h"
+#include "parts/core/PartsTypeId.h"
+#include "parts/core/ViewCreators.h"
+#include "tests/parts/core/TestWidget.h"
 #include "tests/parts/flat/activity/ActivityFixture.h"
 #include "tests/support/FakePageMachine.h"
 #include "vm/tarnvm/ArrayPage.h"
@@ -194,6 +197,63 @@ TEST_F(ActivityRelease, NoFileIsWrittenAndNoCommentKept)
     EXPECT_FALSE(Map().WriteToFile("act", "out.pact", &Scene()));
     EXPECT_EQ(*Map().FindSource("act"), "");
     EXPECT_FALSE(std::filesystem::exists(frame.Folder().HostPath("out.pact")));
+}
+
+} // namespace
+
+namespace {
+
+// Radio-button boxes as the widget library will make them: each made box
+// is kept to count its relinks.
+std::vector<partstest::CTestWidget*> g_boxes;
+
+partsengine::CGUIView* MakeBox(const partsengine::CLLPartsFactory*, partsengine::CGUIComponentList*,
+                               partsengine::CGUIComponent*)
+{
+    auto* box = new partstest::CTestWidget(partsengine::kPartsRadioButtonBox);
+    box->readEX = true;
+    g_boxes.push_back(box);
+    return box;
+}
+
+class ActivityRadioBoxes : public ActivityRestore {
+protected:
+    void SetUp() override
+    {
+        ActivityRestore::SetUp();
+        partsengine::RegisterViewCreator(partsengine::kPartsRadioButtonBox, MakeBox);
+    }
+    void TearDown() override
+    {
+        partsengine::RegisterViewCreator(partsengine::kPartsRadioButtonBox, nullptr);
+        g_boxes.clear();
+        ActivityRestore::TearDown();
+    }
+    std::string Box(int depth, const std::string& name)
+    {
+        return Node(depth, name, {}, {},
+                    [](partsengine::CGUIComponent& part) { part.SetType(partsengine::kPartsRadioButtonBox, 1); });
+    }
+    partstest::CTestWidget* BoxOf(int number)
+    {
+        return static_cast<partstest::CTestWidget*>(Find(number)->GetViewOfKind(partsengine::kPartsRadioButtonBox));
+    }
+};
+
+TEST_F(ActivityRadioBoxes, BoxesRelinkOnceEveryPartOfAReadALoadOrARestoreExists)
+{
+    WriteGameFile("boxes.pact", File(Box(1, "box") + Node(1, "check")));
+    ASSERT_TRUE(Map().ReadFromFile("act", "boxes.pact", &Scene(), true));
+    const int box = Number("act", "box");
+    ASSERT_NE(BoxOf(box), nullptr);
+    EXPECT_EQ(BoxOf(box)->attached, 1);
+    const Bytes image = Dump();
+    WriteGameFile("boxes.pact", File(Box(1, "box") + Box(1, "new") + Node(1, "check")));
+    ASSERT_TRUE(Load(image));
+    // The loaded box relinks after the list, the new one after the restore.
+    EXPECT_EQ(BoxOf(box)->attached, 1);
+    ASSERT_TRUE(Act("act").HasPartName("new"));
+    EXPECT_EQ(BoxOf(Number("act", "new"))->attached, 1);
 }
 
 } // namespace
