@@ -93,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1 || size > 1 << 16)
         return 0;
     partsengine::CGUIScene scene(&world.factory);
+    // The first part of a scene makes its base layer's parts.
+    scene.CreatePart(1);
     const std::vector<int> before = Numbers(scene);
     partsengine::CActivityData activity;
     if (!activity.ReadEX(data + 1, size - 1, &scene, (data[0] & 1) != 0)) {
