@@ -5,6 +5,7 @@
 #include "foundation/formatter/FormatString.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIComponentList.h"
+#include "parts/core/GUIModelKeys.h"
 #include "parts/core/GUIScene.h"
 #include "parts/flat/activity/ActivityData.h"
 #include "parts/flat/activity/ActivityKeys.h"
@@ -19,8 +20,6 @@ using namespace activitykeys;
 namespace {
 
 constexpr char kDepth[] = "*\t";
-// "エディタ上表示"
-constexpr char kShownInEditor[] = "\x83G\x83" "f\x83" "B\x83^\x8F\xE3\x95\\\x8E\xA6";
 
 void AppendStringLine(std::string& out, const char* key, const std::string& value)
 {
@@ -41,7 +40,7 @@ void AppendFlagLine(std::string& out, const std::string& prefix, const char* key
 // hidden parts are asked for.
 bool IsSkipped(IEXTreeReader* node, bool includeHidden)
 {
-    return !includeHidden && node && common::CEXTreeReader(node).GetInt(kShownInEditor, 1) != 1;
+    return !includeHidden && node && common::CEXTreeReader(node).GetInt(modelkeys::kKeyShownInEditor, 1) != 1;
 }
 
 // Each child of a part node, in its child list's order, with its node.
