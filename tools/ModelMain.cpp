@@ -3,6 +3,7 @@
 //
 //   merel-model zlb IN OUT
 //   merel-model litp OUT [INDEX=VALUE]...
+//   merel-model pol IN OUT
 //   merel-model seeds FOLDER
 
 #include "foundation/filesystem/WholeFile.h"
@@ -10,6 +11,7 @@
 #include "engine3d/core/PolyDefinitionKeys.h"
 #include "tools/model/ModelWriter.h"
 #include "tools/model/POLSamples.h"
+#include "tools/model/POLText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@ int Usage()
 {
     std::fputs("usage: merel-model zlb IN OUT            (the file IN as a ZLB container)\n"
                "       merel-model litp OUT [INDEX=VALUE]... (a LITP light block: defaults, values by index 0-40)\n"
+               "       merel-model pol IN OUT             (a POL model from its text description)\n"
                "       merel-model seeds FOLDER           (fuzz seeds into FOLDER/<target>/)\n",
                stderr);
     return 2;
@@ -72,7 +75,8 @@ Bytes DefinitionSeed()
 {
     namespace keys = sealengine::keys;
     std::string text = std::string(keys::kScale) + " = 2.0\n" + keys::kShadowBoneRadius + " = 0.5\n" + keys::kOffset +
-                       " = [1, 2, 3]\n" + keys::kMeshSettings + "\n* \"\"\n** " + keys::kDoubleSided + " = 1\n* mesh\n** " +
+                       " = [1, 2, 3]\n" + keys::kMeshSettings + "\n* \"\"\n** " + keys::kDoubleSided +
+                       " = 1\n* mesh\n** " +
                        keys::kPartialMatch + " = 1\n** " + keys::kBlendMode + " = \"" + keys::kAdditive + "\"\n** " +
                        keys::kSpecularColour + " = [0.5, 0.25]\n** " + keys::kShadowDraw + " = -1.0\n** " +
                        keys::kUVScroll + " = [0.1, 0.2]\n** " + keys::kHeightCollision + " = 1\n";
@@ -135,6 +139,16 @@ int main(int argc, char** argv)
                 return Fail(std::string("not INDEX=VALUE with an index of 0-40: ") + argv[i]);
         }
         return WriteFile(argv[2], modeltool::WriteLitpBlock(values)) ? 0 : Fail(std::string("cannot write ") + argv[2]);
+    }
+    if (command == "pol" && argc == 4) {
+        Bytes text;
+        if (!ReadFile(argv[2], text))
+            return Fail(std::string("cannot read ") + argv[2]);
+        sealengine::SPOLFile file;
+        std::string error;
+        if (!modeltool::ParsePOLText(std::string(text.begin(), text.end()), file, error))
+            return Fail(std::string(argv[2]) + ": " + error);
+        return WriteFile(argv[3], WritePOL(file)) ? 0 : Fail(std::string("cannot write ") + argv[3]);
     }
     if (command == "seeds" && argc == 3)
         return WriteSeeds(argv[2]);

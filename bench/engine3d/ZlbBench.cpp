@@ -2,22 +2,14 @@
 // (the entry's lookup and read, the container's checks, a new memory block
 // and the inflation) against zlib's uncompress of the same stream into a
 // new buffer of the same size: both end with the asset in fresh memory.
-#include "bench/BenchGameFolder.h"
-#include "data/obkfactory/OBKFile.h"
-#include "engine3d/core/ModelResourceManager.h"
-#include "platform/HostPath.h"
+#include "bench/engine3d/BenchArchive.h"
 #include "tools/model/ModelWriter.h"
-#include "tools/pack/OBKWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <memory>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace {
@@ -42,34 +34,16 @@ std::vector<std::uint8_t> MakeAsset()
     return asset;
 }
 
-// One archive and manager for the whole run, in a temporary game folder
-// removed at exit.
-class CBenchAssets {
-public:
+// The asset's container and its stream, and an archive holding it.
+struct CBenchAssets {
     CBenchAssets()
+        : container(modeltool::WriteZlbContainer(MakeAsset())), stream(container.begin() + 16, container.end())
     {
-        container = modeltool::WriteZlbContainer(MakeAsset());
-        stream.assign(container.begin() + 16, container.end());
-        std::vector<std::uint8_t> image;
-        std::string error;
-        if (!obkpack::BuildOBKImage({{"chara\\hero\\hero.pol.zlb", container}}, obkpack::SPackOptions(), image,
-                                    error))
-            std::abort();
-        std::ofstream(folder.Path() + "/3D.obk", std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-        auto* archive = new obkfactory::COBKFile;
-        if (!archive->AddArchive("3D.obk"))
-            std::abort();
-        manager = std::make_unique<sealengine::CModelResourceManager>(archive, nullptr, nullptr, nullptr, false);
-        archive->Release();
-        if (!manager->Initialize(platform::ToEnginePath(folder.Path() + "/3D")))
-            std::abort();
     }
 
-    bench::CBenchGameFolder folder;
     std::vector<std::uint8_t> container;
     std::vector<std::uint8_t> stream;
-    std::unique_ptr<sealengine::CModelResourceManager> manager;
+    bench::CBenchArchive archive{{{"chara\\hero\\hero.pol.zlb", container}}};
 };
 
 CBenchAssets& Assets()
@@ -83,7 +57,8 @@ void LoadMerel(benchmark::State& state)
     CBenchAssets& assets = Assets();
     for (auto _ : state) {
         common::CInterfacePtr<IMemory> memory;
-        if (!assets.manager->LoadZLBEntry("chara\\hero\\hero.pol", memory) || memory.Get()->GetSize() != kAssetSize)
+        if (!assets.archive.manager->LoadZLBEntry("chara\\hero\\hero.pol", memory) ||
+            memory.Get()->GetSize() != kAssetSize)
             state.SkipWithError("the asset did not load");
         benchmark::DoNotOptimize(memory.Get()->GetBuffer());
     }

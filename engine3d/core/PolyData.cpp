@@ -18,7 +18,7 @@ namespace sealengine {
 namespace {
 
 // Bits of a float as the == of the list search sees it: 0 and -0 alike.
-std::size_t FloatBits(float value)
+std::uint64_t FloatBits(float value)
 {
     return value == 0.0f ? 0 : std::bit_cast<std::uint32_t>(value);
 }
@@ -28,16 +28,19 @@ bool NameHas(const std::string& name, const char* part)
     return name.find(part) != std::string::npos;
 }
 
-} // namespace
-
-std::size_t CPolyData::SNormalHash::operator()(const SPolyNormal& n) const
+std::uint64_t HashNormal(const SPolyNormal& n)
 {
-    std::size_t hash = FloatBits(n.normal.x);
-    for (std::size_t part : {FloatBits(n.normal.y), FloatBits(n.normal.z), static_cast<std::size_t>(n.vertexIndex),
-                             static_cast<std::size_t>(n.objectIndex), static_cast<std::size_t>(n.subMaterialKey)})
-        hash = hash * 0x9E3779B97F4A7C15ull + part;
+    std::uint64_t hash = FloatBits(n.normal.x);
+    for (std::uint64_t part : {FloatBits(n.normal.y), FloatBits(n.normal.z), std::uint64_t(std::uint32_t(n.vertexIndex)),
+                               std::uint64_t(std::uint32_t(n.objectIndex)), std::uint64_t(std::uint32_t(n.subMaterialKey))}) {
+        hash = (hash ^ part) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    }
     return hash;
 }
+
+} // namespace
+
 
 CPolyData::CPolyData(std::string key, CGameTextureCache* textureCache, CResourceCache<CPolyData>* owner)
     : CResourceCacheObject<CPolyData>(std::move(key), owner), m_textureCache(textureCache)
@@ -52,7 +55,7 @@ void CPolyData::Clear()
     m_meshes.clear();
     m_vertices.clear();
     m_normals.clear();
-    m_normalIndex.clear();
+    m_normalSlots.clear();
     m_materials.Clear();
     m_motionEntries.clear();
     m_path.clear();
@@ -107,6 +110,10 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
 {
     m_meshes.clear();
     std::vector<SPOLObject>& objects = reader.GetObjects();
+    std::size_t vertices = 0;
+    for (const SPOLObject& object : objects)
+        vertices += object.vertices.size();
+    m_vertices.reserve(vertices);
     std::map<std::int32_t, std::vector<std::size_t>> groups;
     for (std::size_t i = 0; i < objects.size(); ++i)
         groups[objects[i].material].push_back(i);
@@ -152,7 +159,7 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
                 byKey[key].push_back(triangle);
             }
             for (auto& [key, triangles] : byKey) {
-                if (!BuildMesh(object.name, group, key, object.hasUVSet2, object.hasUVSet3, triangles))
+                if (!BuildMesh(object.name, group, key, object.hasUVSet2, object.hasUVSet3, std::move(triangles)))
                     return false;
             }
         }
@@ -161,7 +168,7 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
 }
 
 bool CPolyData::BuildMesh(const std::string& name, std::int32_t material, std::int32_t subKey, bool uvSet2,
-                          bool uvSet3, std::vector<SPolyTriangle>& triangles)
+                          bool uvSet3, std::vector<SPolyTriangle>&& triangles)
 {
     const std::int32_t subIndex = m_materials.ValidSubIndex(material, subKey);
     const CPolyMaterial* found = m_materials.Find(material, subIndex);
@@ -171,37 +178,70 @@ bool CPolyData::BuildMesh(const std::string& name, std::int32_t material, std::i
         mesh->bones = mesh->CollectBones(m_vertices);
         m_meshes.push_back(std::move(mesh));
     };
-    std::unique_ptr<CPolyMesh> mesh = start();
-    std::set<std::int32_t> bones;
+    // The distinct bones of the mesh being filled, ascending.
+    std::vector<std::int32_t> bones;
+    std::size_t first = 0;
     for (std::size_t i = 0; i < triangles.size();) {
         for (const SPolyCorner& corner : triangles[i].corners) {
             const auto index = static_cast<std::size_t>(corner.vertexIndex);
             if (index >= m_vertices.size())
                 return false;
-            bones.insert(m_vertices[index].boneIndices.begin(), m_vertices[index].boneIndices.end());
+            for (std::int32_t bone : m_vertices[index].boneIndices) {
+                const auto at = std::lower_bound(bones.begin(), bones.end(), bone);
+                if (at == bones.end() || *at != bone)
+                    bones.insert(at, bone);
+            }
         }
         // A triangle that takes a started mesh past the limit opens the
         // next mesh; one that passes it alone (it cannot: twelve bones at
         // most) still gets a mesh.
-        if (bones.size() > static_cast<std::size_t>(kBoneLimit) && !mesh->triangles.empty()) {
+        if (bones.size() > static_cast<std::size_t>(kBoneLimit) && i > first) {
+            std::unique_ptr<CPolyMesh> mesh = start();
+            mesh->triangles.assign(triangles.begin() + static_cast<std::ptrdiff_t>(first),
+                                   triangles.begin() + static_cast<std::ptrdiff_t>(i));
             finish(std::move(mesh));
-            mesh = start();
+            first = i;
             bones.clear();
             continue;
         }
-        mesh->triangles.push_back(triangles[i]);
         ++i;
     }
+    std::unique_ptr<CPolyMesh> mesh = start();
+    if (first == 0)
+        mesh->triangles = std::move(triangles);
+    else
+        mesh->triangles.assign(triangles.begin() + static_cast<std::ptrdiff_t>(first), triangles.end());
     finish(std::move(mesh));
     return true;
 }
 
 std::int32_t CPolyData::ShareNormal(const SPolyNormal& normal)
 {
-    const auto [entry, added] = m_normalIndex.try_emplace(normal, static_cast<std::int32_t>(m_normals.size()));
-    if (added)
-        m_normals.push_back(normal);
-    return entry->second;
+    if (m_normals.size() * 2 >= m_normalSlots.size())
+        RehashNormals(std::max<std::size_t>(1024, m_normalSlots.size() * 2));
+    const std::size_t mask = m_normalSlots.size() - 1;
+    for (std::size_t slot = HashNormal(normal) & mask;; slot = (slot + 1) & mask) {
+        const std::int32_t index = m_normalSlots[slot];
+        if (index < 0) {
+            m_normalSlots[slot] = static_cast<std::int32_t>(m_normals.size());
+            m_normals.push_back(normal);
+            return m_normalSlots[slot];
+        }
+        if (m_normals[static_cast<std::size_t>(index)] == normal)
+            return index;
+    }
+}
+
+void CPolyData::RehashNormals(std::size_t slots)
+{
+    m_normalSlots.assign(slots, -1);
+    const std::size_t mask = slots - 1;
+    for (std::size_t index = 0; index < m_normals.size(); ++index) {
+        std::size_t slot = HashNormal(m_normals[index]) & mask;
+        while (m_normalSlots[slot] >= 0)
+            slot = (slot + 1) & mask;
+        m_normalSlots[slot] = static_cast<std::int32_t>(index);
+    }
 }
 
 void CPolyData::BuildTangents()

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class IEXTreeReader;
@@ -73,20 +72,17 @@ public:
     float GetBoundingRadius() const { return m_boundingRadius; }
 
 private:
-    struct SNormalHash {
-        std::size_t operator()(const SPolyNormal& normal) const;
-    };
-
     ~CPolyData() override = default;
 
     void Clear();
     bool BuildMaterials(CPOLReader& reader);
     bool BuildMeshes(CPOLReader& reader);
     bool BuildMesh(const std::string& name, std::int32_t material, std::int32_t subKey, bool uvSet2, bool uvSet3,
-                   std::vector<SPolyTriangle>& triangles);
+                   std::vector<SPolyTriangle>&& triangles);
     // The index of an equal normal record, the first one added; a new
     // record when there is none.
     std::int32_t ShareNormal(const SPolyNormal& normal);
+    void RehashNormals(std::size_t slots);
     void BuildTangents();
     void AddBackFaces();
     void CountPolygons();
@@ -106,9 +102,10 @@ private:
     std::vector<std::unique_ptr<CPolyMesh>> m_meshes;
     std::vector<SPolyVertex> m_vertices;
     std::vector<SPolyNormal> m_normals;
-    // Normal record to its first index: the same answer as searching the
-    // list from the start, without the search.
-    std::unordered_map<SPolyNormal, std::int32_t, SNormalHash> m_normalIndex;
+    // The normals' indices by hash, open addressing (-1 free): the list
+    // never holds two equal records, so the one found is the one a search
+    // from the start would find.
+    std::vector<std::int32_t> m_normalSlots;
     std::string m_path;
     std::int32_t m_polygonCount = 0;
     CGameTextureCache* m_textureCache;

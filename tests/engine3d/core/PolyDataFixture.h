@@ -15,12 +15,13 @@ class CPolyDataFixture : public CResourceFixture {
 protected:
     using Ref = common::CCountedRef<sealengine::CPolyData>;
 
-    // The manager over an archive of the entries, with a texture cache.
+    // The manager in debug mode over an archive of the entries, with a
+    // texture cache.
     void MakeTexturedManager(const std::vector<obkpack::SPackEntry>& entries)
     {
         if (!entries.empty())
             WriteArchive(entries);
-        MakeManager(false);
+        MakeManager(true);
         m_manager->SetTextureCache(std::make_unique<sealengine::CGameTextureCache>(m_manager.get()));
     }
 
@@ -40,15 +41,18 @@ protected:
     }
 
     // The file's model, its positions written in inches so that they read
-    // back in metres; empty when the build fails.
+    // back in metres, as the manager reads it from the model's folder; empty
+    // when the build fails.
     Ref Build(const sealengine::SPOLFile& file, const std::string& definitions = std::string())
     {
         if (!m_manager)
             MakeTexturedManager({});
-        const Bytes image = sealengine::WritePOLFile(file, sealengine::formats::kMetresToInches);
+        WriteLoose("chara/hero/hero.pol", sealengine::WritePOLFile(file, sealengine::formats::kMetresToInches));
+        sealengine::CResourceFileData image;
+        EXPECT_TRUE(m_manager->LoadFile("chara\\hero\\hero.pol", image));
         auto* data = new sealengine::CPolyData("chara\\hero", m_manager->GetTextureCache(), nullptr);
         Ref result;
-        if (data->Build(image.data(), static_cast<int>(image.size()), Definitions(definitions),
+        if (data->Build(image.GetData(), image.GetSize(), Definitions(definitions),
                         "chara\\hero\\hero.pol", m_manager.get(), m_manager->GetSurfaceFactory(),
                         m_manager->GetGraph(), false))
             result = Ref(data);

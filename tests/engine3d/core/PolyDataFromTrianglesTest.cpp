@@ -18,7 +18,8 @@ std::vector<math3d::SFloat4> Colours(std::size_t count)
 
 TEST_F(PolyDataFromTriangles, TheObjectEntryHoldsTheTriangles)
 {
-    const std::vector<math3d::S3D> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {5, 5, 5}};
+    const std::vector<math3d::S3D> positions = {
+        {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {5, 5, 5}};
     fileimage::CFileImageMaker maker;
     WritePolygonMeshObject(maker, "mainmesh", positions, Colours(7));
     const Bytes& image = maker.GetImage();
@@ -56,7 +57,8 @@ TEST_F(PolyDataFromTriangles, TheObjectEntryHoldsTheTriangles)
 TEST_F(PolyDataFromTriangles, TheManagerBuildsAnUncachedModel)
 {
     CModelResourceManager& manager = MakeManager(false);
-    const std::vector<math3d::S3D> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {9, 9, 9}};
+    const std::vector<math3d::S3D> positions = {
+        {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {9, 9, 9}};
     EXPECT_FALSE(manager.CreatePolyDataFromTriangles(std::vector<math3d::S3D>(6), Colours(5), false));
 
     const auto plain = manager.CreatePolyDataFromTriangles(positions, Colours(7), false);

@@ -98,6 +98,8 @@ TEST_F(PolyData, CornersShareNormalsWithinAnObjectAndKey)
     face.vertices = {0, 1, 2};
     mesh.faces.push_back(face);
     face.vertices = {0, 2, 3};
+    // Equal to the first face's as == sees it.
+    face.normals[0].x = -0.0f;
     mesh.faces.push_back(face);
     file.objects = {mesh, mesh};
     const Ref data = Build(file);

@@ -152,7 +152,8 @@ TEST_F(PolyDefinitions, MotionEntriesTakeTheirFrames)
 TEST_F(PolyDefinitions, ReapplyingReplacesTheSettings)
 {
     const std::string bothSides = Rule("", {Value(keys::kDoubleSided, "1")});
-    const Ref data = BuildNamed({"mesh", "(both)"}, bothSides + keys::kMotions + "\n* old\n" + keys::kOffset + " = [4, 5, 6]\n");
+    const Ref data =
+        BuildNamed({"mesh", "(both)"}, bothSides + keys::kMotions + "\n* old\n" + keys::kOffset + " = [4, 5, 6]\n");
     ASSERT_TRUE(data);
     EXPECT_EQ(data->GetPolygonCount(), 4);
     CPolyData& model = const_cast<CPolyData&>(*data);

@@ -1,5 +1,6 @@
 #include "engine3d/core/LightParamList.h"
 #include "engine3d/core/ModelFormats.h"
+#include "engine3d/core/POLReader.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/nutria/ZlibCodec.h"
 #include "tests/support/TempFolder.h"
@@ -53,6 +54,46 @@ TEST(ModelTool, ALightBlockTakesValuesByIndex)
     EXPECT_EQ(testsupport::RunTool("merel-model", {"zlb", folder.HostPath("missing"), folder.HostPath("out")}, "",
                                    "/dev/null"),
               1);
+}
+
+TEST(ModelTool, APOLModelComesFromItsDescription)
+{
+    testsupport::CTempFolder folder;
+    folder.WriteHostFile("hero.txt", "version 1   # old\n"
+                                     "material body\ntexture 1 body.png\nmaterial face multi\n>material eye\n"
+                                     "object mesh 1\nvertex 0 0 0 1:1.0\nvertex 10 0 0 1:0.25 2:0.25\n"
+                                     "vertex 0 -2 10 2:1\nuv 0 0\nuv 1 1\nuv2 0.5 0.5\ncolour 0xFF102030\n"
+                                     "face 0 1 2 uv 0 1 1 normal 0 1 0 0 1 0 0 1 0 sub 1\n"
+                                     "nested inner 0\nvertex 100 0 0\n"
+                                     "bone (Root) 1 -1 0 0 0\nbone arm 2 1 5 0 0 0 0 0.5 0.75\n");
+    ASSERT_EQ(testsupport::RunTool("merel-model", {"pol", folder.HostPath("hero.txt"), folder.HostPath("hero.pol")}),
+              0);
+    const std::vector<std::uint8_t> bytes = BytesOf(folder.ReadHostFile("hero.pol"));
+    sealengine::CPOLReader reader;
+    ASSERT_TRUE(reader.Read(bytes.data(), static_cast<int>(bytes.size())));
+    EXPECT_EQ(reader.GetVersion(), 1);
+    ASSERT_EQ(reader.GetMaterials().size(), 2u);
+    EXPECT_EQ(reader.GetMaterials()[0].textures.at(0).name, "body.png");
+    EXPECT_EQ(reader.GetMaterials()[1].children.at(0).name, "eye");
+    ASSERT_EQ(reader.GetObjects().size(), 1u);
+    const sealengine::SPOLObject& mesh = reader.GetObjects()[0];
+    EXPECT_TRUE(mesh.hasUVSet2);
+    EXPECT_EQ(mesh.vertices[1].weights.at(1).weight, 0.5f);
+    EXPECT_EQ(mesh.faces.at(0).colours[0], 0xFF102030u);
+    EXPECT_EQ(mesh.faces[0].uv1, (sealengine::SPOLTriple{0, 1, 1}));
+    EXPECT_EQ(mesh.faces[0].subMaterial, 1);
+    EXPECT_EQ(reader.GetMaxSquaredRadius(), 10000.0f);
+    EXPECT_EQ(reader.GetBones().at(1).parentIndex, 0);
+    EXPECT_EQ(reader.GetBones()[1].rotation.w, 0.75f);
+
+    for (const char* bad : {"face 0 1 2\n", "object x 0\nvertex 1 2\n", "version four\n", ">material orphan\n",
+                            "object x 0\nface 0 1 2 normal 1 2\n", "wobble\n"}) {
+        folder.WriteHostFile("bad.txt", bad);
+        EXPECT_EQ(testsupport::RunTool("merel-model", {"pol", folder.HostPath("bad.txt"), folder.HostPath("bad.pol")},
+                                       "", "/dev/null"),
+                  1)
+            << bad;
+    }
 }
 
 } // namespace
