@@ -145,6 +145,19 @@ void UndoPrediction(ISurface* surface, int width, int height, std::size_t w2, co
     }
 }
 
+// A file with neither part holds no pixels: its picture is opaque black.
+// The first row is filled and copied down whole, as a small file may declare
+// a large picture.
+void FillOpaqueBlack(ISurface* surface, int width, int height)
+{
+    constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
+    std::uint8_t* first = surface->GetPixelAddress(0, 0);
+    for (int x = 0; x < width; ++x)
+        std::memcpy(first + 4 * x, &kOpaqueBlack, 4);
+    for (int y = 1; y < height; ++y)
+        std::memcpy(surface->GetPixelAddress(0, y), first, std::size_t(width) * 4);
+}
+
 } // namespace
 
 bool CDecodeQNT::Decode(CCGSurface* image, const void* data, int size, ISurfaceFactory* factory)
@@ -189,7 +202,7 @@ bool CDecodeQNT::Decode(CCGSurface* image, const void* data, int size, ISurfaceF
     else if (m_hasAlpha)
         UndoPrediction<false, true>(surface, m_width, m_height, w2, nullptr, alpha.get());
     else
-        UndoPrediction<false, false>(surface, m_width, m_height, w2, nullptr, nullptr);
+        FillOpaqueBlack(surface, m_width, m_height);
     image->SetOffset(m_offsetX, m_offsetY);
     return true;
 }
