@@ -4,12 +4,15 @@
 //   merel-model zlb IN OUT
 //   merel-model litp OUT [INDEX=VALUE]...
 //   merel-model pol IN OUT
+//   merel-model mot IN OUT
+//   merel-model bon IN OUT
 //   merel-model seeds FOLDER
 
 #include "foundation/filesystem/WholeFile.h"
 #include "platform/HostPath.h"
 #include "engine3d/core/PolyDefinitionKeys.h"
 #include "tools/model/ModelWriter.h"
+#include "tools/model/MotionFiles.h"
 #include "tools/model/POLSamples.h"
 #include "tools/model/POLText.h"
 
@@ -27,6 +30,8 @@ int Usage()
     std::fputs("usage: merel-model zlb IN OUT            (the file IN as a ZLB container)\n"
                "       merel-model litp OUT [INDEX=VALUE]... (a LITP light block: defaults, values by index 0-40)\n"
                "       merel-model pol IN OUT             (a POL model from its text description)\n"
+               "       merel-model mot IN OUT             (a MOT motion from its text description)\n"
+               "       merel-model bon IN OUT             (a BON bone file from its text description)\n"
                "       merel-model seeds FOLDER           (fuzz seeds into FOLDER/<target>/)\n",
                stderr);
     return 2;
@@ -70,6 +75,20 @@ Bytes WritePOL(const sealengine::SPOLFile& file)
     return sealengine::WritePOLFile(file, 1.0f);
 }
 
+// The file that the text description in parses to, written by write.
+template <class TFile, class TParse, class TWrite>
+int WriteFromText(const std::string& in, const std::string& out, TParse parse, TWrite write)
+{
+    Bytes text;
+    if (!ReadFile(in, text))
+        return Fail("cannot read " + in);
+    TFile file;
+    std::string error;
+    if (!parse(std::string(text.begin(), text.end()), file, error))
+        return Fail(in + ": " + error);
+    return WriteFile(out, write(file)) ? 0 : Fail("cannot write " + out);
+}
+
 // A definition text that sets every key of a model node.
 Bytes DefinitionSeed()
 {
@@ -90,6 +109,20 @@ Bytes DefinitionSeed()
     return Bytes(text.begin(), text.end());
 }
 
+// Physics on every bone but the root, a sphere on each of the last two and
+// a capsule.
+sealengine::SBONFile ChainBones(int bones)
+{
+    sealengine::SBONFile file;
+    file.bones.resize(static_cast<std::size_t>(bones));
+    for (int i = 1; i < bones; ++i)
+        file.bones[static_cast<std::size_t>(i)].enabled = true;
+    file.shapes.push_back({0, {0.0f, 0.5f, 0.0f}, {}, 0.3f, bones - 2, {1, 2}});
+    file.shapes.push_back({0, {0.0f, 0.0f, 0.0f}, {}, 0.3f, bones - 1, {}});
+    file.shapes.push_back({1, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 0.1f, 0, {}});
+    return file;
+}
+
 int WriteSeeds(const std::string& folder)
 {
     namespace fs = std::filesystem;
@@ -105,7 +138,10 @@ int WriteSeeds(const std::string& folder)
                          write("Engine3DLitp", "changed.litp", modeltool::WriteLitpBlock({{0, 0.5f}, {23, 90.0f}})) &&
                          write("Engine3DPol", "textured.pol", WritePOL(modeltool::MakeTexturedModel())) &&
                          write("Engine3DPol", "ground.pol", WritePOL(modeltool::MakeGroundModel(3, 2))) &&
-                         write("Engine3DModelDefinitions", "settings.txt", DefinitionSeed());
+                         write("Engine3DModelDefinitions", "settings.txt", DefinitionSeed()) &&
+                         write("Engine3DMot", "chain.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(4, 3), 1.0f)) &&
+                         write("Engine3DMot", "still.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(2, 1), 1.0f)) &&
+                         write("Engine3DBon", "chain.bone", sealengine::WriteBONFile(ChainBones(4)));
     for (std::int32_t version = 0; version <= 5 && written; ++version) {
         if (!write("Engine3DPol", "sample" + std::to_string(version) + ".pol",
                    WritePOL(modeltool::MakeSampleModel(version))))
@@ -140,16 +176,16 @@ int main(int argc, char** argv)
         }
         return WriteFile(argv[2], modeltool::WriteLitpBlock(values)) ? 0 : Fail(std::string("cannot write ") + argv[2]);
     }
-    if (command == "pol" && argc == 4) {
-        Bytes text;
-        if (!ReadFile(argv[2], text))
-            return Fail(std::string("cannot read ") + argv[2]);
-        sealengine::SPOLFile file;
-        std::string error;
-        if (!modeltool::ParsePOLText(std::string(text.begin(), text.end()), file, error))
-            return Fail(std::string(argv[2]) + ": " + error);
-        return WriteFile(argv[3], WritePOL(file)) ? 0 : Fail(std::string("cannot write ") + argv[3]);
+    if (command == "pol" && argc == 4)
+        return WriteFromText<sealengine::SPOLFile>(argv[2], argv[3], modeltool::ParsePOLText, WritePOL);
+    if (command == "mot" && argc == 4) {
+        return WriteFromText<modeltool::SMOTFile>(argv[2], argv[3], modeltool::ParseMOTText,
+                                                  [](const modeltool::SMOTFile& file) {
+                                                      return modeltool::WriteMOTFile(file, 1.0f);
+                                                  });
     }
+    if (command == "bon" && argc == 4)
+        return WriteFromText<sealengine::SBONFile>(argv[2], argv[3], modeltool::ParseBONText, sealengine::WriteBONFile);
     if (command == "seeds" && argc == 3)
         return WriteSeeds(argv[2]);
     return Usage();

@@ -53,4 +53,8 @@ inline constexpr const char kDumpCounts[] =
 inline constexpr const char kDumpMesh[] =
     " \"%s\" \x93\x9D\x8D\x87(%d)\n    Mat(%2d, %2d), Alpha(%d), Sprite(%d), UVWrap(%d), \x8Eg\x97p\x83{\x81[\x83\x93\x90\x94 = %3d, \x83|\x83\x8A\x83S\x83\x93\x90\x94 = %4d\n";
 
+// "フレーム番号の解析に失敗しました"
+inline constexpr const char kFrameNumberFailed[] =
+    "\x83t\x83\x8C\x81[\x83\x80\x94\xD4\x8D\x86\x82\xCC\x89\xF0\x90\xCD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+
 } // namespace sealengine::texts

@@ -44,4 +44,23 @@ inline constexpr int kMaxPolNesting = 64;
 inline constexpr char kCompanionTextEx[] = ".txt.ex";
 inline constexpr char kCompanionTxtexEx[] = ".txtex.ex";
 
+// The MOT motion: the tag with its NUL, an int32 version, the frame count
+// and the bone count, then per bone its name, id, parent id and one key
+// record per frame: position x, y, z (inches), rotation w, x, y, z, and
+// bytes the engine does not read.
+inline constexpr char kMotTag[] = "MOT";
+inline constexpr std::int32_t kMotVersion = 0;
+inline constexpr int kMotKeySize = 44;
+inline constexpr int kMotKeyUnreadSize = 16;
+
+// The BON bone settings beside a POL model (the extension replaced): the
+// tag with its NUL, an int32 version, the bone count, per bone the physics
+// switch and nine floats, then the shape count and the shapes (kind, seven
+// floats, the bone index and a counted int list).
+inline constexpr char kBonTag[] = "BON";
+inline constexpr char kBonExtension[] = ".bone";
+inline constexpr std::int32_t kBonVersion = 0;
+inline constexpr int kBonBoneSize = 40;
+inline constexpr int kBonShapeSize = 40;
+
 } // namespace sealengine::formats

@@ -7,6 +7,8 @@
 #include "engine3d/core/ErrorReport.h"
 #include "engine3d/core/GameTextureCache.h"
 #include "engine3d/core/ModelFormats.h"
+#include "engine3d/core/MotionData.h"
+#include "engine3d/core/PolyData.h"
 #include "foundation/common/PathString.h"
 #include "foundation/common/StringWrapper.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
@@ -113,10 +115,17 @@ bool CModelResourceManager::LoadEXCompanion(const std::string& entryName)
 void CModelResourceManager::PurgeCaches()
 {
     m_surfaceCache.Purge();
+    m_motionCache.Purge();
+    m_polyCache.Purge();
+    std::map<std::string, common::CInterfacePtr<IMemory>> sounds;
+    thread::CCriticalLock lock(m_soundLock);
+    sounds.swap(m_sounds);
 }
 
 void CModelResourceManager::SweepCaches()
 {
+    m_polyCache.SweepUnused();
+    m_motionCache.SweepUnused();
     m_surfaceCache.SweepUnused();
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/nutria/ZlibCodec.h"
 #include "images/decodecg/DecodeCGInterface.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,14 @@ class IOBKFile;
 namespace sealengine {
 
 class CGameTextureCache;
+class CLightParamList;
+class CMotionData;
 class CPolyData;
+
+// The file of the model name: chara\hero is chara\hero\hero.pol.
+std::string GetPolygonFilePath(const std::string& name);
+// The file of a model folder's motion: folder\motion.mot.
+std::string GetMotionFilePath(const std::string& folder, const std::string& motion);
 
 // The 3-D engine's one loader: every asset's bytes come from here (a loose
 // file of the debug folder first, in debug mode, then the "3D.obk" archive's
@@ -73,6 +81,27 @@ public:
     // A model of the triangles (positions 3k to 3k + 2, a colour for every
     // position), with a copy named "collision" when asked; uncached. Empty
     // when the counts differ or the model does not build.
+    // The cached model of the name, built with the merge switch by the
+    // request that loads it; empty when it does not load.
+    common::CCountedRef<CPolyData> GetPolyData(const std::string& name, bool merge);
+    // The cached motion of a model folder, with the folder's definitions;
+    // empty when it does not load.
+    common::CCountedRef<CMotionData> GetMotionData(const std::string& folder, const std::string& motion);
+    // A light block of the file, the caller's; null when it does not read.
+    std::unique_ptr<CLightParamList> LoadLightParamList(const std::string& name);
+    // The bytes of an effect's sound, shared until the next purge; null,
+    // and asked again next time, when the file cannot be had.
+    IMemory* GetSoundMemory(const std::string& name);
+    // A script's definition text for a model folder, kept for every later
+    // load, then applied to the cached model (motion). False when the text
+    // does not analyse, when nothing of the name is cached, and outside
+    // debug mode, where no texts are taken.
+    bool ReapplyPolyDataEX(const std::string& name, const std::string& text);
+    bool ReapplyMotionDataEX(const std::string& folder, const std::string& motion, const std::string& text);
+
+    CResourceCache<CPolyData>& GetPolyCache() { return m_polyCache; }
+    CResourceCache<CMotionData>& GetMotionCache() { return m_motionCache; }
+
     common::CCountedRef<CPolyData> CreatePolyDataFromTriangles(const std::vector<math3d::S3D>& positions,
                                                                const std::vector<math3d::SFloat4>& colours,
                                                                bool withCollision);
@@ -114,7 +143,15 @@ private:
     common::CInterfacePtr<CVuzaEXReader> m_runtimeReader;
     common::CInterfacePtr<IDecompressor> m_decompressor;
     std::unique_ptr<CGameTextureCache> m_textureCache;
+    // Destroyed from the last: the surfaces, the motions, then the models,
+    // each purged first so that objects held elsewhere live on uncached.
+    CResourceCache<CPolyData> m_polyCache;
+    CResourceCache<CMotionData> m_motionCache;
     CResourceSurfaceCache m_surfaceCache;
+    // The sound table's lock is held over a whole request, file read
+    // included, so that effects sharing a sound read it once.
+    thread::CCriticalSection m_soundLock;
+    std::map<std::string, common::CInterfacePtr<IMemory>> m_sounds;
 };
 
 } // namespace sealengine

@@ -1,5 +1,7 @@
 #include "tools/model/POLText.h"
 
+#include "tools/model/LineReader.h"
+
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -10,44 +12,6 @@ namespace modeltool {
 namespace {
 
 using namespace sealengine;
-
-class CLineReader {
-public:
-    explicit CLineReader(const std::string& line) : m_in(line) {}
-
-    bool Word(std::string& word) { return static_cast<bool>(m_in >> word); }
-    bool Int(std::int32_t& value)
-    {
-        std::string word;
-        if (!Word(word))
-            return false;
-        char* end = nullptr;
-        const long long parsed = std::strtoll(word.c_str(), &end, 0);
-        if (*end != '\0' || parsed < INT32_MIN || parsed > static_cast<long long>(UINT32_MAX))
-            return false;
-        value = static_cast<std::int32_t>(parsed);
-        return true;
-    }
-    bool Float(float& value)
-    {
-        std::string word;
-        if (!Word(word))
-            return false;
-        char* end = nullptr;
-        value = std::strtof(word.c_str(), &end);
-        return *end == '\0';
-    }
-    bool Point(math3d::S3D& p) { return Float(p.x) && Float(p.y) && Float(p.z); }
-    bool Triple(SPOLTriple& triple) { return Int(triple[0]) && Int(triple[1]) && Int(triple[2]); }
-    bool AtEnd()
-    {
-        std::string rest;
-        return !(m_in >> rest);
-    }
-
-private:
-    std::istringstream m_in;
-};
 
 class CPOLTextParser {
 public:
@@ -287,23 +251,9 @@ bool ParsePOLText(const std::string& text, SPOLFile& file, std::string& error)
 {
     file = SPOLFile();
     CPOLTextParser parser(file);
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        const std::size_t comment = line.find('#');
-        if (comment != std::string::npos)
-            line.resize(comment);
-        CLineReader in(line);
-        std::string keyword;
-        if (!in.Word(keyword))
-            continue;
-        std::string reason;
-        if (!parser.Line(keyword, in, reason)) {
-            error = "line " + std::to_string(number) + ": " + reason;
-            return false;
-        }
-    }
-    return true;
+    return ParseLines(
+        text, [&](const std::string& keyword, CLineReader& in, std::string& reason) { return parser.Line(keyword, in, reason); },
+        error);
 }
 
 } // namespace modeltool

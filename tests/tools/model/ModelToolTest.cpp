@@ -1,5 +1,7 @@
+#include "engine3d/core/BONFile.h"
 #include "engine3d/core/LightParamList.h"
 #include "engine3d/core/ModelFormats.h"
+#include "engine3d/core/MotionData.h"
 #include "engine3d/core/POLReader.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/nutria/ZlibCodec.h"
@@ -90,6 +92,50 @@ TEST(ModelTool, APOLModelComesFromItsDescription)
                             "object x 0\nface 0 1 2 normal 1 2\n", "wobble\n"}) {
         folder.WriteHostFile("bad.txt", bad);
         EXPECT_EQ(testsupport::RunTool("merel-model", {"pol", folder.HostPath("bad.txt"), folder.HostPath("bad.pol")},
+                                       "", "/dev/null"),
+                  1)
+            << bad;
+    }
+}
+
+TEST(ModelTool, MotionsAndBoneFilesComeFromTheirDescriptions)
+{
+    testsupport::CTempFolder folder;
+    folder.WriteHostFile("walk.txt", "frames 2\nbone root 1 -1\nkey 0 0 0\nkey 0 10 0 0 0 0.6 0.8\n"
+                                     "bone arm 2 1\nkey 1 2 3\nkey 4 5 6\n");
+    ASSERT_EQ(testsupport::RunTool("merel-model", {"mot", folder.HostPath("walk.txt"), folder.HostPath("walk.mot")}),
+              0);
+    const std::vector<std::uint8_t> motion = BytesOf(folder.ReadHostFile("walk.mot"));
+    // The keys the engine does not read are there, as zeros.
+    EXPECT_EQ(motion.size(), 16u + 2 * (5 + 8 + 2 * 44) - 1);
+    auto* data = new sealengine::CMotionData("hero/walk", nullptr);
+    ASSERT_TRUE(data->Load(motion.data(), static_cast<int>(motion.size()), nullptr));
+    ASSERT_EQ(data->GetBones().size(), 2u);
+    EXPECT_EQ(data->GetBones()[1].parentIndex, 0);
+    EXPECT_EQ(data->GetBones()[0].keys[1].rotation.w, 0.8f);
+    EXPECT_EQ(data->GetBones()[1].keys[1].position.z, 6.0f * sealengine::formats::kInchesToMetres);
+    data->Release();
+
+    folder.WriteHostFile("hero.txt", "bone 0 -180 -180 -180 180 180 180 0.5 1 0.2\n"
+                                     "bone 1 -30 -30 -30 30 30 30 0.25 2 0.5\nshape 0 0 0.5 0 0 0 0 0.3 1 5 2 5\n");
+    ASSERT_EQ(testsupport::RunTool("merel-model", {"bon", folder.HostPath("hero.txt"), folder.HostPath("hero.bone")}),
+              0);
+    const std::vector<std::uint8_t> bon = BytesOf(folder.ReadHostFile("hero.bone"));
+    std::vector<sealengine::SBonePhysics> bones;
+    std::vector<sealengine::SSkeletonShape> shapes;
+    ASSERT_TRUE(sealengine::ReadBONFile(bon.data(), static_cast<int>(bon.size()), 2, bones, shapes));
+    EXPECT_TRUE(bones[1].enabled);
+    EXPECT_EQ(bones[1].maxAngles.y, 30.0f);
+    EXPECT_EQ(bones[1].pushFactor, 0.5f);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes[0].radius, 0.3f);
+    EXPECT_EQ(shapes[0].indices, (std::vector<std::int32_t>{2, 5}));
+
+    for (const auto& [command, bad] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"mot", "key 1 2 3\n"}, {"mot", "bone a 1\n"}, {"mot", "bone a 1 -1\nkey 1 2 3 4\n"},
+             {"bon", "bone 1 2 3\n"}, {"bon", "shape 0 0 0 0 0 0 0 0.3 1 x\n"}, {"bon", "wobble\n"}}) {
+        folder.WriteHostFile("bad.txt", bad);
+        EXPECT_EQ(testsupport::RunTool("merel-model", {command, folder.HostPath("bad.txt"), folder.HostPath("bad.out")},
                                        "", "/dev/null"),
                   1)
             << bad;

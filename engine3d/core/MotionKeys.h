@@ -1,0 +1,45 @@
+#pragma once
+
+#include "foundation/math3d/Vector.h"
+
+#include <cstdint>
+#include <vector>
+
+// Key frames of values that change over a motion or an effect: each key
+// holds from its frame on, moved linearly towards the next key when its
+// interpolation is 1 or 2.
+namespace sealengine {
+
+struct SVectorKey {
+    std::int32_t frame = 0;
+    std::int32_t interpolation = 0;
+    math3d::SFloat4 value;
+};
+
+struct SFloatKey {
+    std::int32_t frame = 0;
+    std::int32_t interpolation = 0;
+    float value = 0.0f;
+};
+
+struct SIntKey {
+    std::int32_t frame = 0;
+    std::int32_t interpolation = 0;
+    std::int32_t value = 0;
+};
+
+// A list's value at a frame: the last key whose frame is not after it (the
+// first key before the first frame), moved towards the next key for
+// interpolation 1 or 2. Lists are read as sorted by frame.
+math3d::SFloat4 GetVectorKeyOrOne(const std::vector<SVectorKey>& keys, float frame);
+math3d::SFloat4 GetVectorKeyOrZero(const std::vector<SVectorKey>& keys, float frame);
+// 1.0 without keys.
+float GetFloatKeyValue(const std::vector<SFloatKey>& keys, float frame);
+// Never interpolated; 0 without keys.
+std::int32_t GetIntKeyValue(const std::vector<SIntKey>& keys, float frame);
+
+// The y of a cubic Bezier easing curve from (0, 0) to (1, 1) at x; curve
+// holds the inner control points (x1, y1, x2, y2). All four 0 is linear.
+float EvaluateBezierEasing(const math3d::SFloat4& curve, float x);
+
+} // namespace sealengine
