@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 namespace sealengine {
@@ -16,15 +18,6 @@ namespace {
 
 using fileimage::CFileImageAnalyser;
 namespace formats = sealengine::formats;
-
-bool ReadInt16(CFileImageAnalyser& in, std::int32_t& value)
-{
-    std::int16_t half = 0;
-    if (!in.ReadBytes(&half, 2))
-        return false;
-    value = half;
-    return true;
-}
 
 // A list's count: not negative, and its elements at their smallest size fit
 // into the bytes left.
@@ -50,11 +43,6 @@ bool ReadPoint(CFileImageAnalyser& in, math3d::S3D& point)
     return in.ReadFloat(point.x) && in.ReadFloat(point.y) && in.ReadFloat(point.z);
 }
 
-bool ReadTriple(CFileImageAnalyser& in, SPOLTriple& triple)
-{
-    return in.ReadInt32(triple[0]) && in.ReadInt32(triple[1]) && in.ReadInt32(triple[2]);
-}
-
 bool InRange(const SPOLTriple& triple, std::size_t count)
 {
     return std::all_of(triple.begin(), triple.end(),
@@ -70,11 +58,59 @@ bool HeavierThan(const SPOLBoneWeight& a, const SPOLBoneWeight& b)
 }
 
 // Ascending, NaN last.
-bool LowerFace(const SPOLFace& a, const SPOLFace& b)
+bool LowerKey(float a, float b)
 {
-    if (std::isnan(a.sortKey))
+    if (std::isnan(a))
         return false;
-    return std::isnan(b.sortKey) || a.sortKey < b.sortKey;
+    return std::isnan(b) || a < b;
+}
+
+// Fields of a run whose length was checked as a whole.
+class CFixedRun {
+public:
+    explicit CFixedRun(const std::uint8_t* at) : m_at(at) {}
+
+    template <class T>
+    void Take(T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        std::memcpy(&value, m_at, sizeof value);
+        m_at += sizeof value;
+    }
+
+private:
+    const std::uint8_t* m_at;
+};
+
+// In place, by lowest y and then file order: the keys are sorted with their
+// positions, and each face is moved once along its permutation's cycle.
+void SortFaces(std::vector<SPOLFace>& faces)
+{
+    if (std::is_sorted(faces.begin(), faces.end(),
+                       [](const SPOLFace& a, const SPOLFace& b) { return LowerKey(a.sortKey, b.sortKey); }))
+        return;
+    struct SKey {
+        float key;
+        std::uint32_t position;
+    };
+    std::vector<SKey> order(faces.size());
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        order[i] = {faces[i].sortKey, static_cast<std::uint32_t>(i)};
+    std::stable_sort(order.begin(), order.end(), [](const SKey& a, const SKey& b) { return LowerKey(a.key, b.key); });
+    for (std::size_t start = 0; start < faces.size(); ++start) {
+        if (order[start].position == start)
+            continue;
+        SPOLFace held = faces[start];
+        std::size_t to = start;
+        while (order[to].position != start) {
+            const std::size_t from = order[to].position;
+            faces[to] = faces[from];
+            order[to].position = static_cast<std::uint32_t>(to);
+            to = from;
+        }
+        faces[to] = held;
+        order[to].position = static_cast<std::uint32_t>(to);
+    }
 }
 
 void ScaleWeights(std::vector<SPOLBoneWeight>& weights, float sum)
@@ -276,29 +312,45 @@ bool CPOLReader::ReadObject(CFileImageAnalyser& in, SPOLObject& object)
 bool CPOLReader::ReadVertices(CFileImageAnalyser& in, SPOLObject& object)
 {
     const bool wide = m_version <= 1;
+    // A position and the weight count; a weight's id and value.
+    const std::size_t headSize = wide ? 16 : 14;
+    const std::size_t weightSize = wide ? 8 : 6;
     std::int32_t count = 0;
-    if (!ReadCount(in, wide ? 16 : 14, count))
+    if (!ReadCount(in, headSize, count))
         return false;
     object.vertices.resize(static_cast<std::size_t>(count));
+    const auto takeInteger = [wide](CFixedRun& run) {
+        if (wide) {
+            std::int32_t value = 0;
+            run.Take(value);
+            return value;
+        }
+        std::int16_t half = 0;
+        run.Take(half);
+        return std::int32_t{half};
+    };
     for (SPOLVertex& vertex : object.vertices) {
-        math3d::S3D& p = vertex.position;
-        if (!ReadPoint(in, p))
+        if (in.Remaining() < headSize)
             return false;
+        CFixedRun head(in.GetCursor());
+        in.Skip(static_cast<int>(headSize));
+        math3d::S3D& p = vertex.position;
+        head.Take(p);
         p.x *= m_scale;
         p.y *= m_scale;
         p.z *= m_scale;
         m_maxSquaredRadius = std::max(m_maxSquaredRadius, p.x * p.x + p.y * p.y + p.z * p.z);
-        std::int32_t weights = 0;
-        if (wide ? !in.ReadInt32(weights) : !ReadInt16(in, weights))
+        const std::int32_t weights = takeInteger(head);
+        if (weights == 0)
+            continue;
+        if (weights < 0 || static_cast<std::size_t>(weights) > in.Remaining() / weightSize)
             return false;
-        if (weights < 0 || static_cast<std::size_t>(weights) > in.Remaining() / (wide ? 8 : 6))
-            return false;
+        CFixedRun run(in.GetCursor());
+        in.Skip(static_cast<int>(static_cast<std::size_t>(weights) * weightSize));
         vertex.weights.resize(static_cast<std::size_t>(weights));
         for (SPOLBoneWeight& weight : vertex.weights) {
-            if (wide ? !in.ReadInt32(weight.boneId) : !ReadInt16(in, weight.boneId))
-                return false;
-            if (!in.ReadFloat(weight.weight))
-                return false;
+            weight.boneId = takeInteger(run);
+            run.Take(weight.weight);
         }
         NormaliseWeights(vertex.weights);
     }
@@ -314,24 +366,29 @@ bool CPOLReader::ReadFaces(CFileImageAnalyser& in, SPOLObject& object, const std
     std::int32_t count = 0;
     if (!ReadCount(in, faceSize, count))
         return false;
+    // The whole run fits, so the faces are taken from it without a check
+    // per field; only the indices are checked.
+    CFixedRun run(in.GetCursor());
+    in.Skip(static_cast<int>(static_cast<std::size_t>(count) * faceSize));
     object.faces.resize(static_cast<std::size_t>(count));
     // Each set's indices become positions in the one UV list.
     const std::int32_t uvBase[3] = {0, uvCounts[0], uvCounts[0] + uvCounts[1]};
     const auto readUVs = [&](SPOLTriple& triple, int set) {
-        if (!ReadTriple(in, triple) || !InRange(triple, static_cast<std::size_t>(uvCounts[set])))
+        run.Take(triple);
+        if (!InRange(triple, static_cast<std::size_t>(uvCounts[set])))
             return false;
         for (std::int32_t& index : triple)
             index += uvBase[set];
         return true;
     };
+    SPOLTriple indices{};
     for (SPOLFace& face : object.faces) {
-        if (!ReadTriple(in, face.vertices) || !InRange(face.vertices, object.vertices.size()) || !readUVs(face.uv1, 0))
+        run.Take(face.vertices);
+        if (!InRange(face.vertices, object.vertices.size()) || !readUVs(face.uv1, 0))
             return false;
         if ((uvCounts[1] > 0 && !readUVs(face.uv2, 1)) || (uvCounts[2] > 0 && !readUVs(face.uv3, 2)))
             return false;
-        SPOLTriple indices{};
-        if (!ReadTriple(in, indices))
-            return false;
+        run.Take(indices);
         if (!colours.empty()) {
             if (!InRange(indices, colours.size()))
                 return false;
@@ -339,7 +396,8 @@ bool CPOLReader::ReadFaces(CFileImageAnalyser& in, SPOLObject& object, const std
                 face.colours[corner] = colours[static_cast<std::size_t>(indices[corner])];
         }
         if (!alphas.empty()) {
-            if (!ReadTriple(in, indices) || !InRange(indices, alphas.size()))
+            run.Take(indices);
+            if (!InRange(indices, alphas.size()))
                 return false;
             for (int corner = 0; corner < 3; ++corner) {
                 const std::uint32_t alpha = alphas[static_cast<std::size_t>(indices[corner])];
@@ -347,17 +405,14 @@ bool CPOLReader::ReadFaces(CFileImageAnalyser& in, SPOLObject& object, const std
             }
         }
         if (!cornerBytes.empty()) {
-            if (!ReadTriple(in, indices) || !InRange(indices, cornerBytes.size()))
+            run.Take(indices);
+            if (!InRange(indices, cornerBytes.size()))
                 return false;
             for (int corner = 0; corner < 3; ++corner)
                 face.cornerBytes[corner] = cornerBytes[static_cast<std::size_t>(indices[corner])];
         }
-        for (math3d::S3D& normal : face.normals) {
-            if (!ReadPoint(in, normal))
-                return false;
-        }
-        if (!in.ReadInt32(face.subMaterial))
-            return false;
+        run.Take(face.normals);
+        run.Take(face.subMaterial);
         float lowest = object.vertices[static_cast<std::size_t>(face.vertices[0])].position.y;
         for (int corner = 1; corner < 3; ++corner) {
             const float y = object.vertices[static_cast<std::size_t>(face.vertices[corner])].position.y;
@@ -366,7 +421,7 @@ bool CPOLReader::ReadFaces(CFileImageAnalyser& in, SPOLObject& object, const std
         }
         face.sortKey = lowest;
     }
-    std::stable_sort(object.faces.begin(), object.faces.end(), LowerFace);
+    SortFaces(object.faces);
     for (SPOLVertex& vertex : object.vertices)
         KeepFourWeights(vertex.weights);
     return true;

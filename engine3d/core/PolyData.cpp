@@ -7,7 +7,6 @@
 #include "foundation/formatter/FormatString.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -17,26 +16,9 @@ namespace sealengine {
 
 namespace {
 
-// Bits of a float as the == of the list search sees it: 0 and -0 alike.
-std::uint64_t FloatBits(float value)
-{
-    return value == 0.0f ? 0 : std::bit_cast<std::uint32_t>(value);
-}
-
 bool NameHas(const std::string& name, const char* part)
 {
     return name.find(part) != std::string::npos;
-}
-
-std::uint64_t HashNormal(const SPolyNormal& n)
-{
-    std::uint64_t hash = FloatBits(n.normal.x);
-    for (std::uint64_t part : {FloatBits(n.normal.y), FloatBits(n.normal.z), std::uint64_t(std::uint32_t(n.vertexIndex)),
-                               std::uint64_t(std::uint32_t(n.objectIndex)), std::uint64_t(std::uint32_t(n.subMaterialKey))}) {
-        hash = (hash ^ part) * 0x9E3779B97F4A7C15ull;
-        hash ^= hash >> 29;
-    }
-    return hash;
 }
 
 } // namespace
@@ -55,7 +37,7 @@ void CPolyData::Clear()
     m_meshes.clear();
     m_vertices.clear();
     m_normals.clear();
-    m_normalSlots.clear();
+    m_normalIndex.Reset(0);
     m_materials.Clear();
     m_motionEntries.clear();
     m_path.clear();
@@ -111,9 +93,16 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
     m_meshes.clear();
     std::vector<SPOLObject>& objects = reader.GetObjects();
     std::size_t vertices = 0;
-    for (const SPOLObject& object : objects)
+    std::size_t corners = 0;
+    for (const SPOLObject& object : objects) {
         vertices += object.vertices.size();
+        corners += object.faces.size() * 3;
+    }
     m_vertices.reserve(vertices);
+    // Every corner may bring a normal of its own; untouched room costs
+    // nothing.
+    m_normals.reserve(corners);
+    m_normalIndex.Reset(vertices);
     std::map<std::int32_t, std::vector<std::size_t>> groups;
     for (std::size_t i = 0; i < objects.size(); ++i)
         groups[objects[i].material].push_back(i);
@@ -122,47 +111,71 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
         const bool subMaterials = whole != m_materials.GetMaterials().end() && whole->second &&
                                   !whole->second->GetChildren().empty();
         for (std::size_t objectIndex : members) {
-            SPOLObject& object = objects[objectIndex];
-            const auto base = static_cast<std::int32_t>(m_vertices.size());
-            for (SPOLVertex& vertex : object.vertices) {
-                SPolyVertex converted;
-                converted.position = vertex.position;
-                for (const SPOLBoneWeight& weight : vertex.weights) {
-                    converted.boneIndices.push_back(weight.boneIndex);
-                    converted.weights.push_back(weight.weight);
-                }
-                m_vertices.push_back(std::move(converted));
-            }
-            std::map<std::int32_t, std::vector<SPolyTriangle>> byKey;
-            for (const SPOLFace& face : object.faces) {
-                const std::int32_t key = subMaterials ? face.subMaterial : 0;
-                SPolyTriangle triangle;
-                for (int corner = 0; corner < 3; ++corner) {
-                    // The engine turns the file's corners around.
-                    const int from = 2 - corner;
-                    SPolyCorner& out = triangle.corners[static_cast<std::size_t>(corner)];
-                    out.vertexIndex = face.vertices[from] + base;
-                    out.colour = face.colours[from];
-                    out.cornerByte = face.cornerBytes[from];
-                    const auto uv = [&](std::int32_t index) {
-                        math3d::SFloat2 pair = object.uvs.empty() ? math3d::SFloat2{}
-                                                                  : object.uvs[static_cast<std::size_t>(index)];
-                        pair.y += 1.0f;
-                        return pair;
-                    };
-                    out.uv1 = uv(face.uv1[from]);
-                    out.uv2 = uv(face.uv2[from]);
-                    out.uv3 = uv(face.uv3[from]);
-                    out.normalIndex = ShareNormal(
-                        {face.normals[from], out.vertexIndex, static_cast<std::int32_t>(objectIndex), key});
-                }
-                byKey[key].push_back(triangle);
-            }
-            for (auto& [key, triangles] : byKey) {
-                if (!BuildMesh(object.name, group, key, object.hasUVSet2, object.hasUVSet3, std::move(triangles)))
-                    return false;
-            }
+            if (!BuildObjectMeshes(objects[objectIndex], static_cast<std::int32_t>(objectIndex), group, subMaterials))
+                return false;
         }
+    }
+    return true;
+}
+
+bool CPolyData::BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, std::int32_t group, bool subMaterials)
+{
+    const auto base = static_cast<std::int32_t>(m_vertices.size());
+    for (SPOLVertex& vertex : object.vertices) {
+        SPolyVertex& converted = m_vertices.emplace_back();
+        converted.position = vertex.position;
+        if (vertex.weights.empty())
+            continue;
+        converted.boneIndices.reserve(vertex.weights.size());
+        converted.weights.reserve(vertex.weights.size());
+        for (const SPOLBoneWeight& weight : vertex.weights) {
+            converted.boneIndices.push_back(weight.boneIndex);
+            converted.weights.push_back(weight.weight);
+        }
+    }
+    if (object.faces.empty())
+        return true;
+    // The faces' keys, each list sized before it is filled.
+    std::map<std::int32_t, std::vector<SPolyTriangle>> byKey;
+    if (subMaterials) {
+        std::map<std::int32_t, std::size_t> counts;
+        for (const SPOLFace& face : object.faces)
+            ++counts[face.subMaterial];
+        for (const auto& [key, count] : counts)
+            byKey[key].reserve(count);
+    } else {
+        byKey[0].reserve(object.faces.size());
+    }
+    const auto uv = [&object](std::int32_t index) {
+        math3d::SFloat2 pair = object.uvs.empty() ? math3d::SFloat2{} : object.uvs[static_cast<std::size_t>(index)];
+        pair.y += 1.0f;
+        return pair;
+    };
+    std::vector<SPolyTriangle>* triangles = &byKey.begin()->second;
+    std::int32_t listKey = byKey.begin()->first;
+    for (const SPOLFace& face : object.faces) {
+        const std::int32_t key = subMaterials ? face.subMaterial : 0;
+        if (key != listKey) {
+            triangles = &byKey[key];
+            listKey = key;
+        }
+        SPolyTriangle& triangle = triangles->emplace_back();
+        for (int corner = 0; corner < 3; ++corner) {
+            // The engine turns the file's corners around.
+            const int from = 2 - corner;
+            SPolyCorner& out = triangle.corners[static_cast<std::size_t>(corner)];
+            out.vertexIndex = face.vertices[from] + base;
+            out.colour = face.colours[from];
+            out.cornerByte = face.cornerBytes[from];
+            out.uv1 = uv(face.uv1[from]);
+            out.uv2 = uv(face.uv2[from]);
+            out.uv3 = uv(face.uv3[from]);
+            out.normalIndex = m_normalIndex.Share(m_normals, {face.normals[from], out.vertexIndex, objectIndex, key});
+        }
+    }
+    for (auto& [key, list] : byKey) {
+        if (!BuildMesh(object.name, group, key, object.hasUVSet2, object.hasUVSet3, std::move(list)))
+            return false;
     }
     return true;
 }
@@ -215,35 +228,6 @@ bool CPolyData::BuildMesh(const std::string& name, std::int32_t material, std::i
     return true;
 }
 
-std::int32_t CPolyData::ShareNormal(const SPolyNormal& normal)
-{
-    if (m_normals.size() * 2 >= m_normalSlots.size())
-        RehashNormals(std::max<std::size_t>(1024, m_normalSlots.size() * 2));
-    const std::size_t mask = m_normalSlots.size() - 1;
-    for (std::size_t slot = HashNormal(normal) & mask;; slot = (slot + 1) & mask) {
-        const std::int32_t index = m_normalSlots[slot];
-        if (index < 0) {
-            m_normalSlots[slot] = static_cast<std::int32_t>(m_normals.size());
-            m_normals.push_back(normal);
-            return m_normalSlots[slot];
-        }
-        if (m_normals[static_cast<std::size_t>(index)] == normal)
-            return index;
-    }
-}
-
-void CPolyData::RehashNormals(std::size_t slots)
-{
-    m_normalSlots.assign(slots, -1);
-    const std::size_t mask = slots - 1;
-    for (std::size_t index = 0; index < m_normals.size(); ++index) {
-        std::size_t slot = HashNormal(m_normals[index]) & mask;
-        while (m_normalSlots[slot] >= 0)
-            slot = (slot + 1) & mask;
-        m_normalSlots[slot] = static_cast<std::int32_t>(index);
-    }
-}
-
 void CPolyData::BuildTangents()
 {
     m_tangents.assign(m_vertices.size(), math3d::S3D{});
@@ -277,7 +261,7 @@ void CPolyData::AddBackFaces()
         mesh->AddBackFaces([this](std::int32_t index) {
             SPolyNormal negated = m_normals[static_cast<std::size_t>(index)];
             negated.normal = {negated.normal.x * -1.0f, negated.normal.y * -1.0f, negated.normal.z * -1.0f};
-            return ShareNormal(negated);
+            return m_normalIndex.Share(m_normals, negated);
         });
     }
 }

@@ -3,6 +3,7 @@
 #include "engine3d/core/HeightGrid.h"
 #include "engine3d/core/PolyMaterialMap.h"
 #include "engine3d/core/PolyMesh.h"
+#include "engine3d/core/PolyNormalIndex.h"
 #include "engine3d/core/PolyRecords.h"
 #include "engine3d/core/ResourceCache.h"
 
@@ -21,6 +22,7 @@ namespace sealengine {
 class CGameTextureCache;
 class CModelResourceManager;
 class CPOLReader;
+struct SPOLObject;
 
 // A polygon model as the engine draws it: bones, weighted vertices, shared
 // corner normals, meshes in draw order with their materials and render
@@ -77,12 +79,11 @@ private:
     void Clear();
     bool BuildMaterials(CPOLReader& reader);
     bool BuildMeshes(CPOLReader& reader);
+    // The object's vertices, then its meshes, one list of triangles per
+    // sub-material key in ascending order.
+    bool BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, std::int32_t group, bool subMaterials);
     bool BuildMesh(const std::string& name, std::int32_t material, std::int32_t subKey, bool uvSet2, bool uvSet3,
                    std::vector<SPolyTriangle>&& triangles);
-    // The index of an equal normal record, the first one added; a new
-    // record when there is none.
-    std::int32_t ShareNormal(const SPolyNormal& normal);
-    void RehashNormals(std::size_t slots);
     void BuildTangents();
     void AddBackFaces();
     void CountPolygons();
@@ -102,10 +103,9 @@ private:
     std::vector<std::unique_ptr<CPolyMesh>> m_meshes;
     std::vector<SPolyVertex> m_vertices;
     std::vector<SPolyNormal> m_normals;
-    // The normals' indices by hash, open addressing (-1 free): the list
-    // never holds two equal records, so the one found is the one a search
-    // from the start would find.
-    std::vector<std::int32_t> m_normalSlots;
+    // Shares equal corner normals: every record of m_normals goes through
+    // it.
+    CPolyNormalIndex m_normalIndex;
     std::string m_path;
     std::int32_t m_polygonCount = 0;
     CGameTextureCache* m_textureCache;

@@ -221,6 +221,24 @@ TEST(POLReader, RecordsFollowTheFileRules)
              EXPECT_EQ(reader.GetObjects()[0].faces[0].sortKey, 5.0f);
              EXPECT_EQ(reader.GetObjects()[0].faces[1].vertices, (SPOLTriple{0, 1, 2}));
          }},
+        {"faces of equal lowest y keep their file order", 4,
+         [](SPOLFile& file) {
+             constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+             file.bones.clear();
+             SPOLFileObject& mesh = file.objects[0];
+             mesh.vertices.clear();
+             mesh.faces.clear();
+             mesh.colours.clear();
+             for (float y : {3.0f, 1.0f, kNaN, 2.0f, 1.0f, 0.0f, 2.0f})
+                 modeltool::AddFace(mesh, {0, y, 0}, {1, y + 1, 0}, {0, y + 2, 1});
+         },
+         [](CPOLReader& reader) {
+             const auto& faces = reader.GetObjects()[0].faces;
+             ASSERT_EQ(faces.size(), 7u);
+             const std::int32_t order[] = {5, 1, 4, 3, 6, 0, 2};
+             for (std::size_t i = 0; i < faces.size(); ++i)
+                 EXPECT_EQ(faces[i].vertices[0], order[i] * 3) << i;
+         }},
         {"unmatched parent and bone ids give -1", 5,
          [](SPOLFile& file) {
              file.bones[1].parentId = 99;
