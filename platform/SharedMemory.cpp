@@ -9,15 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace platform {
 
 namespace {
-
-std::string HostName(std::string_view name)
-{
-    return "/merel." + EscapeObjectName(name);
-}
 
 bool Lock(int fd, int operation)
 {
@@ -45,6 +41,16 @@ bool RemoveIfStale(const std::string& hostName)
 }
 
 } // namespace
+
+std::string GetSharedMemoryHostName(std::string_view name)
+{
+    // '@' never appears in an escaped name, so scoped and plain names
+    // cannot meet.
+    const char* scope = std::getenv("MEREL_OBJECT_SCOPE");
+    if (scope && *scope)
+        return "/merel@" + EscapeObjectName(scope) + "." + EscapeObjectName(name);
+    return "/merel." + EscapeObjectName(name);
+}
 
 CSharedMemory::~CSharedMemory()
 {
@@ -87,7 +93,7 @@ CSharedMemory::EResult CSharedMemory::Create(std::string_view name, std::size_t 
     Close();
     if (size == 0)
         return EResult::Failed;
-    const std::string hostName = HostName(name);
+    const std::string hostName = GetSharedMemoryHostName(name);
     for (int attempt = 0; attempt < 2; ++attempt) {
         m_fd = ::shm_open(hostName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (m_fd >= 0)
@@ -111,7 +117,7 @@ CSharedMemory::EResult CSharedMemory::Create(std::string_view name, std::size_t 
 bool CSharedMemory::Open(std::string_view name)
 {
     Close();
-    const std::string hostName = HostName(name);
+    const std::string hostName = GetSharedMemoryHostName(name);
     const int fd = ::shm_open(hostName.c_str(), O_RDWR | O_CLOEXEC, 0);
     if (fd < 0)
         return false;

@@ -48,4 +48,11 @@ private:
     std::string m_hostName;
 };
 
+// The host's name of a shared memory name. The names the debugger programs
+// share are fixed, so programs started together for one purpose (the tests
+// of a suite running side by side) keep apart by giving the same
+// MEREL_OBJECT_SCOPE in their environment; without it, names are shared by
+// every program of this user.
+std::string GetSharedMemoryHostName(std::string_view name);
+
 } // namespace platform

@@ -115,6 +115,21 @@ protected:
     ~IOutputLog() = default;
 };
 
+// The main window's end of the message link to the debugger programs, for
+// the debug plug-ins: a program's window is its link number, given to it
+// at its start and announced back in its connect message.
+class IDebugLink {
+public:
+    // The number the programs send to (the main window's).
+    virtual std::uint32_t GetLinkNumber() = 0;
+    // Sends the record to the program and waits until it was handled,
+    // serving the records that arrive meanwhile. False when it did not
+    // arrive: no such program, or no link.
+    virtual bool SendToProgram(std::uint32_t program, std::uint32_t message, std::uint32_t wParam,
+                               std::uint32_t lParam) = 0;
+    virtual ~IDebugLink() = default;
+};
+
 // A debug plug-in: the engine's end of one debugger program. The main window
 // creates the plug-ins in debug mode, opens them from its menu, hands them
 // its messages from WM_USER on and asks them for interfaces it does not

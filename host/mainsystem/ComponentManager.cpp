@@ -12,6 +12,9 @@
 #include "data/textfile/TextFile.h"
 #include "data/vsfile/VSFile.h"
 #include "debug/crayfish/CrayfishLogViewer.h"
+#include "debug/dplogviewer/DPLogViewer.h"
+#include "debug/dpparts/DPParts.h"
+#include "debug/dpsound/DPSound.h"
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/host/ProcessGlobals.h"
 #include "foundation/math/RandomGenerators.h"
@@ -23,6 +26,7 @@
 #include "host/httpdownloader/HTTPDownloader.h"
 #include "host/ibis/IbisInputEngine.h"
 #include "host/mainsystem/MovieSoundChannels.h"
+#include "host/mainwindow/DebugPlugin.h"
 #include "host/platformlibs/PlatformLibraries.h"
 #include "host/systemservice/SystemService.h"
 #include "images/ImagesLibraries.h"
@@ -87,6 +91,9 @@ const SCreator kCreators[] = {
     {"log viewer", nullptr, [](void* instance) {
          return crayfish::CreateCrayfishLogViewer(instance) && crayfish::RegisterHLLLibrary();
      }},
+    // The main window makes its debug plug-ins from these once the machine
+    // is ready.
+    {"debug plug-ins", AddDebugPluginCreators},
     {"HTTP downloader", httpdownloader::CreateHTTPDownloader},
     {"clipboard library", clipboard::CreateClipboard},
     {"text file writer", [] {
@@ -102,6 +109,14 @@ const SCreator kCreators[] = {
 };
 
 } // namespace
+
+bool AddDebugPluginCreators()
+{
+    mainwindow::AddDebugPluginCreator("DPParts", dpparts::CreateDPParts);
+    mainwindow::AddDebugPluginCreator("DPLogViewer", dplogviewer::CreateDPLogViewer);
+    mainwindow::AddDebugPluginCreator("DPSound", dpsound::CreateDPSound);
+    return true;
+}
 
 bool CComponentManager::CreateAll(IMainSystem* mainSystem, void* instance)
 {

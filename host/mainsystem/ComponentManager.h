@@ -21,4 +21,8 @@ public:
     void DestroyAll();
 };
 
+// Adds the creators of the debug plug-ins built into the engine to the main
+// window's creation list; a component creation step.
+bool AddDebugPluginCreators();
+
 } // namespace mainsystem

@@ -419,6 +419,8 @@ void* CMainWindow::QueryInterface(const GUID& iid)
         return static_cast<IWindowActiveState*>(&m_activeState);
     if (IsSameGUID(iid, IID_IOpenWeb))
         return static_cast<IOpenWeb*>(&m_openWeb);
+    if (IsSameGUID(iid, IID_IDebugLink))
+        return static_cast<IDebugLink*>(&m_debugLink);
     if (IsSameGUID(iid, IID_IMouseWheel))
         return static_cast<IMouseWheel*>(&m_mouseWheel);
     if (IsSameGUID(iid, IID_IWindowSetting))

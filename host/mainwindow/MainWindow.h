@@ -102,6 +102,10 @@ public:
     const CDebugPlugin& GetDebugPlugins() const { return m_debugPlugins; }
     // The debugger programs' link, open in debug mode under the process id.
     const platform::CMessageLink& GetMessageLink() const { return m_link; }
+    // For the debug plug-ins (IDebugLink): the link's number, and a record
+    // sent to a program through it (also after the window is gone).
+    std::uint32_t GetLinkNumber() const { return m_processId; }
+    bool SendToProgram(std::uint32_t program, std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam);
 
     // How long the cursor rests on the top row in full screen before the
     // menu strip comes down.
@@ -240,6 +244,7 @@ private:
     CWindowActiveState<CMainWindow> m_activeState{*this};
     CWindowSettingProxy<CMainWindow> m_settingProxy{*this};
     COpenWeb<CMainWindow> m_openWeb{*this};
+    CDebugLinkProxy<CMainWindow> m_debugLink{*this};
     CMouseWheel m_mouseWheel;
     CInputDevice<CMainWindow> m_inputDevice{*this};
     CMouseCursorPos<CMainWindow> m_cursorPos{*this};

@@ -95,6 +95,19 @@ void CMainWindow::OnDebuggerMessage(std::uint32_t message, platform::WParam wPar
         queue->PushEventText(text.c_str());
 }
 
+bool CMainWindow::SendToProgram(std::uint32_t program, std::uint32_t message, std::uint32_t wParam,
+                                std::uint32_t lParam)
+{
+    // A waiting send serves our own endpoint, so the program's records
+    // meanwhile (its further requests) still reach the plug-ins. Once the
+    // window is gone the endpoint is too, but the plug-ins still tell their
+    // programs goodbye at the end of the run. Our own number is no program:
+    // a record to it would come back through this window's procedure to the
+    // plug-in that sent it.
+    std::int32_t result = 0;
+    return program != m_processId && m_link.Send(program, {message, wParam, lParam}, result);
+}
+
 void CMainWindow::OpenMessageLink()
 {
     const platform::WindowHandle window = m_window.GetHandle();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/host/DebugServices.h"
 #include "foundation/host/InputServices.h"
 #include "foundation/host/WindowServices.h"
 #include "host/ibis/MouseCursor.h"
@@ -23,6 +24,21 @@ class CShutdown : public IShutdown {
 public:
     explicit CShutdown(TWindow& window) : m_window(window) {}
     bool RequestShutdown() override { return m_window.RequestShutdown(); }
+
+private:
+    TWindow& m_window;
+};
+
+template <class TWindow>
+class CDebugLinkProxy : public IDebugLink {
+public:
+    explicit CDebugLinkProxy(TWindow& window) : m_window(window) {}
+    std::uint32_t GetLinkNumber() override { return m_window.GetLinkNumber(); }
+    bool SendToProgram(std::uint32_t program, std::uint32_t message, std::uint32_t wParam,
+                       std::uint32_t lParam) override
+    {
+        return m_window.SendToProgram(program, message, wParam, lParam);
+    }
 
 private:
     TWindow& m_window;

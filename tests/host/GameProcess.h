@@ -31,6 +31,9 @@ public:
     void WriteScriptWithDebug(const std::string& assemblerText) const;
 
     bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
+    // The running program's process id, also its main window's link
+    // number; -1 when none runs.
+    pid_t GetProcessId() const { return m_pid; }
     // Polls the output until it holds the text; false after the timeout. The
     // default timeouts are long: a game under the sanitizers on a small, busy
     // machine takes a while, and only a program that hangs waits them out.

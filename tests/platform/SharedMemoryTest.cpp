@@ -1,6 +1,5 @@
 #include "platform/SharedMemory.h"
 
-#include "platform/ObjectName.h"
 
 #include "tests/support/ChildProcess.h"
 
@@ -105,7 +104,7 @@ TEST(SharedMemory, NamesOpenToOthersOrOfOthersAreNotOurs)
         if (c.otherOwner && ::geteuid() != 0)
             continue;
         const std::string name = UniqueName("Planted");
-        const std::string hostName = "/merel." + platform::EscapeObjectName(name);
+        const std::string hostName = platform::GetSharedMemoryHostName(name);
         const int fd = ::shm_open(hostName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(::ftruncate(fd, 8), 0);

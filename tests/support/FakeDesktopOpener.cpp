@@ -20,10 +20,15 @@ constexpr const char* kScript = "#!/bin/sh\n"
 
 } // namespace
 
+void WriteRecordingStub(const std::string& hostPath)
+{
+    std::ofstream(hostPath, std::ios::binary) << kScript;
+    ::chmod(hostPath.c_str(), 0755);
+}
+
 CFakeDesktopOpener::CFakeDesktopOpener(const std::string& program)
 {
-    m_folder.WriteHostFile(program, kScript);
-    ::chmod(m_folder.HostPath(program).c_str(), 0755);
+    WriteRecordingStub(m_folder.HostPath(program));
     const char* path = std::getenv("PATH");
     m_hadPath = path != nullptr;
     m_oldPath = path ? path : "";
@@ -38,13 +43,13 @@ CFakeDesktopOpener::~CFakeDesktopOpener()
         ::unsetenv("PATH");
 }
 
-std::vector<std::vector<std::string>> CFakeDesktopOpener::WaitForRuns(std::size_t count, int timeoutMs) const
+std::vector<std::vector<std::string>> WaitForStubRuns(const std::string& folder, std::size_t count, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::vector<std::vector<std::string>> runs;
     for (;;) {
         runs.clear();
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Host())) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
             if (name.rfind("run-", 0) != 0 || name.ends_with(".part"))
                 continue;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 // Leaks of libraries that are not ours, for this process. The same list, as a
 // file, is handed to the programs the tests start (MEREL_LSAN_SUPPRESSIONS).
@@ -18,6 +20,10 @@ int main(int argc, char** argv)
     // programs the tests start inherit the same.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The debugger link's named mappings have fixed names: each test process
+    // and the programs it starts share a scope of their own, so that tests
+    // running side by side never take each other's names.
+    setenv("MEREL_OBJECT_SCOPE", ("test-" + std::to_string(::getpid())).c_str(), 0);
     setenv("LSAN_OPTIONS", "suppressions=" MEREL_LSAN_SUPPRESSIONS, 0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,4 +1,5 @@
 #include "host/mainwindow/DebugPlugin.h"
+#include "host/mainsystem/ComponentManager.h"
 
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/common/RefCounter.h"
@@ -12,7 +13,7 @@
 #include "host/platformlibs/PlatformLibraries.h"
 #include "platform/Headless.h"
 #include "platform/MessageLink.h"
-#include "platform/ObjectName.h"
+#include "platform/SharedMemory.h"
 #include "platform/Window.h"
 #include "tests/support/FakeDisplay.h"
 #include "tests/host/mainwindow/RecordingEventQueue.h"
@@ -335,7 +336,7 @@ TEST_F(DebugPluginHost, ToolMessagesBecomeEventEightInDebugMode)
     mapping.Close();
     // A text under the right name, but open to others, or (where this test
     // may give files away) another user's, counts as missing.
-    const std::string hostName = "/merel." + platform::EscapeObjectName("MerelRunUserMessage");
+    const std::string hostName = platform::GetSharedMemoryHostName("MerelRunUserMessage");
     struct SPlanted {
         const char* what;
         mode_t mode;
@@ -519,6 +520,34 @@ TEST_F(DebugPluginHost, TheMenuOffersOneItemPerPlugin)
     const platform::SMenuItem* item = platform::GetMenuItemAt(bar, 2);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(platform::GetMenuItemCount(item->subMenu), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DebugPluginHost, TheEnginesOwnPluginsAreListedInTheirOrder)
+{
+    ASSERT_TRUE(mainsystem::AddDebugPluginCreators());
+    for (const char* name : {"DPParts", "DPLogViewer", "DPSound"})
+        added.push_back(name);
+    window->LoadDebugPlugins(true, false);
+    const platform::MenuHandle bar = platform::GetWindowMenu(window->GetWindowHandle());
+    const platform::SMenuItem* popup = platform::GetMenuItemAt(bar, 2);
+    ASSERT_NE(popup, nullptr);
+    std::vector<std::string> texts;
+    for (int i = 0; i < platform::GetMenuItemCount(popup->subMenu); ++i)
+        texts.push_back(platform::GetMenuItemAt(popup->subMenu, i)->text);
+    // "パーツ(&P)", "ログビューア(&L)", "サウンド(&S)"
+    EXPECT_EQ(texts, (std::vector<std::string>{"\x83\x70\x81\x5b\x83\x63(&P)",
+                                               "\x83\x8d\x83\x4f\x83\x72\x83\x85\x81\x5b\x83\x41(&L)",
+                                               "\x83\x54\x83\x45\x83\x93\x83\x68(&S)"}));
+    // The window answers the link for them.
+    auto* link = static_cast<IDebugLink*>(mainSystem.QueryInterface(IID_IDebugLink));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetLinkNumber(), static_cast<std::uint32_t>(::getpid()));
+    EXPECT_FALSE(link->SendToProgram(link->GetLinkNumber(), 0x601, 0, 0)) << "never to itself";
+    window->CloseDebugPlugins();
 }
 
 } // namespace

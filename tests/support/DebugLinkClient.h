@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/MessageLink.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The payload of an answer as a debugger program reads it: the mapping of
+// that name opened, its length word checked against the mapping's size,
+// the payload copied. Empty when the mapping is missing or its length does
+// not fit.
+std::optional<std::vector<std::uint8_t>> ReadAnswerMapping(const std::string& name);
+
+// The mapping a debugger program reads for an answer message; "" for
+// messages that carry none.
+std::string AnswerMappingOf(std::uint32_t message);
+
+// The test process as a debugger program: its own link endpoint (the
+// process id), requests sent to merel's link number, and every record that
+// reaches it kept; an answer's mapping is copied while merel's send waits
+// for us.
+class CDebugLinkClient {
+public:
+    // Opens the endpoint under the number (the process id when 0).
+    explicit CDebugLinkClient(std::uint32_t number = 0);
+
+    bool IsOpen() const { return m_link.IsOpen(); }
+    std::uint32_t GetNumber() const { return m_number; }
+
+    // The block's connect message announcing this endpoint.
+    bool Connect(std::uint32_t target, std::uint32_t connectMessage);
+    // A sent record, waited for while our own endpoint is served.
+    bool Send(std::uint32_t target, std::uint32_t message, std::uint32_t wParam = 0, std::uint32_t lParam = 0);
+    // A request and its answer's payload; empty when no answer came.
+    std::optional<std::vector<std::uint8_t>> Request(std::uint32_t target, std::uint32_t message,
+                                                     std::uint32_t wParam = 0, std::uint32_t lParam = 0);
+    // Serves the endpoint until a record of that message has arrived (true)
+    // or the time is up.
+    bool WaitForRecord(std::uint32_t message, int timeoutMs = 60000);
+    // The messages received, in order.
+    const std::vector<std::uint32_t>& Received() const { return m_received; }
+    void ClearReceived() { m_received.clear(); }
+    // While set, answer mappings are left unread (a program that is busy).
+    void SetReadAnswers(bool read) { m_readAnswers = read; }
+
+private:
+    platform::CMessageLink m_link;
+    std::uint32_t m_number;
+    std::vector<std::uint32_t> m_received;
+    std::optional<std::vector<std::uint8_t>> m_answer;
+    bool m_readAnswers = true;
+};
+
+// The payloads, decoded. Each decoder fails (empty) on a payload that does
+// not end where its records end.
+struct SLogChannel {
+    std::string name;
+    std::string text;
+};
+std::optional<std::vector<SLogChannel>> DecodeLogChannels(const std::vector<std::uint8_t>& payload);
+
+struct SSoundChannel {
+    bool lowLevel = false;
+    std::int32_t number = 0;
+    std::string name;
+    std::int32_t top = 0;
+    bool playing = false;
+    float volume = 0.0f;
+    std::int32_t position = 0;
+    std::int32_t length = 0;
+    std::vector<std::int32_t> chain;
+};
+std::optional<std::vector<SSoundChannel>> DecodeSoundChannels(const std::vector<std::uint8_t>& payload);
+
+// One picture of a part image; a missing surface has no size.
+struct SPartPicture {
+    bool present = false;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+struct SPartImage {
+    std::int32_t version = 0;
+    // States 1 to 3, each the pictures it was written with.
+    std::vector<SPartPicture> states[3];
+};
+std::optional<SPartImage> DecodePartImage(const std::vector<std::uint8_t>& payload);
+
+} // namespace testsupport
