@@ -152,15 +152,20 @@ bool CSkeleton::SaveBONFile() const
 void CSkeleton::UpdateMatrices()
 {
     m_matrices.resize(m_bones.size());
-    math3d::SMatrix scale;
-    math3d::SMatrix translation;
     for (const std::int32_t index : m_hierarchyOrder) {
         SSkeletonBone& bone = m_bones[static_cast<std::size_t>(index)];
-        math3d::MatrixScaling(scale, bone.scale);
-        math3d::MatrixTranslation(translation, bone.translation);
+        // scaling x key x translation, without the two full products: the
+        // scale multiplies the key's first three rows, the translation adds
+        // to its fourth (the key's last column is (0, 0, 0, 1)).
         math3d::SMatrix& world = bone.worldMatrix;
-        math3d::MatrixMultiply(world, scale, SMotionKey{bone.rotation, bone.motionPosition}.ToMatrix());
-        math3d::MatrixMultiply(world, world, translation);
+        world = SMotionKey{bone.rotation, bone.motionPosition}.ToMatrix();
+        const float scale[3] = {bone.scale.x, bone.scale.y, bone.scale.z};
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                world(row, column) *= scale[row];
+        world(3, 0) += bone.translation.x;
+        world(3, 1) += bone.translation.y;
+        world(3, 2) += bone.translation.z;
         if (bone.parentIndex >= 0)
             math3d::MatrixMultiply(world, world, m_bones[static_cast<std::size_t>(bone.parentIndex)].worldMatrix);
         m_matrices[static_cast<std::size_t>(index)] = world;

@@ -2,6 +2,7 @@
 #include "engine3d/core/Skeleton.h"
 #include "foundation/filesystem/WholeFile.h"
 #include "foundation/math3d/Quaternion.h"
+#include "tests/engine3d/core/IKReference.h"
 #include "tests/engine3d/core/PolyDataFixture.h"
 #include "tools/model/MotionFiles.h"
 
@@ -202,35 +203,9 @@ std::vector<math3d::SFloat4> ReferenceIK(const CSkeleton& skeleton, std::int32_t
     const S3D target{bones[end].previousPosition.x + offset.x, bones[end].previousPosition.y + offset.y,
                      bones[end].previousPosition.z + offset.z};
     for (int pass = 0; pass < 5; ++pass) {
-        for (std::int32_t j = bones[end].parentIndex; j != -1 && bones[j].physics.enabled; j = bones[j].parentIndex) {
-            const S3D joint = bones[j].GetWorldPosition();
-            math3d::SMatrix inverse;
-            math3d::MatrixInverse(inverse, bones[j].worldMatrix);
-            S3D e, t;
-            math3d::Normalize(e, {e0.x - joint.x, e0.y - joint.y, e0.z - joint.z});
-            math3d::Normalize(t, {target.x - joint.x, target.y - joint.y, target.z - joint.z});
-            math3d::TransformCoord(e, e, inverse);
-            math3d::TransformCoord(t, t, inverse);
-            math3d::Normalize(e, e);
-            math3d::Normalize(t, t);
-            const float k = std::sqrt(2.0f * (e.x * t.x + e.y * t.y + e.z * t.z) + 2.0f);
-            if (k == 0.0f)
-                continue;
-            const math3d::SFloat4 d{(e.y * t.z - e.z * t.y) / k, (e.z * t.x - e.x * t.z) / k,
-                                    (e.x * t.y - e.y * t.x) / k, k / 2.0f};
-            const math3d::SFloat4 r = rotations[j];
-            const math3d::SFloat4 product{r.w * d.x + r.x * d.w + r.y * d.z - r.z * d.y,
-                                          r.w * d.y - r.x * d.z + r.y * d.w + r.z * d.x,
-                                          r.w * d.z + r.x * d.y - r.y * d.x + r.z * d.w,
-                                          r.w * d.w - r.x * d.x - r.y * d.y - r.z * d.z};
-            S3D angles;
-            math3d::QuaternionToEulerDegrees(angles, product);
-            const SBonePhysics& limits = bones[j].physics;
-            angles.x = std::min(std::max(angles.x, limits.minAngles.x), limits.maxAngles.x);
-            angles.y = std::min(std::max(angles.y, limits.minAngles.y), limits.maxAngles.y);
-            angles.z = std::min(std::max(angles.z, limits.minAngles.z), limits.maxAngles.z);
-            math3d::EulerDegreesToQuaternion(rotations[j], angles);
-        }
+        for (std::int32_t j = bones[end].parentIndex; j != -1 && bones[j].physics.enabled; j = bones[j].parentIndex)
+            ReferenceJointTurn(bones[j].worldMatrix, e0, target, bones[j].physics.minAngles,
+                               bones[j].physics.maxAngles, rotations[j]);
     }
     return rotations;
 }
@@ -305,6 +280,25 @@ TEST_F(Skeleton, MotionsPoseTheBones)
             for (int e = 0; e < 16; ++e)
                 EXPECT_NEAR(m_skeleton.GetMatrices()[bone].m[e], expected[bone].m[e], 1e-5f);
     }
+    // A point is scaled, turned, moved by the motion position and then by
+    // the translation; children follow.
+    SSkeletonBone& root = m_skeleton.GetBones()[0];
+    math3d::EulerDegreesToQuaternion(root.rotation, {0.0f, 0.0f, 90.0f});
+    root.motionPosition = {0.0f, 1.0f, 0.0f};
+    root.scale = {2.0f, 3.0f, 4.0f};
+    root.translation = {1.0f, 0.0f, 0.0f};
+    m_skeleton.UpdateMatrices();
+    S3D point;
+    math3d::TransformCoord(point, {1.0f, 0.0f, 0.0f}, m_skeleton.GetMatrices()[0]);
+    EXPECT_NEAR(point.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(point.y, 3.0f, 1e-5f);
+    EXPECT_NEAR(point.z, 0.0f, 1e-5f);
+    math3d::SMatrix child;
+    math3d::MatrixMultiply(child, SMotionKey{m_skeleton.GetBones()[1].rotation, m_skeleton.GetBones()[1].motionPosition}.ToMatrix(),
+                           m_skeleton.GetMatrices()[0]);
+    for (int e = 0; e < 16; ++e)
+        EXPECT_NEAR(m_skeleton.GetMatrices()[1].m[e], child.m[e], 1e-6f);
+
     // Translation and scale go back; the rotations stay.
     SSkeletonBone& bone = m_skeleton.GetBones()[1];
     const math3d::SFloat4 rotation = bone.rotation;
