@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as the POL file of the model chara\hero and builds
-// it, its textures from an archive made once ("body.png", "light.png" and
-// "normal.png" in the model's folder); a built model is asked everything
-// it answers.
+// it, its textures from an archive made once ("body.png", "light.png",
+// "normal.png" and the atlas model's "atlas0.png" to "atlas2.png" in the
+// model's folder), merging meshes for inputs of odd length; a built model
+// is asked everything it answers.
 #include "engine3d/core/GameTextureCache.h"
 #include "engine3d/core/PolyData.h"
 #include "fuzz/Engine3DFuzz.h"
@@ -30,7 +31,10 @@ sealengine::CModelResourceManager* Manager()
         engine3dfuzz::MakeManager({}, false);
         auto made = engine3dfuzz::MakeManager({{"chara\\hero\\body.png.qnt", Image(4, 4, false)},
                                                {"chara\\hero\\light.png.qnt", Image(2, 2, true)},
-                                               {"chara\\hero\\normal.png.qnt", Image(4, 2, false)}},
+                                               {"chara\\hero\\normal.png.qnt", Image(4, 2, false)},
+                                               {"chara\\hero\\atlas0.png.qnt", Image(8, 8, false)},
+                                               {"chara\\hero\\atlas1.png.qnt", Image(4, 8, false)},
+                                               {"chara\\hero\\atlas2.png.qnt", Image(2, 2, true)}},
                                               false);
         if (made)
             made->SetTextureCache(std::make_unique<sealengine::CGameTextureCache>(made.get()));
@@ -50,6 +54,9 @@ void Ask(const sealengine::CPolyData& data)
     std::vector<sealengine::CPolyMesh*> meshes;
     for (const auto& mesh : data.GetMeshes()) {
         meshes.push_back(mesh.get());
+        // Merged meshes too stay within one bone list.
+        if (mesh->bones.size() > static_cast<std::size_t>(sealengine::CPolyData::kBoneLimit))
+            std::abort();
         for (const sealengine::SPolyTriangle& triangle : mesh->triangles) {
             for (const sealengine::SPolyCorner& corner : triangle.corners) {
                 if (static_cast<std::size_t>(corner.normalIndex) >= data.GetNormals().size() ||
@@ -76,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     auto* model = new sealengine::CPolyData("chara\\hero", manager->GetTextureCache(), nullptr);
     if (model->Build(data, static_cast<int>(size), nullptr, "chara\\hero\\hero.pol", manager,
-                     manager->GetSurfaceFactory(), manager->GetGraph(), false))
+                     manager->GetSurfaceFactory(), manager->GetGraph(), size % 2 != 0))
         Ask(*model);
     model->Release();
     engine3dfuzz::ForgetBoxes();

@@ -138,6 +138,7 @@ int WriteSeeds(const std::string& folder)
                          write("Engine3DLitp", "changed.litp", modeltool::WriteLitpBlock({{0, 0.5f}, {23, 90.0f}})) &&
                          write("Engine3DPol", "textured.pol", WritePOL(modeltool::MakeTexturedModel())) &&
                          write("Engine3DPol", "ground.pol", WritePOL(modeltool::MakeGroundModel(3, 2))) &&
+                         write("Engine3DPol", "atlas.pol", WritePOL(modeltool::MakeAtlasModel(3))) &&
                          write("Engine3DModelDefinitions", "settings.txt", DefinitionSeed()) &&
                          write("Engine3DMot", "chain.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(4, 3), 1.0f)) &&
                          write("Engine3DMot", "still.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(2, 1), 1.0f)) &&

@@ -1,10 +1,15 @@
 #pragma once
 
 // A "3D.obk" archive of the given entries in a temporary game folder
-// (removed at exit) and a resource manager over it, for the whole run.
+// (removed at exit) and a resource manager over it, for the whole run;
+// with images, the manager decodes textures and composes surfaces through
+// the program's components, which the caller has made.
 #include "bench/BenchGameFolder.h"
 #include "data/obkfactory/OBKFile.h"
 #include "engine3d/core/ModelResourceManager.h"
+#include "graphics/graph/GraphImplement.h"
+#include "graphics/surfacefactory/SurfaceFactory.h"
+#include "images/decodecg/DecodeCG.h"
 #include "platform/HostPath.h"
 #include "tools/pack/OBKWriter.h"
 
@@ -18,7 +23,7 @@ namespace bench {
 
 class CBenchArchive {
 public:
-    explicit CBenchArchive(const std::vector<obkpack::SPackEntry>& entries)
+    explicit CBenchArchive(const std::vector<obkpack::SPackEntry>& entries, bool images = false)
     {
         std::vector<std::uint8_t> image;
         std::string error;
@@ -29,8 +34,18 @@ public:
         auto* archive = new obkfactory::COBKFile;
         if (!archive->AddArchive("3D.obk"))
             std::abort();
-        manager = std::make_unique<sealengine::CModelResourceManager>(archive, nullptr, nullptr, nullptr, false);
+        ISurfaceFactory* factory = nullptr;
+        IGraph* graph = nullptr;
+        IDecodeCG2* decoder = nullptr;
+        if (images) {
+            factory = GetSurfaceFactory();
+            graph = graph::GetGraph();
+            decoder = GetDecodeCG();
+        }
+        manager = std::make_unique<sealengine::CModelResourceManager>(archive, factory, graph, decoder, false);
         archive->Release();
+        if (factory)
+            factory->Release();
         if (!manager->Initialize(platform::ToEnginePath(folder.Path() + "/3D")))
             std::abort();
     }

@@ -27,6 +27,7 @@ public:
     // The reduced surface from level 1 on, else the source; either may be
     // empty.
     common::CInterfacePtr<ISurface> GetSurface() const;
+    common::CInterfacePtr<ISurface> GetSourceSurface() const { return m_source; }
     // Of the source; 0 and false without one.
     int GetWidth() const;
     int GetHeight() const;

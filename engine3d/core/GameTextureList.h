@@ -17,6 +17,8 @@ public:
     // An empty name gives an empty list; a first image that fails is
     // reported, a frame that fails ends the list quietly.
     bool Load(const std::string& name, const std::string& alphaName, CGameTextureCache& cache);
+    // The one texture of a material made in memory (an atlas page).
+    void SetSingle(std::shared_ptr<CGameTexture> texture) { m_textures = {std::move(texture)}; }
     // An index outside the list gives the first texture.
     std::shared_ptr<CGameTexture> GetTexture(int index) const;
     int GetCount() const { return static_cast<int>(m_textures.size()); }

@@ -44,7 +44,7 @@ void CPolyData::Clear()
 }
 
 bool CPolyData::Build(const std::uint8_t* data, int size, IEXTreeReader* definitions, const std::string& path,
-                      CModelResourceManager*, ISurfaceFactory*, IGraph*, bool)
+                      CModelResourceManager* manager, ISurfaceFactory* surfaceFactory, IGraph* graph, bool merge)
 {
     Clear();
     m_path = path;
@@ -70,7 +70,11 @@ bool CPolyData::Build(const std::uint8_t* data, int size, IEXTreeReader* definit
     ReadDefinitions(definitions);
     AddBackFaces();
     CountPolygons();
+    if (!CombineTextures(manager, surfaceFactory, graph))
+        return false;
     SortMeshesForDrawing();
+    if (merge)
+        MergeMeshes();
     return BuildHeightGrid();
 }
 

@@ -31,6 +31,10 @@ struct SPOLObject;
 class CPolyData final : public CResourceCacheObject<CPolyData> {
 public:
     static constexpr std::int32_t kBoneLimit = 256;
+    // The material number of the first atlas page; file materials number
+    // from 0.
+    static constexpr std::int32_t kFirstAtlasMaterial = 1000;
+    static constexpr int kAtlasPageSize = 2048;
 
     CPolyData(std::string key, CGameTextureCache* textureCache, CResourceCache<CPolyData>* owner);
 
@@ -55,6 +59,14 @@ public:
     // first vertex index outside the vertices.
     bool GetTriangles(const std::vector<CPolyMesh*>& meshes, std::vector<STriangleCorners>& out) const;
     std::string Dump() const;
+
+    // Packs the single colour textures of simple meshes into atlas pages
+    // with a material each and points the meshes at them; false when a
+    // page cannot be made.
+    bool CombineTextures(CModelResourceManager* manager, ISurfaceFactory* surfaceFactory, IGraph* graph);
+    // Joins meshes of equal material and settings whose bones fit in one
+    // list.
+    void MergeMeshes();
     std::string DumpMaterials() const;
     std::int32_t EstimateTextureMemory() const;
 
@@ -93,6 +105,10 @@ private:
     void ReadMotionEntries(IEXTreeReader& motions);
     std::vector<CPolyMesh*> SelectMeshesByName(const std::string& name, bool partial) const;
     bool IsMaterialSprite(const CPolyMesh& mesh) const;
+    bool IsAtlasCandidate(const CPolyMesh& mesh) const;
+    // The surface a candidate mesh gives the atlas: its material's first
+    // colour texture's source.
+    common::CInterfacePtr<ISurface> GetAtlasSurface(const CPolyMesh& mesh) const;
 
     math3d::S3D m_offset;
     float m_scale = 1.0f;

@@ -27,6 +27,16 @@ std::unique_ptr<CPolyMaterial> CPolyMaterial::Build(const SPOLMaterial& record)
     return material;
 }
 
+std::unique_ptr<CPolyMaterial> CPolyMaterial::MakeSingleTexture(std::string name,
+                                                                std::shared_ptr<CGameTexture> texture)
+{
+    auto material = std::make_unique<CPolyMaterial>();
+    material->m_sprite = name.find("(sprite)") != std::string::npos;
+    material->m_name = std::move(name);
+    material->m_colourTextures.SetSingle(std::move(texture));
+    return material;
+}
+
 bool CPolyMaterial::LoadTextures(const std::string& folder, CGameTextureCache* cache)
 {
     m_normalTexture.reset();

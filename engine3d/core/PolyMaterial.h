@@ -19,6 +19,8 @@ public:
     // The material and its children, from the file's record; null when a
     // child slot is empty.
     static std::unique_ptr<CPolyMaterial> Build(const SPOLMaterial& record);
+    // A material of one colour texture and no texture entries.
+    static std::unique_ptr<CPolyMaterial> MakeSingleTexture(std::string name, std::shared_ptr<CGameTexture> texture);
 
     // Loads the colour textures, the light map and the normal texture of
     // this material and its children from the folder; false, reported, at

@@ -8,6 +8,8 @@
 
 namespace sealengine {
 
+class CPolyMaterialMap;
+
 // One triangle list of a model with one material and one set of render
 // settings. Name flags are case-sensitive parts of the name; the
 // definition data changes the settings afterwards.
@@ -30,6 +32,18 @@ public:
     std::size_t GetBackFaceCount() const { return m_backCount; }
     // The distinct bones of the triangles' vertices, ascending.
     std::vector<std::int32_t> CollectBones(const std::vector<SPolyVertex>& vertices) const;
+
+    // Whether the mesh may draw from an atlas page: no scroll, no
+    // environment mapping, one colour texture at most, and every UV of set
+    // 1 strictly inside (0, 1).
+    bool CanUseAtlas(const CPolyMaterialMap& materials) const;
+    // UV set 1 of every corner := (u * a + b, v * c + d).
+    void RemapUV(float a, float b, float c, float d);
+    // Equal material and settings, both allowing it, and at most boneLimit
+    // bones together.
+    bool CanMerge(const CPolyMesh& other, std::size_t boneLimit) const;
+    // Takes the other's triangles and bones.
+    void Merge(const CPolyMesh& other);
 
     std::string name;
     std::int32_t materialNumber;

@@ -81,6 +81,24 @@ SPOLFile MakeTexturedModel()
     return file;
 }
 
+SPOLFile MakeAtlasModel(int count)
+{
+    SPOLFile file;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "atlas" + std::to_string(i);
+        file.materials.push_back(SPOLMaterial{name, false, {{name + ".png", kPOLColourTexture, 1.0f, 1.0f}}, {}});
+        SPOLFileObject object;
+        object.name = "o" + std::to_string(i);
+        object.material = i;
+        object.uv1 = {{0.25f, -0.75f}, {0.75f, -0.75f}, {0.25f, -0.25f}};
+        const auto x = static_cast<float>(i);
+        AddFace(object, {x, 0, 0}, {x + 1, 0, 0}, {x, 0, 1});
+        object.faces.back().uv1 = {0, 1, 2};
+        file.objects.push_back(object);
+    }
+    return file;
+}
+
 SPOLFile MakeGroundModel(int columns, int rows)
 {
     SPOLFile file;

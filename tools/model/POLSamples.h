@@ -17,6 +17,12 @@ sealengine::SPOLFile MakeSampleModel(std::int32_t version);
 // "normal.png": the images its folder must hold.
 sealengine::SPOLFile MakeTexturedModel();
 
+// count materials "atlas0", "atlas1", ... drawing with "atlas0.png",
+// "atlas1.png", ..., and one object "o0", "o1", ... of one face for each,
+// side by side; UV set 1 lies inside (0, 1) as the engine reads it (the
+// file's v is the engine's less 1), so every mesh may draw from an atlas.
+sealengine::SPOLFile MakeAtlasModel(int count);
+
 // A flat ground of columns x rows squares (two faces each) in the x-z
 // plane, one unit a square, facing up; one material, no bones.
 sealengine::SPOLFile MakeGroundModel(int columns, int rows);

@@ -3,11 +3,26 @@
 #include "engine3d/core/GameTextureCache.h"
 #include "engine3d/core/ModelFormats.h"
 #include "engine3d/core/PolyData.h"
+#include "engine3d/core/PolyDefinitionKeys.h"
 #include "engine3d/core/VuzaEXReader.h"
 #include "tests/engine3d/core/ResourceFixture.h"
 #include "tools/model/POLSamples.h"
 
 namespace engine3dtest {
+
+// A "メッシュ追加データ" node of one rule: its name and its value lines.
+inline std::string Rule(const std::string& name, const std::vector<std::string>& values)
+{
+    std::string text = std::string(sealengine::keys::kMeshSettings) + "\n* \"" + name + "\"\n";
+    for (const std::string& value : values)
+        text += "** " + value + "\n";
+    return text;
+}
+
+inline std::string Value(const char* key, const std::string& value)
+{
+    return std::string(key) + " = " + value;
+}
 
 // Models of chara\hero built from POL files the model tool writes, with
 // the textures of an archive and the definitions of a run-time text.
@@ -42,8 +57,8 @@ protected:
 
     // The file's model, its positions written in inches so that they read
     // back in metres, as the manager reads it from the model's folder; empty
-    // when the build fails.
-    Ref Build(const sealengine::SPOLFile& file, const std::string& definitions = std::string())
+    // when the build fails. merge is the build's merge switch.
+    Ref Build(const sealengine::SPOLFile& file, const std::string& definitions = std::string(), bool merge = false)
     {
         if (!m_manager)
             MakeTexturedManager({});
@@ -54,7 +69,7 @@ protected:
         Ref result;
         if (data->Build(image.GetData(), image.GetSize(), Definitions(definitions),
                         "chara\\hero\\hero.pol", m_manager.get(), m_manager->GetSurfaceFactory(),
-                        m_manager->GetGraph(), false))
+                        m_manager->GetGraph(), merge))
             result = Ref(data);
         data->Release();
         return result;

@@ -34,20 +34,6 @@ protected:
     }
 };
 
-// A "メッシュ追加データ" node of one rule: its name and its value lines.
-std::string Rule(const std::string& name, const std::vector<std::string>& values)
-{
-    std::string text = std::string(keys::kMeshSettings) + "\n* \"" + name + "\"\n";
-    for (const std::string& value : values)
-        text += "** " + value + "\n";
-    return text;
-}
-
-std::string Value(const char* key, const std::string& value)
-{
-    return std::string(key) + " = " + value;
-}
-
 TEST_F(PolyDefinitions, TheNodeSetsTheModelAndItsDefaultsHold)
 {
     const Ref plain = BuildNamed({"mesh"}, "other = 1\n");

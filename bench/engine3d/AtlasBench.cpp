@@ -1,0 +1,97 @@
+// Building a model of 256 meshes, each on its own 64 x 64 texture, whose
+// atlas step packs the textures into one page, against the pixel work of
+// that page alone (the page surface made, cleared and the 256 textures
+// copied in through the same pixel operations), in the same run. The
+// textures come from the texture cache after the first build, so the
+// model's build is mostly its atlas.
+#include "bench/engine3d/BenchArchive.h"
+#include "engine3d/core/GameTextureCache.h"
+#include "engine3d/core/PolyData.h"
+#include "tools/cg/CGWriters.h"
+#include "tools/model/POLSamples.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMeshes = 256;
+constexpr int kEdge = 64;
+// 16 x 16 textures of 64 x 64.
+constexpr int kPage = 1024;
+
+struct CAtlasModel {
+    CAtlasModel() : pol(sealengine::WritePOLFile(modeltool::MakeAtlasModel(kMeshes), 1.0f))
+    {
+        CreateSurfaceFactory();
+        CreateGraphImplement();
+        CreateDecodeCG();
+        std::vector<obkpack::SPackEntry> entries;
+        ISurfaceFactory* factory = GetSurfaceFactory();
+        for (int i = 0; i < kMeshes; ++i) {
+            ISurface* surface = factory->CreateColorOnly(kEdge, kEdge, 32);
+            for (int y = 0; y < kEdge; ++y)
+                surface->GetPixelAddress(0, y)[0] = static_cast<std::uint8_t>(i + y);
+            textures.push_back(surface);
+            entries.push_back({"atlas\\atlas" + std::to_string(i) + ".png.qnt", cgtool::WriteQNT(surface)});
+        }
+        factory->Release();
+        archive = std::make_unique<bench::CBenchArchive>(entries, true);
+        archive->manager->SetTextureCache(
+            std::make_unique<sealengine::CGameTextureCache>(archive->manager.get()));
+    }
+    ~CAtlasModel()
+    {
+        for (ISurface* surface : textures)
+            surface->Release();
+    }
+
+    std::vector<std::uint8_t> pol;
+    std::vector<ISurface*> textures;
+    std::unique_ptr<bench::CBenchArchive> archive;
+};
+
+CAtlasModel& Model()
+{
+    static CAtlasModel model;
+    return model;
+}
+
+void AtlasMerel(benchmark::State& state)
+{
+    CAtlasModel& model = Model();
+    sealengine::CModelResourceManager& manager = *model.archive->manager;
+    for (auto _ : state) {
+        auto* data = new sealengine::CPolyData("atlas", manager.GetTextureCache(), nullptr);
+        if (!data->Build(model.pol.data(), static_cast<int>(model.pol.size()), nullptr, "atlas\\atlas.pol", &manager,
+                         manager.GetSurfaceFactory(), manager.GetGraph(), false) ||
+            !data->GetMaterials().Find(sealengine::CPolyData::kFirstAtlasMaterial, 0) ||
+            data->GetMaterials().GetMaterials().size() != 1)
+            state.SkipWithError("the model did not build its atlas");
+        data->Release();
+    }
+}
+
+void AtlasReference(benchmark::State& state)
+{
+    CAtlasModel& model = Model();
+    ISurfaceFactory* factory = GetSurfaceFactory();
+    IGraph* graph = graph::GetGraph();
+    for (auto _ : state) {
+        ISurface* page = factory->CreateColorOnly(kPage, kPage, 32);
+        graph->FillColorAlpha(page, 0, 0, kPage, kPage, 0, 0, 0, 0);
+        for (int i = 0; i < kMeshes; ++i)
+            graph->CopyWithAlpha(page, (i % 16) * kEdge, (i / 16) * kEdge, model.textures[static_cast<std::size_t>(i)],
+                                 0, 0, kEdge, kEdge);
+        benchmark::DoNotOptimize(page->GetPixelAddress(0, 0));
+        page->Release();
+    }
+    factory->Release();
+}
+
+} // namespace
+
+BENCHMARK(AtlasMerel)->Name("Atlas256/merel")->Unit(benchmark::kMillisecond);
+BENCHMARK(AtlasReference)->Name("Atlas256/reference")->Unit(benchmark::kMillisecond);
