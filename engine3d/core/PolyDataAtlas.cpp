@@ -4,6 +4,7 @@
 #include "foundation/formatter/FormatString.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 // The two steps of the model build that cut the number of meshes: the
 // texture atlas and the mesh merge.
@@ -33,6 +34,7 @@ bool CPolyData::CombineTextures(CModelResourceManager* manager, ISurfaceFactory*
     CTextureAtlasPacker packer({kAtlasPageSize, kAtlasPageSize});
     // In the order they were taken, each once.
     std::vector<CPolyMaterial*> folded;
+    std::unordered_set<const CPolyMaterial*> taken;
     for (const auto& mesh : m_meshes) {
         if (!IsAtlasCandidate(*mesh))
             continue;
@@ -41,7 +43,7 @@ bool CPolyData::CombineTextures(CModelResourceManager* manager, ISurfaceFactory*
         if (!source || !(packer.Contains(source) || packer.Add(source)))
             continue;
         CPolyMaterial* material = m_materials.Find(mesh->materialNumber, mesh->subMaterialIndex);
-        if (std::find(folded.begin(), folded.end(), material) == folded.end())
+        if (taken.insert(material).second)
             folded.push_back(material);
     }
     packer.Pack();
@@ -78,11 +80,11 @@ bool CPolyData::CombineTextures(CModelResourceManager* manager, ISurfaceFactory*
             mesh->RemapUV(t.scaleU, t.offsetU, t.scaleV, t.offsetV);
     }
 
+    std::unordered_set<const CPolyMaterial*> used;
+    for (const auto& mesh : m_meshes)
+        used.insert(m_materials.Find(mesh->materialNumber, mesh->subMaterialIndex));
     for (CPolyMaterial* material : folded) {
-        const bool used = std::any_of(m_meshes.begin(), m_meshes.end(), [&](const auto& mesh) {
-            return m_materials.Find(mesh->materialNumber, mesh->subMaterialIndex) == material;
-        });
-        if (!used)
+        if (!used.contains(material))
             m_materials.Remove(material);
     }
     return true;

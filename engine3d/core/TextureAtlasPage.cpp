@@ -41,6 +41,7 @@ bool CTextureAtlasPage::Add(ISurface* surface)
         m_hasColour = colour;
         m_hasAlpha = alpha;
     }
+    m_index.emplace(surface, m_entries.size());
     m_entries.push_back({common::CInterfacePtr<ISurface>(surface), cell});
     return true;
 }
@@ -90,11 +91,8 @@ void CTextureAtlasPage::Finish()
 
 const common::CRect* CTextureAtlasPage::FindPlacement(ISurface* surface) const
 {
-    for (const SEntry& entry : m_entries) {
-        if (entry.surface.Get() == surface)
-            return &entry.cell;
-    }
-    return nullptr;
+    const auto found = m_index.find(surface);
+    return found == m_index.end() ? nullptr : &m_entries[found->second].cell;
 }
 
 bool CTextureAtlasPage::Contains(ISurface* surface) const

@@ -4,6 +4,7 @@
 #include "foundation/common/ValueRecords.h"
 #include "foundation/graphics/Surface.h"
 
+#include <unordered_map>
 #include <vector>
 
 class IGraph;
@@ -58,6 +59,9 @@ private:
     bool m_hasAlpha = false;
     std::vector<common::CRect> m_freeCells;
     std::vector<SEntry> m_entries;
+    // The entries by surface, so that a model of many meshes asks in
+    // constant time.
+    std::unordered_map<ISurface*, std::size_t> m_index;
 };
 
 } // namespace sealengine
