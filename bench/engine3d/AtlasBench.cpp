@@ -1,17 +1,21 @@
-// Building a model of 256 meshes, each on its own 64 x 64 texture, whose
-// atlas step packs the textures into one page, against the pixel work of
-// that page alone (the page surface made, cleared and the 256 textures
-// copied in through the same pixel operations), in the same run. The
-// textures come from the texture cache after the first build, so the
-// model's build is mostly its atlas.
+// The atlas step of a model of 256 meshes, each on its own 64 x 64
+// texture, which packs the textures into one page, against the pixel work
+// of that page alone (the page surface made, cleared and the 256 textures
+// copied in through the same pixel operations), in the same run. Each
+// round builds the model untimed with a UV scroll on every mesh, which
+// keeps the build's own atlas step from taking them, then clears the
+// scrolls and times the atlas step.
 #include "bench/engine3d/BenchArchive.h"
 #include "engine3d/core/GameTextureCache.h"
 #include "engine3d/core/PolyData.h"
+#include "engine3d/core/PolyDefinitionKeys.h"
+#include "engine3d/core/VuzaEXReader.h"
 #include "tools/cg/CGWriters.h"
 #include "tools/model/POLSamples.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,14 @@ struct CAtlasModel {
         archive = std::make_unique<bench::CBenchArchive>(entries, true);
         archive->manager->SetTextureCache(
             std::make_unique<sealengine::CGameTextureCache>(archive->manager.get()));
+        auto* reader = new sealengine::CVuzaEXReader;
+        definitions.Reset(reader);
+        reader->Release();
+        namespace keys = sealengine::keys;
+        if (!reader->AddFromText("atlas", std::string(keys::kMeshSettings) + "\n* \"\"\n** " + keys::kUVScroll +
+                                              " = [0.5, 0]\n"))
+            std::abort();
+        tree = reader->FindTree("atlas");
     }
     ~CAtlasModel()
     {
@@ -51,6 +63,8 @@ struct CAtlasModel {
     std::vector<std::uint8_t> pol;
     std::vector<ISurface*> textures;
     std::unique_ptr<bench::CBenchArchive> archive;
+    common::CCountedRef<sealengine::CVuzaEXReader> definitions;
+    sealengine::SEXTree tree;
 };
 
 CAtlasModel& Model()
@@ -64,13 +78,21 @@ void AtlasMerel(benchmark::State& state)
     CAtlasModel& model = Model();
     sealengine::CModelResourceManager& manager = *model.archive->manager;
     for (auto _ : state) {
+        state.PauseTiming();
         auto* data = new sealengine::CPolyData("atlas", manager.GetTextureCache(), nullptr);
-        if (!data->Build(model.pol.data(), static_cast<int>(model.pol.size()), nullptr, "atlas\\atlas.pol", &manager,
-                         manager.GetSurfaceFactory(), manager.GetGraph(), false) ||
-            !data->GetMaterials().Find(sealengine::CPolyData::kFirstAtlasMaterial, 0) ||
+        if (!data->Build(model.pol.data(), static_cast<int>(model.pol.size()), model.tree.tree, "atlas\\atlas.pol",
+                         &manager, manager.GetSurfaceFactory(), manager.GetGraph(), false) ||
+            data->GetMaterials().GetMaterials().size() != kMeshes)
+            state.SkipWithError("the model did not build");
+        for (const auto& mesh : data->GetMeshes())
+            mesh->uvScroll = {0.0f, 0.0f};
+        state.ResumeTiming();
+        if (!data->CombineTextures(&manager, manager.GetSurfaceFactory(), manager.GetGraph()) ||
             data->GetMaterials().GetMaterials().size() != 1)
             state.SkipWithError("the model did not build its atlas");
+        state.PauseTiming();
         data->Release();
+        state.ResumeTiming();
     }
 }
 
