@@ -22,8 +22,9 @@ CDPLog::~CDPLog()
 {
     // A failed write here has nobody to tell.
     for (std::size_t i = 0; i < m_channels.size(); ++i) {
-        if (!m_channels[i].saveName.empty())
-            SaveToFile(static_cast<int>(i), m_channels[i].saveName.c_str());
+        const std::string saveName = m_channels[i].saveName;
+        if (!saveName.empty())
+            SaveToFile(static_cast<int>(i), saveName.c_str());
     }
 }
 
@@ -36,45 +37,66 @@ CDPLog::SChannel* CDPLog::Find(int channel)
 
 int CDPLog::AddChannel(const char* name)
 {
+    const std::lock_guard<std::mutex> lock(m_lock);
     m_channels.push_back({name ? name : "", {}, {}});
     return static_cast<int>(m_channels.size() - 1);
 }
 
 void CDPLog::Write(int channel, const char* text)
 {
-    SChannel* target = Find(channel);
-    if (!target || !text)
+    if (!text)
         return;
     static const StringReplacements kLineEnds = {{"\n", "\r\n"}, {"\r\r", "\r"}};
-    target->text += ReplaceStrings(text, kLineEnds);
+    const std::string normalised = ReplaceStrings(text, kLineEnds);
+    const std::lock_guard<std::mutex> lock(m_lock);
+    if (SChannel* target = Find(channel))
+        target->text += normalised;
 }
 
 void CDPLog::ClearText(int channel)
 {
+    const std::lock_guard<std::mutex> lock(m_lock);
     if (SChannel* target = Find(channel))
         target->text.clear();
 }
 
-bool CDPLog::SaveToFile(int channel, const char* fileName)
+std::string CDPLog::GetLogFolder()
 {
-    const SChannel* source = Find(channel);
-    // Names come from scripts: they stay inside the log folder.
-    if (!source || !fileName || !IsPathInsideFolder(fileName) ||
-        source->text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return false;
     if (m_logFolder.empty()) {
         auto* paths = host::QueryMainSystem<IQuillPath>(IID_IQuillPath);
         const char* saveFolder = paths ? paths->GetSaveFolder() : nullptr;
-        if (!saveFolder || !*saveFolder)
-            return false;
-        m_logFolder = std::string(saveFolder) + "LOG";
+        if (saveFolder && *saveFolder)
+            m_logFolder = std::string(saveFolder) + "LOG";
     }
-    CreateDirectoryTree(m_logFolder);
-    return WriteWholeFile(m_logFolder + "\\" + fileName, source->text.data(), static_cast<int>(source->text.size()));
+    return m_logFolder;
+}
+
+bool CDPLog::SaveToFile(int channel, const char* fileName)
+{
+    // Names come from scripts: they stay inside the log folder.
+    if (!fileName || !IsPathInsideFolder(fileName))
+        return false;
+    std::string text;
+    std::string folder;
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        const SChannel* source = Find(channel);
+        if (!source)
+            return false;
+        text = source->text;
+        folder = GetLogFolder();
+    }
+    // Written outside the lock: nothing the file system says may come back
+    // to the log while it is held.
+    if (folder.empty() || text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    CreateDirectoryTree(folder);
+    return WriteWholeFile(folder + "\\" + fileName, text.data(), static_cast<int>(text.size()));
 }
 
 bool CDPLog::AppendSaveName(int channel, const char* text)
 {
+    const std::lock_guard<std::mutex> lock(m_lock);
     SChannel* target = Find(channel);
     if (!target)
         return false;
@@ -84,6 +106,7 @@ bool CDPLog::AppendSaveName(int channel, const char* text)
 
 bool CDPLog::ClearSaveName(int channel)
 {
+    const std::lock_guard<std::mutex> lock(m_lock);
     SChannel* target = Find(channel);
     if (!target)
         return false;
@@ -93,6 +116,7 @@ bool CDPLog::ClearSaveName(int channel)
 
 std::vector<std::uint8_t> CDPLog::MakeChannelPayload() const
 {
+    const std::lock_guard<std::mutex> lock(m_lock);
     fileimage::CFileImageMaker maker;
     maker.WriteInt32(static_cast<int>(m_channels.size()));
     for (const SChannel& channel : m_channels) {

@@ -4,6 +4,7 @@
 #include "foundation/host/DebugServices.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,9 @@ namespace dplogviewer {
 // The log channels the log-viewer program shows: the program-wide log
 // writes to "Umbo" (channel 0), scripts add channels of their own. Texts
 // keep CR LF line ends and only grow until cleared. When the last reference
-// goes, every channel with a save name is written to that file. Main
-// thread.
+// goes, every channel with a save name is written to that file. The
+// program-wide log writes from worker threads too, so the channels have a
+// lock of their own.
 class CDPLog : public common::SuicideRefCounter<IOutputLog> {
 public:
     CDPLog();
@@ -44,8 +46,13 @@ private:
         std::string saveName;
         std::string text;
     };
+    // Under the lock.
     SChannel* Find(int channel);
+    // The save folder's "LOG", found on first use; "" without the path
+    // service.
+    std::string GetLogFolder();
 
+    mutable std::mutex m_lock;
     std::vector<SChannel> m_channels;
     int m_defaultChannel = 0;
     // The save folder's "LOG", once known.

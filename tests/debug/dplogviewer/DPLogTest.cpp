@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -127,6 +128,27 @@ TEST_F(DPLogFiles, SaveNamesAreWrittenWhenTheLogGoes)
     EXPECT_EQ(Saved("xx"), "kept text\r\n");
     EXPECT_FALSE(Exists("LOG/cleared.txt"));
     EXPECT_FALSE(Exists("escaped.txt"));
+}
+
+TEST(DPLog, ThreadsWriteWholeLines)
+{
+    // The program-wide log writes from workers as well as the main thread.
+    auto log = NewLog();
+    std::vector<std::thread> writers;
+    for (const char* line : {"a\n", "b\n", "c\n"}) {
+        writers.emplace_back([&log, line] {
+            for (int i = 0; i < 2000; ++i)
+                log.Get()->WriteDefault(line);
+        });
+    }
+    for (int i = 0; i < 200; ++i)
+        log.Get()->MakeChannelPayload();
+    for (std::thread& writer : writers)
+        writer.join();
+    const std::string text = Channels(*log.Get())[0].text;
+    ASSERT_EQ(text.size(), 3u * 2000 * 3);
+    for (std::size_t at = 0; at < text.size(); at += 3)
+        EXPECT_EQ(text.substr(at + 1, 2), "\r\n");
 }
 
 TEST(DPLog, WithoutThePathServiceNothingIsSaved)
