@@ -15,6 +15,7 @@
 #include "tests/support/FakeDebugLink.h"
 #include "tests/support/FakeMainSystem.h"
 
+#include <sanitizer/lsan_interface.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -57,6 +58,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // The answer mappings have fixed names: this run keeps its own.
     setenv("MEREL_OBJECT_SCOPE", ("fuzz-" + std::to_string(::getpid())).c_str(), 1);
+    // What is made here lives for the whole run and is never freed: the
+    // leak check at exit is to see only what the inputs left.
+    __lsan_disable();
     g_mainSystem = new testsupport::CFakeMainSystem;
     g_mainSystem->gameName = "Fuzz";
     g_mainSystem->debugMode = true;
@@ -72,6 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         zure::GetChannelDebugInfoList().push_back({1, group, "channel", group, true, 0.5f, 10, 20});
     mainsystem::AddDebugPluginCreators();
     g_window->LoadDebugPlugins(false, false);
+    __lsan_enable();
     return 0;
 }
 
