@@ -24,27 +24,50 @@ const std::string& NoText()
 
 CADVLogList::CADVLogList()
 {
-    m_entries.emplace_back();
+    m_store.OpenEntry();
+}
+
+void CADVLogList::SStore::OpenEntry()
+{
+    SEntry& entry = entries.emplace_back();
+    entry.text = text.End();
+    entry.starts = starts.End();
+    entry.pairs = pairs.End();
+}
+
+std::uint64_t CADVLogList::SStore::EntryEnd(std::size_t entry) const
+{
+    return entry + 1 < entries.size() ? entries[entry + 1].text : text.End();
+}
+
+std::uint64_t CADVLogList::SStore::LineStart(std::size_t entry, std::size_t line) const
+{
+    return line == 0 ? entries[entry].text : starts.At(entries[entry].starts + line - 1);
+}
+
+std::string_view CADVLogList::SStore::Line(std::size_t entry, std::size_t line) const
+{
+    const std::uint64_t begin = LineStart(entry, line);
+    const std::uint64_t end = line + 1 < entries[entry].lineCount ? LineStart(entry, line + 1) : EntryEnd(entry);
+    return std::string_view(text.data() + (begin - text.Begin()), static_cast<std::size_t>(end - begin));
+}
+
+bool CADVLogList::SStore::IsLastLineEmpty(std::size_t entry) const
+{
+    return LineStart(entry, entries[entry].lineCount - 1) == EntryEnd(entry);
 }
 
 void CADVLogList::Clear()
 {
-    m_entries.clear();
-    m_entries.emplace_back();
+    m_store = SStore();
+    m_store.OpenEntry();
     m_enabled = true;
 }
 
-std::string_view CADVLogList::SEntry::Line(std::size_t line) const
+int CADVLogList::CountLines(std::size_t entry) const
 {
-    const std::size_t begin = line == 0 ? 0 : starts[line - 1];
-    const std::size_t end = line < starts.size() ? starts[line] : text.size();
-    return std::string_view(text).substr(begin, end - begin);
-}
-
-int CADVLogList::CountLines(const SEntry& entry)
-{
-    const int count = static_cast<int>(entry.LineCount());
-    return entry.IsLastLineEmpty() ? count - 1 : count;
+    const int count = static_cast<int>(m_store.entries[entry].lineCount);
+    return m_store.IsLastLineEmpty(entry) ? count - 1 : count;
 }
 
 void CADVLogList::AppendText(std::string_view text, std::string_view name)
@@ -54,13 +77,15 @@ void CADVLogList::AppendText(std::string_view text, std::string_view name)
     if (name != m_name)
         Commit();
     m_name = name;
-    m_entries.back().text += text;
+    m_store.text.append(text.begin(), text.end());
 }
 
 void CADVLogList::NewLine()
 {
-    if (m_enabled)
-        m_entries.back().starts.push_back(m_entries.back().text.size());
+    if (!m_enabled)
+        return;
+    m_store.starts.emplace_back(m_store.text.End());
+    ++m_store.entries.back().lineCount;
 }
 
 void CADVLogList::Commit()
@@ -69,94 +94,99 @@ void CADVLogList::Commit()
         return;
     // Every line's text is in the entry's text, so it holds some text
     // exactly when one of its lines does.
-    if (m_entries.back().text.empty())
+    if (m_store.entries.back().text == m_store.text.End())
         return;
-    m_entries.emplace_back();
-    if (m_entries.size() > kLimit)
-        m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(m_entries.size() - kLimit));
+    m_store.OpenEntry();
+    if (m_store.entries.size() > kLimit) {
+        m_store.entries.DropFront(m_store.entries.size() - kLimit);
+        m_store.text.DropBefore(m_store.entries[0].text);
+        m_store.starts.DropBefore(m_store.entries[0].starts);
+        m_store.pairs.DropBefore(m_store.entries[0].pairs);
+    }
 }
 
 void CADVLogList::AddPair(std::string_view first, std::string_view second)
 {
     if (!m_enabled)
         return;
-    m_entries.back().firsts.emplace_back(first);
-    m_entries.back().seconds.emplace_back(second);
+    m_store.pairs.emplace_back(first);
+    m_store.pairs.emplace_back(second);
+    ++m_store.entries.back().pairCount;
 }
 
 int CADVLogList::GetEntryCount() const
 {
-    const SEntry& open = m_entries.back();
-    const bool empty = open.starts.empty() && open.text.empty();
-    return static_cast<int>(m_entries.size()) - (empty ? 1 : 0);
+    const SEntry& open = m_store.entries.back();
+    const bool empty = open.lineCount == 1 && open.text == m_store.text.End();
+    return static_cast<int>(m_store.entries.size()) - (empty ? 1 : 0);
 }
 
-const CADVLogList::SEntry* CADVLogList::FindEntry(int entry) const
+bool CADVLogList::FindEntry(int entry) const
 {
-    return entry >= 0 && static_cast<std::size_t>(entry) < m_entries.size() ? &m_entries[static_cast<std::size_t>(entry)]
-                                                                             : nullptr;
+    return entry >= 0 && static_cast<std::size_t>(entry) < m_store.entries.size();
 }
 
 int CADVLogList::GetLineCount(int entry) const
 {
-    const SEntry* found = FindEntry(entry);
-    return found ? CountLines(*found) : 0;
+    return FindEntry(entry) ? CountLines(static_cast<std::size_t>(entry)) : 0;
 }
 
 std::string_view CADVLogList::GetLine(int entry, int line) const
 {
-    const SEntry* found = FindEntry(entry);
-    if (!found || line < 0 || static_cast<std::size_t>(line) >= found->LineCount())
+    if (!FindEntry(entry) || line < 0 ||
+        static_cast<std::size_t>(line) >= m_store.entries[static_cast<std::size_t>(entry)].lineCount)
         return {};
-    return found->Line(static_cast<std::size_t>(line));
+    return m_store.Line(static_cast<std::size_t>(entry), static_cast<std::size_t>(line));
 }
 
 int CADVLogList::GetPairCount(int entry) const
 {
-    const SEntry* found = FindEntry(entry);
-    return found ? static_cast<int>(found->firsts.size()) : 0;
+    return FindEntry(entry) ? static_cast<int>(m_store.entries[static_cast<std::size_t>(entry)].pairCount) : 0;
+}
+
+const std::string& CADVLogList::SStore::PairText(int entry, int index, int which) const
+{
+    if (entry < 0 || static_cast<std::size_t>(entry) >= entries.size())
+        return NoText();
+    const SEntry& found = entries[static_cast<std::size_t>(entry)];
+    if (index < 0 || static_cast<std::uint32_t>(index) >= found.pairCount)
+        return NoText();
+    return pairs.At(found.pairs + 2 * static_cast<std::uint64_t>(index) + static_cast<std::uint64_t>(which));
 }
 
 const std::string& CADVLogList::GetPairFirst(int entry, int index) const
 {
-    const SEntry* found = FindEntry(entry);
-    if (!found || index < 0 || static_cast<std::size_t>(index) >= found->firsts.size())
-        return NoText();
-    return found->firsts[static_cast<std::size_t>(index)];
+    return m_store.PairText(entry, index, 0);
 }
 
 const std::string& CADVLogList::GetPairSecond(int entry, int index) const
 {
-    const SEntry* found = FindEntry(entry);
-    if (!found || index < 0 || static_cast<std::size_t>(index) >= found->seconds.size())
-        return NoText();
-    return found->seconds[static_cast<std::size_t>(index)];
+    return m_store.PairText(entry, index, 1);
 }
 
 std::vector<std::uint8_t> CADVLogList::MakeImage() const
 {
+    const TTrimmedVector<SEntry>& entries = m_store.entries;
     // Sized up front: a long log grows the image by megabytes, and each
     // regrowth would copy all of it.
-    std::size_t size = 4 + 4 + 4 + 1 + m_name.size() + 1 + 3;
-    for (const SEntry& entry : m_entries) {
-        size += 8 + entry.text.size() + entry.LineCount();
-        for (std::size_t i = 0; i < entry.firsts.size(); ++i)
-            size += entry.firsts[i].size() + entry.seconds[i].size() + 2;
-    }
+    std::size_t size = 4 + 4 + 4 + 1 + m_name.size() + 1 + 3 + m_store.text.size();
+    for (std::size_t e = 0; e < entries.size(); ++e)
+        size += 8 + entries[e].lineCount;
+    for (std::size_t i = 0; i < m_store.pairs.size(); ++i)
+        size += m_store.pairs[i].size() + 1;
     fileimage::CFileImageMaker writer;
     writer.Reserve(size);
     writer.WriteString(kTag);
     writer.WriteInt32(kVersion);
-    writer.WriteInt32(static_cast<int>(m_entries.size()));
-    for (const SEntry& entry : m_entries) {
-        writer.WriteInt32(static_cast<int>(entry.LineCount()));
-        for (std::size_t line = 0; line < entry.LineCount(); ++line)
-            writer.WriteString(entry.Line(line));
-        writer.WriteInt32(static_cast<int>(entry.firsts.size()));
-        for (std::size_t i = 0; i < entry.firsts.size(); ++i) {
-            writer.WriteString(entry.firsts[i]);
-            writer.WriteString(entry.seconds[i]);
-        }
+    writer.WriteInt32(static_cast<int>(entries.size()));
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const SEntry& entry = entries[e];
+        writer.WriteInt32(static_cast<int>(entry.lineCount));
+        for (std::size_t line = 0; line < entry.lineCount; ++line)
+            writer.WriteString(m_store.Line(e, line));
+        writer.WriteInt32(static_cast<int>(entry.pairCount));
+        for (std::uint64_t i = 0; i < 2 * std::uint64_t{entry.pairCount}; ++i)
+            writer.WriteString(m_store.pairs.At(entry.pairs + i));
     }
     writer.WriteBool(m_enabled);
     writer.WriteString(m_name);
@@ -177,43 +207,46 @@ bool CADVLogList::LoadImage(const std::uint8_t* bytes, std::size_t size)
     // Read aside: the log changes only once the whole image has been read.
     // Every entry takes at least 9 bytes, every line 1 and every pair 2, so
     // no count larger than the bytes left is believed.
-    std::deque<SEntry> entries;
-    std::string line;
+    SStore store;
+    std::string_view line;
     if (count <= 0)
-        entries.emplace_back();
+        store.OpenEntry();
     else if (static_cast<std::size_t>(count) > reader.Remaining() / 9)
         return false;
+    else {
+        store.entries.reserve(static_cast<std::size_t>(count));
+        store.text.reserve(reader.Remaining());
+    }
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t lines = 0;
         // An entry has at least one line, which text is appended to.
         if (!reader.ReadInt32(lines) || lines < 1 || static_cast<std::size_t>(lines) > reader.Remaining())
             return false;
-        SEntry entry;
-        entry.starts.reserve(static_cast<std::size_t>(lines - 1));
+        store.OpenEntry();
         for (std::int32_t k = 0; k < lines; ++k) {
             if (!reader.ReadCString(line))
                 return false;
             if (k > 0)
-                entry.starts.push_back(entry.text.size());
-            entry.text += line;
+                store.starts.emplace_back(store.text.End());
+            store.text.append(line.begin(), line.end());
         }
         std::int32_t pairs = 0;
         if (!reader.ReadInt32(pairs) || pairs < 0 || static_cast<std::size_t>(pairs) > reader.Remaining() / 2)
             return false;
-        entry.firsts.resize(static_cast<std::size_t>(pairs));
-        entry.seconds.resize(static_cast<std::size_t>(pairs));
-        for (std::int32_t k = 0; k < pairs; ++k) {
-            if (!reader.ReadCString(entry.firsts[static_cast<std::size_t>(k)]) ||
-                !reader.ReadCString(entry.seconds[static_cast<std::size_t>(k)]))
+        for (std::int32_t k = 0; k < 2 * pairs; ++k) {
+            if (!reader.ReadCString(line))
                 return false;
+            store.pairs.emplace_back(line);
         }
-        entries.push_back(std::move(entry));
+        SEntry& entry = store.entries.back();
+        entry.lineCount = static_cast<std::uint32_t>(lines);
+        entry.pairCount = static_cast<std::uint32_t>(pairs);
     }
     bool enabled = false;
     std::string name;
     if (!reader.ReadBool(enabled) || !reader.ReadCString(name))
         return false;
-    m_entries = std::move(entries);
+    m_store = std::move(store);
     m_enabled = enabled;
     m_name = std::move(name);
     return true;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "adventure/advloglist/TrimmedVector.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,26 +58,41 @@ public:
     bool LoadImage(const std::uint8_t* bytes, std::size_t size);
 
 private:
-    // An entry's lines lie back to back in one string, so a line costs no
-    // allocation of its own: a long log is mostly entries of one line.
+    // An entry's lines lie back to back in the log's one text, and line
+    // starts in its one list, so a long log costs no allocation per entry
+    // or line, and dropping the oldest entries frees nothing one by one.
     struct SEntry {
-        std::string text;
-        // Where each line after the first begins in the text.
-        std::vector<std::size_t> starts;
-        std::vector<std::string> firsts;
-        std::vector<std::string> seconds;
+        // The position of its first byte in the text.
+        std::uint64_t text = 0;
+        // The position, in the list of starts, of where its second line
+        // begins; each later line's start follows.
+        std::uint64_t starts = 0;
+        // The position of its first pair's first string in the pair texts.
+        std::uint64_t pairs = 0;
+        std::uint32_t lineCount = 1;
+        std::uint32_t pairCount = 0;
+    };
+    // The stores of a log, swapped in whole by a load.
+    struct SStore {
+        TTrimmedVector<SEntry> entries;
+        TTrimmedVector<char> text;
+        TTrimmedVector<std::uint64_t> starts;
+        // Each pair's first and second string, one after the other.
+        TTrimmedVector<std::string> pairs;
 
-        std::size_t LineCount() const { return starts.size() + 1; }
-        std::string_view Line(std::size_t line) const;
-        bool IsLastLineEmpty() const { return text.size() == (starts.empty() ? 0 : starts.back()); }
+        void OpenEntry();
+        std::uint64_t EntryEnd(std::size_t entry) const;
+        std::uint64_t LineStart(std::size_t entry, std::size_t line) const;
+        std::string_view Line(std::size_t entry, std::size_t line) const;
+        bool IsLastLineEmpty(std::size_t entry) const;
+        const std::string& PairText(int entry, int index, int which) const;
     };
 
-    const SEntry* FindEntry(int entry) const;
-    // The open entry's lines without an empty last one.
-    static int CountLines(const SEntry& entry);
+    bool FindEntry(int entry) const;
+    // The entry's lines without an empty last one.
+    int CountLines(std::size_t entry) const;
 
-    // Constant-time access by index and cheap removal of the oldest.
-    std::deque<SEntry> m_entries;
+    SStore m_store;
     bool m_enabled = true;
     std::string m_name;
 };

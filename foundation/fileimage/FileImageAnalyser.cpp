@@ -35,7 +35,7 @@ bool CFileImageAnalyser::ReadString(std::string& text, int length)
     return true;
 }
 
-bool CFileImageAnalyser::ReadCString(std::string& text)
+bool CFileImageAnalyser::ReadCString(std::string_view& text)
 {
     if (Remaining() == 0)
         return false;
@@ -45,8 +45,17 @@ bool CFileImageAnalyser::ReadCString(std::string& text)
         return false;
     }
     const auto* stop = static_cast<const std::uint8_t*>(nul);
-    text.assign(reinterpret_cast<const char*>(m_cursor), static_cast<std::size_t>(stop - m_cursor));
+    text = std::string_view(reinterpret_cast<const char*>(m_cursor), static_cast<std::size_t>(stop - m_cursor));
     m_cursor = stop + 1;
+    return true;
+}
+
+bool CFileImageAnalyser::ReadCString(std::string& text)
+{
+    std::string_view view;
+    if (!ReadCString(view))
+        return false;
+    text.assign(view);
     return true;
 }
 

@@ -52,6 +52,8 @@ public:
     // The text before the next NUL; the cursor moves past the NUL. Fails
     // without moving at the end, and moves to the end when no NUL follows.
     bool ReadCString(std::string& text);
+    // The same text as a view of the image's own bytes.
+    bool ReadCString(std::string_view& text);
     bool ReadBytes(void* destination, int count);
     // The head of a settings or save file: its tag text with NUL, then an
     // int32 version that must lie in [lowest, highest].

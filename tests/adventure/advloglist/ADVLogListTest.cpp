@@ -95,13 +95,29 @@ TEST_F(ADVLogList, TextGoesIntoEntries)
 
 TEST_F(ADVLogList, TheOldestEntriesGoBeyondTheLimit)
 {
-    for (int i = 0; i < 1005; ++i) {
-        Append("t" + std::to_string(i), "x");
+    // Well past the limit, so that the dropped entries' lines and pairs are
+    // cut off the stores more than once while later entries keep theirs.
+    const int commits = 2600;
+    for (int i = 0; i < commits; ++i) {
+        const std::string n = std::to_string(i);
+        Append("t" + n, "x");
+        Call(2);
+        Append("u" + n, "x");
+        if (i % 2 == 0)
+            Call(4, {caller.String("k" + n), caller.String("v" + n)});
         Call(3);
     }
     EXPECT_EQ(Call(7), SResult::Int(999));
-    EXPECT_EQ(Call(9, {CLibraryCaller::Int(0), CLibraryCaller::Int(0)}), SResult::Text("t6"));
-    EXPECT_EQ(Call(9, {CLibraryCaller::Int(998), CLibraryCaller::Int(0)}), SResult::Text("t1004"));
+    std::vector<std::string> expected;
+    for (int i = commits - 999; i < commits; ++i) {
+        const std::string n = std::to_string(i);
+        expected.push_back("t" + n + "/u" + n + (i % 2 == 0 ? " [k" + n + "=v" + n + "]" : ""));
+    }
+    EXPECT_EQ(Read(), expected);
+    const std::vector<std::uint8_t> image = Image();
+    advloglist::CADVLogList copy;
+    ASSERT_TRUE(copy.LoadImage(image.data(), image.size()));
+    EXPECT_EQ(copy.MakeImage(), image);
 }
 
 TEST_F(ADVLogList, DisabledItTakesNothing)
