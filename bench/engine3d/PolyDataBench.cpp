@@ -7,6 +7,7 @@
 #include "tools/model/POLSamples.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <vector>
@@ -38,9 +39,33 @@ CBenchModel& Model()
     return model;
 }
 
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Pages the process touched for the first time, per load: where a fault is
+// dear (a virtual machine), they and not the work set the time.
+class CFaultCounter {
+public:
+    explicit CFaultCounter(benchmark::State& state) : m_state(state), m_start(MinorFaults()) {}
+    ~CFaultCounter()
+    {
+        m_state.counters["faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - m_start),
+                                                        benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& m_state;
+    long m_start;
+};
+
 void LoadMerel(benchmark::State& state)
 {
     CBenchModel& model = Model();
+    CFaultCounter faults(state);
     for (auto _ : state) {
         common::CInterfacePtr<IMemory> memory;
         if (!model.archive.manager->LoadZLBEntry("ground\\ground.pol", memory) || !memory.Get())
@@ -57,6 +82,7 @@ void LoadMerel(benchmark::State& state)
 void LoadReference(benchmark::State& state)
 {
     CBenchModel& model = Model();
+    CFaultCounter faults(state);
     for (auto _ : state) {
         std::vector<std::uint8_t> out(model.pol.size());
         uLongf size = out.size();

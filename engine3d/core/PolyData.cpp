@@ -106,7 +106,7 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
     // Every corner may bring a normal of its own; untouched room costs
     // nothing.
     m_normals.reserve(corners);
-    m_normalIndex.Reset(vertices);
+    m_normalIndex.Reset(vertices, corners);
     std::map<std::int32_t, std::vector<std::size_t>> groups;
     for (std::size_t i = 0; i < objects.size(); ++i)
         groups[objects[i].material].push_back(i);
@@ -125,11 +125,13 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
 bool CPolyData::BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, std::int32_t group, bool subMaterials)
 {
     const auto base = static_cast<std::int32_t>(m_vertices.size());
+    bool weighted = false;
     for (SPOLVertex& vertex : object.vertices) {
         SPolyVertex& converted = m_vertices.emplace_back();
         converted.position = vertex.position;
         if (vertex.weights.empty())
             continue;
+        weighted = true;
         converted.boneIndices.reserve(vertex.weights.size());
         converted.weights.reserve(vertex.weights.size());
         for (const SPOLBoneWeight& weight : vertex.weights) {
@@ -178,23 +180,19 @@ bool CPolyData::BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, 
         }
     }
     for (auto& [key, list] : byKey) {
-        if (!BuildMesh(object.name, group, key, object.hasUVSet2, object.hasUVSet3, std::move(list)))
+        if (!BuildMesh(object.name, group, key, object.hasUVSet2, object.hasUVSet3, weighted, std::move(list)))
             return false;
     }
     return true;
 }
 
 bool CPolyData::BuildMesh(const std::string& name, std::int32_t material, std::int32_t subKey, bool uvSet2,
-                          bool uvSet3, std::vector<SPolyTriangle>&& triangles)
+                          bool uvSet3, bool weighted, std::vector<SPolyTriangle>&& triangles)
 {
     const std::int32_t subIndex = m_materials.ValidSubIndex(material, subKey);
     const CPolyMaterial* found = m_materials.Find(material, subIndex);
     const bool sprite = found && found->IsSprite();
     const auto start = [&] { return std::make_unique<CPolyMesh>(name, material, subIndex, uvSet2, uvSet3, sprite); };
-    const auto finish = [&](std::unique_ptr<CPolyMesh> mesh) {
-        mesh->bones = mesh->CollectBones(m_vertices);
-        m_meshes.push_back(std::move(mesh));
-    };
     // The distinct bones of the mesh being filled, ascending.
     std::vector<std::int32_t> bones;
     std::size_t first = 0;
@@ -203,6 +201,8 @@ bool CPolyData::BuildMesh(const std::string& name, std::int32_t material, std::i
             const auto index = static_cast<std::size_t>(corner.vertexIndex);
             if (index >= m_vertices.size())
                 return false;
+            if (!weighted)
+                continue;
             for (std::int32_t bone : m_vertices[index].boneIndices) {
                 const auto at = std::lower_bound(bones.begin(), bones.end(), bone);
                 if (at == bones.end() || *at != bone)
@@ -216,7 +216,8 @@ bool CPolyData::BuildMesh(const std::string& name, std::int32_t material, std::i
             std::unique_ptr<CPolyMesh> mesh = start();
             mesh->triangles.assign(triangles.begin() + static_cast<std::ptrdiff_t>(first),
                                    triangles.begin() + static_cast<std::ptrdiff_t>(i));
-            finish(std::move(mesh));
+            mesh->bones = mesh->CollectBones(m_vertices);
+            m_meshes.push_back(std::move(mesh));
             first = i;
             bones.clear();
             continue;
@@ -228,7 +229,9 @@ bool CPolyData::BuildMesh(const std::string& name, std::int32_t material, std::i
         mesh->triangles = std::move(triangles);
     else
         mesh->triangles.assign(triangles.begin() + static_cast<std::ptrdiff_t>(first), triangles.end());
-    finish(std::move(mesh));
+    // The set holds exactly the last mesh's bones.
+    mesh->bones = std::move(bones);
+    m_meshes.push_back(std::move(mesh));
     return true;
 }
 

@@ -94,8 +94,10 @@ private:
     // The object's vertices, then its meshes, one list of triangles per
     // sub-material key in ascending order.
     bool BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, std::int32_t group, bool subMaterials);
+    // Meshes of at most kBoneLimit bones from the triangles; weighted tells
+    // whether any of their vertices has weights.
     bool BuildMesh(const std::string& name, std::int32_t material, std::int32_t subKey, bool uvSet2, bool uvSet3,
-                   std::vector<SPolyTriangle>&& triangles);
+                   bool weighted, std::vector<SPolyTriangle>&& triangles);
     void BuildTangents();
     void AddBackFaces();
     void CountPolygons();

@@ -26,10 +26,11 @@ std::uint64_t HashNormal(const SPolyNormal& n)
 
 } // namespace
 
-void CPolyNormalIndex::Reset(std::size_t vertexCount)
+void CPolyNormalIndex::Reset(std::size_t vertexCount, std::size_t expectedRecords)
 {
     m_chainHeads.assign(vertexCount, -1);
     m_chainNext.clear();
+    m_chainNext.reserve(expectedRecords);
     m_slots.clear();
     m_tableCount = 0;
 }

@@ -18,8 +18,9 @@ namespace sealengine {
 // search from the start would find.
 class CPolyNormalIndex {
 public:
-    // Empties the index for a model of the given vertex count.
-    void Reset(std::size_t vertexCount);
+    // Empties the index for a model of the given vertex count whose
+    // records will likely not pass the expected count.
+    void Reset(std::size_t vertexCount, std::size_t expectedRecords = 0);
     // The position of the record equal to normal in normals; appended to
     // normals when there is none. normals holds what this index was given.
     std::int32_t Share(std::vector<SPolyNormal>& normals, const SPolyNormal& normal);

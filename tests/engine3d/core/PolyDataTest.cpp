@@ -138,6 +138,7 @@ TEST_F(PolyData, MeshesHoldAtMost256Bones)
     EXPECT_EQ(data->GetMeshes()[0]->bones.size(), 255u);
     EXPECT_EQ(data->GetMeshes()[1]->triangles.size(), 15u);
     EXPECT_EQ(data->GetMeshes()[1]->bones.front(), 255);
+    EXPECT_EQ(data->GetMeshes()[1]->bones.size(), 45u);
     EXPECT_EQ(data->GetMeshes()[1]->name, "many");
 }
 
