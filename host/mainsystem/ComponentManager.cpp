@@ -33,6 +33,7 @@
 #include "images/cgmanager/CGManager.h"
 #include "images/decodecg/DecodeCG.h"
 #include "parts/core/GUIEngine.h"
+#include "parts/flat/FlatEngine.h"
 #include "parts/flat/activity/ActivityEngine.h"
 #include "parts/script/PartsEngineLibrary.h"
 #include "sound/SoundLibraries.h"
@@ -81,6 +82,7 @@ const SCreator kCreators[] = {
     // The script binds "PartsEngine" once its engine exists.
     {"parts engine", [] {
          // The engine root owns what the higher parts libraries register.
+         partsengine::RegisterFlatEngine();
          partsengine::RegisterActivityEngine();
          return CreatePartsEngine() && partsengine::RegisterHLLLibrary();
      }},

@@ -6,6 +6,7 @@
 #include "parts/core/PartsViewInput.h"
 #include "parts/sprites/CGSprite.h"
 #include "parts/sprites/SingleSurfaceSprite.h"
+#include "parts/sprites/FlatSpriteInterface.h"
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/SpriteSurface.h"
 
@@ -255,6 +256,8 @@ ririduri::CSprite* CGUIPartsView::GetPictureSprite()
 bool CGUIPartsView::IsPictureLoading(int state)
 {
     CSprite* sprite = m_parts->GetSprite(state);
+    if (sprite && sprite->GetType() == kSpriteFlat)
+        return static_cast<IFlatSprite*>(sprite)->IsLoading();
     if (!sprite || (sprite->GetType() != kSpriteCG && sprite->GetType() != kSpriteConstruction))
         return false;
     ISurface* surface = static_cast<CSingleSurfaceSprite*>(sprite)->GetSpriteSurface().GetSurface();

@@ -24,6 +24,7 @@ class CConstructionSprite;
 class CGUIComponentList;
 class CLLPartsFactory;
 class IAddConstructionPartsProcess;
+class IFlatSprite;
 class CPartsViewInput;
 class CSprite;
 class CSpriteSurface;
@@ -130,12 +131,22 @@ public:
     // out of range. False for a bad state.
     bool GetConstructionProcess(int index, CConstructionProcess& process, int state);
 
+    // Flat sprite operations (type 26); "", false (true for the end test)
+    // for a bad state or while no Flat library builds the kind.
+    std::string GetFlatName(int state);
+    bool IsFlatAtEnd(int state);
+    bool SeekFlatToEnd(int state);
+    bool SeekFlat(int frame, int state);
+    std::string GetFlatSoundProxy(const std::string& name, int state);
+    std::string GetFlatInformation(int state);
+
     // The picture of state 1 when it is a CG or construction sprite: what
     // an alpha clipper clips with. Borrowed; null otherwise.
     ISurface* GetPictureSurface();
     // The engine sprite showing that picture; borrowed, null otherwise.
     ririduri::CSprite* GetPictureSprite();
-    // A CG or construction picture whose surface has no size yet.
+    // A CG or construction picture whose surface has no size yet, or a
+    // Flat whose asynchronous load is in flight.
     bool IsPictureLoading(int state);
 
 private:
@@ -143,6 +154,8 @@ private:
 
     CConstructionSprite* EnsureConstruction(int state);
     CTextSprite* EnsureText(int state);
+    // Null for a bad state or while the kind is not built.
+    IFlatSprite* EnsureFlat(int state);
     // The picture sprite of state 1 when it is a CG or construction sprite.
     CSpriteSurface* GetPictureSpriteSurface() const;
 

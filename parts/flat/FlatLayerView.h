@@ -100,6 +100,11 @@ public:
 
     std::int32_t GetCurrentFrame() const { return m_currentFrame; }
     bool IsStopped() const { return m_stopped; }
+    // Set on the time line or sought: the next step shows the current
+    // frame instead of moving.
+    bool IsSought() const { return m_sought; }
+    // A stopped view stays on its frame until it is sought.
+    void SetStopped(bool stopped) { m_stopped = stopped; }
     // -1 without a time line or for an empty one.
     std::int32_t GetEndFrame() const { return m_timeLine ? m_timeLine->GetEndFrame() : -1; }
     CFlatView* GetRootOwner() const { return m_rootOwner; }

@@ -38,4 +38,15 @@ inline constexpr const char kKeySoundPairList[] =
 inline constexpr const char kPairLine[] = "*\t\x83\x79\x83\x41%d = [%s, %s]";
 inline constexpr const char kKeyPlaySpeed[] = "FPS";
 
+// The EX keys of a Flat sprite.
+// "フラット名"
+inline constexpr const char kKeyFlatName[] = "\x83\x74\x83\x89\x83\x62\x83\x67\x96\xbc";
+// "開始時シーク量"
+inline constexpr const char kKeyStartSeek[] = "\x8a\x4a\x8e\x6e\x8e\x9e\x83\x56\x81\x5b\x83\x4e\x97\xca";
+
+// "【%s】フラットファイルが読み込めませんでした"
+inline constexpr const char kFlatLoadFailed[] = "\x81\x79%s\x81\x7a\x83\x74\x83\x89\x83\x62\x83\x67\x83\x74\x83"
+                                                "\x40\x83\x43\x83\x8b\x82\xaa\x93\xc7\x82\xdd\x8d\x9e\x82\xdf\x82"
+                                                "\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd";
+
 } // namespace partsengine::texts

@@ -29,6 +29,8 @@ void FillPlainPartCG(PartsHandlerTable& handlers);
 // 646 to 680: the text of a plain part's state, its highlights, display
 // and fonts.
 void FillPlainPartText(PartsHandlerTable& handlers);
+// 730 to 769: the Flat of a plain part's state and the engine's Flats.
+void FillPlainPartFlat(PartsHandlerTable& handlers);
 // 681 to 720: horizontal and vertical gauges and numerals.
 void FillPlainPartMeters(PartsHandlerTable& handlers);
 // 721 to 729 and 770 to 787: rectangle and CG detection, construction

@@ -26,6 +26,7 @@ const PartsHandlerTable& Handlers()
         FillPlainPartCG(handlers);
         FillPlainPartText(handlers);
         FillPlainPartMeters(handlers);
+        FillPlainPartFlat(handlers);
         FillPlainPartOtherKinds(handlers);
         FillEngineUtilities(handlers);
         FillPartsState(handlers);

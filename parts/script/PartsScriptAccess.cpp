@@ -7,6 +7,7 @@
 #include "parts/core/GUIEngine.h"
 #include "parts/core/GUIPartsView.h"
 #include "parts/core/GUIScene.h"
+#include "parts/sprites/Sprite.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/PageInterfaces.h"
@@ -48,7 +49,9 @@ CGUIPartsView* StateView(const tarnvm::CHLLArgs& a, std::size_t stateArgument)
 CSprite* StateSprite(const tarnvm::CHLLArgs& a, std::size_t stateArgument, int kind)
 {
     CGUIPartsView* view = StateView(a, stateArgument);
-    return view ? view->EnsureSprite(kind, a[stateArgument].GetInt()) : nullptr;
+    CSprite* sprite = view ? view->EnsureSprite(kind, a[stateArgument].GetInt()) : nullptr;
+    // A kind no library builds gives a sprite of another kind.
+    return sprite && sprite->GetType() == kind ? sprite : nullptr;
 }
 
 void SetString(tarnvm::CHLLValue& result, const std::string& text)

@@ -15,10 +15,34 @@
 
 namespace partsengine {
 
+namespace {
+
+// The kinds of the higher libraries: only the Flat sprite so far.
+SpriteCreator& FlatCreator()
+{
+    static SpriteCreator creator = nullptr;
+    return creator;
+}
+
+SpriteCreator FindSpriteCreator(int type)
+{
+    return type == kSpriteFlat ? FlatCreator() : nullptr;
+}
+
+} // namespace
+
+void RegisterSpriteCreator(int type, SpriteCreator creator)
+{
+    if (type == kSpriteFlat)
+        FlatCreator() = creator;
+}
+
 // One case per sprite kind that is built; every other type gives a CG
 // sprite.
 CSprite* CreateSpriteOfType(int type, CLLParts* owner)
 {
+    if (SpriteCreator creator = FindSpriteCreator(type))
+        return creator(owner);
     switch (type) {
     case kSpriteLoopCG:
         return new CLoopCGSprite;
@@ -48,6 +72,8 @@ CSprite* CreateSpriteOfType(int type, CLLParts* owner)
 
 bool IsSpriteTypeBuilt(int type)
 {
+    if (FindSpriteCreator(type))
+        return true;
     switch (type) {
     case kSpriteCG:
     case kSpriteLoopCG:

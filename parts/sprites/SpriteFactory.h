@@ -14,4 +14,11 @@ CSprite* CreateSpriteOfType(int type, CLLParts* owner);
 // naming a type that is not built are refused.
 bool IsSpriteTypeBuilt(int type);
 
+// Makes a sprite of a kind a higher library builds (the Flat sprite), with
+// one reference, for the plain part.
+using SpriteCreator = CSprite* (*)(CLLParts* owner);
+// A higher library registers its kind's creator when it starts; until then
+// the type gives a CG sprite and is not built.
+void RegisterSpriteCreator(int type, SpriteCreator creator);
+
 } // namespace partsengine

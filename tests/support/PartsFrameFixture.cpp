@@ -12,6 +12,7 @@
 #include "images/cgmanager/CGManager.h"
 #include "images/decodecg/DecodeCG.h"
 #include "parts/core/GUIEngine.h"
+#include "parts/flat/FlatEngine.h"
 #include "parts/flat/activity/ActivityEngine.h"
 #include "platform/GpuDevice.h"
 #include "platform/TextCodec.h"
@@ -95,6 +96,7 @@ CPartsFrameFixture::CPartsFrameFixture(const SOptions& options)
     // Component creation, in the main system's order; the parts engine
     // with what the host registers with it.
     m_text = options.text;
+    partsengine::RegisterFlatEngine();
     partsengine::RegisterActivityEngine();
     if (!CreateMainEXFile() || !CreateSurfaceFactory() || !CreateGraphImplement() || !CreateOBKFactory() ||
         !CreateDecodeCG() || (m_text && !CreateTextSurfaceManager()) || !CreateCGManager() ||

@@ -1,19 +1,13 @@
 #include "parts/flat/activity/ActivityEngine.h"
 
 #include "data/obkfactory/OBKFactory.h"
-#include "foundation/common/InterfaceIds.h"
-#include "foundation/common/Memory.h"
 #include "foundation/common/PathString.h"
 #include "foundation/debuglog/DebugLog.h"
-#include "foundation/filesystem/Directory.h"
-#include "foundation/filesystem/FilePath.h"
 #include "foundation/filesystem/WholeFile.h"
 #include "foundation/formatter/FormatString.h"
-#include "foundation/host/DebugServices.h"
-#include "foundation/host/GameServices.h"
-#include "foundation/host/MainSystem.h"
 #include "foundation/storage/StorageFile.h"
 #include "parts/core/GUIEngine.h"
+#include "parts/flat/EngineArchive.h"
 #include "parts/flat/activity/ActivityDataMap.h"
 #include "parts/flat/activity/ActivityKeys.h"
 
@@ -21,63 +15,30 @@ namespace partsengine {
 
 namespace {
 
-constexpr char kArchiveName[] = "Pact.obk";
 constexpr char kExtension[] = ".pact";
 
-std::string MakeDebugActivityPath(filesystem::CFilePath folder, const std::string& name)
+std::string MakeDebugActivityPath(bool first, const std::string& name)
 {
-    folder.Append("Activity");
-    folder.Append(RemoveExtension(name) + kExtension);
-    return folder.Get();
-}
-
-bool IsPresentFile(const std::string& path)
-{
-    return filesystem::GetEntryKind(path) == filesystem::EEntryKind::File;
+    return MakeDebugFilePath(first, "Activity", RemoveExtension(name) + kExtension);
 }
 
 } // namespace
 
 std::string MakeFirstActivityPath(const std::string& name)
 {
-    filesystem::CFilePath folder;
-    folder.SetDebugFirstFolder();
-    return MakeDebugActivityPath(folder, name);
+    return MakeDebugActivityPath(true, name);
 }
 
 std::string MakeLastActivityPath(const std::string& name)
 {
-    filesystem::CFilePath folder;
-    folder.SetDebugLastFolder();
-    return MakeDebugActivityPath(folder, name);
+    return MakeDebugActivityPath(false, name);
 }
 
-CActivityEngine::~CActivityEngine()
-{
-    if (m_archives)
-        m_archives->Release();
-}
+CActivityEngine::~CActivityEngine() = default;
 
 bool CActivityEngine::Initialize()
 {
-    if (m_archives) {
-        m_archives->Release();
-        m_archives = nullptr;
-    }
-    obkfactory::COBKFactory* archives = obkfactory::GetOBKFactory();
-    if (!archives)
-        return false;
-    archives->AddRef();
-    m_archives = archives;
-    if (!host::GetMainSystem())
-        return false;
-    auto* debugMode = host::QueryMainSystem<IDebugMode>(IID_IDebugMode);
-    m_looseFiles = debugMode && debugMode->IsDebugMode();
-    if (!host::QueryMainSystem<IFennIni2>(IID_IFennIni2))
-        return false;
-    // A game without activities has no archive: nothing to open.
-    OpenGameFolderArchive(obkfactory::kPactArchive, kArchiveName);
-    return true;
+    return m_archive.Initialize();
 }
 
 std::unique_ptr<IActivityRegistry> CActivityEngine::MakeActivityRegistry()
@@ -90,7 +51,7 @@ bool CActivityEngine::LoadActivity(const std::string& name, std::vector<std::uin
     bytes.clear();
     // Loose files stay inside their folders: a name that leads out of them
     // (a "..", a rooted path, a drive) finds only archive entries.
-    const bool loose = m_looseFiles && IsPathInsideFolder(name);
+    const bool loose = IsLooseFiles() && IsPathInsideFolder(name);
     if (loose) {
         const std::string first = MakeFirstActivityPath(name);
         if (IsPresentFile(first))
@@ -111,28 +72,16 @@ bool CActivityEngine::LoadActivity(const std::string& name, std::vector<std::uin
 
 bool CActivityEngine::LoadFromArchive(const std::string& name, std::vector<std::uint8_t>& bytes)
 {
-    bytes.clear();
-    IOBKFile* archive = m_archives ? m_archives->Get(obkfactory::kPactArchive) : nullptr;
-    if (!archive || !archive->Exists(name.c_str()))
-        return false;
-    IMemory* memory = archive->LoadAll(name.c_str());
-    if (!memory)
-        return false;
-    const std::uint8_t* data = memory->GetBuffer();
-    if (data)
-        bytes.assign(data, data + memory->GetSize());
-    memory->Release();
-    return true;
+    return m_archive.Read(name, bytes);
 }
 
 bool CActivityEngine::ExistsActivity(const std::string& name)
 {
-    if (m_looseFiles && IsPathInsideFolder(name) &&
+    if (IsLooseFiles() && IsPathInsideFolder(name) &&
         (IsPresentFile(MakeFirstActivityPath(name)) || IsPresentFile(MakeLastActivityPath(name)) ||
          StorageFileExists(name)))
         return true;
-    IOBKFile* archive = m_archives ? m_archives->Get(obkfactory::kPactArchive) : nullptr;
-    return archive && archive->Exists(name.c_str());
+    return m_archive.Exists(name);
 }
 
 CActivityEngine* GetActivityEngine(const CGUIEngine& engine)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "data/obkfactory/OBKFactory.h"
 #include "parts/core/GUIEngineService.h"
+#include "parts/flat/EngineArchive.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class IOBKFactory;
 
 namespace partsengine {
 
@@ -37,11 +37,10 @@ public:
     // read it).
     bool ExistsActivity(const std::string& name);
     // Debug mode: loose files are read, and activities may be written.
-    bool IsLooseFiles() const { return m_looseFiles; }
+    bool IsLooseFiles() const { return m_archive.IsLooseFiles(); }
 
 private:
-    IOBKFactory* m_archives = nullptr;
-    bool m_looseFiles = false;
+    CEngineArchive m_archive{obkfactory::kPactArchive, "Pact.obk"};
 };
 
 // The loose file of the name (its extension replaced by ".pact") in the
