@@ -7,6 +7,7 @@
 // - ScriptFrame2000: one frame of 2,000 CG parts: 2,000 SetPartsPos, the
 //   parts update (function 12) and the sprite engine's frame (goal: a ratio
 //   of 1.3 or less).
+#include "bench/FrameScript.h"
 #include "graphics/GraphicsLibraries.h"
 #include "graphics/ririduri/SpriteEngine.h"
 #include "parts/core/GUIComponent.h"
@@ -16,12 +17,8 @@
 #include "parts/core/GUIScene.h"
 #include "parts/script/PartsEngineLibrary.h"
 #include "tests/support/PartsFrameFixture.h"
-#include "tests/support/ScriptProgram.h"
 #include "tests/support/TestSurface.h"
-#include "tools/ainasm/AinWriter.h"
-#include "tools/ainasm/Assembler.h"
 #include "tools/cg/CGWriters.h"
-#include "vm/tarnvm/JaffaVM.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,11 +30,6 @@ namespace {
 constexpr int kCalls = 1000000;
 constexpr int kParts = 100;
 constexpr int kFrameParts = 2000;
-
-class CNoSetUp : public IInitMainSystem {
-public:
-    bool AnalyseExternalDefinitions() override { return true; }
-};
 
 // The frame components with "cg" (32 x 32) in the archive, and the parts
 // with numbers 1 to `parts` showing it.
@@ -60,8 +52,8 @@ std::unique_ptr<testsupport::CPartsFrameFixture> MakeFrame(int parts)
     return frame;
 }
 
-// Times runs of the script's main function, each on a fresh machine over
-// the frame's main system; making and releasing the machine is not timed.
+using benchframe::ReportPer;
+
 void RunScript(benchmark::State& state, testsupport::CPartsFrameFixture& frame, const std::string& code,
                const std::string& locals)
 {
@@ -69,37 +61,7 @@ void RunScript(benchmark::State& state, testsupport::CPartsFrameFixture& frame, 
     program.code = code;
     program.mainLocals = locals;
     program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine")";
-    ainasm::SAinImage image;
-    ainasm::CAssembler assembler;
-    if (!assembler.Assemble(testsupport::ScriptProgram(program), image)) {
-        state.SkipWithError(assembler.Error().c_str());
-        return;
-    }
-    const std::vector<std::uint8_t> bytes = ainasm::CAinWriter::WriteFile(image);
-    frame.Folder().WriteHostFile("code.ain", std::string(bytes.begin(), bytes.end()));
-    frame.MainSystem().pumpsBeforeQuit = 0;
-    CNoSetUp setUp;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto* vm = new tarnvm::CJaffaVM(nullptr);
-        const bool ready = vm->Initialize(&frame.MainSystem(), &setUp);
-        state.ResumeTiming();
-        if (ready)
-            vm->Run();
-        state.PauseTiming();
-        vm->Release();
-        state.ResumeTiming();
-        if (!ready) {
-            state.SkipWithError("the machine did not start");
-            return;
-        }
-    }
-}
-
-void ReportPer(benchmark::State& state, const char* name, int count)
-{
-    state.counters[name] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    benchframe::RunScript(state, frame, program);
 }
 
 void BM_SetPartsPos_Merel(benchmark::State& state)

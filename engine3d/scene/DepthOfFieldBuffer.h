@@ -1,15 +1,9 @@
 #pragma once
 
 #include "engine3d/scene/BlurBuffer.h"
+#include "engine3d/scene/DepthOfFieldSetting.h"
 
 namespace sealengine {
-
-// The layer's depth-of-field values: whether it is on, then the three
-// values of the engine's pass (the third in thousandths).
-struct DepthOfFieldSetting {
-    bool Enabled = false;
-    float Values[3] = {};
-};
 
 // Mixes a scene target with its blurred copy by depth.
 class DepthOfFieldBuffer {

@@ -15,6 +15,8 @@
 #include "debug/dplogviewer/DPLogViewer.h"
 #include "debug/dpparts/DPParts.h"
 #include "debug/dpsound/DPSound.h"
+#include "engine3d/core/vuza/VuzaEngineLibrary.h"
+#include "engine3d/core/zudodo/ZudodoModelEngine.h"
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/host/ProcessGlobals.h"
 #include "foundation/math/RandomGenerators.h"
@@ -43,11 +45,13 @@ namespace mainsystem {
 
 namespace {
 
-// A creator takes the module instance when it makes windows.
+// A creator takes the module instance when it makes windows, the
+// component supplier when it reaches the others through it.
 struct SCreator {
     const char* name;
     bool (*create)();
     bool (*createForInstance)(void* instance) = nullptr;
+    bool (*createForSupplier)(IComponentSupplier* supplier) = nullptr;
 };
 
 // In creation order. Steps that only tidy up between two creators are
@@ -66,7 +70,8 @@ const SCreator kCreators[] = {
          return true;
      }},
     {"message skip", CreateMsgSkip},
-    // model engine
+    // The script binds "ZudodoModelEngine" once its engine exists.
+    {"model engine", [] { return CreateZudodoModelEngine() && zudodo::RegisterHLLLibrary(); }},
     {"text input library", inputstring::CreateInputString},
     {"pass register", CreatePassRegister},
     {"VS file store", CreateVSFile},
@@ -78,7 +83,11 @@ const SCreator kCreators[] = {
          apeg::SetMovieSoundChannels(&GetSoundEngineMovieChannels());
          return CreateZureSoundEngine();
      }},
-    // 3-D engine
+    // The script binds "VuzaEngine" once the application object exists;
+    // it reaches the rest of the program through the component supplier.
+    {"3-D engine", nullptr, nullptr, [](IComponentSupplier* supplier) {
+         return CreateVuzaEngineApp(supplier) && sealengine::RegisterHLLLibrary();
+     }},
     // The script binds "PartsEngine" once its engine exists.
     {"parts engine", [] {
          // The engine root owns what the higher parts libraries register.
@@ -120,7 +129,7 @@ bool AddDebugPluginCreators()
     return true;
 }
 
-bool CComponentManager::CreateAll(IMainSystem* mainSystem, void* instance)
+bool CComponentManager::CreateAll(IMainSystem* mainSystem, IComponentSupplier* supplier, void* instance)
 {
     host::SetMainSystem(mainSystem);
     // The script binds its libraries when the machine loads it, after this.
@@ -131,7 +140,10 @@ bool CComponentManager::CreateAll(IMainSystem* mainSystem, void* instance)
         return false;
     }
     for (const SCreator& creator : kCreators) {
-        if (!(creator.create ? creator.create() : creator.createForInstance(instance))) {
+        const bool created = creator.create              ? creator.create()
+                             : creator.createForInstance ? creator.createForInstance(instance)
+                                                         : creator.createForSupplier(supplier);
+        if (!created) {
             WriteDebugLogLine(std::string("component creation failed: ") + creator.name);
             return false;
         }
@@ -150,8 +162,10 @@ void CComponentManager::DestroyAll()
     crayfish::DestroyCrayfishLogViewer();
     DestroyCommonSystemData();
     DestroyADVLogList();
-    // Its sounds play on the sound engine: it goes first.
+    // Its sounds play on the sound engine: it goes first. Its 3-D layer
+    // parts give their layers back to the 3-D engine, which goes next.
     DestroyPartsEngine();
+    DestroyVuzaEngineApp();
     // Stops every channel and writes the player's group volumes.
     apeg::SetMovieSoundChannels(nullptr);
     DestroyZureSoundEngine();
@@ -161,6 +175,8 @@ void CComponentManager::DestroyAll()
     DestroyVSFile();
     DestroyPassRegister();
     inputstring::DestroyInputString();
+    // After the 3-D engine, which leaves it.
+    DestroyZudodoModelEngine();
     DestroyMsgSkip();
     debuglog::ReleaseOutputLog();
     systemservice::DestroySystemService();

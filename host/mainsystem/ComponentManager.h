@@ -1,5 +1,6 @@
 #pragma once
 
+class IComponentSupplier;
 class IMainSystem;
 
 namespace mainsystem {
@@ -14,8 +15,9 @@ public:
 
     // Sets the program-wide main system, then creates every component in
     // order; false at the first that fails, leaving those made so far. The
-    // module instance is the one windows of the components are made for.
-    bool CreateAll(IMainSystem* mainSystem, void* instance);
+    // module instance is the one windows of the components are made for;
+    // the supplier (borrowed) is how the 3-D engine reaches the others.
+    bool CreateAll(IMainSystem* mainSystem, IComponentSupplier* supplier, void* instance);
     // Destroys every component and clears the program-wide main system; a
     // second call finds nothing left to do.
     void DestroyAll();

@@ -1,5 +1,6 @@
 #include "host/mainsystem/ComponentSupplier.h"
 
+#include "engine3d/core/zudodo/ZudodoModelEngine.h"
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/host/ProcessGlobals.h"
 #include "foundation/nutria/ZlibCodec.h"
@@ -30,6 +31,9 @@ void* CComponentSupplier::QueryInterface(const GUID& iid)
     // The parts engine answers for its own manager, with a reference added.
     if (IsSameGUID(iid, IID_IDrawD3DPluginManager))
         return partsengine::QueryDrawD3DPluginManager(iid);
+    // Borrowed: the model engine counts no references.
+    if (IsSameGUID(iid, IID_IZudodoModelEngine))
+        return static_cast<IZudodoModelEngine*>(GetZudodoModelEngine());
     if (IsSameGUID(iid, IID_IDecompressor))
         return static_cast<IDecompressor*>(CreateZlibCodec(iid));
     for (const GUID& compressor : {IID_ICompressor, IID_ICompressorFast, IID_ICompressorBest, IID_ICompressorStored}) {

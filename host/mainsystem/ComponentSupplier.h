@@ -7,7 +7,7 @@ namespace mainsystem {
 
 // What plug-ins may reach of the engine: new zlib codecs, the surface
 // factory, the pixel operations, the image decoder, the parts engine's 3-D
-// plug-in manager, and the model service when its subsystem comes.
+// plug-in manager and the model engine.
 // A new one is made for every creation of the components.
 class CComponentSupplier : public common::SuicideRefCounter<IComponentSupplier> {
 public:

@@ -253,7 +253,7 @@ bool CMainSystem::CreateComponents()
     DestroyComponents();
     m_supplier = new CComponentSupplier;
     Trace("components creating");
-    if (!m_components.CreateAll(this, m_instance))
+    if (!m_components.CreateAll(this, m_supplier, m_instance))
         return false;
     std::vector<std::string> entries;
     for (int i = 0; i < m_ini.GetLoadDLLCount(); ++i)

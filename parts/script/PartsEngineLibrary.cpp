@@ -99,9 +99,12 @@ IDrawD3DPluginManager* QueryDrawD3DPluginManager(const GUID& iid)
 
 bool MatchesPartsDeclaration(std::size_t number, const tarnvm::SLibraryFunction& declared)
 {
-    if (number >= static_cast<std::size_t>(kPartsFunctionCount))
-        return false;
-    const SPartsFunction& row = kPartsFunctions[number];
+    return number < static_cast<std::size_t>(kPartsFunctionCount) &&
+           MatchesLibraryRow(kPartsFunctions[number], declared);
+}
+
+bool MatchesLibraryRow(const SPartsFunction& row, const tarnvm::SLibraryFunction& declared)
+{
     if (!MatchesResult(row.result, declared.returnType))
         return false;
     std::size_t i = 0;

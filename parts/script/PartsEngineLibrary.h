@@ -40,6 +40,9 @@ PartsHandler GetPartsHandler(unsigned function);
 // by position without counting them, so a disagreeing declaration would
 // hand it records it does not expect.
 bool MatchesPartsDeclaration(std::size_t number, const tarnvm::SLibraryFunction& declared);
+// The same test against one row of any library whose rows are written in
+// these letters.
+bool MatchesLibraryRow(const SPartsFunction& row, const tarnvm::SLibraryFunction& declared);
 
 // The component supplier's road to the engine's 3-D plug-in manager: the
 // manager with a reference added for its identifier while an engine exists,

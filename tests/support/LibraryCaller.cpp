@@ -47,8 +47,14 @@ CLibraryCaller::~CLibraryCaller()
 
 CLibraryCaller::SResult CLibraryCaller::Call(unsigned function, std::vector<CHLLArg> arguments)
 {
+    return CallEntry(m_entry, function, std::move(arguments));
+}
+
+CLibraryCaller::SResult CLibraryCaller::CallEntry(tarnvm::HLLEntryFunc entry, unsigned function,
+                                                  std::vector<CHLLArg> arguments)
+{
     tarnvm::CHLLValue value;
-    tarnvm::CHLLValue* returned = m_entry(&value, function, &arguments);
+    tarnvm::CHLLValue* returned = entry(&value, function, &arguments);
     EXPECT_EQ(returned, &value);
     SResult result{value.type, value.value, {}, {}};
     if (value.type == typecode::String)

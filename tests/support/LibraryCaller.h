@@ -41,6 +41,8 @@ public:
     CLibraryCaller& operator=(const CLibraryCaller&) = delete;
 
     SResult Call(unsigned function, std::vector<tarnvm::CHLLArg> arguments);
+    // Another library's entry on the same variables, for tests that use two.
+    SResult CallEntry(tarnvm::HLLEntryFunc entry, unsigned function, std::vector<tarnvm::CHLLArg> arguments);
 
     static tarnvm::CHLLArg Int(std::int32_t value);
     static tarnvm::CHLLArg Float(float value);

@@ -1,5 +1,6 @@
 #include "tools/ainasm/LibraryCatalogue.h"
 
+#include "engine3d/core/vuza/VuzaEngineTable.h"
 #include "parts/script/PartsEngineTable.h"
 
 #include <string>
@@ -573,35 +574,41 @@ const char* ResultWord(partsengine::EPartsResult result)
     return "void";
 }
 
-// The parts library is declared from the same rows its entry dispatches on.
-const std::string& PartsEngineCatalogue()
+// The libraries with tables are declared from the same rows their entries
+// dispatch on.
+template <std::size_t count>
+std::string CatalogueOf(const partsengine::SPartsFunction (&rows)[count])
 {
-    static const std::string text = [] {
-        std::string out = "{";
-        for (const partsengine::SPartsFunction& row : partsengine::kPartsFunctions) {
-            out += ResultWord(row.result);
-            out += ' ';
-            out += row.name;
-            out += '(';
-            for (const char* kind = row.arguments; *kind; ++kind) {
-                if (kind != row.arguments)
-                    out += ", ";
-                out += TypeWord(*kind);
-            }
-            out += "),\n";
+    std::string out = "{";
+    for (const partsengine::SPartsFunction& row : rows) {
+        out += ResultWord(row.result);
+        out += ' ';
+        out += row.name;
+        out += '(';
+        for (const char* kind = row.arguments; *kind; ++kind) {
+            if (kind != row.arguments)
+                out += ", ";
+            out += TypeWord(*kind);
         }
-        out += '}';
-        return out;
-    }();
-    return text;
+        out += "),\n";
+    }
+    out += '}';
+    return out;
 }
 
 } // namespace
 
 const char* FindLibraryCatalogue(std::string_view library)
 {
+    static const std::string parts = CatalogueOf(partsengine::kPartsFunctions);
+    static const std::string vuza = CatalogueOf(sealengine::kVuzaFunctions);
+    static const std::string zudodo = CatalogueOf(sealengine::kZudodoFunctions);
     if (library == "PartsEngine")
-        return PartsEngineCatalogue().c_str();
+        return parts.c_str();
+    if (library == "VuzaEngine")
+        return vuza.c_str();
+    if (library == "ZudodoModelEngine")
+        return zudodo.c_str();
     for (const auto& entry : kCatalogue) {
         if (entry.library == library)
             return entry.declarations;

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine3d/core/zudodo/ZudodoModelEngine.h"
+#include "foundation/common/InterfacePtr.h"
+#include "foundation/graphics/GraphEngine.h"
+#include "foundation/graphics/LayerPluginEngine.h"
+#include "foundation/thread/WorkerThreadManager.h"
+
+#include <deque>
+#include <memory>
+
+class IComponentSupplier;
+class IDrawD3DPluginManager;
+class ITimer;
+
+namespace sealengine {
+
+class CLayerScene;
+class CModelResourceManager;
+class CPlugin;
+
+// The program's one 3-D engine: its table of layers, its loader and the
+// worker that loads for them. It steps the layers as a model of the model
+// engine, takes part in the graph engine's frames while a layer draws, and
+// hands the parts engine the plug-ins of its layers. Layers are numbered
+// by their slot; a deleted layer's number goes to the next one made.
+// Main thread.
+class CApp final : public IGraphPlugin, public IZudodoModel, public ILayerPluginEngine {
+public:
+    // The supplier is borrowed. Registers as the parts' 3-D engine.
+    explicit CApp(IComponentSupplier* supplier);
+    ~CApp();
+    CApp(const CApp&) = delete;
+    CApp& operator=(const CApp&) = delete;
+
+    // The first layer brings the graph engine, the loader, the worker, the
+    // model engine and the plug-in manager. -1 when a service is missing.
+    int CreateLayer();
+    // True for a slot already empty; false outside the table.
+    bool DeleteLayer(int layer);
+    bool BindLayer(int layer, int partNumber);
+    bool UnbindLayer(int layer);
+    // Mode 0 or below takes every layer out of the parts; a mode above 0
+    // makes this a graph plug-in and, coming from 0, puts every layer
+    // back. False, reported, when there is no device to draw with.
+    bool SetDrawMode(int layer, int mode);
+    bool SaveLayerState(int layer, fileimage::CFileImageMaker& maker);
+    bool LoadLayerState(int layer, fileimage::CFileImageAnalyser& reader);
+
+    // The layer's scene; null for a number outside the table or an empty
+    // slot.
+    CLayerScene* GetScene(int layer) const;
+    int GetLayerSlotCount() const { return static_cast<int>(m_layers.size()); }
+    // Null before the first layer.
+    CModelResourceManager* GetResourceManager() const { return m_resources.get(); }
+
+    // IZudodoModel: every layer's model build, then the caches' sweep.
+    bool Update() override;
+
+    // IGraphPlugin: the layers draw through their own plug-ins.
+    bool Prepare() override { return true; }
+    bool Draw() override { return true; }
+    // The device goes: the layers and this object let the graph engine go.
+    void ReleaseResources() override;
+    bool WantsToDraw() override { return false; }
+
+    // ILayerPluginEngine.
+    int CreatePlugin() override { return CreateLayer(); }
+    bool BindPlugin(int index, int partNumber) override { return BindLayer(index, partNumber); }
+    bool UnbindPlugin(int index) override { return UnbindLayer(index); }
+    bool ReleasePlugin(int index) override { return DeleteLayer(index); }
+    bool SavePluginLayerState(int index, fileimage::CFileImageMaker& maker) override
+    {
+        return SaveLayerState(index, maker);
+    }
+    bool LoadPluginLayerState(int index, fileimage::CFileImageAnalyser& reader) override
+    {
+        return LoadLayerState(index, reader);
+    }
+
+private:
+    CPlugin* GetPlugin(int layer) const;
+    bool CreateResourceManager();
+    bool RegisterGraphPlugin();
+    // Every layer into or out of the parts under its part number.
+    void AttachAll(bool attach);
+
+    IComponentSupplier* m_supplier;
+    common::CInterfacePtr<IGraphEngine> m_graphEngine;
+    bool m_isGraphPlugin = false;
+    std::unique_ptr<CModelResourceManager> m_resources;
+    IZudodoModelEngine* m_modelEngine = nullptr;
+    // Slot n holds layer n; the table never shrinks.
+    std::deque<common::CInterfacePtr<CPlugin>> m_layers;
+    // Held for the object's life and never released: the parts engine that
+    // owns it goes first, and its count never frees it anyway.
+    IDrawD3DPluginManager* m_pluginManager = nullptr;
+    // Last, so that it is joined before anything its jobs use goes.
+    thread::CWorkerThreadManager m_worker;
+};
+
+} // namespace sealengine

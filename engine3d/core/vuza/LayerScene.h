@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine3d/core/vuza/LayerSettings.h"
+#include "foundation/math3d/Vector.h"
+
+#include <array>
+#include <cstdint>
+
+class IGraphEngine;
+class ITimer;
+
+namespace thread {
+class CWorkerThreadManager;
+}
+
+namespace sealengine {
+
+class CModelResourceManager;
+
+// One 3-D layer's world: its camera and projection, its settings, its
+// instances and, while it draws, its renderer. Main thread.
+//
+// Instances and the renderer are not built yet: the instance table stays
+// an empty one (its saved slots may only be empty), and draw modes above 0
+// are kept but draw nothing.
+class CLayerScene {
+public:
+    // Names the calling thread as the engine's main thread. The graph
+    // engine gets a reference of the scene's own; the rest is borrowed.
+    CLayerScene(ITimer* timer, IGraphEngine* graphEngine, CModelResourceManager* resources,
+                thread::CWorkerThreadManager* worker);
+    ~CLayerScene();
+    CLayerScene(const CLayerScene&) = delete;
+    CLayerScene& operator=(const CLayerScene&) = delete;
+
+    // The frame's model build: the step since the last one (1 ms the first
+    // time and when no time passed, at most 100 ms), errors queued while
+    // it runs shown together afterwards.
+    bool BuildModel();
+    bool BuildView();
+    bool Draw();
+
+    // Keeps the mode; a mode above 0 makes the renderer unless suspended,
+    // 0 or below drops it.
+    bool SetDrawMode(int mode);
+    int GetDrawMode() const { return m_settings.drawMode; }
+    bool CreateRenderer();
+    bool IsLoading() const;
+    bool Suspend();
+    bool Resume();
+    bool IsSuspended() const { return m_suspended; }
+    // Switches where loads started from now on run.
+    void SetThreadLoading(bool on);
+    bool IsThreadLoading() const { return m_threadLoading; }
+    // The graph engine is dropping its device objects.
+    void ReleaseDevice();
+
+    // The layer's state image.
+    void Save(fileimage::CFileImageMaker& maker) const;
+    // False for an image of another version, one cut short or one holding
+    // what cannot stand; the scene then stays as it was.
+    bool Load(fileimage::CFileImageAnalyser& reader);
+
+    // The near-to-far segment under a pixel of the viewport; false, writing
+    // nothing, outside it.
+    bool ScreenToSegment(int x, int y, math3d::S3D& nearPoint, math3d::S3D& farPoint) const;
+    // The pixel a world point shows at; false outside the camera's view or
+    // the screen.
+    bool WorldToScreen(const math3d::S3D& point, int& x, int& y) const;
+
+    // False, keeping the old angle, for one that is not finite.
+    bool SetCameraAngleY(float degrees) { return WrapAngle(degrees, m_settings.camera.yaw); }
+    bool SetCameraAngleX(float degrees) { return WrapAngle(degrees, m_settings.camera.pitch); }
+    // The camera's right, up and forward directions in world space.
+    math3d::S3D GetCameraAxis(int axis) const;
+    void SetProjection(std::int32_t width, std::int32_t height, float nearDistance, float farDistance,
+                       float fieldOfView);
+
+    SLayerSettings& Settings() { return m_settings; }
+    const SLayerSettings& Settings() const { return m_settings; }
+    // The seven words V0 to V6, which no image keeps.
+    std::array<std::int32_t, 7>& Words() { return m_words; }
+    int GetInstanceSlotCount() const { return m_instanceSlots; }
+    // The step of the last model build, in milliseconds.
+    int GetFrameStep() const { return m_frameStep; }
+    IGraphEngine* GetGraphEngine() const { return m_graphEngine; }
+
+private:
+    math3d::SMatrix GetViewProjection() const;
+
+    SLayerSettings m_settings;
+    std::array<std::int32_t, 7> m_words{};
+    // Slots of the instance table, all empty.
+    int m_instanceSlots = 0;
+    ITimer* m_timer;
+    IGraphEngine* m_graphEngine;
+    CModelResourceManager* m_resources;
+    thread::CWorkerThreadManager* m_worker;
+    std::uint32_t m_lastBuildTime = 0;
+    int m_frameStep = 1;
+    bool m_threadLoading = true;
+    bool m_suspended = false;
+};
+
+} // namespace sealengine

@@ -1,0 +1,81 @@
+#include "engine3d/core/vuza/VuzaEngineLibrary.h"
+
+#include "engine3d/core/vuza/App.h"
+#include "parts/script/PartsEngineLibrary.h"
+#include "vm/hllbinder/HLLBinder.h"
+#include "vm/tarnvm/HLLArg.h"
+#include "vm/tarnvm/HLLValue.h"
+
+#include <memory>
+
+namespace sealengine {
+
+namespace {
+
+std::unique_ptr<CApp>& Global()
+{
+    static std::unique_ptr<CApp> app;
+    return app;
+}
+
+const VuzaHandlerTable& Handlers()
+{
+    static const VuzaHandlerTable table = [] {
+        VuzaHandlerTable handlers{};
+        FillLayerCamera(handlers);
+        FillLayerSettings(handlers);
+        FillLayerControl(handlers);
+        return handlers;
+    }();
+    return table;
+}
+
+} // namespace
+
+CApp* GetApp()
+{
+    return Global().get();
+}
+
+CLayerScene* ScriptLayer(const tarnvm::CHLLArg& layer)
+{
+    CApp* app = GetApp();
+    return app ? app->GetScene(layer.GetInt()) : nullptr;
+}
+
+tarnvm::CHLLValue* VuzaEngineDispatch(tarnvm::CHLLValue* result, unsigned function,
+                                      std::vector<tarnvm::CHLLArg>* arguments)
+{
+    const VuzaHandler handler = function < static_cast<unsigned>(kVuzaFunctionCount) ? Handlers()[function] : nullptr;
+    if (!handler || !GetApp()) {
+        result->SetInvalid();
+        return result;
+    }
+    handler(*result, tarnvm::CHLLArgs(arguments), function);
+    return result;
+}
+
+bool MatchesVuzaDeclaration(std::size_t number, const tarnvm::SLibraryFunction& declared)
+{
+    return number < static_cast<std::size_t>(kVuzaFunctionCount) &&
+           partsengine::MatchesLibraryRow(kVuzaFunctions[number], declared);
+}
+
+bool RegisterHLLLibrary()
+{
+    return hllbinder::RegisterHLLLibrary("VuzaEngine", VuzaEngineDispatch, MatchesVuzaDeclaration);
+}
+
+} // namespace sealengine
+
+bool CreateVuzaEngineApp(IComponentSupplier* supplier)
+{
+    sealengine::Global().reset();
+    sealengine::Global() = std::make_unique<sealengine::CApp>(supplier);
+    return true;
+}
+
+void DestroyVuzaEngineApp()
+{
+    sealengine::Global().reset();
+}
