@@ -123,7 +123,8 @@ TEST(Assembler, CatalogueDeclaresTheBuiltInLibraries)
         const char* library;
         std::size_t functions;
     } libraries[] = {{"system", 24}, {"Int", 1},    {"Float", 1},    {"String", 36},
-                     {"Array", 74},  {"Delegate", 7}, {"Math", 39}, {"TarnVM", 7}, {"PartsEngine", 804}};
+                     {"Array", 74},  {"Delegate", 7}, {"Math", 39}, {"TarnVM", 7}, {"PartsEngine", 804},
+                     {"VuzaEngine", 256}, {"ZudodoModelEngine", 1}};
     for (const auto& expected : libraries) {
         const SAinImage image = Assemble(std::string("libraries { \"") + expected.library + "\" }");
         ASSERT_EQ(image.program.libraries.size(), 1u) << expected.library;
@@ -134,7 +135,7 @@ TEST(Assembler, CatalogueDeclaresTheBuiltInLibraries)
     EXPECT_EQ(referAt.name, "ReferAt");
     EXPECT_EQ(referAt.returnType, tarnvm::typecode::RefTypeParam);
     EXPECT_EQ(referAt.argumentTypes, (std::vector<std::int32_t>{tarnvm::typecode::RefArray, tarnvm::typecode::Int}));
-    EXPECT_EQ(FindLibraryCatalogue("VuzaEngine"), nullptr);
+    EXPECT_EQ(FindLibraryCatalogue("NoSuchLibrary"), nullptr);
 }
 
 TEST(Assembler, WritesAnyTypeThroughTheGeneralForm)
