@@ -25,6 +25,10 @@ int main(int argc, char** argv)
     // running side by side never take each other's names.
     setenv("MEREL_OBJECT_SCOPE", ("test-" + std::to_string(::getpid())).c_str(), 0);
     setenv("LSAN_OPTIONS", "suppressions=" MEREL_LSAN_SUPPRESSIONS, 0);
+    // The software GL driver rasterises on the calling thread: its worker
+    // threads, still alive at exit, can crash LeakSanitizer's thread walk
+    // there, and the tests' small frames gain nothing from them.
+    setenv("LP_NUM_THREADS", "0", 0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
