@@ -6,6 +6,7 @@
 // keeps the build's own atlas step from taking them, then clears the
 // scrolls and times the atlas step.
 #include "bench/engine3d/BenchArchive.h"
+#include "bench/engine3d/FaultCounter.h"
 #include "engine3d/core/GameTextureCache.h"
 #include "engine3d/core/PolyData.h"
 #include "engine3d/core/PolyDefinitionKeys.h"
@@ -77,6 +78,7 @@ void AtlasMerel(benchmark::State& state)
 {
     CAtlasModel& model = Model();
     sealengine::CModelResourceManager& manager = *model.archive->manager;
+    bench::CFaultCounter faults(state);
     for (auto _ : state) {
         state.PauseTiming();
         auto* data = new sealengine::CPolyData("atlas", manager.GetTextureCache(), nullptr);
@@ -101,6 +103,7 @@ void AtlasReference(benchmark::State& state)
     CAtlasModel& model = Model();
     ISurfaceFactory* factory = GetSurfaceFactory();
     IGraph* graph = graph::GetGraph();
+    bench::CFaultCounter faults(state);
     for (auto _ : state) {
         ISurface* page = factory->CreateColorOnly(kPage, kPage, 32);
         graph->FillColorAlpha(page, 0, 0, kPage, kPage, 0, 0, 0, 0);

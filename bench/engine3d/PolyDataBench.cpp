@@ -2,12 +2,12 @@
 // (inflate, read, build the polygon data) against zlib's uncompress of the
 // same stream into a new buffer of the inflated size, in the same run.
 #include "bench/engine3d/BenchArchive.h"
+#include "bench/engine3d/FaultCounter.h"
 #include "engine3d/core/PolyData.h"
 #include "tools/model/ModelWriter.h"
 #include "tools/model/POLSamples.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <zlib.h>
 
 #include <vector>
@@ -39,33 +39,10 @@ CBenchModel& Model()
     return model;
 }
 
-long MinorFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-// Pages the process touched for the first time, per load: where a fault is
-// dear (a virtual machine), they and not the work set the time.
-class CFaultCounter {
-public:
-    explicit CFaultCounter(benchmark::State& state) : m_state(state), m_start(MinorFaults()) {}
-    ~CFaultCounter()
-    {
-        m_state.counters["faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - m_start),
-                                                        benchmark::Counter::kAvgIterations);
-    }
-
-private:
-    benchmark::State& m_state;
-    long m_start;
-};
-
 void LoadMerel(benchmark::State& state)
 {
     CBenchModel& model = Model();
-    CFaultCounter faults(state);
+    bench::CFaultCounter faults(state);
     for (auto _ : state) {
         common::CInterfacePtr<IMemory> memory;
         if (!model.archive.manager->LoadZLBEntry("ground\\ground.pol", memory) || !memory.Get())
@@ -82,7 +59,7 @@ void LoadMerel(benchmark::State& state)
 void LoadReference(benchmark::State& state)
 {
     CBenchModel& model = Model();
-    CFaultCounter faults(state);
+    bench::CFaultCounter faults(state);
     for (auto _ : state) {
         std::vector<std::uint8_t> out(model.pol.size());
         uLongf size = out.size();

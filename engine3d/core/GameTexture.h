@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/common/CountedRef.h"
 #include "foundation/common/InterfacePtr.h"
 #include "foundation/graphics/Surface.h"
 
@@ -28,6 +29,8 @@ public:
     // empty.
     common::CInterfacePtr<ISurface> GetSurface() const;
     common::CInterfacePtr<ISurface> GetSourceSurface() const { return m_source; }
+    // The same as a plain reference, for owners on one thread.
+    common::CCountedRef<ISurface> ShareSourceSurface() const { return common::CCountedRef<ISurface>(m_source.Get()); }
     // Of the source; 0 and false without one.
     int GetWidth() const;
     int GetHeight() const;

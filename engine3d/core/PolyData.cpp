@@ -132,13 +132,17 @@ bool CPolyData::BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, 
         if (vertex.weights.empty())
             continue;
         weighted = true;
-        converted.boneIndices.reserve(vertex.weights.size());
-        converted.weights.reserve(vertex.weights.size());
-        for (const SPOLBoneWeight& weight : vertex.weights) {
-            converted.boneIndices.push_back(weight.boneIndex);
-            converted.weights.push_back(weight.weight);
+        // The reader cut every list to four.
+        const std::size_t count = std::min(vertex.weights.size(), SPolyVertex::kMaxWeights);
+        converted.weightCount = static_cast<std::uint32_t>(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            converted.boneIndices[i] = vertex.weights[i].boneIndex;
+            converted.weights[i] = vertex.weights[i].weight;
         }
     }
+    // The reader's records go as soon as they are taken, so that the
+    // triangles made next can reuse their memory.
+    std::vector<SPOLVertex>().swap(object.vertices);
     if (object.faces.empty())
         return true;
     // The faces' keys, each list sized before it is filled.
@@ -179,6 +183,8 @@ bool CPolyData::BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, 
             out.normalIndex = m_normalIndex.Share(m_normals, {face.normals[from], out.vertexIndex, objectIndex, key});
         }
     }
+    std::vector<SPOLFace>().swap(object.faces);
+    std::vector<math3d::SFloat2>().swap(object.uvs);
     for (auto& [key, list] : byKey) {
         if (!BuildMesh(object.name, group, key, object.hasUVSet2, object.hasUVSet3, weighted, std::move(list)))
             return false;
@@ -203,7 +209,7 @@ bool CPolyData::BuildMesh(const std::string& name, std::int32_t material, std::i
                 return false;
             if (!weighted)
                 continue;
-            for (std::int32_t bone : m_vertices[index].boneIndices) {
+            for (std::int32_t bone : m_vertices[index].GetBoneIndices()) {
                 const auto at = std::lower_bound(bones.begin(), bones.end(), bone);
                 if (at == bones.end() || *at != bone)
                     bones.insert(at, bone);

@@ -92,7 +92,8 @@ private:
     bool BuildMaterials(CPOLReader& reader);
     bool BuildMeshes(CPOLReader& reader);
     // The object's vertices, then its meshes, one list of triangles per
-    // sub-material key in ascending order.
+    // sub-material key in ascending order; the object's vertex, UV and
+    // face records are released once taken.
     bool BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, std::int32_t group, bool subMaterials);
     // Meshes of at most kBoneLimit bones from the triangles; weighted tells
     // whether any of their vertices has weights.
@@ -107,10 +108,9 @@ private:
     void ReadMotionEntries(IEXTreeReader& motions);
     std::vector<CPolyMesh*> SelectMeshesByName(const std::string& name, bool partial) const;
     bool IsMaterialSprite(const CPolyMesh& mesh) const;
-    bool IsAtlasCandidate(const CPolyMesh& mesh) const;
-    // The surface a candidate mesh gives the atlas: its material's first
-    // colour texture's source.
-    common::CInterfacePtr<ISurface> GetAtlasSurface(const CPolyMesh& mesh) const;
+    // The mesh's material when the mesh may draw from an atlas page, else
+    // null.
+    CPolyMaterial* FindAtlasMaterial(const CPolyMesh& mesh) const;
 
     math3d::S3D m_offset;
     float m_scale = 1.0f;

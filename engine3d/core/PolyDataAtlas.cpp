@@ -1,51 +1,56 @@
 #include "engine3d/core/GameTexture.h"
 #include "engine3d/core/PolyData.h"
 #include "engine3d/core/TextureAtlasPacker.h"
+#include "foundation/common/CountedRef.h"
 #include "foundation/formatter/FormatString.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 // The two steps of the model build that cut the number of meshes: the
 // texture atlas and the mesh merge.
 namespace sealengine {
 
-bool CPolyData::IsAtlasCandidate(const CPolyMesh& mesh) const
+CPolyMaterial* CPolyData::FindAtlasMaterial(const CPolyMesh& mesh) const
 {
-    const CPolyMaterial* material = m_materials.Find(mesh.materialNumber, mesh.subMaterialIndex);
+    CPolyMaterial* material = m_materials.Find(mesh.materialNumber, mesh.subMaterialIndex);
     if (!material || material->GetLightMap() || material->GetNormalTexture())
-        return false;
+        return nullptr;
     const auto& entries = material->GetTextures();
     const bool plain = std::all_of(entries.begin(), entries.end(), [](const SPOLTexture& entry) {
         return entry.parameter1 == 1.0f && entry.parameter2 == 1.0f;
     });
-    return plain && !mesh.hasUVSet3 && mesh.CanUseAtlas(m_materials);
-}
-
-common::CInterfacePtr<ISurface> CPolyData::GetAtlasSurface(const CPolyMesh& mesh) const
-{
-    const CPolyMaterial* material = m_materials.Find(mesh.materialNumber, mesh.subMaterialIndex);
-    const std::shared_ptr<CGameTexture> texture = material->GetColourTextures().GetTexture(0);
-    return texture ? texture->GetSourceSurface() : common::CInterfacePtr<ISurface>();
+    return plain && !mesh.hasUVSet3 && mesh.CanUseAtlas(material) ? material : nullptr;
 }
 
 bool CPolyData::CombineTextures(CModelResourceManager* manager, ISurfaceFactory* surfaceFactory, IGraph* graph)
 {
     CTextureAtlasPacker packer({kAtlasPageSize, kAtlasPageSize});
-    // In the order they were taken, each once.
-    std::vector<CPolyMaterial*> folded;
-    std::unordered_set<const CPolyMaterial*> taken;
-    for (const auto& mesh : m_meshes) {
-        if (!IsAtlasCandidate(*mesh))
+    // Each mesh's surface when it is a candidate, found once: composing
+    // the pages changes no mesh and no file material, and a page's own
+    // surface is in no page.
+    std::vector<common::CCountedRef<ISurface>> surfaces(m_meshes.size());
+    // With the number each was found under; a material that several
+    // meshes share is taken once below.
+    std::vector<std::pair<CPolyMaterial*, std::int32_t>> folded;
+    for (std::size_t i = 0; i < m_meshes.size(); ++i) {
+        const CPolyMesh& mesh = *m_meshes[i];
+        CPolyMaterial* material = FindAtlasMaterial(mesh);
+        if (!material)
             continue;
-        const common::CInterfacePtr<ISurface> surface = GetAtlasSurface(*mesh);
-        ISurface* source = surface.Get();
-        if (!source || !(packer.Contains(source) || packer.Add(source)))
-            continue;
-        CPolyMaterial* material = m_materials.Find(mesh->materialNumber, mesh->subMaterialIndex);
-        if (taken.insert(material).second)
-            folded.push_back(material);
+        // The source surface of its first colour texture, read under that
+        // texture's lock.
+        const std::shared_ptr<CGameTexture> texture = material->GetColourTextures().GetTexture(0);
+        if (texture)
+            surfaces[i] = texture->ShareSourceSurface();
+        ISurface* source = surfaces[i].Get();
+        if (source && (packer.Contains(source) || packer.Add(source)))
+            folded.emplace_back(material, mesh.materialNumber);
     }
+    std::sort(folded.begin(), folded.end(),
+              [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+    folded.erase(std::unique(folded.begin(), folded.end()), folded.end());
     packer.Pack();
 
     const auto& pages = packer.GetPages();
@@ -66,26 +71,25 @@ bool CPolyData::CombineTextures(CModelResourceManager* manager, ISurfaceFactory*
                                        CPolyMaterial::MakeSingleTexture(name, std::move(texture)));
     }
 
-    for (const auto& mesh : m_meshes) {
-        if (!IsAtlasCandidate(*mesh))
-            continue;
-        const common::CInterfacePtr<ISurface> surface = GetAtlasSurface(*mesh);
-        const int index = packer.GetPageIndex(surface.Get());
+    for (std::size_t i = 0; i < m_meshes.size(); ++i) {
+        ISurface* surface = surfaces[i].Get();
+        const int index = surface ? packer.GetPageIndex(surface) : -1;
         if (index < 0 || !placed[static_cast<std::size_t>(index)])
             continue;
-        mesh->materialNumber = kFirstAtlasMaterial + index;
-        mesh->subMaterialIndex = 0;
+        CPolyMesh& mesh = *m_meshes[i];
+        mesh.materialNumber = kFirstAtlasMaterial + index;
+        mesh.subMaterialIndex = 0;
         SAtlasUVTransform t;
-        if (packer.GetUVTransform(surface.Get(), t))
-            mesh->RemapUV(t.scaleU, t.offsetU, t.scaleV, t.offsetV);
+        if (pages[static_cast<std::size_t>(index)]->GetUVTransform(surface, t))
+            mesh.RemapUV(t.scaleU, t.offsetU, t.scaleV, t.offsetV);
     }
 
     std::unordered_set<const CPolyMaterial*> used;
     for (const auto& mesh : m_meshes)
         used.insert(m_materials.Find(mesh->materialNumber, mesh->subMaterialIndex));
-    for (CPolyMaterial* material : folded) {
+    for (const auto& [material, number] : folded) {
         if (!used.contains(material))
-            m_materials.Remove(material);
+            m_materials.Remove(material, number);
     }
     return true;
 }

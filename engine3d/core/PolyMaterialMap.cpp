@@ -59,4 +59,15 @@ void CPolyMaterialMap::Remove(const CPolyMaterial* material)
     }
 }
 
+void CPolyMaterialMap::Remove(const CPolyMaterial* material, std::int32_t number)
+{
+    const auto entry = m_materials.find(number);
+    if (entry == m_materials.end() || !entry->second)
+        return Remove(material);
+    if (entry->second.get() == material)
+        m_materials.erase(entry);
+    else if (!entry->second->RemoveChild(material))
+        Remove(material);
+}
+
 } // namespace sealengine

@@ -21,6 +21,9 @@ public:
     std::int32_t ValidSubIndex(std::int32_t number, std::int32_t subIndex) const;
     bool HasNormalTexture() const;
     void Remove(const CPolyMaterial* material);
+    // The same for a material found under number (itself or a child of
+    // it), without searching the others.
+    void Remove(const CPolyMaterial* material, std::int32_t number);
     void Clear() { m_materials.clear(); }
 
     const std::map<std::int32_t, std::unique_ptr<CPolyMaterial>>& GetMaterials() const { return m_materials; }

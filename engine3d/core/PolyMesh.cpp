@@ -47,8 +47,10 @@ std::vector<std::int32_t> CPolyMesh::CollectBones(const std::vector<SPolyVertex>
     for (const SPolyTriangle& triangle : triangles) {
         for (const SPolyCorner& corner : triangle.corners) {
             const auto index = static_cast<std::size_t>(corner.vertexIndex);
-            if (index < vertices.size())
-                found.insert(found.end(), vertices[index].boneIndices.begin(), vertices[index].boneIndices.end());
+            if (index >= vertices.size())
+                continue;
+            const std::span<const std::int32_t> bones = vertices[index].GetBoneIndices();
+            found.insert(found.end(), bones.begin(), bones.end());
         }
     }
     std::sort(found.begin(), found.end());

@@ -8,6 +8,7 @@
 
 namespace sealengine {
 
+class CPolyMaterial;
 class CPolyMaterialMap;
 
 // One triangle list of a model with one material and one set of render
@@ -37,6 +38,8 @@ public:
     // environment mapping, one colour texture at most, and every UV of set
     // 1 strictly inside (0, 1).
     bool CanUseAtlas(const CPolyMaterialMap& materials) const;
+    // The same with the mesh's material already found (null for none).
+    bool CanUseAtlas(const CPolyMaterial* material) const;
     // UV set 1 of every corner := (u * a + b, v * c + d).
     void RemapUV(float a, float b, float c, float d);
     // Equal material and settings, both allowing it, and at most boneLimit

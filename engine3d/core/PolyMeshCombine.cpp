@@ -10,9 +10,13 @@ namespace sealengine {
 
 bool CPolyMesh::CanUseAtlas(const CPolyMaterialMap& materials) const
 {
+    return CanUseAtlas(materials.Find(materialNumber, subMaterialIndex));
+}
+
+bool CPolyMesh::CanUseAtlas(const CPolyMaterial* material) const
+{
     if (uvScroll.x != 0.0f || uvScroll.y != 0.0f)
         return false;
-    const CPolyMaterial* material = materials.Find(materialNumber, subMaterialIndex);
     if (!material || material->GetColourTextures().GetCount() > 1)
         return false;
     const auto inside = [](float value) { return value > 0.0f && value < 1.0f; };

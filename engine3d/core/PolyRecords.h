@@ -3,7 +3,9 @@
 #include "foundation/math3d/Vector.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,21 @@ struct SPolyBone {
     math3d::S3D position;
 };
 
+// A model holds one per vertex of its file, hundreds of thousands in a
+// large one: the four weights the reader keeps at most live in the record
+// itself rather than in lists of their own.
 struct SPolyVertex {
+    static constexpr std::size_t kMaxWeights = 4;
+
     math3d::S3D position;
-    // Of equal length: the bone's index (-1 for none) and its weight.
-    std::vector<std::int32_t> boneIndices;
-    std::vector<float> weights;
+    std::uint32_t weightCount = 0;
+    // The first weightCount of each: the bone's index (-1 for none) and
+    // its weight.
+    std::array<std::int32_t, kMaxWeights> boneIndices{};
+    std::array<float, kMaxWeights> weights{};
+
+    std::span<const std::int32_t> GetBoneIndices() const { return {boneIndices.data(), weightCount}; }
+    std::span<const float> GetWeights() const { return {weights.data(), weightCount}; }
 };
 
 // A corner normal; corners share a record only when all six values are

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine3d/core/ResourceCache.h"
-#include "foundation/common/InterfacePtr.h"
+#include "foundation/common/CountedRef.h"
 #include "foundation/graphics/Surface.h"
 
 #include <string>
@@ -32,7 +32,9 @@ public:
 private:
     ~CResourceSurface() override = default;
 
-    common::CInterfacePtr<ISurface> m_image;
+    // Set once when made and never replaced, so the calls that every pixel
+    // operation makes on the surface take no lock.
+    const common::CCountedRef<ISurface> m_image;
 };
 
 } // namespace sealengine

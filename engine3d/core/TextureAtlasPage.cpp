@@ -42,7 +42,7 @@ bool CTextureAtlasPage::Add(ISurface* surface)
         m_hasAlpha = alpha;
     }
     m_index.emplace(surface, m_entries.size());
-    m_entries.push_back({common::CInterfacePtr<ISurface>(surface), cell});
+    m_entries.push_back({common::CCountedRef<ISurface>(surface), cell});
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/common/InterfacePtr.h"
+#include "foundation/common/CountedRef.h"
 #include "foundation/common/ValueRecords.h"
 #include "foundation/graphics/Surface.h"
 
@@ -49,8 +49,10 @@ public:
     const common::CRect* FindPlacement(ISurface* surface) const;
 
 private:
+    // The page belongs to the model build that made it: its references
+    // need no lock.
     struct SEntry {
-        common::CInterfacePtr<ISurface> surface;
+        common::CCountedRef<ISurface> surface;
         common::CRect cell;
     };
 

@@ -97,11 +97,17 @@ TEST_F(PolyMaterials, FindFallsBackToTheFirstChild)
 
     map.Remove(deep);
     EXPECT_TRUE(c1->GetChildren()[0] == nullptr);
-    map.Remove(c1);
+    // A number that does not hold the material is only a wrong hint.
+    map.Remove(c1, 4);
     EXPECT_EQ(map.Find(3, 1)->GetName(), "c0");
     EXPECT_EQ(map.ValidSubIndex(3, 1), 0);
-    map.Remove(map.Find(4, 0));
+    EXPECT_EQ(map.Find(4, 0)->GetName(), "single");
+    map.Remove(map.Find(3, 0), 3);
+    EXPECT_EQ(map.Find(3, 0), nullptr);
+    ASSERT_TRUE(map.GetMaterials().contains(3));
+    map.Remove(map.Find(4, 0), 4);
     EXPECT_EQ(map.Find(4, 0), nullptr);
+    EXPECT_FALSE(map.GetMaterials().contains(4));
 }
 
 } // namespace
