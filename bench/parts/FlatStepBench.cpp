@@ -3,6 +3,7 @@
 // engine's frame update of 1,000 CG parts at the same places: both fold a
 // transform and colours per picture and queue it, so the Flat should be no
 // slower.
+#include "bench/parts/CGPartsReference.h"
 #include "graphics/ririduri/DrawSpriteList.h"
 #include "graphics/ririduri/SpriteEngine.h"
 #include "parts/core/GUIComponent.h"
@@ -29,23 +30,6 @@ namespace {
 constexpr int kPictures = 1000;
 constexpr int kPieces = 40;
 
-float PlaceX(int i) { return float((i * 37) % 1200); }
-float PlaceY(int i) { return float((i * 53) % 680); }
-
-// The frame components on a 1280 x 720 view with "cg" (32 x 32) in the
-// archive.
-std::unique_ptr<testsupport::CPartsFrameFixture> MakeFrame()
-{
-    testsupport::CPartsFrameFixture::SOptions options;
-    options.width = 1280;
-    options.height = 720;
-    auto* picture = new testsupport::CTestSurface(32, 32);
-    options.cgs.emplace_back("cg", cgtool::WriteQNT(picture));
-    picture->Release();
-    auto frame = std::make_unique<testsupport::CPartsFrameFixture>(options);
-    return frame->IsStarted() ? std::move(frame) : nullptr;
-}
-
 // 1,000 layers over 40 pieces of 32 x 32 in one atlas, each layer one key at
 // frame 0.
 common::CCountedRef<partsengine::CFlatData> MakeFlat()
@@ -63,24 +47,20 @@ common::CCountedRef<partsengine::CFlatData> MakeFlat()
         layer.kind = partsengine::flatformat::kLayerGraphic;
         layer.frameCount = 1;
         partsengine::CFlatKeyDataGraphic key;
-        key.positionX = PlaceX(i + 1);
-        key.positionY = PlaceY(i + 1);
+        key.positionX = partsbench::PlaceX(i + 1);
+        key.positionY = partsbench::PlaceY(i + 1);
         layer.frames.push_back({key});
     }
     flattool::CFlatWriter writer;
     writer.Header({});
     writer.Atlases({atlas});
     writer.MainTimeLine(timeLine);
-    auto flat = common::CCountedRef<partsengine::CFlatData>::Attach(new partsengine::CFlatData);
-    const auto& bytes = writer.GetBytes();
-    if (!flat->Load(bytes.data(), static_cast<int>(bytes.size())))
-        return {};
-    return flat;
+    return partsbench::LoadFlat(writer.GetBytes());
 }
 
 void FlatStep(benchmark::State& state)
 {
-    auto frame = MakeFrame();
+    auto frame = partsbench::MakeFrame();
     const auto flat = frame ? MakeFlat() : common::CCountedRef<partsengine::CFlatData>();
     if (!flat) {
         state.SkipWithError("the frame or the Flat did not start");
@@ -103,21 +83,7 @@ void FlatStep(benchmark::State& state)
 
 void PartsUpdate(benchmark::State& state)
 {
-    auto frame = MakeFrame();
-    if (!frame) {
-        state.SkipWithError("the frame did not start");
-        return;
-    }
-    partsengine::CGUIControllerStack& stack = frame->Engine().GetMainScene().GetStack();
-    for (int number = 1; number <= kPictures; ++number) {
-        stack.GetPartsView(number)->SetCG("cg", 0, 1);
-        frame->Engine().GetMainScenePart(number)->SetPos(PlaceX(number), PlaceY(number));
-    }
-    for (auto _ : state)
-        frame->Engine().UpdateParts(16, 16, false, 1.0f, 1.0f);
-    if (ririduri::GetCurrentDrawList()->GetCount() != kPictures)
-        state.SkipWithError("not every part was queued");
-    state.SetItemsProcessed(state.iterations() * kPictures);
+    partsbench::UpdateCGParts(state, kPictures);
 }
 
 } // namespace

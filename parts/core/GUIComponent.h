@@ -6,6 +6,7 @@
 #include "parts/core/GUIComponentTreeUnit.h"
 #include "parts/core/GUIModel.h"
 #include "parts/core/PartsModelBlender.h"
+#include "parts/core/PartsTransformStep.h"
 
 #include <memory>
 #include <string>
@@ -27,21 +28,6 @@ class CGUIView;
 class CLLPartsFactory;
 class CSpriteSurface;
 class CZSortData;
-
-// One step of a part's transform chain, from the part up its owners.
-struct SPartsTransformStep {
-    bool verticalFlip = false;
-    bool horizontalFlip = false;
-    int originX = 0;
-    int originY = 0;
-    float x = 0.0f;
-    float y = 0.0f;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    float rotationX = 0.0f;
-    float rotationY = 0.0f;
-    float rotationZ = 0.0f;
-};
 
 // A part: a number, a model of the properties every part shares, a view
 // that gives it its kind (a widget, or a plain part showing sprites), a

@@ -2,30 +2,20 @@
 
 #include "parts/core/PartsModelBlender.h"
 #include "parts/core/PartsTransform.h"
+#include "parts/core/PartsTransformStep.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace partsengine {
 
-// One step of a transform chain: a part's or an animation key's own
-// placement.
-struct SPartsTransformStep {
-    bool horizontalFlip = false;
-    bool verticalFlip = false;
-    std::int32_t originX = 0;
-    std::int32_t originY = 0;
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    float rotationX = 0.0f;
-    float rotationY = 0.0f;
-    float rotationZ = 0.0f;
-};
-
-// Which of a part's values an emitted picture follows (1 = linked).
+// How an emitted picture treats each of its part's values: 0 not at all
+// (the value stays neutral), 1 follows the part as it is now, any other
+// value keeps what the part had when the picture was made.
 struct SPartsLinkFlags {
+    static constexpr std::int32_t kNone = 0;
+    static constexpr std::int32_t kFollow = 1;
+
     std::int32_t position = 0;
     std::int32_t origin = 0;
     std::int32_t alpha = 0;
@@ -40,7 +30,7 @@ struct SPartsLinkFlags {
 
 // A part's drawing state captured for what an animation or a particle
 // emitter draws on its behalf: the blender and the chain of transform steps
-// from the root down, with only the linked values kept.
+// from the root down.
 class CPartsDrawState {
 public:
     CPartsDrawState() = default;
@@ -48,17 +38,21 @@ public:
 
     // A default blender and no steps.
     void Reset();
+    // The blender as it is, without steps: a state that is only re-applied,
+    // never followed.
+    void Hold(const CPartsModelBlender& blender);
     // Takes a chain as it was collected, innermost step first (an animation
     // key, its enclosing layers, then the owning part and its owners up to
     // the root; the layer view collects it): the steps are kept root first
-    // with the unlinked values neutral, the blender is copied and its
-    // unlinked values reset, with the transform of the kept steps.
+    // with every value whose link is 0 neutral, the blender is copied and
+    // its values of link 0 reset, with the transform of the kept steps.
     void CaptureFromChain(const std::vector<SPartsTransformStep>& innermostFirst, const CPartsModelBlender& blender,
                           const SPartsLinkFlags& links);
-    // Follows another state: the linked values of its innermost steps and
-    // of its blender replace this state's.
+    // Follows another state: its values whose link is 1 replace this
+    // state's, in the innermost steps both have and in the blender.
     void InheritFrom(const CPartsDrawState& other, const SPartsLinkFlags& links);
-    // The steps applied root first with the blender's camera.
+    // The steps applied root first with the blender's camera, about the
+    // blender's vanishing point.
     void ComputeTransform(SPartsTransform& out) const;
 
     const CPartsModelBlender& GetBlender() const { return m_blender; }

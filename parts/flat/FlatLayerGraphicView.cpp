@@ -1,8 +1,11 @@
 #include "parts/flat/FlatLayerGraphicView.h"
 
+#include "parts/core/GUIComponent.h"
 #include "parts/core/PartsModelBlender.h"
+#include "parts/flat/FlatEmitterView.h"
 #include "parts/flat/FlatLayerView.h"
 #include "parts/flat/FlatSpriteView.h"
+#include "parts/flat/FlatView.h"
 
 namespace partsengine {
 
@@ -33,6 +36,23 @@ SPartsModelValues ModelValuesOf(const CFlatKeyDataGraphic& key)
     return values;
 }
 
+SPartsTransformStep StepOf(const CFlatKeyDataGraphic& key)
+{
+    SPartsTransformStep step;
+    step.horizontalFlip = key.reverseLeftRight;
+    step.verticalFlip = key.reverseTopBottom;
+    step.originX = key.originX;
+    step.originY = key.originY;
+    step.x = key.positionX;
+    step.y = key.positionY;
+    step.scaleX = key.scaleX;
+    step.scaleY = key.scaleY;
+    step.rotationX = key.rotationX;
+    step.rotationY = key.rotationY;
+    step.rotationZ = key.rotationZ;
+    return step;
+}
+
 } // namespace
 
 CFlatLayerGraphicView::CFlatLayerGraphicView(CFlatLayerView& owner, CSoundManager* soundManager,
@@ -45,6 +65,7 @@ CFlatLayerGraphicView::~CFlatLayerGraphicView() = default;
 
 void CFlatLayerGraphicView::Clear()
 {
+    m_emitterView.reset();
     m_nestedView.reset();
     m_pictureView.reset();
     m_layer.Reset();
@@ -77,7 +98,16 @@ void CFlatLayerGraphicView::SetLayer(CFlatData* data, CFlatLayerData* layer)
         CreateNestedView();
     } else if (data->ExistsEmitter(item)) {
         m_isEmitter = true;
+        CreateEmitterView();
     }
+}
+
+void CFlatLayerGraphicView::CreateEmitterView()
+{
+    m_emitterView = std::make_unique<CFlatEmitterView>(this, m_proxy);
+    if (m_texturesSuspended)
+        m_emitterView->SuspendTextures();
+    m_emitterView->SetData(m_data.Get(), m_data->GetEmitter(m_layer->GetItemName()));
 }
 
 void CFlatLayerGraphicView::CreateNestedView()
@@ -125,6 +155,7 @@ void CFlatLayerGraphicView::Update(std::int32_t frame, bool withSound, bool adva
         if (m_pictureView)
             m_pictureView->SetShown(false);
         m_nestedView.reset();
+        m_emitterView.reset();
         return;
     }
     CPartsModelBlender folded = state;
@@ -132,6 +163,11 @@ void CFlatLayerGraphicView::Update(std::int32_t frame, bool withSound, bool adva
         folded.ApplyModel(ModelValuesOf(key));
     if (m_pictureView && draw)
         m_pictureView->Update(frame - m_layer->GetFirstFrame(), folded);
+    if (m_isEmitter) {
+        if (!m_emitterView)
+            CreateEmitterView();
+        m_emitterView->Update(frame, folded, draw);
+    }
     if (m_isTimeLine) {
         if (!m_nestedView)
             CreateNestedView();
@@ -150,6 +186,8 @@ void CFlatLayerGraphicView::PutIntoDrawList()
         m_pictureView->PutIntoDrawList();
     if (m_nestedView)
         m_nestedView->PutIntoDrawList();
+    if (m_emitterView)
+        m_emitterView->PutIntoDrawList();
 }
 
 void CFlatLayerGraphicView::RefreshCG(std::string_view name)
@@ -158,6 +196,8 @@ void CFlatLayerGraphicView::RefreshCG(std::string_view name)
         m_pictureView->RefreshCG(name);
     if (m_nestedView)
         m_nestedView->RefreshCG(name);
+    if (m_emitterView)
+        m_emitterView->RefreshCG(name);
 }
 
 void CFlatLayerGraphicView::RefreshSound(std::string_view name)
@@ -173,6 +213,8 @@ void CFlatLayerGraphicView::SuspendTextures()
         m_pictureView->SuspendTextures();
     if (m_nestedView)
         m_nestedView->SuspendTextures();
+    if (m_emitterView)
+        m_emitterView->SuspendTextures();
 }
 
 void CFlatLayerGraphicView::ResumeTextures()
@@ -182,18 +224,23 @@ void CFlatLayerGraphicView::ResumeTextures()
         m_pictureView->ResumeTextures();
     if (m_nestedView)
         m_nestedView->ResumeTextures();
+    if (m_emitterView)
+        m_emitterView->ResumeTextures();
 }
 
 bool CFlatLayerGraphicView::HitTest(float x, float y, bool alphaTest) const
 {
     if (m_pictureView && m_pictureView->HitTest(x, y, alphaTest))
         return true;
-    return m_nestedView && m_nestedView->HitTest(x, y, alphaTest);
+    if (m_nestedView && m_nestedView->HitTest(x, y, alphaTest))
+        return true;
+    return m_emitterView && m_emitterView->HitTest(x, y, alphaTest);
 }
 
 bool CFlatLayerGraphicView::HasPictures() const
 {
-    return (m_pictureView && m_pictureView->HasPictures()) || (m_nestedView && m_nestedView->HasPictures());
+    return (m_pictureView && m_pictureView->HasPictures()) || (m_nestedView && m_nestedView->HasPictures()) ||
+           (m_emitterView && m_emitterView->HasPictures());
 }
 
 void CFlatLayerGraphicView::CollectSurfaces(std::vector<CSpriteSurface*>& surfaces) const
@@ -202,6 +249,25 @@ void CFlatLayerGraphicView::CollectSurfaces(std::vector<CSpriteSurface*>& surfac
         m_pictureView->CollectSurfaces(surfaces);
     if (m_nestedView)
         m_nestedView->CollectSurfaces(surfaces);
+    if (m_emitterView)
+        m_emitterView->CollectSurfaces(surfaces);
+}
+
+void CFlatLayerGraphicView::CollectTransformChain(std::vector<SPartsTransformStep>& chain) const
+{
+    // The nesting depth bounds the walk.
+    for (const CFlatLayerGraphicView* view = this; view;) {
+        const auto keys = view->GetKeysAt(view->m_currentFrame);
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+            chain.push_back(StepOf(*key));
+        const CFlatLayerView& owner = view->GetOwner();
+        view = owner.GetEnclosingView();
+        if (view)
+            continue;
+        const CFlatView* root = owner.GetRootOwner();
+        if (const CGUIComponent* part = root ? root->GetOwnerPart() : nullptr)
+            part->CollectTransformChain(chain);
+    }
 }
 
 } // namespace partsengine

@@ -3,6 +3,7 @@
 #include "foundation/common/CountedRef.h"
 #include "parts/flat/FlatData.h"
 #include "parts/flat/FlatLayerData.h"
+#include "parts/core/PartsTransformStep.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 namespace partsengine {
 
+class CFlatEmitterView;
 class CFlatLayerView;
 class CFlatProxyData;
 class CFlatSpriteView;
@@ -21,7 +23,7 @@ class CSpriteSurface;
 
 // One graphic layer: its keys at a frame folded into the draw state, shown
 // by the item the layer names: pictures (a CG or a stop motion), a nested
-// time line, or an emitter (which shows nothing yet).
+// time line, or an emitter's particles.
 class CFlatLayerGraphicView {
 public:
     CFlatLayerGraphicView(CFlatLayerView& owner, CSoundManager* soundManager, const CFlatProxyData* proxy);
@@ -36,7 +38,8 @@ public:
 
     // Shows frame (absolute) when the layer has keys there and is on;
     // otherwise hides the pictures and drops the nested view, which starts
-    // over at its frame 0 when the layer shows again. Pictures change only
+    // over at its frame 0 when the layer shows again, and the emitter, whose
+    // particles and history go with it. Pictures change only
     // when draw is set; a nested time line steps along when advanceNested
     // is set, else shows its current frame again.
     void Update(std::int32_t frame, bool withSound, bool advanceNested, const CPartsModelBlender& state, bool draw);
@@ -48,6 +51,10 @@ public:
     bool HitTest(float x, float y, bool alphaTest) const;
     bool HasPictures() const;
     void CollectSurfaces(std::vector<CSpriteSurface*>& surfaces) const;
+    // The placement of this layer's item, innermost first: the keys at the
+    // current frame from the last to the first, those of each enclosing
+    // layer likewise, then the owning part and its owners.
+    void CollectTransformChain(std::vector<SPartsTransformStep>& chain) const;
 
     bool HasKeyAt(std::int32_t frame) const { return !GetKeysAt(frame).empty(); }
     std::span<const CFlatKeyDataGraphic> GetKeysAt(std::int32_t frame) const;
@@ -61,6 +68,7 @@ public:
     CFlatLayerData* GetLayer() const { return m_layer.Get(); }
     CFlatSpriteView* GetPictureView() const { return m_pictureView.get(); }
     CFlatLayerView* GetNestedView() const { return m_nestedView.get(); }
+    CFlatEmitterView* GetEmitterView() const { return m_emitterView.get(); }
     bool IsPicture() const { return m_isPicture; }
     bool IsTimeLine() const { return m_isTimeLine; }
     bool IsEmitter() const { return m_isEmitter; }
@@ -72,6 +80,7 @@ private:
     // The nested view of the layer's time line, unless the time line would
     // nest itself or lie too deep.
     void CreateNestedView();
+    void CreateEmitterView();
 
     CFlatLayerView& m_owner;
     CSoundManager* m_soundManager;
@@ -80,6 +89,7 @@ private:
     common::CCountedRef<CFlatLayerData> m_layer;
     std::unique_ptr<CFlatSpriteView> m_pictureView;
     std::unique_ptr<CFlatLayerView> m_nestedView;
+    std::unique_ptr<CFlatEmitterView> m_emitterView;
     bool m_isPicture = false;
     bool m_isTimeLine = false;
     bool m_isEmitter = false;

@@ -27,10 +27,21 @@ using CFlatVisitedFrames = std::set<std::int32_t>;
 // How many layer views one Flat may still build. A Flat is a small file
 // that can describe a huge tree (ten layers each nesting the next ten
 // levels deep), so the views of one root and all its nested views come out
-// of one budget; layers past it show nothing.
+// of one budget; layers past it show nothing. The particle pictures of all
+// its emitters share a second one, for the same reason.
 class CFlatLayerViewBudget {
 public:
     static constexpr int kMaxLayerViews = 65536;
+    static constexpr int kMaxParticleViews = 65536;
+
+    bool TakeParticleView()
+    {
+        if (m_particleViews == 0)
+            return false;
+        --m_particleViews;
+        return true;
+    }
+    void GiveParticleViews(int count) { m_particleViews += count; }
 
     bool Take()
     {
@@ -44,6 +55,7 @@ public:
 
 private:
     int m_remaining = kMaxLayerViews;
+    int m_particleViews = kMaxParticleViews;
 };
 
 // Plays one time line: a child view per layer (graphic, script, sound),

@@ -181,7 +181,7 @@ void CFlatView::SetDrawParam(const CPartsModelBlender& state)
     // The part's placement rebuilt for the Flat's camera, outermost owner
     // first.
     std::vector<SPartsTransformStep> steps;
-    if (const CGUIComponent* part = m_owner ? m_owner->GetOwner() : nullptr)
+    if (const CGUIComponent* part = GetOwnerPart())
         part->CollectTransformChain(steps);
     SPartsTransform transform;
     transform.centreX = m_camera.GetWidth() * 0.5f;
@@ -192,6 +192,11 @@ void CFlatView::SetDrawParam(const CPartsModelBlender& state)
                             step->verticalFlip);
     m_drawState.SetProjection(m_camera);
     m_drawState.transform = transform;
+}
+
+const CGUIComponent* CFlatView::GetOwnerPart() const
+{
+    return m_owner ? m_owner->GetOwner() : nullptr;
 }
 
 bool CFlatView::HitTest(float x, float y, bool alphaTest)

@@ -13,6 +13,7 @@
 namespace partsengine {
 
 class CFlatLayerView;
+class CGUIComponent;
 class CFlatProxyData;
 class CLLParts;
 class CSoundManager;
@@ -62,6 +63,8 @@ public:
     void AddTime(std::int64_t milliseconds);
 
     CFlatData* GetData() const { return m_data.Get(); }
+    // The part whose placement the Flat follows; null without one.
+    const CGUIComponent* GetOwnerPart() const;
     CFlatLayerView* GetRoot() const { return m_root.get(); }
     // Both a Flat and a root layer view.
     bool IsShowing() const { return m_data && m_root; }

@@ -16,15 +16,29 @@ void CRandManager::Select(std::uint32_t seed)
         m_current->Rewind();
         return;
     }
-    while (m_order.size() >= kMaxPools) {
-        m_pools.erase(m_order.front());
-        m_order.pop_front();
-    }
+    EvictDownTo(m_capacity - 1);
     auto generator = std::make_unique<math::CGFSRRand>();
     generator->Seed(seed);
     m_current = generator.get();
     m_pools.emplace(seed, std::move(generator));
     m_order.push_back(seed);
+}
+
+void CRandManager::SetCapacity(std::size_t capacity)
+{
+    m_capacity = std::max<std::size_t>(capacity, 1);
+    EvictDownTo(m_capacity);
+}
+
+void CRandManager::EvictDownTo(std::size_t count)
+{
+    while (m_order.size() > count) {
+        const auto oldest = m_pools.find(m_order.front());
+        if (oldest->second.get() == m_current)
+            m_current = nullptr;
+        m_pools.erase(oldest);
+        m_order.pop_front();
+    }
 }
 
 std::string GetSaveFolderName()

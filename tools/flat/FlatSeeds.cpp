@@ -3,6 +3,7 @@
 #include "graphics/surfacefactory/Surface.h"
 #include "parts/flat/FlatFormat.h"
 #include "tools/cg/CGWriters.h"
+#include "tools/flat/FlatEmitterSeeds.h"
 #include "tools/flat/FlatWriter.h"
 
 namespace flattool {
@@ -153,6 +154,12 @@ std::vector<std::pair<std::string, Bytes>> MakeFlatSeeds()
     for (std::size_t i = 0, whole = seeds.size(); i < whole; ++i)
         seeds.push_back({"FlatPlayback/" + seeds[i].first.substr(seeds[i].first.find('/') + 1), WithActions(seeds[i].second)});
     seeds.push_back({"FlatPlayback/playing", WithActions(PlayingFlat())});
+    // Drawn steps, a seek back and steps again, a hidden step, a layer
+    // switched off and on, queueing and hit tests, textures suspended.
+    Bytes emitters{24,   0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x22, 0x10, 0x10, 0x10, 0x10, 0x30,
+                   0x10, 0x10, 0x03, 0x10, 0x0B, 0x10, 0x0E, 0x0F, 0x10, 0x07, 0x10, 0x2A};
+    AppendBytes(emitters, EmitterPlayingFlat());
+    seeds.push_back({"FlatPlayback/emitters", emitters});
     for (std::int32_t version : {3, 8, 15}) {
         const std::string v = std::to_string(version);
         seeds.push_back({"FlatPayloads/timeline_v" + v, Versioned(version, WriteTimeLinePayload(SeedTimeLine(), version))});

@@ -9,7 +9,7 @@ using partsengine::CPartsDrawState;
 using partsengine::SPartsLinkFlags;
 using partsengine::SPartsTransformStep;
 
-SPartsTransformStep Step(int x, int y, float rotationZ, float scale, bool flip)
+SPartsTransformStep Step(float x, float y, float rotationZ, float scale, bool flip)
 {
     SPartsTransformStep step;
     step.x = x;
@@ -83,6 +83,45 @@ TEST(PartsDrawState, InheritingPadsTheChainAndCopiesTheInnermostLinkedSteps)
     EXPECT_EQ(own.GetSteps()[1].scaleX, 1.0f);
     EXPECT_EQ(own.GetBlender().alpha, 50);
     EXPECT_TRUE(own.GetBlender().transform.rotated);
+}
+
+TEST(PartsDrawState, AValueOfAnyOtherLinkIsKeptAsCapturedAndNeverFollowed)
+{
+    SPartsLinkFlags kept;
+    kept.position = 2;
+    kept.rotation = 5;
+    kept.alpha = 2;
+    partsengine::CPartsModelBlender blender;
+    blender.alpha = 90;
+    CPartsDrawState birth;
+    // A part between pixels keeps its fraction.
+    birth.CaptureFromChain({Step(1.5f, 2.25f, 30.0f, 2.0f, true), Step(10.25f, 20.5f, 0.0f, 1.0f, false)}, blender,
+                           kept);
+    ASSERT_EQ(birth.GetSteps().size(), 2u);
+    EXPECT_EQ(birth.GetSteps()[0].x, 10.25f);
+    EXPECT_EQ(birth.GetSteps()[0].y, 20.5f);
+    EXPECT_EQ(birth.GetSteps()[1].rotationZ, 30.0f);
+    EXPECT_EQ(birth.GetSteps()[1].scaleX, 1.0f) << "scale is not linked";
+    EXPECT_FALSE(birth.GetSteps()[1].horizontalFlip);
+    EXPECT_EQ(birth.GetBlender().alpha, 90);
+
+    partsengine::CPartsModelBlender later;
+    later.alpha = 10;
+    CPartsDrawState now;
+    now.CaptureFromChain({Step(7, 8, 60.0f, 1.0f, false), Step(10.25f, 20.5f, 0.0f, 1.0f, false)}, later, kept);
+    CPartsDrawState followed = birth;
+    followed.InheritFrom(now, kept);
+    EXPECT_EQ(followed.GetSteps()[1].x, 1.5f);
+    EXPECT_EQ(followed.GetSteps()[1].rotationZ, 30.0f);
+    EXPECT_EQ(followed.GetBlender().alpha, 90);
+
+    // The transform places the origin at the fractional sum.
+    partsengine::SPartsTransform expected;
+    const partsengine::CProjection& projection = partsengine::GetDefaultProjection();
+    expected.ApplyStep(10.25f, 20.5f, projection, 1, 1, 0, 0, 0, 0, 0, false, false);
+    expected.ApplyStep(1.5f, 2.25f, projection, 1, 1, 0, 0, 30, 0, 0, false, false);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(birth.GetBlender().transform.matrix.m[i], expected.matrix.m[i]) << i;
 }
 
 } // namespace

@@ -49,4 +49,33 @@ TEST(RandManager, TheEleventhSeedEvictsTheFirstWhichIsSeededAnew)
     EXPECT_EQ(manager.GetCurrent(), eleventh);
 }
 
+TEST(RandManager, ACapacityKeepsThatManyGeneratorsAndNeverChangesTheNumbers)
+{
+    partsengine::CRandManager reference;
+    reference.Select(5);
+    const auto expected = Draw(reference, 4);
+
+    partsengine::CRandManager manager;
+    manager.SetCapacity(30);
+    for (std::uint32_t seed = 1; seed <= 40; ++seed)
+        manager.Select(seed);
+    EXPECT_EQ(manager.GetPoolCount(), 30u);
+    EXPECT_FALSE(manager.HasPool(10));
+    EXPECT_TRUE(manager.HasPool(11));
+    manager.Select(5);
+    EXPECT_EQ(Draw(manager, 4), expected);
+
+    // Lowering it lets the oldest go at once, the current one among them;
+    // it never goes below one.
+    manager.SetCapacity(0);
+    EXPECT_EQ(manager.GetCapacity(), 1u);
+    EXPECT_EQ(manager.GetPoolCount(), 1u);
+    EXPECT_TRUE(manager.HasPool(5));
+    manager.Select(6);
+    EXPECT_EQ(manager.GetPoolCount(), 1u);
+    manager.Select(5);
+    EXPECT_EQ(Draw(manager, 4), expected);
+    EXPECT_EQ(partsengine::CRandManager().GetCapacity(), partsengine::CRandManager::kMaxPools);
+}
+
 } // namespace
