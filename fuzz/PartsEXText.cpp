@@ -3,12 +3,14 @@
 // part's EX text, reads that into a second part and checks that it writes
 // the same text. The first byte chooses the EX version (its value % 6:
 // versions up to 3 store kinds as old numbers). There is no CG manager:
-// every CG name but the empty one is missing.
+// every CG name but the empty one is missing. The widget kinds built so far
+// are registered.
 #include "data/exfile/EXReaderCreators.h"
 #include "foundation/common/EXReaderInterface.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIComponentList.h"
 #include "parts/core/LLPartsFactory.h"
+#include "parts/widgets/WidgetViews.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,7 +23,7 @@ IEXTreeReader* PartNode(IEXReader* reader) { return reader ? reader->GetTree("pa
 std::string Written(const partsengine::CGUIComponent& part)
 {
     std::string text = "part\r\n";
-    if (!part.WriteEXText("*\t", text, 1))
+    if (!part.WriteEXText("*\t", text))
         std::abort();
     return text;
 }
@@ -30,6 +32,9 @@ std::string Written(const partsengine::CGUIComponent& part)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The widget kinds built so far read their own nodes.
+    static const bool registered = (partsengine::RegisterWidgetViews(), true);
+    (void)registered;
     if (size < 1 || size > 8192)
         return 0;
     const int version = data[0] % 6;

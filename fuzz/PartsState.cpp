@@ -19,6 +19,7 @@
 #include "parts/core/PartsStateImage.h"
 #include "parts/core/Projection.h"
 #include "parts/flat/activity/ActivityEngine.h"
+#include "parts/widgets/WidgetViews.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "vm/tarnvm/ObjType.h"
@@ -44,6 +45,7 @@ struct SWorld {
         // Images may hold activities; without set-up the activity engine
         // finds no file, so only activities without one restore.
         partsengine::RegisterActivityEngine();
+        partsengine::RegisterWidgetViews();
         engine = std::make_unique<partsengine::CGUIEngine>();
     }
     fuzzsupport::CFuzzPageMachine machine{kProgram};

@@ -38,6 +38,7 @@
 #include "parts/flat/FlatEngine.h"
 #include "parts/flat/activity/ActivityEngine.h"
 #include "parts/script/PartsEngineLibrary.h"
+#include "parts/widgets/WidgetViews.h"
 #include "sound/SoundLibraries.h"
 #include "sound/ZureSoundEngine.h"
 
@@ -93,6 +94,7 @@ const SCreator kCreators[] = {
          // The engine root owns what the higher parts libraries register.
          partsengine::RegisterFlatEngine();
          partsengine::RegisterActivityEngine();
+         partsengine::RegisterWidgetViews();
          return CreatePartsEngine() && partsengine::RegisterHLLLibrary();
      }},
     // The script binds "ZuroraraADVLogList" once its log exists.

@@ -82,8 +82,6 @@ void CComponentSet::ForEachChild(const std::function<void(CGUIComponent&)>& func
 
 void CComponentSet::UpdateCursorEvents()
 {
-    // These carry window pixels, unconverted.
-    const SCursorState cursor = ReadCursorState(FindInputEngine());
     int time = 0;
     bool anyOnCursor = false;
     for (int hover : m_hoverTimes) {
@@ -93,6 +91,12 @@ void CComponentSet::UpdateCursorEvents()
         if (hover >= 1)
             time = AddElapsed(time, hover);
     }
+    // Most widgets are not under the cursor: they ask nothing of the input
+    // engine.
+    if (!anyOnCursor && m_hoverAccumulator == -1)
+        return;
+    // These carry window pixels, unconverted.
+    const SCursorState cursor = ReadCursorState(FindInputEngine());
     if (anyOnCursor) {
         if (m_hoverAccumulator == -1) {
             m_hoverAccumulator = 0;
@@ -104,6 +108,15 @@ void CComponentSet::UpdateCursorEvents()
         m_hoverAccumulator = -1;
         m_subject.Notify(SMouseLeaveEventArgs(cursor.x, cursor.y), nullptr);
     }
+}
+
+bool CComponentSet::IsCursorOnChild() const
+{
+    for (int hover : m_hoverTimes) {
+        if (hover != -1)
+            return true;
+    }
+    return false;
 }
 
 void CComponentSet::OnEvent(IEventSender* sender, const IEventArgs& args)

@@ -42,6 +42,8 @@ public:
     void ForEachChild(const std::function<void(CGUIComponent&)>& function);
     // Once per frame, by the owning widget.
     void UpdateCursorEvents();
+    // The cursor is on one of the children.
+    bool IsCursorOnChild() const;
 
     void OnEvent(IEventSender* sender, const IEventArgs& args) override;
 

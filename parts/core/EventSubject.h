@@ -27,6 +27,10 @@ public:
     IEventSender* GetSender(IEventSender* sender) const { return sender ? sender : m_defaultSender; }
 
     void SetBlocked(int type, bool blocked);
+    // A loaded or EX-read widget was created long ago: its subject never
+    // sends Created.
+    void MarkCreatedSent() { m_createdSent = true; }
+    bool IsCreatedSent() const { return m_createdSent; }
     bool IsBlocked(int type) const;
 
     // Hands the record to every observer (nothing when its type is blocked,

@@ -317,7 +317,8 @@ bool CGUIComponent::ReadEX(int context, int version, IEXTreeReader* node, const 
     // Whatever happens below, the part keeps a view.
     ReplaceView(kPartsLowLevel);
     const CGUIModel::NameToNumber numbers = [](const std::string& name) { return std::atoi(name.c_str()); };
-    if (!m_model.ReadEX(node, linkNumber ? linkNumber : numbers))
+    const CGUIModel::NameToNumber& numberOf = linkNumber ? linkNumber : numbers;
+    if (!m_model.ReadEX(node, numberOf))
         return false;
     if (m_model.alphaClipperPart > 0 && m_list)
         m_list->GetAlphaClippers().AddUse(m_model.alphaClipperPart);
@@ -329,7 +330,7 @@ bool CGUIComponent::ReadEX(int context, int version, IEXTreeReader* node, const 
     if (kind < 0 || kind > kPartsLowLevel || (kind < kPartsLowLevel && !FindViewCreator(kind)))
         return false;
     SetType(kind, 1);
-    if (!m_view->ReadEX(context, version, kindNode)) {
+    if (!m_view->ReadEX(context, version, kindNode, numberOf)) {
         if (!GetPartsView())
             ReplaceView(kPartsLowLevel);
         return false;

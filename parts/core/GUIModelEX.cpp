@@ -2,6 +2,7 @@
 #include "data/exfile/EXTextSerializer.h"
 #include "foundation/common/EXReader.h"
 #include "foundation/formatter/FormatString.h"
+#include "parts/core/EXLineWriter.h"
 #include "parts/core/GUIModel.h"
 #include "parts/core/GUIModelKeys.h"
 
@@ -10,28 +11,6 @@ namespace partsengine {
 using namespace modelkeys;
 
 namespace {
-
-// The line sink of the EX text writers: each line is the prefix, the key
-// and its value text, and a line end.
-class CLineWriter {
-public:
-    CLineWriter(std::string_view prefix, std::string& out) : m_prefix(prefix), m_out(out) {}
-
-    void Line(const char* key, const std::string& value)
-    {
-        m_out.append(m_prefix);
-        m_out.append(key);
-        m_out.append(" = ");
-        m_out.append(value);
-        m_out.append("\r\n");
-    }
-    void Int(const char* key, int value) { Line(key, FormatString("%d", value)); }
-    void Text(const char* key, std::string_view text) { Line(key, exfile::QuoteEXString(text)); }
-
-private:
-    std::string_view m_prefix;
-    std::string& m_out;
-};
 
 // A flag of EX text: on only for 1.
 bool Flag(int value)
@@ -43,7 +22,7 @@ bool Flag(int value)
 
 bool CGUIModel::WriteEXText(std::string_view prefix, std::string& out, const NumberToName& nameOf) const
 {
-    CLineWriter w(prefix, out);
+    CEXLineWriter w(prefix, out);
     const auto link = [&](const char* key, int number) { w.Text(key, nameOf ? nameOf(number) : std::string()); };
     w.Line(kKeyPosition, FormatString("[%f, %f, %d]", x, y, z));
     w.Line(kKeyOrigin, FormatString("[%d, %d]", originX, originY));

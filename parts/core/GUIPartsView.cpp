@@ -193,9 +193,9 @@ bool CGUIPartsView::Load(int version, fileimage::CFileImageAnalyser& reader)
     return m_parts->Load(version, reader, m_part && m_part->IsTextureSuspended());
 }
 
-bool CGUIPartsView::ReadEX(int context, int version, IEXTreeReader* node)
+bool CGUIPartsView::ReadEX(int context, int version, IEXTreeReader* node, const CGUIModel::NameToNumber& numberOf)
 {
-    (void)context;
+    (void)context, (void)numberOf;
     return m_parts->ReadEX(version, node, m_part && m_part->IsTextureSuspended());
 }
 

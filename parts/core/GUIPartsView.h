@@ -59,7 +59,7 @@ public:
     bool Save(fileimage::CFileImageMaker& maker) override;
     bool WriteEX(const std::string& indent, std::string& out, const CGUIModel::NumberToName& nameOf) override;
     bool Load(int version, fileimage::CFileImageAnalyser& reader) override;
-    bool ReadEX(int context, int version, IEXTreeReader* node) override;
+    bool ReadEX(int context, int version, IEXTreeReader* node, const CGUIModel::NameToNumber& numberOf) override;
 
     // The events of the input state, sent on with the view as sender.
     void OnEvent(IEventSender* sender, const IEventArgs& args) override;

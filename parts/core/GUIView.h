@@ -68,9 +68,11 @@ public:
     virtual bool WriteEX(const std::string& indent, std::string& out, const CGUIModel::NumberToName& nameOf) = 0;
 
     // Each kind reads its own save record and EX node; the part makes the
-    // view of the stored kind first.
+    // view of the stored kind first. Links to other parts in the node are
+    // read through numberOf, the function the part's model reads its own
+    // links with.
     virtual bool Load(int version, fileimage::CFileImageAnalyser& reader) = 0;
-    virtual bool ReadEX(int context, int version, IEXTreeReader* node) = 0;
+    virtual bool ReadEX(int context, int version, IEXTreeReader* node, const CGUIModel::NameToNumber& numberOf) = 0;
 
 protected:
     ~CGUIView() = default;

@@ -230,6 +230,13 @@ resumed:
     CALLHLL "PartsEngine" "OpenPartsMovie" void POP
     PUSH 6 PUSH 0 PUSH 1 CALLHLL "PartsEngine" "PlayPartsMovie" void POP
     PUSH 6 F_PUSH 336.0 F_PUSH 8.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    ; A button (part 7, made one by "PartsEngine" 72): its plain bevelled
+    ; look of 200 x 30, lighter under the cursor and sunken while pressed;
+    ; its click comes as a message from part 7 with the user value 8.
+    PUSH 7 PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsType" void
+    PUSH 7 F_PUSH 8.0 F_PUSH 280.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 7 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
+    PUSH 7 PUSH 8 CALLHLL "PartsEngine" "SetPartsUserValue" void
     PUSHLOCALPAGE PUSH 3 PUSH 0 ASSIGN POP
 frame_loop:
     PUSHLOCALPAGE PUSH 3 REF PUSH 45 LT

@@ -65,18 +65,22 @@ public:
     std::size_t m_pumps = 0;
 };
 
-// The script: part 10 shows "button" at (100, 50), takes clicks and has
-// user value 7; then five frames of update, the clicked part into global
-// i, the sprite engine's frame and the pump; then the hit tests at the
-// press point and outside into globals 5 and 6, and it pumps until the
-// window closes.
-std::string ClickScript()
+// The script: part 10 shows "button" at (100, 50) and takes clicks, or is
+// made a button widget (200 x 30 there); it has user value 7. Then five
+// frames of update, the clicked part into global i, the sprite engine's
+// frame and the pump; then the hit tests at the press point and outside
+// into globals 5 and 6, and it pumps until the window closes.
+std::string ClickScript(bool widget = false)
 {
     std::string code = R"(main:
  CALLHLL "PartsEngine" "SuspendPartsInput" void
- PUSH 10 S_PUSH "button" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
- PUSH 10 F_PUSH 100.0 F_PUSH 50.0 CALLHLL "PartsEngine" "SetPartsPos" void
+)";
+    code += widget ? R"( PUSH 10 PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsType" void
+)"
+                   : R"( PUSH 10 S_PUSH "button" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
  PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
+)";
+    code += R"( PUSH 10 F_PUSH 100.0 F_PUSH 50.0 CALLHLL "PartsEngine" "SetPartsPos" void
  PUSH 10 PUSH 7 CALLHLL "PartsEngine" "SetPartsUserValue" void
 )";
     for (int i = 0; i < kFrames; ++i)
@@ -109,6 +113,7 @@ protected:
         testsupport::CPartsFrameFixture::SOptions options;
         options.width = kWidth;
         options.height = kHeight;
+        options.widgets = true;
         ISurface* picture = imagetest::Pattern(100, 50);
         options.cgs.emplace_back("button", cgtool::WriteQNT(picture));
         picture->Release();
@@ -149,9 +154,9 @@ protected:
 
     // Runs the script to its end; the clicked part of each frame, then the
     // two hit tests.
-    std::vector<int> Run()
+    std::vector<int> Run(bool widget = false)
     {
-        const std::vector<std::uint8_t> bytes = testsupport::AssembleAin(ClickScript());
+        const std::vector<std::uint8_t> bytes = testsupport::AssembleAin(ClickScript(widget));
         m_frame->Folder().WriteHostFile("code.ain", std::string(bytes.begin(), bytes.end()));
         testsupport::CFakeInitMainSystem init;
         auto* vm = new tarnvm::CJaffaVM(nullptr);
@@ -225,6 +230,19 @@ TEST_F(PartsClick, AReleaseOutsideThePartClicksNothing)
                       }};
     EXPECT_EQ(Run(), (std::vector<int>{0, 0, 0, 0, 0, 1, 0}));
     EXPECT_EQ(TakeClicks(), std::vector<std::string>{"0/-1 (400, 300, 1)"}) << "only the layer's own click";
+}
+
+TEST_F(PartsClick, AButtonMadeByTheScriptQueuesItsClickAndRecordsNoClickedPart)
+{
+    m_pump.m_input = {[this] {
+        MoveTo(kInsideX, kInsideY);
+        testsupport::PushButton(true);
+        testsupport::PushButton(false);
+    }};
+    // The button's own child takes the click; function 20 answers 0 in
+    // every frame.
+    EXPECT_EQ(Run(true), (std::vector<int>{0, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(TakeClicks(), (std::vector<std::string>{"0/-1 (130, 70, 1)", "10/7 (130, 70, 1)"}));
 }
 
 } // namespace

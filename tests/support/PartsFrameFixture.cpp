@@ -14,6 +14,7 @@
 #include "parts/core/GUIEngine.h"
 #include "parts/flat/FlatEngine.h"
 #include "parts/flat/activity/ActivityEngine.h"
+#include "parts/widgets/WidgetViews.h"
 #include "platform/GpuDevice.h"
 #include "platform/TextCodec.h"
 #include "tests/support/EXDump.h"
@@ -98,6 +99,12 @@ CPartsFrameFixture::CPartsFrameFixture(const SOptions& options)
     m_text = options.text;
     partsengine::RegisterFlatEngine();
     partsengine::RegisterActivityEngine();
+    if (options.widgets) {
+        m_widgets = true;
+        for (int kind = 0; kind < int(m_savedCreators.size()); ++kind)
+            m_savedCreators[kind] = partsengine::FindViewCreator(kind);
+        partsengine::RegisterWidgetViews();
+    }
     if (!CreateMainEXFile() || !CreateSurfaceFactory() || !CreateGraphImplement() || !CreateOBKFactory() ||
         !CreateDecodeCG() || (m_text && !CreateTextSurfaceManager()) || !CreateCGManager() ||
         !CreateSpriteEngine() || !CreatePartsEngine())
@@ -130,6 +137,10 @@ CPartsFrameFixture::~CPartsFrameFixture()
     DestroyGraphImplement();
     DestroySurfaceFactory();
     DestroyMainEXFile();
+    if (m_widgets) {
+        for (int kind = 0; kind < int(m_savedCreators.size()); ++kind)
+            partsengine::RegisterViewCreator(kind, m_savedCreators[kind]);
+    }
     if (m_graphEngine)
         m_graphEngine->Release();
     if (m_window)

@@ -2,6 +2,7 @@
 
 #include "foundation/graphics/GraphEngine.h"
 #include "foundation/host/MainSystem.h"
+#include "parts/core/ViewCreators.h"
 #include "platform/WindowHandle.h"
 #include "tests/support/FakeGpuDevice.h"
 #include "tests/support/FakeMainSystem.h"
@@ -10,6 +11,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSurface.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +46,8 @@ public:
         bool debugMode = false;
         // The text-surface manager on the system's faces, for text parts.
         bool text = false;
+        // The widget kinds built so far, registered for the fixture's life.
+        bool widgets = false;
         // The main EX data as EX text in UTF-8 ("" for none).
         std::string mainEX;
         // Picture files by CG name.
@@ -85,6 +89,9 @@ private:
     CFakeGpuDevice::SRecord m_gpuRecord;
     bool m_gl = false;
     bool m_text = false;
+    // The view creators the widgets replaced, put back at the end.
+    std::array<partsengine::ViewCreator, 16> m_savedCreators{};
+    bool m_widgets = false;
     // The view settings the main window hands out.
     class CViewOptions final : public IDXOption {
     public:

@@ -31,6 +31,25 @@ std::int64_t CTextDecoration::GetTextHeight() const
 
 void CTextDecoration::Save(fileimage::CFileImageMaker& maker) const
 {
+    SaveTextProperty(maker, property);
+    maker.WriteInt32(tracking);
+    maker.WriteInt32(leading);
+}
+
+bool CTextDecoration::Load(fileimage::CFileImageAnalyser& reader)
+{
+    textsurface::CTextSurfaceProperty font;
+    std::int32_t newTracking = 0, newLeading = 0;
+    if (!LoadTextProperty(reader, font) || !reader.ReadInt32(newTracking) || !reader.ReadInt32(newLeading))
+        return false;
+    property = font;
+    tracking = newTracking;
+    leading = newLeading;
+    return true;
+}
+
+void SaveTextProperty(fileimage::CFileImageMaker& maker, const textsurface::CTextSurfaceProperty& property)
+{
     maker.WriteInt32(property.fontType);
     maker.WriteInt32(property.size);
     maker.WriteInt32(property.color.b);
@@ -41,30 +60,38 @@ void CTextDecoration::Save(fileimage::CFileImageMaker& maker) const
     maker.WriteInt32(property.edgeColor.b);
     maker.WriteInt32(property.edgeColor.g);
     maker.WriteInt32(property.edgeColor.r);
-    maker.WriteInt32(tracking);
-    maker.WriteInt32(leading);
 }
 
-bool CTextDecoration::Load(fileimage::CFileImageAnalyser& reader)
+bool LoadTextProperty(fileimage::CFileImageAnalyser& reader, textsurface::CTextSurfaceProperty& property)
 {
     std::int32_t type = 0, size = 0, blue = 0, green = 0, red = 0;
-    std::int32_t edgeBlue = 0, edgeGreen = 0, edgeRed = 0, newTracking = 0, newLeading = 0;
+    std::int32_t edgeBlue = 0, edgeGreen = 0, edgeRed = 0;
     float weight = 0.0f, edgeWeight = 0.0f;
     if (!reader.ReadInt32(type) || !reader.ReadInt32(size) || !reader.ReadInt32(blue) || !reader.ReadInt32(green) ||
         !reader.ReadInt32(red) || !reader.ReadFloat(weight) || !reader.ReadFloat(edgeWeight) ||
-        !reader.ReadInt32(edgeBlue) || !reader.ReadInt32(edgeGreen) || !reader.ReadInt32(edgeRed) ||
-        !reader.ReadInt32(newTracking) || !reader.ReadInt32(newLeading))
+        !reader.ReadInt32(edgeBlue) || !reader.ReadInt32(edgeGreen) || !reader.ReadInt32(edgeRed))
         return false;
     property = textsurface::CTextSurfaceProperty(type, size, red, green, blue, weight, edgeWeight, edgeRed, edgeGreen,
                                                  edgeBlue);
-    tracking = newTracking;
-    leading = newLeading;
     return true;
 }
 
 void CTextDecoration::DumpEX(std::vector<std::string>& lines) const
 {
-    const textsurface::CTextSurfaceProperty& p = property;
+    AppendTextPropertyLines(property, lines);
+    lines.push_back(FormatString("%s = %d", kKeySpacing, tracking));
+    lines.push_back(FormatString("%s = %d", kKeyLeading, leading));
+}
+
+void CTextDecoration::ReadEX(const common::CEXTreeReader& tree)
+{
+    property = ReadTextPropertyEX(tree);
+    tracking = tree.GetInt(kKeySpacing, 0);
+    leading = tree.GetInt(kKeyLeading, 0);
+}
+
+void AppendTextPropertyLines(const textsurface::CTextSurfaceProperty& p, std::vector<std::string>& lines)
+{
     lines.push_back(FormatString("%s = %d", kKeyFontType, p.fontType));
     lines.push_back(FormatString("%s = %d", kKeyFontSize, p.size));
     lines.push_back(FormatString("%s = [%d, %d, %d]", kKeyFontColor, p.color.r, p.color.g, p.color.b));
@@ -72,20 +99,16 @@ void CTextDecoration::DumpEX(std::vector<std::string>& lines) const
     lines.push_back(FormatString("%s = %f", kKeyFontEdge, double(p.edgeWeight)));
     lines.push_back(
         FormatString("%s = [%d, %d, %d]", kKeyFontEdgeColor, p.edgeColor.r, p.edgeColor.g, p.edgeColor.b));
-    lines.push_back(FormatString("%s = %d", kKeySpacing, tracking));
-    lines.push_back(FormatString("%s = %d", kKeyLeading, leading));
 }
 
-void CTextDecoration::ReadEX(const common::CEXTreeReader& tree)
+textsurface::CTextSurfaceProperty ReadTextPropertyEX(const common::CEXTreeReader& tree)
 {
     const common::CEXArrayReader color(tree.GetArray(kKeyFontColor));
     const common::CEXArrayReader edgeColor(tree.GetArray(kKeyFontEdgeColor));
-    property = textsurface::CTextSurfaceProperty(
+    return textsurface::CTextSurfaceProperty(
         tree.GetInt(kKeyFontType, 0), tree.GetInt(kKeyFontSize, 0), color.GetInt(0, 0), color.GetInt(1, 0),
         color.GetInt(2, 0), tree.GetFloat(kKeyFontWeight, 0.0f), tree.GetFloat(kKeyFontEdge, 0.0f),
         edgeColor.GetInt(0, 0), edgeColor.GetInt(1, 0), edgeColor.GetInt(2, 0));
-    tracking = tree.GetInt(kKeySpacing, 0);
-    leading = tree.GetInt(kKeyLeading, 0);
 }
 
 CTextHighlightModel::CTextHighlightModel(int start_, int count_, int red_, int green_, int blue_)

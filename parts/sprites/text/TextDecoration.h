@@ -44,6 +44,17 @@ public:
     int leading = 0;
 };
 
+// A font's ten values as text sprites and widgets save them: type, size,
+// the colour blue, green, red, weight, edge width, the edge colour blue,
+// green, red. The load stores them (colours clamped, alphas 255) only when
+// all ten were there.
+void SaveTextProperty(fileimage::CFileImageMaker& maker, const textsurface::CTextSurfaceProperty& property);
+bool LoadTextProperty(fileimage::CFileImageAnalyser& reader, textsurface::CTextSurfaceProperty& property);
+// Their six EX lines ("key = value"), and the font read from them (a missing
+// value 0, colours clamped).
+void AppendTextPropertyLines(const textsurface::CTextSurfaceProperty& property, std::vector<std::string>& lines);
+textsurface::CTextSurfaceProperty ReadTextPropertyEX(const common::CEXTreeReader& tree);
+
 // Whether every drawn value (font, size, colours, weights) is the same.
 bool SameTextProperty(const textsurface::CTextSurfaceProperty& a, const textsurface::CTextSurfaceProperty& b);
 

@@ -40,7 +40,7 @@ public:
         return true;
     }
     bool Load(int, fileimage::CFileImageAnalyser&) override { return true; }
-    bool ReadEX(int, int, IEXTreeReader*) override { return readEX; }
+    bool ReadEX(int, int, IEXTreeReader*, const partsengine::CGUIModel::NameToNumber&) override { return readEX; }
     void AttachCheckBoxes() override { ++attached; }
 
     int hitLeft = 0, hitTop = 0, hitRight = 0, hitBottom = 0;

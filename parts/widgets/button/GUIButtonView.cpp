@@ -1,0 +1,203 @@
+#include "parts/widgets/button/GUIButtonView.h"
+
+#include "images/cgmanager/CGManager.h"
+#include "parts/core/EventArgs.h"
+#include "parts/core/GUIComponent.h"
+#include "parts/core/GUIPartsView.h"
+#include "parts/core/LLParts.h"
+#include "parts/core/PartsModelBlender.h"
+#include "parts/sprites/Sprite.h"
+#include "parts/sprites/construction/ConstructionSprite.h"
+#include "parts/widgets/GUIPlainCG.h"
+#include "parts/widgets/StatePicture.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace partsengine {
+
+namespace {
+
+int SaturateToInt(std::int64_t value)
+{
+    return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// The plain look's painter function of each picture.
+constexpr CGUIPlainCG::PainterFunction kPlainPainters[CGUIButtonModel::kPictureCount] = {
+    &CGUIPlainCG::PaintButtonNormal, &CGUIPlainCG::PaintButtonOnCursor, &CGUIPlainCG::PaintButtonPressed,
+    &CGUIPlainCG::PaintButtonDisabled};
+
+CConstructionSprite* ConstructionOf(CGUIPartsView& view, int state)
+{
+    CSprite* sprite = view.EnsureSprite(kSpriteConstruction, state);
+    return sprite && sprite->GetType() == kSpriteConstruction ? static_cast<CConstructionSprite*>(sprite) : nullptr;
+}
+
+} // namespace
+
+CGUIButtonView::CGUIButtonView(const CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* part)
+    : CGUIWidgetView(factory, list, part), m_main(m_children.CreateChild())
+{
+    // What a scroll bar, a value or a selection reports has no meaning for
+    // a button.
+    for (int type : {kEventScroll, kEventChanged, kEventChangedFlg, kEventSelected})
+        m_subject.SetBlocked(type, true);
+}
+
+void CGUIButtonView::Update(int elapsed, const CPartsModelBlender& state, int dx, int dy)
+{
+    if (dx != 0 || dy != 0)
+        m_model.SetSize(SaturateToInt(std::int64_t(m_model.GetWidth()) + dx),
+                        SaturateToInt(std::int64_t(m_model.GetHeight()) + dy));
+    m_children.UpdateCursorEvents();
+    if (m_model.IsChanged())
+        ApplyModel();
+    UpdateChildProperties(state);
+    UpdateChild(*m_main, elapsed, state, dx, dy);
+    SendCreated();
+}
+
+CGUIButtonModel::EPicture CGUIButtonView::SizePicture() const
+{
+    return m_model.IsEnabled() ? CGUIButtonModel::kNormal : CGUIButtonModel::kDisabled;
+}
+
+void CGUIButtonView::GetSize(int& width, int& height, int state)
+{
+    (void)state;
+    if (!m_model.IsChanged()) {
+        width = m_shownWidth;
+        height = m_shownHeight;
+        return;
+    }
+    // Not rebuilt yet: what the next rebuild will choose.
+    const CGUIButtonModel::EPicture picture = SizePicture();
+    GetPictureSourceSize(m_factory, m_model.GetFlatPictureName(picture), m_model.GetCGPictureName(picture),
+                         m_model.GetWidth(), m_model.GetHeight(), width, height);
+}
+
+bool CGUIButtonView::Save(fileimage::CFileImageMaker& maker)
+{
+    return m_model.Save(maker);
+}
+
+bool CGUIButtonView::WriteEX(const std::string& indent, std::string& out, const CGUIModel::NumberToName& nameOf)
+{
+    (void)nameOf;
+    return m_model.WriteEX(indent, out);
+}
+
+bool CGUIButtonView::Load(int version, fileimage::CFileImageAnalyser& reader)
+{
+    MarkCreatedSent();
+    return m_model.Load(version, reader);
+}
+
+bool CGUIButtonView::ReadEX(int context, int version, IEXTreeReader* node, const CGUIModel::NameToNumber& numberOf)
+{
+    (void)context, (void)version, (void)numberOf;
+    MarkCreatedSent();
+    m_model.ReadEX(node);
+    return true;
+}
+
+void CGUIButtonView::OnEvent(IEventSender* sender, const IEventArgs& args)
+{
+    if (args.GetType() == kEventMouseClick && !m_model.IsEnabled())
+        return;
+    m_subject.Notify(args, sender);
+}
+
+void CGUIButtonView::ApplyModel()
+{
+    m_model.ClearChanged();
+    CGUIPartsView* view = m_main->EnsurePartsView();
+    // A click on a button is reported by the button's own events, never as
+    // the layer's last clicked part.
+    view->SetClickRecord(false);
+    if (m_model.IsEnabled()) {
+        BuildPicture(*view, 1, CGUIButtonModel::kNormal, true);
+        BuildPicture(*view, 2, CGUIButtonModel::kOnCursor, true);
+        BuildPicture(*view, 3, CGUIButtonModel::kDown, true);
+    } else {
+        for (int state = 1; state <= 3; ++state)
+            BuildPicture(*view, state, CGUIButtonModel::kDisabled, false);
+    }
+    const CGUIButtonModel::EPicture picture = SizePicture();
+    GetPictureSourceSize(m_factory, m_model.GetFlatPictureName(picture), m_model.GetCGPictureName(picture),
+                         m_model.GetWidth(), m_model.GetHeight(), m_shownWidth, m_shownHeight);
+}
+
+void CGUIButtonView::BuildPicture(CGUIPartsView& view, int state, CGUIButtonModel::EPicture picture, bool shift)
+{
+    const std::string& flatName = m_model.GetFlatPictureName(picture);
+    const std::string& cgName = m_model.GetCGPictureName(picture);
+    switch (ChoosePictureSource(m_factory, flatName, cgName)) {
+    case EPictureSource::kFlat: ShowFlatPicture(view, state, flatName); break;
+    case EPictureSource::kCG: BuildCGPicture(view, state, cgName); break;
+    case EPictureSource::kPlain: BuildPlainPicture(view, state, picture, shift); break;
+    }
+}
+
+void CGUIButtonView::BuildPlainPicture(CGUIPartsView& view, int state, CGUIButtonModel::EPicture picture,
+                                       bool shift)
+{
+    const int width = m_model.GetWidth();
+    const int height = m_model.GetHeight();
+    if (width < 1 || height < 1)
+        return;
+    int x = 0, y = 0;
+    GetTextPosition(width, height, x, y);
+    if (state == 3 && shift) {
+        x = SaturateToInt(std::int64_t(x) + 1);
+        y = SaturateToInt(std::int64_t(y) + 1);
+    }
+    if (!view.CreateConstructionSurface(width, height, state))
+        return;
+    CGUIPlainCG plain(kPlainPainters[picture], m_model.GetButtonColorR(), m_model.GetButtonColorG(),
+                      m_model.GetButtonColorB());
+    IAddConstructionPartsProcess* painter = m_model.GetPainter(picture);
+    view.AddPainterProcesses(painter ? painter : &plain, width, height, state);
+    view.AddConstructionText(x, y, m_model.GetText(), m_model.GetTextProperty(), m_model.GetCharSpacing(),
+                             m_model.GetLineSpacing(), state);
+    if (CConstructionSprite* sprite = ConstructionOf(view, state))
+        sprite->Build();
+}
+
+void CGUIButtonView::BuildCGPicture(CGUIPartsView& view, int state, const std::string& name)
+{
+    int width = 0, height = 0;
+    if (cgmanager::CCGManager* manager = ::GetCGManager())
+        manager->GetCGSize(name.c_str(), &width, &height);
+    int x = 0, y = 0;
+    GetTextPosition(width, height, x, y);
+    CConstructionSprite* sprite = ConstructionOf(view, state);
+    if (!sprite || !sprite->CreateCGSurface(name))
+        return;
+    view.AddConstructionText(x, y, m_model.GetText(), m_model.GetTextProperty(), m_model.GetCharSpacing(),
+                             m_model.GetLineSpacing(), state);
+    sprite->Build();
+}
+
+void CGUIButtonView::UpdateChildProperties(const CPartsModelBlender& state)
+{
+    if (!state.shown)
+        return;
+    int x = 0, y = 0;
+    GetOriginOffset(x, y);
+    CGUIModel& child = m_main->GetModel();
+    child.x = float(x);
+    child.y = float(y);
+    const CGUIModel& own = m_part->GetModel();
+    for (int slot : {2, 3}) {
+        if (child.soundNames[slot] != own.soundNames[slot])
+            child.soundNames[slot] = own.soundNames[slot];
+    }
+    child.clickAllowed = true;
+    child.pixelHitTest = own.pixelHitTest;
+    child.onCursorTransparent = own.onCursorTransparent;
+    child.swipe = own.swipe;
+}
+
+} // namespace partsengine
