@@ -8,13 +8,8 @@
 #include "debug/dpanalysis/DebugVM.h"
 #include "debug/dpanalysis/TokenAnalyser.h"
 #include "debug/dpanalysis/ValueText.h"
-#include "fuzz/FuzzFolder.h"
-#include "platform/Headless.h"
-#include "tests/support/FakeMainSystem.h"
+#include "fuzz/FuzzStoppedMachine.h"
 #include "tests/support/ScriptProgram.h"
-#include "tools/ainasm/AinWriter.h"
-#include "tools/ainasm/Assembler.h"
-#include "vm/tarnvm/JaffaVM.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -58,29 +53,14 @@ std::string Program()
     return testsupport::ScriptProgram(program);
 }
 
-class CNoSetUp : public IInitMainSystem {
-public:
-    bool AnalyseExternalDefinitions() override { return true; }
-};
-
 // Made once; the machine stays held at the pump for the whole run.
 struct SStoppedMachine {
-    testsupport::CFakeMainSystem mainSystem;
-    CNoSetUp setUp;
-    tarnvm::CJaffaVM* vm = new tarnvm::CJaffaVM(nullptr);
+    fuzzsupport::CStoppedMachine machine{Program(), 4};
     dpanalysis::CDebugVM context;
 
     SStoppedMachine()
     {
-        ainasm::SAinImage image;
-        ainasm::CAssembler assembler;
-        if (!assembler.Assemble(Program(), image))
-            std::abort();
-        fuzzsupport::WriteInput("code.ain", ainasm::CAinWriter::WriteFile(image));
-        platform::CHeadlessUi::Instance().Reset();
-        mainSystem.debugMode = true;
-        mainSystem.debugFunctionCount = 4;
-        if (!vm->Initialize(&mainSystem, &setUp) || !vm->RunUntilMessagePump() || !context.Connect(vm))
+        if (!context.Connect(machine.vm))
             std::abort();
     }
 };

@@ -15,6 +15,7 @@
 #include "debug/dplogviewer/DPLogViewer.h"
 #include "debug/dpparts/DPParts.h"
 #include "debug/dpsound/DPSound.h"
+#include "debug/dpvariable/Controller.h"
 #include "engine3d/core/vuza/VuzaEngineLibrary.h"
 #include "engine3d/core/zudodo/ZudodoModelEngine.h"
 #include "foundation/debuglog/DebugLog.h"
@@ -125,6 +126,7 @@ const SCreator kCreators[] = {
 
 bool AddDebugPluginCreators()
 {
+    mainwindow::AddDebugPluginCreator("DPVariable", dpvariable::CreateDPVariable);
     mainwindow::AddDebugPluginCreator("DPParts", dpparts::CreateDPParts);
     mainwindow::AddDebugPluginCreator("DPLogViewer", dplogviewer::CreateDPLogViewer);
     mainwindow::AddDebugPluginCreator("DPSound", dpsound::CreateDPSound);
@@ -151,6 +153,11 @@ bool CComponentManager::CreateAll(IMainSystem* mainSystem, IComponentSupplier* s
         }
     }
     return true;
+}
+
+void CComponentManager::ReleaseDebugControllers()
+{
+    dpvariable::CController::ReleaseInstance();
 }
 
 void CComponentManager::DestroyAll()

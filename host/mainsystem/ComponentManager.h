@@ -21,6 +21,9 @@ public:
     // Destroys every component and clears the program-wide main system; a
     // second call finds nothing left to do.
     void DestroyAll();
+    // Lets go of the debugger plug-ins that live for the whole process; at
+    // shutdown only, since they keep their state across reloads.
+    void ReleaseDebugControllers();
 };
 
 // Adds the creators of the debug plug-ins built into the engine to the main

@@ -342,6 +342,7 @@ void CMainSystem::Shutdown()
         while (m_mainWindow->PumpMessages()) {
         }
     }
+    m_components.ReleaseDebugControllers();
     DestroyComponents();
     if (m_mainWindow)
         m_mainWindow->ReleaseGraphResources();

@@ -86,6 +86,12 @@ void CDebugPlugin::CreateAll(platform::WindowHandle window, void* instance)
     // A copy: a creator may change the list.
     const std::vector<SCreator> creators = Creators();
     for (const SCreator& entry : creators) {
+        // The debugger plug-ins keep their own index, which the menu and
+        // the saved list of open plug-ins go by, even while one of those
+        // before them is not there: its entry stays empty.
+        const std::size_t rank = Rank(entry.name);
+        while (rank < std::size(kKnownNames) && static_cast<std::size_t>(m_count) < rank)
+            ++m_count;
         if (!Load(entry.name))
             break;
     }

@@ -21,7 +21,8 @@ using DebugPluginCreator = std::function<IJaffaDebugPlugin*(platform::WindowHand
 // code that builds it (tests add their own); a name added again replaces its
 // creator. The five debugger plug-ins keep the fixed order "DPAnalysis",
 // "DPVariable", "DPParts", "DPLogViewer", "DPSound", which is also their
-// menu and saved index; other names follow in the order they were added.
+// menu and saved index (0 to 4; the entry of one that is not in the list
+// stays empty); other names follow in the order they were added.
 void AddDebugPluginCreator(const std::string& name, DebugPluginCreator creator);
 void RemoveDebugPluginCreator(const std::string& name);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 namespace testsupport {
@@ -31,6 +32,12 @@ std::string AnswerMappingOf(std::uint32_t message)
     case 0x502: return "QuillVMParts";
     case 0x602: return "QuillVMLogViewer";
     case 0x702: return "QuillVMSound";
+    case 0x802:
+    case 0x803:
+    case 0x804:
+    case 0x808:
+    case 0x809:
+    case 0x80A: return "QuillVMDPVariable";
     default: return "";
     }
 }
@@ -40,6 +47,7 @@ CDebugLinkClient::CDebugLinkClient(std::uint32_t number)
 {
     m_link.Open(m_number, [this](const platform::CMessageLink::SRecord& record) {
         m_received.push_back(record.message);
+        m_records.push_back({record.message, record.wParam, record.lParam});
         const std::string mapping = AnswerMappingOf(record.message);
         if (!mapping.empty() && m_readAnswers)
             m_answer = ReadAnswerMapping(mapping);
@@ -65,6 +73,19 @@ std::optional<std::vector<std::uint8_t>> CDebugLinkClient::Request(std::uint32_t
     if (!Send(target, message, wParam, lParam))
         return std::nullopt;
     return std::exchange(m_answer, std::nullopt);
+}
+
+bool CDebugLinkClient::SendValue(std::uint32_t target, const std::vector<std::uint8_t>& payload, std::int64_t declared)
+{
+    win32only::CFileMapping mapping;
+    if (!mapping.Create("QuillVMDPVReceive", static_cast<std::uint32_t>(payload.size() + 4)))
+        return false;
+    const auto length = static_cast<std::uint32_t>(declared < 0 ? payload.size() : declared);
+    auto* bytes = static_cast<std::uint8_t*>(mapping.GetAddress());
+    std::memcpy(bytes, &length, 4);
+    if (!payload.empty())
+        std::memcpy(bytes + 4, payload.data(), payload.size());
+    return Send(target, 0x807);
 }
 
 bool CDebugLinkClient::WaitForRecord(std::uint32_t message, int timeoutMs)
@@ -162,6 +183,169 @@ std::optional<SPartImage> DecodePartImage(const std::vector<std::uint8_t>& paylo
     if (reader.Remaining() != 0)
         return std::nullopt;
     return image;
+}
+
+namespace {
+
+bool ReadPageEntry(fileimage::CFileImageAnalyser& reader, SPageEntry& entry)
+{
+    return reader.ReadCString(entry.type) && reader.ReadCString(entry.name) && reader.ReadInt32(entry.value) &&
+           reader.ReadCString(entry.valueText) && reader.ReadBool(entry.reference) && reader.ReadInt32(entry.refCount);
+}
+
+bool ReadTotal(fileimage::CFileImageAnalyser& reader, std::uint32_t& total)
+{
+    std::int32_t value = 0;
+    if (!reader.ReadInt32(value))
+        return false;
+    total = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+bool ReadCount(fileimage::CFileImageAnalyser& reader, std::int32_t& count)
+{
+    // No record is shorter than a byte.
+    return reader.ReadInt32(count) && count >= 0 && static_cast<std::size_t>(count) <= reader.Remaining();
+}
+
+bool ReadPageContent(fileimage::CFileImageAnalyser& reader, SPageContent& content)
+{
+    std::int32_t count = 0;
+    if (!reader.ReadInt32(content.kind))
+        return false;
+    switch (content.kind) {
+    case 0:
+    case 1:
+    case 4:
+        if (!ReadCount(reader, count) || (content.kind != 0 && !reader.ReadCString(content.title)))
+            return false;
+        content.entries.resize(static_cast<std::size_t>(count));
+        for (SPageEntry& entry : content.entries) {
+            if (!ReadPageEntry(reader, entry))
+                return false;
+        }
+        break;
+    case 2:
+        if (!reader.ReadCString(content.title))
+            return false;
+        break;
+    case 3:
+        if (!ReadCount(reader, count) || !reader.ReadCString(content.title))
+            return false;
+        content.entries.resize(static_cast<std::size_t>(count));
+        for (SPageEntry& entry : content.entries) {
+            if (!reader.ReadInt32(entry.value) || !reader.ReadCString(entry.valueText) ||
+                !reader.ReadBool(entry.reference) || !reader.ReadInt32(entry.refCount))
+                return false;
+        }
+        break;
+    case 5:
+        if (!ReadCount(reader, count))
+            return false;
+        content.entries.resize(static_cast<std::size_t>(count));
+        for (SPageEntry& entry : content.entries) {
+            if (!reader.ReadCString(entry.valueText) || !reader.ReadInt32(entry.value) ||
+                !reader.ReadInt32(entry.refCount))
+                return false;
+        }
+        break;
+    default: return false;
+    }
+    return ReadTotal(reader, content.total);
+}
+
+bool ReadCallStack(fileimage::CFileImageAnalyser& reader, SCallStack& stack)
+{
+    std::int32_t count = 0;
+    if (!ReadCount(reader, count))
+        return false;
+    stack.frames.resize(static_cast<std::size_t>(count));
+    for (SFrame& frame : stack.frames) {
+        if (!reader.ReadCString(frame.function) || !reader.ReadInt32(frame.localPage) ||
+            !reader.ReadInt32(frame.structPage))
+            return false;
+    }
+    return ReadTotal(reader, stack.total);
+}
+
+// Runs the reader over the whole payload; empty unless it ends there.
+template <class T, class Read>
+std::optional<T> DecodeWhole(const std::vector<std::uint8_t>& payload, Read read)
+{
+    fileimage::CFileImageAnalyser reader(payload.data(), payload.data() + payload.size());
+    T value{};
+    if (!read(reader, value) || reader.Remaining() != 0)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<SPageList> DecodePageList(const std::vector<std::uint8_t>& payload)
+{
+    return DecodeWhole<SPageList>(payload, [](fileimage::CFileImageAnalyser& reader, SPageList& list) {
+        std::int32_t count = 0;
+        if (!ReadCount(reader, count))
+            return false;
+        list.pages.resize(static_cast<std::size_t>(count));
+        for (SPageListEntry& page : list.pages) {
+            if (!reader.ReadInt32(page.kind) || !reader.ReadCString(page.name) || !reader.ReadInt32(page.refCount))
+                return false;
+        }
+        return ReadTotal(reader, list.total);
+    });
+}
+
+std::optional<SPageContent> DecodePageContent(const std::vector<std::uint8_t>& payload)
+{
+    return DecodeWhole<SPageContent>(payload, ReadPageContent);
+}
+
+std::optional<SCallStack> DecodeCallStack(const std::vector<std::uint8_t>& payload)
+{
+    return DecodeWhole<SCallStack>(payload, ReadCallStack);
+}
+
+std::optional<SShownPage> DecodeShownPage(const std::vector<std::uint8_t>& payload)
+{
+    return DecodeWhole<SShownPage>(payload, [](fileimage::CFileImageAnalyser& reader, SShownPage& shown) {
+        return ReadPageContent(reader, shown.globals) && ReadCallStack(reader, shown.stack) &&
+               ReadPageContent(reader, shown.page);
+    });
+}
+
+std::optional<std::vector<SCountMismatch>> DecodeCountMismatches(const std::vector<std::uint8_t>& payload)
+{
+    using List = std::vector<SCountMismatch>;
+    return DecodeWhole<List>(payload, [](fileimage::CFileImageAnalyser& reader, List& list) {
+        std::int32_t count = 0;
+        if (!ReadCount(reader, count))
+            return false;
+        list.resize(static_cast<std::size_t>(count));
+        for (SCountMismatch& record : list) {
+            if (!reader.ReadInt32(record.page) || !reader.ReadInt32(record.refCount) ||
+                !reader.ReadInt32(record.counted) || !reader.ReadCString(record.name))
+                return false;
+        }
+        return true;
+    });
+}
+
+std::optional<std::vector<SPageReference>> DecodePageReferences(const std::vector<std::uint8_t>& payload)
+{
+    using List = std::vector<SPageReference>;
+    return DecodeWhole<List>(payload, [](fileimage::CFileImageAnalyser& reader, List& list) {
+        std::int32_t count = 0;
+        if (!ReadCount(reader, count))
+            return false;
+        list.resize(static_cast<std::size_t>(count));
+        for (SPageReference& record : list) {
+            if (!reader.ReadInt32(record.kind) || !reader.ReadInt32(record.page) || !reader.ReadInt32(record.slot) ||
+                !reader.ReadCString(record.owner) || !reader.ReadCString(record.entry))
+                return false;
+        }
+        return true;
+    });
 }
 
 } // namespace testsupport

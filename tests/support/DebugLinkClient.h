@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -41,9 +42,26 @@ public:
     // Serves the endpoint until a record of that message has arrived (true)
     // or the time is up.
     bool WaitForRecord(std::uint32_t message, int timeoutMs = 60000);
-    // The messages received, in order.
+    // The messages received, in order, and their parameters.
     const std::vector<std::uint32_t>& Received() const { return m_received; }
-    void ClearReceived() { m_received.clear(); }
+    struct SRecord {
+        std::uint32_t message = 0;
+        std::uint32_t wParam = 0;
+        std::uint32_t lParam = 0;
+    };
+    const std::vector<SRecord>& Records() const { return m_records; }
+    void ClearReceived()
+    {
+        m_received.clear();
+        m_records.clear();
+    }
+    // The payload of the last answer read outside a request (0x808 during
+    // a connect), taken.
+    std::optional<std::vector<std::uint8_t>> TakeAnswer() { return std::exchange(m_answer, std::nullopt); }
+    // The variable viewer's value request: its mapping "QuillVMDPVReceive"
+    // holds the length word (declared, which may lie; -1 for the true
+    // length) and the payload while 0x807 is sent.
+    bool SendValue(std::uint32_t target, const std::vector<std::uint8_t>& payload, std::int64_t declared = -1);
     // While set, answer mappings are left unread (a program that is busy).
     void SetReadAnswers(bool read) { m_readAnswers = read; }
 
@@ -51,6 +69,7 @@ private:
     platform::CMessageLink m_link;
     std::uint32_t m_number;
     std::vector<std::uint32_t> m_received;
+    std::vector<SRecord> m_records;
     std::optional<std::vector<std::uint8_t>> m_answer;
     bool m_readAnswers = true;
 };
@@ -89,5 +108,74 @@ struct SPartImage {
     std::vector<SPartPicture> states[3];
 };
 std::optional<SPartImage> DecodePartImage(const std::vector<std::uint8_t>& payload);
+
+// The variable viewer's payloads (block 0x800); each ends with the total of
+// the page sizes, kept as `total`.
+struct SPageListEntry {
+    std::int32_t kind = 0;
+    std::string name;
+    std::int32_t refCount = 0;
+};
+struct SPageList {
+    std::vector<SPageListEntry> pages;
+    std::uint32_t total = 0;
+};
+std::optional<SPageList> DecodePageList(const std::vector<std::uint8_t>& payload);
+
+// One listed slot. Arrays leave type and name empty; a delegate entry has
+// its line as the value text, the object page as the value and that
+// page's count.
+struct SPageEntry {
+    std::string type;
+    std::string name;
+    std::int32_t value = 0;
+    std::string valueText;
+    bool reference = false;
+    std::int32_t refCount = 0;
+};
+struct SPageContent {
+    std::int32_t kind = -1;
+    // The function, array type or struct name; a string page's text.
+    std::string title;
+    std::vector<SPageEntry> entries;
+    std::uint32_t total = 0;
+};
+std::optional<SPageContent> DecodePageContent(const std::vector<std::uint8_t>& payload);
+
+struct SFrame {
+    std::string function;
+    std::int32_t localPage = -1;
+    std::int32_t structPage = -1;
+};
+struct SCallStack {
+    std::vector<SFrame> frames;
+    std::uint32_t total = 0;
+};
+std::optional<SCallStack> DecodeCallStack(const std::vector<std::uint8_t>& payload);
+
+// 0x808: the globals, the call stack and the page shown.
+struct SShownPage {
+    SPageContent globals;
+    SCallStack stack;
+    SPageContent page;
+};
+std::optional<SShownPage> DecodeShownPage(const std::vector<std::uint8_t>& payload);
+
+struct SCountMismatch {
+    std::int32_t page = 0;
+    std::int32_t refCount = 0;
+    std::int32_t counted = 0;
+    std::string name;
+};
+std::optional<std::vector<SCountMismatch>> DecodeCountMismatches(const std::vector<std::uint8_t>& payload);
+
+struct SPageReference {
+    std::int32_t kind = 0;
+    std::int32_t page = 0;
+    std::int32_t slot = 0;
+    std::string owner;
+    std::string entry;
+};
+std::optional<std::vector<SPageReference>> DecodePageReferences(const std::vector<std::uint8_t>& payload);
 
 } // namespace testsupport

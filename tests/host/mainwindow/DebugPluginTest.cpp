@@ -1,6 +1,8 @@
 #include "host/mainwindow/DebugPlugin.h"
 #include "host/mainsystem/ComponentManager.h"
 
+#include "debug/dpvariable/Controller.h"
+
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/common/RefCounter.h"
 #include "foundation/debuglog/DebugLog.h"
@@ -190,10 +192,13 @@ TEST_F(DebugPluginHost, CreatesInTheFixedOrderAndStopsAtTheFirstFailure)
     EXPECT_EQ(Calls(), (std::vector<std::string>{"DPAnalysis Created", "DPAnalysis Initialize", "DPParts Created",
                                                  "DPParts Initialize"}));
     EXPECT_EQ(Boxes(), std::vector<std::string>{NameBox("DPParts", kInitializeFailed)});
-    // The plug-in that did not initialise keeps its entry.
+    // The plug-in that did not initialise keeps its entry; "DPVariable",
+    // not in the list, leaves its own empty.
     const mainwindow::CDebugPlugin& plugins = window->GetDebugPlugins();
-    EXPECT_EQ(plugins.GetCount(), 2);
-    EXPECT_NE(plugins.Get(1), nullptr);
+    EXPECT_EQ(plugins.GetCount(), 3);
+    EXPECT_EQ(plugins.Get(1), nullptr);
+    EXPECT_NE(plugins.Get(2), nullptr);
+    EXPECT_EQ(plugins.FindIndex("DPParts"), 2);
 
     // Each failure is told once, naming the plug-in; its entry stays taken.
     struct SCase {
@@ -529,17 +534,23 @@ namespace {
 TEST_F(DebugPluginHost, TheEnginesOwnPluginsAreListedInTheirOrder)
 {
     ASSERT_TRUE(mainsystem::AddDebugPluginCreators());
-    for (const char* name : {"DPParts", "DPLogViewer", "DPSound"})
+    for (const char* name : {"DPVariable", "DPParts", "DPLogViewer", "DPSound"})
         added.push_back(name);
     window->LoadDebugPlugins(true, false);
     const platform::MenuHandle bar = platform::GetWindowMenu(window->GetWindowHandle());
     const platform::SMenuItem* popup = platform::GetMenuItemAt(bar, 2);
     ASSERT_NE(popup, nullptr);
     std::vector<std::string> texts;
-    for (int i = 0; i < platform::GetMenuItemCount(popup->subMenu); ++i)
+    std::vector<int> commands;
+    for (int i = 0; i < platform::GetMenuItemCount(popup->subMenu); ++i) {
         texts.push_back(platform::GetMenuItemAt(popup->subMenu, i)->text);
-    // "パーツ(&P)", "ログビューア(&L)", "サウンド(&S)"
-    EXPECT_EQ(texts, (std::vector<std::string>{"\x83\x70\x81\x5b\x83\x63(&P)",
+        commands.push_back(platform::GetMenuItemAt(popup->subMenu, i)->id);
+    }
+    // "変数(&V)", "パーツ(&P)", "ログビューア(&L)", "サウンド(&S)" at their own
+    // indices; the script debugger's, 0, is not there.
+    const int first = mainwindow::command::FirstDebugPlugin;
+    EXPECT_EQ(commands, (std::vector<int>{first + 1, first + 2, first + 3, first + 4}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"\x95\xcf\x90\x94(&V)", "\x83\x70\x81\x5b\x83\x63(&P)",
                                                "\x83\x8d\x83\x4f\x83\x72\x83\x85\x81\x5b\x83\x41(&L)",
                                                "\x83\x54\x83\x45\x83\x93\x83\x68(&S)"}));
     // The window answers the link for them.
@@ -548,6 +559,7 @@ TEST_F(DebugPluginHost, TheEnginesOwnPluginsAreListedInTheirOrder)
     EXPECT_EQ(link->GetLinkNumber(), static_cast<std::uint32_t>(::getpid()));
     EXPECT_FALSE(link->SendToProgram(link->GetLinkNumber(), 0x601, 0, 0)) << "never to itself";
     window->CloseDebugPlugins();
+    dpvariable::CController::ReleaseInstance();
 }
 
 } // namespace
