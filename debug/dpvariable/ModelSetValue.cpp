@@ -2,51 +2,16 @@
 // program's own "%d" and "%f" would read them.
 #include "debug/dpvariable/Model.h"
 
+#include "debug/debugplugin/ScanNumber.h"
 #include "debug/dpvariable/PageKinds.h"
 #include "foundation/common/Memory.h"
 #include "vm/tarnvm/VMInterfaces.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace dpvariable {
-
-namespace {
-
-std::string_view SkipSpace(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')))
-        text.remove_prefix(1);
-    return text;
-}
-
-// Leading blanks, a sign and at least one digit; what follows is ignored.
-bool ReadInt(std::string_view text, int& value)
-{
-    const std::string copy(SkipSpace(text));
-    const char* begin = copy.c_str();
-    char* end = nullptr;
-    const long long number = std::strtoll(begin, &end, 10);
-    if (end == begin)
-        return false;
-    value = static_cast<int>(static_cast<std::uint32_t>(number));
-    return true;
-}
-
-// The same for a float, without the locale's say on the decimal point.
-bool ReadFloat(std::string_view text, float& value)
-{
-    text = SkipSpace(text);
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
-        text.remove_prefix(1);
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end != text.data();
-}
-
-} // namespace
 
 bool CModel::SetString(int stringPage, std::string_view text)
 {
@@ -73,9 +38,9 @@ bool CModel::SetValue(int page, int slot, std::string_view text)
     float real = 0.0f;
     switch (GetDeclaredSlotType(page, slot)) {
     case 10:
-    case 92: return ReadInt(text, number) && SetSlot(page, slot, number);
+    case 92: return debugplugin::ScanInt(text, number) && SetSlot(page, slot, number);
     case 11:
-        if (!ReadFloat(text, real))
+        if (!debugplugin::ScanFloat(text, real))
             return false;
         std::memcpy(&number, &real, 4);
         return SetSlot(page, slot, number);
@@ -85,7 +50,7 @@ bool CModel::SetValue(int page, int slot, std::string_view text)
             number = 1;
         else if (text == "false")
             number = 0;
-        else if (ReadInt(text, number))
+        else if (debugplugin::ScanInt(text, number))
             number = number != 0 ? 1 : 0;
         else
             return false;
