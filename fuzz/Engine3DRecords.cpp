@@ -1,8 +1,14 @@
-// Reads arbitrary bytes as a run of the scene's small engine records, the
-// next reader picked by a byte of the input. A record that reads consumed
-// exactly its bytes (an integer list writes back as them); one that does not
-// consumed nothing, or for a list only its count, and left the list empty.
+// Reads arbitrary bytes as a run of the scene's small engine records and the
+// layer's setting records, the next reader picked by a byte of the input. A
+// small record that reads consumed exactly its bytes (an integer list writes
+// back as them); one that does not consumed nothing, or for a list only its
+// count, and left the list empty. A setting record that loads saves an image
+// that loads back into the same save image, consuming all of it.
+#include "engine3d/scene/DepthOfFieldSetting.h"
+#include "engine3d/scene/EdgeSetting.h"
 #include "engine3d/scene/EngineRecords.h"
+#include "engine3d/scene/RenderSwitches.h"
+#include "engine3d/scene/ShadowSetting.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 
@@ -18,6 +24,22 @@ void Check(bool condition)
         std::abort();
 }
 
+template <typename Setting>
+void CheckSettingLoad(fileimage::CFileImageAnalyser& reader)
+{
+    Setting setting;
+    if (!setting.Load(reader))
+        return;
+    fileimage::CFileImageMaker first;
+    setting.Save(first);
+    Setting again;
+    fileimage::CFileImageAnalyser image(first.GetData(), first.GetData() + first.GetImage().size());
+    Check(again.Load(image) && image.Remaining() == 0);
+    fileimage::CFileImageMaker second;
+    again.Save(second);
+    Check(second.GetImage() == first.GetImage());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -27,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (reader.ReadInt8(pick)) {
         const std::size_t before = reader.Remaining();
         const std::uint8_t* start = reader.GetCursor();
-        switch (static_cast<std::uint8_t>(pick) % 4) {
+        switch (static_cast<std::uint8_t>(pick) % 8) {
         case 0: {
             std::int32_t values[3];
             const bool ok = sealengine::ReadIntTriple(reader, values);
@@ -56,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
-        default: {
+        case 3: {
             std::vector<float> values{1.0f};
             if (sealengine::ReadIntVector(reader, values)) {
                 fileimage::CFileImageMaker maker;
@@ -67,6 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
+        case 4:
+            CheckSettingLoad<sealengine::ShadowSetting>(reader);
+            break;
+        case 5:
+            CheckSettingLoad<sealengine::RenderSwitches>(reader);
+            break;
+        case 6:
+            CheckSettingLoad<sealengine::EdgeSetting>(reader);
+            break;
+        default:
+            CheckSettingLoad<sealengine::DepthOfFieldSetting>(reader);
+            break;
         }
     }
     return 0;
