@@ -24,12 +24,15 @@ namespace sealengine {
 class CGameTextureCache;
 class CLightParamList;
 class CMotionData;
+class CParticleEffect;
 class CPolyData;
 
 // The file of the model name: chara\hero is chara\hero\hero.pol.
 std::string GetPolygonFilePath(const std::string& name);
 // The file of a model folder's motion: folder\motion.mot.
 std::string GetMotionFilePath(const std::string& folder, const std::string& motion);
+// The file of an effect name: chara\fire is chara\fire\fire.3de.
+std::string GetEffectFilePath(const std::string& name);
 
 // The 3-D engine's one loader: every asset's bytes come from here (a loose
 // file of the debug folder first, in debug mode, then the "3D.obk" archive's
@@ -89,6 +92,12 @@ public:
     common::CCountedRef<CMotionData> GetMotionData(const std::string& folder, const std::string& motion);
     // A light block of the file, the caller's; null when it does not read.
     std::unique_ptr<CLightParamList> LoadLightParamList(const std::string& name);
+    // A new effect read from the name's file, with the sound of the same
+    // name and ".wav" attached (none when there is no such file); empty
+    // when the file cannot be had or does not read. Every request reads
+    // anew, so an editor's changes stay with its own effect; only the
+    // sound's bytes are shared.
+    std::shared_ptr<CParticleEffect> LoadParticleEffect(const std::string& name);
     // The bytes of an effect's sound, shared until the next purge; null,
     // and asked again next time, when the file cannot be had.
     IMemory* GetSoundMemory(const std::string& name);

@@ -9,33 +9,6 @@ namespace sealengine {
 
 namespace {
 
-// Where a list's value at the frame comes from: the key to take, and the
-// fraction towards the one after it (0 for the key's own value).
-struct SKeySpan {
-    std::size_t index = 0;
-    float fraction = 0.0f;
-};
-
-template <class TKey>
-SKeySpan FindKeySpan(const std::vector<TKey>& keys, float frame)
-{
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (frame < static_cast<float>(keys[i].frame))
-            continue;
-        if (i + 1 == keys.size())
-            return {i, 0.0f};
-        const float next = static_cast<float>(keys[i + 1].frame);
-        if (frame >= next)
-            continue;
-        const float here = static_cast<float>(keys[i].frame);
-        const int interpolation = keys[i].interpolation;
-        if (next - here > 0.0f && (interpolation == 1 || interpolation == 2))
-            return {i, (frame - here) / (next - here)};
-        return {i, 0.0f};
-    }
-    return {0, 0.0f};
-}
-
 math3d::SFloat4 GetVectorKey(const std::vector<SVectorKey>& keys, float frame, const math3d::SFloat4& none)
 {
     if (keys.empty())

@@ -2,6 +2,7 @@
 
 #include "foundation/math3d/Vector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,36 @@ struct SIntKey {
     std::int32_t interpolation = 0;
     std::int32_t value = 0;
 };
+
+// Where a list's value at a frame comes from: the key to take, and the
+// fraction towards the one after it (0 for the key's own value). The last
+// key whose frame is not after the frame (the first key before the first
+// frame), moved towards the next key for interpolation 1 or 2 when the two
+// frames differ. Every key evaluator of motions and effects searches so.
+struct SKeySpan {
+    std::size_t index = 0;
+    float fraction = 0.0f;
+};
+
+template <class TKey>
+SKeySpan FindKeySpan(const std::vector<TKey>& keys, float frame)
+{
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (frame < static_cast<float>(keys[i].frame))
+            continue;
+        if (i + 1 == keys.size())
+            return {i, 0.0f};
+        const float next = static_cast<float>(keys[i + 1].frame);
+        if (frame >= next)
+            continue;
+        const float here = static_cast<float>(keys[i].frame);
+        const int interpolation = keys[i].interpolation;
+        if (next - here > 0.0f && (interpolation == 1 || interpolation == 2))
+            return {i, (frame - here) / (next - here)};
+        return {i, 0.0f};
+    }
+    return {0, 0.0f};
+}
 
 // A list's value at a frame: the last key whose frame is not after it (the
 // first key before the first frame), moved towards the next key for
