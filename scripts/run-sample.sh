@@ -11,19 +11,23 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEREL_
 cmake --build "$build"
 
 args=("$@")
+game=game
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=offscreen
   # No sound card either: SDL's dummy driver takes the mix and drops it.
   export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   if [ ${#args[@]} -eq 0 ]; then
     args=(-C=1)
+    # With nobody to close the window, the game runs in debug mode: it
+    # writes its facts to the log and ends after its scene.
+    game=game-debug
     # The log goes to standard output under -C=1; its copy for a debugger,
     # on standard error, is kept in a file instead of printed twice.
     echo "merel: running the sample game headless; debugger log in $build/samples/debug.log" >&2
     exec 2>"$build/samples/debug.log"
   fi
 fi
-cd "$build/samples/game"
+cd "$build/samples/$game"
 marker=$(mktemp)
 status=0
 "$build/bin/merel" "${args[@]}" || status=$?
@@ -32,7 +36,7 @@ status=0
 # folder, as the install settings choose; find fails on the ones that do
 # not exist.
 frame=$(find "${XDG_DOCUMENTS_DIR:-$HOME/Documents}/MerelSoft/MerelSample" \
-             "${XDG_DATA_HOME:-$HOME/.local/share}/MerelSoft/MerelSample" "$build/samples/game" \
+             "${XDG_DATA_HOME:-$HOME/.local/share}/MerelSoft/MerelSample" "$build/samples/$game" \
              -name SampleFrame.bmp -newer "$marker" 2>/dev/null | head -n 1 || true)
 rm -f "$marker"
 if [ -n "$frame" ]; then

@@ -1,7 +1,8 @@
 ; The sample game. It shows what merel runs today: the script machine
 ; tells whether it runs in debug mode, computes a few things, tells them
-; through the "system" library's notice (function 15, a box, or standard
-; output under the switch "C"), counts its
+; through the log ("system" function 14, which writes in debug mode: standard
+; output under the switch "C") and shows them in the scene, one a line, in a
+; text part at the right of the view, counts its
 ; runs in a global save file of the save folder, saves its whole state to a
 ; resume image in memory and comes back to it, measures characters of the
 ; system font and of its own font pack ("codeFont.fnl", made by the build
@@ -18,9 +19,11 @@
 ; after match, plays its theme (Ogg, with loop points from the archive's
 ; time map) on a channel and a click by name on a sound number from
 ; "codeSound.obk" (made by the build with merel-audio), fades the theme out
-; and tells its length, its position and the group volumes, ends the game
-; through function 3 and lets the window's messages through until the
-; window has closed. Beside the game's window it opens a log window of its
+; and tells its length, its position and the group volumes. In debug mode
+; (the headless run of scripts/run-sample.sh and the tests) it then ends the
+; game through function 3 and lets the window's messages through until the
+; window has closed; a player's window stays open, drawing and answering
+; clicks on the badge, until the player closes it. Beside the game's window it opens a log window of its
 ; own ("CrayfishLogViewer") and writes its progress there; the end of the
 ; run closes it.
 version 12
@@ -31,6 +34,8 @@ functions {
     "main" void () at main { int i, int sum, int width, int frame, int cgWidth, int cgHeight, int bits,
                              bool color, bool alpha, int differ, int line },
     "draw" void () at draw_body { int n },
+    "tell" void (string text) at tell_body,
+    "clicks" void () at clicks_body,
     "message" void (int number, int count, string text) at message_body,
     "message::detail::GetMessageSpeedRate" float () at rate_body,
     "message::detail::GetReadMessageTextColor" void (ref int r, void, ref int g, void, ref int b, void) at color_body,
@@ -38,7 +43,7 @@ functions {
 
 objgroups { "progress" }
 globals { int runs second "runs" group 0, int count, int saved, int loaded, array<int> before, array<int> after,
-          array<int> partsState }
+          array<int> partsState, string facts, int shown }
 
 libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine", "CGManager",
             "PartsEngine", "CrayfishLogViewer", "ZuroraraADVLogList", "ADVEngine" }
@@ -50,14 +55,12 @@ main:
     S_PUSH "debug mode: %b"
     CALLHLL "system" "IsDebugMode" void
     S_MOD 48
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
     ; 6 x 7
     S_PUSH "6 x 7 = %d"
     PUSH 6 PUSH 7 MUL
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
 
     ; The opening scene of the scenario archive ("codeSF.obk", made by the
     ; build with merel-scenario): each line's kind and text.
@@ -69,8 +72,7 @@ scenario_loop:
     S_PUSH "scenario line %d: %s"
     PUSHLOCALPAGE PUSH 10 REF CALLHLL "ADVEngine" "GetLineKind" void S_MOD 2
     PUSHLOCALPAGE PUSH 10 REF CALLHLL "ADVEngine" "GetLineText" void S_MOD 4
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
     PUSHLOCALPAGE PUSH 10 INC
     JUMP scenario_loop
 scenario_done:
@@ -83,8 +85,7 @@ scenario_done:
     S_PUSH "the log window is open: %d"
     CALLHLL "CrayfishLogViewer" "IsOpen" void
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
 
     ; 1 + 2 + ... + 10, counted in a loop
     PUSHLOCALPAGE PUSH 1 PUSH 0 ASSIGN POP
@@ -99,8 +100,7 @@ sum_done:
     S_PUSH "1 + 2 + ... + 10 = %d"
     PUSHLOCALPAGE PUSH 1 REF
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
 
     ; The run counter lives in a global save file: read it (a first run
     ; finds none), count this run and write it back.
@@ -112,8 +112,7 @@ sum_done:
     S_PUSH "run number %d of this game"
     PUSHGLOBALPAGE PUSH 0 REF
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
 
     ; A resume image in memory: the save call answers 1; after the load
     ; the script is back right after it, with the answer 0 and the sum as
@@ -130,8 +129,7 @@ resumed:
     S_PUSH "back from the resume image: the sum is still %d"
     PUSHLOCALPAGE PUSH 1 REF
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
 
     ; Character widths from the text-surface manager: a full-width
     ; character of the system gothic at size 24 with bold 1, and the "A" of
@@ -143,16 +141,14 @@ resumed:
     S_PUSH "a full-width character at size 24 with bold 1 is %d pixels wide"
     PUSHLOCALPAGE PUSH 2 REF
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
     S_PUSH "A" PUSHLOCALPAGE PUSH 2
     PUSH 256 PUSH 20 PUSH 255 PUSH 255 PUSH 255 F_PUSH 0.0 F_PUSH 0.0 PUSH 0 PUSH 0 PUSH 0
     CALLHLL "TextSurfaceManager" "MeasureText" void POP
     S_PUSH "the font pack's A at size 20 is %d pixels wide"
     PUSHLOCALPAGE PUSH 2 REF
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
 
     ; CGs of the game's archive: a size read from the file's head, and a
     ; difference CG composed on its base.
@@ -161,8 +157,7 @@ resumed:
     S_MOD 2
     S_PUSH "title" CALLHLL "CGManager" "GetCGHeight" void
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
     S_PUSH "the difference CG night is found: %d, %d x %d pixels of %d bits"
     S_PUSH "night" PUSHLOCALPAGE PUSH 4 PUSHLOCALPAGE PUSH 5 PUSHLOCALPAGE PUSH 6 PUSHLOCALPAGE PUSH 7
     PUSHLOCALPAGE PUSH 8
@@ -174,15 +169,13 @@ resumed:
     S_MOD 2
     PUSHLOCALPAGE PUSH 6 REF
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
 
     ; text put together from pieces
     S_PUSH "%s runs the sample game"
     S_PUSH "me" S_PUSH "rel" S_ADD
     S_MOD 4
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
 
     ; Frames: the sprite engine builds each one (RiriduriSpriteEngine 0), the
     ; system service draws it (SystemService 6) and the pacer keeps the
@@ -237,6 +230,13 @@ resumed:
     PUSH 7 F_PUSH 8.0 F_PUSH 280.0 CALLHLL "PartsEngine" "SetPartsPos" void
     PUSH 7 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
     PUSH 7 PUSH 8 CALLHLL "PartsEngine" "SetPartsUserValue" void
+    ; The facts told so far, one a line, in part 20 of the layer at the
+    ; right of the view.
+    PUSH 20 PUSH 1 PUSH 1 CALLHLL "PartsEngine" "SetPartsTextTagEnabled" void
+    PUSH 20 F_PUSH 880.0 F_PUSH 24.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 20 PUSH 20 CALLHLL "PartsEngine" "SetPartsZ" void
+    PUSHGLOBALPAGE PUSH 8 PUSH 1 ASSIGN POP
+    S_PUSH "the facts are shown in the scene" CALLFUNC "tell"
     PUSHLOCALPAGE PUSH 3 PUSH 0 ASSIGN POP
 frame_loop:
     PUSHLOCALPAGE PUSH 3 REF PUSH 45 LT
@@ -244,37 +244,7 @@ frame_loop:
     PUSH 5 PUSHLOCALPAGE PUSH 3 REF INT_TO_FLOAT F_PUSH 44.0 PUSH 1
     CALLHLL "PartsEngine" "SetPartsHGaugeRate" void POP
     PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
-    ; The parts' messages, first to last: a click (event type 4) is told
-    ; with the part under the cursor, the sender, its user value and the
-    ; click's values (x, y, button); every message is then taken off.
-messages:
-    CALLHLL "PartsEngine" "GetMessageType" void
-    PUSH -1 EQUALE
-    JUMP_IF_NONZERO messages_read
-    CALLHLL "PartsEngine" "GetMessageType" void
-    PUSH 4 EQUALE
-    JUMP_IF_ZERO message_told
-    S_PUSH "a click: the part under the cursor is %d; MouseClick from part %d, user value %d, %d values: x %d, y %d, button %d"
-    CALLHLL "PartsEngine" "GetCursorParts" void
-    S_MOD 2
-    CALLHLL "PartsEngine" "GetMessagePartsNumber" void
-    S_MOD 2
-    CALLHLL "PartsEngine" "GetMessageUserValue" void
-    S_MOD 2
-    CALLHLL "PartsEngine" "GetMessageValueCount" void
-    S_MOD 2
-    PUSH 0 CALLHLL "PartsEngine" "GetMessageValueInt" void
-    S_MOD 2
-    PUSH 1 CALLHLL "PartsEngine" "GetMessageValueInt" void
-    S_MOD 2
-    PUSH 2 CALLHLL "PartsEngine" "GetMessageValueInt" void
-    S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
-message_told:
-    CALLHLL "PartsEngine" "PopPartsMessage" void
-    JUMP messages
-messages_read:
+    CALLFUNC "clicks"
     PUSHLOCALPAGE PUSH 3 REF PUSH 15 EQUALE
     JUMP_IF_ZERO fade_begun
     PUSH 1 CALLHLL "RiriduriSpriteEngine" "BeginTransition" void POP
@@ -304,13 +274,11 @@ frames_done:
     S_PUSH "drew %d frames"
     PUSHLOCALPAGE PUSH 3 REF
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
     S_PUSH "frame rate of the last second: %d frames a second"
     CALLHLL "RiriduriSpriteEngine" "GetFrameRate" void FLOAT_TO_INT
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
 
     ; The whole view saved as "SampleFrame.bmp" in the save folder.
     CALLHLL "system" "GetSaveFolderName" void S_PUSH "\\SampleFrame.bmp" S_ADD
@@ -324,8 +292,7 @@ frames_done:
     S_MOD 2
     CALLHLL "SystemService" "GetViewHeight" void
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
 not_saved:
 
     ; The movie's part goes: a playing movie would make the frames of the
@@ -335,8 +302,7 @@ not_saved:
     S_MOD 2
     PUSH 6 PUSH 1 CALLHLL "PartsEngine" "GetPartsMovieEndTime" void
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
     PUSH 6 CALLHLL "PartsEngine" "DeleteParts" void
 
     ; The parts state: the frame is captured, the parts are saved into an
@@ -344,27 +310,25 @@ not_saved:
     ; them, the array is loaded back (799) and, once the engine has no work
     ; pending (789), the frame is captured again and compared pixel for
     ; pixel with the first.
+    PUSHGLOBALPAGE PUSH 8 PUSH 0 ASSIGN POP
     CALLFUNC "draw"
     PUSHGLOBALPAGE PUSH 4 REF CALLHLL "SystemService" "CaptureFrame" void
     JUMP_IF_ZERO not_compared
     S_PUSH "the parts state is saved into an array: %d"
     PUSHGLOBALPAGE PUSH 6 REF CALLHLL "PartsEngine" "SavePartsState" void
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
     PUSH 1 CALLHLL "PartsEngine" "DeleteParts" void
     PUSH 2 CALLHLL "PartsEngine" "DeleteParts" void
     CALLFUNC "draw"
     S_PUSH "its parts deleted, the badge exists: %d"
     PUSH 2 CALLHLL "PartsEngine" "ExistsParts" void
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
     S_PUSH "the parts state is loaded from the array: %d"
     PUSHGLOBALPAGE PUSH 6 REF CALLHLL "PartsEngine" "LoadPartsState" void
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
 loading:
     CALLHLL "PartsEngine" "IsPartsEngineBusy" void
     JUMP_IF_ZERO loaded
@@ -395,9 +359,10 @@ compared:
     S_MOD 2
     PUSHLOCALPAGE PUSH 9 REF
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
 not_compared:
+    PUSHGLOBALPAGE PUSH 8 PUSH 1 ASSIGN POP
+    S_PUSH "the parts state round trip is done" CALLFUNC "tell"
 
     ; Sound: the theme streams on channel 1, the click plays by name on
     ; sound number 1; after a moment the theme fades out along the fade
@@ -409,22 +374,19 @@ not_compared:
     S_PUSH "the theme is %d ms long"
     PUSH 1 CALLHLL "ZureSoundEngine" "GetChannelLength" void
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
     PUSH 300 CALLHLL "system" "Sleep" void
     S_PUSH "the theme has played to %d ms"
     PUSH 1 CALLHLL "ZureSoundEngine" "GetChannelPosition" void
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
     PUSH 1 PUSH 300 F_PUSH 0.0 PUSH 1 PUSH 5
     CALLHLL "ZureSoundEngine" "FadeChannel" void POP
     PUSH 500 CALLHLL "system" "Sleep" void
     S_PUSH "after its fade the theme plays: %d"
     PUSH 1 CALLHLL "ZureSoundEngine" "IsChannelPlaying" void
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
     PUSH 0 PUSHLOCALPAGE PUSH 2 CALLHLL "ZureSoundEngine" "GetGroupVolume" void POP
     PUSH 1 PUSHLOCALPAGE PUSH 0 CALLHLL "ZureSoundEngine" "GetGroupVolume" void POP
     PUSH 2 PUSHLOCALPAGE PUSH 1 CALLHLL "ZureSoundEngine" "GetGroupVolume" void POP
@@ -435,8 +397,7 @@ not_compared:
     S_MOD 2
     PUSHLOCALPAGE PUSH 1 REF
     S_MOD 2
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
 
     ; The message log keeps what was said, entry by entry, and gives it back.
     S_PUSH "6 x 7 = 42" S_PUSH "sample" CALLHLL "ZuroraraADVLogList" "AppendLogText" void
@@ -447,9 +408,23 @@ not_compared:
     S_MOD 2
     PUSH 1 PUSH 0 CALLHLL "ZuroraraADVLogList" "GetLogLine" void
     S_MOD 4
-    CALLHLL "system" "Error" string
-    DeletePage
+    CALLFUNC "tell"
     S_PUSH "the sample game ends\n" CALLHLL "CrayfishLogViewer" "AddText" void POP
+    ; In debug mode (the headless run and the tests) the game ends here; a
+    ; player's window stays: the scene keeps drawing and answering clicks on
+    ; the badge until the window is closed, which ends the machine's run.
+    CALLHLL "system" "IsDebugMode" void
+    JUMP_IF_NONZERO the_end
+    S_PUSH "close the window to end the sample" CALLFUNC "tell"
+stay:
+    PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
+    CALLFUNC "clicks"
+    CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
+    CALLHLL "SystemService" "DrawFrame" void POP
+    CALLHLL "RiriduriSpriteEngine" "PaceFrame" void
+    CALLHLL "system" "Peek" void
+    JUMP stay
+the_end:
     ; The game ends; the window closes while the messages flow.
     PUSH 0
     CALLHLL "system" "Exit" void
@@ -473,6 +448,51 @@ draw_loop:
 draw_done:
     RETURN
 
+tell_body:
+    ; A fact goes to the log (standard output under the switch "C" in debug
+    ; mode) and joins the facts shown in the scene, one a line, once the
+    ; scene's layer is there. While the parts state is compared the scene
+    ; keeps still: the facts are only gathered then, and shown with the next.
+    PUSHLOCALPAGE PUSH 0 REF PAGE_COPY CALLHLL "system" "Output" string DeletePage
+    PUSHGLOBALPAGE PUSH 7 REF PUSHLOCALPAGE PUSH 0 REF PAGE_COPY S_ADD S_PUSH "\n" S_ADD POP
+    PUSHGLOBALPAGE PUSH 8 REF
+    JUMP_IF_ZERO tell_done
+    PUSH 20 S_PUSH "${font size=18 r=255 g=255 b=255 edge=2}" PUSHGLOBALPAGE PUSH 7 REF PAGE_COPY S_ADD
+    S_PUSH "${/font}" S_ADD PUSH 1 CALLHLL "PartsEngine" "SetPartsText" void POP
+tell_done:
+    RETURN
+clicks_body:
+    ; The parts' messages, first to last: a click (event type 4) is told
+    ; with the part under the cursor, the sender, its user value and the
+    ; click's values (x, y, button); every message is then taken off.
+messages:
+    CALLHLL "PartsEngine" "GetMessageType" void
+    PUSH -1 EQUALE
+    JUMP_IF_NONZERO messages_read
+    CALLHLL "PartsEngine" "GetMessageType" void
+    PUSH 4 EQUALE
+    JUMP_IF_ZERO message_told
+    S_PUSH "a click: the part under the cursor is %d; MouseClick from part %d, user value %d, %d values: x %d, y %d, button %d"
+    CALLHLL "PartsEngine" "GetCursorParts" void
+    S_MOD 2
+    CALLHLL "PartsEngine" "GetMessagePartsNumber" void
+    S_MOD 2
+    CALLHLL "PartsEngine" "GetMessageUserValue" void
+    S_MOD 2
+    CALLHLL "PartsEngine" "GetMessageValueCount" void
+    S_MOD 2
+    PUSH 0 CALLHLL "PartsEngine" "GetMessageValueInt" void
+    S_MOD 2
+    PUSH 1 CALLHLL "PartsEngine" "GetMessageValueInt" void
+    S_MOD 2
+    PUSH 2 CALLHLL "PartsEngine" "GetMessageValueInt" void
+    S_MOD 2
+    CALLFUNC "tell"
+message_told:
+    CALLHLL "PartsEngine" "PopPartsMessage" void
+    JUMP messages
+messages_read:
+    RETURN
 message_body:
     RETURN
 rate_body:

@@ -151,8 +151,8 @@ TEST(GameScript, ReloadBuildsEverythingAgainAndPluginsGetTheNewSupplier)
 }
 
 // The saved frame shows the backdrop part six times its size, covering the
-// view to its edges, and, above it at alpha 192, the badge, and the full
-// gauge below them.
+// view to its edges, and, above it at alpha 192, the badge, the full gauge
+// below them and the list of facts at the right.
 void ExpectSampleFrame(const hosttest::SBitmap& frame)
 {
     ASSERT_EQ(frame.width, 1920);
@@ -177,6 +177,14 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
         EXPECT_NEAR(pixel[1], p.g, 2) << p.x << ", " << p.y;
         EXPECT_NEAR(pixel[2], p.b, 2) << p.x << ", " << p.y;
     }
+    // The facts told so far are listed in white at the right of the view.
+    int white = 0;
+    for (int y = 24; y < 60; ++y)
+        for (int x = 880; x < 1200; ++x) {
+            const std::uint8_t* pixel = frame.Pixel(x, y);
+            white += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+        }
+    EXPECT_GT(white, 100) << "the facts' first lines";
     // No pixel of the view's border is left black.
     const auto lit = [&](int x, int y) {
         const std::uint8_t* pixel = frame.Pixel(x, y);
@@ -190,37 +198,52 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
             ASSERT_TRUE(lit(x, y)) << x << ", " << y;
 }
 
+// The sample's game folder in a test's own folder, and an environment that
+// keeps its single-instance lock apart from a sample that may be running
+// beside the tests.
+std::vector<std::string> PlaceSampleGame(CGameProcess& game, const char* folder)
+{
+    std::filesystem::remove_all(game.GameHostPath());
+    std::filesystem::copy(folder, game.GameHostPath(), std::filesystem::copy_options::recursive);
+    const std::string runtime = game.Folder().HostPath("run");
+    std::filesystem::create_directory(runtime);
+    return {"XDG_RUNTIME_DIR=" + runtime};
+}
+
+// A fact the sample told through the log: a line of its own on standard
+// output under "C".
+std::string Told(const std::string& text)
+{
+    return "\n" + text + "\n";
+}
+
+// In debug mode the sample tells its facts through the log and ends after
+// its scene.
 TEST(GameScript, TheSampleGameRuns)
 {
     CGameProcess game;
-    std::filesystem::remove_all(game.GameHostPath());
-    std::filesystem::copy(MEREL_SAMPLE_GAME, game.GameHostPath(), std::filesystem::copy_options::recursive);
-    // The sample's single-instance lock has a fixed name: keep it apart from
-    // a sample game that may be running beside the tests.
-    const std::string runtime = game.Folder().HostPath("run");
-    std::filesystem::create_directory(runtime);
-    const std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtime};
+    const std::vector<std::string> environment = PlaceSampleGame(game, MEREL_SAMPLE_GAME_DEBUG);
     EXPECT_EQ(game.Run({"-C=1"}, environment), 0);
     const std::string output = game.Output();
-    EXPECT_NE(output.find(Notice("debug mode: false")), std::string::npos) << output;
-    EXPECT_NE(output.find(Notice("6 x 7 = 42")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("debug mode: true")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("6 x 7 = 42")), std::string::npos) << output;
     for (const char* line : {"scenario line 2: 'Welcome to merel.'", "scenario line 3: if (IsDebugMode() == 1)",
                              "scenario line 4: {", "scenario line 1: Notice(debug mode, 1);", "scenario line 5: }",
                              "scenario line 1: Notice(ready, 2);"})
-        EXPECT_NE(output.find(Notice(line)), std::string::npos) << line << "\n" << output;
-    EXPECT_NE(output.find(Notice("the log window is open: 1")), std::string::npos) << output;
-    EXPECT_NE(output.find(Notice("the message log holds 2 entries, the last: the theme has played")),
+        EXPECT_NE(output.find(Told(line)), std::string::npos) << line << "\n" << output;
+    EXPECT_NE(output.find(Told("the log window is open: 1")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("the message log holds 2 entries, the last: the theme has played")),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find(Notice("1 + 2 + ... + 10 = 55")), std::string::npos) << output;
-    EXPECT_NE(output.find(Notice("run number 1 of this game")), std::string::npos) << output;
-    EXPECT_NE(output.find(Notice("back from the resume image: the sum is still 55")), std::string::npos) << output;
-    EXPECT_NE(output.find(Notice("merel runs the sample game")), std::string::npos) << output;
-    EXPECT_NE(output.find(Notice("a full-width character at size 24 with bold 1 is 26 pixels wide")),
+    EXPECT_NE(output.find(Told("1 + 2 + ... + 10 = 55")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("run number 1 of this game")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("back from the resume image: the sum is still 55")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("merel runs the sample game")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("a full-width character at size 24 with bold 1 is 26 pixels wide")),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find(Notice("the font pack's A at size 20 is 10 pixels wide")), std::string::npos) << output;
-    EXPECT_NE(output.find(Notice("drew 45 frames")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("the font pack's A at size 20 is 10 pixels wide")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("drew 45 frames")), std::string::npos) << output;
     EXPECT_NE(output.find("frame rate of the last second: "), std::string::npos) << output;
     EXPECT_NE(output.find("saved as SampleFrame.bmp in the save folder"), std::string::npos) << output;
     const hosttest::SBitmap frame = hosttest::FindBitmapFile(game.Folder().HostPath("home"), "SampleFrame.bmp");
@@ -230,21 +253,43 @@ TEST(GameScript, TheSampleGameRuns)
     for (const char* line : {"the parts state is saved into an array: 1", "its parts deleted, the badge exists: 0",
                              "the parts state is loaded from the array: 1",
                              "the frames before the save and after the load match: 1 (0 pixels differ)"})
-        EXPECT_NE(output.find(Notice(line)), std::string::npos) << line << "\n" << output;
+        EXPECT_NE(output.find(Told(line)), std::string::npos) << line << "\n" << output;
     EXPECT_NE(output.find("the opening movie played to "), std::string::npos) << output;
     EXPECT_NE(output.find(" of its 2000 ms"), std::string::npos) << output;
-    EXPECT_NE(output.find(Notice("the theme is 2000 ms long")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("the theme is 2000 ms long")), std::string::npos) << output;
     EXPECT_NE(output.find("the theme has played to "), std::string::npos) << output;
-    EXPECT_NE(output.find(Notice("after its fade the theme plays: 0")), std::string::npos) << output;
-    EXPECT_NE(output.find(Notice("group volumes: master 100, music 80, effects 90")), std::string::npos) << output;
-    EXPECT_NE(output.find(Notice("the CG title is 64 x 48 pixels")), std::string::npos) << output;
-    EXPECT_NE(output.find(Notice("the difference CG night is found: 1, 64 x 48 pixels of 32 bits")),
+    EXPECT_NE(output.find(Told("after its fade the theme plays: 0")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("group volumes: master 100, music 80, effects 90")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("the CG title is 64 x 48 pixels")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("the difference CG night is found: 1, 64 x 48 pixels of 32 bits")),
               std::string::npos)
         << output;
 
     // The run counter was kept in the save folder.
     EXPECT_EQ(game.Run({"-C=1"}, environment), 0);
-    EXPECT_NE(game.Output().find(Notice("run number 2 of this game")), std::string::npos) << game.Output();
+    EXPECT_NE(game.Output().find(Told("run number 2 of this game")), std::string::npos) << game.Output();
+}
+
+// Without debug mode the sample is a player's: no box and no log line
+// interrupts it, and after its scene it keeps running until its window is
+// closed (here by SIGTERM, which closes the window as the close button does).
+TEST(GameScript, ThePlainSampleStaysUntilItsWindowIsClosed)
+{
+    CGameProcess game;
+    const std::vector<std::string> environment = PlaceSampleGame(game, MEREL_SAMPLE_GAME);
+    ASSERT_TRUE(game.Start({"-C=1"}, environment));
+    // Its frame is saved mid-scene; a few seconds later the scene is over.
+    for (int wait = 0; wait < 1200 && hosttest::FindBitmapFile(game.Folder().HostPath("home"), "SampleFrame.bmp")
+                                              .width == 0;
+         ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(game.WaitForOutput("mainsystem: shutdown", 5000)) << game.Output();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+    const std::string output = game.Output();
+    EXPECT_NE(output.find("mainsystem: shutdown done"), std::string::npos) << output;
+    EXPECT_EQ(output.find("usernotice::Error"), std::string::npos) << output;
+    EXPECT_EQ(output.find("6 x 7 = 42"), std::string::npos) << "the log is written in debug mode only";
 }
 
 } // namespace
