@@ -10,8 +10,9 @@
 ; about the CGs of its archive ("codeCG.obk", made by the build with
 ; merel-cg and merel-pack: a picture and a difference CG on it), shows a
 ; backdrop and a badge in two parts of a layer through the parts engine,
-; with a title text (a font tag and ruby), a score, a gauge that fills and
-; the opening movie beside them, draws 45 frames through the sprite engine and the system service with a
+; with a title text (a font tag and ruby), a score, a gauge that fills,
+; the opening movie beside them and a Flat animation behind the badge (from
+; "codeFlat.obk", made by the build with merel-flat), draws 45 frames through the sprite engine and the system service with a
 ; cross-fade in the middle (a click on the badge tells the part under the
 ; cursor and the click's message), tells its frame rate and saves one frame
 ; as a BMP file in its save folder, saves its parts into an int array,
@@ -230,6 +231,11 @@ resumed:
     PUSH 7 F_PUSH 8.0 F_PUSH 280.0 CALLHLL "PartsEngine" "SetPartsPos" void
     PUSH 7 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
     PUSH 7 PUSH 8 CALLHLL "PartsEngine" "SetPartsUserValue" void
+    ; The Flat (part 8, 730) behind the badge: it plays at its own rate in
+    ; the frames below and stands on its stop key at its last frame.
+    PUSH 8 S_PUSH "sample" PUSH 1 CALLHLL "PartsEngine" "LoadPartsFlat" void POP
+    PUSH 8 F_PUSH 64.0 F_PUSH 40.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 8 PUSH 5 CALLHLL "PartsEngine" "SetPartsZ" void
     ; The facts told so far, one a line, in part 20 of the layer at the
     ; right of the view.
     PUSH 20 PUSH 1 PUSH 1 CALLHLL "PartsEngine" "SetPartsTextTagEnabled" void
@@ -291,6 +297,16 @@ frames_done:
     CALLHLL "SystemService" "GetViewWidth" void
     S_MOD 2
     CALLHLL "SystemService" "GetViewHeight" void
+    S_MOD 2
+    CALLFUNC "tell"
+    S_PUSH "the Flat %s plays at %d frames a second, ends at frame %d and stands on frame %d"
+    PUSH 8 PUSH 1 CALLHLL "PartsEngine" "GetPartsFlatName" void
+    S_MOD 4
+    PUSH 8 PUSH 1 CALLHLL "PartsEngine" "GetPartsFlatFPS" void
+    S_MOD 2
+    PUSH 8 PUSH 1 CALLHLL "PartsEngine" "GetPartsFlatEndFrame" void
+    S_MOD 2
+    PUSH 8 PUSH 1 CALLHLL "PartsEngine" "GetPartsFlatFrame" void
     S_MOD 2
     CALLFUNC "tell"
 not_saved:

@@ -152,7 +152,7 @@ TEST(GameScript, ReloadBuildsEverythingAgainAndPluginsGetTheNewSupplier)
 
 // The saved frame shows the backdrop part six times its size, covering the
 // view to its edges, and, above it at alpha 192, the badge, the full gauge
-// below them and the list of facts at the right.
+// below them, the Flat behind the badge and the list of facts at the right.
 void ExpectSampleFrame(const hosttest::SBitmap& frame)
 {
     ASSERT_EQ(frame.width, 1920);
@@ -170,6 +170,8 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
         // the gauge, filled by the last frame: 92 of its 160 columns along
         // its gradation
         {100, 250, 60 + 195 * 92 / 159, 200 - 40 * 92 / 159, 60},
+        // the Flat's disc, cyan on its last frame
+        {112, 88, 60, 200, 230},
     };
     for (const auto& p : points) {
         const std::uint8_t* pixel = frame.Pixel(p.x, p.y);
@@ -249,6 +251,9 @@ TEST(GameScript, TheSampleGameRuns)
     const hosttest::SBitmap frame = hosttest::FindBitmapFile(game.Folder().HostPath("home"), "SampleFrame.bmp");
     ASSERT_GT(frame.width, 0) << "no SampleFrame.bmp";
     ExpectSampleFrame(frame);
+    EXPECT_NE(output.find(Told("the Flat sample plays at 30 frames a second, ends at frame 11 and stands on frame 11")),
+              std::string::npos)
+        << output;
     hosttest::KeepAsPng(frame, "SampleFrame");
     for (const char* line : {"the parts state is saved into an array: 1", "its parts deleted, the badge exists: 0",
                              "the parts state is loaded from the array: 1",

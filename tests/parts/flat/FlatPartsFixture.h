@@ -29,6 +29,7 @@ protected:
         : frame(Options(debugMode, gl, width, height))
     {
     }
+    explicit CFlatPartsTest(const testsupport::CPartsFrameFixture::SOptions& options) : frame(options) {}
 
     void SetUp() override
     {
@@ -90,10 +91,8 @@ protected:
     testsupport::CPartsFrameFixture frame;
 };
 
-// A Flat of a picture "p" of the size and colour shown on one graphic
-// layer for the frames (end frame frames - 1), at the frame rate; its part
-// size is the picture's.
-inline Bytes SolidFlat(std::uint32_t rgba, int frames, int framesPerSecond = 30, int width = 8, int height = 8)
+// A PNG of the size in one colour (0xRRGGBBAA).
+inline Bytes SolidPng(std::uint32_t rgba, int width, int height)
 {
     ISurface* surface = surfacefactory::CreateSurface(width, height, true, true);
     for (int y = 0; y < height; ++y) {
@@ -107,6 +106,15 @@ inline Bytes SolidFlat(std::uint32_t rgba, int frames, int framesPerSecond = 30,
     }
     Bytes png = cgtool::WritePNG(surface, 6, 8);
     surface->Release();
+    return png;
+}
+
+// A Flat of a picture "p" of the size and colour shown on one graphic
+// layer for the frames (end frame frames - 1), at the frame rate; its part
+// size is the picture's.
+inline Bytes SolidFlat(std::uint32_t rgba, int frames, int framesPerSecond = 30, int width = 8, int height = 8)
+{
+    const Bytes png = SolidPng(rgba, width, height);
     flattool::SHeader header;
     header.framesPerSecond = framesPerSecond;
     header.partWidth = width;
