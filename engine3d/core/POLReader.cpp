@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <unordered_map>
 
@@ -81,37 +82,6 @@ public:
 private:
     const std::uint8_t* m_at;
 };
-
-// In place, by lowest y and then file order: the keys are sorted with their
-// positions, and each face is moved once along its permutation's cycle.
-void SortFaces(std::vector<SPOLFace>& faces)
-{
-    if (std::is_sorted(faces.begin(), faces.end(),
-                       [](const SPOLFace& a, const SPOLFace& b) { return LowerKey(a.sortKey, b.sortKey); }))
-        return;
-    struct SKey {
-        float key;
-        std::uint32_t position;
-    };
-    std::vector<SKey> order(faces.size());
-    for (std::size_t i = 0; i < faces.size(); ++i)
-        order[i] = {faces[i].sortKey, static_cast<std::uint32_t>(i)};
-    std::stable_sort(order.begin(), order.end(), [](const SKey& a, const SKey& b) { return LowerKey(a.key, b.key); });
-    for (std::size_t start = 0; start < faces.size(); ++start) {
-        if (order[start].position == start)
-            continue;
-        SPOLFace held = faces[start];
-        std::size_t to = start;
-        while (order[to].position != start) {
-            const std::size_t from = order[to].position;
-            faces[to] = faces[from];
-            order[to].position = static_cast<std::uint32_t>(to);
-            to = from;
-        }
-        faces[to] = held;
-        order[to].position = static_cast<std::uint32_t>(to);
-    }
-}
 
 void ScaleWeights(std::vector<SPOLBoneWeight>& weights, float sum)
 {
@@ -283,8 +253,9 @@ bool CPOLReader::ReadObject(CFileImageAnalyser& in, SPOLObject& object)
     std::int32_t count = 0;
     if (!ReadCount(in, floatColours ? 12 : 4, count))
         return false;
-    std::vector<std::uint32_t> colours(static_cast<std::size_t>(count));
-    for (std::uint32_t& colour : colours) {
+    SPOLFaceRun& run = object.faceRun;
+    run.colours.resize(static_cast<std::size_t>(count));
+    for (std::uint32_t& colour : run.colours) {
         if (floatColours) {
             math3d::S3D rgb;
             if (!ReadPoint(in, rgb))
@@ -294,9 +265,7 @@ bool CPOLReader::ReadObject(CFileImageAnalyser& in, SPOLObject& object)
             return false;
         }
     }
-    std::vector<std::uint8_t> alphas;
-    std::vector<std::uint8_t> cornerBytes;
-    for (auto [list, from] : {std::pair{&alphas, 2}, std::pair{&cornerBytes, 3}}) {
+    for (auto [list, from] : {std::pair{&run.alphas, 2}, std::pair{&run.cornerBytes, 3}}) {
         if (m_version < from)
             continue;
         if (!ReadCount(in, 1, count))
@@ -305,8 +274,9 @@ bool CPOLReader::ReadObject(CFileImageAnalyser& in, SPOLObject& object)
         if (!in.ReadBytes(list->data(), count))
             return false;
     }
-    object.hasUVSet3 = uvCounts[2] >= 1 && !cornerBytes.empty();
-    return ReadFaces(in, object, colours, alphas, cornerBytes, uvCounts);
+    object.hasUVSet3 = uvCounts[2] >= 1 && !run.cornerBytes.empty();
+    std::copy(uvCounts, uvCounts + 3, run.uvCounts.begin());
+    return ReadFaces(in, object);
 }
 
 bool CPOLReader::ReadVertices(CFileImageAnalyser& in, SPOLObject& object)
@@ -357,73 +327,113 @@ bool CPOLReader::ReadVertices(CFileImageAnalyser& in, SPOLObject& object)
     return true;
 }
 
-bool CPOLReader::ReadFaces(CFileImageAnalyser& in, SPOLObject& object, const std::vector<std::uint32_t>& colours,
-                           const std::vector<std::uint8_t>& alphas, const std::vector<std::uint8_t>& cornerBytes,
-                           const std::int32_t uvCounts[3])
+bool CPOLReader::ReadFaces(CFileImageAnalyser& in, SPOLObject& object)
 {
-    const std::size_t faceSize = 76 + (uvCounts[1] > 0 ? 12 : 0) + (uvCounts[2] > 0 ? 12 : 0) +
-                                 (alphas.empty() ? 0 : 12) + (cornerBytes.empty() ? 0 : 12);
+    SPOLFaceRun& run = object.faceRun;
+    run.faceSize = 76 + (run.uvCounts[1] > 0 ? 12 : 0) + (run.uvCounts[2] > 0 ? 12 : 0) +
+                   (run.alphas.empty() ? 0 : 12) + (run.cornerBytes.empty() ? 0 : 12);
     std::int32_t count = 0;
-    if (!ReadCount(in, faceSize, count))
+    if (!ReadCount(in, run.faceSize, count))
         return false;
-    // The whole run fits, so the faces are taken from it without a check
-    // per field; only the indices are checked.
-    CFixedRun run(in.GetCursor());
-    in.Skip(static_cast<int>(static_cast<std::size_t>(count) * faceSize));
-    object.faces.resize(static_cast<std::size_t>(count));
-    // Each set's indices become positions in the one UV list.
-    const std::int32_t uvBase[3] = {0, uvCounts[0], uvCounts[0] + uvCounts[1]};
-    const auto readUVs = [&](SPOLTriple& triple, int set) {
-        run.Take(triple);
-        if (!InRange(triple, static_cast<std::size_t>(uvCounts[set])))
-            return false;
-        for (std::int32_t& index : triple)
-            index += uvBase[set];
-        return true;
+    run.first = in.GetCursor();
+    run.count = static_cast<std::size_t>(count);
+    in.Skip(static_cast<int>(run.count * run.faceSize));
+    // Every face is checked here, so that reading one later cannot fail,
+    // and sorted by its lowest y, ties in file order.
+    struct SKey {
+        float key;
+        std::uint32_t position;
     };
-    SPOLTriple indices{};
-    for (SPOLFace& face : object.faces) {
-        run.Take(face.vertices);
-        if (!InRange(face.vertices, object.vertices.size()) || !readUVs(face.uv1, 0))
+    std::vector<SKey> keys(run.count);
+    SPOLFace face;
+    for (std::size_t i = 0; i < run.count; ++i) {
+        if (!DecodeFace(run, object.vertices.size(), i, face))
             return false;
-        if ((uvCounts[1] > 0 && !readUVs(face.uv2, 1)) || (uvCounts[2] > 0 && !readUVs(face.uv3, 2)))
-            return false;
-        run.Take(indices);
-        if (!colours.empty()) {
-            if (!InRange(indices, colours.size()))
-                return false;
-            for (int corner = 0; corner < 3; ++corner)
-                face.colours[corner] = colours[static_cast<std::size_t>(indices[corner])];
-        }
-        if (!alphas.empty()) {
-            run.Take(indices);
-            if (!InRange(indices, alphas.size()))
-                return false;
-            for (int corner = 0; corner < 3; ++corner) {
-                const std::uint32_t alpha = alphas[static_cast<std::size_t>(indices[corner])];
-                face.colours[corner] = (face.colours[corner] & 0x00FFFFFFu) | alpha << 24;
-            }
-        }
-        if (!cornerBytes.empty()) {
-            run.Take(indices);
-            if (!InRange(indices, cornerBytes.size()))
-                return false;
-            for (int corner = 0; corner < 3; ++corner)
-                face.cornerBytes[corner] = cornerBytes[static_cast<std::size_t>(indices[corner])];
-        }
-        run.Take(face.normals);
-        run.Take(face.subMaterial);
         float lowest = object.vertices[static_cast<std::size_t>(face.vertices[0])].position.y;
         for (int corner = 1; corner < 3; ++corner) {
             const float y = object.vertices[static_cast<std::size_t>(face.vertices[corner])].position.y;
             if (y < lowest || std::isnan(lowest))
                 lowest = y;
         }
-        face.sortKey = lowest;
+        keys[i] = {lowest, static_cast<std::uint32_t>(i)};
     }
-    SortFaces(object.faces);
+    const auto lower = [](const SKey& a, const SKey& b) { return LowerKey(a.key, b.key); };
+    if (!std::is_sorted(keys.begin(), keys.end(), lower)) {
+        std::stable_sort(keys.begin(), keys.end(), lower);
+        run.order.resize(run.count);
+        for (std::size_t i = 0; i < run.count; ++i)
+            run.order[i] = keys[i].position;
+    }
+    if (!m_facesInPlace) {
+        object.faces.resize(run.count);
+        for (std::size_t i = 0; i < run.count; ++i) {
+            ReadFace(run, i, object.faces[i]);
+            object.faces[i].sortKey = keys[i].key;
+        }
+    }
     for (SPOLVertex& vertex : object.vertices)
         KeepFourWeights(vertex.weights);
+    return true;
+}
+
+void CPOLReader::ReadFace(const SPOLFaceRun& run, std::size_t index, SPOLFace& face)
+{
+    const std::size_t position = run.order.empty() ? index : run.order[index];
+    // Checked when the run was read: no vertex index needs checking again.
+    DecodeFace(run, std::numeric_limits<std::size_t>::max(), position, face);
+}
+
+bool CPOLReader::DecodeFace(const SPOLFaceRun& run, std::size_t vertexCount, std::size_t position, SPOLFace& face)
+{
+    CFixedRun in(run.first + position * run.faceSize);
+    // Each set's indices become positions in the one UV list.
+    const std::int32_t uvBase[3] = {0, run.uvCounts[0], run.uvCounts[0] + run.uvCounts[1]};
+    const auto readUVs = [&](SPOLTriple& triple, int set) {
+        if (run.uvCounts[set] <= 0) {
+            triple = {};
+            return true;
+        }
+        in.Take(triple);
+        if (!InRange(triple, static_cast<std::size_t>(run.uvCounts[set])))
+            return false;
+        for (std::int32_t& index : triple)
+            index += uvBase[set];
+        return true;
+    };
+    in.Take(face.vertices);
+    // The first set is in every face, even for an object without UVs.
+    in.Take(face.uv1);
+    if (!InRange(face.vertices, vertexCount) || !InRange(face.uv1, static_cast<std::size_t>(run.uvCounts[0])) ||
+        !readUVs(face.uv2, 1) || !readUVs(face.uv3, 2))
+        return false;
+    SPOLTriple indices{};
+    in.Take(indices);
+    face.colours = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    if (!run.colours.empty()) {
+        if (!InRange(indices, run.colours.size()))
+            return false;
+        for (int corner = 0; corner < 3; ++corner)
+            face.colours[corner] = run.colours[static_cast<std::size_t>(indices[corner])];
+    }
+    if (!run.alphas.empty()) {
+        in.Take(indices);
+        if (!InRange(indices, run.alphas.size()))
+            return false;
+        for (int corner = 0; corner < 3; ++corner) {
+            const std::uint32_t alpha = run.alphas[static_cast<std::size_t>(indices[corner])];
+            face.colours[corner] = (face.colours[corner] & 0x00FFFFFFu) | alpha << 24;
+        }
+    }
+    face.cornerBytes = {};
+    if (!run.cornerBytes.empty()) {
+        in.Take(indices);
+        if (!InRange(indices, run.cornerBytes.size()))
+            return false;
+        for (int corner = 0; corner < 3; ++corner)
+            face.cornerBytes[corner] = run.cornerBytes[static_cast<std::size_t>(indices[corner])];
+    }
+    in.Take(face.normals);
+    in.Take(face.subMaterial);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine3d/core/POLRecords.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,7 +21,14 @@ class CPOLReader {
 public:
     // Positions are multiplied by the scale as they are read.
     void SetScale(float scale) { m_scale = scale; }
+    // Leaves each object's face list empty: its faces are read with
+    // ReadFace from the image, which must outlive their use.
+    void SetFacesInPlace(bool inPlace) { m_facesInPlace = inPlace; }
     bool Read(const std::uint8_t* data, int size);
+
+    // The face at position index of the run's drawing order (below
+    // run.count).
+    static void ReadFace(const SPOLFaceRun& run, std::size_t index, SPOLFace& face);
 
     std::int32_t GetVersion() const { return m_version; }
     std::vector<SPOLMaterial>& GetMaterials() { return m_materials; }
@@ -35,14 +43,16 @@ private:
     bool ReadObjects(fileimage::CFileImageAnalyser& in);
     bool ReadObject(fileimage::CFileImageAnalyser& in, SPOLObject& object);
     bool ReadVertices(fileimage::CFileImageAnalyser& in, SPOLObject& object);
-    bool ReadFaces(fileimage::CFileImageAnalyser& in, SPOLObject& object, const std::vector<std::uint32_t>& colours,
-                   const std::vector<std::uint8_t>& alphas, const std::vector<std::uint8_t>& cornerBytes,
-                   const std::int32_t uvCounts[3]);
+    bool ReadFaces(fileimage::CFileImageAnalyser& in, SPOLObject& object);
+    // The face at a file position of the run; false for an index outside
+    // its list.
+    static bool DecodeFace(const SPOLFaceRun& run, std::size_t vertexCount, std::size_t position, SPOLFace& face);
     bool ReadNestedObjects(fileimage::CFileImageAnalyser& in);
     bool ReadBones(fileimage::CFileImageAnalyser& in);
     bool ResolveWeights();
 
     float m_scale = 1.0f;
+    bool m_facesInPlace = false;
     std::int32_t m_version = -1;
     std::vector<SPOLMaterial> m_materials;
     std::vector<SPOLObject> m_objects;

@@ -3,6 +3,7 @@
 #include "foundation/math3d/Vector.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,11 +67,30 @@ struct SPOLFace {
     float sortKey = 0.0f;
 };
 
+// An object's faces where the file image holds them, with the lists their
+// colour, alpha and corner-byte indices point into. The reader checked the
+// whole run; CPOLReader::ReadFace decodes a face from it while the image
+// lives, so a model's build needs no list of every face.
+struct SPOLFaceRun {
+    const std::uint8_t* first = nullptr;
+    std::size_t faceSize = 0;
+    std::size_t count = 0;
+    std::array<std::int32_t, 3> uvCounts{};
+    std::vector<std::uint32_t> colours;
+    std::vector<std::uint8_t> alphas;
+    std::vector<std::uint8_t> cornerBytes;
+    // The faces' file positions, lowest y first; empty when the file's
+    // order is that already.
+    std::vector<std::uint32_t> order;
+};
+
 struct SPOLObject {
     std::string name;
     std::int32_t material = -1;
     std::vector<SPOLVertex> vertices;
     std::vector<math3d::SFloat2> uvs;
+    SPOLFaceRun faceRun;
+    // Filled unless the reader was asked to leave the faces in the image.
     std::vector<SPOLFace> faces;
     bool hasUVSet2 = false;
     bool hasUVSet3 = false;

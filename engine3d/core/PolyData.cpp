@@ -37,7 +37,7 @@ void CPolyData::Clear()
     m_meshes.clear();
     m_vertices.clear();
     m_normals.clear();
-    m_normalIndex.Reset(0);
+    m_normalIndex.Release();
     m_materials.Clear();
     m_motionEntries.clear();
     m_path.clear();
@@ -51,6 +51,7 @@ bool CPolyData::Build(const std::uint8_t* data, int size, IEXTreeReader* definit
     {
         CPOLReader reader;
         reader.SetScale(formats::kInchesToMetres);
+        reader.SetFacesInPlace(true);
         if (!reader.Read(data, size) || !BuildMaterials(reader))
             return false;
         for (const SPOLBone& bone : reader.GetBones()) {
@@ -100,7 +101,7 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
     std::size_t corners = 0;
     for (const SPOLObject& object : objects) {
         vertices += object.vertices.size();
-        corners += object.faces.size() * 3;
+        corners += object.faceRun.count * 3;
     }
     m_vertices.reserve(vertices);
     // Every corner may bring a normal of its own; untouched room costs
@@ -143,18 +144,22 @@ bool CPolyData::BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, 
     // The reader's records go as soon as they are taken, so that the
     // triangles made next can reuse their memory.
     std::vector<SPOLVertex>().swap(object.vertices);
-    if (object.faces.empty())
+    const SPOLFaceRun& run = object.faceRun;
+    if (run.count == 0)
         return true;
     // The faces' keys, each list sized before it is filled.
+    SPOLFace face;
     std::map<std::int32_t, std::vector<SPolyTriangle>> byKey;
     if (subMaterials) {
         std::map<std::int32_t, std::size_t> counts;
-        for (const SPOLFace& face : object.faces)
+        for (std::size_t i = 0; i < run.count; ++i) {
+            CPOLReader::ReadFace(run, i, face);
             ++counts[face.subMaterial];
+        }
         for (const auto& [key, count] : counts)
             byKey[key].reserve(count);
     } else {
-        byKey[0].reserve(object.faces.size());
+        byKey[0].reserve(run.count);
     }
     const auto uv = [&object](std::int32_t index) {
         math3d::SFloat2 pair = object.uvs.empty() ? math3d::SFloat2{} : object.uvs[static_cast<std::size_t>(index)];
@@ -163,7 +168,8 @@ bool CPolyData::BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, 
     };
     std::vector<SPolyTriangle>* triangles = &byKey.begin()->second;
     std::int32_t listKey = byKey.begin()->first;
-    for (const SPOLFace& face : object.faces) {
+    for (std::size_t i = 0; i < run.count; ++i) {
+        CPOLReader::ReadFace(run, i, face);
         const std::int32_t key = subMaterials ? face.subMaterial : 0;
         if (key != listKey) {
             triangles = &byKey[key];
@@ -183,7 +189,6 @@ bool CPolyData::BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, 
             out.normalIndex = m_normalIndex.Share(m_normals, {face.normals[from], out.vertexIndex, objectIndex, key});
         }
     }
-    std::vector<SPOLFace>().swap(object.faces);
     std::vector<math3d::SFloat2>().swap(object.uvs);
     for (auto& [key, list] : byKey) {
         if (!BuildMesh(object.name, group, key, object.hasUVSet2, object.hasUVSet3, weighted, std::move(list)))
@@ -271,12 +276,16 @@ void CPolyData::AddBackFaces()
     for (const auto& mesh : m_meshes) {
         if (!mesh->doubleSided)
             continue;
+        if (m_normalIndex.IsReleased())
+            m_normalIndex.Rebuild(m_normals, m_vertices.size());
         mesh->AddBackFaces([this](std::int32_t index) {
             SPolyNormal negated = m_normals[static_cast<std::size_t>(index)];
             negated.normal = {negated.normal.x * -1.0f, negated.normal.y * -1.0f, negated.normal.z * -1.0f};
             return m_normalIndex.Share(m_normals, negated);
         });
     }
+    // Only a re-apply adds records later; the index is made again then.
+    m_normalIndex.Release();
 }
 
 void CPolyData::CountPolygons()

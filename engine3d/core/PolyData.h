@@ -92,8 +92,8 @@ private:
     bool BuildMaterials(CPOLReader& reader);
     bool BuildMeshes(CPOLReader& reader);
     // The object's vertices, then its meshes, one list of triangles per
-    // sub-material key in ascending order; the object's vertex, UV and
-    // face records are released once taken.
+    // sub-material key in ascending order, its faces read from the image;
+    // the object's vertex and UV records are released once taken.
     bool BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, std::int32_t group, bool subMaterials);
     // Meshes of at most kBoneLimit bones from the triangles; weighted tells
     // whether any of their vertices has weights.
@@ -122,7 +122,7 @@ private:
     std::vector<SPolyVertex> m_vertices;
     std::vector<SPolyNormal> m_normals;
     // Shares equal corner normals: every record of m_normals goes through
-    // it.
+    // it. Released once the build has added its back faces.
     CPolyNormalIndex m_normalIndex;
     std::string m_path;
     std::int32_t m_polygonCount = 0;

@@ -35,6 +35,18 @@ void CPolyNormalIndex::Reset(std::size_t vertexCount, std::size_t expectedRecord
     m_tableCount = 0;
 }
 
+void CPolyNormalIndex::Rebuild(std::vector<SPolyNormal>& normals, std::size_t vertexCount)
+{
+    std::vector<SPolyNormal> records;
+    records.swap(normals);
+    Reset(vertexCount, records.size());
+    normals.reserve(records.size());
+    // The list never holds two equal records, so each is appended where
+    // it was.
+    for (const SPolyNormal& record : records)
+        Share(normals, record);
+}
+
 std::int32_t CPolyNormalIndex::Share(std::vector<SPolyNormal>& normals, const SPolyNormal& normal)
 {
     const auto vertex = static_cast<std::size_t>(static_cast<std::uint32_t>(normal.vertexIndex));

@@ -21,6 +21,11 @@ public:
     // Empties the index for a model of the given vertex count whose
     // records will likely not pass the expected count.
     void Reset(std::size_t vertexCount, std::size_t expectedRecords = 0);
+    // Indexes the records of normals again, keeping their positions, after
+    // Release: a built model drops its index until its records change.
+    void Rebuild(std::vector<SPolyNormal>& normals, std::size_t vertexCount);
+    void Release() { *this = CPolyNormalIndex(); }
+    bool IsReleased() const { return m_chainHeads.empty() && m_slots.empty(); }
     // The position of the record equal to normal in normals; appended to
     // normals when there is none. normals holds what this index was given.
     std::int32_t Share(std::vector<SPolyNormal>& normals, const SPolyNormal& normal);

@@ -142,11 +142,14 @@ TEST_F(PolyDefinitions, ReapplyingReplacesTheSettings)
         BuildNamed({"mesh", "(both)"}, bothSides + keys::kMotions + "\n* old\n" + keys::kOffset + " = [4, 5, 6]\n");
     ASSERT_TRUE(data);
     EXPECT_EQ(data->GetPolygonCount(), 4);
+    const std::size_t normals = data->GetNormals().size();
     CPolyData& model = const_cast<CPolyData&>(*data);
     for (int round = 0; round < 2; ++round) {
         model.ReapplyDefinitions(Definitions(bothSides + keys::kMotions + "\n* new\n* newer\n"));
         EXPECT_EQ(data->GetPolygonCount(), 4);
         EXPECT_EQ(Mesh(data, "mesh").triangles.size(), 2u);
+        // The back faces made again share the negated normals the build made.
+        EXPECT_EQ(data->GetNormals().size(), normals);
     }
     ASSERT_EQ(data->GetMotionEntries().size(), 2u);
     EXPECT_EQ(data->GetMotionEntries()[0].name, "new");
