@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_set>
+#include <vector>
 
 // The two steps of the model build that cut the number of meshes: the
 // texture atlas and the mesh merge.
@@ -71,12 +71,18 @@ bool CPolyData::CombineTextures(CModelResourceManager* manager, ISurfaceFactory*
                                        CPolyMaterial::MakeSingleTexture(name, std::move(texture)));
     }
 
+    // The materials of the meshes that stay on their own: a folded
+    // material among them is still drawn with. A mesh moved to a page draws
+    // with the page's material, which is folded nowhere.
+    std::vector<const CPolyMaterial*> used;
     for (std::size_t i = 0; i < m_meshes.size(); ++i) {
+        CPolyMesh& mesh = *m_meshes[i];
         ISurface* surface = surfaces[i].Get();
         const int index = surface ? packer.GetPageIndex(surface) : -1;
-        if (index < 0 || !placed[static_cast<std::size_t>(index)])
+        if (index < 0 || !placed[static_cast<std::size_t>(index)]) {
+            used.push_back(m_materials.Find(mesh.materialNumber, mesh.subMaterialIndex));
             continue;
-        CPolyMesh& mesh = *m_meshes[i];
+        }
         mesh.materialNumber = kFirstAtlasMaterial + index;
         mesh.subMaterialIndex = 0;
         SAtlasUVTransform t;
@@ -84,11 +90,9 @@ bool CPolyData::CombineTextures(CModelResourceManager* manager, ISurfaceFactory*
             mesh.RemapUV(t.scaleU, t.offsetU, t.scaleV, t.offsetV);
     }
 
-    std::unordered_set<const CPolyMaterial*> used;
-    for (const auto& mesh : m_meshes)
-        used.insert(m_materials.Find(mesh->materialNumber, mesh->subMaterialIndex));
+    std::sort(used.begin(), used.end(), std::less<>());
     for (const auto& [material, number] : folded) {
-        if (!used.contains(material))
+        if (!std::binary_search(used.begin(), used.end(), material, std::less<>()))
             m_materials.Remove(material, number);
     }
     return true;

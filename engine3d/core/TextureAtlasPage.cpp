@@ -41,7 +41,9 @@ bool CTextureAtlasPage::Add(ISurface* surface)
         m_hasColour = colour;
         m_hasAlpha = alpha;
     }
-    m_index.emplace(surface, m_entries.size());
+    if ((m_entries.size() + 1) * 2 > m_slots.size())
+        Rehash(std::max<std::size_t>(16, m_slots.size() * 2));
+    m_slots[FindSlot(surface)] = static_cast<std::int32_t>(m_entries.size());
     m_entries.push_back({common::CCountedRef<ISurface>(surface), cell});
     return true;
 }
@@ -91,8 +93,30 @@ void CTextureAtlasPage::Finish()
 
 const common::CRect* CTextureAtlasPage::FindPlacement(ISurface* surface) const
 {
-    const auto found = m_index.find(surface);
-    return found == m_index.end() ? nullptr : &m_entries[found->second].cell;
+    if (m_slots.empty())
+        return nullptr;
+    const std::int32_t at = m_slots[FindSlot(surface)];
+    return at < 0 ? nullptr : &m_entries[static_cast<std::size_t>(at)].cell;
+}
+
+std::size_t CTextureAtlasPage::FindSlot(ISurface* surface) const
+{
+    // Surfaces are aligned: their low bits say nothing.
+    std::uint64_t hash = reinterpret_cast<std::uintptr_t>(surface);
+    hash = (hash ^ hash >> 17) * 0x9E3779B97F4A7C15ull;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = static_cast<std::size_t>(hash ^ hash >> 32) & mask;; slot = (slot + 1) & mask) {
+        const std::int32_t at = m_slots[slot];
+        if (at < 0 || m_entries[static_cast<std::size_t>(at)].surface.Get() == surface)
+            return slot;
+    }
+}
+
+void CTextureAtlasPage::Rehash(std::size_t slots)
+{
+    m_slots.assign(slots, -1);
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_slots[FindSlot(m_entries[i].surface.Get())] = static_cast<std::int32_t>(i);
 }
 
 bool CTextureAtlasPage::Contains(ISurface* surface) const

@@ -4,7 +4,8 @@
 #include "foundation/common/ValueRecords.h"
 #include "foundation/graphics/Surface.h"
 
-#include <unordered_map>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class IGraph;
@@ -61,9 +62,15 @@ private:
     bool m_hasAlpha = false;
     std::vector<common::CRect> m_freeCells;
     std::vector<SEntry> m_entries;
-    // The entries by surface, so that a model of many meshes asks in
-    // constant time.
-    std::unordered_map<ISurface*, std::size_t> m_index;
+    // The slot of the surface's entry, or of the free slot where it would
+    // go.
+    std::size_t FindSlot(ISurface* surface) const;
+    void Rehash(std::size_t slots);
+
+    // Entry positions by surface, open-addressed (-1 free): a model of many
+    // meshes asks in constant time, and an added surface costs no
+    // allocation of its own.
+    std::vector<std::int32_t> m_slots;
 };
 
 } // namespace sealengine

@@ -2,7 +2,9 @@
 #include "foundation/graphics/Graph.h"
 #include "tests/engine3d/core/ResourceFixture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -119,6 +121,30 @@ TEST_F(TextureAtlas, PagesShrinkToWhatTheyUse)
     pair.Pack();
     EXPECT_EQ(pair.GetPages()[0]->GetSize(), common::CSize(512, 256));
     ExpectTransform(pair, second, {0.5f, 0.5f, 1.0f, 0.0f});
+}
+
+TEST_F(TextureAtlas, APageOfManySurfacesFindsEachInItsOwnCell)
+{
+    // Enough surfaces that the page's index grows several times.
+    CTextureAtlasPage page({2048, 2048});
+    std::vector<ISurface*> added;
+    for (int i = 0; i < 100; ++i) {
+        added.push_back(Surface(32, 32));
+        ASSERT_TRUE(page.Add(added.back()));
+        EXPECT_FALSE(page.Add(added.back()));
+    }
+    std::vector<common::CRect> cells;
+    for (ISurface* surface : added) {
+        const common::CRect* cell = page.FindPlacement(surface);
+        ASSERT_NE(cell, nullptr);
+        cells.push_back(*cell);
+    }
+    std::sort(cells.begin(), cells.end(), [](const common::CRect& a, const common::CRect& b) {
+        return std::tie(a.pos.y, a.pos.x) < std::tie(b.pos.y, b.pos.x);
+    });
+    EXPECT_EQ(std::adjacent_find(cells.begin(), cells.end()), cells.end());
+    EXPECT_EQ(page.GetCount(), 100);
+    EXPECT_FALSE(page.Contains(Surface(32, 32)));
 }
 
 TEST_F(TextureAtlas, PagesComposeTheirSurfacesOnZeros)
