@@ -48,18 +48,12 @@ int CreateLayer(int below)
     return root;
 }
 
-// The removed layer's user values go into the script's int array, resized
-// to their number; an array of another kind, or no value at all, leaves it
-// as it was.
+// The removed layer's user values go into the script's int array.
 void RemoveLayer(const tarnvm::CHLLArg& arrayArgument, int layer)
 {
     std::vector<int> values;
     MainStack().RemoveController(values, layer);
-    tarnvm::IVMArray* array = IntArray(arrayArgument);
-    if (!array || values.empty() || !array->Realloc(static_cast<int>(values.size())))
-        return;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        array->SetInt(static_cast<int>(i), values[i]);
+    WriteInts(arrayArgument, values);
 }
 
 } // namespace

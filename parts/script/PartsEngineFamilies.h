@@ -8,6 +8,9 @@ namespace partsengine {
 // 0 to 21: parts by number, layers, the frame update, input suspension,
 // the thumbnail, the layer click sound and the part under the cursor.
 void FillEngineControl(PartsHandlerTable& handlers);
+// 22 to 52: the main scene's activities, their part names, editor flags,
+// end keys, extension and background image.
+void FillActivities(PartsHandlerTable& handlers);
 // 53 to 64: the main scene's GUI messages and a part's user value.
 void FillMessageQueue(PartsHandlerTable& handlers);
 // 65 to 98: user value, input and save flags, focus, kind, position and Z,

@@ -17,6 +17,7 @@ const PartsHandlerTable& Handlers()
     static const PartsHandlerTable table = [] {
         PartsHandlerTable handlers{};
         FillEngineControl(handlers);
+        FillActivities(handlers);
         FillMessageQueue(handlers);
         FillPartGeometry(handlers);
         FillPartDisplay(handlers);

@@ -1,5 +1,6 @@
 #include "parts/script/PartsScriptAccess.h"
 
+#include "foundation/common/StringWrapper.h"
 #include "foundation/common/ValueRecords.h"
 #include "graphics/textsurface/TextSurfaceProperty.h"
 #include "parts/core/GUIComponent.h"
@@ -88,6 +89,24 @@ tarnvm::IVMArray* TypedArray(const tarnvm::CHLLArg& argument, int elementType)
 tarnvm::IVMArray* IntArray(const tarnvm::CHLLArg& argument)
 {
     return TypedArray(argument, tarnvm::typecode::Int);
+}
+
+void WriteInts(const tarnvm::CHLLArg& argument, const std::vector<int>& values)
+{
+    tarnvm::IVMArray* array = IntArray(argument);
+    if (!array || values.empty() || !array->Realloc(static_cast<int>(values.size())))
+        return;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        array->SetInt(static_cast<int>(i), values[i]);
+}
+
+bool WriteString(const tarnvm::CHLLArg& reference, const std::string& text)
+{
+    IString* variable = reference.GetStringPage();
+    if (!variable)
+        return false;
+    variable->Set(text.c_str());
+    return true;
 }
 
 textsurface::CTextSurfaceProperty ReadFont(const tarnvm::CHLLArgs& a, std::size_t first)

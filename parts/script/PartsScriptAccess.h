@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace tarnvm {
 class CHLLArg;
@@ -68,6 +69,12 @@ void WriteArea(const tarnvm::CHLLArgs& a, std::size_t first, const common::CRect
 // other.
 tarnvm::IVMArray* TypedArray(const tarnvm::CHLLArg& argument, int elementType);
 tarnvm::IVMArray* IntArray(const tarnvm::CHLLArg& argument);
+// The values into the argument's int array, resized to their number; an
+// array of another kind, or no value at all, leaves it as it was.
+void WriteInts(const tarnvm::CHLLArg& argument, const std::vector<int>& values);
+// Assigns the text to the string variable the reference names; false, with
+// nothing written, when it names none.
+bool WriteString(const tarnvm::CHLLArg& reference, const std::string& text);
 
 // A font as scripts pass it in ten values from argument `first` on: type,
 // size, red, green, blue, weight, edge red, green, blue, edge weight.

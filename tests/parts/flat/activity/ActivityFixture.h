@@ -17,6 +17,39 @@
 
 namespace activitytest {
 
+// The end of a part's node whose lines start with `inner`: the extra lines
+// (UTF-8), then the names of the children whose nodes follow.
+inline std::string NodeTail(const std::string& inner, const std::vector<std::string>& extra,
+                            const std::vector<std::string>& children)
+{
+    std::string tail;
+    for (const std::string& line : extra)
+        tail += inner + platform::Utf8ToCp932(line) + "\r\n";
+    if (!children.empty()) {
+        tail += inner + platform::Utf8ToCp932("子パーツリスト = [");
+        for (const std::string& child : children)
+            tail += "\"" + platform::Utf8ToCp932(child) + "\", ";
+        tail += "]\r\n" + inner + platform::Utf8ToCp932("子パーツ") + "\r\n";
+    }
+    return tail;
+}
+
+// The activity archive of a game whose script is "code", with these
+// entries (name, bytes).
+inline void WriteActivityArchive(const testsupport::CTempFolder& folder,
+                                 const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::vector<obkpack::SPackEntry> packed;
+    for (const auto& [name, bytes] : entries)
+        packed.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+    std::vector<std::uint8_t> image;
+    std::string error;
+    obkpack::SPackOptions options;
+    options.version = 3;
+    ASSERT_TRUE(obkpack::BuildOBKImage(packed, options, image, error)) << error;
+    folder.WriteHostFile("codePact.obk", std::string(image.begin(), image.end()));
+}
+
 // A started parts engine with its activity engine, in release or debug mode,
 // over a game folder the test fills; texts are written in UTF-8 and handed
 // to the engine in code page 932.
@@ -82,15 +115,7 @@ protected:
         EXPECT_TRUE(part->WriteEXText(inner, lines));
         Scene().GetStack().GetList().DeleteComponent(9999);
         std::string node = "\r\n" + prefix + "\"" + T(name) + "\"\r\n" + lines;
-        for (const std::string& line : extra)
-            node += inner + T(line) + "\r\n";
-        if (!children.empty()) {
-            node += inner + T("子パーツリスト = [");
-            for (const std::string& child : children)
-                node += "\"" + T(child) + "\", ";
-            node += "]\r\n" + inner + T("子パーツ") + "\r\n";
-        }
-        return node;
+        return node + NodeTail(inner, extra, children);
     }
     static std::string File(const std::string& tree)
     {
@@ -109,15 +134,7 @@ protected:
     // by the activity engine as at its set-up.
     void WriteArchive(const std::vector<std::pair<std::string, std::string>>& entries)
     {
-        std::vector<obkpack::SPackEntry> packed;
-        for (const auto& [name, bytes] : entries)
-            packed.push_back({name, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
-        std::vector<std::uint8_t> image;
-        std::string error;
-        obkpack::SPackOptions options;
-        options.version = 3;
-        ASSERT_TRUE(obkpack::BuildOBKImage(packed, options, image, error)) << error;
-        WriteGameFile("codePact.obk", std::string(image.begin(), image.end()));
+        WriteActivityArchive(frame.Folder(), entries);
         ASSERT_TRUE(Activities().Initialize());
     }
 
