@@ -224,17 +224,30 @@ bool CGUIComponent::IsAlphaClipperInTree() const
     return false;
 }
 
-// Scroll bars are widgets; until they exist no link finds one.
+namespace {
+
+// The position and rate of the scroll bar numbered; false for 0, a missing
+// part or one that is no scroll bar.
+bool FindScrollLink(const CGUIComponentList* list, int number, int& position, float& rate)
+{
+    CGUIComponent* part = number != 0 && list ? list->FindComponent(number) : nullptr;
+    return part && part->GetView()->GetScrollLink(position, rate);
+}
+
+} // namespace
+
 int CGUIComponent::GetScrollLinkOffset(int number) const
 {
-    (void)number;
-    return 0;
+    int position = 0;
+    float rate = 1.0f;
+    return FindScrollLink(m_list, number, position, rate) ? position : 0;
 }
 
 float CGUIComponent::GetScrollAlphaLinkRate(int number) const
 {
-    (void)number;
-    return 1.0f;
+    int position = 0;
+    float rate = 1.0f;
+    return FindScrollLink(m_list, number, position, rate) ? rate : 1.0f;
 }
 
 bool CGUIComponent::GetCheckBoxLinkVisible() const

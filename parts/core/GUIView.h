@@ -61,6 +61,13 @@ public:
     // A radio-button box links the check boxes of its tree, once every part
     // of a load or an activity read exists; other kinds keep no such links.
     virtual void AttachCheckBoxes() {}
+    // A scroll bar answers its position and rate, which the parts linked
+    // to it move and fade by; other kinds answer false.
+    virtual bool GetScrollLink(int& position, float& rate)
+    {
+        (void)position, (void)rate;
+        return false;
+    }
     virtual void SuspendTextures() {}
     virtual void ResumeTextures() {}
     // The view's own save record, written after the part's model and kind.

@@ -2,6 +2,7 @@
 
 #include "parts/core/ViewCreators.h"
 #include "parts/widgets/button/GUIButtonView.h"
+#include "parts/widgets/scrollbar/GUIScrollbarView.h"
 
 namespace partsengine {
 
@@ -13,11 +14,21 @@ CGUIView* MakeView(const CLLPartsFactory* factory, CGUIComponentList* list, CGUI
     return new TView(factory, list, part);
 }
 
+// Kind 3 is the scroll bar turned horizontal.
+CGUIView* MakeHorizontalScrollbar(const CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* part)
+{
+    auto* view = new CGUIScrollbarView(factory, list, part);
+    view->SetHorizontal();
+    return view;
+}
+
 } // namespace
 
 void RegisterWidgetViews()
 {
     RegisterViewCreator(CGUIButtonView::kKind, MakeView<CGUIButtonView>);
+    RegisterViewCreator(CGUIScrollbarView::kVerticalKind, MakeView<CGUIScrollbarView>);
+    RegisterViewCreator(CGUIScrollbarView::kHorizontalKind, MakeHorizontalScrollbar);
 }
 
 } // namespace partsengine

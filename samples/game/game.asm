@@ -231,6 +231,11 @@ resumed:
     PUSH 7 F_PUSH 8.0 F_PUSH 280.0 CALLHLL "PartsEngine" "SetPartsPos" void
     PUSH 7 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
     PUSH 7 PUSH 8 CALLHLL "PartsEngine" "SetPartsUserValue" void
+    ; A horizontal scroll bar (part 9, kind 3) under the button: its arrows,
+    ; grey track and thumb in their plain looks.
+    PUSH 9 PUSH 3 PUSH 1 CALLHLL "PartsEngine" "SetPartsType" void
+    PUSH 9 F_PUSH 8.0 F_PUSH 316.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 9 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
     ; The Flat (part 8, 730) behind the badge: it plays at its own rate in
     ; the frames below and stands on its stop key at its last frame.
     PUSH 8 S_PUSH "sample" PUSH 1 CALLHLL "PartsEngine" "LoadPartsFlat" void POP

@@ -76,6 +76,7 @@ inline CGUIComponent* MakeButton(partsengine::CGUIScene& scene, int number, floa
 class CButtonFrame : public ::testing::Test {
 protected:
     explicit CButtonFrame(bool gl = false) : frame(ButtonOptions(gl)) {}
+    explicit CButtonFrame(const CPartsFrameFixture::SOptions& options) : frame(options) {}
 
     void SetUp() override
     {

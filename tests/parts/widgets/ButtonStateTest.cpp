@@ -1,6 +1,7 @@
 // A button's model through its save record, its EX text and the parts
 // state, and the measuring and placing of its text.
 #include "tests/parts/widgets/ButtonFixture.h"
+#include "tests/parts/widgets/EXNode.h"
 
 #include "data/exfile/EXReaderCreators.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
@@ -29,25 +30,7 @@ Bytes Saved(const CGUIButtonModel& model)
     return maker.GetImage();
 }
 
-// An EX tree "part" whose lines are the text; the reader lives as long as
-// the holder.
-class CEXNode {
-public:
-    explicit CEXNode(const std::string& cp932Lines)
-    {
-        const std::string text = "part\r\n" + cp932Lines;
-        m_reader = CreateEXReaderFromText(reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
-    }
-    ~CEXNode()
-    {
-        if (m_reader)
-            m_reader->Release();
-    }
-    IEXTreeReader* Node() const { return m_reader ? m_reader->GetTree("part") : nullptr; }
-
-private:
-    IEXReader* m_reader = nullptr;
-};
+using widgettest::CEXNode;
 
 // A model with every field away from its default.
 CGUIButtonModel Sample()
