@@ -11,6 +11,7 @@
 #include "parts/core/LLPartsFactory.h"
 #include "parts/widgets/WidgetViews.h"
 #include "parts/widgets/button/GUIButtonView.h"
+#include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr int kKinds[] = {partsengine::CGUIButtonView::kKind, partsengine::CGUIScrollbarView::kVerticalKind,
-                          partsengine::CGUIScrollbarView::kHorizontalKind};
+                          partsengine::CGUIScrollbarView::kHorizontalKind, partsengine::CGUIListBoxView::kKind};
 
 // The part's view record after the load, or nothing when it did not load.
 bool LoadInto(partsengine::CGUIComponent& part, int kind, int version, const std::uint8_t* data, std::size_t size,

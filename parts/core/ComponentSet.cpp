@@ -36,6 +36,20 @@ CGUIComponent* CComponentSet::CreateChild()
     return child;
 }
 
+void CComponentSet::RemoveLastChild()
+{
+    if (m_children.empty())
+        return;
+    CGUIComponent* child = m_children.back();
+    m_children.pop_back();
+    // A cursor on the leaving child no longer counts as on the set.
+    if (m_hoverTimes.back() >= 0 && m_hoverAccumulator != -1)
+        m_hoverAccumulator = AddElapsed(m_hoverAccumulator, m_hoverTimes.back());
+    m_hoverTimes.pop_back();
+    child->RemoveObserver(this);
+    child->Release();
+}
+
 CGUIComponent* CComponentSet::GetChild(int index) const
 {
     return index >= 0 && index < GetChildCount() ? m_children[index] : nullptr;

@@ -31,6 +31,9 @@ public:
     CGUIComponent* CreateChild();
     int GetChildCount() const { return static_cast<int>(m_children.size()); }
     CGUIComponent* GetChild(int index) const;
+    // The last child taken out (its hover time dropped, no longer observed)
+    // and released; nothing without children.
+    void RemoveLastChild();
     // The index of the child that sent, or -1.
     int IndexOfSender(IEventSender* sender) const;
     // Tells every child's view whether it is the part (none for null).

@@ -2,6 +2,7 @@
 
 #include "parts/core/ViewCreators.h"
 #include "parts/widgets/button/GUIButtonView.h"
+#include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
 
 namespace partsengine {
@@ -29,6 +30,7 @@ void RegisterWidgetViews()
     RegisterViewCreator(CGUIButtonView::kKind, MakeView<CGUIButtonView>);
     RegisterViewCreator(CGUIScrollbarView::kVerticalKind, MakeView<CGUIScrollbarView>);
     RegisterViewCreator(CGUIScrollbarView::kHorizontalKind, MakeHorizontalScrollbar);
+    RegisterViewCreator(CGUIListBoxView::kKind, MakeView<CGUIListBoxView>);
 }
 
 } // namespace partsengine

@@ -5,11 +5,8 @@
 
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
-#include "parts/core/PartsStateEnvelope.h"
-#include "parts/core/PartsStateImage.h"
 #include "platform/TextCodec.h"
-#include "tests/support/FakePageMachine.h"
-#include "vm/tarnvm/ObjType.h"
+#include "tests/parts/widgets/PartsStateReload.h"
 
 namespace {
 
@@ -139,19 +136,12 @@ TEST(ScrollbarStateRoundTrip, BarsOfBothKindsRoundTripWithoutReportingAScroll)
         Bar(horizontal).SetScreenSize(180, 16);
         Bar(horizontal).GetModel().SetScrollRate(0.75f);
         frame.Update(16);
-        // The state keeps the queue: the Created messages are read first.
-        auto& queue = const_cast<partsengine::CGUIMessageList&>(scene.GetMessagesConst());
-        while (queue.GetFront())
-            queue.RemoveFront();
-        image = partsengine::MakePartsStateImage(frame.Engine(), false);
+        image = widgettest::SavePartsState(frame);
         ASSERT_FALSE(image.empty());
     }
     testsupport::CPartsFrameFixture fresh(ScrollbarOptions(false));
     ASSERT_TRUE(fresh.IsStarted());
-    testsupport::CFakePageMachine machine{"version 12\ncode {\n RETURN\n}\n"};
-    tarnvm::IVMArray* array = machine.table.GetArrayPage(machine.table.NewArrayPage(tarnvm::typecode::Int, -1, 0));
-    ASSERT_TRUE(partsengine::CompressPartsImage(image, array));
-    ASSERT_TRUE(partsengine::LoadPartsState(fresh.Engine(), array));
+    ASSERT_TRUE(widgettest::LoadPartsState(fresh, image));
     partsengine::CGUIScene& scene = fresh.Engine().GetMainScene();
     fresh.Update(16);
     EXPECT_EQ(partsengine::MakePartsStateImage(fresh.Engine(), false), image) << "a second save gives the same bytes";
