@@ -1,5 +1,7 @@
 #include "engine3d/core/HeightGrid.h"
 
+#include "foundation/math3d/TriangleNormal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -44,8 +46,7 @@ void CHeightGrid::Build(const std::vector<std::array<math3d::S3D, 3>>& triangles
         if (!IsFinite(corners[0]) || !IsFinite(corners[1]) || !IsFinite(corners[2]))
             continue;
         SHeightTriangle triangle{corners[0], corners[1], corners[2], {}, 0.0f};
-        const math3d::S3D cross = Cross(Subtract(triangle.b, triangle.a), Subtract(triangle.c, triangle.b));
-        math3d::Normalize(triangle.n, cross);
+        triangle.n = math3d::CalcTriangleNormal(triangle.a, triangle.b, triangle.c);
         if (!(triangle.n.y > 0.0f))
             continue;
         triangle.d = -Dot(triangle.n, triangle.a);

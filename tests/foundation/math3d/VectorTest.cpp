@@ -1,3 +1,4 @@
+#include "foundation/math3d/TriangleNormal.h"
 #include "foundation/math3d/Vector.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,26 @@ TEST(Vector, NormalizeKeepsTheZeroVector)
     EXPECT_FLOAT_EQ(v.x, 0.6f);
     EXPECT_FLOAT_EQ(v.y, 0.0f);
     EXPECT_FLOAT_EQ(v.z, -0.8f);
+}
+
+TEST(Vector, TriangleNormalFollowsTheWinding)
+{
+    struct SCase {
+        S3D a, b, c, normal;
+    } cases[] = {
+        {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, -1, 0}},
+        {{1, 0, 1}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}},
+        {{0, 0, 0}, {0, 3, 0}, {0, 3, 4}, {1, 0, 0}},
+        // No area: the zero vector comes back as it is.
+        {{2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {0, 0, 0}},
+        {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {0, 0, 0}},
+    };
+    for (const SCase& c : cases) {
+        const S3D n = math3d::CalcTriangleNormal(c.a, c.b, c.c);
+        EXPECT_FLOAT_EQ(n.x, c.normal.x);
+        EXPECT_FLOAT_EQ(n.y, c.normal.y);
+        EXPECT_FLOAT_EQ(n.z, c.normal.z);
+    }
 }
 
 TEST(Vector, FloatColorToARGB)

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine3d/scene/DebugLine.h"
+#include "engine3d/scene/DetectPolygonList.h"
+#include "engine3d/scene/ViewFrustum.h"
+#include "foundation/math3d/Matrix.h"
+
+#include <vector>
+
+namespace sealengine {
+
+// The ground of a layer: the triangles of every instance's list in a
+// 128 x 128 grid over x and z, linked to their neighbours across shared
+// edges. Answers height, move, pick and path queries; built whole and
+// replaced whole, used by one thread at a time.
+class C2DDetectionGrid {
+public:
+    static constexpr int kColumns = 128;
+    static constexpr int kRows = 128;
+    static constexpr std::uint32_t kLinkedEdgeColour = 0xFF800000u;
+    static constexpr std::uint32_t kBoundaryEdgeColour = 0xFF00FFFFu;
+
+    explicit C2DDetectionGrid(const std::vector<CDetectPolygonListRef>& lists);
+    C2DDetectionGrid(const C2DDetectionGrid&) = delete;
+    C2DDetectionGrid& operator=(const C2DDetectionGrid&) = delete;
+
+    // The highest ground at (x, z); false off the ground.
+    bool GetHeight(float x, float z, float& y) const;
+    // Where a body of the radius moving from one point to another ends:
+    // stopped at the first boundary edge it crosses and kept the radius
+    // away from boundary edges and corners. out is filled also when the
+    // end lies off the ground, which answers false.
+    bool Move(float radius, const math3d::S3D& from, const math3d::S3D& to, math3d::S3D& out) const;
+    // The ground point of the segment nearest the viewer of the matrix.
+    bool PickSegment(const math3d::S3D& start, const math3d::S3D& end, const math3d::SMatrix& viewProjection,
+                     math3d::S3D& out) const;
+    // A walk over linked triangles in the camera's view from start to goal;
+    // the paths are kept for GetPath and GetSmoothPath. False, both paths
+    // empty, when either point is off the ground or no walk joins them.
+    bool FindPath(const math3d::S3D& start, const math3d::S3D& goal, const CCamera& camera,
+                  const SProjectionRecord& projection);
+    // Every triangle's edges, linked ones and boundaries in their colours.
+    void AppendDebugLines(std::vector<SDebugLine>& lines) const;
+
+    const std::vector<math3d::S3D>& GetPath() const { return m_path; }
+    const std::vector<math3d::S3D>& GetSmoothPath() const { return m_smoothPath; }
+    const std::vector<SDetectTriangle>& GetTriangles() const { return m_triangles; }
+
+private:
+    struct SCellRange {
+        int firstColumn = 0;
+        int lastColumn = -1;
+        int firstRow = 0;
+        int lastRow = -1;
+    };
+
+    // The cell of a coordinate, truncated toward zero but still a float,
+    // so that no huge or non-finite value is converted before it is
+    // compared with the grid.
+    float ColumnOf(float x) const;
+    float RowOf(float z) const;
+    // The cells that an x-z box reaches, clamped to the grid; empty when
+    // the box lies wholly beside it or is no number.
+    SCellRange RangeOf(float lowX, float highX, float lowZ, float highZ) const;
+    const std::vector<SDetectTriangle*>* CellAt(float x, float z) const;
+    // The triangles of the range's cells, each once, in address order.
+    std::vector<SDetectTriangle*> Collect(const SCellRange& range) const;
+    SDetectTriangle* FindTriangle(const math3d::S3D& point) const;
+    void LinkNeighbours();
+    bool IsBlocked(const math3d::S3D& a, const math3d::S3D& b) const;
+
+    std::vector<SDetectTriangle> m_triangles;
+    std::vector<std::vector<SDetectTriangle*>> m_cells;
+    float m_minX = 0.0f;
+    float m_maxX = 0.0f;
+    float m_minZ = 0.0f;
+    float m_maxZ = 0.0f;
+    // The cell formula's divisors: a grid without extent in x or z counts
+    // it as 1, so that every triangle falls in the first column or row.
+    float m_width = 1.0f;
+    float m_depth = 1.0f;
+    std::vector<math3d::S3D> m_path;
+    std::vector<math3d::S3D> m_smoothPath;
+};
+
+} // namespace sealengine
