@@ -12,7 +12,8 @@
 ; backdrop and a badge in two parts of a layer through the parts engine,
 ; with a title text (a font tag and ruby), a score, a gauge that fills,
 ; the opening movie beside them and a Flat animation behind the badge (from
-; "codeFlat.obk", made by the build with merel-flat), draws 45 frames through the sprite engine and the system service with a
+; "codeFlat.obk", made by the build with merel-flat) with a title activity
+; in front of it (from "codePact.obk"), draws 45 frames through the sprite engine and the system service with a
 ; cross-fade in the middle (a click on the badge tells the part under the
 ; cursor and the click's message), tells its frame rate and saves one frame
 ; as a BMP file in its save folder, saves its parts into an int array,
@@ -241,6 +242,20 @@ resumed:
     PUSH 8 S_PUSH "sample" PUSH 1 CALLHLL "PartsEngine" "LoadPartsFlat" void POP
     PUSH 8 F_PUSH 64.0 F_PUSH 40.0 CALLHLL "PartsEngine" "SetPartsPos" void
     PUSH 8 PUSH 5 CALLHLL "PartsEngine" "SetPartsZ" void
+    ; The title (27): an activity of "codePact.obk" (made by the build with
+    ; merel-pack from "title.pact"), its root showing the CG title in front
+    ; of the Flat, its logo part the night CG; found by its name (37), the
+    ; logo moves beside the title.
+    S_PUSH "the title activity is loaded: %d"
+    S_PUSH "title" S_PUSH "title" PUSH 1 CALLHLL "PartsEngine" "LoadActivity" void
+    S_MOD 2
+    CALLFUNC "tell"
+    S_PUSH "title" S_PUSH "\x83\x8d\x83S" CALLHLL "PartsEngine" "GetActivityPartsNumber" void
+    F_PUSH 72.0 F_PUSH 0.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    S_PUSH "the Flat stops at its script key end on frame %d"
+    PUSH 8 S_PUSH "end" PUSH 1 CALLHLL "PartsEngine" "FindPartsFlatScriptKey" void
+    S_MOD 2
+    CALLFUNC "tell"
     ; The facts told so far, one a line, in part 20 of the layer at the
     ; right of the view.
     PUSH 20 PUSH 1 PUSH 1 CALLHLL "PartsEngine" "SetPartsTextTagEnabled" void
@@ -429,6 +444,12 @@ not_compared:
     S_MOD 2
     PUSH 1 PUSH 0 CALLHLL "ZuroraraADVLogList" "GetLogLine" void
     S_MOD 4
+    CALLFUNC "tell"
+    ; The title activity goes with its parts; their user values fill the
+    ; parts-state array, which has served.
+    S_PUSH "the title activity is removed: %d"
+    S_PUSH "title" PUSHGLOBALPAGE PUSH 6 REF CALLHLL "PartsEngine" "RemoveActivity" void
+    S_MOD 2
     CALLFUNC "tell"
     S_PUSH "the sample game ends\n" CALLHLL "CrayfishLogViewer" "AddText" void POP
     ; In debug mode (the headless run and the tests) the game ends here; a

@@ -2,14 +2,11 @@
 // in a plain part, stopped, seeks its second frame and reads the frame's
 // pixels back.
 
-#include "parts/flat/FlatFormat.h"
 #include "tests/host/FrameScript.h"
 #include "tests/host/GameProcess.h"
+#include "tests/host/TwoColourFlat.h"
 
 #include "tests/support/ScriptProgram.h"
-#include "tests/support/TestSurface.h"
-#include "tools/cg/CGWriters.h"
-#include "tools/flat/FlatWriter.h"
 #include "tools/pack/OBKWriter.h"
 
 #include <gtest/gtest.h>
@@ -22,51 +19,14 @@
 namespace {
 
 using hosttest::Notice;
+using hosttest::kSecondFlatColour;
 using hosttest::PrintedNumber;
-
-struct SRgb {
-    int r, g, b;
-};
-constexpr SRgb kFirst{220, 40, 40};
-constexpr SRgb kSecond{40, 90, 230};
-
-flattool::Bytes Solid(const SRgb& c, int width, int height)
-{
-    auto* surface = new testsupport::CTestSurface(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = surface->Pixel(x, y);
-            p[0] = std::uint8_t(c.r), p[1] = std::uint8_t(c.g), p[2] = std::uint8_t(c.b), p[3] = 255;
-        }
-    flattool::Bytes png = cgtool::WritePNG(surface, 6, 8);
-    surface->Release();
-    return png;
-}
-
-// Two frames of a 64 x 64 Flat, each filled by a picture of its own colour.
-flattool::Bytes TwoColourFlat()
-{
-    flattool::SHeader header;
-    header.framesPerSecond = 30;
-    header.viewWidth = header.partWidth = 64;
-    header.viewHeight = header.partHeight = 64;
-    flattool::CFlatWriter writer;
-    writer.Header(header);
-    writer.Library({flattool::TextureEntry("first", Solid(kFirst, 64, 64)),
-                    flattool::TextureEntry("second", Solid(kSecond, 64, 64))});
-    flattool::STimeLine main;
-    for (int frame = 0; frame < 2; ++frame)
-        main.layers.push_back({frame ? "b" : "a", frame ? "second" : "first", partsengine::flatformat::kLayerGraphic,
-                               frame, 1, {{partsengine::CFlatKeyDataGraphic()}}, {}, {}});
-    writer.MainTimeLine(main);
-    return writer.GetBytes();
-}
 
 TEST(FlatGame, AStoppedFlatSoughtToItsSecondFrameShowsIt)
 {
     hosttest::CGameProcess game;
     game.WriteStartIni("FlatGame");
-    flattool::Bytes flat = TwoColourFlat();
+    flattool::Bytes flat = hosttest::TwoColourFlat();
     std::vector<std::uint8_t> archive;
     std::string error;
     ASSERT_TRUE(obkpack::BuildOBKImage({{"two", {flat.begin(), flat.end()}}}, {}, archive, error)) << error;
@@ -104,9 +64,9 @@ TEST(FlatGame, AStoppedFlatSoughtToItsSecondFrameShowsIt)
         EXPECT_NE(output.find(Notice(line)), std::string::npos) << line << "\n" << output;
     const std::int64_t pixel = PrintedNumber(output, "inside");
     const int r = int(pixel & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel >> 16 & 0xFF);
-    EXPECT_NEAR(r, kSecond.r, 2) << output;
-    EXPECT_NEAR(g, kSecond.g, 2);
-    EXPECT_NEAR(b, kSecond.b, 2);
+    EXPECT_NEAR(r, kSecondFlatColour.r, 2) << output;
+    EXPECT_NEAR(g, kSecondFlatColour.g, 2);
+    EXPECT_NEAR(b, kSecondFlatColour.b, 2);
     EXPECT_EQ(PrintedNumber(output, "outside") & 0xFFFFFF, 0) << output;
 }
 

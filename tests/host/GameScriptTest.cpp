@@ -172,6 +172,10 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
         {100, 250, 60 + 195 * 92 / 159, 200 - 40 * 92 / 159, 60},
         // the Flat's disc, cyan on its last frame
         {112, 88, 60, 200, 230},
+        // the title activity in front of the Flat's ring: its root's CG
+        // title, and its logo (the night CG) moved beside it
+        {150, 100, 40, 120, 230},
+        {222, 100, 13, 40, 115},
     };
     for (const auto& p : points) {
         const std::uint8_t* pixel = frame.Pixel(p.x, p.y);
@@ -255,6 +259,9 @@ TEST(GameScript, TheSampleGameRuns)
               std::string::npos)
         << output;
     hosttest::KeepAsPng(frame, "SampleFrame");
+    for (const char* line : {"the title activity is loaded: 1", "the Flat stops at its script key end on frame 11",
+                             "the title activity is removed: 1"})
+        EXPECT_NE(output.find(Told(line)), std::string::npos) << line << "\n" << output;
     for (const char* line : {"the parts state is saved into an array: 1", "its parts deleted, the badge exists: 0",
                              "the parts state is loaded from the array: 1",
                              "the frames before the save and after the load match: 1 (0 pixels differ)"})
