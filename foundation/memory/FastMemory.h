@@ -12,10 +12,10 @@ namespace memory {
 // A buffer may instead borrow storage that someone else owns (an arena that
 // frees many buffers' storage at once): it never frees that storage, and
 // moves onto the heap when it has to grow.
-class CFastMemory {
+class CFastMemory final {
 public:
     CFastMemory() = default;
-    virtual ~CFastMemory();
+    ~CFastMemory();
     CFastMemory(const CFastMemory&) = delete;
     CFastMemory& operator=(const CFastMemory&) = delete;
 

@@ -106,6 +106,7 @@ protected:
 
 private:
     friend class CPageTable;
+    friend class CStringPageStore;
     friend struct SPageDelete;
 
     // As if new, keeping a block of up to `keepCapacity` bytes. Run for
@@ -125,30 +126,45 @@ private:
         m_block.Resize(0);
     }
 
-    const std::int32_t m_kind;
+    // The words first and the small fields together: every script string
+    // is one of these, so its size is what a script's strings take.
     std::unique_ptr<CRecycleMemoryWrapper> m_memoryView;
     memory::CFastMemory m_block;
+    const std::int32_t m_kind;
     std::int32_t m_refCount = 1;
     // Set while the last release runs, so that a cascade that comes back to
     // this page fails instead of freeing it twice.
     bool m_releasing = false;
-    // Made in the table's arena (CPageTable::Parse): its storage is not
-    // freed with it but with the arena.
-    bool m_pooled = false;
+    // Where the page's storage lives: on the heap; in the table's arena
+    // (CPageTable::Parse), freed with the arena and not with the page; or
+    // in the table's string store, which takes the page back for reuse.
+    enum class EStorage : std::uint8_t { Heap, Arena, Store };
+    EStorage m_storage = EStorage::Heap;
     // Operations in progress on the page (CPageTable::CHold): until they
     // end, no release may free it.
     int m_holds = 0;
 };
 
+// Gives a page made by a string store back to it.
+void ReturnStoredPage(CPage* page);
+
 // Frees a page made on the heap; a page made in an arena is only
-// destroyed, its storage going with the arena.
+// destroyed, its storage going with the arena, and one made by a string
+// store goes back to the store.
 struct SPageDelete {
     void operator()(CPage* page) const
     {
-        if (page->m_pooled)
+        switch (page->m_storage) {
+        case CPage::EStorage::Arena:
             page->~CPage();
-        else
+            break;
+        case CPage::EStorage::Store:
+            ReturnStoredPage(page);
+            break;
+        case CPage::EStorage::Heap:
             delete page;
+            break;
+        }
     }
 };
 using CPagePtr = std::unique_ptr<CPage, SPageDelete>;

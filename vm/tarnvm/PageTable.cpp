@@ -15,11 +15,6 @@ namespace {
 
 CPageTable* g_published = nullptr;
 
-// Enough spare string pages for the temporaries of any running script,
-// few enough that a burst of strings does not keep its memory for good.
-constexpr std::size_t kMaxSpareStrings = 4096;
-constexpr unsigned kMaxSpareBlock = 64;
-
 // No script type nests values this deep; the bound keeps a damaged image
 // or program from exhausting the stack.
 constexpr int kMaxNesting = 256;
@@ -99,13 +94,12 @@ void CPageTable::Dispose(std::int32_t page)
     CPagePtr& entry = m_pages[static_cast<std::size_t>(page)];
     if (entry->GetKind() == pagekind::Local && m_spareLocalCount < kMaxSpareLocals)
         return KeepSpareLocal(page);
-    // A page made in the arena cannot outlive it, as a spare would.
-    if (entry->GetKind() == pagekind::String && !entry->m_pooled && m_spareStrings.size() < kMaxSpareStrings) {
-        entry->Recycle(kMaxSpareBlock);
-        m_spareStrings.emplace_back(static_cast<CStringPage*>(entry.release()));
-    } else {
+    // String pages made here go back to the store, straight rather than
+    // through the pointer's deleter: scripts drop strings all the time.
+    if (entry->m_storage == CPage::EStorage::Store)
+        m_strings.Give(static_cast<CStringPage*>(entry.release()));
+    else
         entry.reset();
-    }
     m_freeList.PushBack(page);
 }
 
@@ -119,12 +113,13 @@ std::int32_t CPageTable::NewStringPage(const char* text)
     const std::int32_t page = AllocateNumber();
     if (page < 0)
         return -1;
-    if (m_spareStrings.empty())
-        return Store(page, std::make_unique<CStringPage>(text));
-    std::unique_ptr<CStringPage> string = std::move(m_spareStrings.back());
-    m_spareStrings.pop_back();
-    string->Assign(text);
-    return Store(page, std::move(string));
+    CStringPage* string = m_strings.Take(text);
+    if (!string) {
+        m_freeList.PushBack(page);
+        return -1;
+    }
+    m_pages[static_cast<std::size_t>(page)].reset(string);
+    return page;
 }
 
 std::int32_t CPageTable::NewArrayPage(std::int32_t elementType, std::int32_t structIndex, std::int32_t depth)
@@ -391,7 +386,7 @@ CPagePtr CPageTable::MakePage(std::int32_t kind, std::int32_t number, CPageArena
     }
     if (!page)
         return nullptr;
-    page->m_pooled = true;
+    page->m_storage = CPage::EStorage::Arena;
     return CPagePtr(page);
 }
 

@@ -7,6 +7,7 @@
 #include "vm/tarnvm/GlobalPage.h"
 #include "vm/tarnvm/PageArena.h"
 #include "vm/tarnvm/StringPage.h"
+#include "vm/tarnvm/StringPageStore.h"
 #include "vm/tarnvm/StructPage.h"
 
 #include <array>
@@ -284,7 +285,8 @@ private:
     void DeleteAll();
     // Empties an entry and frees its number without releasing anything.
     // String and local pages, the most made and dropped, are kept for reuse
-    // (small blocks included) up to a bound.
+    // (small blocks included): local pages up to a bound, string pages in
+    // their store.
     void Dispose(std::int32_t page);
     // Dispose of a local page while fewer than kMaxSpareLocals are kept.
     [[gnu::always_inline]] void KeepSpareLocal(std::int32_t page)
@@ -304,6 +306,8 @@ private:
     void DeleteSpareLocals();
 
     IPageMachine* m_machine = nullptr;
+    // Before the pages, which may come from it, so that it goes after them.
+    CStringPageStore m_strings;
     // The pages of the last image loaded, and what of their blocks is small,
     // live here; pages made since are on the heap. Kept until the next
     // image replaces them all.
@@ -314,7 +318,6 @@ private:
     std::uint32_t m_pageCount = 0;
     std::int32_t m_globalPage = -1;
     memory::CFastIntVector m_freeList;
-    std::vector<std::unique_ptr<CStringPage>> m_spareStrings;
     // Local pages kept for reuse, owned by the table: a fixed pool, as every
     // call takes one and every return gives one back.
     std::array<CFuncPage*, kMaxSpareLocals> m_spareLocals{};

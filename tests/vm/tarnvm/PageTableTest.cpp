@@ -3,6 +3,8 @@
 #include "tests/vm/tarnvm/PageFixture.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,36 @@ TEST_F(PageTable, AfterALoadTheHighestEmptyNumberComesFirst)
     EXPECT_EQ(other.table.NewStringPage(), 4);
     EXPECT_EQ(other.table.NewStringPage(), 1);
     EXPECT_EQ(other.table.NewStringPage(), 6);
+}
+
+// String pages are made again from the ones let go of: what the old one
+// was (references, a view of its block, a long text) must not show in the
+// new one, in memory or in the image.
+TEST_F(PageTable, AStringMadeAgainIsAsNew)
+{
+    const auto imageOf = [](CPageTable& table) {
+        CWriteFile writer;
+        EXPECT_TRUE(table.Save(writer));
+        return std::vector<std::uint8_t>(writer.Data(), writer.Data() + writer.GetSize());
+    };
+    const std::string longText(300, 'x');
+    for (const char* old : {"", "short", longText.c_str()}) {
+        SCOPED_TRACE(std::strlen(old));
+        const std::int32_t page = Table().NewStringPage(old);
+        ASSERT_TRUE(Table().AddRef(page));
+        ASSERT_NE(Table().GetPage(page)->GetMemoryInterface(), nullptr);
+        ASSERT_TRUE(Table().Release(page));
+        ASSERT_TRUE(Table().Release(page));
+        for (const char* text : {"ab", "a longer text than the first"}) {
+            const std::int32_t again = Table().NewStringPage(text);
+            EXPECT_EQ(Table().GetPage(again)->GetRefCount(), 1);
+            EXPECT_STREQ(Table().GetStringPage(again)->Get(), text);
+            testsupport::CFakePageMachine fresh(pagetest::kProgram);
+            fresh.table.NewStringPage(text);
+            EXPECT_EQ(imageOf(Table()), imageOf(fresh.table));
+            ASSERT_TRUE(Table().Release(again));
+        }
+    }
 }
 
 TEST_F(PageTable, ReleaseCountsDownAndFreesAtTheLast)
