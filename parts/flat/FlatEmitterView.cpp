@@ -34,6 +34,7 @@ SPartsLinkFlags LinksOf(const CFlatEmitterData& emitter)
 constexpr std::int32_t kFollowKeepsOne = 1;
 constexpr std::int32_t kFollowKeepsStates = 2;
 constexpr std::int32_t kPositionAtBirth = 2;
+constexpr std::int32_t kCurveToMask = 2;
 
 } // namespace
 
@@ -78,6 +79,8 @@ void CFlatEmitterView::Clear()
     ReleaseParticleViews();
     m_shownCount = 0;
     m_random = nullptr;
+    m_born.clear();
+    m_bornMask.Reset();
     m_data.Reset();
     m_emitter.Reset();
 }
@@ -145,7 +148,11 @@ void CFlatEmitterView::Update(std::int32_t frame, const CPartsModelBlender& stat
     std::int32_t pivotY = 0;
     ComputePivot(pivotX, pivotY);
     const math3d::S3D emitterNow = KeyPosition(frame);
-    const float pixelsPerMetre = m_data->GetPixelsPerMetre();
+
+    if (m_emitter->pathType == kCurveToMask)
+        ForgetBornParticlesUnlessMaskIs(MaskSurface());
+    for (auto& born : m_born)
+        born.second.used = false;
 
     HideParticles();
     m_shownCount = 0;
@@ -155,45 +162,85 @@ void CFlatEmitterView::Update(std::int32_t frame, const CPartsModelBlender& stat
         const std::int32_t count = m_schedule[static_cast<std::size_t>(b - first)];
         if (count <= 0 || !HasKeyAt(b))
             continue;
+        // The slots this birth frame's particles get: views made first,
+        // so that particles without one are not worked out.
+        const int wanted = std::min(count, kMaxParticleSlots - m_shownCount);
+        int slots = 0;
+        while (slots < wanted && ParticleView(static_cast<std::size_t>(m_shownCount + slots), picture))
+            ++slots;
+        if (slots == 0)
+            break;
         SBirth birth;
+        birth.frame = b;
         birth.age = static_cast<std::int32_t>(frame - b);
-        birth.emitterMovement = EmitterMovement(b);
         birth.alpha = FadeAlpha(birth.age);
-        const CPartsModelBlender base = BirthState(birth.age);
         if (emitter.positionLink == SPartsLinkFlags::kFollow)
             birth.anchor = emitterNow;
         else if (emitter.positionLink == kPositionAtBirth)
             birth.anchor = KeyPosition(b);
-        // Unsigned, so that a large seed wraps instead of overflowing.
-        m_randomPools.Select(static_cast<std::uint32_t>(emitter.randomSeed) * static_cast<std::uint32_t>(b - first + 1));
-        m_random = m_randomPools.GetCurrent();
-        for (std::int32_t i = 0; i < count; ++i) {
-            if (m_shownCount >= kMaxParticleSlots)
-                return;
-            CFlatSpriteView* view = ParticleView(static_cast<std::size_t>(m_shownCount), picture);
-            if (!view)
-                return;
-            SParticle particle;
-            ComputeParticle(birth, particle);
-            ++m_shownCount;
-            view->SetShown(true);
-            SPartsModelValues values;
-            values.x = (particle.offset.x + particle.movement.x) * pixelsPerMetre;
-            values.y = (particle.offset.y + particle.movement.y) * pixelsPerMetre;
-            values.scaleX = particle.scaleX;
-            values.scaleY = particle.scaleY;
-            values.rotationX = particle.rotation.x;
-            values.rotationY = particle.rotation.y;
-            values.rotationZ = particle.rotationZ;
-            values.originX = pivotX;
-            values.originY = pivotY;
-            values.drawFilter = emitter.drawFilter;
-            values.alpha = birth.alpha;
-            CPartsModelBlender folded = base;
-            folded.ApplyModel(values);
-            view->Update(birth.age, folded);
-        }
+        ShowBirth(birth, BirthParticles(b, static_cast<std::size_t>(slots)), static_cast<std::size_t>(slots), pivotX,
+                  pivotY);
+        if (slots < count)
+            break;
     }
+    // Birth frames this update did not reach are worked out afresh should
+    // they come back, so the kept particles never outnumber two updates'.
+    std::erase_if(m_born, [](const auto& born) { return !born.second.used; });
+}
+
+void CFlatEmitterView::ShowBirth(const SBirth& birth, const std::vector<SBornParticle>& particles, std::size_t count,
+                                 std::int32_t pivotX, std::int32_t pivotY)
+{
+    const CFlatEmitterData& emitter = *m_emitter;
+    const CPartsModelBlender base = BirthState(birth.age);
+    const float pixelsPerMetre = m_data->GetPixelsPerMetre();
+    const float u = static_cast<float>(birth.age) * emitter.lifeReciprocal;
+    for (std::size_t i = 0; i < count; ++i) {
+        const SBornParticle& particle = particles[i];
+        const math3d::S3D movement = ComputeMovement(particle, birth.anchor, birth.age);
+        const float overall = particle.scale.At(u);
+        const float rotationZ = particle.rotationZ.At(u);
+        SPartsModelValues values;
+        values.x = (particle.offset.x + movement.x) * pixelsPerMetre;
+        values.y = (particle.offset.y + movement.y) * pixelsPerMetre;
+        values.scaleX = particle.scaleX.At(u) * overall;
+        values.scaleY = particle.scaleY.At(u) * overall;
+        values.rotationX = particle.rotationX.At(u);
+        values.rotationY = particle.rotationY.At(u);
+        values.rotationZ = particle.turns ? particle.heading + rotationZ : rotationZ;
+        values.originX = pivotX;
+        values.originY = pivotY;
+        values.drawFilter = emitter.drawFilter;
+        values.alpha = birth.alpha;
+        CPartsModelBlender folded = base;
+        folded.ApplyModel(values);
+        CFlatSpriteView& view = *m_particleViews[static_cast<std::size_t>(m_shownCount)];
+        ++m_shownCount;
+        view.SetShown(true);
+        view.Update(birth.age, folded);
+    }
+}
+
+const std::vector<CFlatEmitterView::SBornParticle>& CFlatEmitterView::BirthParticles(std::int64_t birthFrame,
+                                                                                       std::size_t count)
+{
+    SBirthParticles& born = m_born[birthFrame];
+    born.used = true;
+    if (born.particles.size() >= count)
+        return born.particles;
+    // The sequence of a birth frame starts at its seed: those kept are
+    // drawn again on the way to the new ones. Unsigned, so that a large
+    // seed wraps instead of overflowing.
+    const std::int64_t first = m_owner->GetLayer()->GetFirstFrame();
+    m_randomPools.Select(static_cast<std::uint32_t>(m_emitter->randomSeed) *
+                         static_cast<std::uint32_t>(birthFrame - first + 1));
+    m_random = m_randomPools.GetCurrent();
+    const math3d::S3D emitterMovement = EmitterMovement(birthFrame);
+    born.particles.clear();
+    born.particles.reserve(count);
+    while (born.particles.size() < count)
+        born.particles.push_back(BornParticle(emitterMovement));
+    return born.particles;
 }
 
 void CFlatEmitterView::RecordState(const CPartsModelBlender& state, bool sameFrame)
@@ -338,6 +385,8 @@ void CFlatEmitterView::PutIntoDrawList()
 
 void CFlatEmitterView::RefreshCG(std::string_view name)
 {
+    // A mask picture may have been replaced.
+    m_born.clear();
     for (const auto& view : m_particleViews)
         view->RefreshCG(name);
 }

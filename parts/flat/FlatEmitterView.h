@@ -2,12 +2,14 @@
 
 #include "foundation/common/CountedRef.h"
 #include "foundation/math3d/Vector.h"
+#include "images/decodecg/DecodeCGInterface.h"
 #include "parts/core/PartsDrawState.h"
 #include "parts/flat/FlatData.h"
 #include "parts/sprites/RandManager.h"
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,22 +84,41 @@ public:
     std::int32_t GetLastFrame() const { return m_lastFrame; }
 
 private:
-    // The values a particle is born with and moves by, in the order its
-    // random numbers are drawn.
-    struct SParticle {
-        float scaleX = 1.0f;
-        float scaleY = 1.0f;
-        math3d::S3D offset;
-        math3d::S3D rotation;
-        math3d::S3D direction;
-        float rotationZ = 0.0f;
-        float speedFactor = 1.0f;
-        math3d::S3D movement;
+    // A value that goes from start to end over the particle's life.
+    struct SRange {
+        float start = 0.0f;
+        float end = 0.0f;
+        float At(float u) const { return start + (end - start) * u; }
     };
-    // What every particle of one birth frame shares.
+    // What the random numbers of its birth give one particle; its age
+    // gives the rest. Worked out once and kept while its birth frame has
+    // live particles: the legacy cone and the mask may take thousands of
+    // draws a particle.
+    struct SBornParticle {
+        SRange scale;
+        SRange scaleX;
+        SRange scaleY;
+        SRange rotationX;
+        SRange rotationY;
+        SRange rotationZ;
+        math3d::S3D offset;
+        math3d::S3D direction;
+        // The turn towards the direction, in degrees, when it turns.
+        float heading = 0.0f;
+        bool turns = false;
+        float speedFactor = 1.0f;
+        // The curve's end before the emitter's position moves it.
+        math3d::S3D target;
+    };
+    // The particles worked out for one birth frame, in order.
+    struct SBirthParticles {
+        std::vector<SBornParticle> particles;
+        bool used = false;
+    };
+    // What every particle of one birth frame shares at an update.
     struct SBirth {
+        std::int64_t frame = 0;
         std::int32_t age = 0;
-        math3d::S3D emitterMovement;
         math3d::S3D anchor;
         std::int32_t alpha = 255;
     };
@@ -131,23 +152,30 @@ private:
     CFlatSpriteView* ParticleView(std::size_t slot, const SPicture& picture);
     void ReleaseParticleViews();
 
+    // The first count particles of the birth frame in the next slots.
+    void ShowBirth(const SBirth& birth, const std::vector<SBornParticle>& particles, std::size_t count,
+                   std::int32_t pivotX, std::int32_t pivotY);
+    // The first count particles of the birth frame, worked out now when
+    // fewer are kept.
+    const std::vector<SBornParticle>& BirthParticles(std::int64_t birthFrame, std::size_t count);
     // The particle model, each step drawing its random numbers in order.
-    void ComputeParticle(const SBirth& birth, SParticle& particle);
-    // Start and end each with their random offset (two draws), at u of the
-    // life.
-    float JitteredValue(const SFlatJitteredRange& range, bool sameJitter, float u);
-    void ComputeScale(float u, float& scaleX, float& scaleY);
+    SBornParticle BornParticle(const math3d::S3D& emitterMovement);
+    // Start and end each with their random offset (two draws).
+    SRange JitteredRange(const SFlatJitteredRange& range, bool sameJitter);
     math3d::S3D ComputeEmissionOffset();
-    math3d::S3D ComputeRotation(float u);
     math3d::S3D ComputeDirection(const math3d::S3D& emitterMovement, const math3d::S3D& offset);
     math3d::S3D SpreadDirection(const math3d::S3D& direction);
     math3d::S3D SpreadDirectionLegacy(const math3d::S3D& direction);
     math3d::S3D RandomUnitVector();
     float ComputeDistance(float speedFactor, std::int32_t age) const;
-    math3d::S3D ComputeMovement(float speedFactor, const math3d::S3D& offset, const math3d::S3D& anchor,
-                                const math3d::S3D& direction, std::int32_t age);
+    math3d::S3D ComputeMovement(const SBornParticle& particle, const math3d::S3D& anchor, std::int32_t age) const;
+    // The picture whose opaque pixels give curve targets, or null.
+    ICGSurface* MaskSurface() const;
     // The curve's end moved to a random opaque pixel of the mask image.
-    math3d::S3D MaskTarget(math3d::S3D target);
+    math3d::S3D MaskTarget(math3d::S3D target, ICGSurface* mask);
+    // The born particles hold while the mask they were aimed at is the one
+    // the emitter would take now.
+    void ForgetBornParticlesUnlessMaskIs(ICGSurface* mask);
     float NextRandom();
     std::uint32_t NextRandomWord();
 
@@ -168,6 +196,9 @@ private:
     CPartsDrawState m_ownState;
     SPartsLinkFlags m_links;
     CRandManager m_randomPools;
+    // By birth frame; only those of the last drawn update are kept.
+    std::map<std::int64_t, SBirthParticles> m_born;
+    common::CCountedRef<ICGSurface> m_bornMask;
     math::CGFSRRand* m_random = nullptr;
     int m_shownCount = 0;
     bool m_texturesSuspended = false;

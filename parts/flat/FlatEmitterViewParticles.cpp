@@ -146,41 +146,37 @@ std::uint32_t CFlatEmitterView::NextRandomWord()
     return m_random ? m_random->Next() : 0u;
 }
 
-void CFlatEmitterView::ComputeParticle(const SBirth& birth, SParticle& particle)
+CFlatEmitterView::SBornParticle CFlatEmitterView::BornParticle(const math3d::S3D& emitterMovement)
 {
     const CFlatEmitterData& emitter = *m_emitter;
-    const float u = static_cast<float>(birth.age) * emitter.lifeReciprocal;
-    ComputeScale(u, particle.scaleX, particle.scaleY);
+    SBornParticle particle;
+    particle.scale = JitteredRange(emitter.scale, emitter.sameScaleJitter);
+    particle.scaleX = JitteredRange(emitter.scaleX, emitter.sameScaleJitter);
+    particle.scaleY = JitteredRange(emitter.scaleY, emitter.sameScaleJitter);
     particle.offset = ComputeEmissionOffset();
-    particle.rotation = ComputeRotation(u);
-    particle.direction = ComputeDirection(birth.emitterMovement, particle.offset);
-    particle.rotationZ = particle.rotation.z;
-    if (!IsZero(particle.direction) && emitter.turnToDirection)
-        particle.rotationZ = std::atan2(particle.direction.y, particle.direction.x) * kDegreesPerRadian + 90.0f +
-                             particle.rotation.z;
+    particle.rotationX = JitteredRange(emitter.rotationX, emitter.sameRotationJitter);
+    particle.rotationY = JitteredRange(emitter.rotationY, emitter.sameRotationJitter);
+    particle.rotationZ = JitteredRange(emitter.rotationZ, emitter.sameRotationJitter);
+    particle.direction = ComputeDirection(emitterMovement, particle.offset);
+    if (!IsZero(particle.direction) && emitter.turnToDirection) {
+        particle.turns = true;
+        particle.heading = std::atan2(particle.direction.y, particle.direction.x) * kDegreesPerRadian + 90.0f;
+    }
     particle.speedFactor = 1.0f - (NextRandom() - 0.5f) * emitter.speedJitter * 0.01f;
-    particle.movement =
-        ComputeMovement(particle.speedFactor, particle.offset, birth.anchor, particle.direction, birth.age);
+    particle.target = {emitter.targetX, emitter.targetY, emitter.targetZ};
+    if (emitter.pathType == kCurveToMask)
+        particle.target = MaskTarget(particle.target, MaskSurface());
+    return particle;
 }
 
-float CFlatEmitterView::JitteredValue(const SFlatJitteredRange& range, bool sameJitter, float u)
+CFlatEmitterView::SRange CFlatEmitterView::JitteredRange(const SFlatJitteredRange& range, bool sameJitter)
 {
     const float r = NextRandom();
     const float rEnd = NextRandom();
     const float start = range.start + (r - 0.5f) * range.startJitter;
     const float end = sameJitter ? range.end + (r - 0.5f) * range.startJitter
                                  : range.end + (rEnd - 0.5f) * range.endJitter;
-    return start + (end - start) * u;
-}
-
-void CFlatEmitterView::ComputeScale(float u, float& scaleX, float& scaleY)
-{
-    const CFlatEmitterData& emitter = *m_emitter;
-    const float overall = JitteredValue(emitter.scale, emitter.sameScaleJitter, u);
-    const float x = JitteredValue(emitter.scaleX, emitter.sameScaleJitter, u);
-    const float y = JitteredValue(emitter.scaleY, emitter.sameScaleJitter, u);
-    scaleX = x * overall;
-    scaleY = y * overall;
+    return {start, end};
 }
 
 math3d::S3D CFlatEmitterView::ComputeEmissionOffset()
@@ -211,15 +207,6 @@ math3d::S3D CFlatEmitterView::ComputeEmissionOffset()
     // Between the inner and the outer radius.
     const float radius = emitter.shapeSize2 + (emitter.shapeSize1 - emitter.shapeSize2) * NextRandom();
     return Scaled(point, radius);
-}
-
-math3d::S3D CFlatEmitterView::ComputeRotation(float u)
-{
-    const CFlatEmitterData& emitter = *m_emitter;
-    const float x = JitteredValue(emitter.rotationX, emitter.sameRotationJitter, u);
-    const float y = JitteredValue(emitter.rotationY, emitter.sameRotationJitter, u);
-    const float z = JitteredValue(emitter.rotationZ, emitter.sameRotationJitter, u);
-    return {x, y, z};
 }
 
 math3d::S3D CFlatEmitterView::ComputeDirection(const math3d::S3D& emitterMovement, const math3d::S3D& offset)
@@ -302,20 +289,20 @@ float CFlatEmitterView::ComputeDistance(float speedFactor, std::int32_t age) con
     return distance + extra * u;
 }
 
-math3d::S3D CFlatEmitterView::ComputeMovement(float speedFactor, const math3d::S3D& offset,
-                                              const math3d::S3D& anchor, const math3d::S3D& direction,
-                                              std::int32_t age)
+math3d::S3D CFlatEmitterView::ComputeMovement(const SBornParticle& particle, const math3d::S3D& anchor,
+                                              std::int32_t age) const
 {
     const CFlatEmitterData& emitter = *m_emitter;
+    const float speedFactor = particle.speedFactor;
+    const math3d::S3D& offset = particle.offset;
+    const math3d::S3D& direction = particle.direction;
     if (emitter.pathType == kStraight)
         return Scaled(direction, ComputeDistance(speedFactor, age));
     // A curve in pixels from the emission point towards the target, bent
     // by the direction over the whole life's distance.
     const float pixelsPerMetre = m_data->GetPixelsPerMetre();
     const float fullDistance = ComputeDistance(speedFactor, emitter.life);
-    math3d::S3D target{emitter.targetX, emitter.targetY, emitter.targetZ};
-    if (emitter.pathType == kCurveToMask)
-        target = MaskTarget(target);
+    math3d::S3D target = particle.target;
     if (emitter.positionLink == SPartsLinkFlags::kFollow)
         target = Plus(target, anchor);
     const math3d::S3D emitted = Scaled(offset, pixelsPerMetre);
@@ -337,10 +324,22 @@ math3d::S3D CFlatEmitterView::ComputeMovement(float speedFactor, const math3d::S
     return Scaled(Minus(Minus(point, emitted), anchor), m_data->GetMetresPerPixel());
 }
 
-math3d::S3D CFlatEmitterView::MaskTarget(math3d::S3D target)
+ICGSurface* CFlatEmitterView::MaskSurface() const
 {
     const std::string& name = m_emitter->maskImage;
-    ICGSurface* mask = m_proxy && m_proxy->HasCGProxy(name) ? m_proxy->GetCGTexture(name) : m_data->GetTexture(name);
+    return m_proxy && m_proxy->HasCGProxy(name) ? m_proxy->GetCGTexture(name) : m_data->GetTexture(name);
+}
+
+void CFlatEmitterView::ForgetBornParticlesUnlessMaskIs(ICGSurface* mask)
+{
+    if (m_bornMask.Get() == mask)
+        return;
+    m_born.clear();
+    m_bornMask.Reset(mask);
+}
+
+math3d::S3D CFlatEmitterView::MaskTarget(math3d::S3D target, ICGSurface* mask)
+{
     if (!mask)
         return target;
     const int width = mask->GetWidth();

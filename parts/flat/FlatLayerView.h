@@ -3,6 +3,7 @@
 #include "foundation/common/CountedRef.h"
 #include "parts/flat/FlatData.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -42,6 +43,9 @@ public:
         return true;
     }
     void GiveParticleViews(int count) { m_particleViews += count; }
+    // Lowers the particle views still to be made to at most count; a
+    // harness that plays many Flats under the sanitizers keeps each quick.
+    void LimitParticleViews(int count) { m_particleViews = std::min(m_particleViews, std::max(count, 0)); }
 
     bool Take()
     {

@@ -18,7 +18,8 @@ constexpr float kPixelsPerMetre = 80.0f;
 
 class FlatEmitterView : public ::testing::Test {
 protected:
-    FlatEmitterView() : m_frame(testsupport::CPartsFrameFixture::SOptions()) {}
+    // "opaque" is a CG of the run, opaque all over.
+    FlatEmitterView() : m_frame(testsupport::CPartsFrameFixture::WithPatterns({{"opaque", 8, 8}})) {}
     void SetUp() override { ASSERT_TRUE(m_frame.IsStarted()); }
 
     // The Flat played from its first frame on a root view of its own.
@@ -38,6 +39,15 @@ protected:
     }
     CFlatEmitterView* Emitter() const { return EmitterOf(*m_view); }
     std::vector<const ririduri::CSprite*> Shown() const { return ShownParticles(*m_view); }
+    // The corners and alpha of every particle shown.
+    std::vector<float> Snapshot() const
+    {
+        std::vector<float> values;
+        for (const ririduri::CSprite* sprite : Shown())
+            for (const auto& corner : sprite->projected)
+                values.insert(values.end(), {corner.x, corner.y, float(sprite->alpha)});
+        return values;
+    }
 
     testsupport::CPartsFrameFixture m_frame;
     partsengine::CFlatProxyData m_proxy;
@@ -201,28 +211,21 @@ TEST_F(FlatEmitterView, SeekingBackAndPlayingForwardShowsTheSameParticles)
     };
     Play(spec);
     std::vector<std::vector<float>> played;
-    const auto snapshot = [&] {
-        std::vector<float> values;
-        for (const ririduri::CSprite* sprite : Shown())
-            for (const auto& corner : sprite->projected)
-                values.insert(values.end(), {corner.x, corner.y, float(sprite->alpha)});
-        return values;
-    };
     for (int frame = 0; frame <= 50; ++frame) {
         StepTo(frame);
         if (frame >= 30)
-            played.push_back(snapshot());
+            played.push_back(Snapshot());
     }
     m_view->Seek(30);
     for (int frame = 30; frame <= 50; ++frame) {
         StepTo(frame);
-        EXPECT_EQ(snapshot(), played[std::size_t(frame - 30)]) << "frame " << frame;
+        EXPECT_EQ(Snapshot(), played[std::size_t(frame - 30)]) << "frame " << frame;
     }
     // A new view sought straight to a frame shows it as played through.
     Play(spec);
     m_view->Seek(45);
     StepTo(45);
-    EXPECT_EQ(snapshot(), played[15]);
+    EXPECT_EQ(Snapshot(), played[15]);
 }
 
 TEST_F(FlatEmitterView, AHiddenStateRecordsNothingAndASwitchedOffLayerStartsAfresh)
@@ -343,6 +346,39 @@ TEST_F(FlatEmitterView, HeadersWithoutFrameRateOrCameraStillPlayCurves)
                 StepTo(frame);
             EXPECT_LE(Shown().size(), 6u);
         }
+    }
+}
+
+TEST_F(FlatEmitterView, AReplacedMaskAimsEveryLiveParticleAnew)
+{
+    SEmitterFlat spec;
+    spec.frames = 30;
+    spec.emitter = PlainEmitter(40, 20);
+    spec.emitter.pathType = 2;
+    spec.emitter.maskImage = "mask";
+    spec.emitter.speed = 1;
+    spec.emitter.directionType = 1;
+    spec.emitter.directionX = 1;
+    Play(spec);
+    StepTo(12);
+    const std::vector<float> original = Snapshot();
+    // The replacement from the start.
+    m_proxy.SetCGProxy("mask", "opaque");
+    Play(spec);
+    StepTo(12);
+    const std::vector<float> replaced = Snapshot();
+    ASSERT_NE(replaced, original);
+    // Replaced while particles live, with or without the pictures being
+    // refreshed: particles born before aim at the new mask too.
+    for (const bool refresh : {true, false}) {
+        m_proxy.RemoveCGProxy("mask");
+        Play(spec);
+        StepTo(8);
+        m_proxy.SetCGProxy("mask", "opaque");
+        if (refresh)
+            m_view->RefreshCG("mask");
+        StepTo(12);
+        EXPECT_EQ(Snapshot(), replaced) << "refreshed: " << refresh;
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -33,6 +35,38 @@ S3D ReferenceAtLength(const S3D& p0, const S3D& p1, const S3D& p2, double fracti
     while (i < steps && walked[i + 1] < target)
         ++i;
     return Curve(p0, p1, p2, end * i / steps);
+}
+
+// The plain two-pass walk over the sampled curve: the search must give
+// every bit of what it gives.
+S3D PlainWalk(const S3D& p0, const S3D& p1, const S3D& p2, int position)
+{
+    if (position < 0 || position > 1024)
+        return {};
+    std::vector<S3D> samples(1024);
+    partsengine::SampleQuadraticBezier(p0, p1, p2, samples);
+    const auto distance = [](const S3D& a, const S3D& b) {
+        return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+    };
+    float total = 0.0f;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        total += distance(samples[i - 1], samples[i]);
+    const float target = float(position) * (total / 1024.0f);
+    float walked = 0.0f;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const S3D &start = samples[i - 1], &end = samples[i];
+        const float segment = distance(start, end);
+        walked += segment;
+        if (walked == target)
+            return end;
+        if (walked < target)
+            continue;
+        if ((start.x == 0 && start.y == 0 && start.z == 0) || i + 1 == samples.size())
+            return end;
+        const float back = (walked - target) / segment;
+        return {end.x + (start.x - end.x) * back, end.y + (start.y - end.y) * back, end.z + (start.z - end.z) * back};
+    }
+    return {};
 }
 
 TEST(BezierPath, PointsLieAtTheirShareOfTheLength)
@@ -81,6 +115,34 @@ TEST(BezierPath, APathFromTheOriginGivesItsSecondSampleInTheFirstSegment)
     const S3D point = GetBezierPointAtLength(still, still, still, 512);
     EXPECT_EQ(point.x, 5.0f);
     EXPECT_EQ(point.z, 7.0f);
+}
+
+TEST(BezierPath, EveryPointEqualsThePlainWalkBitForBit)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct SCurve {
+        S3D p0, p1, p2;
+    };
+    const SCurve curves[] = {
+        {{10, 10, 0}, {200, 10, 5}, {200, 200, 10}},
+        {{-3.25f, 7.5f, 1}, {1e6f, -2e6f, 0}, {0.001f, 0.002f, -4}},
+        {{0, 0, 0}, {300, 0, 0}, {300, 300, 0}},  // from the origin
+        {{5, 6, 7}, {5, 6, 7}, {5, 6, 7}},        // no length
+        {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+        {{1, 1, 0}, {1, 1, 0}, {1e-30f, 2, 0}},   // all length in one place
+        {{0, 0, 0}, {inf, 0, 0}, {1, 1, 0}},
+        {{nan, 0, 0}, {1, 2, 3}, {4, 5, 6}},
+        {{0, 0, 0}, {3e38f, 3e38f, 0}, {-3e38f, 3e38f, 0}},  // lengths overflow to infinity
+    };
+    for (const SCurve& c : curves) {
+        for (int position = -1; position <= 1025; position += position < 4 || position > 1020 ? 1 : 5) {
+            const S3D fast = GetBezierPointAtLength(c.p0, c.p1, c.p2, position);
+            const S3D plain = PlainWalk(c.p0, c.p1, c.p2, position);
+            ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0)
+                << "curve " << (&c - curves) << " at " << position << ": " << fast.x << "," << fast.y << " against "
+                << plain.x << "," << plain.y;
+        }
+    }
 }
 
 } // namespace
