@@ -24,11 +24,7 @@ bool CDebugPluginBase::Open()
 
 bool CDebugPluginBase::Close()
 {
-    // Forgotten first: the program may answer the disconnect with records
-    // of its own while the send waits.
-    const std::uint32_t program = std::exchange(m_program, 0);
-    if (program != 0)
-        SendToProgram(program, m_block.disconnect, 0, 0);
+    LetProgramGo(m_program, m_block.disconnect);
     return true;
 }
 

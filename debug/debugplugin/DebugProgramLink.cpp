@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace debugplugin {
 
@@ -42,6 +43,13 @@ bool SendToProgram(std::uint32_t program, std::uint32_t message, std::uint32_t w
 {
     IDebugLink* link = program != 0 ? GetDebugLink() : nullptr;
     return link && link->SendToProgram(program, message, wParam, lParam);
+}
+
+void LetProgramGo(std::uint32_t& program, std::uint32_t disconnectMessage)
+{
+    const std::uint32_t told = std::exchange(program, 0);
+    if (told != 0)
+        SendToProgram(told, disconnectMessage, 0, 0);
 }
 
 bool SendAnswer(std::uint32_t program, std::string_view mappingName, const std::vector<std::uint8_t>& payload,

@@ -1,5 +1,6 @@
 #include "debug/dpvariable/Controller.h"
 
+#include "debug/debugplugin/ProcessInstance.h"
 #include "debug/dpvariable/DotNetView.h"
 #include "debug/dpvariable/Model.h"
 
@@ -12,23 +13,23 @@ namespace {
 // "変数(&V)"
 constexpr const char* kMenuText = "\x95\xcf\x90\x94(&V)";
 
-// Holds one reference of its own from the first creation to shutdown.
-CController* g_controller = nullptr;
+debugplugin::CProcessInstance<CController> g_controller;
 
 } // namespace
 
 CController* CController::GetInstance(platform::WindowHandle window, void* instance)
 {
-    if (!g_controller)
-        g_controller = new CController(window, instance);
-    g_controller->AddRef();
-    return g_controller;
+    return g_controller.Get([&] { return new CController(window, instance); });
 }
 
 void CController::ReleaseInstance()
 {
-    if (CController* controller = std::exchange(g_controller, nullptr))
-        controller->Release();
+    g_controller.Release();
+}
+
+CController* CController::Find()
+{
+    return g_controller.Find();
 }
 
 CController::CController(platform::WindowHandle window, void* instance) : m_window(window), m_instance(instance) {}

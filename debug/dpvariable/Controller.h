@@ -21,6 +21,9 @@ public:
     static CController* GetInstance(platform::WindowHandle window, void* instance);
     // Lets go of the process's own reference, at shutdown.
     static void ReleaseInstance();
+    // The one controller without a reference added; null before the first
+    // creation.
+    static CController* Find();
 
     bool Initialize() override { return true; }
     bool IsOpen() override;

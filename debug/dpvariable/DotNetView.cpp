@@ -47,11 +47,7 @@ void CDotNetView::Start()
 
 void CDotNetView::Disconnect()
 {
-    // Forgotten first: the program may answer with records of its own while
-    // the send waits.
-    const std::uint32_t program = std::exchange(m_program, 0);
-    if (program != 0)
-        debugplugin::SendToProgram(program, kDisconnect, 0, 0);
+    debugplugin::LetProgramGo(m_program, kDisconnect);
 }
 
 void CDotNetView::OnWindowMessage(std::uint32_t message, platform::WParam wParam, platform::LParam lParam)

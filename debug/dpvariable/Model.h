@@ -90,15 +90,16 @@ public:
     // slot is missing.
     bool FindReferences(std::vector<CRefPageInfo>& found, int page);
 
-private:
-    // The page that -3, -2 and a followed slot name; -1 when there is none.
-    int ResolvePage(int page, int slot);
     // The declarations of a global, local or struct page: whose (0, the
     // function, the struct type), how many, and each one's type and name.
     int DeclarationOwner(int page, int kind);
     int DeclarationCount(int kind, int owner);
     int DeclaredType(int kind, int owner, int index);
     const char* DeclaredName(int kind, int owner, int index);
+
+private:
+    // The page that -3, -2 and a followed slot name; -1 when there is none.
+    int ResolvePage(int page, int slot);
     void WriteEntry(fileimage::CFileImageMaker& maker, int type, const char* name, int value);
     bool WriteDeclaredEntries(fileimage::CFileImageMaker& maker, int page, int kind, int owner, int count);
     bool WriteArrayContent(fileimage::CFileImageMaker& maker, int page);

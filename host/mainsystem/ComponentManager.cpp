@@ -15,6 +15,7 @@
 #include "debug/dplogviewer/DPLogViewer.h"
 #include "debug/dpparts/DPParts.h"
 #include "debug/dpsound/DPSound.h"
+#include "debug/dpanalysis/Controller.h"
 #include "debug/dpvariable/Controller.h"
 #include "engine3d/core/vuza/VuzaEngineLibrary.h"
 #include "engine3d/core/zudodo/ZudodoModelEngine.h"
@@ -126,6 +127,7 @@ const SCreator kCreators[] = {
 
 bool AddDebugPluginCreators()
 {
+    mainwindow::AddDebugPluginCreator("DPAnalysis", dpanalysis::CreateDPAnalysis);
     mainwindow::AddDebugPluginCreator("DPVariable", dpvariable::CreateDPVariable);
     mainwindow::AddDebugPluginCreator("DPParts", dpparts::CreateDPParts);
     mainwindow::AddDebugPluginCreator("DPLogViewer", dplogviewer::CreateDPLogViewer);
@@ -157,6 +159,7 @@ bool CComponentManager::CreateAll(IMainSystem* mainSystem, IComponentSupplier* s
 
 void CComponentManager::ReleaseDebugControllers()
 {
+    dpanalysis::CController::ReleaseInstance();
     dpvariable::CController::ReleaseInstance();
 }
 

@@ -25,6 +25,19 @@ std::optional<std::vector<std::uint8_t>> ReadAnswerMapping(const std::string& na
     return std::vector<std::uint8_t>(bytes + 4, bytes + 4 + length);
 }
 
+namespace {
+
+std::optional<std::vector<std::uint8_t>> ReadWholeMapping(const std::string& name)
+{
+    win32only::CFileMapping mapping;
+    if (!mapping.Open(name))
+        return std::nullopt;
+    const auto* bytes = static_cast<const std::uint8_t*>(mapping.GetAddress());
+    return std::vector<std::uint8_t>(bytes, bytes + mapping.GetSize());
+}
+
+} // namespace
+
 std::string AnswerMappingOf(std::uint32_t message)
 {
     switch (message) {
@@ -38,6 +51,13 @@ std::string AnswerMappingOf(std::uint32_t message)
     case 0x808:
     case 0x809:
     case 0x80A: return "QuillVMDPVariable";
+    case 0x902:
+    case 0x903:
+    case 0x906:
+    case 0x909:
+    case 0x90C:
+    case 0x90D: return "QuillVMDPAnalysis";
+    case 0x401: return "QuillOpenSourceFile";
     default: return "";
     }
 }
@@ -50,7 +70,7 @@ CDebugLinkClient::CDebugLinkClient(std::uint32_t number)
         m_records.push_back({record.message, record.wParam, record.lParam});
         const std::string mapping = AnswerMappingOf(record.message);
         if (!mapping.empty() && m_readAnswers)
-            m_answer = ReadAnswerMapping(mapping);
+            m_answer = record.message == 0x401 ? ReadWholeMapping(mapping) : ReadAnswerMapping(mapping);
         return 0;
     });
 }
@@ -346,6 +366,130 @@ std::optional<std::vector<SPageReference>> DecodePageReferences(const std::vecto
         }
         return true;
     });
+}
+
+namespace {
+
+bool ReadDebugFunction(fileimage::CFileImageAnalyser& reader, SDebugInfoFunction& function)
+{
+    return reader.ReadCString(function.name) && reader.ReadCString(function.text) && reader.ReadInt32(function.value);
+}
+
+bool ReadDebugVariable(fileimage::CFileImageAnalyser& reader, SDebugVariable& variable)
+{
+    std::int32_t skipped = 0;
+    float floatValue = 0.0f;
+    std::string stringValue;
+    if (!reader.ReadInt32(variable.scope) || !reader.ReadInt32(variable.typeCode) ||
+        !reader.ReadCString(variable.typeName) || !reader.ReadCString(variable.name))
+        return false;
+    for (int i = 0; i < 7; ++i) {
+        if (!reader.ReadInt32(skipped))
+            return false;
+    }
+    return reader.ReadFloat(floatValue) && reader.ReadCString(stringValue);
+}
+
+} // namespace
+
+std::optional<SDebugInfo> DecodeDebugInfo(const std::vector<std::uint8_t>& payload)
+{
+    fileimage::CFileImageAnalyser reader(payload.data(), payload.data() + payload.size());
+    SDebugInfo info;
+    std::int32_t count = 0;
+    if (!ReadCount(reader, count))
+        return std::nullopt;
+    info.files.resize(static_cast<std::size_t>(count));
+    for (SDebugInfoFile& file : info.files) {
+        if (!reader.ReadCString(file.name) || !reader.ReadCString(file.text) || !ReadCount(reader, count))
+            return std::nullopt;
+        file.variables.resize(static_cast<std::size_t>(count));
+        for (SDebugVariable& variable : file.variables) {
+            if (!ReadDebugVariable(reader, variable))
+                return std::nullopt;
+        }
+    }
+    if (!ReadCount(reader, count))
+        return std::nullopt;
+    info.structs.resize(static_cast<std::size_t>(count));
+    for (SDebugInfoStruct& record : info.structs) {
+        if (!ReadDebugFunction(reader, record.record) || !ReadCount(reader, count))
+            return std::nullopt;
+        record.methods.resize(static_cast<std::size_t>(count));
+        for (SDebugInfoFunction& method : record.methods) {
+            if (!ReadDebugFunction(reader, method))
+                return std::nullopt;
+        }
+    }
+    if (!ReadCount(reader, count))
+        return std::nullopt;
+    info.functions.resize(static_cast<std::size_t>(count));
+    for (SDebugInfoFunction& function : info.functions) {
+        if (!ReadDebugFunction(reader, function))
+            return std::nullopt;
+    }
+    if (reader.Remaining() != 0)
+        return std::nullopt;
+    return info;
+}
+
+std::optional<std::vector<SBreakPointRecord>> DecodeBreakPoints(const std::vector<std::uint8_t>& payload)
+{
+    fileimage::CFileImageAnalyser reader(payload.data(), payload.data() + payload.size());
+    std::int32_t count = 0;
+    if (!ReadCount(reader, count))
+        return std::nullopt;
+    std::vector<SBreakPointRecord> points(static_cast<std::size_t>(count));
+    for (SBreakPointRecord& point : points) {
+        if (!reader.ReadInt32(point.file) || !reader.ReadInt32(point.line) || !reader.ReadBool(point.enabled))
+            return std::nullopt;
+    }
+    if (reader.Remaining() != 0)
+        return std::nullopt;
+    return points;
+}
+
+std::optional<std::vector<SDebugFrame>> DecodeDebugFrames(const std::vector<std::uint8_t>& payload)
+{
+    fileimage::CFileImageAnalyser reader(payload.data(), payload.data() + payload.size());
+    std::int32_t count = 0;
+    if (!ReadCount(reader, count))
+        return std::nullopt;
+    std::vector<SDebugFrame> frames(static_cast<std::size_t>(count));
+    for (SDebugFrame& frame : frames) {
+        if (!reader.ReadInt32(frame.localPage) || !reader.ReadCString(frame.function) ||
+            !reader.ReadCString(frame.display) || !reader.ReadInt32(frame.returnFile) ||
+            !reader.ReadInt32(frame.returnLine))
+            return std::nullopt;
+    }
+    if (reader.Remaining() != 0)
+        return std::nullopt;
+    return frames;
+}
+
+std::optional<std::string> DecodeText(const std::vector<std::uint8_t>& payload)
+{
+    fileimage::CFileImageAnalyser reader(payload.data(), payload.data() + payload.size());
+    std::string text;
+    if (!reader.ReadCString(text) || reader.Remaining() != 0)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<SEntryListing> DecodeEntryListing(const std::vector<std::uint8_t>& payload)
+{
+    fileimage::CFileImageAnalyser reader(payload.data(), payload.data() + payload.size());
+    SEntryListing listing;
+    if (!ReadCount(reader, listing.count))
+        return std::nullopt;
+    while (reader.Remaining() != 0) {
+        SListedEntry entry;
+        if (!reader.ReadInt32(entry.type) || !reader.ReadCString(entry.typeText) || !reader.ReadCString(entry.name) ||
+            !reader.ReadInt32(entry.value) || !reader.ReadCString(entry.valueText))
+            return std::nullopt;
+        listing.entries.push_back(std::move(entry));
+    }
+    return listing;
 }
 
 } // namespace testsupport

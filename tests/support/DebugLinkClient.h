@@ -17,7 +17,9 @@ namespace testsupport {
 std::optional<std::vector<std::uint8_t>> ReadAnswerMapping(const std::string& name);
 
 // The mapping a debugger program reads for an answer message; "" for
-// messages that carry none.
+// messages that carry none. The editor's request (0x401) names a mapping
+// that holds its text without a length word: its payload is the mapping's
+// whole bytes.
 std::string AnswerMappingOf(std::uint32_t message);
 
 // The test process as a debugger program: its own link endpoint (the
@@ -177,5 +179,66 @@ struct SPageReference {
     std::string entry;
 };
 std::optional<std::vector<SPageReference>> DecodePageReferences(const std::vector<std::uint8_t>& payload);
+
+// The script debugger's payloads (block 0x900).
+struct SDebugVariable {
+    std::int32_t scope = 0;
+    std::int32_t typeCode = 0;
+    std::string typeName;
+    std::string name;
+};
+struct SDebugInfoFile {
+    std::string name;
+    std::string text;
+    std::vector<SDebugVariable> variables;
+};
+struct SDebugInfoFunction {
+    std::string name;
+    std::string text;
+    std::int32_t value = 0;
+};
+struct SDebugInfoStruct {
+    SDebugInfoFunction record;
+    std::vector<SDebugInfoFunction> methods;
+};
+struct SDebugInfo {
+    std::vector<SDebugInfoFile> files;
+    std::vector<SDebugInfoStruct> structs;
+    std::vector<SDebugInfoFunction> functions;
+};
+std::optional<SDebugInfo> DecodeDebugInfo(const std::vector<std::uint8_t>& payload);
+
+struct SBreakPointRecord {
+    std::int32_t file = 0;
+    std::int32_t line = 0;
+    bool enabled = false;
+};
+std::optional<std::vector<SBreakPointRecord>> DecodeBreakPoints(const std::vector<std::uint8_t>& payload);
+
+struct SDebugFrame {
+    std::int32_t localPage = 0;
+    std::string function;
+    std::string display;
+    std::int32_t returnFile = -1;
+    std::int32_t returnLine = -1;
+};
+std::optional<std::vector<SDebugFrame>> DecodeDebugFrames(const std::vector<std::uint8_t>& payload);
+
+// One text (0x909).
+std::optional<std::string> DecodeText(const std::vector<std::uint8_t>& payload);
+
+// 0x90C and 0x90D: the count, then the entries that follow it.
+struct SListedEntry {
+    std::int32_t type = 0;
+    std::string typeText;
+    std::string name;
+    std::int32_t value = 0;
+    std::string valueText;
+};
+struct SEntryListing {
+    std::int32_t count = 0;
+    std::vector<SListedEntry> entries;
+};
+std::optional<SEntryListing> DecodeEntryListing(const std::vector<std::uint8_t>& payload);
 
 } // namespace testsupport

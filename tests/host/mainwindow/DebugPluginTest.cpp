@@ -1,6 +1,7 @@
 #include "host/mainwindow/DebugPlugin.h"
 #include "host/mainsystem/ComponentManager.h"
 
+#include "debug/dpanalysis/Controller.h"
 #include "debug/dpvariable/Controller.h"
 
 #include "foundation/common/InterfaceIds.h"
@@ -21,7 +22,11 @@
 #include "tests/host/mainwindow/RecordingEventQueue.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/LibraryCaller.h"
+#include "tests/support/AinFixture.h"
 #include "tests/support/SaveFolder.h"
+#include "tests/support/ScriptMachine.h"
+#include "tests/support/ScriptProgram.h"
+#include "tests/support/StartFolder.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -533,8 +538,20 @@ namespace {
 
 TEST_F(DebugPluginHost, TheEnginesOwnPluginsAreListedInTheirOrder)
 {
+    // The script debugger sets up on a machine in debug mode.
+    testsupport::CStartFolder start{temp.Engine()};
+    const auto ain = testsupport::AssembleAin(testsupport::ScriptProgram({.code = "main: RETURN", .libraries = ""}));
+    temp.WriteHostFile("code.ain", std::string(ain.begin(), ain.end()));
+    testsupport::CFakeInitMainSystem setUp;
+    // "main" and the three message functions, as the debug information
+    // counts them.
+    mainSystem.debugFunctionCount = 4;
+    auto* vm = new tarnvm::CJaffaVM(nullptr);
+    ASSERT_TRUE(vm->Initialize(&mainSystem, &setUp)) << (Boxes().empty() ? "" : Boxes().back());
+    mainSystem.provided.push_back({IID_IVM, static_cast<IVM*>(vm)});
+
     ASSERT_TRUE(mainsystem::AddDebugPluginCreators());
-    for (const char* name : {"DPVariable", "DPParts", "DPLogViewer", "DPSound"})
+    for (const char* name : {"DPAnalysis", "DPVariable", "DPParts", "DPLogViewer", "DPSound"})
         added.push_back(name);
     window->LoadDebugPlugins(true, false);
     const platform::MenuHandle bar = platform::GetWindowMenu(window->GetWindowHandle());
@@ -546,20 +563,35 @@ TEST_F(DebugPluginHost, TheEnginesOwnPluginsAreListedInTheirOrder)
         texts.push_back(platform::GetMenuItemAt(popup->subMenu, i)->text);
         commands.push_back(platform::GetMenuItemAt(popup->subMenu, i)->id);
     }
-    // "変数(&V)", "パーツ(&P)", "ログビューア(&L)", "サウンド(&S)" at their own
-    // indices; the script debugger's, 0, is not there.
+    // "デバッガ(&D)", "変数(&V)", "パーツ(&P)", "ログビューア(&L)", "サウンド(&S)"
+    // at their own indices.
     const int first = mainwindow::command::FirstDebugPlugin;
-    EXPECT_EQ(commands, (std::vector<int>{first + 1, first + 2, first + 3, first + 4}));
-    EXPECT_EQ(texts, (std::vector<std::string>{"\x95\xcf\x90\x94(&V)", "\x83\x70\x81\x5b\x83\x63(&P)",
+    EXPECT_EQ(commands, (std::vector<int>{first, first + 1, first + 2, first + 3, first + 4}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"\x83\x66\x83\x6f\x83\x62\x83\x4b(&D)", "\x95\xcf\x90\x94(&V)",
+                                               "\x83\x70\x81\x5b\x83\x63(&P)",
                                                "\x83\x8d\x83\x4f\x83\x72\x83\x85\x81\x5b\x83\x41(&L)",
                                                "\x83\x54\x83\x45\x83\x93\x83\x68(&S)"}));
+    EXPECT_TRUE(Boxes().empty());
     // The window answers the link for them.
     auto* link = static_cast<IDebugLink*>(mainSystem.QueryInterface(IID_IDebugLink));
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->GetLinkNumber(), static_cast<std::uint32_t>(::getpid()));
     EXPECT_FALSE(link->SendToProgram(link->GetLinkNumber(), 0x601, 0, 0)) << "never to itself";
     window->CloseDebugPlugins();
+    dpanalysis::CController::ReleaseInstance();
     dpvariable::CController::ReleaseInstance();
+    vm->Release();
+}
+
+TEST_F(DebugPluginHost, WithoutAMachineInDebugModeTheScriptDebuggerStopsTheCreation)
+{
+    ASSERT_TRUE(mainsystem::AddDebugPluginCreators());
+    for (const char* name : {"DPAnalysis", "DPVariable", "DPParts", "DPLogViewer", "DPSound"})
+        added.push_back(name);
+    window->LoadDebugPlugins(true, false);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{NameBox("DPAnalysis", kInitializeFailed)});
+    window->CloseDebugPlugins();
+    dpanalysis::CController::ReleaseInstance();
 }
 
 } // namespace
