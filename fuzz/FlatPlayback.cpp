@@ -22,7 +22,7 @@ constexpr std::size_t kMaxActions = 32;
 // Particle pictures one input may make. The full bound is reached by the
 // unit tests; here it would only make each input run for minutes under the
 // sanitizers while the paths taken stay the same.
-constexpr int kParticleViews = 2048;
+constexpr int kParticlePictures = 2048;
 
 const std::string& Pick(const std::vector<std::string>& names, std::uint8_t choice)
 {
@@ -35,7 +35,7 @@ void Play(partsengine::CFlatData& flat, const std::uint8_t* actions, std::size_t
     partsengine::CSoundManager sounds;
     partsengine::CFlatProxyData proxy(&sounds);
     partsengine::CFlatLayerView view(nullptr, nullptr, &sounds, &proxy);
-    view.GetBudget().LimitParticleViews(kParticleViews);
+    view.GetBudget().LimitParticlePictures(kParticlePictures);
     view.SetData(&flat, flat.GetMainTimeLine());
     std::vector<std::string> layers;
     if (const partsengine::CFlatTimeLineData* main = flat.GetMainTimeLine()) {

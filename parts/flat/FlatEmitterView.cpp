@@ -51,7 +51,8 @@ CFlatEmitterView::~CFlatEmitterView()
 void CFlatEmitterView::ReleaseParticleViews()
 {
     if (m_budget)
-        m_budget->GiveParticleViews(static_cast<int>(m_particleViews.size()));
+        m_budget->GiveParticlePictures(m_takenPictures);
+    m_takenPictures = 0;
     m_particleViews.clear();
 }
 
@@ -361,12 +362,14 @@ CFlatSpriteView* CFlatEmitterView::ParticleView(std::size_t slot, const SPicture
 {
     if (slot < m_particleViews.size())
         return m_particleViews[slot].get();
-    if (m_budget && !m_budget->TakeParticleView())
-        return nullptr;
     auto view = std::make_unique<CFlatSpriteView>(m_proxy);
     if (m_texturesSuspended)
         view->SuspendTextures();
     view->SetCG(m_data.Get(), picture.name, picture.framesPerPicture, picture.playMode);
+    const int pictures = std::max(view->GetPictureCount(), 1);
+    if (m_budget && !m_budget->TakeParticlePictures(pictures))
+        return nullptr;
+    m_takenPictures += pictures;
     m_particleViews.push_back(std::move(view));
     return m_particleViews.back().get();
 }

@@ -40,7 +40,7 @@ class CFlatEmitterView {
 public:
     // Particles beyond this many in one update are neither worked out nor
     // drawn: a small file may ask for billions. The emitters of one Flat
-    // share as many picture views (its layer views' budget).
+    // share a budget of picture holders (its layer views' budget).
     static constexpr int kMaxParticleSlots = 65536;
 
     // The owner is the graphic layer view whose item the emitter is; the
@@ -148,7 +148,7 @@ private:
     // The point of the particle picture that sits on the particle.
     void ComputePivot(std::int32_t& x, std::int32_t& y) const;
     // The slot's picture view, made on first use; null once the Flat has
-    // made as many as it may.
+    // no pictures left for it.
     CFlatSpriteView* ParticleView(std::size_t slot, const SPicture& picture);
     void ReleaseParticleViews();
 
@@ -187,6 +187,8 @@ private:
     common::CCountedRef<CFlatData> m_data;
     common::CCountedRef<CFlatEmitterData> m_emitter;
     std::vector<std::unique_ptr<CFlatSpriteView>> m_particleViews;
+    // Taken from the budget for them.
+    int m_takenPictures = 0;
     std::int32_t m_lastFrame = -1;
     std::vector<std::int32_t> m_schedule;
     // The window the schedule was built for; -1 before the first.

@@ -29,23 +29,25 @@ using CFlatVisitedFrames = std::set<std::int32_t>;
 // that can describe a huge tree (ten layers each nesting the next ten
 // levels deep), so the views of one root and all its nested views come out
 // of one budget; layers past it show nothing. The particle pictures of all
-// its emitters share a second one, for the same reason.
+// its emitters share a second one, for the same reason: counted by picture
+// holder, since each particle of a stop motion holds one per picture.
 class CFlatLayerViewBudget {
 public:
     static constexpr int kMaxLayerViews = 65536;
-    static constexpr int kMaxParticleViews = 65536;
+    static constexpr int kMaxParticlePictures = 262144;
 
-    bool TakeParticleView()
+    bool TakeParticlePictures(int count)
     {
-        if (m_particleViews == 0)
+        if (count > m_particlePictures)
             return false;
-        --m_particleViews;
+        m_particlePictures -= count;
         return true;
     }
-    void GiveParticleViews(int count) { m_particleViews += count; }
-    // Lowers the particle views still to be made to at most count; a
+    void GiveParticlePictures(int count) { m_particlePictures += count; }
+    int GetRemainingParticlePictures() const { return m_particlePictures; }
+    // Lowers the particle pictures still to be made to at most count; a
     // harness that plays many Flats under the sanitizers keeps each quick.
-    void LimitParticleViews(int count) { m_particleViews = std::min(m_particleViews, std::max(count, 0)); }
+    void LimitParticlePictures(int count) { m_particlePictures = std::min(m_particlePictures, std::max(count, 0)); }
 
     bool Take()
     {
@@ -59,7 +61,7 @@ public:
 
 private:
     int m_remaining = kMaxLayerViews;
-    int m_particleViews = kMaxParticleViews;
+    int m_particlePictures = kMaxParticlePictures;
 };
 
 // Plays one time line: a child view per layer (graphic, script, sound),

@@ -299,6 +299,33 @@ TEST_F(FlatEmitterView, OneUpdateShowsAtMostTheSlotBound)
     EXPECT_EQ(Emitter()->GetParticleViewCount(), CFlatEmitterView::kMaxParticleSlots);
 }
 
+TEST_F(FlatEmitterView, TheParticlesOfAFlatHoldAtMostItsBudgetOfPictures)
+{
+    // A stop motion of 64 pictures: each particle holds 64.
+    SEmitterFlat spec;
+    spec.frames = 4;
+    spec.emitter = PlainEmitter(100000, 4);
+    spec.emitter.particleItem = "walk";
+    spec.library.push_back(flattool::TextureEntry("p.png", PngOf(2, 2)));
+    for (int i = 1; i < 64; ++i)
+        spec.library.push_back(flattool::TextureEntry("p_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png",
+                                                      PngOf(2, 2)));
+    spec.library.push_back(flattool::StopMotionEntry("walk", "p.png", 1, 0));
+    Play(spec);
+    // Room for ten and a bit (the full budget is the same count, only
+    // slower to fill).
+    m_view->GetBudget().LimitParticlePictures(64 * 10 + 63);
+    StepTo(0);
+    ASSERT_EQ(Emitter()->GetParticleViewCount(), 10);
+    EXPECT_EQ(Emitter()->GetShownParticleCount(), 10);
+    EXPECT_EQ(Emitter()->GetParticleView(0).GetPictureCount(), 64);
+    EXPECT_EQ(m_view->GetBudget().GetRemainingParticlePictures(), 63);
+    // Dropped with their layer, they give their pictures back.
+    m_view->SetLayerEnabled("fx", false);
+    StepTo(1);
+    EXPECT_EQ(m_view->GetBudget().GetRemainingParticlePictures(), 64 * 10 + 63);
+}
+
 TEST_F(FlatEmitterView, TheParticlePicturePivotsOnTheOriginPosition)
 {
     struct SCase {
