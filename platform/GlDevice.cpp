@@ -106,6 +106,7 @@ public:
     void UpdateBuffer(GpuId buffer, const void* data) override;
     GpuId CreateTexture(const SGpuTextureDesc& desc, const SGpuLevelData* levels) override;
     bool ReadTexture(GpuId texture, void* pixels, int pitch) override;
+    bool ReadTextureFloats(GpuId texture, float* rgba) override;
     bool ResolveTexture(GpuId destination, GpuId source) override;
     GpuId CreateVertexShader(const void* code, int size) override { return CreateProgram(GL_VERTEX_SHADER, code, size); }
     GpuId CreatePixelShader(const void* code, int size) override { return CreateProgram(GL_FRAGMENT_SHADER, code, size); }
@@ -355,6 +356,8 @@ GpuId CGlDevice::CreateBuffer(EGpuBuffer, int size, EGpuUsage usage, const void*
     SObject object;
     object.kind = EKind::Buffer;
     object.size = size;
+    // An error left by an earlier call must not count as this one's.
+    m_gl.GetError();
     m_gl.CreateBuffers(1, &object.name);
     const GLbitfield flags = usage == EGpuUsage::Immutable ? 0
                              : usage == EGpuUsage::Dynamic ? GL_MAP_WRITE_BIT | GL_DYNAMIC_STORAGE_BIT
@@ -439,6 +442,18 @@ bool CGlDevice::ReadTexture(GpuId texture, void* pixels, int pitch)
     const GLsizei size = pitch * (object->texture.height - 1) + object->texture.width * 4;
     m_gl.GetTextureImage(object->name, 0, GL_RGBA, GL_UNSIGNED_BYTE, size, pixels);
     m_gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+    return m_gl.GetError() == GL_NO_ERROR;
+}
+
+bool CGlDevice::ReadTextureFloats(GpuId texture, float* rgba)
+{
+    const SObject* object = Find(texture, EKind::Texture);
+    if (!object || object->texture.samples > 1 || !MakeCurrent())
+        return false;
+    m_gl.GetError();
+    m_gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    const GLsizei size = GLsizei(sizeof(float)) * 4 * object->texture.width * object->texture.height;
+    m_gl.GetTextureImage(object->name, 0, GL_RGBA, GL_FLOAT, size, rgba);
     return m_gl.GetError() == GL_NO_ERROR;
 }
 

@@ -109,6 +109,10 @@ public:
     virtual GpuId CreateTexture(const SGpuTextureDesc& desc, const SGpuLevelData* levels) = 0;
     // Copies level 0 of a single-sample texture into rows pitch bytes apart.
     virtual bool ReadTexture(GpuId texture, void* pixels, int pitch) = 0;
+    // The same as four floats a texel, rows packed, for float targets whose
+    // values do not fit in bytes (depth pictures); false where a device
+    // cannot.
+    virtual bool ReadTextureFloats(GpuId, float*) { return false; }
     // Resolves a multisampled texture into a single-sample one of its size.
     virtual bool ResolveTexture(GpuId destination, GpuId source) = 0;
 

@@ -1,19 +1,26 @@
 // merel-slk: writes a shader archive of GLSL variants.
 //
-//   merel-slk -o ARCHIVE (--variants FIRST LAST TEMPLATE | --entry ID TEMPLATE)...
+//   merel-slk -o ARCHIVE (--variants FIRST LAST TEMPLATE | --entry ID TEMPLATE |
+//                         --model-family VERTEX PIXEL)...
 //   merel-slk -o FILE --source ID TEMPLATE
 //
 // --variants makes entries FIRST to LAST from one template, --entry one
 // entry; each entry's source is the template with its id defined as KEY,
 // so the template selects its features with one #if per key bit. --source
 // writes that source alone, for a shader kept as a resource of its own.
+// --model-family makes an entry for every model key the 3-D engine's
+// switches can produce, vertex keys from the first template and pixel keys
+// from the second.
 
+#include "tools/slk/ModelShaderKeys.h"
 #include "tools/slk/SlkWriter.h"
+#include "tools/slk/VariantReducer.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,7 +29,8 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: merel-slk -o ARCHIVE (--variants FIRST LAST TEMPLATE | --entry ID TEMPLATE)...\n"
+    std::fputs("usage: merel-slk -o ARCHIVE (--variants FIRST LAST TEMPLATE | --entry ID TEMPLATE |\n"
+               "                            --model-family VERTEX PIXEL)...\n"
                "       merel-slk -o FILE --source ID TEMPLATE\n",
                stderr);
     return 2;
@@ -54,6 +62,27 @@ bool AddVariants(std::vector<slkpack::SSlkEntry>& entries, unsigned long first, 
     return true;
 }
 
+// Model variants are stored reduced to what their key keeps: the family
+// has thousands of them.
+bool AddKeys(std::vector<slkpack::SSlkEntry>& entries, const std::set<std::uint32_t>& keys, const std::string& path)
+{
+    std::string text;
+    if (!ReadText(path, text)) {
+        std::fprintf(stderr, "merel-slk: cannot read %s\n", path.c_str());
+        return false;
+    }
+    for (const std::uint32_t key : keys) {
+        std::string source;
+        std::string error;
+        if (!slkpack::ReduceVariantSource(text, key, source, error)) {
+            std::fprintf(stderr, "merel-slk: %s, key %u: %s\n", path.c_str(), key, error.c_str());
+            return false;
+        }
+        entries.push_back({key, {source.begin(), source.end()}, true});
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -76,6 +105,11 @@ int main(int argc, char** argv)
             if (!AddVariants(entries, id, id, argv[i + 2]))
                 return 1;
             sourceOnly = true;
+            i += 2;
+        } else if (arg == "--model-family" && i + 2 < argc && !sourceOnly) {
+            const slkpack::SModelShaderKeys keys = slkpack::EnumerateModelShaderKeys();
+            if (!AddKeys(entries, keys.vertex, argv[i + 1]) || !AddKeys(entries, keys.pixel, argv[i + 2]))
+                return 1;
             i += 2;
         } else if (arg == "--entry" && i + 2 < argc && !sourceOnly) {
             const unsigned long id = std::strtoul(argv[i + 1], nullptr, 10);

@@ -195,6 +195,8 @@ public:
     bool Rebuild();
     int GetEstimate() const { return m_estimate; }
     int GetMultisampleLevel() const { return m_multisampleLevel; }
+    // The single-sample texture the target's picture ends in.
+    GpuId GetGpuTexture() const { return m_texture; }
 
 private:
     ~CRenderTarget() override;

@@ -47,24 +47,25 @@ vec4 Bicubic()
 #endif
 
 #if FILTER == 2
-// Ambient occlusion from a depth picture holding view depth / far in red.
-// Rows: 0 (strength, 1 / (range end - range start), range end), 1 (near,
-// far), 2 (t = tan(fov / 2), t h / w, 1 / t, w / (h t)), 3-26 the samples.
-// A sample (x, y) at view depth z moves (x h / w, y) / (2 z t) in texture
-// coordinates; it occludes by how much nearer it is, fading to nothing
-// where the difference reaches the range end.
+// Ambient occlusion from a depth picture holding view depth (world units)
+// in red, 0 where nothing was drawn. Rows: 0 (strength, 1 / (range end -
+// range start), range end), 1 (near, far), 2 (t = tan(fov / 2), t h / w,
+// 1 / t, w / (h t)), 3-26 the samples. A sample (x, y) at view depth z
+// moves (x h / w, y) / (2 z t) in texture coordinates; it occludes by how
+// much nearer it is, fading to nothing where the difference reaches the
+// range end. Points and samples without depth take no part.
 vec4 AmbientOcclusion()
 {
-    float far = FilterRows[1].y;
-    float depth = texture(Source, vTexCoord).r * far;
+    float depth = texture(Source, vTexCoord).r;
     if (depth <= 0.0)
         return vec4(1.0);
     vec2 scale = 0.5 * FilterRows[2].z * vec2(FilterRows[2].y * FilterRows[2].z, 1.0) / depth;
     float occlusion = 0.0;
     for (int i = 0; i < 24; ++i) {
         vec2 uv = vTexCoord + FilterRows[3 + i].xy * scale;
-        float difference = depth - texture(Source, uv).r * far;
-        if (difference > 0.0)
+        float around = texture(Source, uv).r;
+        float difference = depth - around;
+        if (around > 0.0 && difference > 0.0)
             occlusion += clamp((FilterRows[0].z - difference) * FilterRows[0].y, 0.0, 1.0);
     }
     float light = clamp(1.0 - FilterRows[0].x * occlusion / 24.0, 0.0, 1.0);

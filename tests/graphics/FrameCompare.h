@@ -20,10 +20,10 @@ struct SExpectedPixel {
 };
 
 // Keeps the frame as "<name>.png" in the frame folder for a person to look
-// at, and compares every pixel with the reference within 1 a channel,
-// reporting the first few that differ.
+// at, and compares every pixel with the reference within tolerance (of
+// 255) a channel, reporting the first few that differ.
 inline void CompareFrame(const std::string& name, testsupport::CTestSurface& frame,
-                         const std::function<SExpectedPixel(int, int)>& reference)
+                         const std::function<SExpectedPixel(int, int)>& reference, int tolerance = 1)
 {
     const int width = frame.GetWidth();
     const int height = frame.GetHeight();
@@ -38,7 +38,7 @@ inline void CompareFrame(const std::string& name, testsupport::CTestSurface& fra
             const double want[4] = {expected.r, expected.g, expected.b, expected.a};
             for (int c = 0; c < 4; ++c) {
                 const int value = int(std::lround(std::clamp(want[c], 0.0, 1.0) * 255.0));
-                if (std::abs(frame.Pixel(x, y)[c] - value) > 1 && bad++ < 5)
+                if (std::abs(frame.Pixel(x, y)[c] - value) > tolerance && bad++ < 5)
                     ADD_FAILURE() << name << " at " << x << "," << y << " channel " << c << ": "
                                   << int(frame.Pixel(x, y)[c]) << " against " << value;
             }

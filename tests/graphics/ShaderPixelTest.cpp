@@ -1,5 +1,5 @@
 // The 3-D passes' own shaders on the GL device (Mesa's llvmpipe where there
-// is no GPU): every built-in variant compiles, the bicubic screen filter
+// is no GPU): every switch set is packed and each key bit compiles, the bicubic screen filter
 // matches a CPU Catmull-Rom reference and the model pipeline places a
 // textured quad where its matrices say.
 
@@ -12,10 +12,14 @@
 #include "tests/graphics/EngineFixture.h"
 #include "tests/support/PngWriter.h"
 #include "tests/support/TestSurface.h"
+#include "tools/slk/ModelShaderKeys.h"
+#include "tools/slk/VariantReducer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -85,45 +89,111 @@ protected:
     CTestSurface m_picture{kSourceWidth, kSourceHeight};
 };
 
-TEST_F(ShaderPixelTest, EveryBuiltInVariantCompiles)
+std::string ReadTemplate(const std::string& name)
+{
+    std::ifstream in(std::string(MEREL_SHADER_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The program of a key without its first two lines (version and key).
+std::string ReducedBody(const std::string& text, std::uint32_t key)
+{
+    std::string source;
+    std::string error;
+    EXPECT_TRUE(slkpack::ReduceVariantSource(text, key, source, error)) << key << ": " << error;
+    std::size_t start = source.find('\n');
+    start = start == std::string::npos ? start : source.find('\n', start + 1);
+    return start == std::string::npos ? std::string() : source.substr(start);
+}
+
+TEST_F(ShaderPixelTest, EverySwitchSetIsPackedAndEachKeyBitCompiles)
 {
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(LoadResourceBytes(nullptr, 133, "SLK", bytes));
     graphengine::CShaderArchive archive;
     ASSERT_TRUE(archive.OpenMemory(bytes));
-    std::vector<std::uint32_t> vertexKeys = {1};
-    std::vector<std::uint32_t> pixelKeys;
-    for (std::uint32_t texture : {0u, 16u})
-        for (std::uint32_t skinning : {0u, 0x4000u})
-            for (std::uint32_t instancing : {0u, 0x2000000u}) {
-                vertexKeys.push_back(3 + texture + skinning + instancing);
-                if (texture == 0)
-                    vertexKeys.push_back(2 + skinning + instancing);
-            }
-    for (std::uint32_t texture : {0u, 16u})
-        for (std::uint32_t alphaTest : {0u, 0x1000000u}) {
-            pixelKeys.push_back(7 + texture + alphaTest);
-            if (texture == 0)
-                pixelKeys.push_back(6 + alphaTest);
-        }
-    for (std::uint32_t filter = 2; filter <= 13; ++filter)
-        pixelKeys.push_back(filter * 16 + 5);
-    EXPECT_EQ(archive.GetEntryCount(), vertexKeys.size() + pixelKeys.size());
+    // Every key the switch set-up produces, and the twelve filters with
+    // their vertex program.
+    const slkpack::SModelShaderKeys keys = slkpack::EnumerateModelShaderKeys();
+    EXPECT_EQ(archive.GetEntryCount(), keys.vertex.size() + keys.pixel.size() + 13);
     platform::IGpuDevice& gpu = m_engine->Device().Gpu();
-    for (std::uint32_t key : vertexKeys) {
-        std::vector<std::uint8_t> code;
+    std::vector<std::uint8_t> code;
+    for (const auto* set : {&keys.vertex, &keys.pixel})
+        for (std::uint32_t key : *set)
+            ASSERT_TRUE(archive.Read(key, code) && !code.empty()) << key;
+    for (std::uint32_t filter = 1; filter <= 13; ++filter) {
+        const std::uint32_t key = filter == 1 ? 1 : filter * 16 + 5;
         ASSERT_TRUE(archive.Read(key, code)) << key;
-        const platform::GpuId shader = gpu.CreateVertexShader(code.data(), int(code.size()));
-        EXPECT_NE(shader, 0u) << "vertex " << key;
+        const platform::GpuId shader = filter == 1 ? gpu.CreateVertexShader(code.data(), int(code.size()))
+                                                   : gpu.CreatePixelShader(code.data(), int(code.size()));
+        EXPECT_NE(shader, 0u) << "filter " << key;
         gpu.Destroy(shader);
     }
-    for (std::uint32_t key : pixelKeys) {
-        std::vector<std::uint8_t> code;
-        ASSERT_TRUE(archive.Read(key, code)) << key;
-        const platform::GpuId shader = gpu.CreatePixelShader(code.data(), int(code.size()));
-        EXPECT_NE(shader, 0u) << "pixel " << key;
+
+    // A branch for every bit: of the keys that have a bit, taking it away
+    // changes the program of at least one (others may have a second bit
+    // that needs the same work).
+    const std::string vertexTemplate = ReadTemplate("Model.vert");
+    const std::string pixelTemplate = ReadTemplate("Model.frag");
+    for (int bit = 3; bit < 32; ++bit) {
+        const std::uint32_t mask = 1u << bit;
+        for (const auto& [set, text] : {std::pair{&keys.vertex, &vertexTemplate}, std::pair{&keys.pixel, &pixelTemplate}}) {
+            bool has = false;
+            bool branches = false;
+            for (std::uint32_t key : *set) {
+                if (!(key & mask))
+                    continue;
+                has = true;
+                if (ReducedBody(*text, key) != ReducedBody(*text, key & ~mask)) {
+                    branches = true;
+                    break;
+                }
+            }
+            EXPECT_TRUE(!has || branches) << "bit " << bit << (set == &keys.vertex ? " (vertex)" : " (pixel)");
+        }
+    }
+
+    // Each bit alone, and the shadow-map family's, compile and link.
+    const int vertexBits[] = {3, 4, 7, 8, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 25};
+    const int pixelBits[] = {3, 4, 5, 6, 7, 9, 10, 11, 12, 16, 17, 18, 20, 21, 22, 24};
+    std::vector<std::pair<std::uint32_t, bool>> alone = {{2, true}, {2 | 0x4000, true}, {2 | 0x2000000, true},
+                                                         {6, false}, {6 | 0x1000000, false}, {3, true}, {7, false}};
+    for (int bit : vertexBits)
+        alone.emplace_back(3u | (1u << bit), true);
+    for (int bit : pixelBits)
+        alone.emplace_back(7u | (1u << bit), false);
+    for (const auto& [key, vertex] : alone) {
+        std::string source;
+        std::string error;
+        ASSERT_TRUE(slkpack::ReduceVariantSource(vertex ? vertexTemplate : pixelTemplate, key, source, error)) << error;
+        const platform::GpuId shader = vertex ? gpu.CreateVertexShader(source.data(), int(source.size()))
+                                              : gpu.CreatePixelShader(source.data(), int(source.size()));
+        EXPECT_NE(shader, 0u) << (vertex ? "vertex " : "pixel ") << key;
         gpu.Destroy(shader);
     }
+}
+
+// Compiles every packed variant: minutes on a software driver, so it runs
+// only on request (--gtest_also_run_disabled_tests).
+TEST_F(ShaderPixelTest, DISABLED_EveryPackedVariantCompiles)
+{
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(LoadResourceBytes(nullptr, 133, "SLK", bytes));
+    graphengine::CShaderArchive archive;
+    ASSERT_TRUE(archive.OpenMemory(bytes));
+    const slkpack::SModelShaderKeys keys = slkpack::EnumerateModelShaderKeys();
+    platform::IGpuDevice& gpu = m_engine->Device().Gpu();
+    for (const bool vertex : {true, false})
+        for (std::uint32_t key : vertex ? keys.vertex : keys.pixel) {
+            std::vector<std::uint8_t> code;
+            ASSERT_TRUE(archive.Read(key, code));
+            const platform::GpuId shader = vertex ? gpu.CreateVertexShader(code.data(), int(code.size()))
+                                                  : gpu.CreatePixelShader(code.data(), int(code.size()));
+            EXPECT_NE(shader, 0u) << (vertex ? "vertex " : "pixel ") << key;
+            gpu.Destroy(shader);
+        }
 }
 
 // Catmull-Rom weights of the four taps around a fraction.

@@ -244,7 +244,7 @@ bool CSceneEngine::SetupModelShader(IRenderParam* renderParams, IDrawParam* draw
     std::copy_n(drawParams->GetWorldMatrix(), 16, call.world.m);
     std::copy_n(renderParams->GetViewMatrix(), 16, call.view.m);
     std::copy_n(renderParams->GetProjectionMatrix(), 16, call.projection.m);
-    return modelShaderAnswer;
+    return modelShaderAnswer && m_inner.SetupModelShader(renderParams, drawParams, shaderParam);
 }
 
 bool CSceneEngine::SetupShadeOffPass(int g, int w, int taps, int horizontal, int width, int height)

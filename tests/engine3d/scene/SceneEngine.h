@@ -3,6 +3,7 @@
 #include "foundation/common/RefCounter.h"
 #include "foundation/graphics/GraphEngine.h"
 #include "foundation/math3d/Matrix.h"
+#include "graphics/sealengine/DrawParam.h"
 
 #include <string>
 #include <vector>
@@ -29,8 +30,8 @@ struct SModelShaderCall {
 
 // A graph engine for the scene's tests: every call goes on to a real engine
 // (on the counting fake device or on GL), but the capability answers are
-// the test's, the model-shader set-up (whose lit variants come with the
-// renderer) is only recorded, and the resources it hands out are wrapped so
+// the test's, the model-shader set-up is recorded (and can be made to
+// fail) before it goes on, and the resources it hands out are wrapped so
 // that their calls join the log. A render target's creation can be made to
 // fail.
 class CSceneEngine final : public common::SuicideRefCounter<IGraphEngine> {
@@ -140,5 +141,17 @@ private:
 
 // The texts of the log that start with prefix, in order.
 CallLog Filtered(const CallLog& log, const std::string& prefix);
+
+// One bone, the identity, for skinned draws.
+class COneBone final : public IMatrixList, public IMatrixIndexList {
+public:
+    COneBone() { math3d::MatrixIdentity(m_matrix); }
+    int GetCount() override { return 1; }
+    const float* GetMatrix(int) override { return m_matrix.m; }
+    int GetIndex(int) override { return 0; }
+
+private:
+    math3d::SMatrix m_matrix;
+};
 
 } // namespace scenetest

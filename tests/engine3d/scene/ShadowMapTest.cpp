@@ -256,7 +256,9 @@ TEST_F(ShadowMapTest, CastersCutByTheirTexturesAlpha)
     // Skinned and instanced: the switches say so, the world matrix stays
     // the block's (the instances carry theirs).
     sealengine::CDrawParam draw;
-    EXPECT_TRUE(map.DrawCaster(world, true, true, nullptr, nullptr, draw));
+    COneBone bone;
+    draw.instanceMatrices.resize(2, world);
+    EXPECT_TRUE(map.DrawCaster(world, true, true, &bone, &bone, draw));
     EXPECT_TRUE(m_scene->lastModelShader.vertexOperation);
     EXPECT_TRUE(m_scene->lastModelShader.drawInstancing);
     EXPECT_TRUE(m_scene->lastModelShader.skinning);
