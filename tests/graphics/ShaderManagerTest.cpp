@@ -31,8 +31,8 @@ namespace {
 
 using graphengined3d11::MakeVariantHeader;
 
-// "頂点シェーダ【 0x00000083 】の作成に失敗しました"
-const char kVertex83Missing[] = "\x92\xB8\x93\x5F\x83\x56\x83\x46\x81\x5B\x83\x5F\x81\x79 0x00000083 \x81\x7A\x82\xCC"
+// "頂点シェーダ【 0x0080808b 】の作成に失敗しました"
+const char kVertexMissing[] = "\x92\xB8\x93\x5F\x83\x56\x83\x46\x81\x5B\x83\x5F\x81\x79 0x0080808b \x81\x7A\x82\xCC"
                                 "\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
 // "シェーダファイル【 "
 const char kReadFailedHead[] = "\x83\x56\x83\x46\x81\x5B\x83\x5F\x83\x74\x83\x40\x83\x43\x83\x8B\x81\x79 ";
@@ -170,13 +170,20 @@ TEST_F(ShaderManagerTest, AfterEndEffectPassShadersComeFromTheCaches)
 
 TEST_F(ShaderManagerTest, AVariantOutsideTheArchiveFailsEachTimeWithItsKey)
 {
+    // A depth-only lit sky dome with an edge: no draw asks for that.
     m_switches.texture = 0;
     m_switches.lighting = 1;
+    m_switches.depthOnly = 1;
+    m_switches.skyDome = 1;
+    m_switches.edge = 1;
     EXPECT_FALSE(ModelPass());
     EXPECT_FALSE(ModelPass());
-    EXPECT_EQ(Notices(), (std::vector<std::string>{kVertex83Missing, kVertex83Missing}));
+    EXPECT_EQ(Notices(), (std::vector<std::string>{kVertexMissing, kVertexMissing}));
     // The failure left nothing chosen: the next good pass selects in full.
     m_switches.lighting = 0;
+    m_switches.depthOnly = 0;
+    m_switches.skyDome = 0;
+    m_switches.edge = 0;
     EXPECT_TRUE(ModelPass());
     EXPECT_EQ(Made("vertexshader"), 1);
 }
