@@ -1,0 +1,86 @@
+#include "engine3d/scene/DrawList.h"
+
+#include "engine3d/scene/DrawInstance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace sealengine {
+namespace {
+
+// What an instance sorts by, read once: the sort asks each instance many
+// times otherwise.
+struct SSortKey {
+    CDrawInstance* instance;
+    bool translucent;
+    bool notANumber;
+    float depth;
+    ITexture* lightMap;
+    ITexture* texture;
+};
+
+SSortKey KeyOf(CDrawInstance* instance)
+{
+    SSortKey key{instance, instance->IsTranslucent(), false, 0.0f, nullptr, nullptr};
+    if (key.translucent) {
+        key.depth = instance->GetSortDepth();
+        key.notANumber = std::isnan(key.depth);
+    } else {
+        key.lightMap = instance->GetTexture(false);
+        key.texture = instance->GetTexture(true);
+    }
+    return key;
+}
+
+// A strict weak order. Opaque instances go by (light map, texture): between
+// two with a light map, or two without, that is the order of differing
+// light maps and then of main textures, and it stays transitive when only
+// some have one.
+bool Before(const SSortKey& a, const SSortKey& b)
+{
+    if (a.translucent != b.translucent)
+        return !a.translucent;
+    const std::less<const ITexture*> less;
+    if (!a.translucent) {
+        if (a.lightMap != b.lightMap)
+            return less(a.lightMap, b.lightMap);
+        return less(a.texture, b.texture);
+    }
+    if (a.notANumber || b.notANumber)
+        return !a.notANumber && b.notANumber;
+    return a.depth > b.depth;
+}
+
+} // namespace
+
+void DrawList::Sort()
+{
+    std::vector<SSortKey> keys;
+    keys.reserve(m_singles.size());
+    for (CDrawInstance* instance : m_singles)
+        keys.push_back(KeyOf(instance));
+    std::stable_sort(keys.begin(), keys.end(), Before);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        m_singles[i] = keys[i].instance;
+}
+
+bool DrawList::Draw(int pass, SSceneRenderParam& render, IGraphEngine& engine)
+{
+    for (CDrawInstance* instance : m_singles) {
+        if (!instance->Draw(pass, render, engine))
+            return false;
+    }
+    return true;
+}
+
+bool DrawList::DrawShadows(ShadowMap& map, IGraphEngine& engine)
+{
+    for (CDrawInstance* instance : m_singles) {
+        if (!instance->DrawShadow(map, &engine))
+            return false;
+    }
+    return true;
+}
+
+} // namespace sealengine
