@@ -261,6 +261,7 @@ TEST_F(Activities, TextRoundTripsTheTreeAndEndKeysAndSkipsHiddenParts)
     const std::string text = EXText("menu");
     ASSERT_NE(text, "<failed>");
     EXPECT_NE(text.find(T("終了キー = [13, 27, ]")), std::string::npos) << text;
+    EXPECT_EQ(Call(25, {CLibraryCaller::Dangling(tarnvm::typecode::RefString), S("menu")}), Result::Bool(false));
 
     // Read back: the same tree in new parts, and the same text.
     ASSERT_EQ(Call(26, {S("copy"), S(text), B(true)}), Result::Bool(true));
