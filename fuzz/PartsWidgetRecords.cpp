@@ -11,6 +11,7 @@
 #include "parts/core/LLPartsFactory.h"
 #include "parts/widgets/WidgetViews.h"
 #include "parts/widgets/button/GUIButtonView.h"
+#include "parts/widgets/combobox/GUIComboBoxView.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
 
@@ -22,7 +23,8 @@
 namespace {
 
 constexpr int kKinds[] = {partsengine::CGUIButtonView::kKind, partsengine::CGUIScrollbarView::kVerticalKind,
-                          partsengine::CGUIScrollbarView::kHorizontalKind, partsengine::CGUIListBoxView::kKind};
+                          partsengine::CGUIScrollbarView::kHorizontalKind, partsengine::CGUIListBoxView::kKind,
+                          partsengine::CGUIComboBoxView::kKind};
 
 // The part's view record after the load, or nothing when it did not load.
 bool LoadInto(partsengine::CGUIComponent& part, int kind, int version, const std::uint8_t* data, std::size_t size,

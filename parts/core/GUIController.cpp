@@ -131,8 +131,10 @@ void CGUIController::EnqueueSprites(const std::vector<CZSortData*>& sorted)
         CGUIComponent* part = record->GetPart();
         const CGUIModel& model = part->GetModel();
         if (model.shown && model.shownInEditor && model.alpha != 0)
-            part->GetView()->PutIntoDrawList(m_drawn, true);
+            part->GetView()->PutIntoDrawList(m_drawn, false);
     }
+    // What a widget defers (an open drop-down list) is drawn over the rest
+    // of the layer.
     for (CLLParts* llparts : m_drawn)
         llparts->AddToDrawList();
     m_drawn.clear();

@@ -161,6 +161,7 @@ private:
 
     // The frame in progress.
     std::vector<CPartsInputWorker*> m_partWorkers;
+    std::vector<CPartsInputWorker*> m_deferredWorkers;
     std::vector<CPartsInputWorker*> m_collected;
     std::uint64_t m_collectMark = 0;
     SCursorState m_cursor;

@@ -2,6 +2,7 @@
 
 #include "parts/core/ViewCreators.h"
 #include "parts/widgets/button/GUIButtonView.h"
+#include "parts/widgets/combobox/GUIComboBoxView.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
 
@@ -31,6 +32,7 @@ void RegisterWidgetViews()
     RegisterViewCreator(CGUIScrollbarView::kVerticalKind, MakeView<CGUIScrollbarView>);
     RegisterViewCreator(CGUIScrollbarView::kHorizontalKind, MakeHorizontalScrollbar);
     RegisterViewCreator(CGUIListBoxView::kKind, MakeView<CGUIListBoxView>);
+    RegisterViewCreator(CGUIComboBoxView::kKind, MakeView<CGUIComboBoxView>);
 }
 
 } // namespace partsengine
