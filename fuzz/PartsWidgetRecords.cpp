@@ -11,8 +11,11 @@
 #include "parts/core/LLPartsFactory.h"
 #include "parts/widgets/WidgetViews.h"
 #include "parts/widgets/button/GUIButtonView.h"
+#include "parts/widgets/checkbox/GUICheckBoxView.h"
 #include "parts/widgets/combobox/GUIComboBoxView.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
+#include "parts/widgets/messagewindow/GUIMessageWindowView.h"
+#include "parts/widgets/radiobox/GUIRadioButtonBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
 
 #include <cstdint>
@@ -22,9 +25,10 @@
 
 namespace {
 
-constexpr int kKinds[] = {partsengine::CGUIButtonView::kKind, partsengine::CGUIScrollbarView::kVerticalKind,
+constexpr int kKinds[] = {partsengine::CGUIButtonView::kKind,          partsengine::CGUIScrollbarView::kVerticalKind,
                           partsengine::CGUIScrollbarView::kHorizontalKind, partsengine::CGUIListBoxView::kKind,
-                          partsengine::CGUIComboBoxView::kKind};
+                          partsengine::CGUIComboBoxView::kKind,            partsengine::CGUICheckBoxView::kKind,
+                          partsengine::CGUIRadioButtonBoxView::kKind,      partsengine::CGUIMessageWindowView::kKind};
 
 // The part's view record after the load, or nothing when it did not load.
 bool LoadInto(partsengine::CGUIComponent& part, int kind, int version, const std::uint8_t* data, std::size_t size,

@@ -252,7 +252,13 @@ float CGUIComponent::GetScrollAlphaLinkRate(int number) const
 
 bool CGUIComponent::GetCheckBoxLinkVisible() const
 {
-    return true;
+    if (m_model.checkBoxShowLink == 0 || !m_list)
+        return true;
+    const CGUIComponent* box = m_list->FindComponent(m_model.checkBoxShowLink);
+    if (!box)
+        return true;
+    CGUIView* view = box->GetViewOfKind(kPartsCheckBox);
+    return !view || view->IsChecked();
 }
 
 bool CGUIComponent::IsWheelEnabled() const

@@ -68,6 +68,8 @@ public:
         (void)position, (void)rate;
         return false;
     }
+    // A check box answers its check state; no other kind is checked.
+    virtual bool IsChecked() { return false; }
     virtual void SuspendTextures() {}
     virtual void ResumeTextures() {}
     // The view's own save record, written after the part's model and kind.

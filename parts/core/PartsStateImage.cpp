@@ -181,6 +181,9 @@ bool LoadScenePart(CGUIComponentList& list, tarnvm::IVMArray* array, int number)
     const bool loaded = part->Load(version, reader);
     part->GetModel().parentNumber = parent;
     part->GetModel().childNumbers = std::move(children);
+    // A radio-button box finds its check boxes now, as after a whole list.
+    if (loaded)
+        part->AttachCheckBoxes();
     return loaded;
 }
 

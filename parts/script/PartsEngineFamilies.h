@@ -26,6 +26,10 @@ void FillPartTree(PartsHandlerTable& handlers);
 void FillPartOptions(PartsHandlerTable& handlers);
 // 200 to 202: the keyframe motions of the main EX data.
 void FillPartMotion(PartsHandlerTable& handlers);
+// 207 to 227: a button's properties.
+void FillButtonFunctions(PartsHandlerTable& handlers);
+// 493 to 530: a message window's picture, mark, message and font.
+void FillMessageWindowFunctions(PartsHandlerTable& handlers);
 // 633 to 645, 788 and 790: the CG and loop CG of a plain part's state, the
 // loading query and the part's effect sounds.
 void FillPlainPartCG(PartsHandlerTable& handlers);

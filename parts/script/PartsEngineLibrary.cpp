@@ -24,6 +24,8 @@ const PartsHandlerTable& Handlers()
         FillPartTree(handlers);
         FillPartOptions(handlers);
         FillPartMotion(handlers);
+        FillButtonFunctions(handlers);
+        FillMessageWindowFunctions(handlers);
         FillPlainPartCG(handlers);
         FillPlainPartText(handlers);
         FillPlainPartMeters(handlers);

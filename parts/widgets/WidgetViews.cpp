@@ -2,8 +2,11 @@
 
 #include "parts/core/ViewCreators.h"
 #include "parts/widgets/button/GUIButtonView.h"
+#include "parts/widgets/checkbox/GUICheckBoxView.h"
 #include "parts/widgets/combobox/GUIComboBoxView.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
+#include "parts/widgets/messagewindow/GUIMessageWindowView.h"
+#include "parts/widgets/radiobox/GUIRadioButtonBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
 
 namespace partsengine {
@@ -33,6 +36,9 @@ void RegisterWidgetViews()
     RegisterViewCreator(CGUIScrollbarView::kHorizontalKind, MakeHorizontalScrollbar);
     RegisterViewCreator(CGUIListBoxView::kKind, MakeView<CGUIListBoxView>);
     RegisterViewCreator(CGUIComboBoxView::kKind, MakeView<CGUIComboBoxView>);
+    RegisterViewCreator(CGUICheckBoxView::kKind, MakeView<CGUICheckBoxView>);
+    RegisterViewCreator(CGUIRadioButtonBoxView::kKind, MakeView<CGUIRadioButtonBoxView>);
+    RegisterViewCreator(CGUIMessageWindowView::kKind, MakeView<CGUIMessageWindowView>);
 }
 
 } // namespace partsengine

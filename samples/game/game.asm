@@ -237,6 +237,24 @@ resumed:
     PUSH 9 PUSH 3 PUSH 1 CALLHLL "PartsEngine" "SetPartsType" void
     PUSH 9 F_PUSH 8.0 F_PUSH 316.0 CALLHLL "PartsEngine" "SetPartsPos" void
     PUSH 9 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
+    ; Its label, "決定" (220), and a message window (part 12, kind 10): its
+    ; plain 1024 x 256 look at (600, 780) with "ようこそ、merelへ。" in
+    ; white, shown whole at once (517, 519); 520 tells that it is.
+    PUSH 7 S_PUSH "\x8c\x88\x92\xe8" CALLHLL "PartsEngine" "SetButtonText" void
+    PUSH 12 PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsType" void
+    PUSH 12 F_PUSH 600.0 F_PUSH 780.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 12 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
+    PUSH 12 S_PUSH "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x41merel\x82\xd6\x81\x42" PUSH 1 S_PUSH "" PUSH 0 PUSH 0
+    CALLHLL "PartsEngine" "SetMessageWindowMessage" void
+    PUSH 12 CALLHLL "PartsEngine" "ShowMessageWindowTextAll" void
+    S_PUSH "the message window shows its text whole: %d; the button is at (%d, %d)"
+    PUSH 12 CALLHLL "PartsEngine" "IsMessageWindowTextShown" void
+    S_MOD 2
+    PUSH 7 CALLHLL "PartsEngine" "GetPartsX" void FLOAT_TO_INT
+    S_MOD 2
+    PUSH 7 CALLHLL "PartsEngine" "GetPartsY" void FLOAT_TO_INT
+    S_MOD 2
+    CALLFUNC "tell"
     ; The Flat (part 8, 730) behind the badge: it plays at its own rate in
     ; the frames below and stands on its stop key at its last frame.
     PUSH 8 S_PUSH "sample" PUSH 1 CALLHLL "PartsEngine" "LoadPartsFlat" void POP

@@ -191,6 +191,25 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
             white += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
         }
     EXPECT_GT(white, 100) << "the facts' first lines";
+    // The message window's plain grey body at (600, 780) with its white
+    // text near the top left, and the button's grey body at (8, 280) with
+    // its black label in the middle.
+    const auto count = [&](int left, int top, int right, int bottom, const auto& test) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += test(frame.Pixel(x, y));
+        return n;
+    };
+    const auto grey = [](const std::uint8_t* p) {
+        return p[0] > 170 && p[0] < 230 && p[0] == p[1] && p[1] == p[2];
+    };
+    const auto whiteInk = [](const std::uint8_t* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; };
+    const auto blackInk = [](const std::uint8_t* p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
+    EXPECT_GT(count(1300, 900, 1600, 1020, grey), 300 * 120 * 9 / 10) << "the window's body";
+    EXPECT_GT(count(606, 790, 900, 830, whiteInk), 60) << "the window's text";
+    EXPECT_GT(count(12, 284, 200, 306, grey), 188 * 22 / 2) << "the button's body";
+    EXPECT_GT(count(60, 284, 150, 306, blackInk), 20) << "the button's label";
     // No pixel of the view's border is left black.
     const auto lit = [&](int x, int y) {
         const std::uint8_t* pixel = frame.Pixel(x, y);
@@ -250,6 +269,9 @@ TEST(GameScript, TheSampleGameRuns)
         << output;
     EXPECT_NE(output.find(Told("the font pack's A at size 20 is 10 pixels wide")), std::string::npos) << output;
     EXPECT_NE(output.find(Told("drew 45 frames")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("the message window shows its text whole: 1; the button is at (8, 280)")),
+              std::string::npos)
+        << output;
     EXPECT_NE(output.find("frame rate of the last second: "), std::string::npos) << output;
     EXPECT_NE(output.find("saved as SampleFrame.bmp in the save folder"), std::string::npos) << output;
     const hosttest::SBitmap frame = hosttest::FindBitmapFile(game.Folder().HostPath("home"), "SampleFrame.bmp");

@@ -10,7 +10,13 @@
 #include "host/mainwindow/MainWindow.h"
 #include "host/mainwindow/WindowEventQueue.h"
 #include "parts/core/EventArgs.h"
+#include "parts/core/GUIComponent.h"
+#include "parts/core/GUIEngine.h"
+#include "parts/core/GUIScene.h"
+#include "parts/core/PartsTypeId.h"
 #include "parts/script/PartsEngineLibrary.h"
+#include "parts/widgets/checkbox/GUICheckBoxView.h"
+#include "parts/widgets/radiobox/GUIRadioButtonBoxView.h"
 #include "platform/Headless.h"
 #include "platform/Window.h"
 #include "tests/images/ImageFixture.h"
@@ -65,22 +71,29 @@ public:
     std::size_t m_pumps = 0;
 };
 
+// What the script makes of part 10: a picture that takes clicks, a button
+// widget, or nothing (the test sets its parts up itself).
+enum class EPart { kPicture, kButton, kNone };
+
 // The script: part 10 shows "button" at (100, 50) and takes clicks, or is
 // made a button widget (200 x 30 there); it has user value 7. Then five
 // frames of update, the clicked part into global i, the sprite engine's
 // frame and the pump; then the hit tests at the press point and outside
 // into globals 5 and 6, and it pumps until the window closes.
-std::string ClickScript(bool widget = false)
+std::string ClickScript(EPart part = EPart::kPicture)
 {
     std::string code = R"(main:
  CALLHLL "PartsEngine" "SuspendPartsInput" void
 )";
-    code += widget ? R"( PUSH 10 PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsType" void
-)"
-                   : R"( PUSH 10 S_PUSH "button" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
+    if (part == EPart::kButton)
+        code += R"( PUSH 10 PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsType" void
+)";
+    if (part == EPart::kPicture)
+        code += R"( PUSH 10 S_PUSH "button" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
  PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
 )";
-    code += R"( PUSH 10 F_PUSH 100.0 F_PUSH 50.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    if (part != EPart::kNone)
+        code += R"( PUSH 10 F_PUSH 100.0 F_PUSH 50.0 CALLHLL "PartsEngine" "SetPartsPos" void
  PUSH 10 PUSH 7 CALLHLL "PartsEngine" "SetPartsUserValue" void
 )";
     for (int i = 0; i < kFrames; ++i)
@@ -154,9 +167,9 @@ protected:
 
     // Runs the script to its end; the clicked part of each frame, then the
     // two hit tests.
-    std::vector<int> Run(bool widget = false)
+    std::vector<int> Run(EPart part = EPart::kPicture)
     {
-        const std::vector<std::uint8_t> bytes = testsupport::AssembleAin(ClickScript(widget));
+        const std::vector<std::uint8_t> bytes = testsupport::AssembleAin(ClickScript(part));
         m_frame->Folder().WriteHostFile("code.ain", std::string(bytes.begin(), bytes.end()));
         testsupport::CFakeInitMainSystem init;
         auto* vm = new tarnvm::CJaffaVM(nullptr);
@@ -190,6 +203,27 @@ protected:
             m_caller.Call(54, {});
         }
         return clicks;
+    }
+
+    // The Changed and ChangedFlg messages of the queue as "part/user value
+    // Name (values)", read through the library and popped.
+    std::vector<std::string> TakeChanges()
+    {
+        std::vector<std::string> changes;
+        for (int type; (type = m_caller.Call(58, {}).value) != -1; m_caller.Call(54, {})) {
+            if (type != partsengine::kEventChanged && type != partsengine::kEventChangedFlg)
+                continue;
+            std::string text = std::to_string(m_caller.Call(55, {}).value) + "/" +
+                               std::to_string(m_caller.Call(56, {}).value) +
+                               (type == partsengine::kEventChanged ? " Changed (" : " ChangedFlg (");
+            for (int i = 0; i < m_caller.Call(59, {}).value; ++i) {
+                // A flag is a bool (type 3 of the message values).
+                const bool flag = m_caller.Call(60, {CLibraryCaller::Int(i)}).value == 3;
+                text += std::to_string(m_caller.Call(flag ? 63 : 61, {CLibraryCaller::Int(i)}).value);
+            }
+            changes.push_back(text + ")");
+        }
+        return changes;
     }
 
     SDL_Window* Sdl() { return static_cast<SDL_Window*>(platform::GetNativeWindow(m_window->GetWindowHandle())); }
@@ -241,8 +275,37 @@ TEST_F(PartsClick, AButtonMadeByTheScriptQueuesItsClickAndRecordsNoClickedPart)
     }};
     // The button's own child takes the click; function 20 answers 0 in
     // every frame.
-    EXPECT_EQ(Run(true), (std::vector<int>{0, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(Run(EPart::kButton), (std::vector<int>{0, 0, 0, 0, 0, 1, 0}));
     EXPECT_EQ(TakeClicks(), (std::vector<std::string>{"0/-1 (130, 70, 1)", "10/7 (130, 70, 1)"}));
+}
+
+// Check boxes A (part 11, checked) and B (part 12) of the radio-button
+// box of part 10, made by the test; a click on B through the pump.
+TEST_F(PartsClick, TheScriptReadsTheRadioBoxsChangeThenBothCheckBoxes)
+{
+    partsengine::CGUIScene& scene = m_frame->Engine().GetMainScene();
+    for (int i = 0; i < 2; ++i) {
+        partsengine::CGUIComponent* box = scene.GetComponent(11 + i);
+        box->SetType(partsengine::kPartsCheckBox, 1);
+        box->SetPos(100.0f + 40.0f * float(i), 50.0f);
+        box->GetModel().userValue = 20 + i;
+    }
+    partsengine::CGUIComponent* radio = scene.GetComponent(10);
+    radio->SetType(partsengine::kPartsRadioButtonBox, 1);
+    radio->GetModel().userValue = 9;
+    auto* group = static_cast<partsengine::CGUIRadioButtonBoxView*>(radio->GetView());
+    group->AddCheckBox(11);
+    group->AddCheckBox(12);
+    static_cast<partsengine::CGUICheckBoxView*>(scene.GetComponent(11)->GetView())->SetCheckState(true);
+    EXPECT_EQ(TakeChanges(), (std::vector<std::string>{"10/9 Changed ()", "11/20 ChangedFlg (1)"}));
+    m_pump.m_input = {[this] {
+        MoveTo(145, 55);
+        testsupport::PushButton(true);
+        testsupport::PushButton(false);
+    }};
+    Run(EPart::kNone);
+    EXPECT_EQ(TakeChanges(),
+              (std::vector<std::string>{"10/9 Changed ()", "11/20 ChangedFlg (0)", "12/21 ChangedFlg (1)"}));
 }
 
 } // namespace

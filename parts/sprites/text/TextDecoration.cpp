@@ -103,12 +103,20 @@ void AppendTextPropertyLines(const textsurface::CTextSurfaceProperty& p, std::ve
 
 textsurface::CTextSurfaceProperty ReadTextPropertyEX(const common::CEXTreeReader& tree)
 {
+    return ReadTextPropertyEX(tree, textsurface::CTextSurfaceProperty(0, 0, 0, 0, 0, 0.0f, 0.0f, 0, 0, 0));
+}
+
+textsurface::CTextSurfaceProperty ReadTextPropertyEX(const common::CEXTreeReader& tree,
+                                                     const textsurface::CTextSurfaceProperty& missing)
+{
     const common::CEXArrayReader color(tree.GetArray(kKeyFontColor));
     const common::CEXArrayReader edgeColor(tree.GetArray(kKeyFontEdgeColor));
     return textsurface::CTextSurfaceProperty(
-        tree.GetInt(kKeyFontType, 0), tree.GetInt(kKeyFontSize, 0), color.GetInt(0, 0), color.GetInt(1, 0),
-        color.GetInt(2, 0), tree.GetFloat(kKeyFontWeight, 0.0f), tree.GetFloat(kKeyFontEdge, 0.0f),
-        edgeColor.GetInt(0, 0), edgeColor.GetInt(1, 0), edgeColor.GetInt(2, 0));
+        tree.GetInt(kKeyFontType, missing.fontType), tree.GetInt(kKeyFontSize, missing.size),
+        color.GetInt(0, missing.color.r), color.GetInt(1, missing.color.g), color.GetInt(2, missing.color.b),
+        tree.GetFloat(kKeyFontWeight, missing.weight), tree.GetFloat(kKeyFontEdge, missing.edgeWeight),
+        edgeColor.GetInt(0, missing.edgeColor.r), edgeColor.GetInt(1, missing.edgeColor.g),
+        edgeColor.GetInt(2, missing.edgeColor.b));
 }
 
 CTextHighlightModel::CTextHighlightModel(int start_, int count_, int red_, int green_, int blue_)

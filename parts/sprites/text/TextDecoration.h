@@ -54,6 +54,10 @@ bool LoadTextProperty(fileimage::CFileImageAnalyser& reader, textsurface::CTextS
 // value 0, colours clamped).
 void AppendTextPropertyLines(const textsurface::CTextSurfaceProperty& property, std::vector<std::string>& lines);
 textsurface::CTextSurfaceProperty ReadTextPropertyEX(const common::CEXTreeReader& tree);
+// The same with the values a missing key or element reads as taken from
+// `missing`.
+textsurface::CTextSurfaceProperty ReadTextPropertyEX(const common::CEXTreeReader& tree,
+                                                     const textsurface::CTextSurfaceProperty& missing);
 
 // Whether every drawn value (font, size, colours, weights) is the same.
 bool SameTextProperty(const textsurface::CTextSurfaceProperty& a, const textsurface::CTextSurfaceProperty& b);

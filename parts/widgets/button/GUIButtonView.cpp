@@ -9,6 +9,7 @@
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/construction/ConstructionSprite.h"
 #include "parts/widgets/GUIPlainCG.h"
+#include "parts/widgets/PlainPicture.h"
 #include "parts/widgets/StatePicture.h"
 
 #include <algorithm>
@@ -136,11 +137,11 @@ void CGUIButtonView::BuildPicture(CGUIPartsView& view, int state, CGUIButtonMode
     switch (ChoosePictureSource(m_factory, flatName, cgName)) {
     case EPictureSource::kFlat: ShowFlatPicture(view, state, flatName); break;
     case EPictureSource::kCG: BuildCGPicture(view, state, cgName); break;
-    case EPictureSource::kPlain: BuildPlainPicture(view, state, picture, shift); break;
+    case EPictureSource::kPlain: BuildPlainStatePicture(view, state, picture, shift); break;
     }
 }
 
-void CGUIButtonView::BuildPlainPicture(CGUIPartsView& view, int state, CGUIButtonModel::EPicture picture,
+void CGUIButtonView::BuildPlainStatePicture(CGUIPartsView& view, int state, CGUIButtonModel::EPicture picture,
                                        bool shift)
 {
     const int width = m_model.GetWidth();
@@ -153,23 +154,26 @@ void CGUIButtonView::BuildPlainPicture(CGUIPartsView& view, int state, CGUIButto
         x = SaturateToInt(std::int64_t(x) + 1);
         y = SaturateToInt(std::int64_t(y) + 1);
     }
-    if (!view.CreateConstructionSurface(width, height, state))
-        return;
     CGUIPlainCG plain(kPlainPainters[picture], m_model.GetButtonColorR(), m_model.GetButtonColorG(),
                       m_model.GetButtonColorB());
     IAddConstructionPartsProcess* painter = m_model.GetPainter(picture);
-    view.AddPainterProcesses(painter ? painter : &plain, width, height, state);
-    view.AddConstructionText(x, y, m_model.GetText(), m_model.GetTextProperty(), m_model.GetCharSpacing(),
-                             m_model.GetLineSpacing(), state);
-    if (CConstructionSprite* sprite = ConstructionOf(view, state))
-        sprite->Build();
+    SPlainPicture plainPicture;
+    plainPicture.width = width;
+    plainPicture.height = height;
+    plainPicture.painter = painter ? painter : &plain;
+    plainPicture.textX = x;
+    plainPicture.textY = y;
+    plainPicture.text = &m_model.GetText();
+    plainPicture.font = &m_model.GetTextProperty();
+    plainPicture.charSpacing = m_model.GetCharSpacing();
+    plainPicture.lineSpacing = m_model.GetLineSpacing();
+    BuildPlainPicture(view, state, plainPicture);
 }
 
 void CGUIButtonView::BuildCGPicture(CGUIPartsView& view, int state, const std::string& name)
 {
     int width = 0, height = 0;
-    if (cgmanager::CCGManager* manager = ::GetCGManager())
-        manager->GetCGSize(name.c_str(), &width, &height);
+    GetCGPictureSize(name, width, height);
     int x = 0, y = 0;
     GetTextPosition(width, height, x, y);
     CConstructionSprite* sprite = ConstructionOf(view, state);

@@ -45,6 +45,10 @@ public:
     // The text's top-left corner in a picture of the size for the model's
     // text position; (0, 0) for a position outside 1 to 9.
     void GetTextPosition(std::int64_t width, std::int64_t height, int& x, int& y) const;
+    // The same for any text, font, spacings and position.
+    static void PlaceText(const textsurface::CTextSurfaceProperty& property, const std::string& text,
+                          int characterSpacing, int lineSpacing, int position, std::int64_t width,
+                          std::int64_t height, int& x, int& y);
 
 private:
     ~CGUIButtonView() override = default;
@@ -54,7 +58,7 @@ private:
     void UpdateChildProperties(const CPartsModelBlender& state);
     // Flat, else CG, else the plain look, for one state from a picture.
     void BuildPicture(CGUIPartsView& view, int state, CGUIButtonModel::EPicture picture, bool shift);
-    void BuildPlainPicture(CGUIPartsView& view, int state, CGUIButtonModel::EPicture picture, bool shift);
+    void BuildPlainStatePicture(CGUIPartsView& view, int state, CGUIButtonModel::EPicture picture, bool shift);
     void BuildCGPicture(CGUIPartsView& view, int state, const std::string& name);
     // The names the size and the pictures come from: the disabled ones
     // while disabled, else the normal ones.

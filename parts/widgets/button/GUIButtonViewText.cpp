@@ -46,16 +46,22 @@ void CGUIButtonView::MeasureText(const textsurface::CTextSurfaceProperty& proper
 
 void CGUIButtonView::GetTextPosition(std::int64_t width, std::int64_t height, int& x, int& y) const
 {
+    PlaceText(m_model.GetTextProperty(), m_model.GetText(), m_model.GetCharSpacing(), m_model.GetLineSpacing(),
+              m_model.GetTextPosition(), width, height, x, y);
+}
+
+void CGUIButtonView::PlaceText(const textsurface::CTextSurfaceProperty& property, const std::string& text,
+                               int characterSpacing, int lineSpacing, int position, std::int64_t width,
+                               std::int64_t height, int& x, int& y)
+{
     std::int64_t textWidth = 0, textHeight = 0;
-    MeasureText(m_model.GetTextProperty(), m_model.GetText(), m_model.GetCharSpacing(), m_model.GetLineSpacing(),
-                textWidth, textHeight);
+    MeasureText(property, text, characterSpacing, lineSpacing, textWidth, textHeight);
     const std::int64_t left = 3;
     const std::int64_t centreX = (width - textWidth - 6) / 2 + 3;
     const std::int64_t right = width - textWidth - 3;
     const std::int64_t top = 3;
     const std::int64_t centreY = (height - textHeight - 6) / 2 + 3;
     const std::int64_t bottom = height - textHeight - 3;
-    const int position = m_model.GetTextPosition();
     if (position < 1 || position > 9) {
         x = 0;
         y = 0;

@@ -8,15 +8,19 @@
 #include "parts/core/GUIMessage.h"
 #include "parts/core/GUIMessageList.h"
 #include "parts/core/GUIScene.h"
+#include "parts/core/PartsStateEnvelope.h"
+#include "parts/core/PartsStateImage.h"
 #include "parts/widgets/WidgetKeys.h"
 #include "parts/widgets/button/GUIButtonView.h"
 #include "tests/parts/core/InputFixture.h"
 #include "tests/parts/core/SolidPicture.h"
 #include "tests/parts/widgets/PlainReference.h"
 #include "tests/support/FakeInputEngine.h"
+#include "tests/support/FakePageMachine.h"
 #include "tests/support/PartsFrameFixture.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestSurface.h"
+#include "vm/tarnvm/ObjType.h"
 
 #include <gtest/gtest.h>
 
@@ -103,8 +107,11 @@ protected:
                 std::string text = std::to_string(message->GetSenderNumber()) + "/" +
                                    std::to_string(message->GetSenderUserValue()) + " " +
                                    inputtest::EventName(message->GetType()) + "(";
-                for (std::size_t i = 0; i < message->GetValues().size(); ++i)
-                    text += (i ? "," : "") + std::to_string(message->GetValues()[i].GetInt());
+                for (std::size_t i = 0; i < message->GetValues().size(); ++i) {
+                    const partsengine::CGUIMessageVariable& value = message->GetValues()[i];
+                    const bool flag = value.GetKind() == partsengine::CGUIMessageVariable::kBool;
+                    text += (i ? "," : "") + std::to_string(flag ? int(value.GetBool()) : value.GetInt());
+                }
                 texts.push_back(text + ")");
             }
             list.RemoveFront();
@@ -154,6 +161,27 @@ inline void SaveFramePng(testsupport::CTestSurface& shot, const std::string& nam
         for (int x = 0; x < shot.GetWidth(); ++x)
             shot.GetPixelAddress(x, y)[3] = 255;
     testsupport::SaveSurfacePng(&shot, name);
+}
+
+// The frame drawn, kept as a PNG, and its pixels, four bytes each.
+inline std::vector<std::uint8_t> DrawFrame(CPartsFrameFixture& frame, const std::string& name)
+{
+    testsupport::CTestSurface shot(kWidth, kHeight);
+    EXPECT_TRUE(frame.Draw(shot, 0xFF000000));
+    SaveFramePng(shot, name);
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < kHeight; ++y)
+        pixels.insert(pixels.end(), shot.GetPixelAddress(0, y), shot.GetPixelAddress(0, y) + kWidth * 4);
+    return pixels;
+}
+
+// The parts-state image loaded into the frame's engine through a script
+// array, as the script's load does.
+inline bool LoadPartsImage(CPartsFrameFixture& frame, const std::vector<std::uint8_t>& image)
+{
+    testsupport::CFakePageMachine machine{"version 12\ncode {\n RETURN\n}\n"};
+    tarnvm::IVMArray* array = machine.table.GetArrayPage(machine.table.NewArrayPage(tarnvm::typecode::Int, -1, 0));
+    return partsengine::CompressPartsImage(image, array) && partsengine::LoadPartsState(frame.Engine(), array);
 }
 
 // A picture of one colour, four bytes a pixel.

@@ -3,7 +3,6 @@
 #include "tests/parts/widgets/ButtonFixture.h"
 #include "tests/parts/widgets/EXNode.h"
 
-#include "data/exfile/EXReaderCreators.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "parts/core/GUIPartsView.h"
@@ -185,17 +184,6 @@ TEST_F(ButtonText, AButtonWithoutSizeBuildsNothing)
     EXPECT_EQ((std::vector<int>{width, height}), (std::vector<int>{0, 0}));
 }
 
-Bytes DrawFrame(CPartsFrameFixture& frame, const std::string& name)
-{
-    testsupport::CTestSurface shot(kWidth, kHeight);
-    EXPECT_TRUE(frame.Draw(shot, 0xFF000000));
-    SaveFramePng(shot, name);
-    Bytes pixels;
-    for (int y = 0; y < kHeight; ++y)
-        pixels.insert(pixels.end(), shot.GetPixelAddress(0, y), shot.GetPixelAddress(0, y) + kWidth * 4);
-    return pixels;
-}
-
 // The parts state of a screen with two buttons, loaded into a fresh engine
 // (one engine at a time: the text surfaces are the program's).
 TEST(ButtonStateRoundTrip, AButtonRoundTripsThroughThePartsStateIntoAFreshScene)
@@ -224,10 +212,7 @@ TEST(ButtonStateRoundTrip, AButtonRoundTripsThroughThePartsStateIntoAFreshScene)
     }
     CPartsFrameFixture fresh(ButtonOptions(true));
     ASSERT_TRUE(fresh.IsStarted());
-    testsupport::CFakePageMachine machine{"version 12\ncode {\n RETURN\n}\n"};
-    tarnvm::IVMArray* array = machine.table.GetArrayPage(machine.table.NewArrayPage(tarnvm::typecode::Int, -1, 0));
-    ASSERT_TRUE(partsengine::CompressPartsImage(image, array));
-    ASSERT_TRUE(partsengine::LoadPartsState(fresh.Engine(), array));
+    ASSERT_TRUE(LoadPartsImage(fresh, image));
     fresh.Update(16);
     EXPECT_EQ(partsengine::MakePartsStateImage(fresh.Engine(), false), image) << "a second save gives the same bytes";
     EXPECT_TRUE(DrawFrame(fresh, "button-state-loaded") == before) << "see the frames button-state-*";
