@@ -17,37 +17,8 @@ std::array<std::string, 4> MakeStatePictureNames(const std::string& name)
     return {name + kSuffixNormal, name + kSuffixOnCursor, name + kSuffixDown, name + kSuffixDisabled};
 }
 
-CGUIButtonModel::CGUIButtonModel()
-{
-    // Black text, unlike the text sprites' white default.
-    m_textProperty.color = SColor{0, 0, 0, 255};
-}
-
-void CGUIButtonModel::SetSize(int width, int height)
-{
-    Set(m_width, width);
-    Set(m_height, height);
-}
-
-void CGUIButtonModel::SetEnabled(bool enabled)
-{
-    Set(m_enabled, enabled);
-}
-
-void CGUIButtonModel::SetButtonColor(int red, int green, int blue)
-{
-    Set(m_red, red);
-    Set(m_green, green);
-    Set(m_blue, blue);
-}
-
-void CGUIButtonModel::SetTextProperty(const textsurface::CTextSurfaceProperty& property)
-{
-    if (!SameTextProperty(m_textProperty, property)) {
-        m_textProperty = property;
-        m_changed = true;
-    }
-}
+// Black text, unlike the text sprites' white default.
+CGUIButtonModel::CGUIButtonModel() : CLabelledWidgetModel(200, 30, 5, 0) {}
 
 void CGUIButtonModel::SetCGName(const std::string& name)
 {
@@ -65,26 +36,6 @@ void CGUIButtonModel::SetFlatName(const std::string& name)
     m_flatName = name;
     m_flatPictures = MakeStatePictureNames(name);
     m_changed = true;
-}
-
-void CGUIButtonModel::SetText(const std::string& text)
-{
-    Set(m_text, text);
-}
-
-void CGUIButtonModel::SetTextPosition(int position)
-{
-    Set(m_textPosition, position);
-}
-
-void CGUIButtonModel::SetCharSpacing(int spacing)
-{
-    Set(m_charSpacing, spacing);
-}
-
-void CGUIButtonModel::SetLineSpacing(int spacing)
-{
-    Set(m_lineSpacing, spacing);
 }
 
 void CGUIButtonModel::SetPainters(IAddConstructionPartsProcess* normal, IAddConstructionPartsProcess* onCursor,

@@ -29,37 +29,11 @@ std::string PictureName(const std::string& name, const std::string& override, co
 
 } // namespace
 
-CGUICheckBoxModel::CGUICheckBoxModel() = default;
-
-void CGUICheckBoxModel::SetSize(int width, int height)
-{
-    Set(m_width, width);
-    Set(m_height, height);
-}
-
-void CGUICheckBoxModel::SetEnabled(bool enabled)
-{
-    Set(m_enabled, enabled);
-}
+CGUICheckBoxModel::CGUICheckBoxModel() : CLabelledWidgetModel(16, 16, 4, 255) {}
 
 void CGUICheckBoxModel::SetChecked(bool checked)
 {
     Set(m_checked, checked);
-}
-
-void CGUICheckBoxModel::SetButtonColor(int red, int green, int blue)
-{
-    Set(m_red, red);
-    Set(m_green, green);
-    Set(m_blue, blue);
-}
-
-void CGUICheckBoxModel::SetTextProperty(const textsurface::CTextSurfaceProperty& property)
-{
-    if (!SameTextProperty(m_textProperty, property)) {
-        m_textProperty = property;
-        m_changed = true;
-    }
 }
 
 void CGUICheckBoxModel::SetCGName(const std::string& name)
@@ -92,29 +66,9 @@ void CGUICheckBoxModel::SetOverrideCheckedFlatName(const std::string& name)
     Set(m_overrideCheckedFlatName, name);
 }
 
-void CGUICheckBoxModel::SetText(const std::string& text)
-{
-    Set(m_text, text);
-}
-
-void CGUICheckBoxModel::SetTextPosition(int position)
-{
-    Set(m_textPosition, position);
-}
-
 void CGUICheckBoxModel::SetButtonMode(bool on)
 {
     Set(m_buttonMode, on);
-}
-
-void CGUICheckBoxModel::SetCharSpacing(int spacing)
-{
-    Set(m_charSpacing, spacing);
-}
-
-void CGUICheckBoxModel::SetLineSpacing(int spacing)
-{
-    Set(m_lineSpacing, spacing);
 }
 
 std::string CGUICheckBoxModel::GetCGPictureName(EPicture picture) const
