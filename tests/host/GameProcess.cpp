@@ -147,6 +147,20 @@ int CGameProcess::Wait(int timeoutMs)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool CGameProcess::Ended(int timeoutMs)
+{
+    if (m_pid <= 0)
+        return true;
+    for (int waited = 0;; waited += 20) {
+        siginfo_t info{};
+        if (::waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == m_pid)
+            return true;
+        if (waited >= timeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 std::string CGameProcess::Output() const
 {
     std::ifstream in(m_folder.HostPath("stdout.txt"), std::ios::binary);

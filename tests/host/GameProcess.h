@@ -42,6 +42,9 @@ public:
     // The exit code, or -1 when the program did not exit by itself in time
     // (it is killed then).
     int Wait(int timeoutMs = 120000);
+    // Whether the program ended within the timeout; it is left running (and
+    // unreaped, for Wait) when it did not.
+    bool Ended(int timeoutMs);
     // The signal that ended the program waited for, 0 when it exited by
     // itself or was killed for taking too long.
     int EndSignal() const { return m_endSignal; }

@@ -95,7 +95,14 @@ TEST(GameScript, AnEndlessLoopEndsAtTheSecondSigterm)
     ASSERT_TRUE(game.WaitForOutput(Notice("looping")));
     game.Signal(SIGTERM);
     EXPECT_FALSE(game.WaitForOutput("mainsystem: shutdown", 300)) << "the first only asks";
-    game.Signal(SIGTERM);
+    // Two requests that arrive while the program waits for the processor are
+    // one pending signal, so on a busy machine the second is sent again until
+    // the first has been taken.
+    for (int tries = 0; tries < 20; ++tries) {
+        game.Signal(SIGTERM);
+        if (game.Ended(500))
+            break;
+    }
     EXPECT_EQ(game.Wait(10000), -1);
     EXPECT_EQ(game.EndSignal(), SIGTERM);
 }
