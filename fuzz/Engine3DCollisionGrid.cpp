@@ -1,10 +1,12 @@
 // Reads arbitrary bytes as a soup of ground triangles (nine floats each,
-// after a header of query values) split over two lists at an offset, builds
-// the collision grid and asks it heights, moves, picks, paths and its debug
-// lines. Degenerate, huge, non-finite and collinear triangles must all be
+// after a header of query values) split over two lists at an offset and
+// repeated up to 64 times a step apart (duplicates when the step is zero),
+// builds the collision grid and asks it heights, moves, picks, paths and
+// its debug lines. Degenerate, huge, non-finite and collinear triangles must all be
 // answered without a crash, a hang or a read outside.
 #include "engine3d/scene/2DDetectionGrid.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -47,12 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const math3d::S3D to = in.Point();
     const math3d::S3D offset = in.Point();
     const float radius = in.Next();
-    // A few triangles: the grid puts a triangle in every cell its box
-    // reaches and compares the triangles of a cell pair by pair, so a soup
-    // of large overlapping triangles costs cells x triangles squared.
+    const math3d::S3D step = in.Point();
+    const int copies = 1 + static_cast<int>(std::bit_cast<std::uint32_t>(in.Next()) % 64);
+    std::vector<std::array<math3d::S3D, 3>> soup;
+    while (!in.Empty() && soup.size() < 2000)
+        soup.push_back({in.Point(), in.Point(), in.Point()});
     std::vector<std::array<math3d::S3D, 3>> first, second;
-    for (int i = 0; !in.Empty() && i < 24; ++i)
-        (i % 2 ? second : first).push_back({in.Point(), in.Point(), in.Point()});
+    for (int c = 0; c < copies && first.size() + second.size() < 8192; ++c) {
+        const float k = static_cast<float>(c);
+        for (std::size_t i = 0; i < soup.size(); ++i) {
+            std::array<math3d::S3D, 3> t = soup[i];
+            for (math3d::S3D& v : t)
+                v = {v.x + k * step.x, v.y + k * step.y, v.z + k * step.z};
+            (i % 2 ? second : first).push_back(t);
+        }
+    }
     sealengine::C2DDetectionGrid grid({std::make_shared<const sealengine::CDetectPolygonList>(first, math3d::S3D{}),
                                        std::make_shared<const sealengine::CDetectPolygonList>(second, offset)});
 

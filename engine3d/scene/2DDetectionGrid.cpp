@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <queue>
 
 namespace sealengine {
 
 namespace {
 
 constexpr float kFloatMax = std::numeric_limits<float>::max();
-// Squared distance under which two corners are the same point.
-constexpr float kSamePoint = 0.001f;
 // Squared x-z distance from a boundary edge under which a straight walk is
 // blocked.
 constexpr float kBlockedDistance = 0.25f;
@@ -122,21 +121,27 @@ C2DDetectionGrid::C2DDetectionGrid(const std::vector<CDetectPolygonListRef>& lis
     m_width = m_maxX - m_minX == 0.0f ? 1.0f : m_maxX - m_minX;
     m_depth = m_maxZ - m_minZ == 0.0f ? 1.0f : m_maxZ - m_minZ;
     m_cells.assign(std::size_t(kColumns) * kRows, {});
+    m_ranges.reserve(m_triangles.size());
     for (SDetectTriangle& t : m_triangles) {
         const auto& v = t.vertices;
         // One cell more on every side, so that a point query needs only
         // its own cell.
-        const int firstColumn = std::max(ClampToGrid(ColumnOf(std::min({v[0].x, v[1].x, v[2].x})), kColumns) - 1, 0);
-        const int lastColumn =
-            std::min(ClampToGrid(ColumnOf(std::max({v[0].x, v[1].x, v[2].x})), kColumns) + 1, kColumns - 1);
-        const int firstRow = std::max(ClampToGrid(RowOf(std::min({v[0].z, v[1].z, v[2].z})), kRows) - 1, 0);
-        const int lastRow = std::min(ClampToGrid(RowOf(std::max({v[0].z, v[1].z, v[2].z})), kRows) + 1, kRows - 1);
-        for (int row = firstRow; row <= lastRow; ++row) {
-            for (int column = firstColumn; column <= lastColumn; ++column)
+        SDetectCellRange range;
+        range.firstColumn = std::max(ClampToGrid(ColumnOf(std::min({v[0].x, v[1].x, v[2].x})), kColumns) - 1, 0);
+        range.lastColumn = std::min(ClampToGrid(ColumnOf(std::max({v[0].x, v[1].x, v[2].x})), kColumns) + 1, kColumns - 1);
+        range.firstRow = std::max(ClampToGrid(RowOf(std::min({v[0].z, v[1].z, v[2].z})), kRows) - 1, 0);
+        range.lastRow = std::min(ClampToGrid(RowOf(std::max({v[0].z, v[1].z, v[2].z})), kRows) + 1, kRows - 1);
+        m_ranges.push_back(range);
+        if (range.CellCount() > kMaxCellsPerTriangle) {
+            m_wide.push_back(&t);
+            continue;
+        }
+        for (int row = range.firstRow; row <= range.lastRow; ++row) {
+            for (int column = range.firstColumn; column <= range.lastColumn; ++column)
                 m_cells[std::size_t(column + row * kColumns)].push_back(&t);
         }
     }
-    LinkNeighbours();
+    LinkSharedEdges(m_triangles, m_ranges, kColumns);
 }
 
 float C2DDetectionGrid::ColumnOf(float x) const
@@ -149,38 +154,9 @@ float C2DDetectionGrid::RowOf(float z) const
     return std::trunc((z - m_minZ) * static_cast<float>(kRows) / m_depth);
 }
 
-void C2DDetectionGrid::LinkNeighbours()
+SDetectCellRange C2DDetectionGrid::RangeOf(float lowX, float highX, float lowZ, float highZ) const
 {
-    for (SDetectTriangle& t : m_triangles)
-        t.neighbours = {};
-    for (const auto& cell : m_cells) {
-        for (std::size_t i = 0; i < cell.size(); ++i) {
-            SDetectTriangle& a = *cell[i];
-            for (std::size_t j = i + 1; j < cell.size(); ++j) {
-                SDetectTriangle& b = *cell[j];
-                for (std::size_t k = 0; k < 3; ++k) {
-                    const math3d::S3D& a0 = a.vertices[k];
-                    const math3d::S3D& a1 = a.vertices[(k + 1) % 3];
-                    for (std::size_t m = 0; m < 3 && !a.neighbours[k]; ++m) {
-                        const math3d::S3D& b0 = b.vertices[m];
-                        const math3d::S3D& b1 = b.vertices[(m + 1) % 3];
-                        const bool same = SquaredDistance(a0, b0) <= kSamePoint && SquaredDistance(a1, b1) <= kSamePoint;
-                        const bool turned =
-                            SquaredDistance(a0, b1) <= kSamePoint && SquaredDistance(a1, b0) <= kSamePoint;
-                        if (same || turned) {
-                            a.neighbours[k] = &b;
-                            b.neighbours[m] = &a;
-                        }
-                    }
-                }
-            }
-        }
-    }
-}
-
-C2DDetectionGrid::SCellRange C2DDetectionGrid::RangeOf(float lowX, float highX, float lowZ, float highZ) const
-{
-    SCellRange range;
+    SDetectCellRange range;
     if (m_cells.empty())
         return range;
     const float first = ColumnOf(lowX), last = ColumnOf(highX);
@@ -194,19 +170,33 @@ C2DDetectionGrid::SCellRange C2DDetectionGrid::RangeOf(float lowX, float highX, 
     return range;
 }
 
-const std::vector<SDetectTriangle*>* C2DDetectionGrid::CellAt(float x, float z) const
+template <class Visit>
+bool C2DDetectionGrid::VisitCellAt(float x, float z, Visit&& visit) const
 {
     if (m_cells.empty())
-        return nullptr;
-    const float column = ColumnOf(x);
-    const float row = RowOf(z);
+        return false;
+    const float columnAt = ColumnOf(x);
+    const float rowAt = RowOf(z);
     // NaN fails these too.
-    if (!(column >= 0.0f && column < kColumns && row >= 0.0f && row < kRows))
-        return nullptr;
-    return &m_cells[std::size_t(static_cast<int>(column) + static_cast<int>(row) * kColumns)];
+    if (!(columnAt >= 0.0f && columnAt < kColumns && rowAt >= 0.0f && rowAt < kRows))
+        return false;
+    const int column = static_cast<int>(columnAt), row = static_cast<int>(rowAt);
+    const auto& cell = m_cells[std::size_t(column + row * kColumns)];
+    // Both lists are in triangle order: merge them.
+    auto narrow = cell.begin();
+    for (SDetectTriangle* wide : m_wide) {
+        if (!m_ranges[std::size_t(wide - m_triangles.data())].Contains(column, row))
+            continue;
+        for (; narrow != cell.end() && *narrow < wide; ++narrow)
+            visit(*narrow);
+        visit(wide);
+    }
+    for (; narrow != cell.end(); ++narrow)
+        visit(*narrow);
+    return true;
 }
 
-std::vector<SDetectTriangle*> C2DDetectionGrid::Collect(const SCellRange& range) const
+std::vector<SDetectTriangle*> C2DDetectionGrid::Collect(const SDetectCellRange& range) const
 {
     std::vector<SDetectTriangle*> found;
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
@@ -215,6 +205,10 @@ std::vector<SDetectTriangle*> C2DDetectionGrid::Collect(const SCellRange& range)
             found.insert(found.end(), cell.begin(), cell.end());
         }
     }
+    for (SDetectTriangle* wide : m_wide) {
+        if (m_ranges[std::size_t(wide - m_triangles.data())].Overlaps(range))
+            found.push_back(wide);
+    }
     std::sort(found.begin(), found.end(), std::less<>());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
@@ -222,29 +216,26 @@ std::vector<SDetectTriangle*> C2DDetectionGrid::Collect(const SCellRange& range)
 
 SDetectTriangle* C2DDetectionGrid::FindTriangle(const math3d::S3D& point) const
 {
-    const auto* cell = CellAt(point.x, point.z);
-    if (!cell)
-        return nullptr;
-    const auto found =
-        std::find_if(cell->begin(), cell->end(), [&](const SDetectTriangle* t) { return ContainsXZ(*t, point.x, point.z); });
-    return found == cell->end() ? nullptr : *found;
+    SDetectTriangle* found = nullptr;
+    VisitCellAt(point.x, point.z, [&](SDetectTriangle* t) {
+        if (!found && ContainsXZ(*t, point.x, point.z))
+            found = t;
+    });
+    return found;
 }
 
 bool C2DDetectionGrid::GetHeight(float x, float z, float& y) const
 {
-    const auto* cell = CellAt(x, z);
-    if (!cell)
-        return false;
     bool found = false;
     float highest = -kFloatMax;
-    for (const SDetectTriangle* t : *cell) {
+    VisitCellAt(x, z, [&](const SDetectTriangle* t) {
         if (!ContainsXZ(*t, x, z))
-            continue;
+            return;
         const float height = PlaneHeight(*t, x, z);
         if (!found || height > highest)
             highest = height;
         found = true;
-    }
+    });
     if (found)
         y = highest;
     return found;
@@ -310,9 +301,10 @@ bool C2DDetectionGrid::Move(float r, const math3d::S3D& from, const math3d::S3D&
 bool C2DDetectionGrid::PickSegment(const math3d::S3D& start, const math3d::S3D& end,
                                    const math3d::SMatrix& m, math3d::S3D& out) const
 {
-    const SCellRange range =
+    const SDetectCellRange range =
         RangeOf(std::min(start.x, end.x), std::max(start.x, end.x), std::min(start.z, end.z), std::max(start.z, end.z));
     std::vector<SDetectTriangle*> candidates;
+    std::vector<std::pair<int, int>> taken;
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
         for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
             const float x0 = m_minX + static_cast<float>(column) * m_width / kColumns;
@@ -320,14 +312,19 @@ bool C2DDetectionGrid::PickSegment(const math3d::S3D& start, const math3d::S3D& 
             const float z0 = m_minZ + static_cast<float>(row) * m_depth / kRows;
             const float z1 = m_minZ + static_cast<float>(row + 1) * m_depth / kRows;
             const auto inside = [&](const math3d::S3D& p) { return x0 <= p.x && p.x < x1 && z0 <= p.z && p.z < z1; };
-            const bool taken = CrossesBorder(start, end, x0, z0, x1, z0) || CrossesBorder(start, end, x1, z0, x1, z1) ||
-                               CrossesBorder(start, end, x1, z1, x0, z1) || CrossesBorder(start, end, x0, z1, x0, z0) ||
-                               (inside(start) && inside(end));
-            if (taken) {
+            if (CrossesBorder(start, end, x0, z0, x1, z0) || CrossesBorder(start, end, x1, z0, x1, z1) ||
+                CrossesBorder(start, end, x1, z1, x0, z1) || CrossesBorder(start, end, x0, z1, x0, z0) ||
+                (inside(start) && inside(end))) {
                 const auto& cell = m_cells[std::size_t(column + row * kColumns)];
                 candidates.insert(candidates.end(), cell.begin(), cell.end());
+                taken.emplace_back(column, row);
             }
         }
+    }
+    for (SDetectTriangle* wide : m_wide) {
+        const SDetectCellRange& cells = m_ranges[std::size_t(wide - m_triangles.data())];
+        if (std::any_of(taken.begin(), taken.end(), [&](const auto& at) { return cells.Contains(at.first, at.second); }))
+            candidates.push_back(wide);
     }
     std::sort(candidates.begin(), candidates.end(), std::less<>());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
@@ -379,45 +376,65 @@ bool C2DDetectionGrid::FindPath(const math3d::S3D& start, const math3d::S3D& goa
                                    [&](const math3d::S3D& v) { return frustum.Contains(v); });
     }
     enum : std::uint8_t { kUnseen, kOpen, kClosed };
-    std::vector<std::uint8_t> state(m_triangles.size(), kUnseen);
-    const auto stateOf = [&](const SDetectTriangle* t) -> std::uint8_t& {
-        return state[static_cast<std::size_t>(t - m_triangles.data())];
+    const std::size_t count = m_triangles.size();
+    std::vector<std::uint8_t> state(count, kUnseen);
+    // Each open triangle's place in the open list: the triangle chosen is
+    // the searchable one of least cost + estimate, the earliest opened on a
+    // tie. The heap holds an entry per opening and per cheaper cost found
+    // while open; entries that no longer match their triangle are skipped.
+    std::vector<std::uint64_t> openedAs(count, 0);
+    std::uint64_t openings = 0;
+    struct SOpen {
+        float total;
+        std::uint64_t order;
+        std::size_t triangle;
+        bool operator>(const SOpen& other) const
+        {
+            return total > other.total || (total == other.total && order > other.order);
+        }
+    };
+    std::priority_queue<SOpen, std::vector<SOpen>, std::greater<>> open;
+    const auto indexOf = [&](const SDetectTriangle* t) { return static_cast<std::size_t>(t - m_triangles.data()); };
+    // Triangles out of view stay open but are never chosen.
+    const auto offer = [&](const SDetectTriangle* t) {
+        if (t->searchable)
+            open.push({t->cost + t->estimate, openedAs[indexOf(t)], indexOf(t)});
     };
     first->parent = nullptr;
     first->cost = 0.0f;
     first->estimate = SquaredDistance(first->centroid, last->centroid);
-    std::vector<SDetectTriangle*> open{first};
-    stateOf(first) = kOpen;
+    state[indexOf(first)] = kOpen;
+    openedAs[indexOf(first)] = openings++;
+    offer(first);
     while (true) {
-        auto best = open.end();
-        for (auto it = open.begin(); it != open.end(); ++it) {
-            if ((*it)->searchable &&
-                (best == open.end() || (*it)->cost + (*it)->estimate < (*best)->cost + (*best)->estimate))
-                best = it;
-        }
-        // Open triangles none of which may be searched, or none left at
-        // all: nothing joins the two points.
-        if (best == open.end())
+        // No searchable triangle open, or none open at all: nothing joins
+        // the two points.
+        if (open.empty())
             return false;
-        SDetectTriangle* current = *best;
-        if (current == last)
+        const SOpen best = open.top();
+        open.pop();
+        SDetectTriangle& current = m_triangles[best.triangle];
+        if (state[best.triangle] != kOpen || openedAs[best.triangle] != best.order ||
+            !(current.cost + current.estimate == best.total))
+            continue;
+        if (&current == last)
             break;
-        for (SDetectTriangle* next : current->neighbours) {
+        for (SDetectTriangle* next : current.neighbours) {
             if (!next)
                 continue;
-            const float tentative = current->cost + SquaredDistance(current->centroid, next->centroid);
-            std::uint8_t& nextState = stateOf(next);
+            const float tentative = current.cost + SquaredDistance(current.centroid, next->centroid);
+            std::uint8_t& nextState = state[indexOf(next)];
             if (nextState != kUnseen && !(tentative < next->cost))
                 continue;
-            next->parent = current;
+            next->parent = &current;
             next->cost = tentative;
             next->estimate = SquaredDistance(next->centroid, last->centroid);
             if (nextState != kOpen)
-                open.push_back(next);
+                openedAs[indexOf(next)] = openings++;
             nextState = kOpen;
+            offer(next);
         }
-        open.erase(std::find(open.begin(), open.end(), current));
-        stateOf(current) = kClosed;
+        state[best.triangle] = kClosed;
     }
 
     std::vector<math3d::S3D> centroids;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine3d/scene/DebugLine.h"
+#include "engine3d/scene/DetectEdgeLinker.h"
 #include "engine3d/scene/DetectPolygonList.h"
 #include "engine3d/scene/ViewFrustum.h"
 #include "foundation/math3d/Matrix.h"
@@ -12,13 +13,18 @@ namespace sealengine {
 // The ground of a layer: the triangles of every instance's list in a
 // 128 x 128 grid over x and z, linked to their neighbours across shared
 // edges. Answers height, move, pick and path queries; built whole and
-// replaced whole, used by one thread at a time.
+// replaced whole, used by one thread at a time. A triangle whose box
+// reaches more than kMaxCellsPerTriangle cells is kept once in a list of
+// wide triangles, which every query also reads, rather than in each of its
+// cells: a damaged model of many huge triangles would otherwise fill every
+// cell with all of them.
 class C2DDetectionGrid {
 public:
     static constexpr int kColumns = 128;
     static constexpr int kRows = 128;
     static constexpr std::uint32_t kLinkedEdgeColour = 0xFF800000u;
     static constexpr std::uint32_t kBoundaryEdgeColour = 0xFF00FFFFu;
+    static constexpr long long kMaxCellsPerTriangle = 256;
 
     explicit C2DDetectionGrid(const std::vector<CDetectPolygonListRef>& lists);
     C2DDetectionGrid(const C2DDetectionGrid&) = delete;
@@ -47,13 +53,6 @@ public:
     const std::vector<SDetectTriangle>& GetTriangles() const { return m_triangles; }
 
 private:
-    struct SCellRange {
-        int firstColumn = 0;
-        int lastColumn = -1;
-        int firstRow = 0;
-        int lastRow = -1;
-    };
-
     // The cell of a coordinate, truncated toward zero but still a float,
     // so that no huge or non-finite value is converted before it is
     // compared with the grid.
@@ -61,16 +60,22 @@ private:
     float RowOf(float z) const;
     // The cells that an x-z box reaches, clamped to the grid; empty when
     // the box lies wholly beside it or is no number.
-    SCellRange RangeOf(float lowX, float highX, float lowZ, float highZ) const;
-    const std::vector<SDetectTriangle*>* CellAt(float x, float z) const;
+    SDetectCellRange RangeOf(float lowX, float highX, float lowZ, float highZ) const;
+    // Calls visit(triangle) for the triangles of the point's cell, wide
+    // ones included, in address order; false when the point lies beside
+    // the grid.
+    template <class Visit>
+    bool VisitCellAt(float x, float z, Visit&& visit) const;
     // The triangles of the range's cells, each once, in address order.
-    std::vector<SDetectTriangle*> Collect(const SCellRange& range) const;
+    std::vector<SDetectTriangle*> Collect(const SDetectCellRange& range) const;
     SDetectTriangle* FindTriangle(const math3d::S3D& point) const;
-    void LinkNeighbours();
     bool IsBlocked(const math3d::S3D& a, const math3d::S3D& b) const;
 
     std::vector<SDetectTriangle> m_triangles;
     std::vector<std::vector<SDetectTriangle*>> m_cells;
+    // The cells of each triangle, in triangle order.
+    std::vector<SDetectCellRange> m_ranges;
+    std::vector<SDetectTriangle*> m_wide;
     float m_minX = 0.0f;
     float m_maxX = 0.0f;
     float m_minZ = 0.0f;

@@ -53,6 +53,27 @@ void ExpectPath(const std::vector<S3D>& actual, const std::vector<S3D>& expected
         ExpectPoint(actual[i], expected[i]);
 }
 
+// The three points wound so that the triangle faces up.
+std::array<S3D, 3> Upward(const S3D& a, const S3D& b, const S3D& c)
+{
+    const float y = (b.z - a.z) * (c.x - b.x) - (b.x - a.x) * (c.z - b.z);
+    return y > 0.0f ? std::array<S3D, 3>{a, b, c} : std::array<S3D, 3>{a, c, b};
+}
+
+// The neighbour across the triangle's edge between the two points.
+const SDetectTriangle* Across(const SDetectTriangle& t, const S3D& a, const S3D& b)
+{
+    const auto same = [](const S3D& p, const S3D& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    for (std::size_t k = 0; k < 3; ++k) {
+        const S3D& p = t.vertices[k];
+        const S3D& q = t.vertices[(k + 1) % 3];
+        if ((same(p, a) && same(q, b)) || (same(p, b) && same(q, a)))
+            return t.neighbours[k];
+    }
+    ADD_FAILURE() << "no such edge";
+    return nullptr;
+}
+
 TEST(DetectPolygonList, KeepsOnlyFiniteUpwardTrianglesMovedByTheOffset)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -220,6 +241,79 @@ TEST(DetectionGrid, PathsWalkLinkedTrianglesInView)
         EXPECT_TRUE(f.grid->GetPath().empty());
         EXPECT_TRUE(f.grid->GetSmoothPath().empty());
     }
+}
+
+TEST(DetectionGrid, LinksEdgesSharedInACell)
+{
+    // Three triangles on one edge: the pair that shares a cell first links
+    // first, and a later pair takes the middle one's edge over.
+    const S3D a{10, 0, 10}, b{10, 0, 11};
+    const C2DDetectionGrid fan({List({Upward(a, b, {30, 0, 30}), Upward(a, b, {0, 0, 0}), Upward(a, b, {1, 0, 5})})});
+    const auto& t = fan.GetTriangles();
+    EXPECT_EQ(Across(t[0], a, b), &t[1]);
+    EXPECT_EQ(Across(t[1], a, b), &t[0]);
+    EXPECT_EQ(Across(t[2], a, b), &t[1]);
+
+    // Corners within the match distance, 0.031 apart, link; when the
+    // ground is so small that they lie cells apart, they do not.
+    const auto nearlyJoined = [](float size) {
+        return C2DDetectionGrid({List({Upward({0, 0, 0}, {0, 0, size}, {-size, 0, 0}),
+                                       Upward({0.031f, 0, 0}, {0.031f, 0, size}, {size, 0, 0})})});
+    };
+    const C2DDetectionGrid large = nearlyJoined(10.0f);
+    EXPECT_EQ(Across(large.GetTriangles()[0], {0, 0, 0}, {0, 0, 10}), &large.GetTriangles()[1]);
+    const C2DDetectionGrid small = nearlyJoined(0.5f);
+    EXPECT_EQ(Across(small.GetTriangles()[0], {0, 0, 0}, {0, 0, 0.5f}), nullptr);
+
+    // Thousands of copies of a triangle over the whole ground, as a damaged
+    // model may hold: they pair up in order, and the ground still answers.
+    const std::array<S3D, 3> huge = Upward({0, 0, 0}, {0, 0, 100}, {100, 0, 100});
+    const C2DDetectionGrid copies({List(STriangles(4000, huge))});
+    const auto& c = copies.GetTriangles();
+    ASSERT_EQ(c.size(), 4000u);
+    for (std::size_t i : {std::size_t(0), std::size_t(1), std::size_t(2500), std::size_t(3999)}) {
+        for (const SDetectTriangle* n : c[i].neighbours)
+            EXPECT_EQ(n, &c[i ^ 1]) << i;
+    }
+    float y = -1.0f;
+    EXPECT_TRUE(copies.GetHeight(10, 50, y));
+    EXPECT_EQ(y, 0.0f);
+}
+
+TEST(DetectionGrid, WideTrianglesAnswerWithTheCellsOnes)
+{
+    // A ground of 16 x 16 unit squares, each in a few cells of its own,
+    // and a roof over half of it at 0.5 that reaches most cells.
+    STriangles ground;
+    for (int z = 0; z < 16; ++z)
+        for (int x = 0; x < 16; ++x)
+            for (const auto& t : Square(float(x), float(z), 1.0f))
+                ground.push_back(t);
+    const STriangles roof = {Upward({0, 0.5f, 0}, {0, 0.5f, 16}, {16, 0.5f, 16})};
+    C2DDetectionGrid roofFirst({List(roof), List(ground)});
+    C2DDetectionGrid roofLast({List(ground), List(roof)});
+    for (const C2DDetectionGrid* grid : {&roofFirst, &roofLast}) {
+        float y = -1.0f;
+        EXPECT_TRUE(grid->GetHeight(3.3f, 9.7f, y));
+        EXPECT_FLOAT_EQ(y, 0.5f);
+        EXPECT_TRUE(grid->GetHeight(9.7f, 3.3f, y));
+        EXPECT_FLOAT_EQ(y, 0.0f);
+        math3d::SMatrix depthIsMinusY;
+        math3d::MatrixIdentity(depthIsMinusY);
+        depthIsMinusY(2, 2) = 0.0f;
+        depthIsMinusY(1, 2) = -1.0f;
+        S3D out;
+        ASSERT_TRUE(grid->PickSegment({2, 5, 12}, {2, -5, 12}, depthIsMinusY, out));
+        ExpectPoint(out, {2, 0.5f, 12});
+        // The roof's edges are boundaries; the ground has only its rim.
+        EXPECT_TRUE(grid->Move(0.0f, {1, 0, 8}, {6, 0, 8}, out));
+        ExpectPoint(out, {6, 0.5f, 8});
+    }
+    // A path starts in the first triangle of the cell that holds the point.
+    ASSERT_TRUE(roofFirst.FindPath({2, 0, 12}, {3, 0, 13}, kCamera, Projection()));
+    ExpectPath(roofFirst.GetPath(), {{2, 0, 12}, roofFirst.GetTriangles()[0].centroid, {3, 0, 13}});
+    ASSERT_TRUE(roofLast.FindPath({2, 0, 12}, {3, 0, 13}, kCamera, Projection()));
+    EXPECT_NE(roofLast.GetPath()[1].y, 0.5f);
 }
 
 TEST(DetectionGrid, GridsWithoutGroundAnswerNothing)
