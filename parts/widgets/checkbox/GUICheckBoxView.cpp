@@ -132,8 +132,14 @@ void CGUICheckBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)
         m_subject.Notify(args, sender);
         if (static_cast<const SKeyUpEventArgs&>(args).ints[0] == kLeftButton) {
             m_pressed = false;
-            if (m_children.IsCursorOnChild())
-                SetCheckState(!m_model.IsChecked());
+            if (m_children.IsCursorOnChild()) {
+                const bool before = m_model.IsChecked();
+                SetCheckState(!before);
+                // A click its radio-button box refused still tells the part
+                // the state it keeps.
+                if (m_model.IsEnabled() && m_model.IsChecked() == before)
+                    m_subject.Notify(SChangedFlgEventArgs(before), nullptr);
+            }
         }
         return;
     case kEventMouseClick:
@@ -151,9 +157,14 @@ void CGUICheckBoxView::SetCheckState(bool checked)
         return;
     const bool before = m_model.IsChecked();
     m_model.SetChecked(checked);
+    // An observer (a radio-button box) that sets it back while it hears of
+    // the change undoes the change: only this outer call tells the part,
+    // and then only when the state still differs.
+    if (m_tellingObservers)
+        return;
+    m_tellingObservers = true;
     m_checkObservers.Notify(SChangedFlgEventArgs(checked), nullptr);
-    // An observer (a radio-button box) may have set it back already, and
-    // told the part so itself.
+    m_tellingObservers = false;
     if (m_model.IsChecked() != before)
         m_subject.Notify(SChangedFlgEventArgs(checked), nullptr);
 }

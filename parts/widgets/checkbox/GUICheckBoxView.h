@@ -62,6 +62,8 @@ private:
     CGUIComponent* m_box;
     CGUIComponent* m_textPart;
     bool m_pressed = false;
+    // While the check observers hear of a change of state.
+    bool m_tellingObservers = false;
     CGUICheckBoxModel m_model;
 };
 

@@ -6,6 +6,7 @@
 #include "parts/widgets/checkbox/GUICheckBoxView.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace partsengine {
 
@@ -119,8 +120,14 @@ void CGUIRadioButtonBoxView::AddCheckBox(int number)
     auto* view = static_cast<CGUICheckBoxView*>(part->GetViewOfKind(kPartsCheckBox));
     if (!view)
         return;
-    if (view->IsChecked() && IsAnyChecked())
+    if (view->IsChecked() && IsAnyChecked()) {
+        // The box's own uncheck, which it must not undo as it undoes a
+        // member unchecked from outside (a listed box added again finds
+        // itself the checked one and is unchecked too).
+        const bool guard = std::exchange(m_guard, false);
         view->SetCheckState(false);
+        m_guard = guard;
+    }
     Observe(part);
     m_model.AddCheckBox(number);
     AttachCheckBoxes();
