@@ -28,6 +28,13 @@ void FillPartOptions(PartsHandlerTable& handlers);
 void FillPartMotion(PartsHandlerTable& handlers);
 // 207 to 227: a button's properties.
 void FillButtonFunctions(PartsHandlerTable& handlers);
+// 228 to 262: a check box's properties and check state.
+void FillCheckBoxFunctions(PartsHandlerTable& handlers);
+// 263 to 340: vertical and horizontal scroll bars, one handler set for
+// both.
+void FillScrollbarFunctions(PartsHandlerTable& handlers);
+// 487 to 492: the check boxes of a radio-button box.
+void FillRadioButtonBoxFunctions(PartsHandlerTable& handlers);
 // 493 to 530: a message window's picture, mark, message and font.
 void FillMessageWindowFunctions(PartsHandlerTable& handlers);
 // 633 to 645, 788 and 790: the CG and loop CG of a plain part's state, the

@@ -25,6 +25,9 @@ const PartsHandlerTable& Handlers()
         FillPartOptions(handlers);
         FillPartMotion(handlers);
         FillButtonFunctions(handlers);
+        FillCheckBoxFunctions(handlers);
+        FillScrollbarFunctions(handlers);
+        FillRadioButtonBoxFunctions(handlers);
         FillMessageWindowFunctions(handlers);
         FillPlainPartCG(handlers);
         FillPlainPartText(handlers);

@@ -13,7 +13,6 @@
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/PageInterfaces.h"
 
-#include <array>
 
 namespace partsengine::script {
 
@@ -117,27 +116,38 @@ textsurface::CTextSurfaceProperty ReadFont(const tarnvm::CHLLArgs& a, std::size_
                                              a[first + 8].GetInt());
 }
 
+namespace {
+
+// Positions 5 and 9 are the weights; the others ints.
+bool IsFontWeight(std::size_t i)
+{
+    return i == 5 || i == 9;
+}
+
+} // namespace
+
+bool FontReferencesResolve(const tarnvm::CHLLArgs& a, std::size_t first)
+{
+    for (std::size_t i = 0; i < 10; ++i) {
+        if (IsFontWeight(i) ? !a[first + i].GetRefFloat() : !a[first + i].GetRefInt())
+            return false;
+    }
+    return true;
+}
+
 void WriteFont(const tarnvm::CHLLArgs& a, std::size_t first, const textsurface::CTextSurfaceProperty& font)
 {
-    // Positions 5 and 9 are the weights; the others ints.
-    std::array<std::int32_t*, 10> ints{};
-    std::array<float*, 10> floats{};
-    for (std::size_t i = 0; i < 10; ++i) {
-        const bool isFloat = i == 5 || i == 9;
-        ints[i] = isFloat ? nullptr : a[first + i].GetRefInt();
-        floats[i] = isFloat ? a[first + i].GetRefFloat() : nullptr;
-        if (!ints[i] && !floats[i])
-            return;
-    }
+    if (!FontReferencesResolve(a, first))
+        return;
     const std::int32_t values[10] = {font.fontType, font.size,         font.color.r,     font.color.g,
                                      font.color.b,  0,                 font.edgeColor.r, font.edgeColor.g,
                                      font.edgeColor.b, 0};
     for (std::size_t i = 0; i < 10; ++i) {
-        if (ints[i])
-            *ints[i] = values[i];
+        if (!IsFontWeight(i))
+            *a[first + i].GetRefInt() = values[i];
     }
-    *floats[5] = font.weight;
-    *floats[9] = font.edgeWeight;
+    *a[first + 5].GetRefFloat() = font.weight;
+    *a[first + 9].GetRefFloat() = font.edgeWeight;
 }
 
 } // namespace partsengine::script

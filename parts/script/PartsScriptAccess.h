@@ -80,6 +80,9 @@ bool WriteString(const tarnvm::CHLLArg& reference, const std::string& text);
 // size, red, green, blue, weight, edge red, green, blue, edge weight.
 // Colours are clamped.
 textsurface::CTextSurfaceProperty ReadFont(const tarnvm::CHLLArgs& a, std::size_t first);
+// Whether all ten references of a font from argument `first` on name a
+// slot of their kind (the weights floats, the others ints).
+bool FontReferencesResolve(const tarnvm::CHLLArgs& a, std::size_t first);
 // The same ten values through references; nothing is written unless all
 // ten resolve, so a script never reads half of one font and half of
 // another.

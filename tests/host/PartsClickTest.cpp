@@ -72,8 +72,9 @@ public:
 };
 
 // What the script makes of part 10: a picture that takes clicks, a button
-// widget, or nothing (the test sets its parts up itself).
-enum class EPart { kPicture, kButton, kNone };
+// widget by its kind, a button by the button's size function (enabled or
+// disabled), or nothing (the test sets its parts up itself).
+enum class EPart { kPicture, kButton, kSizedButton, kDisabledButton, kNone };
 
 // The script: part 10 shows "button" at (100, 50) and takes clicks, or is
 // made a button widget (200 x 30 there); it has user value 7. Then five
@@ -87,6 +88,12 @@ std::string ClickScript(EPart part = EPart::kPicture)
 )";
     if (part == EPart::kButton)
         code += R"( PUSH 10 PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsType" void
+)";
+    if (part == EPart::kSizedButton || part == EPart::kDisabledButton)
+        code += R"( PUSH 10 PUSH 200 PUSH 30 CALLHLL "PartsEngine" "SetButtonSize" void
+)";
+    if (part == EPart::kDisabledButton)
+        code += R"( PUSH 10 PUSH 0 CALLHLL "PartsEngine" "SetButtonEnabled" void
 )";
     if (part == EPart::kPicture)
         code += R"( PUSH 10 S_PUSH "button" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
@@ -277,6 +284,28 @@ TEST_F(PartsClick, AButtonMadeByTheScriptQueuesItsClickAndRecordsNoClickedPart)
     // every frame.
     EXPECT_EQ(Run(EPart::kButton), (std::vector<int>{0, 0, 0, 0, 0, 1, 0}));
     EXPECT_EQ(TakeClicks(), (std::vector<std::string>{"0/-1 (130, 70, 1)", "10/7 (130, 70, 1)"}));
+}
+
+TEST_F(PartsClick, AButtonSizedByTheScriptQueuesItsClick)
+{
+    m_pump.m_input = {[this] {
+        MoveTo(kInsideX, kInsideY);
+        testsupport::PushButton(true);
+        testsupport::PushButton(false);
+    }};
+    Run(EPart::kSizedButton);
+    EXPECT_EQ(TakeClicks(), (std::vector<std::string>{"0/-1 (130, 70, 1)", "10/7 (130, 70, 1)"}));
+}
+
+TEST_F(PartsClick, ADisabledButtonQueuesNoClick)
+{
+    m_pump.m_input = {[this] {
+        MoveTo(kInsideX, kInsideY);
+        testsupport::PushButton(true);
+        testsupport::PushButton(false);
+    }};
+    Run(EPart::kDisabledButton);
+    EXPECT_EQ(TakeClicks(), std::vector<std::string>{"0/-1 (130, 70, 1)"}) << "only the layer's own click";
 }
 
 // Check boxes A (part 11, checked) and B (part 12) of the radio-button

@@ -118,10 +118,10 @@ TEST_F(PartsEngineBinding, ADeclarationThatDisagreesWithItsRowIsABindingFailure)
 TEST(PartsEngineLibrary, ARowNotBuiltYetIsReportedByTheMachineAsAFailedCall)
 {
     ASSERT_TRUE(partsengine::RegisterHLLLibrary());
-    ASSERT_EQ(partsengine::GetPartsHandler(207), nullptr) << "the widget families are not built";
+    ASSERT_EQ(partsengine::GetPartsHandler(569), nullptr) << "the panel's family is not built";
     testsupport::SScriptProgram program;
     program.code = R"(main:
-        PUSH 5 PUSH 100 PUSH 40 CALLHLL "PartsEngine" "SetButtonSize" void
+        PUSH 5 PUSH 100 PUSH 40 CALLHLL "PartsEngine" "SetPanelSize" void
         CALLHLL "system" "Peek" void
     )";
     program.libraries = R"("system", "PartsEngine")";
@@ -130,7 +130,7 @@ TEST(PartsEngineLibrary, ARowNotBuiltYetIsReportedByTheMachineAsAFailedCall)
     machine.VM().RunUntilMessagePump();
     const auto reports = machine.Reports();
     ASSERT_FALSE(reports.empty());
-    EXPECT_NE(reports[0].find(FormatString(tarnvm::msg::kHllCallFailed, "SetButtonSize")), std::string::npos)
+    EXPECT_NE(reports[0].find(FormatString(tarnvm::msg::kHllCallFailed, "SetPanelSize")), std::string::npos)
         << reports[0];
     hllbinder::RegisterHLLLibrary("PartsEngine", nullptr);
 }

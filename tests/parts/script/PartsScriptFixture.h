@@ -1,9 +1,11 @@
 #pragma once
 
+#include "parts/core/EventArgs.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIEngine.h"
 #include "parts/core/GUIScene.h"
 #include "parts/script/PartsEngineLibrary.h"
+#include "parts/widgets/WidgetKeys.h"
 #include "tests/images/ImageFixture.h"
 #include "tests/support/LibraryCaller.h"
 #include "tests/support/PartsFrameFixture.h"
@@ -103,6 +105,44 @@ protected:
 
     std::unique_ptr<testsupport::CPartsFrameFixture> m_frame;
     CLibraryCaller m_caller{partsengine::PartsEngineDispatch};
+};
+
+// The same with the widget views registered, and the check box pictures
+// "c／通常" (24 x 12) and "o／通常" (30 x 14).
+class WidgetScriptTest : public PartsScriptTest {
+protected:
+    void Configure(testsupport::CPartsFrameFixture::SOptions& options) override
+    {
+        options.widgets = true;
+        for (const auto& [name, width, height] : {std::tuple{"c", 24, 12}, std::tuple{"o", 30, 14}}) {
+            ISurface* picture = imagetest::Pattern(width, height);
+            options.cgs.emplace_back(std::string(name) + partsengine::kSuffixNormal, cgtool::WriteQNT(picture));
+            picture->Release();
+        }
+    }
+    // The Changed and ChangedFlg messages of the queue as "part Changed ()"
+    // or "part ChangedFlg (state)", read through the library; the queue is
+    // emptied.
+    std::vector<std::string> TakeChanges()
+    {
+        std::vector<std::string> changes;
+        for (int type; (type = Call(58).value) != -1; Call(54)) {
+            if (type == partsengine::kEventChanged)
+                changes.push_back(std::to_string(Call(55).value) + " Changed ()");
+            if (type == partsengine::kEventChangedFlg)
+                changes.push_back(std::to_string(Call(55).value) + " ChangedFlg (" +
+                                  std::to_string(Call(63, {I(0)}).value) + ")");
+        }
+        return changes;
+    }
+    // The widget view of a part, or null.
+    template <class View>
+    View* ViewOf(int number)
+    {
+        if (!Exists(number))
+            return nullptr;
+        return dynamic_cast<View*>(Engine().GetMainScene().GetComponent(number)->GetView());
+    }
 };
 
 } // namespace partsscripttest
