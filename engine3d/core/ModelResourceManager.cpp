@@ -9,6 +9,7 @@
 #include "engine3d/core/ModelFormats.h"
 #include "engine3d/core/MotionData.h"
 #include "engine3d/core/PolyData.h"
+#include "engine3d/scene/ConstMeshList.h"
 #include "foundation/common/PathString.h"
 #include "foundation/common/StringWrapper.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
@@ -114,6 +115,7 @@ bool CModelResourceManager::LoadEXCompanion(const std::string& entryName)
 
 void CModelResourceManager::PurgeCaches()
 {
+    m_meshListCache.Purge();
     m_surfaceCache.Purge();
     m_motionCache.Purge();
     m_polyCache.Purge();
@@ -127,6 +129,7 @@ void CModelResourceManager::SweepCaches()
     m_polyCache.SweepUnused();
     m_motionCache.SweepUnused();
     m_surfaceCache.SweepUnused();
+    m_meshListCache.SweepUnused();
 }
 
 bool CModelResourceManager::IsLooseFile(const std::string& name) const

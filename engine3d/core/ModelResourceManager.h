@@ -21,11 +21,13 @@ class IOBKFile;
 
 namespace sealengine {
 
+class CConstMeshList;
 class CGameTextureCache;
 class CLightParamList;
 class CMotionData;
 class CParticleEffect;
 class CPolyData;
+class CSurfaceTextureCache;
 
 // The file of the model name: chara\hero is chara\hero\hero.pol.
 std::string GetPolygonFilePath(const std::string& name);
@@ -90,6 +92,12 @@ public:
     // The cached motion of a model folder, with the folder's definitions;
     // empty when it does not load.
     common::CCountedRef<CMotionData> GetMotionData(const std::string& folder, const std::string& motion);
+    // The drawable mesh list of a model, cached under the model's name: the
+    // first one built for a model serves every later request, whatever
+    // their options, until it is swept. A model without a name gets a new,
+    // uncached list each time. Empty when the list does not build.
+    common::CCountedRef<CConstMeshList> GetConstMeshList(CPolyData& data, bool skinned,
+                                                         CSurfaceTextureCache* textures);
     // A light block of the file, the caller's; null when it does not read.
     std::unique_ptr<CLightParamList> LoadLightParamList(const std::string& name);
     // A new effect read from the name's file, with the sound of the same
@@ -110,6 +118,7 @@ public:
 
     CResourceCache<CPolyData>& GetPolyCache() { return m_polyCache; }
     CResourceCache<CMotionData>& GetMotionCache() { return m_motionCache; }
+    CResourceCache<CConstMeshList>& GetMeshListCache() { return m_meshListCache; }
 
     common::CCountedRef<CPolyData> CreatePolyDataFromTriangles(const std::vector<math3d::S3D>& positions,
                                                                const std::vector<math3d::SFloat4>& colours,
@@ -152,11 +161,13 @@ private:
     common::CInterfacePtr<CVuzaEXReader> m_runtimeReader;
     common::CInterfacePtr<IDecompressor> m_decompressor;
     std::unique_ptr<CGameTextureCache> m_textureCache;
-    // Destroyed from the last: the surfaces, the motions, then the models,
-    // each purged first so that objects held elsewhere live on uncached.
+    // Destroyed from the last: the mesh lists, the surfaces, the motions,
+    // then the models, each purged first so that objects held elsewhere
+    // live on uncached.
     CResourceCache<CPolyData> m_polyCache;
     CResourceCache<CMotionData> m_motionCache;
     CResourceSurfaceCache m_surfaceCache;
+    CResourceCache<CConstMeshList> m_meshListCache;
     // The sound table's lock is held over a whole request, file read
     // included, so that effects sharing a sound read it once.
     thread::CCriticalSection m_soundLock;

@@ -4,6 +4,7 @@
 #include "engine3d/core/ModelResourceManager.h"
 #include "engine3d/core/MotionData.h"
 #include "engine3d/core/PolyData.h"
+#include "engine3d/scene/ConstMeshList.h"
 #include "foundation/common/PathString.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 
@@ -34,6 +35,25 @@ common::CCountedRef<CPolyData> CModelResourceManager::GetPolyData(const std::str
         data->Release();
         return nullptr;
     });
+}
+
+common::CCountedRef<CConstMeshList> CModelResourceManager::GetConstMeshList(CPolyData& data, bool skinned,
+                                                                          CSurfaceTextureCache* textures)
+{
+    const std::string key = data.GetKey();
+    // A model without a name is nobody's to share: its list lives while it
+    // is held.
+    CResourceCache<CConstMeshList>* owner = key.empty() ? nullptr : &m_meshListCache;
+    const auto build = [&]() -> CConstMeshList* {
+        auto* list = new CConstMeshList(key, owner);
+        if (list->Build(data, skinned, textures))
+            return list;
+        list->Release();
+        return nullptr;
+    };
+    if (!owner)
+        return common::CCountedRef<CConstMeshList>::Attach(build());
+    return m_meshListCache.GetOrCreate(key, build);
 }
 
 common::CCountedRef<CMotionData> CModelResourceManager::GetMotionData(const std::string& folder,

@@ -58,6 +58,7 @@ public:
     SShadowView view;
 
     bool IsCreated() const { return m_created; }
+    IGraphEngine& GetEngine() { return m_engine; }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     int GetSizeLevel() const { return m_sizeLevel; }

@@ -117,6 +117,7 @@ public:
     }
     bool CreateWithData(int vertexCount, const int* codes, int codeCount, const void* data) override
     {
+        Log("CreateWithData(" + std::to_string(vertexCount) + ")");
         return m_inner->CreateWithData(vertexCount, codes, codeCount, data);
     }
     void Clear() override { m_inner->Clear(); }
@@ -131,6 +132,7 @@ public:
     }
     bool DrawIndexedTriangles(int unused1, int unused2, int unused3, int firstIndex, int triangleCount) override
     {
+        Log("DrawIndexed(" + std::to_string(firstIndex) + "," + std::to_string(triangleCount) + ")");
         return m_inner->DrawIndexedTriangles(unused1, unused2, unused3, firstIndex, triangleCount);
     }
     bool DrawStrip() override { return Log("Draw"), m_inner->DrawStrip(); }
@@ -138,9 +140,31 @@ public:
     bool DrawIndexedInstanced(int unused1, int unused2, int unused3, int firstIndex, int triangleCount,
                               int instanceCount) override
     {
+        Log("DrawInstanced(" + std::to_string(firstIndex) + "," + std::to_string(triangleCount) + "," +
+            std::to_string(instanceCount) + ")");
         return m_inner->DrawIndexedInstanced(unused1, unused2, unused3, firstIndex, triangleCount, instanceCount);
     }
     bool IsFilled() override { return m_inner->IsFilled(); }
+};
+
+class CLoggedIndexBuffer final : public TLogged<IIndexBuffer> {
+public:
+    using TLogged<IIndexBuffer>::TLogged;
+
+    bool Create(int count, bool indices32) override { return m_inner->Create(count, indices32); }
+    bool CreateWithData(int count, bool indices32, const void* data) override
+    {
+        Log("CreateWithData(" + std::to_string(count) + (indices32 ? ",32)" : ",16)"));
+        return m_inner->CreateWithData(count, indices32, data);
+    }
+    void Clear() override { m_inner->Clear(); }
+    bool IsFilled() override { return m_inner->IsFilled(); }
+    void* Map() override { return m_inner->Map(); }
+    bool Unmap() override { return m_inner->Unmap(); }
+    bool IsCreated() override { return m_inner->IsCreated(); }
+    int GetCount() override { return m_inner->GetCount(); }
+    bool Is16Bit() override { return m_inner->Is16Bit(); }
+    bool Bind() override { return Log("Bind"), m_inner->Bind(); }
 };
 
 template <class Wrapper, class Inner>
@@ -166,6 +190,11 @@ std::string CSceneEngine::NextName(const char* kind)
 ITexture* CSceneEngine::Logged(ITexture* inner, const std::string& name)
 {
     return Wrap<TLoggedTexture<ITexture>>(inner, name, *this);
+}
+
+IIndexBuffer* CSceneEngine::CreateIndexBuffer()
+{
+    return Wrap<CLoggedIndexBuffer>(m_inner.CreateIndexBuffer(), NextName("ib"), *this);
 }
 
 IRenderTexture* CSceneEngine::CreateRenderTexture()

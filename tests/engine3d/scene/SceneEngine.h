@@ -12,7 +12,8 @@ namespace scenetest {
 
 // What the scene's drawing asked of the engine and of the resources it
 // handed out, one text a call, in order: "SetBlendMode(6)",
-// "rt2.Bind(0,1,clamp)", "vb1.Draw".
+// "rt2.Bind(0,1,clamp)", "vb1.Draw", "vb1.DrawIndexed(first,triangles)",
+// "ib2.CreateWithData(count,16)".
 using CallLog = std::vector<std::string>;
 
 // The switches and matrices of the last model-shader set-up.
@@ -69,7 +70,7 @@ public:
     bool AnyPluginWantsToDraw() override { return m_inner.AnyPluginWantsToDraw(); }
     void ReleasePluginResources() override { m_inner.ReleasePluginResources(); }
     void ClearPlugins() override { m_inner.ClearPlugins(); }
-    IIndexBuffer* CreateIndexBuffer() override { return m_inner.CreateIndexBuffer(); }
+    IIndexBuffer* CreateIndexBuffer() override;
     IRenderTexture* CreateRenderTexture() override;
     ITexture* CreateTexture() override;
     IVertexBuffer* CreateVertexBuffer() override;
