@@ -4,11 +4,11 @@
 
 #include "platform/TextCodec.h"
 #include "tests/host/FrameScript.h"
+#include "tests/host/GameArchive.h"
 #include "tests/host/GameProcess.h"
 #include "tests/host/TwoColourFlat.h"
 
 #include "tests/support/ScriptProgram.h"
-#include "tools/pack/OBKWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,9 @@
 
 namespace {
 
+using hosttest::ExpectColour;
+using hosttest::PackArchive;
+using hosttest::Print;
 using hosttest::PrintedNumber;
 using hosttest::SRgb;
 
@@ -55,41 +58,15 @@ std::string TitleActivity()
            T("子パーツ\r\n") + CGNode(3, "ロゴ", "logo", 0, 0);
 }
 
-void Pack(hosttest::CGameProcess& game, const std::string& file,
-          const std::vector<std::pair<std::string, flattool::Bytes>>& entries)
-{
-    std::vector<obkpack::SPackEntry> packed;
-    for (const auto& [name, bytes] : entries)
-        packed.push_back({name, {bytes.begin(), bytes.end()}});
-    std::vector<std::uint8_t> archive;
-    std::string error;
-    ASSERT_TRUE(obkpack::BuildOBKImage(packed, {}, archive, error)) << error;
-    game.WriteGameFile(file, std::string(archive.begin(), archive.end()));
-}
-
-std::string Print(const std::string& label, const std::string& call)
-{
-    return " S_PUSH \"" + label + " %d\"" + call + " S_MOD 2 CALLHLL \"system\" \"Error\" string DeletePage\n";
-}
-
-// Red, green and blue of a printed pixel within 2 of the colour.
-void ExpectColour(const std::string& output, const std::string& label, const SRgb& c)
-{
-    const std::int64_t pixel = PrintedNumber(output, label);
-    EXPECT_NEAR(int(pixel & 0xFF), c.r, 2) << label << "\n" << output;
-    EXPECT_NEAR(int(pixel >> 8 & 0xFF), c.g, 2) << label;
-    EXPECT_NEAR(int(pixel >> 16 & 0xFF), c.b, 2) << label;
-}
-
 TEST(ActivityGame, AnActivitysPartsShowBesideAFlatUntilTheActivityIsRemoved)
 {
     hosttest::CGameProcess game;
     game.WriteStartIni("ActivityGame");
     const std::string title = TitleActivity();
-    Pack(game, "codeCG.obk",
+    PackArchive(game, "codeCG.obk",
          {{"back.png", hosttest::SolidPng(kBack, 40, 40)}, {"logo.png", hosttest::SolidPng(kLogo, 20, 20)}});
-    Pack(game, "codePact.obk", {{"title.pact", {title.begin(), title.end()}}});
-    Pack(game, "codeFlat.obk", {{"two", hosttest::TwoColourFlat()}});
+    PackArchive(game, "codePact.obk", {{"title.pact", {title.begin(), title.end()}}});
+    PackArchive(game, "codeFlat.obk", {{"two", hosttest::TwoColourFlat()}});
 
     testsupport::SScriptProgram program;
     program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService")";

@@ -28,6 +28,12 @@ inline std::string PrintPixel(const std::string& label, int x, int y)
            " PLUS REF S_MOD 2 CALLHLL \"system\" \"Error\" string DeletePage\n";
 }
 
+// The call's int answer printed as "<label> %d".
+inline std::string Print(const std::string& label, const std::string& call)
+{
+    return " S_PUSH \"" + label + " %d\"" + call + " S_MOD 2 CALLHLL \"system\" \"Error\" string DeletePage\n";
+}
+
 // The game ends and the window's messages flow until it has closed.
 inline constexpr const char kEndGame[] = R"( PUSH 0 CALLHLL "system" "Exit" void
 pump:
