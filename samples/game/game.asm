@@ -11,6 +11,8 @@
 ; merel-cg and merel-pack: a picture and a difference CG on it), shows a
 ; backdrop and a badge in two parts of a layer through the parts engine,
 ; with a title text (a font tag and ruby), a score, a gauge that fills,
+; a menu of three CG buttons, two options in a radio-button box and a
+; volume bar that sets the music's volume,
 ; the opening movie beside them and a Flat animation behind the badge (from
 ; "codeFlat.obk", made by the build with merel-flat) with a title activity
 ; in front of it (from "codePact.obk"), draws 45 frames through the sprite engine and the system service with a
@@ -255,6 +257,49 @@ resumed:
     PUSH 7 CALLHLL "PartsEngine" "GetPartsY" void FLOAT_TO_INT
     S_MOD 2
     CALLFUNC "tell"
+    ; The menu: three CG buttons (parts 30 to 32, 216) drawn from the CGs
+    ; of "menu" with the normal, cursor-on and pressed suffixes, labelled 1
+    ; to 3 (220); a click on one comes as MouseClick from its part, which
+    ; "clicks" tells with its number.
+    PUSH 30 S_PUSH "menu" CALLHLL "PartsEngine" "SetButtonCGName" void
+    PUSH 30 S_PUSH "1" CALLHLL "PartsEngine" "SetButtonText" void
+    PUSH 30 F_PUSH 8.0 F_PUSH 360.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 30 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
+    PUSH 31 S_PUSH "menu" CALLHLL "PartsEngine" "SetButtonCGName" void
+    PUSH 31 S_PUSH "2" CALLHLL "PartsEngine" "SetButtonText" void
+    PUSH 31 F_PUSH 136.0 F_PUSH 360.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 31 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
+    PUSH 32 S_PUSH "menu" CALLHLL "PartsEngine" "SetButtonCGName" void
+    PUSH 32 S_PUSH "3" CALLHLL "PartsEngine" "SetButtonText" void
+    PUSH 32 F_PUSH 264.0 F_PUSH 360.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 32 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
+    ; Two options: the plain check boxes 40 and 41 with white labels, held
+    ; by the radio-button box 42 (489); both are checked in turn (233), and
+    ; the box keeps only the second checked.
+    PUSH 40 S_PUSH "fast text" CALLHLL "PartsEngine" "SetCheckBoxText" void
+    PUSH 40 F_PUSH 8.0 F_PUSH 412.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 40 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
+    PUSH 42 PUSH 40 CALLHLL "PartsEngine" "AddRadioButtonBoxCheckBox" void
+    PUSH 41 S_PUSH "slow text" CALLHLL "PartsEngine" "SetCheckBoxText" void
+    PUSH 41 F_PUSH 8.0 F_PUSH 440.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 41 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
+    PUSH 42 PUSH 41 CALLHLL "PartsEngine" "AddRadioButtonBoxCheckBox" void
+    PUSH 40 PUSH 1 CALLHLL "PartsEngine" "SetCheckBoxCheckState" void
+    PUSH 41 PUSH 1 CALLHLL "PartsEngine" "SetCheckBoxCheckState" void
+    ; The volume bar: part 9 scrolls over 0 to 100 (a total of 101, one of
+    ; them shown) and stands at 60 (307 to 309); the music's group volume
+    ; follows it once the theme has played.
+    PUSH 9 PUSH 101 CALLHLL "PartsEngine" "SetHScrollbarTotalScrollAmount" void
+    PUSH 9 PUSH 1 CALLHLL "PartsEngine" "SetHScrollbarVisibleAmount" void
+    PUSH 9 PUSH 60 CALLHLL "PartsEngine" "SetHScrollbarScrollPosition" void
+    S_PUSH "the options checked: %d and %d; the volume bar stands at %d"
+    PUSH 40 CALLHLL "PartsEngine" "GetCheckBoxCheckState" void
+    S_MOD 2
+    PUSH 41 CALLHLL "PartsEngine" "GetCheckBoxCheckState" void
+    S_MOD 2
+    PUSH 9 CALLHLL "PartsEngine" "GetHScrollbarScrollPosition" void
+    S_MOD 2
+    CALLFUNC "tell"
     ; The Flat (part 8, 730) behind the badge: it plays at its own rate in
     ; the frames below and stands on its stop key at its last frame.
     PUSH 8 S_PUSH "sample" PUSH 1 CALLHLL "PartsEngine" "LoadPartsFlat" void POP
@@ -441,6 +486,9 @@ not_compared:
     PUSH 1 CALLHLL "ZureSoundEngine" "IsChannelPlaying" void
     S_MOD 2
     CALLFUNC "tell"
+    ; The music's volume is where the volume bar stands.
+    PUSH 1 PUSH 9 CALLHLL "PartsEngine" "GetHScrollbarScrollPosition" void
+    CALLHLL "ZureSoundEngine" "SetGroupVolume" void POP
     PUSH 0 PUSHLOCALPAGE PUSH 2 CALLHLL "ZureSoundEngine" "GetGroupVolume" void POP
     PUSH 1 PUSHLOCALPAGE PUSH 0 CALLHLL "ZureSoundEngine" "GetGroupVolume" void POP
     PUSH 2 PUSHLOCALPAGE PUSH 1 CALLHLL "ZureSoundEngine" "GetGroupVolume" void POP

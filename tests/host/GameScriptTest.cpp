@@ -159,7 +159,8 @@ TEST(GameScript, ReloadBuildsEverythingAgainAndPluginsGetTheNewSupplier)
 
 // The saved frame shows the backdrop part six times its size, covering the
 // view to its edges, and, above it at alpha 192, the badge, the full gauge
-// below them, the Flat behind the badge and the list of facts at the right.
+// below them, the Flat behind the badge, the menu's CG buttons, the checked
+// option and the list of facts at the right.
 void ExpectSampleFrame(const hosttest::SBitmap& frame)
 {
     ASSERT_EQ(frame.width, 1920);
@@ -183,6 +184,9 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
         // title, and its logo (the night CG) moved beside it
         {150, 100, 40, 120, 230},
         {222, 100, 13, 40, 115},
+        // the teal bodies of the first and the last menu button
+        {30, 370, 40, 90, 110},
+        {290, 370, 40, 90, 110},
     };
     for (const auto& p : points) {
         const std::uint8_t* pixel = frame.Pixel(p.x, p.y);
@@ -217,6 +221,9 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
     EXPECT_GT(count(606, 790, 900, 830, whiteInk), 60) << "the window's text";
     EXPECT_GT(count(12, 284, 200, 306, grey), 188 * 22 / 2) << "the button's body";
     EXPECT_GT(count(60, 284, 150, 306, blackInk), 20) << "the button's label";
+    // Of the two options at (8, 412) and (8, 440), the second shows the
+    // check mark.
+    EXPECT_GT(count(8, 440, 24, 456, blackInk), count(8, 412, 24, 428, blackInk) + 5) << "the checked option";
     // No pixel of the view's border is left black.
     const auto lit = [&](int x, int y) {
         const std::uint8_t* pixel = frame.Pixel(x, y);
@@ -276,6 +283,8 @@ TEST(GameScript, TheSampleGameRuns)
         << output;
     EXPECT_NE(output.find(Told("the font pack's A at size 20 is 10 pixels wide")), std::string::npos) << output;
     EXPECT_NE(output.find(Told("drew 45 frames")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("the options checked: 0 and 1; the volume bar stands at 60")), std::string::npos)
+        << output;
     EXPECT_NE(output.find(Told("the message window shows its text whole: 1; the button is at (8, 280)")),
               std::string::npos)
         << output;
@@ -300,7 +309,7 @@ TEST(GameScript, TheSampleGameRuns)
     EXPECT_NE(output.find(Told("the theme is 2000 ms long")), std::string::npos) << output;
     EXPECT_NE(output.find("the theme has played to "), std::string::npos) << output;
     EXPECT_NE(output.find(Told("after its fade the theme plays: 0")), std::string::npos) << output;
-    EXPECT_NE(output.find(Told("group volumes: master 100, music 80, effects 90")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("group volumes: master 100, music 60, effects 90")), std::string::npos) << output;
     EXPECT_NE(output.find(Told("the CG title is 64 x 48 pixels")), std::string::npos) << output;
     EXPECT_NE(output.find(Told("the difference CG night is found: 1, 64 x 48 pixels of 32 bits")),
               std::string::npos)
