@@ -233,6 +233,16 @@ protected:
         return changes;
     }
 
+    // A press and release at the inside point, read by the first pump.
+    void ClickInsideInTheFirstFrame()
+    {
+        m_pump.m_input = {[this] {
+            MoveTo(kInsideX, kInsideY);
+            testsupport::PushButton(true);
+            testsupport::PushButton(false);
+        }};
+    }
+
     SDL_Window* Sdl() { return static_cast<SDL_Window*>(platform::GetNativeWindow(m_window->GetWindowHandle())); }
     // The pointer moves as SDL moves it, which queues the motion.
     void MoveTo(int x, int y) { SDL_WarpMouseInWindow(Sdl(), x, y); }
@@ -247,11 +257,7 @@ protected:
 
 TEST_F(PartsClick, APressAndReleaseOverThePartClickItForOneFrame)
 {
-    m_pump.m_input = {[this] {
-        MoveTo(kInsideX, kInsideY);
-        testsupport::PushButton(true);
-        testsupport::PushButton(false);
-    }};
+    ClickInsideInTheFirstFrame();
     // The first pump reads the move and the press, the second the release.
     EXPECT_EQ(Run(), (std::vector<int>{0, 0, 10, 0, 0, 1, 0}));
     // The layer reports every release as its own click (no part, user
@@ -275,11 +281,7 @@ TEST_F(PartsClick, AReleaseOutsideThePartClicksNothing)
 
 TEST_F(PartsClick, AButtonMadeByTheScriptQueuesItsClickAndRecordsNoClickedPart)
 {
-    m_pump.m_input = {[this] {
-        MoveTo(kInsideX, kInsideY);
-        testsupport::PushButton(true);
-        testsupport::PushButton(false);
-    }};
+    ClickInsideInTheFirstFrame();
     // The button's own child takes the click; function 20 answers 0 in
     // every frame.
     EXPECT_EQ(Run(EPart::kButton), (std::vector<int>{0, 0, 0, 0, 0, 1, 0}));
@@ -288,22 +290,14 @@ TEST_F(PartsClick, AButtonMadeByTheScriptQueuesItsClickAndRecordsNoClickedPart)
 
 TEST_F(PartsClick, AButtonSizedByTheScriptQueuesItsClick)
 {
-    m_pump.m_input = {[this] {
-        MoveTo(kInsideX, kInsideY);
-        testsupport::PushButton(true);
-        testsupport::PushButton(false);
-    }};
+    ClickInsideInTheFirstFrame();
     Run(EPart::kSizedButton);
     EXPECT_EQ(TakeClicks(), (std::vector<std::string>{"0/-1 (130, 70, 1)", "10/7 (130, 70, 1)"}));
 }
 
 TEST_F(PartsClick, ADisabledButtonQueuesNoClick)
 {
-    m_pump.m_input = {[this] {
-        MoveTo(kInsideX, kInsideY);
-        testsupport::PushButton(true);
-        testsupport::PushButton(false);
-    }};
+    ClickInsideInTheFirstFrame();
     Run(EPart::kDisabledButton);
     EXPECT_EQ(TakeClicks(), std::vector<std::string>{"0/-1 (130, 70, 1)"}) << "only the layer's own click";
 }
