@@ -230,26 +230,32 @@ void CSprite::WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& v
     const float oy = view.offsetY;
     const float uScale = tile == 1 ? scale[0] * m_toU : m_toU;
     const float vScale = tile == 1 ? scale[1] * m_toV : m_toV;
-    SSpriteVertex vertices[4];
+    // The corners are worked out field by field and each of the six vertices
+    // is written the same way: building whole vertices first and copying
+    // them made every copy wait on loads that span several narrower stores.
+    float x[4], y[4], u[4], v[4];
     for (int i = 0; i < 4; ++i) {
         const SCorner& c = corners[i];
         // X = w (2 (px + ox) / W - 1), Y = w (1 - 2 (py + oy) / H), with the
         // corner's pixel position px = (x / w) W' / 2, py = -(y / w) H' / 2.
-        vertices[i] = {(c.x * halfWidth + ox * c.w) * toClipX - c.w,
-                       (c.y * halfHeight + oy * c.w) * toClipY + c.w,
-                       c.z,
-                       texCoords[i].u * uScale,
-                       texCoords[i].v * vScale,
-                       c.w,
-                       0.0f};
+        x[i] = (c.x * halfWidth + ox * c.w) * toClipX - c.w;
+        y[i] = (c.y * halfHeight + oy * c.w) * toClipY + c.w;
+        u[i] = texCoords[i].u * uScale;
+        v[i] = texCoords[i].v * vScale;
     }
+    // Two triangles: corners 0 1 2 and 2 1 3.
+    constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
     SSpriteVertex* p = out + index;
-    p[0] = vertices[0];
-    p[1] = vertices[1];
-    p[2] = vertices[2];
-    p[3] = vertices[2];
-    p[4] = vertices[1];
-    p[5] = vertices[3];
+    for (int k = 0; k < 6; ++k) {
+        const int i = kOrder[k];
+        p[k].x = x[i];
+        p[k].y = y[i];
+        p[k].z = corners[i].z;
+        p[k].u = u[i];
+        p[k].v = v[i];
+        p[k].w = corners[i].w;
+        p[k].zero = 0.0f;
+    }
     m_firstVertex = index;
     index += 6;
 }
