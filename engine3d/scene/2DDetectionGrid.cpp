@@ -120,7 +120,9 @@ C2DDetectionGrid::C2DDetectionGrid(const std::vector<CDetectPolygonListRef>& lis
     }
     m_width = m_maxX - m_minX == 0.0f ? 1.0f : m_maxX - m_minX;
     m_depth = m_maxZ - m_minZ == 0.0f ? 1.0f : m_maxZ - m_minZ;
-    m_cells.assign(std::size_t(kColumns) * kRows, {});
+    // The cells' triangles lie in one array, cell after cell, each cell's
+    // in triangle order: counted first, then placed.
+    m_cellStarts.assign(std::size_t(kColumns) * kRows + 1, 0);
     m_ranges.reserve(m_triangles.size());
     for (SDetectTriangle& t : m_triangles) {
         const auto& v = t.vertices;
@@ -138,10 +140,29 @@ C2DDetectionGrid::C2DDetectionGrid(const std::vector<CDetectPolygonListRef>& lis
         }
         for (int row = range.firstRow; row <= range.lastRow; ++row) {
             for (int column = range.firstColumn; column <= range.lastColumn; ++column)
-                m_cells[std::size_t(column + row * kColumns)].push_back(&t);
+                ++m_cellStarts[std::size_t(column + row * kColumns) + 1];
+        }
+    }
+    for (std::size_t cell = 1; cell < m_cellStarts.size(); ++cell)
+        m_cellStarts[cell] += m_cellStarts[cell - 1];
+    m_cellTriangles.resize(m_cellStarts.back());
+    std::vector<std::size_t> next(m_cellStarts.begin(), m_cellStarts.end() - 1);
+    for (std::size_t i = 0; i < m_triangles.size(); ++i) {
+        const SDetectCellRange& range = m_ranges[i];
+        if (range.CellCount() > kMaxCellsPerTriangle)
+            continue;
+        for (int row = range.firstRow; row <= range.lastRow; ++row) {
+            for (int column = range.firstColumn; column <= range.lastColumn; ++column)
+                m_cellTriangles[next[std::size_t(column + row * kColumns)]++] = &m_triangles[i];
         }
     }
     LinkSharedEdges(m_triangles, m_ranges, kColumns);
+}
+
+std::span<SDetectTriangle* const> C2DDetectionGrid::Cell(int column, int row) const
+{
+    const std::size_t cell = std::size_t(column + row * kColumns);
+    return {m_cellTriangles.data() + m_cellStarts[cell], m_cellTriangles.data() + m_cellStarts[cell + 1]};
 }
 
 float C2DDetectionGrid::ColumnOf(float x) const
@@ -157,7 +178,7 @@ float C2DDetectionGrid::RowOf(float z) const
 SDetectCellRange C2DDetectionGrid::RangeOf(float lowX, float highX, float lowZ, float highZ) const
 {
     SDetectCellRange range;
-    if (m_cells.empty())
+    if (m_cellStarts.empty())
         return range;
     const float first = ColumnOf(lowX), last = ColumnOf(highX);
     const float top = RowOf(lowZ), bottom = RowOf(highZ);
@@ -173,7 +194,7 @@ SDetectCellRange C2DDetectionGrid::RangeOf(float lowX, float highX, float lowZ, 
 template <class Visit>
 bool C2DDetectionGrid::VisitCellAt(float x, float z, Visit&& visit) const
 {
-    if (m_cells.empty())
+    if (m_cellStarts.empty())
         return false;
     const float columnAt = ColumnOf(x);
     const float rowAt = RowOf(z);
@@ -181,7 +202,7 @@ bool C2DDetectionGrid::VisitCellAt(float x, float z, Visit&& visit) const
     if (!(columnAt >= 0.0f && columnAt < kColumns && rowAt >= 0.0f && rowAt < kRows))
         return false;
     const int column = static_cast<int>(columnAt), row = static_cast<int>(rowAt);
-    const auto& cell = m_cells[std::size_t(column + row * kColumns)];
+    const std::span<SDetectTriangle* const> cell = Cell(column, row);
     // Both lists are in triangle order: merge them.
     auto narrow = cell.begin();
     for (SDetectTriangle* wide : m_wide) {
@@ -201,7 +222,7 @@ std::vector<SDetectTriangle*> C2DDetectionGrid::Collect(const SDetectCellRange& 
     std::vector<SDetectTriangle*> found;
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
         for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
-            const auto& cell = m_cells[std::size_t(column + row * kColumns)];
+            const std::span<SDetectTriangle* const> cell = Cell(column, row);
             found.insert(found.end(), cell.begin(), cell.end());
         }
     }
@@ -315,7 +336,7 @@ bool C2DDetectionGrid::PickSegment(const math3d::S3D& start, const math3d::S3D& 
             if (CrossesBorder(start, end, x0, z0, x1, z0) || CrossesBorder(start, end, x1, z0, x1, z1) ||
                 CrossesBorder(start, end, x1, z1, x0, z1) || CrossesBorder(start, end, x0, z1, x0, z0) ||
                 (inside(start) && inside(end))) {
-                const auto& cell = m_cells[std::size_t(column + row * kColumns)];
+                const std::span<SDetectTriangle* const> cell = Cell(column, row);
                 candidates.insert(candidates.end(), cell.begin(), cell.end());
                 taken.emplace_back(column, row);
             }

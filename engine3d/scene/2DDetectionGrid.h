@@ -6,6 +6,7 @@
 #include "engine3d/scene/ViewFrustum.h"
 #include "foundation/math3d/Matrix.h"
 
+#include <span>
 #include <vector>
 
 namespace sealengine {
@@ -61,6 +62,7 @@ private:
     // The cells that an x-z box reaches, clamped to the grid; empty when
     // the box lies wholly beside it or is no number.
     SDetectCellRange RangeOf(float lowX, float highX, float lowZ, float highZ) const;
+    std::span<SDetectTriangle* const> Cell(int column, int row) const;
     // Calls visit(triangle) for the triangles of the point's cell, wide
     // ones included, in address order; false when the point lies beside
     // the grid.
@@ -72,7 +74,10 @@ private:
     bool IsBlocked(const math3d::S3D& a, const math3d::S3D& b) const;
 
     std::vector<SDetectTriangle> m_triangles;
-    std::vector<std::vector<SDetectTriangle*>> m_cells;
+    // Cell c holds m_cellTriangles[m_cellStarts[c], m_cellStarts[c + 1]);
+    // no starts at all without lists.
+    std::vector<std::size_t> m_cellStarts;
+    std::vector<SDetectTriangle*> m_cellTriangles;
     // The cells of each triangle, in triangle order.
     std::vector<SDetectCellRange> m_ranges;
     std::vector<SDetectTriangle*> m_wide;
