@@ -113,6 +113,7 @@ public:
 
     bool Create(int vertexCount, const int* codes, int codeCount, bool keepFlag) override
     {
+        Log("Create(" + std::to_string(vertexCount) + ")");
         return m_inner->Create(vertexCount, codes, codeCount, keepFlag);
     }
     bool CreateWithData(int vertexCount, const int* codes, int codeCount, const void* data) override
@@ -136,7 +137,7 @@ public:
         return m_inner->DrawIndexedTriangles(unused1, unused2, unused3, firstIndex, triangleCount);
     }
     bool DrawStrip() override { return Log("Draw"), m_inner->DrawStrip(); }
-    bool DrawLines() override { return m_inner->DrawLines(); }
+    bool DrawLines() override { return Log("DrawLines"), m_inner->DrawLines(); }
     bool DrawIndexedInstanced(int unused1, int unused2, int unused3, int firstIndex, int triangleCount,
                               int instanceCount) override
     {

@@ -13,7 +13,7 @@ namespace scenetest {
 // What the scene's drawing asked of the engine and of the resources it
 // handed out, one text a call, in order: "SetBlendMode(6)",
 // "rt2.Bind(0,1,clamp)", "vb1.Draw", "vb1.DrawIndexed(first,triangles)",
-// "ib2.CreateWithData(count,16)".
+// "ib2.CreateWithData(count,16)", "vb3.Create(vertices)", "vb3.DrawLines".
 using CallLog = std::vector<std::string>;
 
 // The switches and matrices of the last model-shader set-up.
