@@ -8,6 +8,7 @@
 #include "parts/widgets/messagewindow/GUIMessageWindowView.h"
 #include "parts/widgets/radiobox/GUIRadioButtonBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
+#include "parts/widgets/textbox/GUITextBoxView.h"
 
 namespace partsengine {
 
@@ -39,6 +40,7 @@ void RegisterWidgetViews()
     RegisterViewCreator(CGUICheckBoxView::kKind, MakeView<CGUICheckBoxView>);
     RegisterViewCreator(CGUIRadioButtonBoxView::kKind, MakeView<CGUIRadioButtonBoxView>);
     RegisterViewCreator(CGUIMessageWindowView::kKind, MakeView<CGUIMessageWindowView>);
+    RegisterViewCreator(CGUITextBoxView::kKind, MakeView<CGUITextBoxView>);
 }
 
 } // namespace partsengine
