@@ -95,6 +95,24 @@ protected:
         return buttontest::MakeButton(Scene(), number, x, y, text);
     }
     void Step(int elapsed = 16) { frame.Update(elapsed); }
+    // A left click at a point of the frame, and a key pressed and let go,
+    // each over frames of their own.
+    void Click(int x, int y)
+    {
+        input.MoveTo(x, y);
+        Step();
+        input.Hold(buttontest::kLeft);
+        Step();
+        input.Release(buttontest::kLeft);
+        Step();
+    }
+    void Key(int key)
+    {
+        input.Hold(key);
+        Step();
+        input.Release(key);
+        Step();
+    }
 
     // The script's queue as "number/user value Name(values)", emptied; only
     // the events of the part numbered when it is not 0.

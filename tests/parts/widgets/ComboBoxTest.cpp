@@ -46,22 +46,6 @@ protected:
         TakeMessages();
         return part;
     }
-    void Click(int x, int y)
-    {
-        input.MoveTo(x, y);
-        Step();
-        input.Hold(kLeft);
-        Step();
-        input.Release(kLeft);
-        Step();
-    }
-    void Key(int key)
-    {
-        input.Hold(key);
-        Step();
-        input.Release(key);
-        Step();
-    }
     std::vector<std::string> Selections()
     {
         std::vector<std::string> selected;

@@ -40,22 +40,6 @@ protected:
         frame.MainSystem().provided.push_back({IID_IInputString, static_cast<IInputString*>(&inputString)});
     }
 
-    void Click(int x, int y)
-    {
-        input.MoveTo(x, y);
-        Step();
-        input.Hold(kLeft);
-        Step();
-        input.Release(kLeft);
-        Step();
-    }
-    void Key(int key)
-    {
-        input.Hold(key);
-        Step();
-        input.Release(key);
-        Step();
-    }
     // A key held with a modifier.
     void Chord(int modifier, int key)
     {
