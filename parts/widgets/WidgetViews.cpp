@@ -6,6 +6,7 @@
 #include "parts/widgets/combobox/GUIComboBoxView.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/messagewindow/GUIMessageWindowView.h"
+#include "parts/widgets/multitextbox/GUIMultiTextBoxView.h"
 #include "parts/widgets/radiobox/GUIRadioButtonBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
 #include "parts/widgets/textbox/GUITextBoxView.h"
@@ -41,6 +42,7 @@ void RegisterWidgetViews()
     RegisterViewCreator(CGUIRadioButtonBoxView::kKind, MakeView<CGUIRadioButtonBoxView>);
     RegisterViewCreator(CGUIMessageWindowView::kKind, MakeView<CGUIMessageWindowView>);
     RegisterViewCreator(CGUITextBoxView::kKind, MakeView<CGUITextBoxView>);
+    RegisterViewCreator(CGUIMultiTextBoxView::kKind, MakeView<CGUIMultiTextBoxView>);
 }
 
 } // namespace partsengine

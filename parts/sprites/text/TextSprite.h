@@ -82,6 +82,9 @@ public:
     int GetTextPosition() const { return m_textPosition; }
     bool GetTagProcessing() const { return m_tagProcessing; }
     bool GetDashJoining() const { return m_dashJoining; }
+    // Off for edited text: a run of dashes stays characters the caret can
+    // stand between.
+    void SetDashJoining(bool on) { m_dashJoining = on; }
     int GetTracking() const { return m_decoration.tracking; }
     int GetLeading() const { return m_decoration.leading; }
     int GetRubyTracking() const { return m_rubyDecoration.tracking; }
@@ -100,7 +103,6 @@ public:
 private:
     void BuildTextRuns(const std::vector<std::string>& tokens);
     void DistributeHighlights();
-    void SetDashJoining(bool on) { m_dashJoining = on; }
 
     CTextDecoration m_decoration;
     CTextDecoration m_rubyDecoration;

@@ -136,14 +136,6 @@ void CGUITextBoxView::RebuildPictures()
     m_background->GetModel().clickAllowed = true;
 }
 
-bool CGUITextBoxView::IsInCurrentLayer()
-{
-    CGUIComponent* root = m_part->FindLayerRoot();
-    CGUIComponentList* list = m_part->GetList();
-    auto* stack = list ? dynamic_cast<CGUIControllerStack*>(list->GetControllerStack()) : nullptr;
-    return root && stack && root->GetNumber() == stack->GetCurrentLayerNumber();
-}
-
 void CGUITextBoxView::UpdateLayout(const CPartsModelBlender& state)
 {
     m_caret->GetModel().shown = false;
@@ -154,17 +146,7 @@ void CGUITextBoxView::UpdateLayout(const CPartsModelBlender& state)
         const textsurface::CTextSurfaceProperty font = GetDisplayProperty();
         int ox = 0, oy = 0;
         GetOriginOffset(ox, oy);
-        const CGUIModel& own = m_part->GetModel();
-        m_children.ForEachChild([&](CGUIComponent& child) {
-            CGUIModel& model = child.GetModel();
-            model.mipmap = own.mipmap;
-            model.onCursorTransparent = own.onCursorTransparent;
-            model.swipe = own.swipe;
-            for (int slot : {2, 3}) {
-                if (model.soundNames[slot] != own.soundNames[slot])
-                    model.soundNames[slot] = own.soundNames[slot];
-            }
-        });
+        CopyOwnerSettings(m_children, *m_part);
         m_background->GetModel().x = float(ox);
         m_background->GetModel().y = float(oy);
         m_text->GetModel().x = float(Saturate(std::int64_t(ox) + 3));
@@ -175,7 +157,7 @@ void CGUITextBoxView::UpdateLayout(const CPartsModelBlender& state)
             if (sprite->GetTracking() != m_model.GetCharSpacing())
                 sprite->SetTracking(m_model.GetCharSpacing());
         }
-        if (IsFocused() && IsInCurrentLayer()) {
+        if (IsFocused() && IsInCurrentLayer(*m_part)) {
             const int caretX = MeasureWidth(font, m_before, m_model.GetCharSpacing(), m_after.empty());
             EnsureCaretVisible(caretX);
             m_caret->GetModel().x = float(Saturate(std::int64_t(m_scroll) + ox + 3 + caretX));

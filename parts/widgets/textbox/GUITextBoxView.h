@@ -55,7 +55,6 @@ private:
     void EnsureCaretVisible(int caretX);
     void SetCaretFromX(std::string text, int x);
     int MouseX();
-    bool IsInCurrentLayer();
     void RaiseTextEvents();
     void OnKeyTrigger(int key);
     void OnKeyDown(int key);

@@ -5,6 +5,10 @@
 #include "foundation/host/WindowServices.h"
 #include "foundation/win32only/Clipboard.h"
 #include "graphics/textsurface/TextSurfaceManager.h"
+#include "parts/core/ComponentSet.h"
+#include "parts/core/GUIComponent.h"
+#include "parts/core/GUIComponentList.h"
+#include "parts/core/GUIControllerStack.h"
 #include "parts/sprites/text/TextSprite.h"
 #include "parts/widgets/textedit/SJISText.h"
 #include "parts/widgets/textedit/TextFieldModel.h"
@@ -69,6 +73,29 @@ int CTextEditCore::MeasureWidth(const textsurface::CTextSurfaceProperty& font, c
 bool CTextEditCore::IsCaretBlinkOn(int timer, bool focused)
 {
     return focused && timer % 1000 < 500 && timer % 1000 >= 0;
+}
+
+bool CTextEditCore::IsInCurrentLayer(CGUIComponent& part)
+{
+    CGUIComponent* root = part.FindLayerRoot();
+    CGUIComponentList* list = part.GetList();
+    auto* stack = list ? dynamic_cast<CGUIControllerStack*>(list->GetControllerStack()) : nullptr;
+    return root && stack && root->GetNumber() == stack->GetCurrentLayerNumber();
+}
+
+void CTextEditCore::CopyOwnerSettings(CComponentSet& children, const CGUIComponent& owner)
+{
+    const CGUIModel& own = owner.GetModel();
+    children.ForEachChild([&](CGUIComponent& child) {
+        CGUIModel& model = child.GetModel();
+        model.mipmap = own.mipmap;
+        model.onCursorTransparent = own.onCursorTransparent;
+        model.swipe = own.swipe;
+        for (int slot : {2, 3}) {
+            if (model.soundNames[slot] != own.soundNames[slot])
+                model.soundNames[slot] = own.soundNames[slot];
+        }
+    });
 }
 
 int CTextEditCore::GetCaretIndex() const

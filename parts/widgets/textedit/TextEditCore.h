@@ -8,6 +8,8 @@ class IInputString;
 
 namespace partsengine {
 
+class CComponentSet;
+class CGUIComponent;
 class CTextFieldModel;
 class CTextSprite;
 
@@ -33,6 +35,12 @@ public:
     static int MeasureWidth(const textsurface::CTextSurfaceProperty& font, const std::string& text, int spacing,
                             bool dropLast);
     static bool IsCaretBlinkOn(int timer, bool focused);
+    // Whether the part's layer is the current one: only there a focused
+    // box shows its caret and takes text.
+    static bool IsInCurrentLayer(CGUIComponent& part);
+    // The children take over the owner's mipmap, cursor pass-through,
+    // swipe and the sounds of slots 2 and 3.
+    static void CopyOwnerSettings(CComponentSet& children, const CGUIComponent& owner);
 
     int GetCaretIndex() const;
     std::string GetText() const { return m_before + m_after; }

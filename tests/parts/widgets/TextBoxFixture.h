@@ -28,14 +28,27 @@ inline const std::string kNihongo = "\x93\xfa\x96\x7b\x8c\xea";
 // Made before the frame and gone after it: the boxes end their input on
 // it when the frame's parts go.
 struct SInputStringHolder {
-    mainwindow::CInputString inputString;
+    // The window's input method, keeping the last composition point the
+    // boxes gave it.
+    struct CRecordingInputString final : mainwindow::CInputString {
+        void SetCompositionPos(int x, int y) override
+        {
+            positionX = x;
+            positionY = y;
+            CInputString::SetCompositionPos(x, y);
+        }
+        int positionX = -1;
+        int positionY = -1;
+    };
+    CRecordingInputString inputString;
 };
 
 // The button frame with the main window's input method: the window's own
 // one, fed by hand with what the player types and composes.
 class CTextBoxFrame : protected SInputStringHolder, public buttontest::CButtonFrame {
 protected:
-    explicit CTextBoxFrame(bool gl = false) : CButtonFrame(buttontest::ButtonOptions(gl))
+    explicit CTextBoxFrame(bool gl = false) : CTextBoxFrame(buttontest::ButtonOptions(gl)) {}
+    explicit CTextBoxFrame(const testsupport::CPartsFrameFixture::SOptions& options) : CButtonFrame(options)
     {
         frame.MainSystem().provided.push_back({IID_IInputString, static_cast<IInputString*>(&inputString)});
     }
