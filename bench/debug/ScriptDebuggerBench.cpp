@@ -67,15 +67,18 @@ std::string BreakPointFile(const std::string& text)
 // With a debugger attached the machine pumps messages every 32
 // instructions and, once held for the debugger, keeps pumping after the
 // script ends, until the window goes: here, once the loop has counted.
+// Without a debugger the loop runs unpumped to the end of the main
+// function, which lets go of the global page's number but not of the page:
+// the pump reads the page it was given, so both runs end at the count.
 class CLoopPump : public IWinMsg {
 public:
     bool PumpMessages() override
     {
         std::int32_t passes = 0;
-        return !vm || !vm->GetPageTable().GetSlot(vm->GetPageTable().GetGlobalPageNumber(), 0, passes) ||
-               passes < kPasses;
+        return !vm || !vm->GetPageTable().GetSlot(globals, 0, passes) || passes < kPasses;
     }
     tarnvm::CJaffaVM* vm = nullptr;
+    std::int32_t globals = -1;
 };
 
 void RunLoop(benchmark::State& state, bool attached)
@@ -124,6 +127,7 @@ void RunLoop(benchmark::State& state, bool attached)
             ready = ready && controller->GetModel()->GetBreakPoints().GetCount() == kBreakPoints;
         }
         const std::int32_t globals = vm->GetPageTable().GetGlobalPageNumber();
+        pump.globals = globals;
         state.ResumeTiming();
         if (ready)
             vm->Run();
