@@ -5,6 +5,7 @@
 #include "images/decodecg/DecodeCGInterface.h"
 #include "parts/core/PartsDrawState.h"
 #include "parts/flat/FlatData.h"
+#include "parts/sprites/BezierPath.h"
 #include "parts/sprites/RandManager.h"
 
 #include <cstdint>
@@ -54,6 +55,9 @@ public:
     void SetData(CFlatData* data, CFlatEmitterData* emitter);
     // The history, schedule, particle views and data gone.
     void Clear();
+    // The placements recorded so far gone: the next update's is the only
+    // one, and particles older than it hang from it.
+    void ForgetHistory();
 
     // The layer's folded draw state at the frame: recorded, and with draw
     // set every live particle worked out and shown. A hidden state hides
@@ -109,6 +113,9 @@ private:
         float speedFactor = 1.0f;
         // The curve's end before the emitter's position moves it.
         math3d::S3D target;
+        // Where the particle stands on its curve, so that each update
+        // walks on from there instead of along the whole curve again.
+        mutable CBezierWalk curve;
     };
     // The particles worked out for one birth frame, in order.
     struct SBirthParticles {

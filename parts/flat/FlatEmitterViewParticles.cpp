@@ -320,7 +320,7 @@ math3d::S3D CFlatEmitterView::ComputeMovement(const SBornParticle& particle, con
         along = 1.0f - left * left;
     }
     const int position = std::max(TruncateFloatToInt(along * static_cast<float>(kBezierLengthSteps)), 0);
-    const math3d::S3D point = GetBezierPointAtLength(start, control, target, position);
+    const math3d::S3D point = particle.curve.PointAtLength(start, control, target, position);
     return Scaled(Minus(Minus(point, emitted), anchor), m_data->GetMetresPerPixel());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace partsengine {
 
@@ -31,51 +32,94 @@ void SampleQuadraticBezier(const math3d::S3D& p0, const math3d::S3D& p1, const m
     }
 }
 
+namespace {
+
+constexpr std::size_t kSampleCount = kBezierLengthSteps;
+
+math3d::S3D SampleAt(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2, std::size_t i)
+{
+    const float t = (1.0f / float(kSampleCount)) * float(i);
+    const float a = (1.0f - t) * (1.0f - t);
+    const float b = 2.0f * t * (1.0f - t);
+    const float c = t * t;
+    return {a * p0.x + b * p1.x + c * p2.x, a * p0.y + b * p1.y + c * p2.y, a * p0.z + b * p1.z + c * p2.z};
+}
+
+bool SameBits(const math3d::S3D& a, const math3d::S3D& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
 math3d::S3D GetBezierPointAtLength(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,
                                    int position)
 {
+    CBezierWalk walk;
+    return walk.PointAtLength(p0, p1, p2, position);
+}
+
+bool CBezierWalk::IsSameCurve(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2) const
+{
+    return m_measured && SameBits(p0, m_p0) && SameBits(p1, m_p1) && SameBits(p2, m_p2);
+}
+
+math3d::S3D CBezierWalk::PointAtLength(const math3d::S3D& p0, const math3d::S3D& p1, const math3d::S3D& p2,
+                                       int position)
+{
     if (position < 0 || position > kBezierLengthSteps)
         return {};
-    // Emitters ask this for every curved particle at every frame, so the
-    // samples are made on the stack in one pass that keeps the running
-    // length at each sample; the walk then becomes a search. The sums are
-    // taken in the same order as a plain walk would take them.
-    constexpr std::size_t count = kBezierLengthSteps;
-    const float step = 1.0f / float(count);
-    const auto sample = [&](std::size_t i) {
-        const float t = step * float(i);
-        const float a = (1.0f - t) * (1.0f - t);
-        const float b = 2.0f * t * (1.0f - t);
-        const float c = t * t;
-        return math3d::S3D{a * p0.x + b * p1.x + c * p2.x, a * p0.y + b * p1.y + c * p2.y,
-                           a * p0.z + b * p1.z + c * p2.z};
-    };
-    float walked[count];
-    walked[0] = 0.0f;
-    math3d::S3D previous = sample(0);
-    for (std::size_t i = 1; i < count; ++i) {
-        const math3d::S3D current = sample(i);
-        walked[i] = walked[i - 1] + PlaneDistance(previous, current);
-        previous = current;
+    if (!IsSameCurve(p0, p1, p2)) {
+        // The length is the running sum of the sample distances, taken in
+        // the order a plain walk takes them.
+        float walked = 0.0f;
+        math3d::S3D previous = SampleAt(p0, p1, p2, 0);
+        for (std::size_t i = 1; i < kSampleCount; ++i) {
+            const math3d::S3D current = SampleAt(p0, p1, p2, i);
+            walked = walked + PlaneDistance(previous, current);
+            previous = current;
+        }
+        m_p0 = p0;
+        m_p1 = p1;
+        m_p2 = p2;
+        m_length = walked;
+        m_measured = true;
+        m_index = kSampleCount;
     }
-    const float target = float(position) * (walked[count - 1] / float(count));
-    // Lengths never shrink along the walk (a NaN stays to its end), so the
-    // first sample not short of the target is a partition point.
-    const float* const reached =
-        std::partition_point(walked + 1, walked + count, [target](float length) { return length < target; });
-    if (reached == walked + count)
-        return {};
-    const auto i = static_cast<std::size_t>(reached - walked);
-    const math3d::S3D end = sample(i);
-    if (*reached == target)
+    if (m_index == kSampleCount || position < m_position) {
+        m_index = 0;
+        m_point = SampleAt(p0, p1, p2, 0);
+        m_walked = 0.0f;
+    }
+    m_position = position;
+    const float target = float(position) * (m_length / float(kSampleCount));
+    // The first sample not short of the target: lengths never shrink along
+    // the walk (a NaN stays to its end), and the target never shrinks while
+    // the position does not, so the walk only goes on.
+    if (m_index == 0 || m_walked < target) {
+        for (;;) {
+            if (m_index + 1 == kSampleCount) {
+                m_index = kSampleCount;
+                return {};
+            }
+            const math3d::S3D current = SampleAt(p0, p1, p2, m_index + 1);
+            m_walked = m_walked + PlaneDistance(m_point, current);
+            m_point = current;
+            ++m_index;
+            if (!(m_walked < target))
+                break;
+        }
+    }
+    const math3d::S3D end = m_point;
+    if (m_walked == target)
         return end;
-    const math3d::S3D start = sample(i - 1);
-    if (IsOrigin(start) || i + 1 == count)
+    const math3d::S3D start = SampleAt(p0, p1, p2, m_index - 1);
+    if (IsOrigin(start) || m_index + 1 == kSampleCount)
         return end;
     // The overshoot measured along this segment, so the point stays on it
     // (the segment is longer than 0 here, since the walk passed the target).
     const float segment = PlaneDistance(start, end);
-    const float back = (*reached - target) / segment;
+    const float back = (m_walked - target) / segment;
     return {end.x + (start.x - end.x) * back, end.y + (start.y - end.y) * back, end.z + (start.z - end.z) * back};
 }
 

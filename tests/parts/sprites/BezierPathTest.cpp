@@ -134,13 +134,24 @@ TEST(BezierPath, EveryPointEqualsThePlainWalkBitForBit)
         {{nan, 0, 0}, {1, 2, 3}, {4, 5, 6}},
         {{0, 0, 0}, {3e38f, 3e38f, 0}, {-3e38f, 3e38f, 0}},  // lengths overflow to infinity
     };
+    // A walk kept over many asks, as a particle keeps it: positions going
+    // on, standing, going back, and the curve changing under it.
+    partsengine::CBezierWalk walk;
+    const auto expectSame = [](const S3D& got, const S3D& plain, std::size_t curve, int position) {
+        ASSERT_EQ(std::memcmp(&got, &plain, sizeof got), 0) << "curve " << curve << " at " << position << ": "
+                                                            << got.x << "," << got.y << " against " << plain.x << ","
+                                                            << plain.y;
+    };
     for (const SCurve& c : curves) {
+        const std::size_t curve = std::size_t(&c - curves);
         for (int position = -1; position <= 1025; position += position < 4 || position > 1020 ? 1 : 5) {
-            const S3D fast = GetBezierPointAtLength(c.p0, c.p1, c.p2, position);
             const S3D plain = PlainWalk(c.p0, c.p1, c.p2, position);
-            ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0)
-                << "curve " << (&c - curves) << " at " << position << ": " << fast.x << "," << fast.y << " against "
-                << plain.x << "," << plain.y;
+            expectSame(GetBezierPointAtLength(c.p0, c.p1, c.p2, position), plain, curve, position);
+            expectSame(walk.PointAtLength(c.p0, c.p1, c.p2, position), plain, curve, position);
+        }
+        for (const int position : {700, 700, 3, 0, 512, 1024, 1, 1023, 640}) {
+            expectSame(walk.PointAtLength(c.p0, c.p1, c.p2, position), PlainWalk(c.p0, c.p1, c.p2, position), curve,
+                       position);
         }
     }
 }
