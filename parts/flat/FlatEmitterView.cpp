@@ -70,10 +70,15 @@ void CFlatEmitterView::SetData(CFlatData* data, CFlatEmitterData* emitter)
     m_links = LinksOf(*emitter);
 }
 
-void CFlatEmitterView::Clear()
+void CFlatEmitterView::ForgetHistory()
 {
     m_ownState.Reset();
     m_history.clear();
+}
+
+void CFlatEmitterView::Clear()
+{
+    ForgetHistory();
     m_schedule.clear();
     m_scheduleFrames = -1;
     m_lastFrame = -1;

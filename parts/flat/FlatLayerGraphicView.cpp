@@ -206,6 +206,14 @@ void CFlatLayerGraphicView::RefreshSound(std::string_view name)
         m_nestedView->RefreshSound(name);
 }
 
+void CFlatLayerGraphicView::ForgetEmitterHistories()
+{
+    if (m_nestedView)
+        m_nestedView->ForgetEmitterHistories();
+    if (m_emitterView)
+        m_emitterView->ForgetHistory();
+}
+
 void CFlatLayerGraphicView::SuspendTextures()
 {
     m_texturesSuspended = true;

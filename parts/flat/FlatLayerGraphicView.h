@@ -46,6 +46,8 @@ public:
     void PutIntoDrawList();
     void RefreshCG(std::string_view name);
     void RefreshSound(std::string_view name);
+    // The placement histories of this layer's emitter and of those nested.
+    void ForgetEmitterHistories();
     void SuspendTextures();
     void ResumeTextures();
     bool HitTest(float x, float y, bool alphaTest) const;

@@ -231,6 +231,12 @@ void CFlatLayerView::RefreshSound(std::string_view name)
     }
 }
 
+void CFlatLayerView::ForgetEmitterHistories()
+{
+    for (const auto& view : m_graphicViews)
+        view->ForgetEmitterHistories();
+}
+
 void CFlatLayerView::SuspendTextures()
 {
     m_texturesSuspended = true;

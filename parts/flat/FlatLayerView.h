@@ -107,6 +107,8 @@ public:
     void RefreshCG(std::string_view name);
     // Nested views first, then the sound layers playing that name.
     void RefreshSound(std::string_view name);
+    // Every emitter's placement history, nested ones included.
+    void ForgetEmitterHistories();
     void SuspendTextures();
     void ResumeTextures();
 

@@ -176,6 +176,9 @@ void CFlatView::FastForward()
 void CFlatView::SetDrawParam(const CPartsModelBlender& state)
 {
     m_drawState = state;
+    if (!m_placed && m_root)
+        m_root->ForgetEmitterHistories();
+    m_placed = true;
     if (IsSameCamera(state.GetProjection(), m_camera))
         return;
     // The part's placement rebuilt for the Flat's camera, outermost owner

@@ -91,6 +91,10 @@ private:
     std::unique_ptr<CFlatLayerView> m_root;
     CSoundManager* m_soundManager;
     CPartsModelBlender m_drawState;
+    // Whether the part has handed a draw state yet: steps taken before
+    // (a loaded part's run to its resting frame) recorded emitter
+    // placements without the part's.
+    bool m_placed = false;
     std::int64_t m_clock = 0;
     std::int64_t m_lastFrame = 0;
     bool m_forwardSeekPending = false;
