@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/textsurface/TextSurfaceProperty.h"
 #include "parts/core/GUIControllerStack.h"
 #include "parts/script/PartsScriptAccess.h"
 #include "vm/tarnvm/HLLArg.h"
