@@ -151,7 +151,9 @@ ISurface* CTextureAtlasPage::ComposeSurface(ISurfaceFactory* factory, IGraph* gr
         page = factory->CreateAlphaOnly(m_size.cx, m_size.cy);
     if (!page)
         return nullptr;
-    graph->FillColorAlpha(page, 0, 0, m_size.cx, m_size.cy, 0, 0, 0, 0);
+    // The factory's surfaces are born zero-filled, colour and alpha: the
+    // cells no source covers are clear already, and clearing a page of a
+    // few megabytes again costs as much as the copies into it.
     for (const SEntry& entry : m_entries) {
         ISurface* source = entry.surface.Get();
         graph->CopyWithAlpha(page, entry.cell.pos.x, entry.cell.pos.y, source, 0, 0, source->GetWidth(),
