@@ -34,10 +34,11 @@ void PushButtonAt(int x, int y, bool down)
     SDL_PushEvent(&event);
 }
 
-void PushWheel(float notches)
+void PushWheel(float notches, Uint32 windowId)
 {
     SDL_Event event{};
     event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = windowId;
     event.wheel.preciseY = notches;
     SDL_PushEvent(&event);
 }

@@ -11,7 +11,9 @@ void PushMotion(int x, int y);
 void PushButton(bool down);
 // The left button at a point of the window.
 void PushButtonAt(int x, int y, bool down);
-void PushWheel(float notches);
+// Toward the player is negative; the window by its SDL id (0: the first
+// window made).
+void PushWheel(float notches, Uint32 windowId = 0);
 // The title bar's close button.
 void PushClose();
 // Text the input method committed, and its composition as it changes (an

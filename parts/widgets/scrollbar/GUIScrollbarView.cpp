@@ -113,7 +113,9 @@ void CGUIScrollbarView::Update(int elapsed, const CPartsModelBlender& state, int
         m_model.SetChanged();
     }
     m_children.UpdateCursorEvents();
-    if (m_model.IsChanged())
+    // The owning widgets and the script set the amounts directly: a thumb
+    // sized for other amounts would make drags travel the wrong length.
+    if (m_model.IsChanged() || m_model.total != m_builtTotal || m_model.visible != m_builtVisible)
         Rebuild();
     UpdateScrollState(state);
     m_children.ForEachChild([&](CGUIComponent& child) { UpdateChild(child, elapsed, state, dx, dy); });
@@ -184,6 +186,8 @@ std::int64_t CGUIScrollbarView::FreeLength() const
 void CGUIScrollbarView::Rebuild()
 {
     m_model.ClearChanged();
+    m_builtTotal = m_model.total;
+    m_builtVisible = m_model.visible;
     m_thumbLength = ComputeThumbSize();
     SetUpButton(*m_prev, m_model.prevSize, m_model.GetPrevButtonCGName(), m_model.GetPrevButtonFlatName(), 0);
     SetUpButton(*m_next, m_model.nextSize, m_model.GetNextButtonCGName(), m_model.GetNextButtonFlatName(), 4);

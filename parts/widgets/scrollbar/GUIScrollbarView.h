@@ -93,6 +93,9 @@ private:
     float m_lastRate = 0.0f;
     CGUIScrollbarModel m_model;
     int m_thumbLength = 0;
+    // The amounts the thumb was last sized for.
+    std::int32_t m_builtTotal = 0;
+    std::int32_t m_builtVisible = 0;
     // Previous button normal, cursor on, pressed, disabled; then the next
     // button's four.
     std::array<CGUIPlainCG, 8> m_arrows;
