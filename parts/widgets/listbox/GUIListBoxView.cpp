@@ -322,10 +322,14 @@ void CGUIListBoxView::UpdateListState(const CPartsModelBlender& state)
 
     m_frame->GetModel().x = float(ox);
     m_frame->GetModel().y = float(oy);
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        CGUIComponent& line = *m_lines[i];
+    // Item j is shown by line j mod the line count: a scroll moves the
+    // lines whose items stay in view and lays out only the texts that come
+    // in, instead of every line's text each notch.
+    const std::int64_t lines = std::int64_t(m_lines.size());
+    for (std::int64_t i = 0; i < lines; ++i) {
+        const std::int64_t item = std::int64_t(first) + i;
+        CGUIComponent& line = *m_lines[std::size_t((item % lines + lines) % lines)];
         if (count > 0) {
-            const std::int64_t item = std::int64_t(first) + std::int64_t(i);
             if (CTextSprite* text = SpriteOf<CTextSprite>(line, kSpriteText))
                 text->SetText(item < count ? m_model.GetItem(int(item)) : std::string());
         }

@@ -46,6 +46,7 @@ public:
     CGUIComponent* GetFrame() const { return m_frame; }
     CGUIComponent* GetSelectionHighlight() const { return m_selectionHighlight; }
     CGUIComponent* GetCursorHighlight() const { return m_cursorHighlight; }
+    // The line parts; item j shows on line j mod their count.
     const std::vector<CGUIComponent*>& GetLines() const { return m_lines; }
 
     // The font of the lines: the model's with its size fitted to the line

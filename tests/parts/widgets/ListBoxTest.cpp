@@ -14,6 +14,7 @@
 #include "parts/widgets/listbox/GUIListBoxView.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +36,15 @@ std::string LineText(CGUIComponent* line)
 {
     auto* text = static_cast<partsengine::CTextSprite*>(line->GetPartsView()->EnsureSprite(partsengine::kSpriteText, 1));
     return text->GetText();
+}
+
+// The text of the line shown at the row from the top.
+std::string RowText(CGUIListBoxView& list, int row)
+{
+    std::vector<CGUIComponent*> lines = list.GetLines();
+    std::sort(lines.begin(), lines.end(),
+              [](CGUIComponent* a, CGUIComponent* b) { return a->GetModel().y < b->GetModel().y; });
+    return LineText(lines.at(std::size_t(row)));
 }
 
 ISurface* PictureOf(CGUIComponent* part)
@@ -72,7 +82,7 @@ TEST_F(ListBoxFrame, TheLinesThatFitShowTheItemsAndTheWheelScrollsThreeANotch)
     const partsengine::CGUIScrollbarModel& bar = list.GetScrollbar()->GetModel();
     EXPECT_EQ((std::vector<int>{bar.visible, bar.total, bar.GetRange(), bar.length, bar.width}),
               (std::vector<int>{6, 20, 14, 100, 16}));
-    EXPECT_EQ(LineText(list.GetLines()[0]), "item0");
+    EXPECT_EQ(RowText(list, 0), "item0");
     ISurface* frameSurface = PictureOf(list.GetFrame());
     ISurface* highlightSurface = PictureOf(list.GetSelectionHighlight());
     ASSERT_NE(frameSurface, nullptr);
@@ -86,8 +96,8 @@ TEST_F(ListBoxFrame, TheLinesThatFitShowTheItemsAndTheWheelScrollsThreeANotch)
     Step();
     EXPECT_EQ(First(part), 3);
     EXPECT_EQ(list.GetModel().GetScrollPosition(), 3);
-    EXPECT_EQ(LineText(list.GetLines()[0]), "item3");
-    EXPECT_EQ(LineText(list.GetLines()[5]), "item8");
+    EXPECT_EQ(RowText(list, 0), "item3");
+    EXPECT_EQ(RowText(list, 5), "item8");
     // The scroll rebuilt the box: its pictures came back from the cache.
     EXPECT_EQ(PictureOf(list.GetFrame()), frameSurface);
     EXPECT_EQ(PictureOf(list.GetSelectionHighlight()), highlightSurface);
@@ -149,7 +159,7 @@ TEST_F(ListBoxFrame, SelectingByProgramScrollsTheItemToTheLastLineOnce)
     Step();
     Step();
     EXPECT_EQ(First(part), 10) << "15 - 6 + 1";
-    EXPECT_EQ(LineText(list.GetLines()[5]), "item15");
+    EXPECT_EQ(RowText(list, 5), "item15");
     // Scrolled back by hand, it stays: the program's selection was seen.
     list.SetScrollPosition(0);
     Step();
@@ -291,7 +301,7 @@ TEST(ListBoxStateRoundTrip, AScrolledListComesBackAtItsPosition)
     fresh.Update(16);
     CGUIComponent* part = fresh.Engine().GetMainScene().GetComponent(10);
     EXPECT_EQ(List(part).GetScrollbar()->GetModel().GetScrollPosition(), 150);
-    EXPECT_EQ(LineText(List(part).GetLines()[0]), "150");
+    EXPECT_EQ(RowText(List(part), 0), "150");
     EXPECT_EQ(partsengine::MakePartsStateImage(fresh.Engine(), false), image);
 }
 
