@@ -315,6 +315,9 @@ resumed:
     CALLFUNC "tell"
     S_PUSH "title" S_PUSH "\x83\x8d\x83S" CALLHLL "PartsEngine" "GetActivityPartsNumber" void
     F_PUSH 72.0 F_PUSH 0.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    ; A list box of eight chapters, the second chosen, and a combo box
+    ; showing "normal" of three levels, from the activity "lists".
+    S_PUSH "lists" S_PUSH "lists" PUSH 1 CALLHLL "PartsEngine" "LoadActivity" void POP
     S_PUSH "the Flat stops at its script key end on frame %d"
     PUSH 8 S_PUSH "end" PUSH 1 CALLHLL "PartsEngine" "FindPartsFlatScriptKey" void
     S_MOD 2
