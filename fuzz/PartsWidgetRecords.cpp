@@ -15,8 +15,11 @@
 #include "parts/widgets/combobox/GUIComboBoxView.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/messagewindow/GUIMessageWindowView.h"
+#include "parts/widgets/multitextbox/GUIMultiTextBoxView.h"
 #include "parts/widgets/radiobox/GUIRadioButtonBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
+#include "parts/widgets/spinbox/GUISpinBoxView.h"
+#include "parts/widgets/textbox/GUITextBoxView.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +31,9 @@ namespace {
 constexpr int kKinds[] = {partsengine::CGUIButtonView::kKind,          partsengine::CGUIScrollbarView::kVerticalKind,
                           partsengine::CGUIScrollbarView::kHorizontalKind, partsengine::CGUIListBoxView::kKind,
                           partsengine::CGUIComboBoxView::kKind,            partsengine::CGUICheckBoxView::kKind,
-                          partsengine::CGUIRadioButtonBoxView::kKind,      partsengine::CGUIMessageWindowView::kKind};
+                          partsengine::CGUIRadioButtonBoxView::kKind,      partsengine::CGUIMessageWindowView::kKind,
+                          partsengine::CGUITextBoxView::kKind,             partsengine::CGUIMultiTextBoxView::kKind,
+                          partsengine::CGUISpinBoxView::kKind};
 
 // The part's view record after the load, or nothing when it did not load.
 bool LoadInto(partsengine::CGUIComponent& part, int kind, int version, const std::uint8_t* data, std::size_t size,

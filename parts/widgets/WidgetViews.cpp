@@ -9,6 +9,7 @@
 #include "parts/widgets/multitextbox/GUIMultiTextBoxView.h"
 #include "parts/widgets/radiobox/GUIRadioButtonBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
+#include "parts/widgets/spinbox/GUISpinBoxView.h"
 #include "parts/widgets/textbox/GUITextBoxView.h"
 
 namespace partsengine {
@@ -43,6 +44,7 @@ void RegisterWidgetViews()
     RegisterViewCreator(CGUIMessageWindowView::kKind, MakeView<CGUIMessageWindowView>);
     RegisterViewCreator(CGUITextBoxView::kKind, MakeView<CGUITextBoxView>);
     RegisterViewCreator(CGUIMultiTextBoxView::kKind, MakeView<CGUIMultiTextBoxView>);
+    RegisterViewCreator(CGUISpinBoxView::kKind, MakeView<CGUISpinBoxView>);
 }
 
 } // namespace partsengine

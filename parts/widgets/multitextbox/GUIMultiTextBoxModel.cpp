@@ -33,7 +33,7 @@ bool CGUIMultiTextBoxModel::Save(fileimage::CFileImageMaker& maker) const
 {
     SaveHead(maker);
     maker.WriteInt32(m_maxChars);
-    SaveColors(maker);
+    m_colors.Save(maker);
     maker.WriteInt32(m_verticalScroll);
     maker.WriteInt32(m_horizontalScroll);
     maker.WriteBool(m_verticalShown);
@@ -47,7 +47,7 @@ bool CGUIMultiTextBoxModel::Save(fileimage::CFileImageMaker& maker) const
 bool CGUIMultiTextBoxModel::Load(int version, fileimage::CFileImageAnalyser& reader)
 {
     std::int32_t maxChars = 0, vertical = 0, horizontal = 0;
-    if (!LoadHead(reader) || !reader.ReadInt32(maxChars) || !LoadColors(reader) || !reader.ReadInt32(vertical) ||
+    if (!LoadHead(reader) || !reader.ReadInt32(maxChars) || !m_colors.Load(reader) || !reader.ReadInt32(vertical) ||
         !reader.ReadInt32(horizontal))
         return false;
     m_maxChars = maxChars;

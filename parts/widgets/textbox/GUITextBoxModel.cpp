@@ -14,7 +14,7 @@ bool CGUITextBoxModel::Save(fileimage::CFileImageMaker& maker) const
 {
     SaveHead(maker);
     maker.WriteInt32(m_maxChars);
-    SaveColors(maker);
+    m_colors.Save(maker);
     maker.WriteString(m_cgName);
     maker.WriteInt32(m_charSpacing);
     maker.WriteBool(m_inputState);
@@ -24,7 +24,7 @@ bool CGUITextBoxModel::Save(fileimage::CFileImageMaker& maker) const
 bool CGUITextBoxModel::Load(int version, fileimage::CFileImageAnalyser& reader)
 {
     std::int32_t maxChars = 0, spacing = 0;
-    if (!LoadHead(reader) || !reader.ReadInt32(maxChars) || !LoadColors(reader) || !reader.ReadCString(m_cgName) ||
+    if (!LoadHead(reader) || !reader.ReadInt32(maxChars) || !m_colors.Load(reader) || !reader.ReadCString(m_cgName) ||
         !reader.ReadInt32(spacing))
         return false;
     m_maxChars = maxChars;

@@ -32,6 +32,42 @@ STextFieldColor ReadColor(const common::CEXTreeReader& tree, const char* key, in
 
 } // namespace
 
+void STextFieldColors::Save(fileimage::CFileImageMaker& maker) const
+{
+    for (const STextFieldColor* c : {&background, &readOnlyBackground, &frame, &selection}) {
+        maker.WriteInt32(c->r);
+        maker.WriteInt32(c->g);
+        maker.WriteInt32(c->b);
+    }
+}
+
+bool STextFieldColors::Load(fileimage::CFileImageAnalyser& reader)
+{
+    for (STextFieldColor* c : {&background, &readOnlyBackground, &frame, &selection}) {
+        std::int32_t r = 0, g = 0, b = 0;
+        if (!reader.ReadInt32(r) || !reader.ReadInt32(g) || !reader.ReadInt32(b))
+            return false;
+        *c = {r, g, b};
+    }
+    return true;
+}
+
+void STextFieldColors::WriteEX(CEXLineWriter& w) const
+{
+    w.Line(texteditkeys::kBackground, ColorText(background));
+    w.Line(texteditkeys::kReadOnlyBackground, ColorText(readOnlyBackground));
+    w.Line(texteditkeys::kFrame, ColorText(frame));
+    w.Line(texteditkeys::kSelection, ColorText(selection));
+}
+
+void STextFieldColors::ReadEX(const common::CEXTreeReader& tree)
+{
+    background = ReadColor(tree, texteditkeys::kBackground, 255);
+    readOnlyBackground = ReadColor(tree, texteditkeys::kReadOnlyBackground, 150);
+    frame = ReadColor(tree, texteditkeys::kFrame, 100);
+    selection = ReadColor(tree, texteditkeys::kSelection, 200);
+}
+
 CTextFieldModel::CTextFieldModel(int width, int height, int fontSize)
     : m_width(width), m_height(height), m_font(0, fontSize, 0, 0, 0, 0.0f, 0.0f, 0, 0, 0)
 {
@@ -88,26 +124,6 @@ bool CTextFieldModel::LoadHead(fileimage::CFileImageAnalyser& reader)
     return LoadTextProperty(reader, m_font) && reader.ReadBool(m_readOnly) && reader.ReadCString(m_text);
 }
 
-void CTextFieldModel::SaveColors(fileimage::CFileImageMaker& maker) const
-{
-    for (const STextFieldColor* c : {&m_background, &m_readOnlyBackground, &m_frame, &m_selection}) {
-        maker.WriteInt32(c->r);
-        maker.WriteInt32(c->g);
-        maker.WriteInt32(c->b);
-    }
-}
-
-bool CTextFieldModel::LoadColors(fileimage::CFileImageAnalyser& reader)
-{
-    for (STextFieldColor* c : {&m_background, &m_readOnlyBackground, &m_frame, &m_selection}) {
-        std::int32_t r = 0, g = 0, b = 0;
-        if (!reader.ReadInt32(r) || !reader.ReadInt32(g) || !reader.ReadInt32(b))
-            return false;
-        *c = {r, g, b};
-    }
-    return true;
-}
-
 void CTextFieldModel::WriteEXHead(CEXLineWriter& w) const
 {
     w.Line(kKeySize, FormatString("[%d, %d]", m_width, m_height));
@@ -118,10 +134,7 @@ void CTextFieldModel::WriteEXHead(CEXLineWriter& w) const
     w.Int(texteditkeys::kReadOnly, m_readOnly ? 1 : 0);
     w.Text(kKeyText, m_text);
     w.Int(texteditkeys::kMaxChars, m_maxChars);
-    w.Line(texteditkeys::kBackground, ColorText(m_background));
-    w.Line(texteditkeys::kReadOnlyBackground, ColorText(m_readOnlyBackground));
-    w.Line(texteditkeys::kFrame, ColorText(m_frame));
-    w.Line(texteditkeys::kSelection, ColorText(m_selection));
+    m_colors.WriteEX(w);
 }
 
 void CTextFieldModel::ReadEXHead(const common::CEXTreeReader& tree, int defaultWidth, int defaultHeight,
@@ -137,10 +150,7 @@ void CTextFieldModel::ReadEXHead(const common::CEXTreeReader& tree, int defaultW
     m_readOnly = tree.GetInt(texteditkeys::kReadOnly, 0) == 1;
     m_text = tree.GetString(kKeyText, "");
     m_maxChars = tree.GetInt(texteditkeys::kMaxChars, 2000);
-    m_background = ReadColor(tree, texteditkeys::kBackground, 255);
-    m_readOnlyBackground = ReadColor(tree, texteditkeys::kReadOnlyBackground, 150);
-    m_frame = ReadColor(tree, texteditkeys::kFrame, 100);
-    m_selection = ReadColor(tree, texteditkeys::kSelection, 200);
+    m_colors.ReadEX(tree);
     if (truncate)
         TruncateSJISText(m_text, m_maxChars);
 }

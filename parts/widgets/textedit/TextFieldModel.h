@@ -25,6 +25,22 @@ struct STextFieldColor {
     bool operator==(const STextFieldColor&) const = default;
 };
 
+// The four colours of a text field's plain look, with their record and EX
+// lines: background, read-only background, frame, selection.
+struct STextFieldColors {
+    STextFieldColor background{255, 255, 255};
+    STextFieldColor readOnlyBackground{150, 150, 150};
+    STextFieldColor frame{100, 100, 100};
+    STextFieldColor selection{200, 200, 200};
+    bool operator==(const STextFieldColors&) const = default;
+
+    void Save(fileimage::CFileImageMaker& maker) const;
+    bool Load(fileimage::CFileImageAnalyser& reader);
+    void WriteEX(CEXLineWriter& w) const;
+    // A missing element reads as the default.
+    void ReadEX(const common::CEXTreeReader& tree);
+};
+
 // What the one-line and the multi-line text box both hold: size, font,
 // read-only flag, text cut to a maximum number of characters, the four
 // colours of the plain look, a CG name and the character spacing. Setters
@@ -44,14 +60,15 @@ public:
     // Cuts the stored text too.
     void SetMaxChars(int count);
     int GetMaxChars() const { return m_maxChars; }
-    void SetBackgroundColor(int r, int g, int b) { Set(m_background, {r, g, b}); }
-    const STextFieldColor& GetBackgroundColor() const { return m_background; }
-    void SetReadOnlyBackgroundColor(int r, int g, int b) { Set(m_readOnlyBackground, {r, g, b}); }
-    const STextFieldColor& GetReadOnlyBackgroundColor() const { return m_readOnlyBackground; }
-    void SetFrameColor(int r, int g, int b) { Set(m_frame, {r, g, b}); }
-    const STextFieldColor& GetFrameColor() const { return m_frame; }
-    void SetSelectionColor(int r, int g, int b) { Set(m_selection, {r, g, b}); }
-    const STextFieldColor& GetSelectionColor() const { return m_selection; }
+    void SetBackgroundColor(int r, int g, int b) { Set(m_colors.background, {r, g, b}); }
+    const STextFieldColor& GetBackgroundColor() const { return m_colors.background; }
+    void SetReadOnlyBackgroundColor(int r, int g, int b) { Set(m_colors.readOnlyBackground, {r, g, b}); }
+    const STextFieldColor& GetReadOnlyBackgroundColor() const { return m_colors.readOnlyBackground; }
+    void SetFrameColor(int r, int g, int b) { Set(m_colors.frame, {r, g, b}); }
+    const STextFieldColor& GetFrameColor() const { return m_colors.frame; }
+    void SetSelectionColor(int r, int g, int b) { Set(m_colors.selection, {r, g, b}); }
+    const STextFieldColor& GetSelectionColor() const { return m_colors.selection; }
+    const STextFieldColors& GetColors() const { return m_colors; }
     const std::string& GetCGName() const { return m_cgName; }
     void SetCharSpacing(int spacing) { Set(m_charSpacing, spacing); }
     int GetCharSpacing() const { return m_charSpacing; }
@@ -73,8 +90,6 @@ protected:
     // Size, font, read only and text, as both kinds save them first.
     void SaveHead(fileimage::CFileImageMaker& maker) const;
     bool LoadHead(fileimage::CFileImageAnalyser& reader);
-    void SaveColors(fileimage::CFileImageMaker& maker) const;
-    bool LoadColors(fileimage::CFileImageAnalyser& reader);
     // The lines from the size to the selection colour.
     void WriteEXHead(CEXLineWriter& w) const;
     // The same keys; a missing font size reads as the given one, or as the
@@ -89,10 +104,7 @@ protected:
     bool m_readOnly = false;
     std::string m_text;
     int m_maxChars = 2000;
-    STextFieldColor m_background{255, 255, 255};
-    STextFieldColor m_readOnlyBackground{150, 150, 150};
-    STextFieldColor m_frame{100, 100, 100};
-    STextFieldColor m_selection{200, 200, 200};
+    STextFieldColors m_colors;
     std::string m_cgName;
     int m_charSpacing = 0;
     bool m_changed = true;

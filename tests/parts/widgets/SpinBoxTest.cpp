@@ -1,0 +1,195 @@
+// The spin box: clamping with the minimum first, stepping by buttons, keys
+// and the wheel with Fixed after every step, typed text taken at once and
+// rewritten when fixed, the sizes of its children, a closed input method,
+// NaN refused, the decimals capped, and its records.
+#include "tests/parts/widgets/EXNode.h"
+#include "tests/parts/widgets/TextBoxFixture.h"
+
+#include "foundation/fileimage/FileImageAnalyser.h"
+#include "foundation/fileimage/FileImageMaker.h"
+#include "parts/widgets/spinbox/GUISpinBoxView.h"
+#include "parts/widgets/textbox/GUITextBoxView.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+using namespace textboxtest;
+using partsengine::CGUISpinBoxModel;
+using partsengine::CGUISpinBoxView;
+
+CGUISpinBoxView& Spin(CGUIComponent* part)
+{
+    return *static_cast<CGUISpinBoxView*>(part->GetView());
+}
+
+class SpinBoxFrame : public CTextBoxFrame {
+protected:
+    // A 150 x 31 spin box of part 10 at (10, 10).
+    CGUIComponent* MakeSpin()
+    {
+        CGUIComponent* part = Scene().GetComponent(10);
+        part->SetType(CGUISpinBoxView::kKind, 1);
+        part->SetPos(10, 10);
+        Spin(part).GetModel().SetSize(150, 31);
+        Step();
+        TakeMessages();
+        return part;
+    }
+    std::string Text(CGUIComponent* part) { return Spin(part).GetTextBox()->GetModel().GetText(); }
+};
+
+TEST(SpinBoxModel, TheMinimumWinsAndNaNIsNeverTaken)
+{
+    CGUISpinBoxModel model;
+    model.SetMinimum(10);
+    model.SetMaximum(5);
+    EXPECT_EQ(model.GetValue(), 10.0f);
+    EXPECT_EQ(model.Clamp(7), 10.0f);
+    CGUISpinBoxModel bounded;
+    bounded.SetValue(7);
+    bounded.SetMaximum(3);
+    EXPECT_EQ(bounded.GetValue(), 3.0f);
+    bounded.SetMinimum(9);
+    EXPECT_EQ(bounded.GetValue(), 9.0f);
+    for (auto set : {&CGUISpinBoxModel::SetValue, &CGUISpinBoxModel::SetMaximum, &CGUISpinBoxModel::SetMinimum,
+                     &CGUISpinBoxModel::SetIncrement, &CGUISpinBoxModel::SetDefaultValue})
+        (bounded.*set)(NAN);
+    EXPECT_EQ(bounded.GetValue(), 9.0f);
+    EXPECT_EQ(bounded.GetMaximum(), 3.0f);
+    EXPECT_EQ(bounded.GetMinimum(), 9.0f);
+    EXPECT_EQ(bounded.GetIncrement(), 1.0f);
+    // A huge count of decimals is stored, shown capped.
+    bounded.SetDecimals(2147483647);
+    EXPECT_EQ(bounded.GetDecimals(), 2147483647);
+    EXPECT_EQ(bounded.GetShownDecimals(), 1000);
+
+    float value = 0;
+    struct SRead {
+        const char* text;
+        bool read;
+        float value;
+    };
+    for (const SRead& row : std::vector<SRead>{{"12", true, 12}, {" +1.5x", true, 1.5f}, {"-2e1", true, -20},
+                                               {"abc", false, 0}, {"", false, 0}, {"nan", false, 0},
+                                               {"1e99", true, INFINITY}}) {
+        value = 0;
+        EXPECT_EQ(partsengine::ReadSpinBoxNumber(row.text, value), row.read) << row.text;
+        if (row.read) {
+            EXPECT_EQ(value, row.value) << row.text;
+        }
+    }
+
+    fileimage::CFileImageMaker maker;
+    model.SetDecimals(3);
+    model.SetCGName("S");
+    model.Save(maker);
+    const std::vector<std::uint8_t>& bytes = maker.GetImage();
+    CGUISpinBoxModel loaded;
+    fileimage::CFileImageAnalyser reader(bytes.data(), bytes.data() + bytes.size());
+    ASSERT_TRUE(loaded.Load(40, reader));
+    fileimage::CFileImageMaker again;
+    loaded.Save(again);
+    EXPECT_EQ(again.GetImage(), bytes);
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        CGUISpinBoxModel damaged;
+        fileimage::CFileImageAnalyser short_(bytes.data(), bytes.data() + cut);
+        EXPECT_FALSE(damaged.Load(40, short_)) << cut;
+    }
+    std::string ex;
+    model.WriteEX("*\t", ex);
+    widgettest::CEXNode node(ex);
+    CGUISpinBoxModel read;
+    read.ReadEX(node.Node());
+    std::string back;
+    read.WriteEX("*\t", back);
+    EXPECT_EQ(back, ex);
+    widgettest::CEXNode empty("");
+    read.ReadEX(empty.Node());
+    EXPECT_EQ(read.GetMaximum(), FLT_MAX);
+    EXPECT_EQ(read.GetMinimum(), -FLT_MAX);
+    EXPECT_EQ(read.GetTextProperty().size, 16);
+}
+
+TEST_F(SpinBoxFrame, ItsChildrenFollowItsHeightAndTheInputMethodStaysClosed)
+{
+    inputString.OpenIME();
+    CGUIComponent* part = MakeSpin();
+    CGUISpinBoxView& spin = Spin(part);
+    EXPECT_FALSE(inputString.IsIMEOpen());
+    EXPECT_EQ(spin.GetTextBox()->GetModel().GetWidth(), 150 - 29);
+    int w = 0, h = 0;
+    spin.GetUpButton()->GetView()->GetSize(w, h, 1);
+    EXPECT_EQ(w, 31);
+    EXPECT_EQ(h, 15);
+    spin.GetDownButton()->GetView()->GetSize(w, h, 1);
+    EXPECT_EQ(h, 16);
+    Click(20, 25);
+    EXPECT_FALSE(inputString.IsIMEOpen()) << "focused, the input method stays closed";
+    EXPECT_EQ(Text(part), "0");
+    EXPECT_EQ(TextEvents(), std::vector<std::string>{}) << "a click on the box does not step";
+}
+
+TEST_F(SpinBoxFrame, StepsClampFormatAndFixAndTypedTextIsTakenAtOnce)
+{
+    CGUIComponent* part = MakeSpin();
+    CGUISpinBoxView& spin = Spin(part);
+    spin.GetModel().SetIncrement(0.5f);
+    spin.GetModel().SetDecimals(2);
+    spin.SetValue(1.0f);
+    Step();
+    EXPECT_EQ(TextEvents(), std::vector<std::string>{"Changed()"});
+    Click(40, 25);
+    input.wheelForward = 1;
+    Step();
+    input.wheelForward = 0;
+    Step();
+    EXPECT_EQ(Text(part), "1.50");
+    EXPECT_EQ(TextEvents(), (std::vector<std::string>{"Fixed()", "Changed()"}));
+
+    // At the bound a step still fixes; with increment 0 too.
+    spin.GetModel().SetMaximum(2.0f);
+    Click(10 + 150 - 5, 12);
+    Click(10 + 150 - 5, 12);
+    EXPECT_EQ(spin.GetModel().GetValue(), 2.0f);
+    TakeMessages();
+    Click(10 + 150 - 5, 12);
+    EXPECT_EQ(TextEvents(), std::vector<std::string>{"Fixed()"});
+    spin.GetModel().SetIncrement(0.0f);
+    Click(10 + 150 - 5, 35);
+    EXPECT_EQ(spin.GetModel().GetValue(), 2.0f);
+    EXPECT_EQ(TextEvents(), std::vector<std::string>{"Fixed()"});
+
+    // "12" over a maximum of 10: the value 10 at once, the text as typed
+    // until it is fixed.
+    spin.GetModel().SetMaximum(10.0f);
+    spin.GetModel().SetDecimals(0);
+    Click(20, 25);
+    Chord(kCtrl, 'A');
+    Key(kBackspace);
+    Type("12");
+    Step();
+    EXPECT_EQ(spin.GetModel().GetValue(), 10.0f);
+    EXPECT_EQ(Text(part), "12");
+    Key(kEnter);
+    EXPECT_EQ(Text(part), "10");
+    // "abc" keeps the value, an empty text takes the default (clamped).
+    Chord(kCtrl, 'A');
+    Type("abc");
+    Key(kEnter);
+    EXPECT_EQ(Text(part), "10");
+    spin.GetModel().SetDefaultValue(-4.0f);
+    spin.GetModel().SetMinimum(-3.0f);
+    Chord(kCtrl, 'A');
+    Key(kBackspace);
+    Key(kEnter);
+    EXPECT_EQ(spin.GetModel().GetValue(), -3.0f);
+    EXPECT_EQ(Text(part), "-3");
+    // A step made NaN (0 x infinity) is not taken.
+    spin.GetModel().SetIncrement(INFINITY);
+    spin.Step(0);
+    EXPECT_EQ(spin.GetModel().GetValue(), -3.0f);
+}
+
+} // namespace
