@@ -2,6 +2,7 @@
 
 #include "engine3d/core/ErrorReport.h"
 #include "engine3d/core/PolyData.h"
+#include "engine3d/scene/FloatOrder.h"
 #include "engine3d/scene/MeshPart.h"
 #include "engine3d/scene/MeshVertex.h"
 #include "engine3d/scene/SceneTexts.h"
@@ -14,16 +15,6 @@
 
 namespace sealengine {
 namespace {
-
-// Numbers first, then NaN, all NaNs alike.
-int CompareFloat(float a, float b)
-{
-    const bool aNaN = std::isnan(a);
-    const bool bNaN = std::isnan(b);
-    if (aNaN || bNaN)
-        return int(aNaN) - int(bNaN);
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
 
 template <class T>
 int Compare(T a, T b)
@@ -46,9 +37,9 @@ int CompareKeys(const SVertexKey& a, const SVertexKey& b)
     const math3d::SFloat2* xs[] = {&x.uv1, &x.uv2, &x.uv3};
     const math3d::SFloat2* ys[] = {&y.uv1, &y.uv2, &y.uv3};
     for (int set = 0; set < 3; ++set) {
-        if (int c = CompareFloat(xs[set]->x, ys[set]->x))
+        if (int c = CompareFloats(xs[set]->x, ys[set]->x))
             return c;
-        if (int c = CompareFloat(xs[set]->y, ys[set]->y))
+        if (int c = CompareFloats(xs[set]->y, ys[set]->y))
             return c;
     }
     if (int c = Compare(a.slotCount, b.slotCount))

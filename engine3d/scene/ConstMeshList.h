@@ -70,6 +70,8 @@ public:
     void SetBuffersCreated() { m_buffersCreated = true; }
 
     const std::vector<std::unique_ptr<CMeshPart>>& GetParts() const { return m_parts; }
+    // The model built from; null before a build.
+    CPolyData* GetPolyData() const { return m_data.Get(); }
     const CMaterialList& GetMaterials() const { return m_materials; }
     bool IsSkinned() const { return m_skinned; }
     const std::vector<SVertexKey>& GetVertexKeys() const { return m_keys; }

@@ -1,6 +1,7 @@
 #include "engine3d/scene/DrawList.h"
 
 #include "engine3d/scene/DrawInstance.h"
+#include "engine3d/scene/Mesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,36 @@ bool Before(const SSortKey& a, const SSortKey& b)
 
 } // namespace
 
+void DrawList::Clear()
+{
+    m_singles.clear();
+    m_candidates.clear();
+    m_batches.clear();
+}
+
+void DrawList::Finish(bool instancing)
+{
+    if (!instancing) {
+        m_singles.insert(m_singles.end(), m_candidates.begin(), m_candidates.end());
+        m_candidates.clear();
+        return;
+    }
+    std::stable_sort(m_candidates.begin(), m_candidates.end(),
+                     [](const CMesh* a, const CMesh* b) { return CMesh::LessForBatching(*a, *b); });
+    for (std::size_t start = 0; start < m_candidates.size();) {
+        std::size_t end = start + 1;
+        while (end < m_candidates.size() && CMesh::EqualForBatching(*m_candidates[start], *m_candidates[end]))
+            ++end;
+        if (end - start == 1)
+            m_singles.push_back(m_candidates[start]);
+        else
+            m_batches.emplace_back(m_candidates.begin() + std::ptrdiff_t(start),
+                                   m_candidates.begin() + std::ptrdiff_t(end));
+        start = end;
+    }
+    m_candidates.clear();
+}
+
 void DrawList::Sort()
 {
     std::vector<SSortKey> keys;
@@ -67,6 +98,10 @@ void DrawList::Sort()
 
 bool DrawList::Draw(int pass, SSceneRenderParam& render, IGraphEngine& engine)
 {
+    for (const std::vector<CMesh*>& batch : m_batches) {
+        if (!CMesh::DrawBatch(batch, pass, render, engine))
+            return false;
+    }
     for (CDrawInstance* instance : m_singles) {
         if (!instance->Draw(pass, render, engine))
             return false;
@@ -76,6 +111,10 @@ bool DrawList::Draw(int pass, SSceneRenderParam& render, IGraphEngine& engine)
 
 bool DrawList::DrawShadows(ShadowMap& map, IGraphEngine& engine)
 {
+    for (const std::vector<CMesh*>& batch : m_batches) {
+        if (!CMesh::DrawShadowBatch(batch, map))
+            return false;
+    }
     for (CDrawInstance* instance : m_singles) {
         if (!instance->DrawShadow(map, &engine))
             return false;
