@@ -140,5 +140,29 @@ TEST(Detection, TheNewestRebuildStaysInstalled)
     }
 }
 
+// Queries on the main thread while the worker rebuilds over and over: the
+// ground answered is always one whole grid, the old one or the new one.
+TEST(Detection, QueriesDuringRebuildsSeeOneWholeGround)
+{
+    C2DDetection detection;
+    CStandInInstance instance;
+    ASSERT_TRUE(detection.AddInstance(instance));
+    detection.Rebuild();
+    thread::CWorkerThreadManager worker;
+    ASSERT_TRUE(worker.Start());
+    for (int round = 0; round < 200; ++round) {
+        instance.position = S3D{round % 2 ? 100.0f : 0.0f, 0, 0};
+        ASSERT_TRUE(detection.AddInstance(instance));
+        worker.Add(detection.MakeRebuildJob());
+        for (int query = 0; query < 20; ++query) {
+            const bool atStart = OnGround(detection, 5, 5);
+            const bool atFar = OnGround(detection, 105, 5);
+            ASSERT_NE(atStart, atFar) << round << " " << query;
+        }
+    }
+    worker.WaitAll();
+    EXPECT_TRUE(OnGround(detection, 105, 5));
+}
+
 } // namespace
 } // namespace sealengine
