@@ -281,6 +281,14 @@ bool CSkeleton::PushApart(const SSkeletonShape& a, const SSkeletonShape& b, S3D&
     return true;
 }
 
+bool CSkeleton::EraseCollisionSphere(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_shapes.size())
+        return false;
+    m_shapes.erase(m_shapes.begin() + index);
+    return true;
+}
+
 void CSkeleton::PushShapes()
 {
     for (SSkeletonBone& bone : m_bones)

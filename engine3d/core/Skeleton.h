@@ -79,6 +79,9 @@ public:
     std::vector<SSkeletonBone>& GetBones() { return m_bones; }
     const std::vector<SSkeletonBone>& GetBones() const { return m_bones; }
     std::vector<SSkeletonShape>& GetShapes() { return m_shapes; }
+    // Removes one shape, the others keeping their order; false for an
+    // index outside the list.
+    bool EraseCollisionSphere(int index);
     const std::vector<math3d::SMatrix>& GetMatrices() const { return m_matrices; }
     const std::string& GetBONPath() const { return m_bonPath; }
     bool HasPhysics() const { return m_hasPhysics; }

@@ -77,10 +77,14 @@ void SetCameraProjection(CHLLValue& result, const CHLLArgs& a, unsigned)
     result.SetBool(scene != nullptr);
 }
 
-// No layer holds instances yet, so no pixel finds one.
-void PickInstancePoint(CHLLValue& result, const CHLLArgs&, unsigned)
+void PickInstancePoint(CHLLValue& result, const CHLLArgs& a, unsigned)
 {
-    result.SetBool(false);
+    CLayerScene* scene = ScriptLayer(a[0]);
+    math3d::S3D hit;
+    const bool picked = scene && scene->PickInstance(a[1].GetInt(), a[2].GetInt(), a[3].GetInt(), hit);
+    if (picked)
+        WritePoint(a, 4, hit);
+    result.SetBool(picked);
 }
 
 void GetScreenPosition(CHLLValue& result, const CHLLArgs& a, unsigned)

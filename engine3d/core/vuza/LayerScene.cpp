@@ -4,6 +4,7 @@
 #include "engine3d/core/GameTextureCache.h"
 #include "engine3d/core/ModelResourceManager.h"
 #include "engine3d/core/vuza/LayerTexts.h"
+#include "engine3d/scene/Instance.h"
 #include "foundation/common/FloatToInt.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
@@ -32,28 +33,12 @@ public:
     CQueuedErrors& operator=(const CQueuedErrors&) = delete;
 };
 
-// The instance table's record while it holds no instance: its slot count,
-// a 0 byte for each slot, its thread-loading switch. A slot that holds an
-// instance cannot be read back yet and refuses the image.
-bool ReadEmptyInstanceTable(fileimage::CFileImageAnalyser& reader, int& slots, bool& threadLoading)
-{
-    std::int32_t count = 0;
-    if (!reader.ReadInt32(count) || count < 0 || static_cast<std::size_t>(count) > reader.Remaining())
-        return false;
-    for (std::int32_t i = 0; i < count; ++i) {
-        std::int8_t filled = 0;
-        if (!reader.ReadInt8(filled) || filled == 1)
-            return false;
-    }
-    slots = count;
-    return reader.ReadBool(threadLoading);
-}
-
 } // namespace
 
 CLayerScene::CLayerScene(ITimer* timer, IGraphEngine* graphEngine, CModelResourceManager* resources,
                          thread::CWorkerThreadManager* worker)
-    : m_timer(timer), m_graphEngine(graphEngine), m_resources(resources), m_worker(worker)
+    : m_timer(timer), m_graphEngine(graphEngine), m_resources(resources), m_worker(worker),
+      m_instances(resources, worker)
 {
     if (m_graphEngine)
         m_graphEngine->AddRef();
@@ -66,7 +51,9 @@ CLayerScene::CLayerScene(ITimer* timer, IGraphEngine* graphEngine, CModelResourc
 CLayerScene::~CLayerScene()
 {
     ReleaseDevice();
-    // No job of this layer may outlive it.
+    // The instances' releases queue ground rebuilds; no job of this layer
+    // may outlive it.
+    m_instances.ReleaseAll();
     if (m_worker)
         m_worker->WaitAll();
 }
@@ -82,6 +69,8 @@ bool CLayerScene::BuildModel()
     m_lastBuildTime = now;
     {
         CQueuedErrors queued;
+        // The clock advance cannot fail.
+        m_instances.AdvanceClocks(m_frameStep, m_speedFactor);
         ShowPendingErrors();
     }
     return true;
@@ -112,7 +101,7 @@ bool CLayerScene::CreateRenderer()
 
 bool CLayerScene::IsLoading() const
 {
-    return false;
+    return m_instances.IsThreadLoading();
 }
 
 bool CLayerScene::Suspend()
@@ -141,6 +130,7 @@ bool CLayerScene::Resume()
 void CLayerScene::SetThreadLoading(bool on)
 {
     m_threadLoading = on;
+    m_instances.SetThreadLoading(on);
 }
 
 void CLayerScene::ReleaseDevice()
@@ -154,10 +144,7 @@ void CLayerScene::ReleaseDevice()
 void CLayerScene::Save(fileimage::CFileImageMaker& maker) const
 {
     maker.WriteInt32(kImageVersion);
-    maker.WriteInt32(m_instanceSlots);
-    for (int i = 0; i < m_instanceSlots; ++i)
-        maker.WriteBool(false);
-    maker.WriteBool(m_threadLoading);
+    m_instances.Save(maker);
     m_settings.Save(maker);
     maker.WriteBool(m_threadLoading);
     maker.WriteBool(m_suspended);
@@ -167,16 +154,16 @@ bool CLayerScene::Load(fileimage::CFileImageAnalyser& reader)
 {
     std::int32_t version = -1;
     SLayerSettings settings;
-    int slots = 0;
-    bool tableThreadLoading = true;
     bool threadLoading = false;
     bool suspended = false;
-    if (!reader.ReadInt32(version) || version != kImageVersion ||
-        !ReadEmptyInstanceTable(reader, slots, tableThreadLoading) || !settings.Load(reader) ||
-        !reader.ReadBool(threadLoading) || !reader.ReadBool(suspended))
+    // The instances load in place: a record cut short keeps those read
+    // before it. The layer's switch stays what it was.
+    if (!reader.ReadInt32(version) || version != kImageVersion || !m_instances.Load(reader, &m_detection) ||
+        !settings.Load(reader) || !reader.ReadBool(threadLoading) || !reader.ReadBool(suspended)) {
+        m_instances.SetThreadLoading(m_threadLoading);
         return false;
+    }
     m_settings = std::move(settings);
-    m_instanceSlots = slots;
     // Whatever the image brings loads at once; thread loading comes back
     // only when the rest succeeded.
     m_threadLoading = false;
@@ -186,7 +173,7 @@ bool CLayerScene::Load(fileimage::CFileImageAnalyser& reader)
     m_lastBuildTime = 0;
     if (!BuildView())
         return false;
-    m_threadLoading = threadLoading;
+    SetThreadLoading(threadLoading);
     return true;
 }
 
@@ -232,6 +219,14 @@ bool CLayerScene::WorldToScreen(const math3d::S3D& point, int& x, int& y) const
     x = pixel(projected.x * 0.5f + 0.5f, screen.width);
     y = pixel(-projected.y * 0.5f + 0.5f, screen.height);
     return true;
+}
+
+bool CLayerScene::PickInstance(std::int32_t instance, int x, int y, math3d::S3D& hit)
+{
+    const std::shared_ptr<CInstance> picked = m_instances.Get(instance);
+    math3d::S3D nearPoint, farPoint;
+    return picked && ScreenToSegment(x, y, nearPoint, farPoint) &&
+           picked->Pick(nearPoint, farPoint, GetViewProjection(), hit);
 }
 
 math3d::S3D CLayerScene::GetCameraAxis(int axis) const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine3d/core/vuza/LayerSettings.h"
+#include "engine3d/scene/2DDetection.h"
+#include "engine3d/scene/InstanceTable.h"
 #include "foundation/math3d/Vector.h"
 
 #include <array>
@@ -18,11 +20,11 @@ namespace sealengine {
 class CModelResourceManager;
 
 // One 3-D layer's world: its camera and projection, its settings, its
-// instances and, while it draws, its renderer. Main thread.
+// instances with their ground and, while it draws, its renderer. Main
+// thread.
 //
-// Instances and the renderer are not built yet: the instance table stays
-// an empty one (its saved slots may only be empty), and draw modes above 0
-// are kept but draw nothing.
+// The renderer is not built yet: draw modes above 0 are kept but draw
+// nothing.
 class CLayerScene {
 public:
     // Names the calling thread as the engine's main thread. The graph
@@ -33,9 +35,9 @@ public:
     CLayerScene(const CLayerScene&) = delete;
     CLayerScene& operator=(const CLayerScene&) = delete;
 
-    // The frame's model build: the step since the last one (1 ms the first
-    // time and when no time passed, at most 100 ms), errors queued while
-    // it runs shown together afterwards.
+    // The frame's model build: the instances' clocks move on by the step
+    // since the last one (1 ms the first time and when no time passed, at
+    // most 100 ms), errors queued while it runs shown together afterwards.
     bool BuildModel();
     bool BuildView();
     bool Draw();
@@ -67,6 +69,10 @@ public:
     // The pixel a world point shows at; false outside the camera's view or
     // the screen.
     bool WorldToScreen(const math3d::S3D& point, int& x, int& y) const;
+    // Where the pixel's segment meets the instance's collision polygons,
+    // nearest the camera; false outside the viewport, for an empty or
+    // missing instance and without a hit.
+    bool PickInstance(std::int32_t instance, int x, int y, math3d::S3D& hit);
 
     // False, keeping the old angle, for one that is not finite.
     bool SetCameraAngleY(float degrees) { return WrapAngle(degrees, m_settings.camera.yaw); }
@@ -80,7 +86,13 @@ public:
     const SLayerSettings& Settings() const { return m_settings; }
     // The seven words V0 to V6, which no image keeps.
     std::array<std::int32_t, 7>& Words() { return m_words; }
-    int GetInstanceSlotCount() const { return m_instanceSlots; }
+    int GetInstanceSlotCount() const { return m_instances.GetCount(); }
+    CInstanceTable& GetInstances() { return m_instances; }
+    C2DDetection& GetDetection() { return m_detection; }
+    // Instances that follow the layer's speed advance by the step times
+    // this factor.
+    void SetSpeedFactor(int factor) { m_speedFactor = factor; }
+    int GetSpeedFactor() const { return m_speedFactor; }
     // The step of the last model build, in milliseconds.
     int GetFrameStep() const { return m_frameStep; }
     IGraphEngine* GetGraphEngine() const { return m_graphEngine; }
@@ -90,12 +102,15 @@ private:
 
     SLayerSettings m_settings;
     std::array<std::int32_t, 7> m_words{};
-    // Slots of the instance table, all empty.
-    int m_instanceSlots = 0;
     ITimer* m_timer;
     IGraphEngine* m_graphEngine;
     CModelResourceManager* m_resources;
     thread::CWorkerThreadManager* m_worker;
+    // The instances register their ground with the detection, so it goes
+    // after them.
+    C2DDetection m_detection;
+    CInstanceTable m_instances;
+    int m_speedFactor = 1;
     std::uint32_t m_lastBuildTime = 0;
     int m_frameStep = 1;
     bool m_threadLoading = true;

@@ -1,4 +1,5 @@
 #include "engine3d/core/MotionRef.h"
+#include "engine3d/core/ParentLinks.h"
 #include "engine3d/core/Skeleton.h"
 #include "foundation/filesystem/WholeFile.h"
 #include "foundation/math3d/Quaternion.h"
@@ -344,3 +345,38 @@ TEST_F(Skeleton, PhysicsStepsStayFinite)
 }
 
 } // namespace
+
+TEST_F(Skeleton, ParentsComeFirstSpheresPushApartAndShapesErase)
+{
+    EXPECT_EQ(ParentsFirstOrder({1, -1}), (std::vector<std::int32_t>{1, 0}));
+
+    SBONFile file = Physics(2);
+    file.shapes = {{0, {}, {}, 1.0f, 0, {}}, {1, {}, {0, 1, 0}, 0.5f, 1, {}}, {0, {}, {}, 2.0f, 1, {}}};
+    const Ref model = Chain(2, &file);
+    ASSERT_TRUE(m_skeleton.Build(model.Get(), m_manager.get()));
+    m_skeleton.UpdateMatrices();
+    // Radius 1 each, 1.5 apart along x, A at the larger x; then touching.
+    struct SCase {
+        float ax;
+        bool touches;
+        float pushX;
+    };
+    for (const SCase& c : {SCase{1.5f, true, 0.5f}, SCase{2.0f, true, 0.0f}, SCase{2.5f, false, 0.0f}}) {
+        S3D push;
+        EXPECT_EQ(m_skeleton.PushApart({0, {c.ax, 0, 0}, {}, 1.0f, 0, {}}, {0, {}, {}, 1.0f, 0, {}}, push), c.touches)
+            << c.ax;
+        if (c.touches) {
+            EXPECT_NEAR(push.x, c.pushX, 1e-6f) << c.ax;
+            EXPECT_EQ(push.y, 0.0f);
+            EXPECT_EQ(push.z, 0.0f);
+        }
+    }
+
+    EXPECT_FALSE(m_skeleton.EraseCollisionSphere(-1));
+    EXPECT_FALSE(m_skeleton.EraseCollisionSphere(3));
+    ASSERT_EQ(m_skeleton.GetShapes().size(), 3u);
+    EXPECT_TRUE(m_skeleton.EraseCollisionSphere(1));
+    ASSERT_EQ(m_skeleton.GetShapes().size(), 2u);
+    EXPECT_EQ(m_skeleton.GetShapes()[0].radius, 1.0f);
+    EXPECT_EQ(m_skeleton.GetShapes()[1].radius, 2.0f);
+}

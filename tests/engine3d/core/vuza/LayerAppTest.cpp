@@ -1,4 +1,5 @@
 #include "engine3d/core/vuza/LayerTexts.h"
+#include "engine3d/scene/Instance.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "parts/core/PartsStateEnvelope.h"
 #include "parts/core/PartsStateImage.h"
@@ -143,6 +144,39 @@ TEST_F(LayerAppTest, ALayerTravelsWithThePartsStateAndADamagedOneLeavesNothingBe
         ASSERT_EQ(LiveLayers(), 1) << size;
     }
     EXPECT_NE(LayerSprite(9)->GetDrawPlugin(), nullptr);
+}
+
+TEST_F(LayerAppTest, ALayersInstancesTravelWithThePartsState)
+{
+    const int layer = LayerPart(9);
+    sealengine::CLayerScene& scene = Scene(layer);
+    sealengine::CInstanceTable& table = scene.GetInstances();
+    for (int i = 0; i < 3; ++i)
+        table.Create(&scene.GetDetection());
+    const auto lines = table.Get(0);
+    lines->SetType(sealengine::CInstance::kLineList);
+    EXPECT_FALSE(lines->SetName("grid"));
+    lines->AddLine({1, 2, 3}, 0xFF00FF00, {4, 5, 6}, 0xFFFF0000);
+    lines->SetPosition({7, 8, 9});
+    table.Get(2)->userFlag = true;
+    table.Release(1);
+
+    const std::int32_t saved = m_caller.NewArray(tarnvm::typecode::Int);
+    ASSERT_EQ(Parts(797, {m_caller.RefArray(saved)}), Result::Bool(true));
+    table.Release(0);
+    table.Create(&scene.GetDetection());
+    ASSERT_EQ(Parts(799, {m_caller.RefArray(saved)}), Result::Bool(true));
+    const int loaded = Parts(779, {I(9), I(1)}).value;
+    ASSERT_NE(loaded, -1);
+    sealengine::CInstanceTable& back = Scene(loaded).GetInstances();
+    ASSERT_EQ(back.GetCount(), 3);
+    ASSERT_TRUE(back.Get(0));
+    EXPECT_FALSE(back.Get(1));
+    EXPECT_EQ(back.Get(0)->GetName(), "grid");
+    ASSERT_EQ(back.Get(0)->debugLines.size(), 1u);
+    EXPECT_EQ(back.Get(0)->debugLines[0].endColour, 0xFFFF0000u);
+    EXPECT_EQ(back.Get(0)->GetPosition().z, 9.0f);
+    EXPECT_TRUE(back.Get(2)->userFlag);
 }
 
 // Part 2 shows layer 0 between two CG parts; three frames are built and

@@ -306,11 +306,11 @@ TEST_F(LayerScene, ADamagedImageIsRefusedWhole)
         std::copy(bytes.begin(), bytes.end(), copy.begin() + static_cast<std::ptrdiff_t>(at));
         return copy;
     };
-    // Version 1; a table slot that holds an instance; an angle that is no
-    // number; a list count far beyond the bytes.
+    // Version 1; more table slots than bytes; an angle that is no number; a
+    // list count far beyond the bytes.
     const std::size_t camera = 9;
     const std::size_t listA = camera + 20 + 13 + 28;
-    for (const Bytes& bad : {patched(0, {1, 0, 0, 0}), patched(4, {1, 0, 0, 0, 1}),
+    for (const Bytes& bad : {patched(0, {1, 0, 0, 0}), patched(4, {0xFF, 0xFF, 0xFF, 0x7F}),
                              patched(camera + 12, {0, 0, 0xC0, 0x7F}), patched(listA, {0xFF, 0xFF, 0xFF, 0x7F})}) {
         EXPECT_FALSE(Load(other, bad));
         EXPECT_EQ(Saved(other), before);

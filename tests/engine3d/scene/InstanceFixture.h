@@ -1,0 +1,211 @@
+#pragma once
+
+#include "data/obkfactory/OBKFile.h"
+#include "engine3d/core/BONFile.h"
+#include "engine3d/core/ModelFormats.h"
+#include "engine3d/core/PolyData.h"
+#include "engine3d/particles/ParticleEffect.h"
+#include "engine3d/scene/2DDetection.h"
+#include "engine3d/scene/Instance.h"
+#include "engine3d/scene/InstanceTable.h"
+#include "foundation/common/RefCounter.h"
+#include "foundation/thread/WorkerThreadManager.h"
+#include "tests/engine3d/core/ResourceFixture.h"
+#include "tools/model/ModelWriter.h"
+#include "tools/model/MotionFiles.h"
+#include "tools/model/POLSamples.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace instancetest {
+
+using engine3dtest::Bytes;
+using sealengine::CInstance;
+
+// The game's archive behind a gate: while it is closed every read waits at
+// it, so a job on the worker can be caught queued or running.
+class CGatedArchive final : public common::SuicideRefCounter<IOBKFile> {
+public:
+    explicit CGatedArchive(IOBKFile* inner) : m_inner(inner) {}
+
+    IMemory* Load(const char* name, int size) override
+    {
+        Pass();
+        return m_inner.Get()->Load(name, size);
+    }
+    IMemory* LoadAll(const char* name) override
+    {
+        Pass();
+        return m_inner.Get()->LoadAll(name);
+    }
+    bool Exists(const char* name) override { return m_inner.Get()->Exists(name); }
+    int GetCount() override { return m_inner.Get()->GetCount(); }
+    void GetName(IString* out, int index) override { m_inner.Get()->GetName(out, index); }
+    int FindContaining(const char* pattern) override { return m_inner.Get()->FindContaining(pattern); }
+    int FindPrefix(const char* pattern) override { return m_inner.Get()->FindPrefix(pattern); }
+    int FindSuffix(const char* pattern) override { return m_inner.Get()->FindSuffix(pattern); }
+    int GetFoundCount() override { return m_inner.Get()->GetFoundCount(); }
+    void GetFoundName(IString* out, int index) override { m_inner.Get()->GetFoundName(out, index); }
+
+    void Close()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = false;
+    }
+    void Open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    // Until a reader waits at the closed gate.
+    void WaitForReader()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_waiting > 0; });
+    }
+    int GetPassed()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_passed;
+    }
+
+private:
+    void Pass()
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_waiting;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+        --m_waiting;
+        ++m_passed;
+    }
+
+    common::CInterfacePtr<IOBKFile> m_inner;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = true;
+    int m_waiting = 0;
+    int m_passed = 0;
+};
+
+// A layer's instance table over a game archive with models, motions, a
+// light block and an effect, read through a gate, and a running worker.
+class CInstanceFixture : public engine3dtest::CResourceFixture {
+protected:
+    // With swinging bones and collision shapes, and a ground.
+    static constexpr const char* kHero = "chara\\hero";
+    // The same chain with neither.
+    static constexpr const char* kPlain = "chara\\plain";
+
+    void SetUp() override
+    {
+        CResourceFixture::SetUp();
+        sealengine::ShowPendingErrors();
+        TakeBoxes();
+        sealengine::SBONFile damaged;
+        damaged.tag = "BAD";
+        sealengine::SBONFile hero;
+        hero.bones.resize(3);
+        for (auto& bone : hero.bones)
+            bone.enabled = true;
+        hero.bones[0].enabled = false;
+        hero.shapes.push_back({0, {0, 0, 0}, {}, 0.5f, 2, {}});
+        hero.shapes.push_back({1, {0, 0, 0}, {0, 1, 0}, 0.25f, 1, {}});
+        hero.shapes.push_back({0, {1, 0, 0}, {}, 0.5f, 0, {}});
+        hero.shapes.push_back({0, {0, 0, 0}, {}, 0.5f, 7, {}});
+        sealengine::CParticleEffect effect("e", "e.3de");
+        effect.InsertNewObject(0);
+        effect.SetLoopStartFrame(2);
+        effect.SetLoopEndFrame(5);
+        Bytes effectText;
+        EXPECT_TRUE(effect.WriteText(effectText));
+        WriteArchive({
+            Entry("chara\\hero\\hero.pol", Model(3, true)),
+            Entry("chara\\hero\\hero.bone", sealengine::WriteBONFile(hero)),
+            Entry("chara\\hero\\walk.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(3, 10), 1.0f)),
+            Entry("chara\\hero\\jump.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(3, 4), 1.0f)),
+            Entry("chara\\hero\\wave.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(2, 4), 1.0f)),
+            Entry("chara\\plain\\plain.pol", Model(3, false)),
+            Entry("chara\\plain\\walk.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(3, 10), 1.0f)),
+            Entry("chara\\plain\\jump.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(3, 4), 1.0f)),
+            Entry("chara\\plain\\wave.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(2, 4), 1.0f)),
+            Entry("chara\\bad\\bad.pol", Model(2, false)),
+            Entry("chara\\bad\\bad.bone", sealengine::WriteBONFile(damaged)),
+            Entry("light\\day.litp", modeltool::WriteLitpBlock({{3, 0.5f}})),
+            Entry("fx\\fire\\fire.3de", effectText),
+            Entry("bb\\three\\three.png", SolidPng(2, 2, 1, 2, 3, 255)),
+            Entry("bb\\three\\three[1].png", SolidPng(2, 2, 1, 2, 3, 255)),
+            Entry("bb\\three\\three[2].png", SolidPng(2, 2, 1, 2, 3, 255)),
+            Entry("bb\\three\\three[4].png", SolidPng(2, 2, 1, 2, 3, 255)),
+            Entry("bb\\headless\\headless[1].png", SolidPng(2, 2, 1, 2, 3, 255)),
+        });
+        auto* file = new obkfactory::COBKFile;
+        EXPECT_TRUE(file->AddArchive("3D.obk"));
+        m_gate = new CGatedArchive(file);
+        file->Release();
+        ISurfaceFactory* factory = GetSurfaceFactory();
+        m_manager = std::make_unique<sealengine::CModelResourceManager>(m_gate, factory, graph::GetGraph(),
+                                                                        GetDecodeCG(), false);
+        factory->Release();
+        m_gate->Release();
+        ASSERT_TRUE(m_manager->Initialize(m_temp.EnginePath("3D")));
+        ASSERT_TRUE(m_worker.Start());
+        m_table = std::make_unique<sealengine::CInstanceTable>(m_manager.get(), &m_worker);
+    }
+    void TearDown() override
+    {
+        m_gate->Open();
+        m_table.reset();
+        m_worker.Clear();
+        sealengine::ShowPendingErrors();
+        CResourceFixture::TearDown();
+    }
+
+    static obkpack::SPackEntry Entry(const std::string& name, const Bytes& bytes)
+    {
+        return {name + ".zlb", modeltool::WriteZlbContainer(bytes)};
+    }
+    // A chain of bones, with a 10 x 10 ground mesh named "collision" when
+    // asked.
+    static Bytes Model(int bones, bool ground)
+    {
+        sealengine::SPOLFile file = modeltool::MakeChainModel(bones);
+        if (ground) {
+            sealengine::SPOLFileObject collision;
+            collision.name = "collision";
+            collision.uv1 = {{0.5f, 0.5f}};
+            // Corners in the file's order, which the engine reverses.
+            modeltool::AddFace(collision, {0, 0, 0}, {10, 0, 0}, {0, 0, 10});
+            modeltool::AddFace(collision, {10, 0, 0}, {10, 0, 10}, {0, 0, 10});
+            for (sealengine::SPOLVertex& vertex : collision.vertices)
+                vertex.weights.push_back({0, 1.0f, -1});
+            file.objects.push_back(std::move(collision));
+        }
+        return sealengine::WritePOLFile(file, sealengine::formats::kMetresToInches);
+    }
+
+    // A new instance of the type in the table, thread loading as given.
+    std::shared_ptr<CInstance> Make(std::int32_t type, bool threadLoading = false)
+    {
+        m_table->SetThreadLoading(threadLoading);
+        const std::shared_ptr<CInstance> instance = m_table->Get(m_table->Create(&m_detection));
+        instance->SetType(type);
+        return instance;
+    }
+
+    // The worker's queued reports, shown as one box and taken.
+    std::vector<std::string> TakeQueuedReports()
+    {
+        sealengine::ShowPendingErrors();
+        return TakeBoxes();
+    }
+
+    CGatedArchive* m_gate = nullptr;
+    thread::CWorkerThreadManager m_worker;
+    sealengine::C2DDetection m_detection;
+    std::unique_ptr<sealengine::CInstanceTable> m_table;
+};
+
+} // namespace instancetest
