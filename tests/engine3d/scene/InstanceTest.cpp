@@ -156,9 +156,18 @@ TEST_F(Instance, WorkerJobsClearTheirFlagsWhateverTheResult)
         {CInstance::kParticleEffect, "fx\\none", CInstance::kEffectResource,
          {Said(texts::kParticleEffectLoadFailed, "fx\\none")}},
     };
+    // A missing file never reaches the gate: a light job held at it keeps
+    // the case's job queued behind it.
+    const auto holdWorker = [this] {
+        m_gate->Close();
+        const auto blocker = Make(CInstance::kLightParams, true);
+        EXPECT_TRUE(blocker->SetName("light\\day.litp"));
+        m_gate->WaitForReader();
+        return blocker;
+    };
     for (const SCase& c : cases) {
         const auto instance = Make(c.type, true);
-        m_gate->Close();
+        auto blocker = holdWorker();
         ASSERT_TRUE(instance->SetName(c.name)) << "queued: " << c.name;
         EXPECT_TRUE(instance->IsLoading(c.resource)) << c.name;
         EXPECT_TRUE(m_table->IsThreadLoading()) << c.name;
@@ -167,19 +176,18 @@ TEST_F(Instance, WorkerJobsClearTheirFlagsWhateverTheResult)
         EXPECT_FALSE(instance->IsLoading()) << c.name;
         EXPECT_FALSE(m_table->IsThreadLoading()) << c.name;
         EXPECT_EQ(TakeQueuedReports().size(), c.texts.empty() ? 0u : 1u) << c.name;
-        // The reports are joined into one box; each alone here.
         if (!c.texts.empty()) {
             EXPECT_EQ(instance->GetName(), c.name) << "until the next model build";
             m_table->AdvanceClocks(1, 1);
             EXPECT_TRUE(instance->GetName().empty()) << c.name;
-            m_gate->Close();
+            blocker = holdWorker();
             EXPECT_TRUE(instance->SetName(c.name)) << "loads again: " << c.name;
             EXPECT_TRUE(instance->IsLoading(c.resource)) << c.name;
             m_gate->Open();
             m_worker.WaitAll();
             TakeQueuedReports();
         }
-        m_table->Release(0);
+        m_table->ReleaseAll();
     }
 
     // Motions on the worker, failed or not.
