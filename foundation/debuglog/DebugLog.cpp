@@ -2,6 +2,7 @@
 
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/common/InterfacePtr.h"
+#include "foundation/debuglog/IDELogRelay.h"
 #include "foundation/host/DebugServices.h"
 #include "foundation/host/MainSystem.h"
 #include "platform/TextCodec.h"
@@ -51,10 +52,15 @@ void WriteDebugLog(const std::string& text)
         WriteStream(stderr, hostText);
     if (console)
         WriteStream(stdout, hostText + '\n');
-    // The outside development-environment window's mailbox has no peer on
-    // this platform; its switch is accepted and that output skipped.
+    SendLogToIDE(text);
     if (IOutputLog* outputLog = debuglog::GetOutputLog())
         outputLog->WriteDefault(text.c_str());
+}
+
+void SendLogToIDE(const std::string& text)
+{
+    if (host::GetMainSystem())
+        debuglog::CIDELogRelay::Get().Send(text);
 }
 
 void WriteDebugLogLine(const std::string& text)

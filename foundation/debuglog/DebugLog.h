@@ -6,9 +6,14 @@ class IOutputLog;
 
 // The developer log of the whole engine. A text (code page 932) goes
 // unchanged, in this order, to standard error, to standard output when the
-// switch "C" was given, and to the log-viewer plug-in when one is loaded.
+// switch "C" was given, to the outside development environment when the
+// switch "H" named one, and to the log-viewer plug-in when one is loaded.
 // No output depends on another's success, and the log never shows a box.
 void WriteDebugLog(const std::string& text);
+
+// The text to the outside development environment the switch "H" named
+// (debuglog::CIDELogRelay); nothing without one or without a main system.
+void SendLogToIDE(const std::string& text);
 
 // WriteDebugLog of the text followed by "\n".
 void WriteDebugLogLine(const std::string& text);

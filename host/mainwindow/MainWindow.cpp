@@ -3,6 +3,7 @@
 #include "data/commonsystemdata/CommonSystemData.h"
 #include "data/msgskip/MsgSkip.h"
 #include "foundation/common/InterfaceIds.h"
+#include "foundation/debuglog/IDELogRelay.h"
 #include "foundation/graphics/Surface.h"
 #include "foundation/host/DebugServices.h"
 #include "foundation/host/GameServices.h"
@@ -154,6 +155,9 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
 
     m_timer.Start(window, kTimerId, kTimerPeriodMs);
     m_processId = static_cast<std::uint32_t>(::getpid());
+    // The link is served here: log texts of other threads for the outside
+    // environment wait for this thread's pump.
+    debuglog::CIDELogRelay::Get().SetServingThread();
     m_accelerator.Load(GetMainAccelerators());
     if (IsDebugMode()) {
         DragAcceptFiles(window, true);
@@ -356,6 +360,7 @@ bool CMainWindow::PumpMessages()
     // The debugger programs' records are messages like any other; they
     // never end the pump.
     m_link.Serve();
+    debuglog::CIDELogRelay::Get().Serve();
     SMessage message;
     while (PeekWindowMessage(message)) {
         if (message.message == wm::Quit) {
@@ -686,6 +691,7 @@ void CMainWindow::OnDestroy()
         DestroyMenu(m_mainMenu);
     m_mainMenu = nullptr;
     m_debugMenu = nullptr;
+    debuglog::CIDELogRelay::Get().ClearServingThread();
     m_link.Close();
     m_pumpEnabled = false;
     if (m_captureCount > 0) {

@@ -58,6 +58,7 @@ std::string AnswerMappingOf(std::uint32_t message)
     case 0x90C:
     case 0x90D: return "QuillVMDPAnalysis";
     case 0x401: return "QuillOpenSourceFile";
+    case 0x400: return "QuillVMOutput";
     default: return "";
     }
 }
@@ -69,8 +70,13 @@ CDebugLinkClient::CDebugLinkClient(std::uint32_t number)
         m_received.push_back(record.message);
         m_records.push_back({record.message, record.wParam, record.lParam});
         const std::string mapping = AnswerMappingOf(record.message);
-        if (!mapping.empty() && m_readAnswers)
+        if (record.message == 0x400) {
+            // A log text, whole as its mapping holds it.
+            const auto text = ReadWholeMapping(mapping);
+            m_logTexts.push_back(text ? std::string(text->begin(), text->end()) : std::string());
+        } else if (!mapping.empty() && m_readAnswers) {
             m_answer = record.message == 0x401 ? ReadWholeMapping(mapping) : ReadAnswerMapping(mapping);
+        }
         return 0;
     });
 }

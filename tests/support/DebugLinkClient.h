@@ -64,6 +64,9 @@ public:
     // holds the length word (declared, which may lie; -1 for the true
     // length) and the payload while 0x807 is sent.
     bool SendValue(std::uint32_t target, const std::vector<std::uint8_t>& payload, std::int64_t declared = -1);
+    // As the outside development environment: the mapping of each log
+    // text (WM_USER), whole, NUL included; "" when it could not be read.
+    const std::vector<std::string>& LogTexts() const { return m_logTexts; }
     // While set, answer mappings are left unread (a program that is busy).
     void SetReadAnswers(bool read) { m_readAnswers = read; }
 
@@ -73,6 +76,7 @@ private:
     std::vector<std::uint32_t> m_received;
     std::vector<SRecord> m_records;
     std::optional<std::vector<std::uint8_t>> m_answer;
+    std::vector<std::string> m_logTexts;
     bool m_readAnswers = true;
 };
 
