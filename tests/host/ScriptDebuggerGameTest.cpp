@@ -14,10 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,7 +111,9 @@ class ScriptDebuggerGame : public ::testing::Test {
 protected:
     // Starts merel held before its first instruction, with the breakpoint
     // file's text, and connects as the debugger program.
-    void Start(const std::string& breakPoints = "", std::vector<std::string> arguments = {})
+    // launched runs once merel is started, before anything waits for it.
+    void Start(const std::string& breakPoints = "", std::vector<std::string> arguments = {},
+               const std::function<void()>& launched = {})
     {
         game.WriteStartIni("Game");
         game.WriteScriptWithDebug(program);
@@ -122,6 +126,8 @@ protected:
         arguments.insert(arguments.begin(), {"-C=1", "-A=1"});
         ASSERT_TRUE(game.Start(arguments));
         merel = static_cast<std::uint32_t>(game.GetProcessId());
+        if (launched)
+            launched();
         // "A" starts the program at once.
         ASSERT_EQ(testsupport::WaitForStubRuns(game.GameHostPath("DP"), 1, 60000).size(), 1u) << game.Output();
         ASSERT_TRUE(client.Connect(merel, 0x900));
@@ -389,31 +395,72 @@ TEST_F(ScriptDebuggerGame, ConditionsFromTheFile)
     }
 }
 
+// The editor of "-H" as a program that keeps serving its link: every log
+// text of merel reaches it too and merel waits until it has read it. What
+// it received is looked at while it pauses.
+class CServedEditor {
+public:
+    explicit CServedEditor(CDebugLinkClient& editor) : m_editor(editor) {}
+    ~CServedEditor() { Pause(); }
+    void Resume()
+    {
+        m_stop = false;
+        m_serving = std::thread([this] {
+            while (!m_stop)
+                m_editor.WaitForRecord(0xFFFF, 20);
+        });
+    }
+    CDebugLinkClient& Pause()
+    {
+        m_stop = true;
+        if (m_serving.joinable())
+            m_serving.join();
+        return m_editor;
+    }
+
+private:
+    CDebugLinkClient& m_editor;
+    std::thread m_serving;
+    std::atomic<bool> m_stop{false};
+};
+
 TEST_F(ScriptDebuggerGame, VariablesListingsAndTheEditor)
 {
     CDebugLinkClient editor(static_cast<std::uint32_t>(::getpid()) + 200000);
     CDebugLinkClient viewer(static_cast<std::uint32_t>(::getpid()) + 300000);
+    // Served from merel's start on, not before: no thread of ours may run
+    // while the game is started.
+    CServedEditor served(editor);
     char hex[16];
     std::snprintf(hex, sizeof(hex), "%x", editor.GetNumber());
-    ASSERT_NO_FATAL_FAILURE(Start("", {std::string("-H=") + hex}));
+    ASSERT_NO_FATAL_FAILURE(Start("", {std::string("-H=") + hex}, [&] { served.Resume(); }));
     Toggle("bar");
     ASSERT_EQ(RunTo(1), L("bar"));
 
-    // 0x90A: the editor gets the line and the file's name in a mapping.
-    // The editor serves its own link while merel's send waits for it.
-    bool asked = false;
-    std::thread editing([&] { asked = editor.WaitForRecord(0x401); });
+    // The log's copy: each text whole in its mapping, NUL included.
+    const std::vector<std::string>& texts = served.Pause().LogTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::string("mainsystem: components creating\n", 33)),
+              texts.end());
+    editor.ClearReceived();
+    served.Resume();
+
+    // 0x90A: the editor gets the line and the file's name in a mapping,
+    // read while merel's send waits for it.
     EXPECT_TRUE(client.Send(merel, 0x90A, 0, 42));
-    editing.join();
-    ASSERT_TRUE(asked);
-    EXPECT_EQ(editor.Records().back().wParam, 42u);
+    std::vector<CDebugLinkClient::SRecord> records = served.Pause().Records();
+    const auto asked = std::find_if(records.begin(), records.end(), [](const auto& r) { return r.message == 0x401; });
+    ASSERT_NE(asked, records.end());
+    EXPECT_EQ(asked->wParam, 42u);
     const auto name = editor.TakeAnswer();
     ASSERT_TRUE(name.has_value());
     EXPECT_EQ(std::string(name->begin(), name->end()), std::string("code.asm", 9));
     // A file that is not there asks nothing.
     editor.ClearReceived();
+    served.Resume();
     ASSERT_TRUE(client.Send(merel, 0x90A, 1, 42));
-    EXPECT_TRUE(editor.Received().empty());
+    records = served.Pause().Records();
+    EXPECT_TRUE(std::none_of(records.begin(), records.end(), [](const auto& r) { return r.message == 0x401; }));
+    served.Resume();
 
     // 0x90D on the global page, global g.
     const auto global = client.Request(merel, 0x90D, 0, static_cast<std::uint32_t>(VariableIndex("g")));
