@@ -1,4 +1,5 @@
 #include "parts/widgets/multitextbox/GUIMultiTextBoxView.h"
+#include "parts/widgets/textedit/TextFieldBackground.h"
 
 #include "foundation/host/WindowServices.h"
 #include "parts/core/EventArgs.h"
@@ -204,22 +205,7 @@ void CGUIMultiTextBoxView::RebuildPictures()
     const int h = m_model.GetHeight();
     if (w > 0 && h > 0) {
         if (CConstructionSprite* back = ChildSpriteOf<CConstructionSprite>(*m_background, kSpriteConstruction)) {
-            back->ClearProcesses();
-            const std::string& name = m_model.GetBackgroundCGName();
-            if (!name.empty()) {
-                int cgWidth = 0, cgHeight = 0;
-                GetCGPictureSize(name, cgWidth, cgHeight);
-                if (back->CreateSurface(std::max(w, cgWidth), std::max(h, cgHeight)))
-                    back->AddCGPartCopy(name, 0, 0, cgWidth, cgHeight, 0, 0, cgWidth, cgHeight, 0);
-            } else if (back->CreateSurface(w, h)) {
-                const STextFieldColor& fill =
-                    m_model.IsReadOnly() ? m_model.GetReadOnlyBackgroundColor() : m_model.GetBackgroundColor();
-                const STextFieldColor& frame = m_model.GetFrameColor();
-                back->AddFill(0, 0, w, h, fill.r, fill.g, fill.b);
-                back->AddRectangle(1, 1, w - 2, h - 2, frame.r, frame.g, frame.b);
-                back->AddRectangle(0, 0, w, h, frame.r, frame.g, frame.b);
-            }
-            back->Build();
+            BuildTextFieldBackground(*back, m_model, m_model.GetBackgroundCGName(), w, h, false);
         }
         if (CConstructionSprite* caret = ChildSpriteOf<CConstructionSprite>(*m_caret, kSpriteConstruction)) {
             caret->ClearProcesses();

@@ -1,4 +1,5 @@
 #include "parts/widgets/textbox/GUITextBoxView.h"
+#include "parts/widgets/textedit/TextFieldBackground.h"
 
 #include "foundation/host/WindowServices.h"
 #include "parts/core/EventArgs.h"
@@ -105,22 +106,7 @@ void CGUITextBoxView::RebuildPictures()
     const int height = m_model.GetHeight();
     if (width > 0 && height > 0) {
         if (CConstructionSprite* back = ChildSpriteOf<CConstructionSprite>(*m_background, kSpriteConstruction)) {
-            back->ClearProcesses();
-            const std::string& name = m_model.GetCGName();
-            if (!name.empty()) {
-                int cgWidth = 0, cgHeight = 0;
-                GetCGPictureSize(name, cgWidth, cgHeight);
-                if (back->CreateSurface(std::max(width, cgWidth), std::max(height, cgHeight)))
-                    back->AddCGPartCopy(name, 0, 0, cgWidth, cgHeight, 0, 0, cgWidth, cgHeight, 0);
-            } else if (back->CreatePixelOnlySurface(width, height)) {
-                const STextFieldColor& fill =
-                    m_model.IsReadOnly() ? m_model.GetReadOnlyBackgroundColor() : m_model.GetBackgroundColor();
-                const STextFieldColor& frame = m_model.GetFrameColor();
-                back->AddFill(0, 0, width, height, fill.r, fill.g, fill.b);
-                back->AddRectangle(1, 1, width - 2, height - 2, frame.r, frame.g, frame.b);
-                back->AddRectangle(0, 0, width, height, frame.r, frame.g, frame.b);
-            }
-            back->Build();
+            BuildTextFieldBackground(*back, m_model, m_model.GetCGName(), width, height, true);
         }
         if (CConstructionSprite* caret = ChildSpriteOf<CConstructionSprite>(*m_caret, kSpriteConstruction)) {
             caret->ClearProcesses();
