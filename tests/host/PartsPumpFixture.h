@@ -80,7 +80,7 @@ protected:
         platform::SMessage message;
         while (platform::PeekWindowMessage(message))
             platform::DispatchWindowMessage(message);
-        for (const GUID& iid : {IID_IInputDevice, IID_IWindowActiveState, IID_IMouseWheel})
+        for (const GUID& iid : {IID_IInputDevice, IID_IWindowActiveState, IID_IMouseWheel, IID_IInputString})
             system.provided.emplace_back(iid, m_window->QueryInterface(iid));
         system.provided.emplace_back(IID_IInputEngine, static_cast<IInputEngine*>(ibis::GetInputEngine()));
         m_pump.m_window = static_cast<IWinMsg*>(m_window->QueryInterface(IID_IWinMsg));

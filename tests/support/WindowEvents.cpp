@@ -51,18 +51,20 @@ void PushClose()
     SDL_PushEvent(&event);
 }
 
-void PushText(const char* text)
+void PushText(const char* text, Uint32 windowId)
 {
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
+    event.text.windowID = windowId;
     SDL_strlcpy(event.text.text, text, sizeof event.text.text);
     SDL_PushEvent(&event);
 }
 
-void PushEditing(const char* text)
+void PushEditing(const char* text, Uint32 windowId)
 {
     SDL_Event event{};
     event.type = SDL_TEXTEDITING;
+    event.edit.windowID = windowId;
     SDL_strlcpy(event.edit.text, text, sizeof event.edit.text);
     SDL_PushEvent(&event);
 }

@@ -17,8 +17,8 @@ void PushWheel(float notches, Uint32 windowId = 0);
 // The title bar's close button.
 void PushClose();
 // Text the input method committed, and its composition as it changes (an
-// empty one ends it); UTF-8.
-void PushText(const char* text);
-void PushEditing(const char* text);
+// empty one ends it); UTF-8, to the window by its SDL id as above.
+void PushText(const char* text, Uint32 windowId = 0);
+void PushEditing(const char* text, Uint32 windowId = 0);
 
 } // namespace testsupport
