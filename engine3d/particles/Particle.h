@@ -1,0 +1,128 @@
+#pragma once
+
+#include "engine3d/particles/ParticleEffectObject.h"
+#include "engine3d/particles/ParticleFrame.h"
+#include "engine3d/particles/ParticleSetup.h"
+#include "foundation/math/GFSRRand.h"
+
+#include <memory>
+#include <vector>
+
+namespace sealengine {
+
+struct SCameraOrientation;
+
+// The values a particle draws at birth, in the order it draws them.
+struct SParticleBirth {
+    float birthFrame = 0.0f;
+    float endFrame = 0.0f;
+    std::int32_t life = 0;
+    float startSize = 0.0f;
+    float endSize = 0.0f;
+    float startSizeX = 0.0f;
+    float endSizeX = 0.0f;
+    float startSizeY = 0.0f;
+    float endSizeY = 0.0f;
+    float startSizeZ = 0.0f;
+    float endSizeZ = 0.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    float offsetZ = 0.0f;
+    math3d::S3D spawnOffset;
+    // The emitter's position at birth plus the spawn offset.
+    math3d::S3D spawnPoint;
+    math3d::S3D pathTangent;
+    math3d::S3D startDirection;
+    float speed = 0.0f;
+    float acceleration = 0.0f;
+    float moveDistance = 0.0f;
+    float moveCurve = 0.0f;
+    float startRotationX = 0.0f;
+    float endRotationX = 0.0f;
+    float startRotationY = 0.0f;
+    float endRotationY = 0.0f;
+    float startRotationZ = 0.0f;
+    float endRotationZ = 0.0f;
+    float fadeIn = 0.0f;
+    float fadeOut = 0.0f;
+};
+
+// One particle of an emitter view. Everything random about it is drawn at
+// set-up; where it is and how it looks are functions of the frame, so any
+// frame shows at once, forward or backward.
+class CParticle {
+public:
+    CParticle();
+    ~CParticle();
+    CParticle(const CParticle&) = delete;
+    CParticle& operator=(const CParticle&) = delete;
+
+    // Particle index of count, drawing from the emitter view's generator;
+    // object is the view's copy of its definition.
+    bool Setup(int objectIndex, int index, int count, math::CGFSRRand& random,
+               const std::shared_ptr<const CParticleEffectObject>& object, SParticleSetup& setup);
+    void Reset();
+
+    // The frame the particle lives by: the given one, or the frame of the
+    // instance's target that the object follows.
+    float GetFrame(float frame, CInstance& instance) const;
+    // (f - birth) / (end - birth) within [0, 1]; 0 for an empty life.
+    float GetProgress(float frame) const;
+    math3d::S3D GetDisplacement(float frame, float progress) const;
+    // Where the particle is at f in the space the emitter matrix maps from.
+    math3d::S3D GetLocalPosition(float frame, const math3d::S3D& emitter, const math3d::SFloat4& rotation,
+                                 const math3d::S3D& basePoint) const;
+    float GetAlphaFactor(float age) const;
+
+    // The update pass: frame is the emitter view's (mapped) frame.
+    void Update(float frame, CInstance& instance, const CParticleEffect& effect, const math3d::S3D& emitter,
+                const math3d::SFloat4& rotation, const math3d::SMatrix& emitterMatrix, bool enabled,
+                const math3d::S3D& basePoint);
+    // The build pass; false when a child fails.
+    bool BuildDraw(bool viewVisible, const SParticleDrawContext& context, float frame, const SParticleParent& emitter,
+                   float depthKey);
+    // Writes the camera of a camera particle at the instance's frame.
+    bool BuildCamera(CInstance& instance, const EmitterViewList& topLevel, SCameraOrientation& camera) const;
+
+    int GetObjectIndex() const { return m_objectIndex; }
+    const CParticleEffectObject* GetObject() const { return m_object.get(); }
+    const SParticleBirth& GetBirth() const { return m_birth; }
+    int GetGoalEmitterIndex() const { return m_goalEmitterIndex; }
+    int GetTargetObjectIndex() const { return m_targetObjectIndex; }
+    CParticleBillboard* GetBillboard() const { return m_billboard.get(); }
+    const EmitterViewList& GetChildren() const { return m_children; }
+
+    bool IsVisible() const { return m_visible; }
+    float GetCurrentProgress() const { return m_progress; }
+    const math3d::S3D& GetWorldPosition() const { return m_worldPosition; }
+    void SetWorldPosition(const math3d::S3D& position) { m_worldPosition = position; }
+    const math3d::S3D& GetFlightDirection() const { return m_flightDirection; }
+    bool IsLatched() const { return m_latched; }
+    const SParticleAppearance& GetAppearance() const { return m_appearance; }
+
+private:
+    void DrawValues(int index, int count, math::CGFSRRand& random);
+    bool SetupReferencedEmitters(SParticleSetup& setup);
+    math3d::SMatrix GetAttitude(const SParticleDrawContext& context, float frame) const;
+    math3d::SMatrix MakeBillboardMatrix(const SParticleDrawContext& context) const;
+
+    int m_objectIndex = -1;
+    std::shared_ptr<const CParticleEffectObject> m_object;
+    SParticleBirth m_birth;
+    int m_goalEmitterIndex = -1;
+    int m_targetObjectIndex = -1;
+    std::unique_ptr<CParticleBillboard> m_billboard;
+    EmitterViewList m_children;
+
+    bool m_visible = false;
+    float m_progress = 0.0f;
+    math3d::S3D m_worldPosition;
+    bool m_latched = false;
+    math3d::SMatrix m_latchedMatrix;
+    math3d::S3D m_emitterPosition;
+    math3d::SFloat4 m_emitterRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    math3d::S3D m_flightDirection;
+    SParticleAppearance m_appearance;
+};
+
+} // namespace sealengine

@@ -1,0 +1,236 @@
+#include "engine3d/particles/ParticleEmitterView.h"
+
+#include "engine3d/core/MotionRef.h"
+#include "engine3d/particles/Particle.h"
+#include "engine3d/particles/ParticleEffect.h"
+#include "engine3d/scene/Instance.h"
+
+namespace sealengine {
+
+namespace {
+
+math3d::SFloat4 Multiply(const math3d::SFloat4& a, const math3d::SFloat4& b)
+{
+    return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
+}
+
+// The bone of the name in the target's motion; -1 while its motion is not
+// there.
+int FindTargetBone(CInstance& target, const std::string& name)
+{
+    const CMotionRef* motion = target.GetMotion();
+    if (!motion || !motion->IsLoaded() || target.IsLoading(CInstance::kMotionResource))
+        return -1;
+    return motion->FindBone(name);
+}
+
+} // namespace
+
+CParticleEmitterView::CParticleEmitterView() = default;
+CParticleEmitterView::~CParticleEmitterView() = default;
+
+void CParticleEmitterView::Reset()
+{
+    m_objectIndex = -1;
+    m_loopCopies.clear();
+    m_particles.clear();
+    m_object.reset();
+}
+
+bool CParticleEmitterView::Setup(int objectIndex, SParticleSetup& setup)
+{
+    if (!SetupParticles(objectIndex, setup))
+        return false;
+    m_loopOffset = 0.0f;
+    m_loopFirst = -1;
+    m_loopLast = -1;
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    m_object->GetFrameRange(first, last);
+    const std::int32_t n = m_object->loopCopyCount;
+    if (n <= 0 || first < 0 || last < 0 || first >= last)
+        return true;
+    // The copies' own views and particles, known before any is made.
+    const std::int64_t each = 1 + static_cast<std::int64_t>(m_object->count > 0 ? m_object->count : 0);
+    if (!setup.Fits(static_cast<std::int64_t>(n) * each))
+        return false;
+    const float span = static_cast<float>(last - first);
+    const float parts = static_cast<float>(static_cast<std::int64_t>(n) + 1);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        auto copy = std::make_unique<CParticleEmitterView>();
+        if (!copy->SetupParticles(objectIndex, setup))
+            return false;
+        copy->m_loopOffset = static_cast<float>(i) * span / parts;
+        copy->m_loopFirst = first;
+        copy->m_loopLast = last;
+        m_loopCopies.push_back(std::move(copy));
+    }
+    return true;
+}
+
+bool CParticleEmitterView::SetupParticles(int objectIndex, SParticleSetup& setup)
+{
+    Reset();
+    const CParticleEffectObject* object = setup.effect ? setup.effect->GetObject(objectIndex) : nullptr;
+    if (!object)
+        return false;
+    const std::int32_t count = object->count;
+    // The view and its particles.
+    if (!setup.Reserve(1 + static_cast<std::int64_t>(count > 0 ? count : 0)))
+        return false;
+    m_object = std::make_shared<const CParticleEffectObject>(*object);
+    math::CGFSRRand random;
+    random.Seed(static_cast<std::uint32_t>(object->randomSeed));
+    setup.ancestors.push_back(objectIndex);
+    bool ok = true;
+    m_particles.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+    for (std::int32_t i = 0; i < count && ok; ++i) {
+        auto particle = std::make_unique<CParticle>();
+        ok = particle->Setup(objectIndex, i, count, random, m_object, setup);
+        if (ok)
+            m_particles.push_back(std::move(particle));
+    }
+    setup.ancestors.pop_back();
+    if (!ok)
+        return false;
+    m_objectIndex = objectIndex;
+    return true;
+}
+
+float CParticleEmitterView::MapFrame(float frame) const
+{
+    if (m_loopFirst < 0 || m_loopLast < 0)
+        return frame;
+    const float first = static_cast<float>(m_loopFirst);
+    const float last = static_cast<float>(m_loopLast);
+    if (!(first <= frame && frame < last))
+        return frame;
+    frame += m_loopOffset;
+    if (frame >= last)
+        frame = frame - last + first;
+    return frame;
+}
+
+math3d::SMatrix CParticleEmitterView::GetEmitterMatrix(CInstance& instance) const
+{
+    if (m_object->kind == kObjectBoneStretch || m_object->referenceBone.empty())
+        return instance.GetWorldMatrix();
+    const std::shared_ptr<CInstance> target = instance.GetFirstTargetInstance();
+    if (!target)
+        return instance.GetWorldMatrix();
+    return target->GetBoneWorldMatrix(FindTargetBone(*target, m_object->referenceBone));
+}
+
+void CParticleEmitterView::StretchBone(CInstance& instance, float frame) const
+{
+    const CParticleEffectObject& object = *m_object;
+    if (object.kind != kObjectBoneStretch || object.referenceBone.empty())
+        return;
+    const std::shared_ptr<CInstance> target = instance.GetFirstTargetInstance();
+    // The skeleton belongs to the target's model job while that runs.
+    if (!target || target->IsLoading(CInstance::kPolyResource))
+        return;
+    const int bone = FindTargetBone(*target, object.referenceBone);
+    CSkeleton& skeleton = target->GetSkeleton();
+    if (bone < 0 || static_cast<std::size_t>(bone) >= skeleton.GetBones().size())
+        return;
+    SSkeletonBone& record = skeleton.GetBones()[static_cast<std::size_t>(bone)];
+    const float s = object.GetSizeAt(frame);
+    record.translation = m_position;
+    record.scale = {object.GetSizeXAt(frame) * s, object.GetSizeYAt(frame) * s, object.GetSizeZAt(frame) * s};
+    skeleton.UpdateMatrices();
+}
+
+void CParticleEmitterView::Update(float frame, CInstance& instance, const CParticleEffect& effect,
+                                  const math3d::S3D& basePoint)
+{
+    if (!m_object)
+        return;
+    const float f = MapFrame(frame);
+    const SEffectPosition at = m_object->GetPositionAt(f);
+    m_position = {at.x, at.y, at.z};
+    const math3d::SFloat4 rotation = m_object->GetRotationAt(f);
+    const bool enabled =
+        effect.CheckFolderChain(m_objectIndex, [](const CParticleEffectObject& o) { return o.editorFlags[0]; });
+    const math3d::SMatrix matrix = GetEmitterMatrix(instance);
+    StretchBone(instance, f);
+    math3d::TransformCoord(m_worldPosition, m_position, matrix);
+    for (const auto& particle : m_particles)
+        particle->Update(f, instance, effect, m_position, rotation, matrix, enabled, basePoint);
+    for (const auto& copy : m_loopCopies)
+        copy->Update(frame, instance, effect, basePoint);
+}
+
+void CParticleEmitterView::ApplyGoals(const EmitterViewList& topLevel)
+{
+    for (const auto& particle : m_particles) {
+        const int goal = particle->GetGoalEmitterIndex();
+        if (goal >= 0) {
+            for (const auto& view : topLevel) {
+                if (view->m_objectIndex != goal)
+                    continue;
+                const float pull = particle->GetCurrentProgress() * particle->GetObject()->goalInfluence;
+                const math3d::S3D& to = view->m_worldPosition;
+                const math3d::S3D& at = particle->GetWorldPosition();
+                particle->SetWorldPosition(
+                    {at.x + (to.x - at.x) * pull, at.y + (to.y - at.y) * pull, at.z + (to.z - at.z) * pull});
+                break;
+            }
+        }
+        for (const auto& child : particle->GetChildren())
+            child->ApplyGoals(topLevel);
+    }
+    for (const auto& copy : m_loopCopies)
+        copy->ApplyGoals(topLevel);
+}
+
+bool CParticleEmitterView::BuildDraw(bool visible, const SParticleDrawContext& context, float frame,
+                                     const SParticleParent& parent)
+{
+    if (m_particles.empty() || !m_object)
+        return true;
+    const CParticleEffectObject& object = *m_object;
+    const float f = MapFrame(frame);
+    const float s = object.GetSizeAt(f);
+    SParticleParent emitter;
+    emitter.scale = {parent.scale.x * object.GetSizeXAt(f) * s, parent.scale.y * object.GetSizeYAt(f) * s,
+                     parent.scale.z * object.GetSizeZAt(f) * s};
+    emitter.multiply = Multiply(object.GetMultiplyColourAt(f), parent.multiply);
+    const math3d::SFloat4 add = object.GetAddColourAt(f);
+    emitter.add = {add.x + parent.add.x, add.y + parent.add.y, add.z + parent.add.z, add.w + parent.add.w};
+    emitter.alpha = object.GetAlphaAt(f) * parent.alpha;
+    const math3d::S3D& c = context.cameraPosition;
+    const float dx = c.x - m_position.x;
+    const float dy = c.y - m_position.y;
+    const float dz = c.z - m_position.z;
+    const float depthKey = dx * dx + dy * dy + dz * dz;
+    for (const auto& particle : m_particles) {
+        if (!particle->BuildDraw(visible, context, f, emitter, depthKey))
+            return false;
+    }
+    for (const auto& copy : m_loopCopies) {
+        if (!copy->BuildDraw(visible, context, frame, parent))
+            return false;
+    }
+    return true;
+}
+
+void CParticleEmitterView::FindCamera(float frame, SCameraSearch& search) const
+{
+    if (!m_object || m_object->kind != kObjectCamera)
+        return;
+    const std::int32_t first = m_object->positionKeys.empty() ? 0 : m_object->positionKeys.front().frame;
+    const std::int32_t last = m_object->GetLastPositionKeyFrame();
+    for (const auto& particle : m_particles) {
+        if (search.settled || frame < static_cast<float>(first))
+            return;
+        if (frame < static_cast<float>(last)) {
+            search = {particle.get(), first, last, true};
+            return;
+        }
+        if (!search.particle || last > search.last || (last == search.last && first > search.first))
+            search = {particle.get(), first, last, false};
+    }
+}
+
+} // namespace sealengine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "foundation/math3d/Matrix.h"
+#include "foundation/math3d/Vector.h"
+
+#include <memory>
+#include <vector>
+
+namespace sealengine {
+
+class CInstance;
+class CParticleBillboard;
+class CParticleEffect;
+class CParticleEmitterView;
+
+using EmitterViewList = std::vector<std::unique_ptr<CParticleEmitterView>>;
+
+// One billboard of the frame as the build pass hands it to the drawing
+// side: the quad's world matrix and the values its vertices take.
+struct SParticleBillboardDraw {
+    CParticleBillboard* billboard = nullptr;
+    math3d::SMatrix world;
+    math3d::S3D cameraVector;
+    math3d::SFloat4 multiply;
+    math3d::SFloat4 add;
+    float alpha = 1.0f;
+    bool softFogEdge = false;
+    float depthKey = 0.0f;
+    float age = 0.0f;
+};
+
+// What a build pass fills: the billboards in build order.
+struct SParticleDrawLists {
+    std::vector<SParticleBillboardDraw> billboards;
+};
+
+// The inputs every emitter view and particle of one build pass share.
+struct SParticleDrawContext {
+    CInstance* instance = nullptr;
+    const CParticleEffect* effect = nullptr;
+    // The view's top-level emitter views, where targets are found.
+    const EmitterViewList* topLevel = nullptr;
+    math3d::S3D cameraPosition;
+    math3d::S3D cameraUp;
+    math3d::S3D cameraRight;
+    // Points from the scene towards the camera.
+    math3d::S3D cameraVector;
+    SParticleDrawLists* lists = nullptr;
+};
+
+// The values a parent hands to the emitter views below it.
+struct SParticleParent {
+    math3d::S3D scale{1.0f, 1.0f, 1.0f};
+    math3d::SFloat4 multiply{1.0f, 1.0f, 1.0f, 1.0f};
+    math3d::SFloat4 add;
+    float alpha = 1.0f;
+};
+
+// How a particle looks at the frame of the last build pass.
+struct SParticleAppearance {
+    float age = 0.0f;
+    math3d::S3D size;
+    // Degrees about X, Y and Z.
+    math3d::S3D angles;
+    float alpha = 1.0f;
+    math3d::SFloat4 multiply;
+    math3d::SFloat4 add;
+    // Rows are the particle's X, Y and Z axes.
+    math3d::SMatrix attitude;
+};
+
+} // namespace sealengine

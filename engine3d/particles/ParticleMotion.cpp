@@ -1,0 +1,154 @@
+#include "engine3d/particles/Particle.h"
+
+#include "engine3d/core/MotionKeys.h"
+#include "engine3d/particles/ParticleEmitterView.h"
+#include "engine3d/scene/Instance.h"
+#include "foundation/math3d/Quaternion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sealengine {
+
+namespace {
+
+// Motion runs at 30 ms a frame.
+constexpr float kMillisecondsPerFrame = 30.0f;
+constexpr float kGravity = 9.80665f;
+constexpr float kHalfGravity = 4.903325f;
+constexpr std::int32_t kAttitudeWorldFlight = 7;
+
+enum ELink : std::int32_t { kLinkBirthPlace, kLinkPosition, kLinkTurnAtBirth, kLinkPositionAndTurn };
+
+math3d::S3D Add(const math3d::S3D& a, const math3d::S3D& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+math3d::S3D Subtract(const math3d::S3D& a, const math3d::S3D& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+math3d::S3D Turn(const math3d::S3D& v, const math3d::SFloat4& rotation)
+{
+    math3d::SMatrix turn;
+    math3d::QuaternionToMatrix(turn, rotation);
+    math3d::S3D out;
+    math3d::TransformCoord(out, v, turn);
+    return out;
+}
+
+math3d::S3D PointOf(const SEffectPosition& p)
+{
+    return {p.x, p.y, p.z};
+}
+
+} // namespace
+
+float CParticle::GetFrame(float frame, CInstance& instance) const
+{
+    if (!m_object || m_object->frameReference != kFrameOfTarget || instance.GetMotionClock().mode == 0)
+        return frame;
+    const std::shared_ptr<CInstance> target = instance.GetTargetInstance(m_object->frameReferenceTarget);
+    if (!target || target->blendWithNextMotion)
+        return 0.0f;
+    return target->GetMotionClock().frame;
+}
+
+float CParticle::GetProgress(float frame) const
+{
+    if (!(m_birth.endFrame > m_birth.birthFrame))
+        return 0.0f;
+    const float p = (frame - m_birth.birthFrame) / (m_birth.endFrame - m_birth.birthFrame);
+    // A NaN frame counts as the start.
+    if (!(p > 0.0f))
+        return 0.0f;
+    return std::min(p, 1.0f);
+}
+
+math3d::S3D CParticle::GetDisplacement(float frame, float progress) const
+{
+    const CParticleEffectObject& object = *m_object;
+    const float t = (frame - m_birth.birthFrame) * kMillisecondsPerFrame * 0.001f;
+    const float v = m_birth.speed;
+    const float a = m_birth.acceleration;
+    // A braking particle stops where its speed reaches 0.
+    const float moving = a < 0.0f ? std::min(t, -v / a) : t;
+    float h = v * moving + a * (moving * moving) * 0.5f;
+    const float d = m_birth.moveDistance;
+    if (d != 0.0f) {
+        const math3d::SFloat4& curve = object.moveCurveControls;
+        const float c = m_birth.moveCurve;
+        if (curve.x != 0.0f || curve.y != 0.0f || curve.z != 0.0f || curve.w != 0.0f)
+            h += EvaluateBezierEasing(curve, progress) * d;
+        else if (c > 1.0f)
+            h += std::pow(progress, c) * d;
+        else if (c < -1.0f)
+            h += (1.0f - std::pow(1.0f - progress, -c)) * d;
+        else
+            h += progress * d;
+    }
+    const math3d::S3D& direction = m_birth.startDirection;
+    math3d::S3D out{direction.x * h, direction.y * h, direction.z * h};
+    if (object.freeFall) {
+        const float m = object.mass;
+        const float k = object.airResistance;
+        if (m != 0.0f && k != 0.0f)
+            out.y -= (t - (1.0f - std::exp(-(k / m) * t)) * (m / k)) * (m * kGravity / k);
+        else
+            out.y -= t * t * kHalfGravity;
+    }
+    return out;
+}
+
+math3d::S3D CParticle::GetLocalPosition(float frame, const math3d::S3D& emitter, const math3d::SFloat4& rotation,
+                                        const math3d::S3D& basePoint) const
+{
+    const math3d::S3D d = GetDisplacement(frame, GetProgress(frame));
+    const math3d::S3D& p = m_birth.spawnPoint;
+    const math3d::S3D& o = m_birth.spawnOffset;
+    switch (m_object->emitterLinkType) {
+    case kLinkBirthPlace:
+        return Add(Add(p, basePoint), d);
+    case kLinkPosition:
+        return Add(Add(o, emitter), d);
+    case kLinkTurnAtBirth:
+        return Add(Turn(Add(d, o), rotation), Subtract(p, o));
+    case kLinkPositionAndTurn:
+        return Add(Turn(Add(d, o), rotation), emitter);
+    default:
+        return {};
+    }
+}
+
+void CParticle::Update(float frame, CInstance& instance, const CParticleEffect& effect, const math3d::S3D& emitter,
+                       const math3d::SFloat4& rotation, const math3d::SMatrix& emitterMatrix, bool enabled,
+                       const math3d::S3D& basePoint)
+{
+    if (!m_object)
+        return;
+    const float f = GetFrame(frame, instance);
+    m_progress = GetProgress(f);
+    const math3d::S3D local = GetLocalPosition(f, emitter, rotation, basePoint);
+    if (m_object->detachAfterSpawn && !m_latched && f >= m_birth.birthFrame) {
+        m_latchedMatrix = emitterMatrix;
+        m_latched = true;
+    }
+    math3d::TransformCoord(m_worldPosition, local, m_latched ? m_latchedMatrix : emitterMatrix);
+    m_emitterPosition = emitter;
+    m_emitterRotation = rotation;
+    if (m_object->attitudeType == kAttitudeWorldFlight || enabled) {
+        const float next = f + 1.0f;
+        const math3d::S3D nextLocal =
+            GetLocalPosition(next, PointOf(m_object->GetPositionAt(next)), m_object->GetRotationAt(next), basePoint);
+        math3d::S3D nextWorld;
+        math3d::TransformCoord(nextWorld, nextLocal, instance.GetWorldMatrix());
+        math3d::Normalize(m_flightDirection, Subtract(nextWorld, m_worldPosition));
+    }
+    const float age = f - m_birth.birthFrame;
+    for (const auto& child : m_children)
+        child->Update(age, instance, effect, local);
+}
+
+} // namespace sealengine
