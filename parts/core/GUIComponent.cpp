@@ -246,13 +246,14 @@ void CGUIComponent::Update(int t0, int t1, const CPartsModelBlender& parent, int
     UpdateLinks();
 
     // Anchors: the first two govern y, the last two x.
+    const bool passesOn = m_view->PassesSizeChangesOn();
     const auto& a = m_model.anchors;
-    const bool moveX = dx != 0 && !a[2] && a[3];
-    const bool moveY = dy != 0 && !a[0] && a[1];
+    const bool moveX = !passesOn && dx != 0 && !a[2] && a[3];
+    const bool moveY = !passesOn && dy != 0 && !a[0] && a[1];
     if (moveX || moveY)
         SetPos(GetPosX() + (moveX ? float(dx) : 0.0f), GetPosY() + (moveY ? float(dy) : 0.0f));
-    const int viewDx = a[3] && !moveX ? dx : 0;
-    const int viewDy = a[1] && !moveY ? dy : 0;
+    const int viewDx = passesOn || (a[3] && !moveX) ? dx : 0;
+    const int viewDy = passesOn || (a[1] && !moveY) ? dy : 0;
 
     m_blender = parent;
     m_blender.ApplyModel(BlendValues());
@@ -276,8 +277,8 @@ void CGUIComponent::Update(int t0, int t1, const CPartsModelBlender& parent, int
     }
     m_view->Update(elapsed, m_blender, viewDx, viewDy);
 
-    int childDx = 0;
-    int childDy = 0;
+    int childDx = passesOn ? viewDx : 0;
+    int childDy = passesOn ? viewDy : 0;
     const int kind = m_view->GetViewKind();
     if (kind == kPartsPanel || kind == kPartsForm) {
         const int width = m_view->GetWidth(1);

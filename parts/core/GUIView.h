@@ -70,6 +70,9 @@ public:
     }
     // A check box answers its check state; no other kind is checked.
     virtual bool IsChecked() { return false; }
+    // A free layout box hands the size changes that reach it on to its
+    // children as they came and does not move by its own anchors.
+    virtual bool PassesSizeChangesOn() { return false; }
     virtual void SuspendTextures() {}
     virtual void ResumeTextures() {}
     // The view's own save record, written after the part's model and kind.

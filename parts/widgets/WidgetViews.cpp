@@ -4,6 +4,7 @@
 #include "parts/widgets/button/GUIButtonView.h"
 #include "parts/widgets/checkbox/GUICheckBoxView.h"
 #include "parts/widgets/combobox/GUIComboBoxView.h"
+#include "parts/widgets/layoutbox/GUILayoutBoxView.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/messagewindow/GUIMessageWindowView.h"
 #include "parts/widgets/multitextbox/GUIMultiTextBoxView.h"
@@ -45,6 +46,7 @@ void RegisterWidgetViews()
     RegisterViewCreator(CGUITextBoxView::kKind, MakeView<CGUITextBoxView>);
     RegisterViewCreator(CGUIMultiTextBoxView::kKind, MakeView<CGUIMultiTextBoxView>);
     RegisterViewCreator(CGUISpinBoxView::kKind, MakeView<CGUISpinBoxView>);
+    RegisterViewCreator(CGUILayoutBoxView::kKind, MakeView<CGUILayoutBoxView>);
 }
 
 } // namespace partsengine

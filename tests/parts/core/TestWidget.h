@@ -3,6 +3,7 @@
 #include "foundation/common/RefCounter.h"
 #include "parts/core/GUIView.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,18 @@ namespace partstest {
 
 // A widget of the tests' own, standing for a widget kind that is built. Its
 // hit test answers the rectangle it is given, and counts the questions; its
-// EX reader answers readEX; it counts the radio-button box's relinks.
+// EX reader answers readEX; it counts the radio-button box's relinks and
+// runs onUpdate at each update.
 class CTestWidget final : public common::SuicideRefCounter<partsengine::CGUIView> {
 public:
     explicit CTestWidget(int kind) : m_kind(kind) {}
     int GetKind(int) override { return m_kind; }
     int GetViewKind() override { return m_kind; }
-    void Update(int, const partsengine::CPartsModelBlender&, int, int) override {}
+    void Update(int, const partsengine::CPartsModelBlender&, int, int) override
+    {
+        if (onUpdate)
+            onUpdate();
+    }
     bool IsFocused() override { return false; }
     void SetFocused(bool) override {}
     void GetSize(int& w, int& h, int) override { w = h = 0; }
@@ -47,6 +53,8 @@ public:
     int hitTests = 0;
     bool readEX = false;
     int attached = 0;
+    // Run by each update (the parts' frame update is running then).
+    std::function<void()> onUpdate;
 
 private:
     int m_kind;

@@ -1,0 +1,20 @@
+#pragma once
+
+// The EX keys of the layout box (code page 932).
+namespace partsengine {
+
+// "レイアウトタイプ"
+inline constexpr char kKeyLayoutType[] = "\x83\x8C\x83\x43\x83\x41\x83\x45\x83\x67\x83\x5E\x83\x43\x83\x76";
+// "折り返し許可"
+inline constexpr char kKeyWrapAllowed[] = "\x90\xDC\x82\xE8\x95\xD4\x82\xB5\x8B\x96\x89\xC2";
+// "折り返しサイズ"
+inline constexpr char kKeyWrapLength[] = "\x90\xDC\x82\xE8\x95\xD4\x82\xB5\x83\x54\x83\x43\x83\x59";
+// "折り返しサイズをレートとして認識する"
+inline constexpr char kKeyWrapLengthIsRate[] = "\x90\xDC\x82\xE8\x95\xD4\x82\xB5\x83\x54\x83\x43\x83\x59\x82\xF0\x83\x8C"
+                                               "\x81\x5B\x83\x67\x82\xC6\x82\xB5\x82\xC4\x94\x46\x8E\xAF\x82\xB7\x82\xE9";
+// "配置"
+inline constexpr char kKeyAlignment[] = "\x94\x7A\x92\x75";
+// "パディング"
+inline constexpr char kKeyPadding[] = "\x83\x70\x83\x66\x83\x42\x83\x93\x83\x4F";
+
+} // namespace partsengine
