@@ -35,10 +35,14 @@ void CTextSprite::CollectSprites(std::vector<CSpriteSurface*>& list)
 
 bool CTextSprite::HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest)
 {
+    // The rectangle test needs only the shown size: placing every glyph
+    // again for it cost more than the frame's own layout.
+    if (!alphaTest) {
+        UpdateShownSize();
+        return IsPointInPartRect(x, y, blender, m_shownWidth, m_shownHeight);
+    }
     CPartsModelBlender copy = blender;
     ApplyBlender(copy);
-    if (!alphaTest)
-        return IsPointInPartRect(x, y, blender, m_shownWidth, m_shownHeight);
     return std::any_of(m_runs.begin(), m_runs.end(), [&](const auto& run) { return run->HitTest(x, y, true); });
 }
 

@@ -103,6 +103,10 @@ public:
 private:
     void BuildTextRuns(const std::vector<std::string>& tokens);
     void DistributeHighlights();
+    // The shown size from the content and the window, also handing back
+    // the content's size.
+    void UpdateShownSize(std::int64_t& contentWidth, std::int64_t& contentHeight);
+    void UpdateShownSize();
 
     CTextDecoration m_decoration;
     CTextDecoration m_rubyDecoration;

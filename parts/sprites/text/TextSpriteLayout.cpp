@@ -183,12 +183,9 @@ void CTextSprite::DistributeHighlights()
     }
 }
 
-void CTextSprite::ApplyBlender(CPartsModelBlender& blender)
+void CTextSprite::UpdateShownSize(std::int64_t& contentWidth, std::int64_t& contentHeight)
 {
-    std::int64_t contentWidth = 0, contentHeight = 0;
     MeasureContent(contentWidth, contentHeight);
-    DistributeHighlights();
-
     const std::int64_t wx = m_window.pos.x, wy = m_window.pos.y;
     const std::int64_t ww = m_window.size.cx, wh = m_window.size.cy;
     std::int64_t shownWidth = contentWidth, shownHeight = contentHeight;
@@ -199,6 +196,21 @@ void CTextSprite::ApplyBlender(CPartsModelBlender& blender)
     }
     m_shownWidth = ClampTime(shownWidth);
     m_shownHeight = ClampTime(shownHeight);
+}
+
+void CTextSprite::UpdateShownSize()
+{
+    std::int64_t contentWidth = 0, contentHeight = 0;
+    UpdateShownSize(contentWidth, contentHeight);
+}
+
+void CTextSprite::ApplyBlender(CPartsModelBlender& blender)
+{
+    std::int64_t contentWidth = 0, contentHeight = 0;
+    UpdateShownSize(contentWidth, contentHeight);
+    DistributeHighlights();
+
+    const std::int64_t wx = m_window.pos.x, wy = m_window.pos.y;
 
     const int ax = OriginOffsetX(blender.originMode, m_shownWidth);
     const int ay = OriginOffsetY(blender.originMode, m_shownHeight);
