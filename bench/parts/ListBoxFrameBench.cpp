@@ -4,6 +4,7 @@
 // counting fake device), against Dear ImGui laying out and drawing the same
 // visible lines of 10,000 selectable items through its list clipper. Also
 // the fill of the items, which must stay linear in their number.
+#include "foundation/graphics/GraphEngine.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIControllerStack.h"
 #include "parts/core/GUIEngine.h"
@@ -64,8 +65,13 @@ void ListBoxScroll(benchmark::State& state)
     const int range = kItems - kLines;
     for (int i = 0; i < 20; ++i)
         frame->Update(16);
+    IGraphEngine* graphics = frame->MainSystem().graphEngine;
     for (auto _ : state) {
         frame->Update(16);
+        // What the drawn frame's start does: the textures of the lines that
+        // left the view go. Without it every texture ever made stays, and
+        // the growing heap is what gets measured.
+        graphics->CollectUnusedResources();
         // At the end the box jumps back to the top, out of the wheel's way.
         if (list.GetModel().GetScrollPosition() >= range)
             list.SetScrollPosition(0);
