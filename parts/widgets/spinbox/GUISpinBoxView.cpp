@@ -301,7 +301,10 @@ bool CGUISpinBoxView::WriteEX(const std::string& indent, std::string& out, const
 bool CGUISpinBoxView::Load(int version, fileimage::CFileImageAnalyser& reader)
 {
     MarkCreatedSent();
-    return m_model.Load(version, reader);
+    const bool loaded = m_model.Load(version, reader);
+    // A restored value is where the player left it, not a change.
+    m_lastSent = m_model.GetValue();
+    return loaded;
 }
 
 bool CGUISpinBoxView::ReadEX(int context, int version, IEXTreeReader* node, const CGUIModel::NameToNumber& numberOf)
@@ -309,6 +312,7 @@ bool CGUISpinBoxView::ReadEX(int context, int version, IEXTreeReader* node, cons
     (void)context, (void)version, (void)numberOf;
     MarkCreatedSent();
     m_model.ReadEX(node);
+    m_lastSent = m_model.GetValue();
     return true;
 }
 
