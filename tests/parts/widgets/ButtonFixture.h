@@ -182,14 +182,16 @@ inline void SaveFramePng(testsupport::CTestSurface& shot, const std::string& nam
 }
 
 // The frame drawn, kept as a PNG, and its pixels, four bytes each.
-inline std::vector<std::uint8_t> DrawFrame(CPartsFrameFixture& frame, const std::string& name)
+// The frame's size is the fixture's unless given.
+inline std::vector<std::uint8_t> DrawFrame(CPartsFrameFixture& frame, const std::string& name, int width = kWidth,
+                                           int height = kHeight)
 {
-    testsupport::CTestSurface shot(kWidth, kHeight);
+    testsupport::CTestSurface shot(width, height);
     EXPECT_TRUE(frame.Draw(shot, 0xFF000000));
     SaveFramePng(shot, name);
     std::vector<std::uint8_t> pixels;
-    for (int y = 0; y < kHeight; ++y)
-        pixels.insert(pixels.end(), shot.GetPixelAddress(0, y), shot.GetPixelAddress(0, y) + kWidth * 4);
+    for (int y = 0; y < height; ++y)
+        pixels.insert(pixels.end(), shot.GetPixelAddress(0, y), shot.GetPixelAddress(0, y) + width * 4);
     return pixels;
 }
 

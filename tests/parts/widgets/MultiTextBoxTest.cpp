@@ -238,4 +238,43 @@ TEST(MultiTextBoxModel, RecordsOfVersions8And12AndTheEXText)
     EXPECT_EQ(read.GetInsetRight(), 4);
 }
 
+class MultiTextBoxPixels : public MultiTextBoxFrame {
+protected:
+    MultiTextBoxPixels() : MultiTextBoxFrame(true) {}
+};
+
+// Forty lines in a default box, drawn at the top and scrolled two lines
+// down: white text area, the lines in black, the vertical bar beside it;
+// scrolled, the area shows the same picture 32 pixels higher.
+TEST_F(MultiTextBoxPixels, TheScrolledLinesMoveUpInsideTheAreaBesideTheBar)
+{
+    constexpr int kSize = 300;
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    CGUIComponent* part = MakeBox(text);
+    Step(600); // the caret blinks off
+    const std::vector<std::uint8_t> top = buttontest::DrawFrame(frame, "multitextbox-top", kSize, kSize);
+    Box(part).VerticalBarModel()->SetScrollPosition(32);
+    Step();
+    const std::vector<std::uint8_t> scrolled = buttontest::DrawFrame(frame, "multitextbox-scrolled", kSize, kSize);
+    const auto at = [](const std::vector<std::uint8_t>& pixels, int x, int y) {
+        const std::uint8_t* p = &pixels[(std::size_t(y) * kSize + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(scrolled, 150, 100), (std::vector<int>{255, 255, 255}));
+    int ink = 0;
+    for (int y = 22; y < 38; ++y)
+        for (int x = 22; x < 80; ++x)
+            ink += at(scrolled, x, y)[0] < 80 ? 1 : 0;
+    EXPECT_GT(ink, 20) << "the first shown line is drawn";
+    // The bar's thumb moved down its track.
+    EXPECT_NE(at(top, 268, 50), at(scrolled, 268, 50));
+    int differing = 0;
+    for (int y = 40; y < 200; ++y)
+        for (int x = 22; x < 250; ++x)
+            differing += at(scrolled, x, y) != at(top, x, y + 32) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
 } // namespace

@@ -26,6 +26,7 @@ CGUISpinBoxView& Spin(CGUIComponent* part)
 
 class SpinBoxFrame : public CTextBoxFrame {
 protected:
+    explicit SpinBoxFrame(bool gl = false) : CTextBoxFrame(gl) {}
     // A 150 x 31 spin box of part 10 at (10, 10).
     CGUIComponent* MakeSpin()
     {
@@ -190,6 +191,39 @@ TEST_F(SpinBoxFrame, StepsClampFormatAndFixAndTypedTextIsTakenAtOnce)
     spin.GetModel().SetIncrement(INFINITY);
     spin.Step(0);
     EXPECT_EQ(spin.GetModel().GetValue(), -3.0f);
+}
+
+class SpinBoxPixels : public SpinBoxFrame {
+protected:
+    SpinBoxPixels() : SpinBoxFrame(true) {}
+};
+
+// "1.50" in the white field, the two buttons at its right.
+TEST_F(SpinBoxPixels, TheValueIsDrawnInItsFieldBesideTheButtons)
+{
+    CGUIComponent* part = MakeSpin();
+    Spin(part).GetModel().SetDecimals(2);
+    Spin(part).SetValue(1.5f);
+    Step();
+    const std::vector<std::uint8_t> pixels = buttontest::DrawFrame(frame, "spinbox-value");
+    const auto at = [&](int x, int y) {
+        const std::uint8_t* p = &pixels[(std::size_t(y) * buttontest::kWidth + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    // The field: grey frame, white inside, the digits in black at its left.
+    EXPECT_EQ(at(10, 25), (std::vector<int>{100, 100, 100}));
+    EXPECT_EQ(at(100, 25), (std::vector<int>{255, 255, 255}));
+    int ink = 0;
+    for (int y = 12; y < 39; ++y)
+        for (int x = 12; x < 60; ++x)
+            ink += at(x, y)[0] < 80 ? 1 : 0;
+    EXPECT_GT(ink, 20) << "\"1.50\" is drawn";
+    // The 31-wide buttons from the field's frame on: light faces, the
+    // black arrow of the upper one, the lower one's dark edge at the bottom.
+    EXPECT_EQ(at(140, 25), (std::vector<int>{240, 240, 240}));
+    EXPECT_LT(at(145, 20)[0], 60);
+    EXPECT_EQ(at(135, 40), (std::vector<int>{110, 110, 110}));
+    EXPECT_EQ(at(161, 25), (std::vector<int>{0, 0, 0})) << "nothing past the buttons";
 }
 
 } // namespace
