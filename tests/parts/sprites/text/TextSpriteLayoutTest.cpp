@@ -253,6 +253,30 @@ TEST_F(TextSpriteLayout, CellsAndOriginModesPlaceTheLines)
     sprite->Release();
 }
 
+TEST_F(TextSpriteLayout, TheRectangleTestMeasuresTheCurrentTextAndMovesNoGlyph)
+{
+    // A text changed since it was last placed is tested by its new size,
+    // and testing through another blender leaves the drawn glyphs alone.
+    auto* sprite = new CTextSprite;
+    sprite->SetText("WW");
+    partsengine::SPartsModelValues values;
+    values.x = 100;
+    values.y = 100;
+    partsengine::CPartsModelBlender blender;
+    blender.ApplyModel(values);
+    sprite->ApplyBlender(blender);
+    EXPECT_FALSE(sprite->HitTest(100.0f + 20.0f, 104.0f, blender, false));
+    sprite->SetText("WWWW");
+    EXPECT_TRUE(sprite->HitTest(100.0f + 20.0f, 104.0f, blender, false));
+    sprite->ApplyBlender(blender);
+    const float left = ScreenLeft(*sprite->GetRuns()[0]->GetGlyphs()[1]);
+    EXPECT_EQ(left, 108.0f);
+    EXPECT_TRUE(sprite->HitTest(20.0f, 4.0f, partsengine::CPartsModelBlender(), false));
+    EXPECT_EQ(ScreenLeft(*sprite->GetRuns()[0]->GetGlyphs()[1]), left);
+    EXPECT_EQ(sprite->GetShownWidth(), 32);
+    sprite->Release();
+}
+
 TEST_F(TextSpriteLayout, ACharacterNoPackCanHoldIsSkippedAndTheRestShows)
 {
     if (!testsupport::CanCountAllocations())
