@@ -53,8 +53,12 @@ void CGUIPartsView::Update(int elapsed, const CPartsModelBlender& blender, int d
     if (m_part->HasParent() && !m_part->GetModel().clickAllowed)
         SetVisualState(m_part->GetVisualState());
     m_parts->SetFallback(!m_part->GetVisualStateLock());
+    // Straight from the model: a copy of each name per part per frame
+    // showed in the profile of a full screen of parts.
+    static_assert(CLLParts::kStateCount <= CGUIModel::kSoundSlotCount);
+    const auto& soundNames = m_part->GetModel().soundNames;
     for (int state = 1; state < CLLParts::kStateCount; ++state)
-        m_parts->SetStateSoundName(m_part->GetEffectSoundName(state), state);
+        m_parts->SetStateSoundName(soundNames[std::size_t(state)], state);
     m_parts->AdvanceTime(elapsed);
     m_parts->Update(*m_part, blender, dx, dy);
 }
