@@ -147,10 +147,8 @@ bool CConstMeshList::BuildParts(CPolyData& data)
         auto part = std::make_unique<CMeshPart>(*mesh, *this, std::move(triangles), m_skinned, first, second,
                                                 static_cast<std::int32_t>(startIndex));
         startIndex += 3 * static_cast<std::int64_t>(part->GetTriangleCount());
-        const bool paletteBuilt = part->BuildPalette(data.GetVertices());
+        part->BuildPalette(data.GetVertices());
         m_parts.push_back(std::move(part));
-        if (!paletteBuilt)
-            return false;
     }
     return true;
 }

@@ -52,9 +52,8 @@ public:
 
     // Parts, materials and the merged vertices of the model; textures come
     // from the layer's surface texture cache. False at a mesh without its
-    // material (reported), a corner that points outside the model's lists
-    // or a bone number outside 0 to 1023. The list keeps the model alive:
-    // its keys point into it.
+    // material (reported) or a corner that points outside the model's
+    // lists. The list keeps the model alive: its keys point into it.
     bool Build(CPolyData& data, bool skinned, CSurfaceTextureCache* textures);
 
     // True without a buffer when there are no vertices; false when the

@@ -25,17 +25,18 @@ CMeshPart::CMeshPart(const CPolyMesh& mesh, const CConstMeshList& list, std::vec
 {
 }
 
-bool CMeshPart::BuildPalette(const std::vector<SPolyVertex>& vertices)
+void CMeshPart::BuildPalette(const std::vector<SPolyVertex>& vertices)
 {
     for (std::int32_t bone : m_mesh.bones) {
         // The table below is indexed by these numbers, which come from the
-        // model file.
-        if (!IsBoneNumber(bone))
-            return false;
-        m_boneMap.try_emplace(bone, static_cast<std::int32_t>(m_boneMap.size()));
+        // model file. A weight naming a bone the file does not hold reads
+        // as -1; such a bone takes no slot, and the mesh still draws with
+        // the bones it has.
+        if (IsBoneNumber(bone))
+            m_boneMap.try_emplace(bone, static_cast<std::int32_t>(m_boneMap.size()));
     }
     if (!m_skinned)
-        return true;
+        return;
     m_palette.Resize(static_cast<int>(m_boneMap.size()));
     std::array<std::int32_t, kBoneTableSize> slotOfBone;
     slotOfBone.fill(-1);
@@ -48,15 +49,13 @@ bool CMeshPart::BuildPalette(const std::vector<SPolyVertex>& vertices)
             const SPolyVertex& vertex = vertices[static_cast<std::size_t>(key.corner->vertexIndex)];
             key.slotCount = 0;
             for (std::int32_t bone : vertex.GetBoneIndices()) {
-                if (!IsBoneNumber(bone))
-                    return false;
                 if (key.slotCount == key.slots.size())
                     break;
-                key.slots[key.slotCount++] = slotOfBone[static_cast<std::size_t>(bone)];
+                // A bone outside the table is one the mesh does not have.
+                key.slots[key.slotCount++] = IsBoneNumber(bone) ? slotOfBone[static_cast<std::size_t>(bone)] : -1;
             }
         }
     }
-    return true;
 }
 
 bool CMeshPart::BindBuffers()

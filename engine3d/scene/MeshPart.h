@@ -36,9 +36,10 @@ public:
 
     // Gives each distinct bone of the mesh a slot, in order of first
     // appearance, and, when skinned, every corner key the slots of the
-    // bones that move its position. False for a bone number outside 0 to
-    // 1023; vertex indices must be inside vertices.
-    bool BuildPalette(const std::vector<SPolyVertex>& vertices);
+    // bones that move its position (-1 for a bone the mesh has not, or a
+    // number outside 0 to 1023, which gets no slot); vertex indices must be
+    // inside vertices.
+    void BuildPalette(const std::vector<SPolyVertex>& vertices);
 
     bool BindBuffers();
     bool Draw(const CDrawParam& draw, const SSceneRenderParam& render);

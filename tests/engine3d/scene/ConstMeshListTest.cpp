@@ -1,5 +1,5 @@
 // A model's drawable mesh list: merged vertices and their bytes, index
-// widths, the empty model, missing materials, bad bone numbers, the bone
+// widths, the empty model, missing materials, bones outside the table, the bone
 // palettes of its parts and the resource manager's cache of lists.
 
 #include "engine3d/core/PolyMesh.h"
@@ -238,7 +238,7 @@ TEST_F(ConstMeshList, APositionWithoutWeightsGetsOneWeightOnSlotZero)
     }
 }
 
-TEST_F(ConstMeshList, AMissingMaterialIsReportedOnceAndBadBoneNumbersFail)
+TEST_F(ConstMeshList, AMissingMaterialIsReportedOnce)
 {
     SPOLFile file = OneMaterial();
     file.objects = {Faces("first", 1), Faces("lost", 1), Faces("third", 1)};
@@ -258,12 +258,38 @@ TEST_F(ConstMeshList, AMissingMaterialIsReportedOnceAndBadBoneNumbersFail)
     EXPECT_EQ(boxes, std::vector<std::string>{FormatString(texts::kMeshWithoutMaterial, "lost")});
 
     lost->materialNumber = 0;
-    ASSERT_TRUE(MakeList(*data, true));
-    // Bone numbers index a table of 1024.
-    for (std::int32_t bone : {1024, -1}) {
-        lost->bones = {bone};
-        EXPECT_FALSE(MakeList(*data, false)) << bone;
+    EXPECT_TRUE(MakeList(*data, true));
+}
+
+// A weight naming a bone the file does not hold (read as bone -1) and a
+// bone number past the table take no slot; the model still draws.
+TEST_F(ConstMeshList, BonesOutsideTheTableTakeNoSlotAndTheModelStillBuilds)
+{
+    SPOLFile file = modeltool::MakeSampleModel(4);
+    file.objects[0].vertices[3].weights = {{99, 1.0f, -1}};
+    const Ref data = Build(file);
+    ASSERT_TRUE(data);
+    for (const auto& mesh : data->GetMeshes())
+        mesh->bones.push_back(1024);
+    const ListRef list = MakeList(*data, true);
+    ASSERT_TRUE(list);
+    // The bones each corner's slots name, -1 for none.
+    std::map<std::int32_t, std::vector<std::int32_t>> bonesOfVertex;
+    for (const auto& part : list->GetParts()) {
+        for (const auto& entry : part->GetBoneMap())
+            EXPECT_TRUE(entry.first == 0 || entry.first == 1) << entry.first;
+        for (const SPartTriangle& triangle : part->GetTriangles()) {
+            for (const SVertexKey& key : triangle.keys) {
+                std::vector<std::int32_t>& bones = bonesOfVertex[key.corner->vertexIndex];
+                bones.clear();
+                for (std::uint8_t i = 0; i < key.slotCount; ++i)
+                    bones.push_back(key.slots[i] < 0 ? -1 : part->GetPalette().GetIndex(key.slots[i]));
+            }
+        }
     }
+    EXPECT_EQ(bonesOfVertex[0], (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(bonesOfVertex[3], std::vector<std::int32_t>{-1});
+    ASSERT_TRUE(CreateBuffers(*list, *data));
 }
 
 TEST_F(ConstMeshList, PalettesGiveARepeatedBoneOneSlotAndUnskinnedPartsNone)
