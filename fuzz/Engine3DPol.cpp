@@ -1,47 +1,11 @@
 // Reads arbitrary bytes as the POL file of the model chara\hero and builds
-// it, its textures from an archive made once ("body.png", "light.png",
-// "normal.png" and the atlas model's "atlas0.png" to "atlas2.png" in the
-// model's folder), merging meshes for inputs of odd length; a built model
-// is asked everything it answers.
-#include "engine3d/core/GameTextureCache.h"
-#include "engine3d/core/PolyData.h"
-#include "fuzz/Engine3DFuzz.h"
-#include "tools/cg/CGWriters.h"
+// it, merging meshes for inputs of odd length; a built model is asked
+// everything it answers.
+#include "fuzz/Engine3DHeroModel.h"
 
 #include <cstdlib>
 
 namespace {
-
-engine3dfuzz::Bytes Image(int width, int height, bool png)
-{
-    ISurfaceFactory* factory = GetSurfaceFactory();
-    ISurface* surface = factory->Create(width, height, 32);
-    factory->Release();
-    for (int y = 0; y < height; ++y)
-        surface->GetPixelAddress(0, y)[0] = static_cast<std::uint8_t>(y);
-    engine3dfuzz::Bytes bytes = png ? cgtool::WritePNG(surface, 6, 8) : cgtool::WriteQNT(surface);
-    surface->Release();
-    return bytes;
-}
-
-sealengine::CModelResourceManager* Manager()
-{
-    static const std::unique_ptr<sealengine::CModelResourceManager> manager = [] {
-        // The first manager makes the components the images need.
-        engine3dfuzz::MakeManager({}, false);
-        auto made = engine3dfuzz::MakeManager({{"chara\\hero\\body.png.qnt", Image(4, 4, false)},
-                                               {"chara\\hero\\light.png.qnt", Image(2, 2, true)},
-                                               {"chara\\hero\\normal.png.qnt", Image(4, 2, false)},
-                                               {"chara\\hero\\atlas0.png.qnt", Image(8, 8, false)},
-                                               {"chara\\hero\\atlas1.png.qnt", Image(4, 8, false)},
-                                               {"chara\\hero\\atlas2.png.qnt", Image(2, 2, true)}},
-                                              false);
-        if (made)
-            made->SetTextureCache(std::make_unique<sealengine::CGameTextureCache>(made.get()));
-        return made;
-    }();
-    return manager.get();
-}
 
 void Ask(const sealengine::CPolyData& data)
 {
@@ -78,14 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size > 1 << 20)
         return 0;
-    sealengine::CModelResourceManager* manager = Manager();
+    sealengine::CModelResourceManager* manager = engine3dfuzz::HeroManager();
     if (!manager)
         return 0;
-    auto* model = new sealengine::CPolyData("chara\\hero", manager->GetTextureCache(), nullptr);
-    if (model->Build(data, static_cast<int>(size), nullptr, "chara\\hero\\hero.pol", manager,
-                     manager->GetSurfaceFactory(), manager->GetGraph(), size % 2 != 0))
+    if (sealengine::CPolyData* model = engine3dfuzz::BuildHero(*manager, data, size, size % 2 != 0)) {
         Ask(*model);
-    model->Release();
+        model->Release();
+    }
     engine3dfuzz::ForgetBoxes();
     return 0;
 }

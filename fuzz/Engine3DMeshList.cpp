@@ -1,0 +1,122 @@
+// Reads arbitrary bytes as the POL file of the model chara\hero, as the
+// polygon-data target does, and makes what the card draws of a built
+// model: its mesh list, plain and skinned, both buffers on a graph engine
+// over the tests' counting device, and the meshes of an object showing it.
+#include "engine3d/core/SurfaceTextureCache.h"
+#include "engine3d/scene/ConstMeshList.h"
+#include "engine3d/scene/MeshPart.h"
+#include "engine3d/scene/MeshSet.h"
+#include "fuzz/Engine3DHeroModel.h"
+#include "graphics/graphengined3d11/GraphEngine.h"
+#include "platform/Window.h"
+#include "tests/support/FakeGpuDevice.h"
+
+#include <cstdlib>
+
+namespace {
+
+class CNoSettings final : public IDXOption {
+public:
+    int GetOption(int) override { return 0; }
+};
+
+struct SDevice {
+    testsupport::CFakeGpuDevice::SRecord record;
+    CNoSettings settings;
+    graphengined3d11::CGraphEngine* engine = nullptr;
+};
+
+// Null when the engine cannot be made.
+SDevice* Device()
+{
+    static SDevice* const device = [] {
+        auto* made = new SDevice;
+        platform::RegisterWindowClass("MerelMeshListFuzz", platform::DefaultWindowProc);
+        platform::SWindowCreate create;
+        create.className = "MerelMeshListFuzz";
+        create.width = 64;
+        create.height = 48;
+        const platform::WindowHandle window = platform::CreateHostWindow(create);
+        if (!window)
+            return static_cast<SDevice*>(nullptr);
+        made->engine =
+            new graphengined3d11::CGraphEngine({64, 48}, {64, 48}, window, nullptr, &made->settings, false,
+                                               std::make_unique<testsupport::CFakeGpuDevice>(made->record));
+        return made->engine->CreateIfNeeded() ? made : static_cast<SDevice*>(nullptr);
+    }();
+    return device;
+}
+
+// Every corner names a merged vertex and every slot one of its part's
+// palette (or none); the parts follow each other in the index buffer.
+void Check(const sealengine::CConstMeshList& list)
+{
+    const auto vertexCount = static_cast<std::int32_t>(list.GetVertexKeys().size());
+    std::int64_t next = 0;
+    for (const auto& part : list.GetParts()) {
+        if (part->GetStartIndex() != next)
+            std::abort();
+        next += 3 * static_cast<std::int64_t>(part->GetTriangleCount());
+        const int slots = part->GetPalette().GetCount();
+        for (const sealengine::SPartTriangle& triangle : part->GetTriangles()) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (triangle.vertices[k] < 0 || triangle.vertices[k] >= vertexCount)
+                    std::abort();
+                const sealengine::SVertexKey& key = triangle.keys[k];
+                for (std::uint8_t s = 0; s < key.slotCount; ++s) {
+                    if (key.slots[s] < -1 || key.slots[s] >= slots)
+                        std::abort();
+                }
+            }
+        }
+    }
+}
+
+void Draw(sealengine::CPolyData& model, bool skinned, IGraphEngine& engine)
+{
+    sealengine::CSurfaceTextureCache textures;
+    auto* list = new sealengine::CConstMeshList(model.GetKey(), nullptr);
+    if (list->Build(model, skinned, &textures)) {
+        Check(*list);
+        list->CreateVertexBuffer(model, list->GetMaterials().HasExtraTexture(), skinned, engine);
+        list->CreateIndexBuffer(engine);
+        sealengine::SObjectDrawState owner;
+        sealengine::CMeshSet meshes;
+        if (meshes.Build(owner, *list)) {
+            meshes.ComputeCentres(model);
+            math3d::SMatrix viewProjection;
+            math3d::MatrixIdentity(viewProjection);
+            meshes.ComputeDepths(viewProjection);
+        }
+    }
+    list->Release();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The engine's window is the offscreen driver's.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > 1 << 20)
+        return 0;
+    sealengine::CModelResourceManager* manager = engine3dfuzz::HeroManager();
+    SDevice* device = Device();
+    if (!manager || !device)
+        return 0;
+    if (sealengine::CPolyData* model = engine3dfuzz::BuildHero(*manager, data, size, size % 2 != 0)) {
+        Draw(*model, false, *device->engine);
+        Draw(*model, true, *device->engine);
+        model->Release();
+    }
+    // The device's lists would grow with every input.
+    device->record.creations.clear();
+    device->record.destroyed.clear();
+    engine3dfuzz::ForgetBoxes();
+    return 0;
+}
