@@ -15,18 +15,30 @@
 namespace scenetest {
 
 // Models built from POL files (or changed in memory after their build)
-// made into mesh lists, whose buffers go to a graph engine on the counting
-// fake device seen through the logging double.
+// made into mesh lists, whose buffers go to a graph engine seen through the
+// logging double: on the counting fake device, or (gl true) on OpenGL,
+// where the test is skipped when no context can be made.
 class CMeshListFixture : public engine3dtest::CPolyDataFixture {
 protected:
     using ListRef = common::CCountedRef<sealengine::CConstMeshList>;
 
+    explicit CMeshListFixture(bool gl = false) : m_gl(gl) {}
+
     void SetUp() override
     {
         CPolyDataFixture::SetUp();
+        std::unique_ptr<platform::IGpuDevice> gpu;
+        if (m_gl)
+            gpu = platform::CreateGlDevice();
+        else
+            gpu = std::make_unique<testsupport::CFakeGpuDevice>(m_record);
         m_engine = new graphengined3d11::CGraphEngine({64, 48}, {64, 48}, m_window.Get(), nullptr, &m_settings, false,
-                                                      std::make_unique<testsupport::CFakeGpuDevice>(m_record));
-        ASSERT_TRUE(m_engine->CreateIfNeeded());
+                                                      std::move(gpu));
+        if (!m_engine->CreateIfNeeded()) {
+            if (m_gl)
+                GTEST_SKIP() << "no OpenGL 4.5 context can be made on this machine";
+            FAIL() << "the fake device refused";
+        }
         m_scene = new CSceneEngine(*m_engine);
     }
     void TearDown() override
@@ -67,6 +79,7 @@ protected:
         return {};
     }
 
+    bool m_gl;
     graphtest::CTestWindow m_window{64, 48};
     graphtest::CSettings m_settings;
     testsupport::CFakeGpuDevice::SRecord m_record;
