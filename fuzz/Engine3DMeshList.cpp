@@ -114,7 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Draw(*model, true, *device->engine);
         model->Release();
     }
-    // The device's lists would grow with every input.
+    // Released buffers go at the engine's next frame; the device's lists
+    // would grow with every input.
+    device->engine->CollectUnusedResources();
     device->record.creations.clear();
     device->record.destroyed.clear();
     engine3dfuzz::ForgetBoxes();

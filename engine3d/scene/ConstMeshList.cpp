@@ -252,8 +252,11 @@ bool CConstMeshList::CreateIndexBuffer(IGraphEngine& engine)
 
 bool CConstMeshList::IsReady() const
 {
-    const common::CInterfacePtr<IVertexBuffer> buffer(m_vertexBuffer);
-    return buffer.Get() && buffer.Get()->IsCreated() && buffer.Get()->IsFilled();
+    // Asked for every shown object each frame, on the main thread, which
+    // is also the only one that makes or replaces the buffer: no
+    // reference of its own is needed to read it.
+    IVertexBuffer* buffer = m_vertexBuffer.Get();
+    return buffer && buffer->IsCreated() && buffer->IsFilled();
 }
 
 } // namespace sealengine

@@ -69,18 +69,43 @@ void DrawList::Finish(bool instancing)
         m_candidates.clear();
         return;
     }
-    std::stable_sort(m_candidates.begin(), m_candidates.end(),
-                     [](const CMesh* a, const CMesh* b) { return CMesh::LessForBatching(*a, *b); });
-    for (std::size_t start = 0; start < m_candidates.size();) {
-        std::size_t end = start + 1;
-        while (end < m_candidates.size() && CMesh::EqualForBatching(*m_candidates[start], *m_candidates[end]))
-            ++end;
+    // The part decides first; most objects show a part in one state, so
+    // a run of one part is sorted further only when it holds two states.
+    // Each part read once: the sort would fetch every mesh many times.
+    m_byPart.clear();
+    m_byPart.reserve(m_candidates.size());
+    for (CMesh* mesh : m_candidates)
+        m_byPart.emplace_back(&mesh->GetPart(), mesh);
+    const std::less<const CMeshPart*> partLess;
+    std::stable_sort(m_byPart.begin(), m_byPart.end(),
+                     [&](const auto& a, const auto& b) { return partLess(a.first, b.first); });
+    for (std::size_t i = 0; i < m_byPart.size(); ++i)
+        m_candidates[i] = m_byPart[i].second;
+    const auto group = [this](auto start, auto end) {
         if (end - start == 1)
-            m_singles.push_back(m_candidates[start]);
+            m_singles.push_back(*start);
         else
-            m_batches.emplace_back(m_candidates.begin() + std::ptrdiff_t(start),
-                                   m_candidates.begin() + std::ptrdiff_t(end));
-        start = end;
+            m_batches.emplace_back(start, end);
+    };
+    for (auto start = m_candidates.begin(); start != m_candidates.end();) {
+        const CMeshPart* part = &(*start)->GetPart();
+        bool mixed = false;
+        auto end = start + 1;
+        for (; end != m_candidates.end() && &(*end)->GetPart() == part; ++end)
+            mixed = mixed || !CMesh::EqualForBatching(**start, **end);
+        if (!mixed) {
+            group(start, end);
+            start = end;
+            continue;
+        }
+        std::stable_sort(start, end, [](const CMesh* a, const CMesh* b) { return CMesh::LessForBatching(*a, *b); });
+        while (start != end) {
+            auto same = start + 1;
+            while (same != end && CMesh::EqualForBatching(**start, **same))
+                ++same;
+            group(start, same);
+            start = same;
+        }
     }
     m_candidates.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 class IGraphEngine;
@@ -8,6 +9,7 @@ namespace sealengine {
 
 class CDrawInstance;
 class CMesh;
+class CMeshPart;
 class ShadowMap;
 struct SSceneRenderParam;
 
@@ -40,6 +42,8 @@ public:
 private:
     std::vector<CDrawInstance*> m_singles;
     std::vector<CMesh*> m_candidates;
+    // Finish's scratch: each candidate with its part, kept between frames.
+    std::vector<std::pair<const CMeshPart*, CMesh*>> m_byPart;
     std::vector<std::vector<CMesh*>> m_batches;
 };
 

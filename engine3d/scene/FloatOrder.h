@@ -18,11 +18,17 @@ inline int CompareFloats(float a, float b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// Component by component, as Float4Less orders them; inline, since batching
+// sorts compare colours thousands of times a frame.
 inline int CompareFloat4s(const math3d::SFloat4& a, const math3d::SFloat4& b)
 {
-    if (math3d::Float4Less(a, b))
-        return -1;
-    return math3d::Float4Less(b, a) ? 1 : 0;
+    if (int c = CompareFloats(a.x, b.x))
+        return c;
+    if (int c = CompareFloats(a.y, b.y))
+        return c;
+    if (int c = CompareFloats(a.z, b.z))
+        return c;
+    return CompareFloats(a.w, b.w);
 }
 
 } // namespace sealengine

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 namespace sealengine {
@@ -256,6 +257,14 @@ bool CMesh::LessForBatching(const CMesh& a, const CMesh& b)
 
 bool CMesh::EqualForBatching(const CMesh& a, const CMesh& b)
 {
+    if (&a.m_part != &b.m_part)
+        return false;
+    // Objects of one model mostly hold bit-equal values; only others (a
+    // NaN, a zero of the other sign) need the compare.
+    const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
+    if (same(a.diffuseColour, b.diffuseColour) && same(a.ambientColour, b.ambientColour) &&
+        same(a.greyScale, b.greyScale) && a.textureFrame == b.textureFrame && same(a.uvOffset, b.uvOffset))
+        return true;
     return CompareForBatching(a, b) == 0;
 }
 
