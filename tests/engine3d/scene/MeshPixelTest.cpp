@@ -79,7 +79,7 @@ protected:
         CRenderParam render;
         m_lit.Fill(render, FlatLights());
         SSceneRenderParam scene{&render, m_shader.get(), {3, 0}};
-        ASSERT_TRUE(list.Draw(kPassMain, scene, *m_scene)) << ::testing::PrintToString(Boxes());
+        ASSERT_TRUE(list.Draw(kPassMain, scene, *m_scene));
         ASSERT_TRUE(m_engine->EndEffectPass());
         ASSERT_TRUE(m_target->End());
         ASSERT_TRUE(m_target->CopyToSurface(&frame));
@@ -97,14 +97,6 @@ protected:
         engine3dtest::Bytes qnt = cgtool::WriteQNT(surface);
         surface->Release();
         return qnt;
-    }
-
-    static std::vector<std::string> Boxes()
-    {
-        std::vector<std::string> texts;
-        for (const auto& box : platform::CHeadlessUi::Instance().GetMessageBoxes())
-            texts.push_back(box.text);
-        return texts;
     }
 
     scenetest::CLitScene m_lit{kWidth, kHeight};
