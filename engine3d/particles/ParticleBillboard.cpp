@@ -42,14 +42,14 @@ bool CParticleBillboard::LoadTextures(const CParticleEffect& effect, int objectI
     const std::string& name = object->texture;
     std::shared_ptr<CGameTexture> base = cache ? LoadParticleTexture(folder, name, *cache) : nullptr;
     if (base)
-        m_images.push_back(std::move(base));
+        AddImage(std::move(base));
     else
         ReportError(FormatString(texts::kParticleTextureFailed, folder.c_str(), name.c_str()));
     for (int n = 1; cache; ++n) {
         std::shared_ptr<CGameTexture> frame = LoadParticleTexture(folder, FormatString("%s_%02d", name.c_str(), n), *cache);
         if (!frame)
             break;
-        m_images.push_back(std::move(frame));
+        AddImage(std::move(frame));
     }
     return true;
 }

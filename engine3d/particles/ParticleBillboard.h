@@ -33,6 +33,8 @@ public:
     // card refuses one.
     bool PrepareTextures(IGraphEngine& engine);
 
+    // Appends a picture; its texture is made by the next preparation.
+    void AddImage(std::shared_ptr<CGameTexture> image) { m_images.push_back(std::move(image)); }
     const std::vector<std::shared_ptr<CGameTexture>>& GetImages() const { return m_images; }
     const std::vector<common::CCountedRef<ITexture>>& GetTextures() const { return m_textures; }
     float GetFramesPerImage() const { return m_framesPerImage; }

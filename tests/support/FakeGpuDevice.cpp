@@ -91,6 +91,9 @@ GpuId CFakeGpuDevice::CreateTexture(const platform::SGpuTextureDesc& desc, const
 {
     if (!m_record.hasDevice || desc.width < 1 || desc.height < 1)
         return 0;
+    const int limit = m_record.maxTextureSize;
+    if (limit > 0 && (desc.width > limit || desc.height > limit))
+        return 0;
     const GpuId id = New(desc.renderTarget || !levels ? "target" : "texture");
     STexture& texture = m_record.textures[id];
     texture.desc = desc;

@@ -37,6 +37,9 @@ public:
         platform::GpuId boundRasterizer = 0;
         bool failDevice = false;
         int maxSamples = 8;
+        // Textures wider or higher than this are refused, as a card with
+        // too little memory would; 0: no limit.
+        int maxTextureSize = 0;
         bool hasDevice = false;
         int Count(const std::string& name) const
         {
