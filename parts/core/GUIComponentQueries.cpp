@@ -398,13 +398,16 @@ void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& records)
 
 void CGUIComponent::CollectChildrenZSortData(std::vector<CZSortData*>& records, int absoluteZ)
 {
-    if (!m_list)
+    if (!m_list || m_model.childNumbers.empty())
         return;
+    // The window's factor asked once for all the children, not twice for
+    // each: it is a query of the main system.
+    const float scale = GetWindowScale();
     for (int number : m_model.childNumbers) {
         if (CGUIComponent* child = m_list->FindComponent(number)) {
             // The parent's absolute Z carried down, not looked up again.
             const int z = int(std::clamp<std::int64_t>(std::int64_t(absoluteZ) + child->m_model.z, INT32_MIN, INT32_MAX));
-            child->m_zsort->UpdateFrom(z, child->m_blender);
+            child->m_zsort->UpdateFrom(z, child->m_blender, scale);
             records.push_back(child->m_zsort.get());
             child->CollectChildrenZSortData(records, z);
         }

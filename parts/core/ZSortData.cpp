@@ -11,12 +11,19 @@ namespace partsengine {
 
 void CZSortData::UpdateFrom(int absoluteZ, const CPartsModelBlender& blender)
 {
+    UpdateFrom(absoluteZ, blender, GetWindowScale());
+}
+
+void CZSortData::UpdateFrom(int absoluteZ, const CPartsModelBlender& blender, float windowScale)
+{
     m_absoluteZ = absoluteZ;
     float x = 0.0f;
     float y = 0.0f;
     TransformPointToScreen(x, y, 0.0f, 0.0f, blender.transform.matrix, blender.GetProjection());
-    m_screenX = TruncateFloatToInt(WindowToViewFloat(x));
-    m_screenY = TruncateFloatToInt(WindowToViewFloat(y));
+    // WindowToViewFloat with the factor given.
+    const auto toView = [windowScale](float value) { return windowScale == 1.0f ? value : value / windowScale; };
+    m_screenX = TruncateFloatToInt(toView(x));
+    m_screenY = TruncateFloatToInt(toView(y));
 }
 
 bool CZSortData::IsBefore(const CZSortData& a, const CZSortData& b)

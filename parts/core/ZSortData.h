@@ -18,6 +18,9 @@ public:
     // screen. The screen place is in view pixels (divided by the window's
     // scale factor), truncated and saturated to the int range.
     void UpdateFrom(int absoluteZ, const CPartsModelBlender& blender);
+    // The same with the window's factor (GetWindowScale) asked once for
+    // many parts.
+    void UpdateFrom(int absoluteZ, const CPartsModelBlender& blender, float windowScale);
 
     int GetAbsoluteZ() const { return m_absoluteZ; }
     int GetScreenY() const { return m_screenY; }
