@@ -73,6 +73,8 @@ void CBreakPointList::Clear()
 {
     m_points.clear();
     m_enabledOffsets.clear();
+    if (m_onChange)
+        m_onChange();
 }
 
 void CBreakPointList::SetEnabled(int index, bool enabled)
@@ -91,6 +93,8 @@ void CBreakPointList::IndexOffsets()
             m_enabledOffsets.push_back(point->codeOffset);
     }
     std::sort(m_enabledOffsets.begin(), m_enabledOffsets.end());
+    if (m_onChange)
+        m_onChange();
 }
 
 bool CBreakPointList::HitTest(int codeOffset, CDebugVM* context)

@@ -2,7 +2,9 @@
 
 #include "debug/dpanalysis/TokenAnalyser.h"
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,9 +48,9 @@ private:
     bool m_conditionFailed = false;
 };
 
-// The live breakpoints in the order they were made. The machine asks after
-// every instruction, so the offsets of the enabled ones are kept sorted
-// apart: an offset without one is answered by one search.
+// The live breakpoints in the order they were made. The offsets of the
+// enabled ones are kept sorted apart, and whoever narrows the machine's
+// trace to them hears of each change.
 class CBreakPointList {
 public:
     virtual ~CBreakPointList() = default;
@@ -60,6 +62,10 @@ public:
     void Clear();
     // Sets the flag of the breakpoint at that index.
     void SetEnabled(int index, bool enabled);
+    // Called after every change of the enabled offsets.
+    void SetOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
+    // Sorted; one per enabled breakpoint.
+    std::span<const int> GetEnabledOffsets() const { return m_enabledOffsets; }
 
     // The first enabled breakpoint at the offset decides, its condition
     // evaluated in the context.
@@ -73,6 +79,7 @@ private:
 
     std::vector<std::unique_ptr<CBreakPoint>> m_points;
     std::vector<int> m_enabledOffsets;
+    std::function<void()> m_onChange;
 };
 
 } // namespace dpanalysis

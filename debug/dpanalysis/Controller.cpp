@@ -52,6 +52,7 @@ bool CController::Initialize()
         return false;
     m_view.reset();
     m_model = std::make_unique<CModel>(m_debugFile);
+    m_model->SetOnBreakPointsChanged([this] { NarrowTrace(); });
     if (!m_model->Initialize())
         return false;
     m_view = std::make_unique<CDotNetView>(*this, *m_model);
@@ -106,6 +107,7 @@ bool CController::ConnectMachine(IVM* vm)
     if (!m_debugVM.Connect(vm))
         return false;
     m_debugVM.GetSetTraceCallback()->SetTraceCallback(this);
+    NarrowTrace();
     return true;
 }
 
@@ -113,7 +115,7 @@ bool CController::OnStep(int codeOffset)
 {
     switch (m_stepMode) {
     case Run:
-        // The common case: one search of the enabled breakpoints' offsets.
+        // Only at breakpoints' offsets where the machine narrows the trace.
         if (m_model && m_model->HitTest(codeOffset, &m_debugVM))
             StopMachine();
         break;
@@ -122,14 +124,14 @@ bool CController::OnStep(int codeOffset)
         int file = -1;
         int line = -1;
         if (LineOf(codeOffset, file, line) && (file != m_savedFile || line != m_savedLine)) {
-            m_stepMode = Run;
+            SetStepMode(Run);
             StopMachine();
         }
         break;
     }
     case ToCaller:
         if (Depth() < m_savedDepth) {
-            m_stepMode = Run;
+            SetStepMode(Run);
             StopMachine();
         }
         break;
@@ -140,7 +142,7 @@ bool CController::OnStep(int codeOffset)
         // The file is not compared: a line of another file at this depth
         // is a line of the same function.
         if (depth < m_savedDepth || (depth == m_savedDepth && LineOf(codeOffset, file, line) && line != m_savedLine)) {
-            m_stepMode = Run;
+            SetStepMode(Run);
             StopMachine();
         }
         break;
@@ -148,6 +150,23 @@ bool CController::OnStep(int codeOffset)
     default: break;
     }
     return true;
+}
+
+void CController::SetStepMode(int mode)
+{
+    m_stepMode = mode;
+    NarrowTrace();
+}
+
+void CController::NarrowTrace()
+{
+    IVMSetTraceCallback* trace = m_debugVM.GetSetTraceCallback();
+    if (!trace)
+        return;
+    if (m_stepMode != Run)
+        trace->TraceEveryInstruction();
+    else
+        trace->TraceOnlyAt(m_model ? m_model->GetBreakPoints().GetEnabledOffsets() : std::span<const int>());
 }
 
 void CController::StopMachine()
@@ -227,7 +246,7 @@ void CController::StepLine(int command)
 {
     SavePosition();
     Resume();
-    m_stepMode = command == Into ? LineInto : LineOver;
+    SetStepMode(command == Into ? LineInto : LineOver);
     RefreshPosition();
 }
 
@@ -235,7 +254,7 @@ void CController::StepOut()
 {
     m_savedDepth = Depth();
     Resume();
-    m_stepMode = ToCaller;
+    SetStepMode(ToCaller);
     RefreshPosition();
 }
 
@@ -244,7 +263,7 @@ void CController::StepOver()
     SavePosition();
     m_savedDepth = Depth();
     Resume();
-    m_stepMode = OverCalls;
+    SetStepMode(OverCalls);
     RefreshPosition();
 }
 

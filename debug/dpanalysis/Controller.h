@@ -83,6 +83,10 @@ private:
     // (file, line) of the code offset; false when it has no line.
     bool LineOf(int codeOffset, int& file, int& line);
     void SavePosition();
+    void SetStepMode(int mode);
+    // Tells the machine which instructions the hook needs: in run mode
+    // those at enabled breakpoints, else every one.
+    void NarrowTrace();
 
     platform::WindowHandle m_window;
     void* m_instance;

@@ -4,6 +4,7 @@
 #include "debug/dpanalysis/BreakPointFile.h"
 #include "debug/dpanalysis/FuncStackInfo.h"
 
+#include <functional>
 #include <string>
 
 class IDebugFile;
@@ -38,6 +39,7 @@ public:
     void ToggleBreakPoint(int file, int line);
     void ToggleEnabled(int file, int line);
     bool HitTest(int codeOffset, CDebugVM* context) { return m_breakPoints.HitTest(codeOffset, context); }
+    void SetOnBreakPointsChanged(std::function<void()> onChange) { m_breakPoints.SetOnChange(std::move(onChange)); }
 
     IDebugFile* GetDebugFile() const { return m_debugFile; }
     IVMDebug* GetDebug() const { return m_debug; }

@@ -1,5 +1,6 @@
 #include "vm/tarnvm/DispatchTable.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -76,6 +77,9 @@ private:
 
 constexpr std::size_t kPlain = kOpcodeBytes;
 constexpr std::size_t kWithOperand = kOpcodeBytes + kOperandBytes;
+// The longest runs: a variable, REF, PUSH c, a comparison and a conditional
+// jump; or a variable, REF, PUSH c, PLUS and CALLFUNC.
+constexpr std::size_t kLongestRun = 3 * kPlain + 3 * kWithOperand;
 
 int PageOf(int opcode)
 {
@@ -175,6 +179,29 @@ void CDispatchTable::Build(std::span<const std::uint8_t> code)
             break;
         m_entries[at] = EntryAt(view, at, opcode);
         at += static_cast<std::size_t>(instruction->Size());
+    }
+}
+
+void CDispatchTable::Trace(const CDispatchTable& plain, std::span<const std::uint8_t> code,
+                           std::span<const int> offsets)
+{
+    m_entries.resize(plain.m_entries.size());
+    std::copy(plain.m_entries.begin(), plain.m_entries.end(), m_entries.begin());
+    if (m_entries.size() != code.size() + 1)
+        return;
+    const CCode view(code);
+    for (const int offset : offsets) {
+        if (offset < 0 || static_cast<std::size_t>(offset) >= code.size())
+            continue;
+        const auto at = static_cast<std::size_t>(offset);
+        // Only runs can reach over an offset; each becomes its first
+        // instruction alone.
+        for (std::size_t start = at >= kLongestRun ? at - kLongestRun + 1 : 0; start < at; ++start) {
+            const std::uint8_t entry = m_entries[start];
+            if (entry > kGeneral && entry < kTrap)
+                m_entries[start] = Entry(detail::kOpcodeIndex[static_cast<std::size_t>(view.OpcodeAt(start))]);
+        }
+        m_entries[at] = kTrap;
     }
 }
 

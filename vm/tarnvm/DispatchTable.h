@@ -55,13 +55,23 @@ public:
     // instruction table.
     enum EEntry : std::uint8_t {
         kGeneral = kInstructionCount,
-        MEREL_FUSED_ENTRIES(MEREL_ENTRY_NUMBER) kEntryCount,
+        MEREL_FUSED_ENTRIES(MEREL_ENTRY_NUMBER)
+        // Only in a traced table: the debugger's hook is told before the
+        // instruction here runs.
+        kTrap,
+        kEntryCount,
     };
 #undef MEREL_ENTRY_NUMBER
     static_assert(kEntryCount <= 256, "an entry is one byte");
 
     CDispatchTable() { Build({}); }
     void Build(std::span<const std::uint8_t> code);
+    // This table as `plain` with a trap at each of the offsets (those
+    // outside the code left out), and no run starting before one of them
+    // reaching over it: a run stops being one step there, so that the trap
+    // sees it. Rebuilt in place, so that a loop holding the entries while
+    // the breakpoints change reads the new ones.
+    void Trace(const CDispatchTable& plain, std::span<const std::uint8_t> code, std::span<const int> offsets);
 
     // The entry of each offset, `code.size() + 1` of them: the end of the
     // code has the general entry, which reports it.

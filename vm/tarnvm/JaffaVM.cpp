@@ -234,6 +234,8 @@ void CJaffaVM::RunLoop(ELoop loop)
     while (loop == ELoop::Nested ? m_nested : m_state == vmstate::Run) {
         if (m_fast) {
             Interpret<false>(loop);
+        } else if (m_fastTraced) {
+            Interpret<false, true>(loop);
         } else if (HoldForDebugger()) {
             Interpret<true>(loop);
             if (!m_pumpReached)
@@ -253,8 +255,12 @@ void CJaffaVM::Poll()
             if (!PumpMessages(!m_nested))
                 m_state = vmstate::Leave;
         }
-        if (m_nested && m_state != vmstate::Leave)
-            Execute();
+        if (m_nested && m_state != vmstate::Leave) {
+            if (m_fastTraced)
+                Interpret<false, true>(ELoop::Nested);
+            else
+                Execute();
+        }
     }
 }
 
@@ -308,9 +314,18 @@ bool CJaffaVM::PumpMessages(bool idle)
     return true;
 }
 
+bool CJaffaVM::PumpBetweenInstructions()
+{
+    if (PumpMessages(false))
+        return true;
+    m_state = vmstate::Leave;
+    m_nested = false;
+    return false;
+}
+
 bool CJaffaVM::AfterInstruction()
 {
-    const bool answer = m_trace ? m_trace->OnStep(GetCodeOffset()) : true;
+    const bool answer = m_trace && Traces(GetCodeOffset()) ? m_trace->OnStep(GetCodeOffset()) : true;
     if (m_stepping)
         SetRunning(false);
     return answer;
@@ -319,6 +334,29 @@ bool CJaffaVM::AfterInstruction()
 void CJaffaVM::SetTraceCallback(IVMTraceCallback* callback)
 {
     m_trace = callback;
+    // A new hook hears of everything until it narrows itself.
+    m_traceNarrowed = false;
+    UpdateFastPath();
+}
+
+void CJaffaVM::TraceOnlyAt(std::span<const int> codeOffsets)
+{
+    m_tracedTable.Trace(m_dispatchTable, m_program.Code(), codeOffsets);
+    m_traceNarrowed = true;
+    UpdateFastPath();
+}
+
+bool CJaffaVM::Traces(std::int32_t codeOffset) const
+{
+    // Also between single instructions the narrowed hook hears of its
+    // offsets only.
+    return !m_traceNarrowed || (static_cast<std::uint32_t>(codeOffset) < m_tracedTable.Count() &&
+                                m_tracedTable.Entries()[codeOffset] == CDispatchTable::kTrap);
+}
+
+void CJaffaVM::TraceEveryInstruction()
+{
+    m_traceNarrowed = false;
     UpdateFastPath();
 }
 

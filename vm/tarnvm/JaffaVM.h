@@ -179,6 +179,12 @@ public:
 
     // The debugger's controls.
     void SetTraceCallback(IVMTraceCallback* callback);
+    // Narrows the hook to the instructions at these code offsets, told of
+    // before they run, while the machine runs unstepped; the loop then runs
+    // instructions back to back between them.
+    void TraceOnlyAt(std::span<const int> codeOffsets);
+    // The hook is told of every instruction again.
+    void TraceEveryInstruction();
     void SetRunning(bool running);
     void SetStepping(bool stepping);
     bool IsRunning() const { return m_running; }
@@ -210,7 +216,9 @@ private:
         Single,  // one instruction
     };
 
-    template <bool kSingle>
+    // kTraced: back to back on the traced table, the hook told at its
+    // traps, messages pumped every kDispatchesPerPump steps.
+    template <bool kSingle, bool kTraced = false>
     void Interpret(ELoop loop);
     void RunLoop(ELoop loop);
     void Poll();
@@ -220,10 +228,19 @@ private:
     // Pumps once; sleeps a little when nothing else is to be done, so that a
     // stopped machine does not spin a core.
     bool PumpMessages(bool idle);
+    // PumpMessages between instructions of a traced run; false when the
+    // machine must leave, as HoldForDebugger leaves.
+    bool PumpBetweenInstructions();
     // The trace callback's answer for the instruction just run; holds the
     // machine again when stepping.
     bool AfterInstruction();
-    void UpdateFastPath() { m_fast = m_running && !m_stepping && !m_trace; }
+    // Whether the hook hears of the instruction at the offset.
+    bool Traces(std::int32_t codeOffset) const;
+    void UpdateFastPath()
+    {
+        m_fast = m_running && !m_stepping && !m_trace;
+        m_fastTraced = m_running && !m_stepping && m_trace && m_traceNarrowed;
+    }
 
     bool LoadProgram();
     bool SetUpGlobalPage();
@@ -359,6 +376,8 @@ private:
     const std::uint8_t* m_safeEnd = nullptr;
     // What the back-to-back loop runs at each code offset.
     CDispatchTable m_dispatchTable;
+    // The same with traps where the debugger's hook narrowed itself to.
+    CDispatchTable m_tracedTable;
 
     std::vector<const SFunction*> m_scriptFunctions;
     bool m_nested = false;
@@ -369,6 +388,10 @@ private:
     // No debugger stands in the way: the loop may run instructions back to
     // back.
     bool m_fast = true;
+    bool m_traceNarrowed = false;
+    // A debugger waits only at some offsets: the loop runs back to back on
+    // the traced table.
+    bool m_fastTraced = false;
     bool m_pumpReached = false;
 
     memory::CFastIntVector m_stack;

@@ -17,6 +17,16 @@ void CVMSetTraceCallBack::SetTraceCallback(IVMTraceCallback* callback)
         m_machine.PollWhenDebugging();
 }
 
+void CVMSetTraceCallBack::TraceOnlyAt(std::span<const int> codeOffsets)
+{
+    m_machine.TraceOnlyAt(codeOffsets);
+}
+
+void CVMSetTraceCallBack::TraceEveryInstruction()
+{
+    m_machine.TraceEveryInstruction();
+}
+
 int CVMDebug::GetCodeOffset()
 {
     return m_machine.GetCodeOffset();

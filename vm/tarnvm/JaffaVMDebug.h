@@ -16,6 +16,8 @@ class CVMSetTraceCallBack final : public IVMSetTraceCallback {
 public:
     explicit CVMSetTraceCallBack(CJaffaVM& machine) : m_machine(machine) {}
     void SetTraceCallback(IVMTraceCallback* callback) override;
+    void TraceOnlyAt(std::span<const int> codeOffsets) override;
+    void TraceEveryInstruction() override;
 
 private:
     CJaffaVM& m_machine;

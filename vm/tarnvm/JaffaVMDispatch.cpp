@@ -130,14 +130,14 @@ inline const char* NameOf(unsigned opcode)
 
 } // namespace
 
-template <bool kSingle>
+template <bool kSingle, bool kTraced>
 void CJaffaVM::Interpret(ELoop loop)
 {
 #define MEREL_LABEL_ADDRESS(name) &&L_##name,
     static const void* const kLabels[] = {MEREL_HANDLERS(MEREL_LABEL_ADDRESS) &&L_UNKNOWN};
     // By the dispatch table's entry numbers.
     static const void* const kEntries[] = {MEREL_HANDLERS(MEREL_LABEL_ADDRESS) &&general,
-                                           MEREL_FUSED_ENTRIES(MEREL_LABEL_ADDRESS)};
+                                           MEREL_FUSED_ENTRIES(MEREL_LABEL_ADDRESS) &&trap};
 #undef MEREL_LABEL_ADDRESS
     static_assert(std::size(kLabels) == kUnknownHandler + 1);
     static_assert(std::size(kEntries) == CDispatchTable::kEntryCount);
@@ -149,7 +149,13 @@ void CJaffaVM::Interpret(ELoop loop)
     const auto codeSize = static_cast<std::uint32_t>(codeEnd - codeStart);
     // The table's entry of the code byte at `at` is at `entryBias + at`.
     const std::uintptr_t entryBias =
-        reinterpret_cast<std::uintptr_t>(m_dispatchTable.Entries()) - reinterpret_cast<std::uintptr_t>(codeStart);
+        reinterpret_cast<std::uintptr_t>(kTraced ? m_tracedTable.Entries() : m_dispatchTable.Entries()) -
+        reinterpret_cast<std::uintptr_t>(codeStart);
+    // A traced run pumps the debugger's link this often: a pause request
+    // waits for at most this many steps (each an instruction or a run of
+    // up to six) and the one running when it came.
+    constexpr int kDispatchesPerPump = 1 << 14;
+    [[maybe_unused]] int untilPump = kDispatchesPerPump;
     const bool nestedLoop = loop == ELoop::Nested;
 
     // The instruction running starts at `at`; `ip` is past what it has read.
@@ -202,6 +208,9 @@ void CJaffaVM::Interpret(ELoop loop)
         return static_cast<std::uint32_t>(index) < localCount ? localSlots + index : nullptr;
     };
 
+// Whether this loop runs on after a member call.
+#define MEREL_GOES_ON()                                                                                          \
+    ((nestedLoop ? m_nested : m_state == vmstate::Run) && (kTraced ? m_fastTraced : m_fast) && !m_pumpReached)
 #define MEREL_SYNC()                                                                                             \
     do {                                                                                                         \
         m_ip = ip;                                                                                               \
@@ -235,6 +244,8 @@ void CJaffaVM::Interpret(ELoop loop)
     do {                                                                                                         \
         at = ip;                                                                                                 \
         ip += kOpcodeBytes;                                                                                      \
+        if (kTraced && --untilPump == 0) [[unlikely]]                                                            \
+            goto pump;                                                                                           \
         goto* kEntries[*reinterpret_cast<const std::uint8_t*>(entryBias + reinterpret_cast<std::uintptr_t>(at))]; \
     } while (0)
 #define NEXT()                                                                                                   \
@@ -252,7 +263,7 @@ void CJaffaVM::Interpret(ELoop loop)
         MEREL_RELOAD();                                                                                          \
         if (kSingle)                                                                                             \
             goto done;                                                                                           \
-        if (!((nestedLoop ? m_nested : m_state == vmstate::Run) && m_fast && !m_pumpReached))                     \
+        if (!MEREL_GOES_ON())                                                                                    \
             goto leave;                                                                                          \
         goto resume;                                                                                             \
     } while (0)
@@ -429,6 +440,10 @@ void CJaffaVM::Interpret(ELoop loop)
 
     MEREL_RELOAD();
     if (kSingle)
+        MEREL_DECODE();
+    // The hook has heard of the first instruction already, or the machine
+    // stood there for the debugger: no trap there.
+    if (kTraced && static_cast<std::uintptr_t>(ip - codeStart) < codeSize)
         MEREL_DECODE();
     goto resume;
 
@@ -861,11 +876,33 @@ grow:
         CALL(false);
     MEREL_RELOAD();
     goto* kDispatch[std::min(ReadOpcode(at), static_cast<unsigned>(kOpcodeLimit))];
+trap:
+    // A breakpoint's offset: the hook hears of the instruction before it
+    // runs, then it runs on its own, unless the hook held the machine.
+    ip = at;
+    MEREL_SYNC();
+    if (m_trace)
+        (void)m_trace->OnStep(GetCodeOffset());
+    MEREL_RELOAD();
+    if (!MEREL_GOES_ON())
+        goto done;
+    MEREL_DECODE();
+pump:
+    untilPump = kDispatchesPerPump;
+    ip = at;
+    MEREL_SYNC();
+    (void)PumpBetweenInstructions();
+    MEREL_RELOAD();
+    // Held by a pause request: the instruction waits, and the hook hears
+    // of nothing (as when the pump came between two instructions).
+    if (!MEREL_GOES_ON())
+        goto done;
+    goto resume;
 leave:
     // The loop ends after an instruction that has completed: a debugger
     // that came in meanwhile still hears of it.
     MEREL_SYNC();
-    if (!m_fast && !m_pumpReached)
+    if (!(kTraced ? m_fastTraced : m_fast) && !m_pumpReached)
         AfterInstruction();
     return;
 done:
@@ -910,9 +947,11 @@ done:
 #undef MEREL_DECODE
 #undef MEREL_RELOAD
 #undef MEREL_SYNC
+#undef MEREL_GOES_ON
 }
 
 template void CJaffaVM::Interpret<false>(ELoop loop);
 template void CJaffaVM::Interpret<true>(ELoop loop);
+template void CJaffaVM::Interpret<false, true>(ELoop loop);
 
 } // namespace tarnvm

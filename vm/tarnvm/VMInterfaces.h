@@ -3,6 +3,8 @@
 #include "foundation/common/Guid.h"
 #include "foundation/common/Interface.h"
 
+#include <span>
+
 class IMainSystem;
 class IInitMainSystem;
 
@@ -54,6 +56,13 @@ public:
 class IVMSetTraceCallback {
 public:
     virtual void SetTraceCallback(IVMTraceCallback* callback) = 0;
+    // Narrows the installed hook to the instructions at these code offsets
+    // while the machine runs unstepped: it hears of one before it runs, as
+    // of the next after the one before. A machine that cannot narrow keeps
+    // telling of every instruction.
+    virtual void TraceOnlyAt(std::span<const int> codeOffsets) { (void)codeOffsets; }
+    // Every instruction again, as after SetTraceCallback.
+    virtual void TraceEveryInstruction() {}
     virtual ~IVMSetTraceCallback() = default;
 };
 

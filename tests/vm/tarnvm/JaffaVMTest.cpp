@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,142 @@ TEST(JaffaVM, JumpToZeroAndTheTraceSeesTheTarget)
     // Every instruction was traced: ten on each of the first two laps, the
     // jump back to "main" after them, nine on the last lap; not the pump.
     EXPECT_EQ(trace.offsets.size(), 10u + 1 + 10 + 1 + 9);
+}
+
+// The hook narrowed to some offsets hears of exactly the instructions a hook
+// of every instruction hears of there, also inside a run of instructions
+// the loop does in one step, at jump targets and at the first one's offset
+// reached again; never of the one the run starts at.
+TEST(JaffaVM, ANarrowedTraceHearsWhatTheFullTraceHearsThere)
+{
+    const std::string program = Program(R"(
+        top:
+            JUMP main
+        main:
+            PUSHGLOBALPAGE PUSH 0 INC
+            PUSHGLOBALPAGE PUSH 0 REF PUSH 3 LT JUMP_IF_ZERO done
+            JUMP 0
+        done:
+            CALLHLL "system" "Peek" void
+    )",
+                                        "", "globals { int laps }");
+    // 0: the first instruction and JUMP 0's target; 6: "main"; 26: PUSH 3,
+    // inside the comparison's run; 34: the conditional jump; the rest lie
+    // outside the code.
+    const std::vector<int> offsets = {26, 0, 6, 34, -1, 1 << 20};
+    std::vector<int> expected;
+    {
+        CMachine machine(program);
+        ASSERT_TRUE(machine.Initialize());
+        CTrace trace;
+        machine.VM().SetTraceCallback(&trace);
+        machine.VM().RunUntilMessagePump();
+        for (int offset : trace.offsets) {
+            if (std::find(offsets.begin(), offsets.end(), offset) != offsets.end())
+                expected.push_back(offset);
+        }
+    }
+    ASSERT_EQ(expected, (std::vector<int>{26, 34, 0, 6, 26, 34, 0, 6, 26, 34}));
+    CMachine machine(program);
+    ASSERT_TRUE(machine.Initialize());
+    CTrace trace;
+    machine.VM().SetTraceCallback(&trace);
+    machine.VM().TraceOnlyAt(offsets);
+    machine.VM().RunUntilMessagePump();
+    EXPECT_EQ(machine.Global(0), 3);
+    EXPECT_EQ(trace.offsets, expected);
+
+    // Back to every instruction, and narrowed to nothing.
+    for (bool narrowed : {false, true}) {
+        CMachine again(program);
+        ASSERT_TRUE(again.Initialize());
+        CTrace all;
+        again.VM().SetTraceCallback(&all);
+        again.VM().TraceOnlyAt(offsets);
+        if (narrowed)
+            again.VM().TraceOnlyAt({});
+        else
+            again.VM().TraceEveryInstruction();
+        again.VM().RunUntilMessagePump();
+        EXPECT_EQ(again.Global(0), 3);
+        EXPECT_EQ(all.offsets.size(), narrowed ? 0u : 10u + 1 + 10 + 1 + 9);
+    }
+}
+
+constexpr std::int32_t kPauseLaps = 100000;
+
+// A hook that holds the machine at its offset holds it before that
+// instruction, which runs first when the machine goes on; a long narrowed
+// run still pumps the window, so that a pause request is heard.
+TEST(JaffaVM, ANarrowedTraceHoldsBeforeItsInstructionAndTheRunStillPumps)
+{
+    class CPauses : public IWinMsg, public IVMTraceCallback {
+    public:
+        bool PumpMessages() override
+        {
+            const std::int32_t laps = machine->Global(0);
+            if (laps >= kPauseLaps)
+                return false;
+            pumpedAt.push_back(laps);
+            // A pause request, then the debugger lets it go on.
+            if (debug->IsRunning())
+                debug->Break();
+            else
+                debug->Continue();
+            return true;
+        }
+        bool OnStep(int codeOffset) override
+        {
+            heard.push_back(codeOffset);
+            heardAtLap.push_back(machine->Global(0));
+            if (heard.size() == 1)
+                debug->Break();
+            return true;
+        }
+        CMachine* machine = nullptr;
+        IVMDebug* debug = nullptr;
+        std::vector<std::int32_t> pumpedAt;
+        std::vector<int> heard;
+        std::vector<std::int32_t> heardAtLap;
+    } pauses;
+    CMachine machine(Program(R"(
+        main:
+            PUSHGLOBALPAGE PUSH 0 INC
+            PUSHGLOBALPAGE PUSH 0 REF PUSH 100000 LT JUMP_IF_ZERO done
+            PUSHGLOBALPAGE PUSH 0 REF PUSH 2 EQUALE JUMP_IF_ZERO main
+            PUSH 7 POP
+            JUMP main
+        done:
+            RETURN
+    )",
+                             "", "globals { int laps }"));
+    machine.MainSystem().debugMode = true;
+    machine.MainSystem().debugFunctionCount = 4;
+    machine.MainSystem().provided.push_back({IID_IWinMsg, static_cast<IWinMsg*>(&pauses)});
+    ASSERT_TRUE(machine.Initialize());
+    pauses.machine = &machine;
+    pauses.debug = static_cast<IVMDebug*>(machine.VM().QueryInterface(IID_IVMDebug));
+    auto* setTrace = static_cast<IVMSetTraceCallback*>(machine.VM().QueryInterface(IID_IVMSetTraceCallback));
+    ASSERT_NE(pauses.debug, nullptr);
+    ASSERT_NE(setTrace, nullptr);
+    setTrace->SetTraceCallback(&pauses);
+    // "PUSH 7": in the second lap only.
+    constexpr int kPushSeven = 58;
+    setTrace->TraceOnlyAt(std::vector<int>{kPushSeven});
+    machine.VM().Run();
+
+    EXPECT_EQ(machine.Global(0), kPauseLaps);
+    ASSERT_EQ(pauses.heard, (std::vector<int>{kPushSeven}));
+    EXPECT_EQ(pauses.heardAtLap, (std::vector<std::int32_t>{2}));
+    // Held there by the hook: the first pump sees the second lap, and its
+    // release runs PUSH 7 without telling the hook again.
+    ASSERT_GE(pauses.pumpedAt.size(), 3u);
+    EXPECT_EQ(pauses.pumpedAt[0], 2);
+    // Then a pause asked while the loop ran, and its release: no lap ran
+    // in between.
+    EXPECT_GT(pauses.pumpedAt[1], 2);
+    EXPECT_LT(pauses.pumpedAt[1], kPauseLaps);
+    EXPECT_EQ(pauses.pumpedAt[2], pauses.pumpedAt[1]) << "held";
 }
 
 TEST(JaffaVM, SteppingRunsOneInstructionPerRelease)
