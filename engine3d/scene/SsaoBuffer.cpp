@@ -66,7 +66,9 @@ bool SsaoBuffer::Composite(IGraphEngine& engine, std::uint32_t colour, bool only
     place->Set(m_x, m_y, m_width, m_height, 0.0f, 1.0f);
     if (!place->Apply())
         return false;
-    const bool drawn = engine.SetBlendMode(only ? 6 : 1) && m_quad.Draw();
+    // Alone, the picture replaces what lies under it: weighed by one minus
+    // its alpha, which is opaque, it would show black.
+    const bool drawn = engine.SetBlendMode(only ? 0 : 1) && m_quad.Draw();
     return place->Restore() && drawn;
 }
 

@@ -18,8 +18,8 @@ public:
     // pass's parameters, a missing one 0.
     bool Draw(IGraphEngine& engine, ITexture* depth, int width, int height, const SProjectionRecord& projection,
               std::span<const float> values);
-    // only: the occlusion alone (the debug view); else laid over the layer
-    // in colour (its alpha made opaque).
+    // only: the occlusion alone in place of the layer (the debug view);
+    // else laid over the layer in colour (its alpha made opaque).
     bool Composite(IGraphEngine& engine, std::uint32_t colour, bool only);
 
     RenderTargetHolder& GetOcclusion() { return m_occlusion; }

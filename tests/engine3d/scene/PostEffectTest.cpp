@@ -95,7 +95,7 @@ TEST_F(PostEffectTest, AmbientOcclusionDrawsBlursAndLaysItselfOverTheLayer)
     EXPECT_EQ(m_scene->log, Joined(occlusion, BlurRun("rt2", "rt3", "rt4", "vb5", "0,1,3", 32, 24)));
 
     // Laid over the layer at the buffer's place, then the viewport before
-    // it again; alone (the debug view) in white with its own blend.
+    // it again; alone (the debug view) in white, replacing the layer.
     platform::IGpuDevice& gpu = m_engine->Device().Gpu();
     const platform::SGpuViewport before = gpu.GetViewport();
     struct Case {
@@ -104,7 +104,7 @@ TEST_F(PostEffectTest, AmbientOcclusionDrawsBlursAndLaysItselfOverTheLayer)
         const char* blend;
     };
     int viewport = 6;
-    for (const Case c : {Case{false, "ff402010", "SetBlendMode(1)"}, Case{true, "ffffffff", "SetBlendMode(6)"}}) {
+    for (const Case c : {Case{false, "ff402010", "SetBlendMode(1)"}, Case{true, "ffffffff", "SetBlendMode(0)"}}) {
         m_scene->log.clear();
         EXPECT_TRUE(buffer.Composite(*m_scene, 0x00402010, c.only));
         const std::string vp = "vp" + std::to_string(viewport++);

@@ -5,6 +5,7 @@
 
 #include "engine3d/scene/DepthOfFieldBuffer.h"
 #include "engine3d/scene/ShadowMap.h"
+#include "engine3d/scene/SsaoBuffer.h"
 #include "engine3d/scene/SphereVolume.h"
 #include "graphics/graphengined3d11/Resources.h"
 #include "tests/engine3d/scene/LitShaderFixture.h"
@@ -12,7 +13,13 @@
 namespace scenetest {
 namespace {
 
-using ShadowDepthPixelTest = LitShaderFixture;
+struct SDepthScene;
+
+class ShadowDepthPixelTest : public LitShaderFixture {
+protected:
+    // The scene's view depth drawn with nZ into a new format-2 target.
+    IRenderTexture* DrawDepthPicture(const SDepthScene& scene);
+};
 
 // A box as its six faces, normals outward, each a strip whose front is its
 // outside.
@@ -242,26 +249,28 @@ struct SDepthScene {
     }
 };
 
-TEST_F(ShadowDepthPixelTest, TheDepthPictureHoldsViewDepthAndDepthOfFieldMixesByIt)
+IRenderTexture* ShadowDepthPixelTest::DrawDepthPicture(const SDepthScene& scene)
 {
-    IRenderTexture* depthTarget = m_engine->CreateRenderTexture();
-    ASSERT_TRUE(depthTarget->Create(kWidth, kHeight, 1, 2, 0, false));
-    const SDepthScene scene;
-    ASSERT_TRUE(depthTarget->Begin());
-    ASSERT_TRUE(m_engine->ClearWithDepth(0x00000000, 1.0f));
-    ASSERT_TRUE(m_engine->SetDepthTest(true));
-    ASSERT_TRUE(m_engine->SetDepthWrite(true));
-    ASSERT_TRUE(m_engine->SetBlendMode(0));
-    ASSERT_TRUE(m_engine->SetCullMode(0));
+    IRenderTexture* target = m_engine->CreateRenderTexture();
+    bool drawn = target->Create(kWidth, kHeight, 1, 2, 0, false) && target->Begin() &&
+                 m_engine->ClearWithDepth(0x00000000, 1.0f) && m_engine->SetDepthTest(true) &&
+                 m_engine->SetDepthWrite(true) && m_engine->SetBlendMode(0) && m_engine->SetCullMode(0);
     for (const SQuad* quad : {&scene.plane, &scene.floor, &scene.wall}) {
         CDrawParam draw;
         CRenderParam render;
         m_lit.Fill(render, TestLights());
         draw.depthOnly = true;
-        ASSERT_TRUE(DrawQuad(*quad, draw, render, {3, 0}));
+        drawn = drawn && DrawQuad(*quad, draw, render, {3, 0});
     }
-    ASSERT_TRUE(m_engine->EndEffectPass());
-    ASSERT_TRUE(depthTarget->End());
+    drawn = drawn && m_engine->EndEffectPass() && target->End();
+    EXPECT_TRUE(drawn);
+    return target;
+}
+
+TEST_F(ShadowDepthPixelTest, TheDepthPictureHoldsViewDepthAndDepthOfFieldMixesByIt)
+{
+    const SDepthScene scene;
+    IRenderTexture* depthTarget = DrawDepthPicture(scene);
     const std::vector<float> texels = ReadFloats(depthTarget, *m_engine);
     std::vector<std::uint8_t> picture(std::size_t(kWidth * kHeight * 4));
     int bad = 0;
@@ -336,6 +345,147 @@ TEST_F(ShadowDepthPixelTest, TheDepthPictureHoldsViewDepthAndDepthOfFieldMixesBy
         2);
     dof.Release();
     source->Release();
+    depthTarget->Release();
+}
+
+// The ambient-occlusion formula on the CPU over a depth picture read back:
+// 24 samples around each texel centre, the point sampled texel of each.
+class CAmbientOcclusionModel {
+public:
+    CAmbientOcclusionModel(std::vector<float> texels, std::span<const float> values, double fieldOfView)
+        : m_texels(std::move(texels)), m_values(values.begin(), values.end()),
+          m_t(std::tan(fieldOfView * 0.5 * 0.017453292))
+    {
+    }
+
+    // The light at a texel with every sample moved by (dx, dy) texels.
+    double Light(int x, int y, double dx = 0, double dy = 0) const
+    {
+        const double depth = Depth(x, y);
+        if (depth <= 0)
+            return 1;
+        const double strength = m_values[3];
+        const double turns = m_values[4];
+        const double first = m_values[5];
+        const double last = m_values[6];
+        const double start = m_values[7];
+        const double end = m_values[8];
+        double occlusion = 0;
+        for (int i = 0; i < 24; ++i) {
+            const double radius = first + i * (last - first) / 24.0;
+            const double angle = 2 * 3.14159265 * turns * i / 24.0;
+            const double u = (x + 0.5) / kWidth + std::sin(angle) * radius * kHeight / kWidth / (2 * depth * m_t);
+            const double v = (y + 0.5) / kHeight + std::cos(angle) * radius / (2 * depth * m_t);
+            const double around = Depth(int(std::floor(u * kWidth + dx)), int(std::floor(v * kHeight + dy)));
+            const double difference = depth - around;
+            if (around > 0 && difference > 0)
+                occlusion += std::clamp((end - difference) / (end - start), 0.0, 1.0);
+        }
+        return std::clamp(1 - strength * occlusion / 24.0, 0.0, 1.0);
+    }
+    // The least and the most light when samples lying next to a texel's
+    // border are read from the texel beside it, as the GPU's rounding may.
+    std::pair<double, double> LightRange(int x, int y) const
+    {
+        double least = Light(x, y);
+        double most = least;
+        for (const double dx : {-0.01, 0.0, 0.01})
+            for (const double dy : {-0.01, 0.0, 0.01}) {
+                const double light = Light(x, y, dx, dy);
+                least = std::min(least, light);
+                most = std::max(most, light);
+            }
+        return {least, most};
+    }
+
+private:
+    double Depth(int x, int y) const
+    {
+        x = std::clamp(x, 0, kWidth - 1);
+        y = std::clamp(y, 0, kHeight - 1);
+        return m_texels[std::size_t(y * kWidth + x) * 4];
+    }
+
+    std::vector<float> m_texels;
+    std::vector<double> m_values;
+    double m_t;
+};
+
+TEST_F(ShadowDepthPixelTest, AmbientOcclusionOverTheDepthPictureAndAlone)
+{
+    const SDepthScene scene;
+    IRenderTexture* depthTarget = DrawDepthPicture(scene);
+    // Strength 6, three turns, radii 0.2 to 0.6 (no sample of the plane
+    // reaches the floor), occluding up to 3 nearer.
+    const float values[] = {0.5f, 0.75f, 1.0f, 6.0f, 3.0f, 0.2f, 0.6f, 0.0f, 3.0f};
+    sealengine::SProjectionRecord projection;
+    projection.width = kWidth;
+    projection.height = kHeight;
+    projection.fieldOfView = 60.0f;
+    projection.nearDistance = 0.5f;
+    projection.farDistance = 100.0f;
+    const CAmbientOcclusionModel model(ReadFloats(depthTarget, *m_engine), values, 60.0);
+
+    sealengine::SsaoBuffer ssao;
+    ASSERT_TRUE(ssao.Create(0, 0, kWidth, kHeight, *m_scene));
+    ASSERT_TRUE(ssao.Draw(*m_scene, depthTarget, kWidth, kHeight, projection, values));
+    CTestSurface blurred(kWidth, kHeight);
+    ASSERT_TRUE(ssao.GetBlur().GetResult().GetTarget()->CopyToSurface(&blurred));
+    // The blur: five texels across, then five down (pairs read as one
+    // linear sample), edges repeated.
+    const auto clampX = [](int x) { return std::clamp(x, 0, kWidth - 1); };
+    const auto clampY = [](int y) { return std::clamp(y, 0, kHeight - 1); };
+    std::vector<std::pair<double, double>> light(std::size_t(kWidth * kHeight));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            light[std::size_t(y * kWidth + x)] = model.LightRange(x, y);
+    testsupport::WritePng(testsupport::FrameFolder() + "/ambient-occlusion-over-depth.png", blurred.Pixel(0, 0),
+                          kWidth, kHeight, blurred.GetPitch());
+    int darkCorner = 0;
+    int bad = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            double least = 0;
+            double most = 0;
+            for (int j = -2; j <= 2; ++j)
+                for (int i = -2; i <= 2; ++i) {
+                    const auto [low, high] = light[std::size_t(clampY(y + j) * kWidth + clampX(x + i))];
+                    least += low / 25;
+                    most += high / 25;
+                }
+            const int got = blurred.Pixel(x, y)[0];
+            darkCorner += most < 0.8 && got < 204;
+            if ((got < least * 255 - 4 || got > most * 255 + 4) && bad++ < 5)
+                ADD_FAILURE() << "occlusion at " << x << "," << y << ": " << got << " against " << least * 255
+                              << " to " << most * 255;
+        }
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(darkCorner, 20) << "the corner darkens";
+    // The plane facing the camera keeps its light (within 2).
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const SQuadHit hit = m_lit.Hit(scene.plane, x, y);
+            if (hit.inside && !hit.nearEdge) {
+                EXPECT_GE(blurred.Pixel(x, y)[0], 253) << x << "," << y;
+            }
+        }
+
+    // Alone, the debug view: the occlusion picture in place of the layer,
+    // grey where it darkens, white elsewhere (not black).
+    ASSERT_TRUE(m_target->Begin());
+    ASSERT_TRUE(m_engine->Clear(0xFF2040C0));
+    ASSERT_TRUE(ssao.Composite(*m_scene, 0x00808080, true));
+    ASSERT_TRUE(m_target->End());
+    CTestSurface alone(kWidth, kHeight);
+    ASSERT_TRUE(m_target->CopyToSurface(&alone));
+    graphtest::CompareFrame(
+        "ambient-occlusion-alone", alone,
+        [&](int x, int y) {
+            const double grey = blurred.Pixel(x, y)[0] / 255.0;
+            return SExpectedPixel{grey, grey, grey, 1};
+        },
+        2);
+    ssao.Release();
     depthTarget->Release();
 }
 
