@@ -239,6 +239,12 @@ resumed:
     PUSH 9 PUSH 3 PUSH 1 CALLHLL "PartsEngine" "SetPartsType" void
     PUSH 9 F_PUSH 8.0 F_PUSH 316.0 CALLHLL "PartsEngine" "SetPartsPos" void
     PUSH 9 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
+    ; The player's name field (part 13, a text box, kind 4) beside the
+    ; button: white in a grey frame, 200 x 30; a click gives it the focus,
+    ; and the player types into it, Japanese through the input method.
+    PUSH 13 PUSH 4 PUSH 1 CALLHLL "PartsEngine" "SetPartsType" void
+    PUSH 13 F_PUSH 240.0 F_PUSH 280.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 13 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
     ; Its label, "決定" (220), and a message window (part 12, kind 10): its
     ; plain 1024 x 256 look at (600, 780) with "ようこそ、merelへ。" in
     ; white, shown whole at once (517, 519); 520 tells that it is.

@@ -221,6 +221,8 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
     EXPECT_GT(count(606, 790, 900, 830, whiteInk), 60) << "the window's text";
     EXPECT_GT(count(12, 284, 200, 306, grey), 188 * 22 / 2) << "the button's body";
     EXPECT_GT(count(60, 284, 150, 306, blackInk), 20) << "the button's label";
+    // The name field beside it: white in its grey frame.
+    EXPECT_GT(count(244, 284, 436, 306, whiteInk), 188 * 22 * 9 / 10) << "the name field";
     // Of the two options at (8, 412) and (8, 440), the second shows the
     // check mark.
     EXPECT_GT(count(8, 440, 24, 456, blackInk), count(8, 412, 24, 428, blackInk) + 5) << "the checked option";
