@@ -185,10 +185,7 @@ float CLineListView::GetSortDepth()
 
 CSphereVolume* CLineListView::GetSphereVolume()
 {
-    // Lines take no part in the sphere tests: every view answers the same
-    // empty volume.
-    static CSphereVolume empty;
-    return &empty;
+    return NoSphereVolume();
 }
 
 } // namespace sealengine

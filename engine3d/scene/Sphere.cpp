@@ -168,10 +168,7 @@ bool CSphere::Draw(int pass, SSceneRenderParam& render, IGraphEngine& engine)
 
 CSphereVolume* CSphere::GetSphereVolume()
 {
-    // The ball takes no part in the sphere tests itself: every one answers
-    // the same empty volume.
-    static CSphereVolume empty;
-    return &empty;
+    return NoSphereVolume();
 }
 
 } // namespace sealengine

@@ -5,6 +5,12 @@
 
 namespace sealengine {
 
+CSphereVolume* NoSphereVolume()
+{
+    static CSphereVolume empty;
+    return &empty;
+}
+
 CSphereVolume CSphereVolumeList::GetBoundingSphere() const
 {
     if (m_spheres.empty())

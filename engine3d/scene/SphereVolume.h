@@ -20,6 +20,10 @@ public:
     float radius = 0.0f;
 };
 
+// The one empty volume of draw instances that take no part in the sphere
+// tests (lines, the caster's ball).
+CSphereVolume* NoSphereVolume();
+
 class CSphereVolumeList {
 public:
     virtual ~CSphereVolumeList() = default;
