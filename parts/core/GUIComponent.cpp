@@ -164,14 +164,12 @@ bool CGUIComponent::IsInputKind() const
 
 ISurface* CGUIComponent::GetAlphaClipperSurface()
 {
-    CGUIPartsView* view = GetPartsView();
-    return view ? view->GetPictureSurface() : nullptr;
+    return m_view ? m_view->GetAlphaClipperSurface() : nullptr;
 }
 
 ririduri::CSprite* CGUIComponent::GetAlphaClipperSprite()
 {
-    CGUIPartsView* view = GetPartsView();
-    return view ? view->GetPictureSprite() : nullptr;
+    return m_view ? m_view->GetAlphaClipperSprite() : nullptr;
 }
 
 // --- Per frame ---

@@ -145,6 +145,9 @@ public:
     ISurface* GetPictureSurface();
     // The engine sprite showing that picture; borrowed, null otherwise.
     ririduri::CSprite* GetPictureSprite();
+    // A plain part clips with that picture.
+    ISurface* GetAlphaClipperSurface() override { return GetPictureSurface(); }
+    ririduri::CSprite* GetAlphaClipperSprite() override { return GetPictureSprite(); }
     // A CG or construction picture whose surface has no size yet, or a
     // Flat whose asynchronous load is in flight.
     bool IsPictureLoading(int state);

@@ -13,6 +13,11 @@ class CFileImageMaker;
 } // namespace fileimage
 
 class IEXTreeReader;
+class ISurface;
+
+namespace ririduri {
+class CSprite;
+} // namespace ririduri
 
 namespace partsengine {
 
@@ -73,6 +78,11 @@ public:
     // A free layout box hands the size changes that reach it on to its
     // children as they came and does not move by its own anchors.
     virtual bool PassesSizeChangesOn() { return false; }
+    // The picture a part clipping by this one shows through, and the engine
+    // sprite showing it: a plain part's picture, a panel's, a form's client
+    // area's. Borrowed; null for the other kinds.
+    virtual ISurface* GetAlphaClipperSurface() { return nullptr; }
+    virtual ririduri::CSprite* GetAlphaClipperSprite() { return nullptr; }
     virtual void SuspendTextures() {}
     virtual void ResumeTextures() {}
     // The view's own save record, written after the part's model and kind.

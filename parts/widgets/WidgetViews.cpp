@@ -8,10 +8,12 @@
 #include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/messagewindow/GUIMessageWindowView.h"
 #include "parts/widgets/multitextbox/GUIMultiTextBoxView.h"
+#include "parts/widgets/panel/GUIPanelView.h"
 #include "parts/widgets/radiobox/GUIRadioButtonBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
 #include "parts/widgets/spinbox/GUISpinBoxView.h"
 #include "parts/widgets/textbox/GUITextBoxView.h"
+#include "parts/widgets/usercomponent/GUIUserComponentView.h"
 
 namespace partsengine {
 
@@ -47,6 +49,8 @@ void RegisterWidgetViews()
     RegisterViewCreator(CGUIMultiTextBoxView::kKind, MakeView<CGUIMultiTextBoxView>);
     RegisterViewCreator(CGUISpinBoxView::kKind, MakeView<CGUISpinBoxView>);
     RegisterViewCreator(CGUILayoutBoxView::kKind, MakeView<CGUILayoutBoxView>);
+    RegisterViewCreator(CGUIPanelView::kKind, MakeView<CGUIPanelView>);
+    RegisterViewCreator(CGUIUserComponentView::kKind, MakeView<CGUIUserComponentView>);
 }
 
 } // namespace partsengine
