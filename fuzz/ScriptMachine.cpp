@@ -8,7 +8,10 @@
 // Code that cannot loop or call runs straight to its end, so it runs back
 // to back as the machine normally does. Other code could loop for ever, so
 // it runs an instruction at a time under a trace callback that stops the
-// machine after a fixed number of instructions.
+// machine after a fixed number of instructions, or, when its first byte is
+// odd, back to back with the callback told only of the offsets where that
+// byte appears again, as a debugger's breakpoints narrow it; such a run
+// pumps messages every so many instructions, and the pump ends it.
 #include "fuzz/FuzzFolder.h"
 #include "platform/Headless.h"
 #include "tests/support/FakeMainSystem.h"
@@ -104,6 +107,19 @@ ERun HowToRun(const std::uint8_t* data, std::size_t size, std::size_t base)
     return run;
 }
 
+// Where the hook of a narrowed run is told of: wherever the input's first
+// byte appears again, as many breakpoints as a debugger might set.
+std::vector<int> MarkedOffsets(const std::uint8_t* data, std::size_t size, std::size_t base)
+{
+    constexpr std::size_t kMostMarks = 64;
+    std::vector<int> offsets;
+    for (std::size_t i = 1; i < size && offsets.size() < kMostMarks; ++i) {
+        if (data[i] == data[0])
+            offsets.push_back(static_cast<int>(base + i));
+    }
+    return offsets;
+}
+
 // Stops the machine once it has run its share.
 class CBudget : public IVMTraceCallback {
 public:
@@ -132,7 +148,8 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     ainasm::SAinImage image = Tables();
-    const ERun run = HowToRun(data, size, image.code.size());
+    const std::size_t base = image.code.size();
+    const ERun run = HowToRun(data, size, base);
     if (run == ERun::Skipped)
         return -1;
     image.code.insert(image.code.end(), data, data + size);
@@ -144,10 +161,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CNoSetUp setUp;
     auto* vm = new tarnvm::CJaffaVM(nullptr);
     CBudget budget(*vm);
+    const bool narrowed = run == ERun::Stepped && (data[0] & 1) != 0;
     if (run == ERun::Stepped)
         vm->SetTraceCallback(&budget);
-    if (vm->Initialize(&mainSystem, &setUp))
+    if (vm->Initialize(&mainSystem, &setUp)) {
+        if (narrowed)
+            vm->TraceOnlyAt(MarkedOffsets(data, size, base));
         vm->Run();
+    }
     vm->Release();
     return 0;
 }
