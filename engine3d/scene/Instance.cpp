@@ -51,20 +51,25 @@ bool CInstance::IsLoading() const
     return false;
 }
 
-void CInstance::SetPosition(const math3d::S3D& position)
+bool CInstance::SetPosition(const math3d::S3D& position)
 {
+    // The ground's cells are found from the position: a coordinate that is
+    // no number would make no cell.
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+        return false;
     {
         thread::CCriticalLock lock(m_position.GetSection());
         math3d::S3D& held = m_position.Get();
         if (held.x == position.x && held.y == position.y && held.z == position.z)
-            return;
+            return true;
         held = position;
     }
     if (IsLoading(kPolyResource) || !m_detection)
-        return;
+        return true;
     const common::CCountedRef<CPolyData> data = GetPolyData();
     if (data && data->HasCollisionMesh() && !m_detection->AddInstance(*this))
         ReportError(texts::kPositionCollisionFailed);
+    return true;
 }
 
 math3d::S3D CInstance::GetPosition()
@@ -136,6 +141,12 @@ float CInstance::GetBoundingMargin() const
 {
     thread::CCriticalLock lock(m_stateLock);
     return m_boundingMargin;
+}
+
+void CInstance::SetBoundingMargin(float margin)
+{
+    thread::CCriticalLock lock(m_stateLock);
+    m_boundingMargin = margin;
 }
 
 math3d::SMatrix CInstance::GetBaseMatrix() const

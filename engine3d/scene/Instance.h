@@ -93,12 +93,15 @@ public:
     void SetPlayMode(std::int32_t mode);
     bool LoadLightParams();
     void EnsureLightParams();
+    // The instance's own block, made when it has none, takes the values.
+    void CopyLightParamsFrom(const CLightParamList& source);
     bool SaveLightParams(const std::string& fileName);
     bool LoadParticleEffect();
     void ReleaseParticleEffect();
     bool CountBillboardFrames();
 
-    void SetPosition(const math3d::S3D& position);
+    // False, keeping the old position, for a coordinate that is not finite.
+    bool SetPosition(const math3d::S3D& position);
     math3d::S3D GetPosition() override;
     bool SetCorner(int index, const math3d::S3D& point);
     bool SetUV(int index, float u, float v);
@@ -181,6 +184,7 @@ public:
     const std::string& GetNextMotionName() const { return m_motionNames[1]; }
     std::int32_t GetBillboardFrameCount() const { return m_billboardFrames; }
     float GetBoundingMargin() const;
+    void SetBoundingMargin(float margin);
     math3d::SMatrix GetBaseMatrix() const;
     // Held until the next load or release; null while none.
     const CLightParamList* GetLightParams() const;
@@ -214,6 +218,8 @@ private:
     void ReleaseMotionOf(Resource resource);
     void EmptySkeleton();
     void RemoveFromDetection();
+    // The base matrix and bounding margin the model's settings give.
+    void TakeModelPlacement(const CPolyData& data);
 
     bool LoadPolyDataHalf();
     bool LoadMotionHalf() { return LoadAnyMotionHalf(kMotionResource); }

@@ -167,15 +167,18 @@ bool CInstance::LoadPolyDataHalf()
         ReportError(FormatString(texts::kCollisionMapFailed, name.c_str()));
         return EndLoad(kPolyResource, false);
     }
-    {
-        thread::CCriticalLock lock(m_stateLock);
-        math3d::SMatrix translation;
-        math3d::MatrixScaling(m_baseMatrix, {data->GetScale(), data->GetScale(), data->GetScale()});
-        math3d::MatrixTranslation(translation, data->GetOffset());
-        math3d::MatrixMultiply(m_baseMatrix, m_baseMatrix, translation);
-        m_boundingMargin = data->GetShadowBoneRadius();
-    }
+    TakeModelPlacement(*data);
     return EndLoad(kPolyResource, true);
+}
+
+void CInstance::TakeModelPlacement(const CPolyData& data)
+{
+    thread::CCriticalLock lock(m_stateLock);
+    math3d::SMatrix translation;
+    math3d::MatrixScaling(m_baseMatrix, {data.GetScale(), data.GetScale(), data.GetScale()});
+    math3d::MatrixTranslation(translation, data.GetOffset());
+    math3d::MatrixMultiply(m_baseMatrix, m_baseMatrix, translation);
+    m_boundingMargin = data.GetShadowBoneRadius();
 }
 
 bool CInstance::BuildPolyData(const std::vector<math3d::S3D>& positions, const std::vector<math3d::SFloat4>& colours,
@@ -190,6 +193,8 @@ bool CInstance::BuildPolyData(const std::vector<math3d::S3D>& positions, const s
                     : common::CCountedRef<CPolyData>();
     if (!data)
         return ReportError(texts::kPolyDataBuildFailed);
+    // The placement of a model loaded before must not carry over.
+    TakeModelPlacement(*data);
     m_polyData.Assign(data.Get());
     if (data->HasCollisionMesh() && m_detection && !m_detection->AddInstance(*this))
         return ReportError(FormatString(texts::kCollisionMapFailed, m_name.c_str()));
@@ -299,6 +304,13 @@ void CInstance::EnsureLightParams()
     thread::CCriticalLock lock(m_stateLock);
     if (!m_lightParams)
         m_lightParams = std::make_unique<CLightParamList>();
+}
+
+void CInstance::CopyLightParamsFrom(const CLightParamList& source)
+{
+    EnsureLightParams();
+    thread::CCriticalLock lock(m_stateLock);
+    *m_lightParams = source;
 }
 
 bool CInstance::SaveLightParams(const std::string& fileName)

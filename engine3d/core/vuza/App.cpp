@@ -4,8 +4,10 @@
 #include "data/obkfactory/OBKInterface.h"
 #include "engine3d/core/ErrorReport.h"
 #include "engine3d/core/ModelResourceManager.h"
+#include "engine3d/core/vuza/LayerScene.h"
 #include "engine3d/core/vuza/LayerTexts.h"
 #include "engine3d/core/vuza/Plugin.h"
+#include "engine3d/scene/Instance.h"
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/filesystem/FilePath.h"
 #include "foundation/graphics/DrawD3DPluginManager.h"
@@ -130,6 +132,27 @@ CLayerScene* CApp::GetScene(int layer) const
 {
     CPlugin* plugin = GetPlugin(layer);
     return plugin ? &plugin->GetScene() : nullptr;
+}
+
+std::shared_ptr<CInstance> CApp::GetInstance(int layer, int number) const
+{
+    CLayerScene* scene = GetScene(layer);
+    return scene ? scene->GetInstances().Get(number) : std::shared_ptr<CInstance>();
+}
+
+bool CApp::ExistsResource(const std::string& name, int kind) const
+{
+    if (!m_resources)
+        return false;
+    switch (kind) {
+    case CInstance::kPolygonModel:
+    case CInstance::kMotionModel:
+    case CInstance::kPolygonModelApart:
+    case CInstance::kMotionModelApart: return m_resources->Exists(GetPolygonFilePath(name));
+    case CInstance::kLightParams: return m_resources->Exists(name);
+    case CInstance::kParticleEffect: return m_resources->Exists(GetEffectFilePath(name));
+    default: return false;
+    }
 }
 
 bool CApp::DeleteLayer(int layer)

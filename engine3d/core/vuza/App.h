@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 
 class IComponentSupplier;
 class IDrawD3DPluginManager;
@@ -15,6 +16,7 @@ class ITimer;
 
 namespace sealengine {
 
+class CInstance;
 class CLayerScene;
 class CModelResourceManager;
 class CPlugin;
@@ -53,6 +55,16 @@ public:
     int GetLayerSlotCount() const { return static_cast<int>(m_layers.size()); }
     // Null before the first layer.
     CModelResourceManager* GetResourceManager() const { return m_resources.get(); }
+    // The instance of the layer's table at the number; empty for a bad
+    // layer, a number outside the table or an empty entry.
+    std::shared_ptr<CInstance> GetInstance(int layer, int number) const;
+    // Whether the file a resource of the kind takes for the name is there:
+    // the model file for models, the name itself for light blocks, the
+    // effect file for effects; false for other kinds and before the first
+    // layer.
+    bool ExistsResource(const std::string& name, int kind) const;
+    // The worker every layer's loads run on.
+    thread::CWorkerThreadManager& GetWorker() { return m_worker; }
 
     // IZudodoModel: every layer's model build, then the caches' sweep.
     bool Update() override;

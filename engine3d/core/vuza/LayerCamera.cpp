@@ -14,13 +14,6 @@ using tarnvm::CHLLValue;
 using partsengine::script::WriteFloat;
 using partsengine::script::WriteInt;
 
-void WritePoint(const CHLLArgs& a, std::size_t first, const math3d::S3D& point)
-{
-    WriteFloat(a[first], point.x);
-    WriteFloat(a[first + 1], point.y);
-    WriteFloat(a[first + 2], point.z);
-}
-
 void SetCameraPosition(CHLLValue& result, const CHLLArgs& a, unsigned)
 {
     CLayerScene* scene = ScriptLayer(a[0]);

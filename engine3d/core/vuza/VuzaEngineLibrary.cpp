@@ -1,7 +1,9 @@
 #include "engine3d/core/vuza/VuzaEngineLibrary.h"
 
 #include "engine3d/core/vuza/App.h"
+#include "engine3d/scene/Instance.h"
 #include "parts/script/PartsEngineLibrary.h"
+#include "parts/script/PartsScriptAccess.h"
 #include "vm/hllbinder/HLLBinder.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
@@ -25,6 +27,9 @@ const VuzaHandlerTable& Handlers()
         FillLayerCamera(handlers);
         FillLayerSettings(handlers);
         FillLayerControl(handlers);
+        FillInstanceManagement(handlers);
+        FillInstancePlacement(handlers);
+        FillInstanceModelQueries(handlers);
         return handlers;
     }();
     return table;
@@ -41,6 +46,19 @@ CLayerScene* ScriptLayer(const tarnvm::CHLLArg& layer)
 {
     CApp* app = GetApp();
     return app ? app->GetScene(layer.GetInt()) : nullptr;
+}
+
+std::shared_ptr<CInstance> ScriptInstance(const tarnvm::CHLLArgs& arguments)
+{
+    CApp* app = GetApp();
+    return app ? app->GetInstance(arguments[0].GetInt(), arguments[1].GetInt()) : std::shared_ptr<CInstance>();
+}
+
+void WritePoint(const tarnvm::CHLLArgs& arguments, std::size_t first, const math3d::S3D& point)
+{
+    partsengine::script::WriteFloat(arguments[first], point.x);
+    partsengine::script::WriteFloat(arguments[first + 1], point.y);
+    partsengine::script::WriteFloat(arguments[first + 2], point.z);
 }
 
 tarnvm::CHLLValue* VuzaEngineDispatch(tarnvm::CHLLValue* result, unsigned function,

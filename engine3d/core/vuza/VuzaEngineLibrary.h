@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine3d/core/vuza/VuzaEngineTable.h"
+#include "foundation/math3d/Vector.h"
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class IComponentSupplier;
@@ -18,6 +20,7 @@ struct SLibraryFunction;
 namespace sealengine {
 
 class CApp;
+class CInstance;
 class CLayerScene;
 
 // One function of "VuzaEngine": reads its arguments by position and writes
@@ -39,6 +42,11 @@ bool RegisterHLLLibrary();
 CApp* GetApp();
 // The scene of the layer the argument names; null for a bad number.
 CLayerScene* ScriptLayer(const tarnvm::CHLLArg& layer);
+// The instance the first two arguments name, layer and number; empty for a
+// bad layer, a number outside its table or an empty entry.
+std::shared_ptr<CInstance> ScriptInstance(const tarnvm::CHLLArgs& arguments);
+// The point through the three float references from argument `first` on.
+void WritePoint(const tarnvm::CHLLArgs& arguments, std::size_t first, const math3d::S3D& point);
 
 // The families of the library fill the handlers of their rows.
 // 133 to 141, 181, 182, 215, 222 and 235: the camera, the projection, the
@@ -49,6 +57,14 @@ void FillLayerSettings(VuzaHandlerTable& handlers);
 // 183, 184, 223 and 227 to 234: draw mode, loading, suspension, caches,
 // the histogram and the instance slots.
 void FillLayerControl(VuzaHandlerTable& handlers);
+// 0 to 12, 122 and 123: the layer table, making, loading and dropping
+// instances, light blocks between layer and instance.
+void FillInstanceManagement(VuzaHandlerTable& handlers);
+// 13 to 44, 120, 121, 126 and 127: where an instance stands and how it is
+// drawn.
+void FillInstancePlacement(VuzaHandlerTable& handlers);
+// 63, 64 and 104 to 119: what the instance's model holds, and its lines.
+void FillInstanceModelQueries(VuzaHandlerTable& handlers);
 
 } // namespace sealengine
 

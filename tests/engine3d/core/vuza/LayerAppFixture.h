@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace layertest {
@@ -34,10 +35,7 @@ class LayerAppTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // "a" for CG parts around the layers.
-        auto options = testsupport::CPartsFrameFixture::WithPatterns({{"a", 8, 8}});
-        options.width = 64;
-        options.height = 48;
+        auto options = FrameOptions();
         m_frame = std::make_unique<testsupport::CPartsFrameFixture>(options);
         ASSERT_TRUE(m_frame->IsStarted());
         ASSERT_TRUE(CreateZudodoModelEngine());
@@ -53,6 +51,15 @@ protected:
         DestroyZudodoModelEngine();
         m_supplier->Release();
         m_frame.reset();
+    }
+
+    virtual testsupport::CPartsFrameFixture::SOptions FrameOptions()
+    {
+        // "a" for CG parts around the layers.
+        auto options = testsupport::CPartsFrameFixture::WithPatterns({{"a", 8, 8}});
+        options.width = 64;
+        options.height = 48;
+        return options;
     }
 
     sealengine::CApp& App() { return *sealengine::GetApp(); }
@@ -88,6 +95,22 @@ protected:
     Result Parts(unsigned function, std::vector<tarnvm::CHLLArg> arguments = {})
     {
         return m_caller.CallEntry(partsengine::PartsEngineDispatch, function, std::move(arguments));
+    }
+    // The answer of a call given `count` float references after the leading
+    // arguments, and what they hold after it (-9 before).
+    std::pair<Result, std::vector<float>> CallFloats(unsigned function, std::vector<tarnvm::CHLLArg> leading,
+                                                     int count)
+    {
+        std::vector<std::int32_t> variables;
+        for (int i = 0; i < count; ++i) {
+            variables.push_back(m_caller.NewFloat(-9.0f));
+            leading.push_back(m_caller.RefFloat(variables.back()));
+        }
+        const Result result = Call(function, std::move(leading));
+        std::vector<float> values;
+        for (const std::int32_t variable : variables)
+            values.push_back(m_caller.FloatOf(variable));
+        return {result, values};
     }
     static tarnvm::CHLLArg I(int value) { return CLibraryCaller::Int(value); }
     static tarnvm::CHLLArg F(float value) { return CLibraryCaller::Float(value); }

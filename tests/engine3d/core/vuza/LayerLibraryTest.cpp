@@ -70,7 +70,7 @@ TEST_F(LayerLibrary, EveryFunctionOfABadLayerGivesItsFailureValue)
 
 TEST_F(LayerLibrary, NumbersOutsideTheBuiltRowsAreInvalid)
 {
-    for (const unsigned number : {0u, 132u, 216u, 221u, 236u, 255u, 256u})
+    for (const unsigned number : {45u, 132u, 216u, 221u, 236u, 255u, 256u})
         EXPECT_EQ(Call(number, {I(0)}).type, -1) << number;
     CLibraryCaller zudodoCaller(zudodo::ZudodoModelEngineDispatch);
     EXPECT_EQ(zudodoCaller.Call(1, {}).type, -1);
@@ -173,16 +173,7 @@ TEST_F(LayerLibrary, SettingsStartAtTheirDefaultsAndKeepWhatTheyAreGiven)
 TEST_F(LayerLibrary, ReferencesCarryTheCameraAndTheTriplesBothWays)
 {
     const auto floats = [&](unsigned number, int count, std::vector<tarnvm::CHLLArg> leading) {
-        std::vector<std::int32_t> variables;
-        for (int i = 0; i < count; ++i) {
-            variables.push_back(m_caller.NewFloat(-9.0f));
-            leading.push_back(m_caller.RefFloat(variables.back()));
-        }
-        const Result result = Call(number, std::move(leading));
-        std::vector<float> values;
-        for (const std::int32_t variable : variables)
-            values.push_back(m_caller.FloatOf(variable));
-        return std::pair{result, values};
+        return CallFloats(number, std::move(leading), count);
     };
     ASSERT_EQ(Call(133, {I(0), F(1), F(2), F(3)}), Result::Bool(true));
     EXPECT_EQ(floats(136, 3, {I(0)}).second, (std::vector<float>{1, 2, 3}));
