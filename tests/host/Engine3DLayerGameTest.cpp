@@ -94,18 +94,9 @@ TEST(Engine3DLayerGame, ALayerComesBackFromThePartsStateAsItWasSaved)
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     EXPECT_EQ(output.find("before screen 0 0"), std::string::npos) << output;
     // Every line printed before the save is printed again after the load.
-    std::size_t at = 0;
-    int compared = 0;
-    while ((at = output.find("before ", at)) != std::string::npos) {
-        const std::size_t end = output.find('\n', at);
-        const std::string line = output.substr(at + 7, end - at - 7);
-        EXPECT_NE(output.find("after " + line), std::string::npos) << line << "\n" << output;
-        at = end;
-        ++compared;
-    }
-    EXPECT_EQ(compared, 5) << output;
+    EXPECT_EQ(hosttest::ExpectPrintedAgain(output), 5) << output;
     std::size_t models = 0;
-    for (at = 0; (at = output.find("model 1", at)) != std::string::npos; ++at)
+    for (std::size_t at = 0; (at = output.find("model 1", at)) != std::string::npos; ++at)
         ++models;
     EXPECT_EQ(models, 2u) << output;
 }

@@ -198,6 +198,20 @@ std::int64_t PrintedNumber(const std::string& output, const std::string& label)
     return -1;
 }
 
+int ExpectPrintedAgain(const std::string& output)
+{
+    std::size_t at = 0;
+    int compared = 0;
+    while ((at = output.find("before ", at)) != std::string::npos) {
+        const std::size_t end = output.find('\n', at);
+        const std::string line = output.substr(at + 7, end - at - 7);
+        EXPECT_NE(output.find("after " + line), std::string::npos) << line << "\n" << output;
+        at = end;
+        ++compared;
+    }
+    return compared;
+}
+
 SBitmap FindBitmapFile(const std::string& hostFolder, const std::string& fileName)
 {
     std::filesystem::path found;

@@ -68,6 +68,10 @@ std::vector<std::string> LinesStartingWith(const std::string& output, const std:
 // a test failure and -1 when none does.
 std::int64_t PrintedNumber(const std::string& output, const std::string& label);
 
+// Checks that every line printed as "before <text>" is printed again as
+// "after <text>"; the number of lines compared.
+int ExpectPrintedAgain(const std::string& output);
+
 // A 24-bit bitmap file's pixels as red, green, blue, alpha, rows from the
 // top; no pixels when the file is missing or of another form.
 struct SBitmap {
