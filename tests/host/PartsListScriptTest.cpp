@@ -10,7 +10,6 @@
 #include "parts/widgets/combobox/GUIComboBoxView.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
-#include "tests/support/ScriptProgram.h"
 
 #include <string>
 #include <vector>
@@ -46,14 +45,8 @@ std::string ListScript()
                 std::to_string(xs[i]) + ".0 F_PUSH 10.0 CALLHLL \"PartsEngine\" \"SetPartsPos\" void\n PUSH " + part +
                 " PUSH " + std::to_string(7 + i) + " CALLHLL \"PartsEngine\" \"SetPartsUserValue\" void\n";
     }
-    for (int i = 0; i < kFrames; ++i)
-        code += R"( PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
- CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
- CALLHLL "system" "Peek" void
-)";
-    code += R"(read:
- CALLHLL "PartsEngine" "GetMessageType" void PUSH -1 EQUALE JUMP_IF_NONZERO done
- CALLHLL "PartsEngine" "GetMessageType" void PUSH 21 EQUALE JUMP_IF_ZERO selected
+    code += partspump::FrameLines(kFrames);
+    code += partspump::MessageLoop(R"( CALLHLL "PartsEngine" "GetMessageType" void PUSH 21 EQUALE JUMP_IF_ZERO selected
  PUSHGLOBALPAGE PUSH 0 CALLHLL "PartsEngine" "GetMessagePartsNumber" void ASSIGN POP
  PUSHGLOBALPAGE PUSH 1 PUSH 0 CALLHLL "PartsEngine" "GetMessageValueInt" void ASSIGN POP
  PUSHGLOBALPAGE PUSH 2 PUSH 1 CALLHLL "PartsEngine" "GetMessageValueInt" void ASSIGN POP
@@ -62,19 +55,8 @@ selected:
  CALLHLL "PartsEngine" "GetMessageType" void PUSH 25 EQUALE JUMP_IF_ZERO next
  PUSHGLOBALPAGE CALLHLL "PartsEngine" "GetMessagePartsNumber" void PUSH 8 MINUS
  PUSH 0 CALLHLL "PartsEngine" "GetMessageValueInt" void ASSIGN POP
-next:
- CALLHLL "PartsEngine" "PopPartsMessage" void
- JUMP read
-done:
-idle:
- CALLHLL "system" "Peek" void
- JUMP idle
-)";
-    testsupport::SScriptProgram program;
-    program.code = code;
-    program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine")";
-    program.tables = "globals { int scrollPart, int position, int range, int list, int combo, int scrolls }";
-    return testsupport::ScriptProgram(program);
+)");
+    return partspump::PumpProgram(code, "int scrollPart, int position, int range, int list, int combo, int scrolls");
 }
 
 class PartsListScript : public partspump::CPartsPumpTest {

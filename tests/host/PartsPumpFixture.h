@@ -24,6 +24,7 @@
 #include "tests/support/PartsFrameFixture.h"
 #include "tests/support/SaveFolder.h"
 #include "tests/support/ScriptMachine.h"
+#include "tests/support/ScriptProgram.h"
 #include "tests/support/WindowEvents.h"
 #include "vm/hllbinder/HLLBinder.h"
 #include "vm/tarnvm/JaffaVM.h"
@@ -38,6 +39,48 @@
 #include <vector>
 
 namespace partspump {
+
+// The script lines of `frames` frames: the parts update, the sprite
+// engine's frame and the pump.
+inline std::string FrameLines(int frames)
+{
+    std::string code;
+    for (int i = 0; i < frames; ++i)
+        code += R"( PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
+ CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
+ CALLHLL "system" "Peek" void
+)";
+    return code;
+}
+
+// The script lines that read the message queue to its end, running `body`
+// on each message (it jumps to `next` to pass one over), then pump until
+// the window closes.
+inline std::string MessageLoop(const std::string& body)
+{
+    return R"(read:
+ CALLHLL "PartsEngine" "GetMessageType" void PUSH -1 EQUALE JUMP_IF_NONZERO done
+)" + body + R"(next:
+ CALLHLL "PartsEngine" "PopPartsMessage" void
+ JUMP read
+done:
+idle:
+ CALLHLL "system" "Peek" void
+ JUMP idle
+)";
+}
+
+// The program of the code on the parts, sprite and system libraries, with
+// the globals table.
+inline std::string PumpProgram(const std::string& code, const std::string& globals)
+{
+    const std::string tables = "globals { " + globals + " }";
+    testsupport::SScriptProgram program;
+    program.code = code;
+    program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine")";
+    program.tables = tables;
+    return testsupport::ScriptProgram(program);
+}
 
 // The main window's pump, with the test's input for a frame put on SDL's
 // queue just before that frame's pump reads it. Once the script's frames

@@ -10,7 +10,6 @@
 #include "parts/core/GUIScene.h"
 #include "parts/widgets/textbox/GUITextBoxView.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/ScriptProgram.h"
 
 #include <cstdlib>
 #include <string>
@@ -38,14 +37,8 @@ std::string TextBoxScript(int frames)
  PUSH 10 PUSH 7 CALLHLL "PartsEngine" "SetPartsUserValue" void
  PUSH 10 CALLHLL "PartsEngine" "SetPartsFocus" void
 )";
-    for (int i = 0; i < frames; ++i)
-        code += R"( PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
- CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
- CALLHLL "system" "Peek" void
-)";
-    code += R"(read:
- CALLHLL "PartsEngine" "GetMessageType" void PUSH -1 EQUALE JUMP_IF_NONZERO done
- CALLHLL "PartsEngine" "GetMessagePartsNumber" void PUSH 10 EQUALE JUMP_IF_ZERO next
+    code += partspump::FrameLines(frames);
+    code += partspump::MessageLoop(R"( CALLHLL "PartsEngine" "GetMessagePartsNumber" void PUSH 10 EQUALE JUMP_IF_ZERO next
  CALLHLL "PartsEngine" "GetMessageType" void PUSH 22 EQUALE JUMP_IF_ZERO fixed
  PUSHGLOBALPAGE PUSH 0 PUSHGLOBALPAGE PUSH 0 REF PUSH 10 MUL PUSH 1 PLUS ASSIGN POP
  PUSHGLOBALPAGE PUSH 1 CALLHLL "PartsEngine" "GetMessageUserValue" void ASSIGN POP
@@ -53,19 +46,8 @@ fixed:
  CALLHLL "PartsEngine" "GetMessageType" void PUSH 26 EQUALE JUMP_IF_ZERO next
  PUSHGLOBALPAGE PUSH 0 PUSHGLOBALPAGE PUSH 0 REF PUSH 10 MUL PUSH 2 PLUS ASSIGN POP
  PUSHGLOBALPAGE PUSH 1 CALLHLL "PartsEngine" "GetMessageUserValue" void ASSIGN POP
-next:
- CALLHLL "PartsEngine" "PopPartsMessage" void
- JUMP read
-done:
-idle:
- CALLHLL "system" "Peek" void
- JUMP idle
-)";
-    testsupport::SScriptProgram program;
-    program.code = code;
-    program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine")";
-    program.tables = "globals { int events, int userValue }";
-    return testsupport::ScriptProgram(program);
+)");
+    return partspump::PumpProgram(code, "int events, int userValue");
 }
 
 class PartsTextInput : public partspump::CPartsPumpTest {
