@@ -79,38 +79,51 @@ private:
 
 using benchframe::ReportPer;
 
-void BM_SetCameraPosition_Merel(benchmark::State& state)
+// Whether the layer started with its instances; the run is skipped when
+// it did not.
+bool Ready(benchmark::State& state, CLayerFrame& layers, int instances = 0)
 {
-    CLayerFrame layers;
-    if (!layers.IsReady()) {
-        state.SkipWithError("the layer did not start");
-        return;
-    }
-    testsupport::SScriptProgram program;
-    program.code = R"(main:
+    if (layers.IsReady() && layers.AddInstances(instances))
+        return true;
+    state.SkipWithError("the layer did not start");
+    return false;
+}
+
+// A million runs of the script lines `call` (arguments, the CALLHLL and
+// its POP), the loop's count in local 0.
+void RunMillionCalls(benchmark::State& state, CLayerFrame& layers, const std::string& call)
+{
+    const std::string code = R"(main:
         PUSHLOCALPAGE PUSH 0 PUSH 0 ASSIGN POP
     loop:
         PUSHLOCALPAGE PUSH 0 REF PUSH 1000000 LT JUMP_IF_ZERO done
-        PUSH 0 F_PUSH 1.0 F_PUSH 2.0 F_PUSH 3.0
-        CALLHLL "VuzaEngine" "SetCameraPosition" void POP
+)" + call + R"(
         PUSHLOCALPAGE PUSH 0 INC
         JUMP loop
     done:
         RETURN
 )";
+    testsupport::SScriptProgram program;
+    program.code = code;
     program.mainLocals = "int i";
     program.libraries = R"("system", "VuzaEngine")";
     benchframe::RunScript(state, layers.Frame(), program);
     ReportPer(state, "per_call", kCalls);
 }
 
+void BM_SetCameraPosition_Merel(benchmark::State& state)
+{
+    CLayerFrame layers;
+    if (Ready(state, layers))
+        RunMillionCalls(state, layers, R"(        PUSH 0 F_PUSH 1.0 F_PUSH 2.0 F_PUSH 3.0
+        CALLHLL "VuzaEngine" "SetCameraPosition" void POP)");
+}
+
 void BM_SetCameraPosition_Reference(benchmark::State& state)
 {
     CLayerFrame layers;
-    if (!layers.IsReady()) {
-        state.SkipWithError("the layer did not start");
+    if (!Ready(state, layers))
         return;
-    }
     sealengine::CApp& app = *sealengine::GetApp();
     for (auto _ : state) {
         for (int i = 0; i < kCalls; ++i) {
@@ -132,35 +145,16 @@ namespace {
 void BM_SetInstancePos_Merel(benchmark::State& state)
 {
     CLayerFrame layers;
-    if (!layers.IsReady() || !layers.AddInstances(kInstances)) {
-        state.SkipWithError("the layer did not start");
-        return;
-    }
-    testsupport::SScriptProgram program;
-    program.code = R"(main:
-        PUSHLOCALPAGE PUSH 0 PUSH 0 ASSIGN POP
-    loop:
-        PUSHLOCALPAGE PUSH 0 REF PUSH 1000000 LT JUMP_IF_ZERO done
-        PUSH 0 PUSHLOCALPAGE PUSH 0 REF PUSH 100 MOD F_PUSH 1.0 F_PUSH 2.0 F_PUSH 3.0
-        CALLHLL "VuzaEngine" "SetInstancePos" void POP
-        PUSHLOCALPAGE PUSH 0 INC
-        JUMP loop
-    done:
-        RETURN
-)";
-    program.mainLocals = "int i";
-    program.libraries = R"("system", "VuzaEngine")";
-    benchframe::RunScript(state, layers.Frame(), program);
-    ReportPer(state, "per_call", kCalls);
+    if (Ready(state, layers, kInstances))
+        RunMillionCalls(state, layers, R"(        PUSH 0 PUSHLOCALPAGE PUSH 0 REF PUSH 100 MOD F_PUSH 1.0 F_PUSH 2.0 F_PUSH 3.0
+        CALLHLL "VuzaEngine" "SetInstancePos" void POP)");
 }
 
 void BM_SetInstancePos_Reference(benchmark::State& state)
 {
     CLayerFrame layers;
-    if (!layers.IsReady() || !layers.AddInstances(kInstances)) {
-        state.SkipWithError("the layer did not start");
+    if (!Ready(state, layers, kInstances))
         return;
-    }
     sealengine::CApp& app = *sealengine::GetApp();
     for (auto _ : state) {
         for (int i = 0; i < kCalls; ++i) {
@@ -174,10 +168,8 @@ void BM_SetInstancePos_Reference(benchmark::State& state)
 void BM_InstanceFrame_Merel(benchmark::State& state)
 {
     CLayerFrame layers;
-    if (!layers.IsReady() || !layers.AddInstances(kFrameInstances)) {
-        state.SkipWithError("the layer did not start");
+    if (!Ready(state, layers, kFrameInstances))
         return;
-    }
     testsupport::SScriptProgram program;
     program.code = R"(main:
         PUSHLOCALPAGE PUSH 0 PUSH 0 ASSIGN POP
@@ -209,10 +201,8 @@ void BM_InstanceFrame_Merel(benchmark::State& state)
 void BM_InstanceFrame_Reference(benchmark::State& state)
 {
     CLayerFrame layers;
-    if (!layers.IsReady() || !layers.AddInstances(kFrameInstances)) {
-        state.SkipWithError("the layer did not start");
+    if (!Ready(state, layers, kFrameInstances))
         return;
-    }
     sealengine::CApp& app = *sealengine::GetApp();
     zudodo::CZudodoModelEngine& models = *GetZudodoModelEngine();
     for (auto _ : state) {
