@@ -6,6 +6,7 @@
 // each. Every answer that is sent must decode whole.
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/win32only/FileMapping.h"
+#include "fuzz/FuzzLink.h"
 #include "host/mainsystem/ComponentManager.h"
 #include "host/mainwindow/MainWindow.h"
 #include "parts/core/GUIEngine.h"
@@ -16,24 +17,17 @@
 #include "tests/support/FakeMainSystem.h"
 
 #include <sanitizer/lsan_interface.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
 
+using fuzzsupport::Word;
+
 testsupport::CFakeMainSystem* g_mainSystem = nullptr;
 mainwindow::CMainWindow* g_window = nullptr;
 testsupport::CFakeDebugLink g_link;
-
-std::uint32_t Word(const std::uint8_t* bytes)
-{
-    std::uint32_t value = 0;
-    std::memcpy(&value, bytes, 4);
-    return value;
-}
 
 void CheckAnswer(const testsupport::CFakeDebugLink::SSent& sent)
 {
@@ -56,8 +50,7 @@ void CheckAnswer(const testsupport::CFakeDebugLink::SSent& sent)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // The answer mappings have fixed names: this run keeps its own.
-    setenv("MEREL_OBJECT_SCOPE", ("fuzz-" + std::to_string(::getpid())).c_str(), 1);
+    fuzzsupport::KeepOwnObjectScope();
     // What is made here lives for the whole run and is never freed: the
     // leak check at exit is to see only what the inputs left.
     __lsan_disable();

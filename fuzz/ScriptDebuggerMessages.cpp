@@ -11,6 +11,7 @@
 #include "debug/dpanalysis/Controller.h"
 #include "debug/dpvariable/Controller.h"
 #include "foundation/common/InterfaceIds.h"
+#include "fuzz/FuzzLink.h"
 #include "fuzz/FuzzStoppedMachine.h"
 #include "tests/support/DebugLinkClient.h"
 #include "tests/support/FakeDebugLink.h"
@@ -19,15 +20,15 @@
 #include "tools/ainasm/DebugWriter.h"
 
 #include <sanitizer/lsan_interface.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace {
+
+using fuzzsupport::Word;
 
 std::string Program()
 {
@@ -55,13 +56,6 @@ std::string Program()
     program.mainLocals = "int a";
     program.libraries = R"("system", "Array")";
     return testsupport::ScriptProgram(program);
-}
-
-std::uint32_t Word(const std::uint8_t* bytes)
-{
-    std::uint32_t value = 0;
-    std::memcpy(&value, bytes, 4);
-    return value;
 }
 
 // Made once; the machine stays held at the pump for the whole run.
@@ -121,8 +115,7 @@ bool DecodesWhole(const testsupport::CFakeDebugLink::SSent& sent)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The mappings have fixed names: this run keeps its own.
-    setenv("MEREL_OBJECT_SCOPE", ("fuzz-" + std::to_string(::getpid())).c_str(), 1);
+    fuzzsupport::KeepOwnObjectScope();
     return 0;
 }
 

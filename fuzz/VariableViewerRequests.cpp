@@ -9,13 +9,13 @@
 #include "debug/dpvariable/Controller.h"
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/win32only/FileMapping.h"
+#include "fuzz/FuzzLink.h"
 #include "fuzz/FuzzStoppedMachine.h"
 #include "tests/support/DebugLinkClient.h"
 #include "tests/support/FakeDebugLink.h"
 #include "tests/support/ScriptProgram.h"
 
 #include <sanitizer/lsan_interface.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +23,8 @@
 #include <string>
 
 namespace {
+
+using fuzzsupport::Word;
 
 std::string Program()
 {
@@ -83,13 +85,6 @@ struct SViewer {
     }
 };
 
-std::uint32_t Word(const std::uint8_t* bytes)
-{
-    std::uint32_t value = 0;
-    std::memcpy(&value, bytes, 4);
-    return value;
-}
-
 bool DecodesWhole(const testsupport::CFakeDebugLink::SSent& sent)
 {
     if (sent.message == 0x805)
@@ -111,8 +106,7 @@ bool DecodesWhole(const testsupport::CFakeDebugLink::SSent& sent)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The mappings have fixed names: this run keeps its own.
-    setenv("MEREL_OBJECT_SCOPE", ("fuzz-" + std::to_string(::getpid())).c_str(), 1);
+    fuzzsupport::KeepOwnObjectScope();
     return 0;
 }
 

@@ -4,32 +4,11 @@
 #include "graphics/sealengine/DrawParam.h"
 #include "graphics/sealengine/RenderParam.h"
 #include "graphics/sealengine/ShaderParam.h"
+#include "tools/slk/KeyTexture.h"
 
 namespace slkpack {
 
 namespace {
-
-// The switches read only whether a texture is there and, for the normal
-// map, whether it has alpha.
-class CKeyTexture final : public ITexture {
-public:
-    explicit CKeyTexture(bool alpha) : m_alpha(alpha) {}
-    int AddRef() override { return 1; }
-    int Release() override { return 1; }
-    bool Create(ISurface*, bool) override { return false; }
-    void Clear() override {}
-    bool IsCreated() override { return true; }
-    bool HasColor() override { return true; }
-    bool HasAlpha() override { return m_alpha; }
-    int GetWidth() override { return 1; }
-    int GetHeight() override { return 1; }
-    int GetImageWidth() override { return 1; }
-    int GetImageHeight() override { return 1; }
-    bool Bind(int, int, int, bool) override { return true; }
-
-private:
-    bool m_alpha;
-};
 
 // The debug field is three bits wide; scripts are expected to keep to the
 // views 0 to 4, the rest draw as 0.

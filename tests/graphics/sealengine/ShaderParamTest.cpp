@@ -3,6 +3,7 @@
 #include "graphics/sealengine/DrawParam.h"
 #include "graphics/sealengine/RenderParam.h"
 #include "graphics/sealengine/ShaderParam.h"
+#include "tools/slk/KeyTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +15,7 @@ namespace {
 using sealengine::CDrawParam;
 using sealengine::CRenderParam;
 using sealengine::CShaderParam;
-
-// Only the texture getters' answers matter to the switches.
-class CStubTexture final : public ITexture {
-public:
-    explicit CStubTexture(bool alpha) : m_alpha(alpha) {}
-    int AddRef() override { return 1; }
-    int Release() override { return 1; }
-    bool Create(ISurface*, bool) override { return false; }
-    void Clear() override {}
-    bool IsCreated() override { return true; }
-    bool HasColor() override { return true; }
-    bool HasAlpha() override { return m_alpha; }
-    int GetWidth() override { return 1; }
-    int GetHeight() override { return 1; }
-    int GetImageWidth() override { return 1; }
-    int GetImageHeight() override { return 1; }
-    bool Bind(int, int, int, bool) override { return true; }
-
-private:
-    bool m_alpha;
-};
+using slkpack::CKeyTexture;
 
 TEST(SealShaderParamTest, DefaultBlocksAndTheirDefaults)
 {
@@ -73,8 +54,8 @@ TEST(SealShaderParamTest, DefaultBlocksAndTheirDefaults)
 
 TEST(SealShaderParamTest, ConflictsAndLevels)
 {
-    CStubTexture withAlpha(true);
-    CStubTexture withoutAlpha(false);
+    CKeyTexture withAlpha(true);
+    CKeyTexture withoutAlpha(false);
     CRenderParam render;
     CDrawParam draw;
     draw.texture = &withAlpha;
