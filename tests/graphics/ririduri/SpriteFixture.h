@@ -3,6 +3,7 @@
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "graphics/ririduri/SpriteEngine.h"
+#include "platform/GpuDevice.h"
 #include "tests/graphics/EngineFixture.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/TestSurface.h"
@@ -81,6 +82,58 @@ protected:
     ririduri::CSpriteEngine* m_sprites = nullptr;
     std::vector<std::uint32_t> m_sleeps;
     std::vector<ririduri::CSprite*> m_owned;
+};
+
+// The sprite engine on the GL device over a hidden window of the view's
+// size: the pixel tests' frame, drawn as the graph engine's frame does.
+class GlSpriteEngineFixture : public SpriteEngineFixture {
+protected:
+    GlSpriteEngineFixture(int width, int height) : m_window(width, height), m_width(width), m_height(height) {}
+
+    // False where no OpenGL 4.5 context can be made on this machine.
+    bool StartGl()
+    {
+        if (!m_window.Get())
+            return false;
+        m_engine = new graphengined3d11::CGraphEngine({m_width, m_height}, {m_width, m_height}, m_window.Get(),
+                                                      nullptr, &m_settings, false, platform::CreateGlDevice());
+        if (!m_engine->CreateIfNeeded())
+            return false;
+        StartEngine(m_engine, m_width, m_height);
+        return true;
+    }
+    void StopGl()
+    {
+        if (!m_engine)
+            return;
+        StopEngine();
+        m_engine->Release();
+        m_engine = nullptr;
+    }
+
+    // Draws the view into a target first cleared to an opaque colour, and
+    // reads it back.
+    void DrawInto(testsupport::CTestSurface& frame)
+    {
+        IRenderTexture* target = m_engine->CreateRenderTexture();
+        ASSERT_TRUE(target->Create(m_width, m_height, 1, 1, 0, true));
+        ASSERT_TRUE(m_engine->BeginFrame());
+        ASSERT_TRUE(m_engine->SetBackBufferTarget());
+        ASSERT_TRUE(target->Begin());
+        ASSERT_TRUE(m_engine->Clear(0xFF306090));
+        EXPECT_TRUE(m_engine->DrawPlugins());
+        ASSERT_TRUE(target->End());
+        ASSERT_TRUE(target->CopyToSurface(&frame));
+        target->Release();
+    }
+
+    graphtest::CTestWindow m_window;
+    graphtest::CSettings m_settings;
+    graphengined3d11::CGraphEngine* m_engine = nullptr;
+
+private:
+    int m_width;
+    int m_height;
 };
 
 constexpr int kWidth = 64;

@@ -20,40 +20,19 @@ constexpr int kSize = 128;
 
 using SPixel = graphtest::SExpectedPixel;
 
-class SpritePixelsTest : public ::testing::Test, public spritetest::SpriteEngineFixture {
+class SpritePixelsTest : public ::testing::Test, public spritetest::GlSpriteEngineFixture {
 protected:
+    SpritePixelsTest() : GlSpriteEngineFixture(kSize, kSize) {}
     void SetUp() override
     {
-        ASSERT_NE(m_window.Get(), nullptr);
-        m_engine = new graphengined3d11::CGraphEngine({kSize, kSize}, {kSize, kSize}, m_window.Get(), nullptr,
-                                                      &m_settings, false, platform::CreateGlDevice());
-        if (!m_engine->CreateIfNeeded())
+        if (!StartGl())
             GTEST_SKIP() << "no OpenGL 4.5 context can be made on this machine";
-        StartEngine(m_engine, kSize, kSize);
         ASSERT_NE(ririduri::GetCurrentDrawList(), nullptr);
     }
     void TearDown() override
     {
         ReleaseOwned();
-        StopEngine();
-        if (m_engine)
-            m_engine->Release();
-    }
-
-    // Draws the view as the graph engine's frame does, into a target first
-    // cleared to an opaque colour, and reads it back.
-    void DrawInto(CTestSurface& frame)
-    {
-        IRenderTexture* target = m_engine->CreateRenderTexture();
-        ASSERT_TRUE(target->Create(kSize, kSize, 1, 1, 0, true));
-        ASSERT_TRUE(m_engine->BeginFrame());
-        ASSERT_TRUE(m_engine->SetBackBufferTarget());
-        ASSERT_TRUE(target->Begin());
-        ASSERT_TRUE(m_engine->Clear(0xFF306090));
-        EXPECT_TRUE(m_engine->DrawPlugins());
-        ASSERT_TRUE(target->End());
-        ASSERT_TRUE(target->CopyToSurface(&frame));
-        target->Release();
+        StopGl();
     }
 
     // The old frame plain red, the new plain blue, and the transition begun.
@@ -89,10 +68,6 @@ protected:
         DrawInto(frame);
         graphtest::CompareFrame(name, frame, reference);
     }
-
-    graphtest::CTestWindow m_window{kSize, kSize};
-    graphtest::CSettings m_settings;
-    graphengined3d11::CGraphEngine* m_engine = nullptr;
 };
 
 TEST_F(SpritePixelsTest, EmptyListClearsToTransparentBlack)

@@ -184,6 +184,7 @@ TEST_F(ComboBoxPixels, TheOpenListIsDrawnOverAHigherPartOutsideItsParentsClip)
     cover->GetModel().z = 100;
     Step();
     Click(40, 18);
+    ASSERT_TRUE(Combo(part).IsListOpen());
     Step();
     testsupport::CTestSurface shot(kFrameWidth, kFrameHeight);
     ASSERT_TRUE(frame.Draw(shot, 0xFF000000));

@@ -18,41 +18,21 @@ using testsupport::CTestSurface;
 constexpr int kWidth = 160;
 constexpr int kHeight = 112;
 
-class TextFrame : public texttest::CTextSpriteTest, public spritetest::SpriteEngineFixture {
+class TextFrame : public texttest::CTextSpriteTest, public spritetest::GlSpriteEngineFixture {
 protected:
+    TextFrame() : GlSpriteEngineFixture(kWidth, kHeight) {}
     void SetUp() override
     {
         texttest::CTextSpriteTest::SetUp();
         partsengine::SetDefaultProjection(kWidth, kHeight);
-        ASSERT_NE(m_window.Get(), nullptr);
-        m_engine = new graphengined3d11::CGraphEngine({kWidth, kHeight}, {kWidth, kHeight}, m_window.Get(), nullptr,
-                                                      &m_settings, false, platform::CreateGlDevice());
-        if (!m_engine->CreateIfNeeded())
+        if (!StartGl())
             GTEST_SKIP() << "no OpenGL 4.5 context can be made on this machine";
-        StartEngine(m_engine, kWidth, kHeight);
         ASSERT_NE(ririduri::GetCurrentDrawList(), nullptr);
     }
     void TearDown() override
     {
-        if (m_engine) {
-            StopEngine();
-            m_engine->Release();
-        }
+        StopGl();
         texttest::CTextSpriteTest::TearDown();
-    }
-
-    void DrawInto(CTestSurface& frame)
-    {
-        IRenderTexture* target = m_engine->CreateRenderTexture();
-        ASSERT_TRUE(target->Create(kWidth, kHeight, 1, 1, 0, true));
-        ASSERT_TRUE(m_engine->BeginFrame());
-        ASSERT_TRUE(m_engine->SetBackBufferTarget());
-        ASSERT_TRUE(target->Begin());
-        ASSERT_TRUE(m_engine->Clear(0xFF306090));
-        EXPECT_TRUE(m_engine->DrawPlugins());
-        ASSERT_TRUE(target->End());
-        ASSERT_TRUE(target->CopyToSurface(&frame));
-        target->Release();
     }
 
     // The frame of the text laid out at the view's top left.
@@ -66,10 +46,6 @@ protected:
         ASSERT_EQ(m_sprites->FrameUpdate(), 1);
         DrawInto(frame);
     }
-
-    graphtest::CTestWindow m_window{kWidth, kHeight};
-    graphtest::CSettings m_settings;
-    graphengined3d11::CGraphEngine* m_engine = nullptr;
 };
 
 TEST_F(TextFrame, ATextPartMatchesItsGlyphsComposedOnTheProcessor)
