@@ -3,13 +3,16 @@
 #   scripts/test.sh              all tests
 #   scripts/test.sh -L vm        extra arguments go to ctest
 # MEREL_JOBS=N limits the build and the test run to N parallel jobs.
+# -g1 keeps the line tables the sanitizers' stack traces need (file:line)
+# and drops the variables' descriptions, which cost a quarter of the
+# compile time and most of the link's input.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build/test
 
 "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMEREL_SANITIZE=ON \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build "$build" ${MEREL_JOBS:+-j "$MEREL_JOBS"}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
