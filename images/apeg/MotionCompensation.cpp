@@ -52,12 +52,18 @@ inline int Predict(const Sample* r, int stride)
         return (r[0] + r[1] + r[stride] + r[stride + 1] + 2) / 4;
 }
 
+// Each row's prediction is formed in a local row first: the destination and
+// the reference are both sample planes, and without the copy the compiler
+// must assume they overlap and add one sample at a time.
 template <int N, int HX, int HY>
 void AddSingle(Sample* dst, int dstStride, SSource ref)
 {
     for (int j = 0; j < N; ++j, dst += dstStride, ref.samples += ref.stride) {
+        Sample row[N];
         for (int i = 0; i < N; ++i)
-            dst[i] = static_cast<Sample>(dst[i] + Predict<HX, HY>(ref.samples + i, ref.stride));
+            row[i] = static_cast<Sample>(Predict<HX, HY>(ref.samples + i, ref.stride));
+        for (int i = 0; i < N; ++i)
+            dst[i] = static_cast<Sample>(dst[i] + row[i]);
     }
 }
 
@@ -65,11 +71,13 @@ template <int N, int FX, int FY, int BX, int BY>
 void AddBidirectional(Sample* dst, int dstStride, SSource forward, SSource backward)
 {
     for (int j = 0; j < N; ++j) {
-        for (int i = 0; i < N; ++i) {
-            const int pf = Predict<FX, FY>(forward.samples + i, forward.stride);
-            const int pb = Predict<BX, BY>(backward.samples + i, backward.stride);
-            dst[i] = static_cast<Sample>(dst[i] + (pf + pb + 1) / 2);
-        }
+        int pf[N], pb[N];
+        for (int i = 0; i < N; ++i)
+            pf[i] = Predict<FX, FY>(forward.samples + i, forward.stride);
+        for (int i = 0; i < N; ++i)
+            pb[i] = Predict<BX, BY>(backward.samples + i, backward.stride);
+        for (int i = 0; i < N; ++i)
+            dst[i] = static_cast<Sample>(dst[i] + (pf[i] + pb[i] + 1) / 2);
         dst += dstStride;
         forward.samples += forward.stride;
         backward.samples += backward.stride;
