@@ -9,8 +9,9 @@ build=$here/build/bench
 "$here/scripts/install-deps.sh"
 # What only the benchmarks use: the references they are measured against
 # (ffmpeg decodes the MPEG-1 clip the movie decoder is compared with; Dear
-# ImGui's draw list builds the sprite frame's quads).
-bench_packages=(libpixman-1-dev ffmpeg libimgui-dev libturbojpeg0-dev)
+# ImGui's draw list builds the sprite frame's quads; LuaJIT's interpreter
+# runs the script machine's programs).
+bench_packages=(libpixman-1-dev ffmpeg libimgui-dev libturbojpeg0-dev libluajit-5.1-dev)
 missing=()
 for p in "${bench_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")

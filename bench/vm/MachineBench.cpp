@@ -2,7 +2,10 @@
 // calls (fib 30), a counting loop of 10^8 steps, 100,000 string
 // concatenations, a million method calls on one object and a million calls
 // of a delegate with two entries. Each case runs the whole program once per iteration;
-// loading and compiling stay outside the timing.
+// loading and compiling stay outside the timing. Fib30Interpreter and
+// MethodCall1e6Interpreter measure the first and the fourth against the
+// fastest interpreter we know, LuaJIT's with its compiler off.
+#include "bench/vm/LuaJitReference.h"
 #include "bench/vm/ScriptFolder.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/ScriptProgram.h"
@@ -194,6 +197,8 @@ void BM_Method_Merel(benchmark::State& state) { benchvm::RunScript(state, kMetho
 void BM_Method_Lua(benchmark::State& state) { RunLua(state, kLuaMethod, 999999); }
 void BM_Delegate_Merel(benchmark::State& state) { benchvm::RunScript(state, kDelegate, 1000001); }
 void BM_Delegate_Lua(benchmark::State& state) { RunLua(state, kLuaDelegate, 1000001); }
+void BM_Fib_LuaJit(benchmark::State& state) { benchvm::RunLuaJitInterpreter(state, kLuaFib, 832040); }
+void BM_Method_LuaJit(benchmark::State& state) { benchvm::RunLuaJitInterpreter(state, kLuaMethod, 999999); }
 
 BENCHMARK(BM_Fib_Merel)->Name("Fib30/merel")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fib_Lua)->Name("Fib30/reference")->Unit(benchmark::kMillisecond);
@@ -205,5 +210,9 @@ BENCHMARK(BM_Method_Merel)->Name("MethodCall1e6/merel")->Unit(benchmark::kMillis
 BENCHMARK(BM_Method_Lua)->Name("MethodCall1e6/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Delegate_Merel)->Name("DelegateCall1e6/merel")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Delegate_Lua)->Name("DelegateCall1e6/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fib_Merel)->Name("Fib30Interpreter/merel")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fib_LuaJit)->Name("Fib30Interpreter/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Method_Merel)->Name("MethodCall1e6Interpreter/merel")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Method_LuaJit)->Name("MethodCall1e6Interpreter/reference")->Unit(benchmark::kMillisecond);
 
 } // namespace
