@@ -69,6 +69,12 @@ void C2DDetection::Clear()
     m_registry.clear();
 }
 
+bool C2DDetection::GetHeight(float x, float z, float& y)
+{
+    thread::CCriticalLock lock(m_gridLock);
+    return m_grid && m_grid->GetHeight(x, z, y);
+}
+
 bool C2DDetection::Move(float radius, const math3d::S3D& from, const math3d::S3D& to, math3d::S3D& out)
 {
     thread::CCriticalLock lock(m_gridLock);

@@ -55,6 +55,8 @@ public:
     IWorkerThread* MakeRebuildJob();
     void Clear();
 
+    // The highest ground at (x, z); false without a grid or off the ground.
+    bool GetHeight(float x, float z, float& y);
     // Without a grid: out = from, false.
     bool Move(float radius, const math3d::S3D& from, const math3d::S3D& to, math3d::S3D& out);
     bool FindPath(const math3d::S3D& start, const math3d::S3D& goal, const CCamera& camera,

@@ -8,6 +8,7 @@
 #include "tests/support/TestSurface.h"
 #include "tools/cg/CGWriters.h"
 #include "tools/model/ModelWriter.h"
+#include "tools/model/MotionFiles.h"
 #include "tools/model/POLSamples.h"
 #include "tools/pack/OBKWriter.h"
 
@@ -64,6 +65,49 @@ Bytes Effect()
     return text;
 }
 
+sealengine::SBONFile WalkerBones()
+{
+    sealengine::SBONFile bones;
+    bones.bones.resize(3);
+    bones.bones[2].enabled = true;
+    bones.bones[2].mass = 2.0f;
+    bones.bones[2].damping = 0.25f;
+    sealengine::SSkeletonShape sphere;
+    sphere.radius = 0.1f;
+    sphere.boneIndex = 1;
+    bones.shapes.push_back(sphere);
+    return bones;
+}
+
+std::string WalkerMotions()
+{
+    namespace keys = sealengine::keys;
+    const auto entry = [](const std::string& name, const std::string& motion, const std::string& frames,
+                          const std::string& loop) {
+        std::string text = "* " + name + "\n** " + keys::kMotionName + " = \"" + motion + "\"\n** " + keys::kFrame +
+                           " = " + frames + "\n";
+        if (!loop.empty())
+            text += std::string("** ") + keys::kLoopFrame + " = " + loop + "\n";
+        return text;
+    };
+    return std::string(keys::kMotions) + "\n" + entry("walking", "walk", "[0, 30]", "[10, 20]") +
+           entry("turning", "turn", "[0, 5]", "");
+}
+
+// The ground, and the step beside it half a unit higher.
+sealengine::SPOLFile Room()
+{
+    sealengine::SPOLFile room = modeltool::MakeGroundModel(4, 4);
+    sealengine::SPOLFileObject& floor = room.objects[0];
+    floor.name = "collision";
+    for (float z = 0.0f; z < 4.0f; z += 1.0f) {
+        // Wound as the ground's squares are.
+        modeltool::AddFace(floor, {4, 0.5f, z}, {5, 0.5f, z}, {4, 0.5f, z + 1});
+        modeltool::AddFace(floor, {5, 0.5f, z}, {5, 0.5f, z + 1}, {4, 0.5f, z + 1});
+    }
+    return room;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> MakeInstanceArchive()
@@ -88,6 +132,13 @@ std::vector<std::uint8_t> MakeInstanceArchive()
         Zlb("bb\\fire\\fire.png", Picture(4, 4, 255, true)),
         Zlb("bb\\fire\\fire[1].png", Picture(4, 4, 128, true)),
         Zlb("fx\\spark\\spark.3de", Effect()),
+        Zlb("chara\\walker\\walker.pol", sealengine::WritePOLFile(modeltool::MakeChainModel(3), inches)),
+        Zlb("chara\\walker\\walker.bone", sealengine::WriteBONFile(WalkerBones())),
+        {"chara\\walker\\walker.txt.ex", Text(EXByteForm(WalkerMotions()))},
+        Zlb("chara\\walker\\walk.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(3, 31), inches)),
+        Zlb("chara\\walker\\turn.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(3, 6), inches)),
+        Zlb("chara\\walker\\short.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(2, 4), inches)),
+        Zlb("stage\\room\\room.pol", sealengine::WritePOLFile(Room(), inches)),
     };
     Bytes image;
     std::string error;

@@ -22,6 +22,17 @@ inline constexpr char kBillboard[] = "bb\\fire";
 // (-1, 0, 4).
 inline constexpr char kSparkEffect[] = "fx\\spark";
 
+// A chain of three bones "bone0" to "bone2", one unit apart along y, with
+// a BON file (bone 2 swings: mass 2, damping 0.25; one sphere of radius
+// 0.1 on bone 1) and three motions: "walk" (31 frames, played by its
+// entry "walking" from 0 to 30, looping 10 to 20), "turn" (6 frames, entry
+// "turning" 0 to 5 without a loop range) and "short" (two bones, no entry).
+inline constexpr char kWalker[] = "chara\\walker";
+// A room of collision floor: the 4 x 4 ground at height 0 from (0, 0, 0)
+// to (4, 0, 4), and beside it, sharing its edge x = 4, a raised step of
+// 1 x 4 at height 0.5; every outer edge is a wall.
+inline constexpr char kRoom[] = "stage\\room";
+
 std::vector<std::uint8_t> MakeInstanceArchive();
 
 } // namespace testsupport::instancearchive

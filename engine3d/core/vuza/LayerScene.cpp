@@ -229,6 +229,13 @@ bool CLayerScene::PickInstance(std::int32_t instance, int x, int y, math3d::S3D&
            picked->Pick(nearPoint, farPoint, GetViewProjection(), hit);
 }
 
+bool CLayerScene::PickGround(int x, int y, math3d::S3D& hit)
+{
+    math3d::S3D nearPoint, farPoint;
+    return ScreenToSegment(x, y, nearPoint, farPoint) &&
+           m_detection.PickSegment(nearPoint, farPoint, GetViewProjection(), hit);
+}
+
 math3d::S3D CLayerScene::GetCameraAxis(int axis) const
 {
     math3d::SMatrix untilt, unturn, rotation;

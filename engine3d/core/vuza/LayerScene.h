@@ -73,6 +73,8 @@ public:
     // nearest the camera; false outside the viewport, for an empty or
     // missing instance and without a hit.
     bool PickInstance(std::int32_t instance, int x, int y, math3d::S3D& hit);
+    // The same on the layer's ground.
+    bool PickGround(int x, int y, math3d::S3D& hit);
 
     // False, keeping the old angle, for one that is not finite.
     bool SetCameraAngleY(float degrees) { return WrapAngle(degrees, m_settings.camera.yaw); }

@@ -30,6 +30,9 @@ const VuzaHandlerTable& Handlers()
         FillInstanceManagement(handlers);
         FillInstancePlacement(handlers);
         FillInstanceModelQueries(handlers);
+        FillInstanceMotion(handlers);
+        FillInstanceSkeleton(handlers);
+        FillLayerGround(handlers);
         return handlers;
     }();
     return table;
@@ -59,6 +62,11 @@ void WritePoint(const tarnvm::CHLLArgs& arguments, std::size_t first, const math
     partsengine::script::WriteFloat(arguments[first], point.x);
     partsengine::script::WriteFloat(arguments[first + 1], point.y);
     partsengine::script::WriteFloat(arguments[first + 2], point.z);
+}
+
+math3d::S3D ReadPoint(const tarnvm::CHLLArgs& arguments, std::size_t first)
+{
+    return {arguments[first].GetFloat(), arguments[first + 1].GetFloat(), arguments[first + 2].GetFloat()};
 }
 
 tarnvm::CHLLValue* VuzaEngineDispatch(tarnvm::CHLLValue* result, unsigned function,

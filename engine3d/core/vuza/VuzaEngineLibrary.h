@@ -47,6 +47,8 @@ CLayerScene* ScriptLayer(const tarnvm::CHLLArg& layer);
 std::shared_ptr<CInstance> ScriptInstance(const tarnvm::CHLLArgs& arguments);
 // The point through the three float references from argument `first` on.
 void WritePoint(const tarnvm::CHLLArgs& arguments, std::size_t first, const math3d::S3D& point);
+// The point of the three float arguments from `first` on.
+math3d::S3D ReadPoint(const tarnvm::CHLLArgs& arguments, std::size_t first);
 
 // The families of the library fill the handlers of their rows.
 // 133 to 141, 181, 182, 215, 222 and 235: the camera, the projection, the
@@ -65,6 +67,14 @@ void FillInstanceManagement(VuzaHandlerTable& handlers);
 void FillInstancePlacement(VuzaHandlerTable& handlers);
 // 63, 64 and 104 to 119: what the instance's model holds, and its lines.
 void FillInstanceModelQueries(VuzaHandlerTable& handlers);
+// 45 to 62, 70, 71, 75, 124 and 125: the instance's motions, their clocks
+// and their blend.
+void FillInstanceMotion(VuzaHandlerTable& handlers);
+// 65 to 69, 72 to 74 and 76 to 103: targets, bones, their swinging
+// settings and the bone-collision shapes.
+void FillInstanceSkeleton(VuzaHandlerTable& handlers);
+// 216 to 221: the layer's floor heights, moves, picks and paths.
+void FillLayerGround(VuzaHandlerTable& handlers);
 
 } // namespace sealengine
 

@@ -71,6 +71,18 @@ protected:
     }
     std::shared_ptr<sealengine::CInstance> Instance(int number) { return App().GetInstance(0, number); }
     void SetThreadLoading(bool on) { ASSERT_EQ(Call(227, {I(0), B(on)}), Result::Bool(true)); }
+    // Starts the layer's clock: the first model build steps by 1 ms.
+    void StartClock()
+    {
+        m_frame->MainSystem().time = 1000;
+        Scene(0).BuildModel();
+    }
+    // One model build of layer 0, milliseconds (at most 100) after the last.
+    void Step(int milliseconds)
+    {
+        m_frame->MainSystem().time += static_cast<std::uint32_t>(milliseconds);
+        Scene(0).BuildModel();
+    }
     // Every queued load has run.
     void WaitForWorker() { App().GetWorker().WaitAll(); }
     // A closed gate at the head of the worker's queue.

@@ -70,7 +70,7 @@ TEST_F(LayerLibrary, EveryFunctionOfABadLayerGivesItsFailureValue)
 
 TEST_F(LayerLibrary, NumbersOutsideTheBuiltRowsAreInvalid)
 {
-    for (const unsigned number : {45u, 132u, 216u, 221u, 236u, 255u, 256u})
+    for (const unsigned number : {132u, 236u, 255u, 256u})
         EXPECT_EQ(Call(number, {I(0)}).type, -1) << number;
     CLibraryCaller zudodoCaller(zudodo::ZudodoModelEngineDispatch);
     EXPECT_EQ(zudodoCaller.Call(1, {}).type, -1);
