@@ -2,7 +2,9 @@
 // ground from the game's 3-D archive on the worker, waits for them, prints
 // what the model holds, builds a second model from arrays, saves the parts
 // state, spoils the instances, loads the state back and prints their names
-// and positions again: the two prints are the same.
+// and positions again: the two prints are the same. A second script walks a
+// boned model in a looped motion until it wraps and moves it over a room's
+// floor to a wall, then asks for a path.
 
 #include "tests/host/FrameScript.h"
 #include "tests/host/GameProcess.h"
@@ -12,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -180,6 +184,92 @@ TEST(Engine3DInstanceGame, InstancesComeBackFromThePartsStateAsTheyWereSaved)
     EXPECT_NE(output.find("materialdump "), std::string::npos);
     // Every line printed before the save is printed again after the load.
     EXPECT_EQ(hosttest::ExpectPrintedAgain(output), 6) << output;
+}
+
+std::string Quoted(std::string name)
+{
+    // The assembler's strings escape their backslashes.
+    name.replace(name.find('\\'), 1, "\\\\");
+    return " S_PUSH \"" + name + "\"";
+}
+
+TEST(Engine3DInstanceGame, AWalkLoopsAndAMoveStopsAtTheWall)
+{
+    hosttest::CGameProcess game;
+    game.WriteStartIni("MotionGame");
+    const std::vector<std::uint8_t> image = archive::MakeInstanceArchive();
+    game.WriteGameFile("code3D.obk", std::string(image.begin(), image.end()));
+    testsupport::SScriptProgram program;
+    program.libraries = R"("system", "PartsEngine", "VuzaEngine", "ZudodoModelEngine", "RiriduriSpriteEngine",
+                           "SystemService", "Array")";
+    // 0 layer, 1 walker, 2 room, 4-9 floats, 10 the frame, 11 the frame
+    // before, 12-14 the path's x, y, z.
+    program.tables = "globals { int layer, int walker, int room, int unused, float a, float b, float c, float d, "
+                     "float e, float f, float frame, float before, array<float> xs, array<float> ys, "
+                     "array<float> zs }";
+    std::string code = R"(main:
+ PUSH 20 PUSH 1 CALLHLL "PartsEngine" "CreateParts3DLayer" void POP
+ PUSHGLOBALPAGE PUSH 0 PUSH 20 PUSH 1 CALLHLL "PartsEngine" "GetParts3DLayerNumber" void ASSIGN POP
+)";
+    code += Call(kLayer + " PUSH 1", "SetLayerThreadLoading") + " POP\n";
+    for (const auto& [global, kind, name] : {std::tuple{1, 2, archive::kWalker}, std::tuple{2, 1, archive::kRoom}}) {
+        code += " PUSHGLOBALPAGE PUSH " + std::to_string(global) + Call(kLayer, "CreateInstance") + " ASSIGN POP\n";
+        code += Call(Instance(global) + " PUSH " + std::to_string(kind), "SetInstanceKind") + " POP\n";
+        code += Call(Instance(global) + Quoted(name), "LoadInstance") + " POP\n";
+    }
+    code += WaitFor(1, "wait_walker") + WaitFor(2, "wait_room");
+    code += Print("motion %d", Call(Instance(1) + " S_PUSH \"walk\"", "LoadInstanceMotion"), 48);
+    code += WaitFor(1, "wait_walk");
+    code += Call(Instance(1) + " PUSH 2", "SetInstanceMotionState") + " POP\n";
+    // Model builds until the frame comes back down: the loop wrapped.
+    code += " PUSHGLOBALPAGE PUSH 11 F_PUSH -1.0 F_ASSIGN POP\n";
+    code += "wrap:\n CALLHLL \"ZudodoModelEngine\" \"UpdateModels\" void POP\n";
+    code += " PUSHGLOBALPAGE PUSH 10" + Call(Instance(1), "GetInstanceMotionFrame") + " F_ASSIGN POP\n";
+    code += " PUSHGLOBALPAGE PUSH 10 REF PUSHGLOBALPAGE PUSH 11 REF F_LT JUMP_IF_ZERO wrap_on\n JUMP wrapped\n";
+    code += "wrap_on:\n PUSHGLOBALPAGE PUSH 11 PUSHGLOBALPAGE PUSH 10 REF F_ASSIGN POP\n JUMP wrap\nwrapped:\n";
+    code += Print("state %d", Call(Instance(1), "GetInstanceMotionState"), 2);
+    code += Print("frame %f", " PUSHGLOBALPAGE PUSH 10 REF", 3);
+    code += Print("before %f", " PUSHGLOBALPAGE PUSH 11 REF", 3);
+    // From the middle of the room towards the wall at z = 0.
+    code += Print("moved %d",
+                  Call(kLayer + " F_PUSH 2.0 F_PUSH 0.0 F_PUSH 2.0 F_PUSH 2.0 F_PUSH 0.0 F_PUSH -3.0 F_PUSH 0.25" +
+                           Refs(4, 3),
+                       "MoveOnFloor"),
+                  48);
+    code += PrintFloats("stopped", 3);
+    code += Call(Instance(1) + " PUSHGLOBALPAGE PUSH 4 REF PUSHGLOBALPAGE PUSH 5 REF PUSHGLOBALPAGE PUSH 6 REF",
+                 "SetInstancePos") +
+            " POP\n";
+    // The camera looks down on the room, whose floor the path search walks.
+    code += Call(kLayer + " PUSH 0 PUSH 0 PUSH 64 PUSH 48", "SetViewport") + " POP\n";
+    code += Call(kLayer + " F_PUSH 64.0 F_PUSH 48.0 F_PUSH 0.5 F_PUSH 100.0 F_PUSH 60.0", "SetCameraProjection") +
+            " POP\n";
+    code += Call(kLayer + " F_PUSH 2.5 F_PUSH 6.0 F_PUSH -3.0", "SetCameraPosition") + " POP\n";
+    code += Call(kLayer + " F_PUSH -50.0", "SetCameraAngleX") + " POP\n";
+    code += Print("found %d",
+                  Call(kLayer + " F_PUSH 0.5 F_PUSH 0.0 F_PUSH 0.5 F_PUSH 3.5 F_PUSH 0.0 F_PUSH 3.25", "FindPath"),
+                  48);
+    code += Print("points %d",
+                  Call(kLayer + " PUSHGLOBALPAGE PUSH 12 REF PUSHGLOBALPAGE PUSH 13 REF PUSHGLOBALPAGE PUSH 14 REF",
+                       "GetPathPoints"),
+                  48);
+    code += Print("path %d", " PUSHGLOBALPAGE PUSH 12 REF CALLHLL \"Array\" \"Count\" float", 2);
+    code += hosttest::DrawFrames(2);
+    code += hosttest::kEndGame;
+    program.code = code;
+    game.WriteScript(testsupport::ScriptProgram(program));
+    ASSERT_EQ(game.Run({"-C=1"}), 0) << game.Output();
+    const std::string output = game.Output();
+    for (const char* line : {"motion 1", "state 2", "moved 1", "stopped 2.000000 0.000000 0.250000", "found 1",
+                             "points 1"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    // The walk's entry loops from 10 to 20.
+    const std::size_t at = output.find("frame ");
+    ASSERT_NE(at, std::string::npos) << output;
+    const float frame = std::strtof(output.c_str() + at + 6, nullptr);
+    EXPECT_GE(frame, 10.0f) << output;
+    EXPECT_LT(frame, 20.0f) << output;
+    EXPECT_GE(hosttest::PrintedNumber(output, "path"), 2) << output;
 }
 
 } // namespace
