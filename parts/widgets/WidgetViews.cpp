@@ -4,6 +4,7 @@
 #include "parts/widgets/button/GUIButtonView.h"
 #include "parts/widgets/checkbox/GUICheckBoxView.h"
 #include "parts/widgets/combobox/GUIComboBoxView.h"
+#include "parts/widgets/form/GUIFormView.h"
 #include "parts/widgets/layoutbox/GUILayoutBoxView.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/messagewindow/GUIMessageWindowView.h"
@@ -50,6 +51,7 @@ void RegisterWidgetViews()
     RegisterViewCreator(CGUISpinBoxView::kKind, MakeView<CGUISpinBoxView>);
     RegisterViewCreator(CGUILayoutBoxView::kKind, MakeView<CGUILayoutBoxView>);
     RegisterViewCreator(CGUIPanelView::kKind, MakeView<CGUIPanelView>);
+    RegisterViewCreator(CGUIFormView::kKind, MakeView<CGUIFormView>);
     RegisterViewCreator(CGUIUserComponentView::kKind, MakeView<CGUIUserComponentView>);
 }
 

@@ -1,4 +1,4 @@
-// Layout boxes, panels and user components through the parts state into a
+// Forms, layout boxes, panels and user components through the parts state into a
 // fresh engine and through their parts' EX text: the same settings and the
 // same bytes or text when written again.
 #include "tests/parts/widgets/EXNode.h"
@@ -6,6 +6,7 @@
 
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIScene.h"
+#include "parts/widgets/form/GUIFormView.h"
 #include "parts/widgets/layoutbox/GUILayoutBoxView.h"
 #include "parts/widgets/panel/GUIPanelView.h"
 #include "parts/widgets/usercomponent/GUIUserComponentView.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using partsengine::CGUIComponent;
+using partsengine::CGUIFormView;
 using partsengine::CGUILayoutBoxView;
 using partsengine::CGUIPanelView;
 using partsengine::CGUIUserComponentView;
@@ -36,10 +38,17 @@ TView& ViewOf(partsengine::CGUIScene& scene, int number)
     return *static_cast<TView*>(part->GetView());
 }
 
-// A layout box (10) holding a user component (11) whose content is a
-// panel (12).
+// A form (9) whose content is a layout box (10) holding a user component
+// (11) whose content is a panel (12).
 void Build(partsengine::CGUIScene& scene)
 {
+    auto& form = ViewOf<CGUIFormView>(scene, 9).GetModel();
+    form.SetSize(180, 150);
+    form.SetTitle("options \\ \"all\"");
+    form.SetResizable(true);
+    form.SetTitleBarGrowth(2);
+    form.SetClientColor(9, 8, 7);
+    form.SetFolded(true);
     auto& box = ViewOf<CGUILayoutBoxView>(scene, 10).GetModel();
     box.SetLayoutType(2);
     box.SetWrap(true, 0.25f);
@@ -54,7 +63,7 @@ void Build(partsengine::CGUIScene& scene)
     panel.SetSize(64, 32);
     panel.SetColor(10, 20, 30, 200);
     panel.SetAlphaGradation(3, 5);
-    for (auto [parent, child] : {std::pair{10, 11}, std::pair{11, 12}}) {
+    for (auto [parent, child] : {std::pair{9, 10}, std::pair{10, 11}, std::pair{11, 12}}) {
         CGUIComponent* part = scene.GetComponent(parent);
         ASSERT_TRUE(part->GetTreeUnit().AddChild(child));
         part->GetModel().AppendChildNumber(child);
@@ -63,6 +72,14 @@ void Build(partsengine::CGUIScene& scene)
 
 void ExpectBuilt(partsengine::CGUIScene& scene)
 {
+    auto& form = ViewOf<CGUIFormView>(scene, 9).GetModel();
+    EXPECT_EQ(form.GetWidth(), 180);
+    EXPECT_EQ(form.GetFoldedHeight(), 150);
+    EXPECT_EQ(form.GetTitle(), "options \\ \"all\"");
+    EXPECT_TRUE(form.IsResizable());
+    EXPECT_TRUE(form.IsFolded());
+    EXPECT_EQ(form.GetTitleBarGrowth(), 2);
+    EXPECT_EQ(form.GetClientColor()[2], 7);
     auto& box = ViewOf<CGUILayoutBoxView>(scene, 10).GetModel();
     EXPECT_EQ(box.GetLayoutType(), 2);
     EXPECT_EQ(box.GetWrapLength(), 0.25f);
@@ -79,7 +96,7 @@ void ExpectBuilt(partsengine::CGUIScene& scene)
     EXPECT_EQ(panel.GetAlphaGradation(3), 5);
 }
 
-TEST(ContainerState, LayoutBoxesPanelsAndUserComponentsComeBackThroughThePartsState)
+TEST(ContainerState, FormsLayoutBoxesPanelsAndUserComponentsComeBackThroughThePartsState)
 {
     std::vector<std::uint8_t> image;
     {
@@ -108,7 +125,7 @@ TEST(ContainerState, EachKindComesBackThroughItsPartsEXText)
     ASSERT_TRUE(frame.IsStarted());
     partsengine::CGUIScene& scene = frame.Engine().GetMainScene();
     Build(scene);
-    for (int number : {10, 11, 12}) {
+    for (int number : {9, 10, 11, 12}) {
         std::string text;
         ASSERT_TRUE(scene.GetComponent(number)->WriteEXText("*\t", text));
         widgettest::CEXNode node(text);

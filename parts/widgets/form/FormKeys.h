@@ -1,0 +1,34 @@
+#pragma once
+
+// The EX keys of the form (code page 932); its size is "サイズ", as every
+// widget's.
+namespace partsengine {
+
+// "閉じるステップ"
+inline constexpr char kKeyCloseStep[] = "\x95\xC2\x82\xB6\x82\xE9\x83\x58\x83\x65\x83\x62\x83\x76";
+// "折りたたみ時高さ"
+inline constexpr char kKeyFoldedHeight[] = "\x90\xDC\x82\xE8\x82\xBD\x82\xBD\x82\xDD\x8E\x9E\x8D\x82\x82\xB3";
+// "最小サイズ"
+inline constexpr char kKeyMinimumSize[] = "\x8D\xC5\x8F\xAC\x83\x54\x83\x43\x83\x59";
+// "最大サイズ"
+inline constexpr char kKeyMaximumSize[] = "\x8D\xC5\x91\xE5\x83\x54\x83\x43\x83\x59";
+// "リサイズ許可"
+inline constexpr char kKeyResizable[] = "\x83\x8A\x83\x54\x83\x43\x83\x59\x8B\x96\x89\xC2";
+// "タイトルバー増加量"
+inline constexpr char kKeyTitleBarGrowth[] = "\x83\x5E\x83\x43\x83\x67\x83\x8B\x83\x6F\x81\x5B\x91\x9D\x89\xC1\x97\xCA";
+// "アイコン"
+inline constexpr char kKeyIcon[] = "\x83\x41\x83\x43\x83\x52\x83\x93";
+// "タイトル"
+inline constexpr char kKeyTitle[] = "\x83\x5E\x83\x43\x83\x67\x83\x8B";
+// "キャプション色"
+inline constexpr char kKeyCaptionColor[] = "\x83\x4C\x83\x83\x83\x76\x83\x56\x83\x87\x83\x93\x90\x46";
+// "クライアント色"
+inline constexpr char kKeyClientColor[] = "\x83\x4E\x83\x89\x83\x43\x83\x41\x83\x93\x83\x67\x90\x46";
+// "折りたたみ"
+inline constexpr char kKeyFolded[] = "\x90\xDC\x82\xE8\x82\xBD\x82\xBD\x82\xDD";
+// "閉じるボタン有効"
+inline constexpr char kKeyCloseButtonEnabled[] = "\x95\xC2\x82\xB6\x82\xE9\x83\x7B\x83\x5E\x83\x93\x97\x4C\x8C\xF8";
+// "×"
+inline constexpr char kCloseButtonText[] = "\x81\x7E";
+
+} // namespace partsengine
