@@ -15,6 +15,8 @@
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
 #include "platform/TextCodec.h"
 #include "tests/graphics/FrameCompare.h"
+#include "parts/core/GUIControllerStack.h"
+#include "tests/support/FakeInputEngine.h"
 #include "tests/support/PartsFrameFixture.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +354,62 @@ TEST_F(Form, OutsideAGroupTheEdgesShowOnlyWhileTheLeftButtonIsDown)
     EXPECT_EQ(Part(10)->GetPosY(), 23.0f);
     Send(form, CGUIFormView::kTitleBar, partsengine::SDragEndEventArgs(1, false));
     EXPECT_EQ(form.GetDragStartChild(), form.GetChild(CGUIFormView::kTitleBar));
+}
+
+// Input from a fake engine: the left button held at a point decides what
+// the edges offer.
+class FormInput : public Form {
+protected:
+    void SetUp() override
+    {
+        Form::SetUp();
+        if (frame.IsStarted())
+            Scene().GetStack().EnableInput();
+    }
+    testsupport::CFakeInputEngine input{frame.MainSystem()};
+};
+
+TEST_F(FormInput, EdgeDragsResizeWithinTheLimitsAndTheEdgesShowWhileTheButtonIsDown)
+{
+    CGUIFormView& form = MakeForm(10, 200, 150);
+    Part(10)->SetPos(40, 30);
+    frame.Update(16);
+    input.MoveTo(100, 100);
+    input.Hold(1);
+    frame.Update(16);
+    EXPECT_TRUE(form.GetChild(CGUIFormView::kRightEdge)->GetModel().shown) << "shown while the button is down";
+    input.Release(1);
+    frame.Update(16);
+    EXPECT_FALSE(form.GetChild(CGUIFormView::kRightEdge)->GetModel().shown);
+
+    struct SCase {
+        const char* name;
+        int x, y;   // the press, on the edges
+        int dx, dy; // the drag
+        int w, h;   // the size then
+        float left, top;
+    };
+    const SCase cases[] = {
+        {"the bottom right corner grows", 240, 180, 40, 30, 240, 180, 40, 30},
+        {"the top left corner grows and moves", 40, 30, -10, -20, 210, 170, 30, 10},
+        {"past the minimum", 240, 180, -400, -400, 50, 24, 40, 30},
+        {"past the maximum", 240, 180, 5000, 5000, 2000, 2000, 40, 30},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.SetSize(200, 150);
+        Part(10)->SetPos(40, 30);
+        frame.Update(16);
+        input.MoveTo(c.x, c.y);
+        Send(form, CGUIFormView::kRightEdge, partsengine::SKeyTriggerEventArgs(1));
+        Send(form, CGUIFormView::kRightEdge, partsengine::SDragBeginEventArgs(1));
+        Send(form, CGUIFormView::kRightEdge, partsengine::SDragingEventArgs(c.x, c.y, c.x + c.dx, c.y + c.dy, 1));
+        Send(form, CGUIFormView::kRightEdge, partsengine::SDragEndEventArgs(1, false));
+        EXPECT_EQ(form.GetWidth(1), c.w);
+        EXPECT_EQ(form.GetHeight(1), c.h);
+        EXPECT_EQ(Part(10)->GetPosX(), c.left);
+        EXPECT_EQ(Part(10)->GetPosY(), c.top);
+    }
 }
 
 class FormPixels : public Form {
