@@ -136,3 +136,52 @@ TEST_F(PartsFormScript, TheTitleBarMovesAndReportsTheFormAndTheCloseButtonBrings
 }
 
 } // namespace
+
+TEST_F(PartsFormScript, ADoubleClickOnTheTitleBarFoldsTheFormAndASecondGivesItBack)
+{
+    std::vector<int> heights;
+    const auto note = [&] { heights.push_back(Form().GetHeight(1)); };
+    m_pump.m_input = {
+        nullptr,
+        [this] { MoveTo(100, 40); },
+        [this] { Press(100, 40); },
+        [] { testsupport::PushButton(false); },
+        [this] { Press(100, 40); },
+        [] { testsupport::PushButton(false); },
+        note,
+        [this] { Press(100, 40); },
+        [] { testsupport::PushButton(false); },
+        [this] { Press(100, 40); },
+        [] { testsupport::PushButton(false); },
+        note,
+    };
+    const int frames = int(m_pump.m_input.size());
+    RunScript(FormScript(frames), std::size_t(frames), 0);
+    EXPECT_EQ(heights, (std::vector<int>{24, 200}));
+}
+
+TEST_F(PartsFormScript, AtWindowScaleTwoTheTitleBarFollowsTheCursorInViewPixels)
+{
+    // The window keeps its 640 x 480 client; the view is half of it.
+    m_window->SetScale(0.5f);
+    if (!m_window->DrawFrame())
+        GTEST_SKIP() << "no OpenGL context can be made on this machine";
+    float x = 0, y = 0;
+    // The title bar at view (40..240, 30..50) is at window (80..480, 60..100).
+    m_pump.m_input = {
+        nullptr,
+        [this] { MoveTo(200, 80); },
+        [this] { Press(200, 80); },
+        [this] { MoveTo(230, 100); },
+        [this] { MoveTo(260, 120); },
+        [] { testsupport::PushButton(false); },
+        [&] {
+            x = Part(10)->GetPosX();
+            y = Part(10)->GetPosY();
+        },
+    };
+    const int frames = int(m_pump.m_input.size());
+    RunScript(FormScript(frames), std::size_t(frames), 0);
+    EXPECT_EQ(x, 70.0f);
+    EXPECT_EQ(y, 50.0f);
+}
