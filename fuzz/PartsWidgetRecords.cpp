@@ -13,13 +13,17 @@
 #include "parts/widgets/button/GUIButtonView.h"
 #include "parts/widgets/checkbox/GUICheckBoxView.h"
 #include "parts/widgets/combobox/GUIComboBoxView.h"
+#include "parts/widgets/form/GUIFormView.h"
+#include "parts/widgets/layoutbox/GUILayoutBoxView.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/messagewindow/GUIMessageWindowView.h"
 #include "parts/widgets/multitextbox/GUIMultiTextBoxView.h"
+#include "parts/widgets/panel/GUIPanelView.h"
 #include "parts/widgets/radiobox/GUIRadioButtonBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
 #include "parts/widgets/spinbox/GUISpinBoxView.h"
 #include "parts/widgets/textbox/GUITextBoxView.h"
+#include "parts/widgets/usercomponent/GUIUserComponentView.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,7 +37,9 @@ constexpr int kKinds[] = {partsengine::CGUIButtonView::kKind,          partsengi
                           partsengine::CGUIComboBoxView::kKind,            partsengine::CGUICheckBoxView::kKind,
                           partsengine::CGUIRadioButtonBoxView::kKind,      partsengine::CGUIMessageWindowView::kKind,
                           partsengine::CGUITextBoxView::kKind,             partsengine::CGUIMultiTextBoxView::kKind,
-                          partsengine::CGUISpinBoxView::kKind};
+                          partsengine::CGUISpinBoxView::kKind,             partsengine::CGUILayoutBoxView::kKind,
+                          partsengine::CGUIPanelView::kKind,               partsengine::CGUIFormView::kKind,
+                          partsengine::CGUIUserComponentView::kKind};
 
 // The part's view record after the load, or nothing when it did not load.
 bool LoadInto(partsengine::CGUIComponent& part, int kind, int version, const std::uint8_t* data, std::size_t size,
