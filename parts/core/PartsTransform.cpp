@@ -49,9 +49,20 @@ void SPartsTransform::Combine(const SPartsTransform& parent)
 
 void SPartsTransform::Translate(float x, float y, const CProjection& projection)
 {
-    SPartsMatrix move;
-    BuildPartMatrix(move, projection, x, y, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
-    MultiplyPartsMatrices(matrix, move, matrix);
+    // The move's matrix times this one, term by term as the full product
+    // works it (the zero and one terms too, so that the result is the same
+    // to the bit), with the move's constant entries known to the compiler:
+    // every glyph of a text is placed this way.
+    const double tx = x * projection.GetPlaneUnitsPerPixelX();
+    const double ty = y * projection.GetPlaneUnitsPerPixelY();
+    const double move[4][4] = {{1.0, 0.0, 0.0, 0.0}, {0.0, 1.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0}, {tx, ty, 0.0, 1.0}};
+    SPartsMatrix product;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j)
+            product(i, j) = move[i][0] * matrix(0, j) + move[i][1] * matrix(1, j) + move[i][2] * matrix(2, j) +
+                            move[i][3] * matrix(3, j);
+    }
+    matrix = product;
 }
 
 } // namespace partsengine

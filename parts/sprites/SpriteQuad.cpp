@@ -7,9 +7,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace partsengine {
+
+namespace {
+
+// std::round for a value within a thousandth of a whole number, the only
+// rounding the corners keep, without the library call (eight a sprite).
+// Other values may round otherwise and are then not used.
+float NearWhole(float v)
+{
+    if (!(std::abs(v) < 4194304.0f))
+        return v;
+    return std::copysign(float(std::int32_t(v + std::copysign(0.5f, v))), v);
+}
+
+} // namespace
 
 void ProjectSpriteQuad(const CPartsModelBlender& blender, int width, int height, float u, float v,
                        SSpriteQuad& quad, ririduri::SCorner (&clip)[4])
@@ -46,7 +61,7 @@ void ProjectSpriteQuad(const CPartsModelBlender& blender, int width, int height,
         // millionths off its pixel, which the truncation to pixels would
         // turn into a whole pixel.
         if (!blender.transform.rotated) {
-            const float x = std::round(corner.x), y = std::round(corner.y);
+            const float x = NearWhole(corner.x), y = NearWhole(corner.y);
             if (std::abs(corner.x - x) < 0.001f)
                 corner.x = x;
             if (std::abs(corner.y - y) < 0.001f)

@@ -16,6 +16,24 @@ int LongerSide(ISurface* surface) { return std::max(surface->GetWidth(), surface
 
 } // namespace
 
+void CopyPadded(ISurface* pack, int x, int y, ISurface* surface)
+{
+    // Row by row over the padded rectangle: each row is the nearest row of
+    // the surface with its first and last pixel repeated on either side,
+    // the same pixels as copying the surface, its four edges and its four
+    // corners one by one, at a fraction of the calls.
+    const int w = surface->GetWidth();
+    const int h = surface->GetHeight();
+    const std::size_t rowBytes = std::size_t(w) * 4;
+    for (int row = -1; row <= h; ++row) {
+        const std::uint8_t* from = surface->GetPixelAddress(0, std::clamp(row, 0, h - 1));
+        std::uint8_t* to = pack->GetPixelAddress(x, y + 1 + row);
+        std::memcpy(to, from, 4);
+        std::memcpy(to + 4, from, rowBytes);
+        std::memcpy(to + 4 + rowBytes, from + rowBytes - 4, 4);
+    }
+}
+
 CSurfacePackNode::~CSurfacePackNode()
 {
     if (m_surface)
@@ -61,22 +79,8 @@ void CSurfacePackNode::CopyInto(ISurface* pack) const
         m_second->CopyInto(pack);
         return;
     }
-    if (!m_surface)
-        return;
-    // Row by row over the padded rectangle: each row is the nearest row of
-    // the surface with its first and last pixel repeated on either side,
-    // the same pixels as copying the surface, its four edges and its four
-    // corners one by one, at a fraction of the calls.
-    const int w = m_surface->GetWidth();
-    const int h = m_surface->GetHeight();
-    const std::size_t rowBytes = std::size_t(w) * 4;
-    for (int y = -1; y <= h; ++y) {
-        const std::uint8_t* from = m_surface->GetPixelAddress(0, std::clamp(y, 0, h - 1));
-        std::uint8_t* to = pack->GetPixelAddress(pos.x, pos.y + 1 + y);
-        std::memcpy(to, from, 4);
-        std::memcpy(to + 4, from, rowBytes);
-        std::memcpy(to + 4 + rowBytes, from + rowBytes - 4, 4);
-    }
+    if (m_surface)
+        CopyPadded(pack, pos.x, pos.y, m_surface);
 }
 
 void CSurfacePackNode::ForEachHeld(const std::function<void(ISurface*, const common::CPoint&)>& visit) const

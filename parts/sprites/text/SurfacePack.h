@@ -11,6 +11,11 @@
 
 namespace partsengine {
 
+// Copies the surface into the pack with its top left at (x + 1, y + 1) and
+// repeats its edge pixels into the one-pixel border around it, so that
+// filtering at a glyph's edge never reads a neighbour.
+void CopyPadded(ISurface* pack, int x, int y, ISurface* surface);
+
 // A rectangle of a pack: a free leaf, a leaf holding one surface (exactly
 // that surface's size plus a one-pixel border on every side, the surface
 // itself at (x + 1, y + 1)), or an inner node split into two children.
@@ -27,9 +32,7 @@ public:
     // Holds the surface here when the node is its padded size, else splits
     // along the larger leftover and places it in the first child.
     void Place(ISurface* surface);
-    // Copies every held surface into the pack and repeats its edge pixels
-    // into its border, so filtering at a glyph's edge never reads a
-    // neighbour.
+    // Copies every held surface into the pack (CopyPadded).
     void CopyInto(ISurface* pack) const;
     // Grows right and bottom to the far edges of the nodes that hold.
     void GetUsedExtent(int& right, int& bottom) const;

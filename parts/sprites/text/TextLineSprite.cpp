@@ -5,6 +5,7 @@
 #include "graphics/textsurface/DashTextSurfaceCreater.h"
 #include "graphics/textsurface/TextSurfaceManager.h"
 #include "parts/core/PartsModelBlender.h"
+#include "parts/sprites/text/GlyphAtlas.h"
 #include "parts/sprites/text/SurfacePack.h"
 #include "parts/sprites/text/TextKeys.h"
 #include "parts/sprites/text/TextMarkup.h"
@@ -119,9 +120,9 @@ void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, 
     if (text == m_text && ruby == m_ruby && dashJoining == m_dashJoining && characterTime == m_characterTime &&
         cursor == m_startTime)
         return;
-    m_glyphs.clear();
-    m_rubyGlyphs.clear();
     if (text == "\n") {
+        m_glyphs.clear();
+        m_rubyGlyphs.clear();
         m_text = text;
         m_ruby.clear();
         return;
@@ -163,6 +164,12 @@ void CTextLineSprite::SetRubyDecoration(const CTextDecoration& decoration)
     Rebuild();
 }
 
+bool CTextLineSprite::IsReusable(const CSpriteSurface& sprite, ISurface* page) const
+{
+    return !m_textureSuspended && !sprite.textureSuspended && sprite.areaSet && sprite.GetSprite() &&
+           sprite.GetSurface() == page;
+}
+
 std::unique_ptr<CSpriteSurface> CTextLineSprite::NewSprite() const
 {
     auto sprite = std::make_unique<CSpriteSurface>();
@@ -173,6 +180,9 @@ std::unique_ptr<CSpriteSurface> CTextLineSprite::NewSprite() const
 void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceList& sprites, bool dashJoining,
                                         const textsurface::CTextSurfaceProperty& property)
 {
+    // The sprites of the previous text that showed a character of the same
+    // page are taken again: a line that changes keeps the textures it has.
+    SpriteSurfaceList previous = std::move(sprites);
     sprites.clear();
     const std::vector<std::string_view> characters = SplitCharacters(text);
     const std::size_t count = characters.size();
@@ -209,22 +219,41 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
         glyphs[i] = found->second;
     }
 
-    CSurfacePackList packs(kPackSize);
     ISurfaceFactory* factory = ::GetSurfaceFactory();
-    const bool packed = packs.Build(distinct, factory);
+    std::vector<CGlyphAtlas::SPlace> places;
+    const bool shared = GetGlyphAtlas().Place(glyphs, factory, places);
+    // A character too large for the shared pages sends the run to packs of
+    // its own.
+    CSurfacePackList packs(kPackSize);
+    const bool packed = shared || packs.Build(distinct, factory);
     if (factory)
         factory->Release();
     if (packed) {
         sprites.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
+            CGlyphAtlas::SPlace place;
+            if (shared && (place = places[i]).page && i < previous.size() && IsReusable(*previous[i], place.page)) {
+                CSpriteSurface& sprite = *previous[i];
+                // As a new sprite would be before its first placement.
+                sprite.shown = true;
+                sprite.rotated = false;
+                sprite.area = place.area;
+                sprite.SetMipmap(false);
+                sprites.push_back(std::move(previous[i]));
+                continue;
+            }
             sprites.push_back(NewSprite());
-            common::CPoint place;
-            CSurfacePack* pack = glyphs[i] ? packs.Find(glyphs[i], place) : nullptr;
-            if (pack && pack->GetSurface()) {
+            if (!shared && glyphs[i]) {
+                common::CPoint position;
+                CSurfacePack* pack = packs.Find(glyphs[i], position);
+                place.page = pack ? pack->GetSurface() : nullptr;
+                place.area = common::CRect(position.x, position.y, glyphs[i]->GetWidth(), glyphs[i]->GetHeight());
+            }
+            if (place.page) {
                 CSpriteSurface& sprite = *sprites.back();
-                sprite.SetSurface(pack->GetSurface());
+                sprite.SetSurface(place.page);
                 sprite.areaSet = true;
-                sprite.area = common::CRect(place.x, place.y, glyphs[i]->GetWidth(), glyphs[i]->GetHeight());
+                sprite.area = place.area;
             }
         }
         CTextDecoration decoration;

@@ -90,6 +90,9 @@ private:
     void BuildGlyphSprites(const std::string& text, SpriteSurfaceList& sprites, bool dashJoining,
                            const textsurface::CTextSurfaceProperty& property);
     std::unique_ptr<CSpriteSurface> NewSprite() const;
+    // Whether a glyph sprite of the previous text may show a character of
+    // the page in place of a new sprite.
+    bool IsReusable(const CSpriteSurface& sprite, ISurface* page) const;
     // The fade of the character that starts showing at the time.
     float FadeAt(double showTime, int elapsed) const;
 

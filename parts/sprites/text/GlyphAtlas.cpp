@@ -1,0 +1,146 @@
+#include "parts/sprites/text/GlyphAtlas.h"
+
+#include <cstring>
+
+namespace partsengine {
+
+namespace {
+
+// How many references to the surface exist besides the caller's.
+int OtherHolders(ISurface* surface)
+{
+    const int count = surface->AddRef() - 1;
+    surface->Release();
+    return count - 1;
+}
+
+} // namespace
+
+CGlyphAtlas::SPage::SPage(SPage&& other) noexcept
+    : root(std::move(other.root)), surface(other.surface), hasAlpha(other.hasAlpha),
+      pending(std::move(other.pending))
+{
+    other.surface = nullptr;
+}
+
+CGlyphAtlas::SPage::~SPage()
+{
+    if (surface)
+        surface->Release();
+}
+
+void CGlyphAtlas::Clear()
+{
+    std::lock_guard guard(m_lock);
+    m_entries.clear();
+    m_pages.clear();
+}
+
+bool CGlyphAtlas::Insert(ISurface* glyph)
+{
+    const bool alpha = glyph->HasAlpha();
+    // Only the last page of a kind takes new glyphs: the earlier ones are
+    // as full as the order of arrival let them be.
+    for (std::size_t k = m_pages.size(); k-- > 0;) {
+        SPage& page = m_pages[k];
+        if (page.hasAlpha != alpha)
+            continue;
+        if (page.root->Insert(glyph)) {
+            page.pending.push_back(glyph);
+            return true;
+        }
+        break;
+    }
+    SPage page;
+    page.root = std::make_unique<CSurfacePackNode>(0, 0, kPageSize, kPageSize);
+    page.hasAlpha = alpha;
+    if (!page.root->Insert(glyph))
+        return false;
+    page.pending.push_back(glyph);
+    m_pages.push_back(std::move(page));
+    return true;
+}
+
+bool CGlyphAtlas::Flush(SPage& page, ISurfaceFactory* factory)
+{
+    if (page.pending.empty())
+        return true;
+    if (!page.surface || OtherHolders(page.surface) > 0) {
+        ISurface* fresh = page.hasAlpha ? factory->Create(kPageSize, kPageSize, 32)
+                                        : factory->CreateColorOnly(kPageSize, kPageSize, 32);
+        if (!fresh)
+            return false;
+        if (page.surface) {
+            const std::size_t rowBytes = std::size_t(kPageSize) * 4;
+            for (int y = 0; y < kPageSize; ++y)
+                std::memcpy(fresh->GetPixelAddress(0, y), page.surface->GetPixelAddress(0, y), rowBytes);
+            page.surface->Release();
+        }
+        page.surface = fresh;
+    }
+    for (ISurface* glyph : page.pending) {
+        common::CPoint position;
+        page.root->Find(glyph, position);
+        CopyPadded(page.surface, position.x - 1, position.y - 1, glyph);
+        m_entries[glyph] = SEntry{std::size_t(&page - m_pages.data()), position};
+    }
+    page.pending.clear();
+    return true;
+}
+
+bool CGlyphAtlas::Place(const std::vector<ISurface*>& glyphs, ISurfaceFactory* factory,
+                        std::vector<SPlace>& places)
+{
+    std::lock_guard guard(m_lock);
+    places.clear();
+    if (!factory)
+        return false;
+    bool missing = false;
+    for (ISurface* glyph : glyphs)
+        missing = missing || (glyph && !m_entries.count(glyph));
+    if (missing) {
+        if (m_pages.size() >= kMaxPages) {
+            m_entries.clear();
+            m_pages.clear();
+        }
+        bool placed = true;
+        for (ISurface* glyph : glyphs) {
+            if (!glyph || m_entries.count(glyph))
+                continue;
+            // A repeated glyph of this call is already pending.
+            bool pending = false;
+            for (const SPage& page : m_pages)
+                for (ISurface* waiting : page.pending)
+                    pending = pending || waiting == glyph;
+            if (!pending && !Insert(glyph)) {
+                placed = false;
+                break;
+            }
+        }
+        for (SPage& page : m_pages)
+            placed = Flush(page, factory) && placed;
+        // Whatever went in stays for the next texts; only this one keeps
+        // to its own pack.
+        if (!placed)
+            return false;
+    }
+    places.reserve(glyphs.size());
+    for (ISurface* glyph : glyphs) {
+        SPlace place;
+        if (glyph) {
+            const SEntry& entry = m_entries.at(glyph);
+            place.page = m_pages[entry.page].surface;
+            place.area = common::CRect(entry.position.x, entry.position.y, glyph->GetWidth(), glyph->GetHeight());
+        }
+        places.push_back(place);
+    }
+    return true;
+}
+
+CGlyphAtlas& GetGlyphAtlas()
+{
+    static CGlyphAtlas atlas;
+    return atlas;
+}
+
+} // namespace partsengine
