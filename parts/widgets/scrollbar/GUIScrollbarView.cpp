@@ -76,6 +76,7 @@ CGUIScrollbarView::CGUIScrollbarView(const CLLPartsFactory* factory, CGUICompone
 void CGUIScrollbarView::SetVertical()
 {
     m_vertical = true;
+    m_arrowsChanged = true;
     for (int i = 0; i < 8; ++i)
         m_arrows[i].SetPainter(kVerticalArrows[i]);
     m_model.SetPrevButtonName(scrollbarkeys::kUpButton);
@@ -85,6 +86,7 @@ void CGUIScrollbarView::SetVertical()
 void CGUIScrollbarView::SetHorizontal()
 {
     m_vertical = false;
+    m_arrowsChanged = true;
     for (int i = 0; i < 8; ++i)
         m_arrows[i].SetPainter(kHorizontalArrows[i]);
     m_model.SetPrevButtonName(scrollbarkeys::kLeftButton);
@@ -189,8 +191,11 @@ void CGUIScrollbarView::Rebuild()
     m_builtTotal = m_model.total;
     m_builtVisible = m_model.visible;
     m_thumbLength = ComputeThumbSize();
-    SetUpButton(*m_prev, m_model.prevSize, m_model.GetPrevButtonCGName(), m_model.GetPrevButtonFlatName(), 0);
-    SetUpButton(*m_next, m_model.nextSize, m_model.GetNextButtonCGName(), m_model.GetNextButtonFlatName(), 4);
+    SetUpButton(*m_prev, m_model.prevSize, m_model.GetPrevButtonCGName(), m_model.GetPrevButtonFlatName(), 0,
+                m_prevBuilt);
+    SetUpButton(*m_next, m_model.nextSize, m_model.GetNextButtonCGName(), m_model.GetNextButtonFlatName(), 4,
+                m_nextBuilt);
+    m_arrowsChanged = false;
     SetUpThumb();
     SetUpBackground();
 }
@@ -216,8 +221,13 @@ int CGUIScrollbarView::ComputeThumbSize()
 }
 
 void CGUIScrollbarView::SetUpButton(CGUIComponent& child, int size, const std::string& cgName,
-                                    const std::string& flatName, int painterBase)
+                                    const std::string& flatName, int painterBase, SButtonSetup& built)
 {
+    const SButtonSetup setup{m_vertical, m_model.width, size, m_model.GetRange() != 0, cgName, flatName};
+    const bool made = child.GetViewOfKind(CGUIButtonView::kKind) != nullptr;
+    if (made && !m_arrowsChanged && setup == built)
+        return;
+    built = setup;
     child.SetType(CGUIButtonView::kKind, 1);
     CGUIView* view = child.GetViewOfKind(CGUIButtonView::kKind);
     if (!view)

@@ -66,8 +66,20 @@ private:
     int ComputeThumbSize();
     // Length minus both buttons, in 64 bits.
     std::int64_t FreeLength() const;
+    // What a button's pictures are made from.
+    struct SButtonSetup {
+        bool vertical = true;
+        int width = 0;
+        int size = 0;
+        bool enabled = false;
+        std::string cgName;
+        std::string flatName;
+        bool operator==(const SButtonSetup&) const = default;
+    };
+    // Sets the button up unless it already is, for the same setup, so that
+    // scrolling leaves its pictures alone.
     void SetUpButton(CGUIComponent& child, int size, const std::string& cgName, const std::string& flatName,
-                     int painterBase);
+                     int painterBase, SButtonSetup& built);
     void SetUpThumb();
     void SetThumbStatePicture(CGUIPartsView& view, int state);
     void SetUpBackground();
@@ -99,6 +111,10 @@ private:
     // Previous button normal, cursor on, pressed, disabled; then the next
     // button's four.
     std::array<CGUIPlainCG, 8> m_arrows;
+    SButtonSetup m_prevBuilt;
+    SButtonSetup m_nextBuilt;
+    // The arrows' painters changed since the buttons were last set up.
+    bool m_arrowsChanged = true;
 };
 
 } // namespace partsengine
