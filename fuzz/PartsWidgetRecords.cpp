@@ -14,6 +14,7 @@
 #include "parts/widgets/checkbox/GUICheckBoxView.h"
 #include "parts/widgets/combobox/GUIComboBoxView.h"
 #include "parts/widgets/form/GUIFormView.h"
+#include "parts/widgets/formgroup/GUIFormGroupView.h"
 #include "parts/widgets/layoutbox/GUILayoutBoxView.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/messagewindow/GUIMessageWindowView.h"
@@ -39,7 +40,7 @@ constexpr int kKinds[] = {partsengine::CGUIButtonView::kKind,          partsengi
                           partsengine::CGUITextBoxView::kKind,             partsengine::CGUIMultiTextBoxView::kKind,
                           partsengine::CGUISpinBoxView::kKind,             partsengine::CGUILayoutBoxView::kKind,
                           partsengine::CGUIPanelView::kKind,               partsengine::CGUIFormView::kKind,
-                          partsengine::CGUIUserComponentView::kKind};
+                          partsengine::CGUIUserComponentView::kKind,       partsengine::CGUIFormGroupView::kKind};
 
 // The part's view record after the load, or nothing when it did not load.
 bool LoadInto(partsengine::CGUIComponent& part, int kind, int version, const std::uint8_t* data, std::size_t size,

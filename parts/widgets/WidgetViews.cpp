@@ -5,6 +5,7 @@
 #include "parts/widgets/checkbox/GUICheckBoxView.h"
 #include "parts/widgets/combobox/GUIComboBoxView.h"
 #include "parts/widgets/form/GUIFormView.h"
+#include "parts/widgets/formgroup/GUIFormGroupView.h"
 #include "parts/widgets/layoutbox/GUILayoutBoxView.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/messagewindow/GUIMessageWindowView.h"
@@ -52,6 +53,7 @@ void RegisterWidgetViews()
     RegisterViewCreator(CGUILayoutBoxView::kKind, MakeView<CGUILayoutBoxView>);
     RegisterViewCreator(CGUIPanelView::kKind, MakeView<CGUIPanelView>);
     RegisterViewCreator(CGUIFormView::kKind, MakeView<CGUIFormView>);
+    RegisterViewCreator(CGUIFormGroupView::kKind, MakeView<CGUIFormGroupView>);
     RegisterViewCreator(CGUIUserComponentView::kKind, MakeView<CGUIUserComponentView>);
 }
 

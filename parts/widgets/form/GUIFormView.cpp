@@ -14,6 +14,7 @@
 #include "parts/widgets/WidgetSprites.h"
 #include "parts/widgets/button/GUIButtonView.h"
 #include "parts/widgets/form/FormKeys.h"
+#include "parts/widgets/formgroup/GUIFormGroupView.h"
 #include "parts/widgets/layoutbox/GUILayoutBoxView.h"
 #include "parts/widgets/panel/GUIPanelView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
@@ -100,6 +101,12 @@ bool CGUIFormView::ContainsFocus() const
         part = parent != 0 ? list->FindComponent(parent) : nullptr;
     }
     return false;
+}
+
+CGUIFormGroupView* CGUIFormView::GetFormGroupView() const
+{
+    CGUIComponent* parent = m_part ? m_part->GetParent() : nullptr;
+    return parent ? static_cast<CGUIFormGroupView*>(parent->GetViewOfKind(CGUIFormGroupView::kKind)) : nullptr;
 }
 
 CGUIScrollbarView* CGUIFormView::GetVerticalBar() const
@@ -417,8 +424,10 @@ void CGUIFormView::PlaceContent()
 void CGUIFormView::UpdateEdgeVisibility()
 {
     // Outside a form group no edge is offered: the edges show only while
-    // the left button is held, so that a press can start a resize.
-    const bool left = false, right = false, top = false, bottom = false;
+    // the left button is held.
+    bool left = false, right = false, top = false, bottom = false;
+    if (CGUIFormGroupView* group = GetFormGroupView())
+        group->GetEdgeFlags(m_part->GetNumber(), top, bottom, left, right);
     IInputEngine* engine = FindInputEngine();
     const bool held = engine && engine->IsWindowActive() && engine->IsKeyDown(kKeyLeftButton);
     const bool resizable = m_model.IsResizable();

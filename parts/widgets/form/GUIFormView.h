@@ -5,6 +5,7 @@
 
 namespace partsengine {
 
+class CGUIFormGroupView;
 class CGUIPanelView;
 class CGUIScrollbarView;
 
@@ -57,6 +58,8 @@ public:
     // The child a drag last started on, and the one that last took a drop.
     CGUIComponent* GetDragStartChild() const { return m_dragStartChild; }
     CGUIComponent* GetLastDropChild() const { return m_lastDropChild; }
+    // The form group the form part is a child of, or null.
+    CGUIFormGroupView* GetFormGroupView() const;
     // The bars' views, once the first layout made them; null before.
     CGUIScrollbarView* GetVerticalBar() const;
     CGUIScrollbarView* GetHorizontalBar() const;
@@ -108,6 +111,12 @@ private:
     void BeginDrag(EChild child);
     void Drag(EChild child, int startX, int startY, int x, int y);
     void EndDrag();
+    // The part carrying the table list's place and the first form of the
+    // form's column; the form itself outside a group.
+    CGUIComponent* GetAnchorPart() const;
+    CGUIComponent* GetColumnTopPart() const;
+    bool IsSnappedBottom() const;
+    bool IsSnappedRight() const;
     void RecordEdgeHits();
 
     CGUIFormModel m_model;

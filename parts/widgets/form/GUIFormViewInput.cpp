@@ -6,6 +6,7 @@
 #include "parts/core/EventArgs.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/InputState.h"
+#include "parts/widgets/formgroup/GUIFormGroupView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
 
 #include <algorithm>
@@ -122,6 +123,32 @@ void CGUIFormView::UpdateEdgeHighlights()
     highlight(kHorizontalHighlight, kTopEdge, kBottomEdge);
 }
 
+CGUIComponent* CGUIFormView::GetAnchorPart() const
+{
+    CGUIFormGroupView* group = GetFormGroupView();
+    CGUIComponent* anchor = group ? group->GetAnchorFormPart(m_part->GetNumber()) : nullptr;
+    return anchor ? anchor : m_part;
+}
+
+CGUIComponent* CGUIFormView::GetColumnTopPart() const
+{
+    CGUIFormGroupView* group = GetFormGroupView();
+    CGUIComponent* top = group ? group->GetColumnTopFormPart(m_part->GetNumber()) : nullptr;
+    return top ? top : m_part;
+}
+
+bool CGUIFormView::IsSnappedBottom() const
+{
+    CGUIFormGroupView* group = GetFormGroupView();
+    return group && group->GetModel().IsSnappedBottom(m_part->GetNumber());
+}
+
+bool CGUIFormView::IsSnappedRight() const
+{
+    CGUIFormGroupView* group = GetFormGroupView();
+    return group && group->GetModel().IsSnappedRight(m_part->GetNumber());
+}
+
 void CGUIFormView::BeginDrag(EChild child)
 {
     if (child == kChildCount)
@@ -129,11 +156,14 @@ void CGUIFormView::BeginDrag(EChild child)
     m_dragStartChild = GetChild(child);
     if (child != kTitleBar && !IsEdge(child))
         return;
-    // Outside a form group the form carries its own place and size.
-    m_dragStartX = int(m_part->GetPosX());
-    m_dragStartY = int(m_part->GetPosY());
-    m_dragStartWidth = GetWidth(1);
-    m_dragStartHeight = GetHeight(1);
+    // In a group the table list's anchor carries the place and the first
+    // form of the column the width.
+    CGUIComponent* anchor = GetAnchorPart();
+    CGUIComponent* top = GetColumnTopPart();
+    m_dragStartX = int(anchor->GetPosX());
+    m_dragStartY = int(anchor->GetPosY());
+    m_dragStartWidth = top->GetView()->GetWidth(1);
+    m_dragStartHeight = (m_bottomHit || IsSnappedBottom() ? m_part : top)->GetView()->GetHeight(1);
 }
 
 void CGUIFormView::Drag(EChild child, int startX, int startY, int x, int y)
@@ -143,7 +173,7 @@ void CGUIFormView::Drag(EChild child, int startX, int startY, int x, int y)
     const auto clamp = [](std::int64_t value) { return int(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)); };
     if (child == kTitleBar) {
         if (!m_leftHit && !m_rightHit && !m_topHit && !m_bottomHit)
-            m_part->SetPos(float(clamp(m_dragStartX + dx)), float(clamp(m_dragStartY + dy)));
+            GetAnchorPart()->SetPos(float(clamp(m_dragStartX + dx)), float(clamp(m_dragStartY + dy)));
     } else if (IsEdge(child)) {
         std::int64_t left = m_dragStartX, top = m_dragStartY, w = m_dragStartWidth, h = m_dragStartHeight;
         if (m_leftHit) {
@@ -158,8 +188,20 @@ void CGUIFormView::Drag(EChild child, int startX, int startY, int x, int y)
         }
         if (m_bottomHit)
             h += dy;
-        SetSize(clamp(w), clamp(h));
-        m_part->SetPos(float(clamp(left)), float(clamp(top)));
+        CGUIComponent* anchor = GetAnchorPart();
+        CGUIComponent* columnTop = GetColumnTopPart();
+        const bool snappedBottom = IsSnappedBottom();
+        int topHeight = clamp(h);
+        if (m_bottomHit || snappedBottom) {
+            SetSize(GetWidth(1), clamp(h));
+            topHeight = columnTop->GetView()->GetHeight(1);
+        }
+        if (auto* view = static_cast<CGUIFormView*>(columnTop->GetViewOfKind(kKind)))
+            view->SetSize(clamp(w), topHeight);
+        // A table list snapped right or bottom keeps that side: the
+        // arrangement puts it at the screen edge anyway.
+        anchor->SetPos(float(IsSnappedRight() ? m_dragStartX : clamp(left)),
+                       float(snappedBottom ? m_dragStartY : clamp(top)));
     } else if (child == kIcon) {
         float sx = 0.0f, sy = 0.0f;
         m_part->GetScreenPos(sx, sy);
