@@ -1,4 +1,4 @@
-// Forms, layout boxes, panels and user components through the parts state into a
+// Form groups, forms, layout boxes, panels and user components through the parts state into a
 // fresh engine and through their parts' EX text: the same settings and the
 // same bytes or text when written again.
 #include "tests/parts/widgets/EXNode.h"
@@ -7,6 +7,7 @@
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIScene.h"
 #include "parts/widgets/form/GUIFormView.h"
+#include "parts/widgets/formgroup/GUIFormGroupView.h"
 #include "parts/widgets/layoutbox/GUILayoutBoxView.h"
 #include "parts/widgets/panel/GUIPanelView.h"
 #include "parts/widgets/usercomponent/GUIUserComponentView.h"
@@ -16,6 +17,7 @@
 namespace {
 
 using partsengine::CGUIComponent;
+using partsengine::CGUIFormGroupView;
 using partsengine::CGUIFormView;
 using partsengine::CGUILayoutBoxView;
 using partsengine::CGUIPanelView;
@@ -38,10 +40,15 @@ TView& ViewOf(partsengine::CGUIScene& scene, int number)
     return *static_cast<TView*>(part->GetView());
 }
 
-// A form (9) whose content is a layout box (10) holding a user component
+// A form group (8) holding a form (9) whose content is a layout box (10) holding a user component
 // (11) whose content is a panel (12).
 void Build(partsengine::CGUIScene& scene)
 {
+    auto& group = ViewOf<CGUIFormGroupView>(scene, 8).GetModel();
+    group.AddTableList();
+    group.AddVerticalList(0);
+    group.AddForm(0, 0, 9);
+    group.SetScreenSnap(0, false, true, false, true);
     auto& form = ViewOf<CGUIFormView>(scene, 9).GetModel();
     form.SetSize(180, 150);
     form.SetTitle("options \\ \"all\"");
@@ -63,7 +70,7 @@ void Build(partsengine::CGUIScene& scene)
     panel.SetSize(64, 32);
     panel.SetColor(10, 20, 30, 200);
     panel.SetAlphaGradation(3, 5);
-    for (auto [parent, child] : {std::pair{9, 10}, std::pair{10, 11}, std::pair{11, 12}}) {
+    for (auto [parent, child] : {std::pair{8, 9}, std::pair{9, 10}, std::pair{10, 11}, std::pair{11, 12}}) {
         CGUIComponent* part = scene.GetComponent(parent);
         ASSERT_TRUE(part->GetTreeUnit().AddChild(child));
         part->GetModel().AppendChildNumber(child);
@@ -72,6 +79,9 @@ void Build(partsengine::CGUIScene& scene)
 
 void ExpectBuilt(partsengine::CGUIScene& scene)
 {
+    auto& group = ViewOf<CGUIFormGroupView>(scene, 8).GetModel();
+    EXPECT_EQ(group.GetFormNumber(0, 0, 0), 9);
+    EXPECT_TRUE(group.IsSnappedBottom(9));
     auto& form = ViewOf<CGUIFormView>(scene, 9).GetModel();
     EXPECT_EQ(form.GetWidth(), 180);
     EXPECT_EQ(form.GetFoldedHeight(), 150);
@@ -96,7 +106,7 @@ void ExpectBuilt(partsengine::CGUIScene& scene)
     EXPECT_EQ(panel.GetAlphaGradation(3), 5);
 }
 
-TEST(ContainerState, FormsLayoutBoxesPanelsAndUserComponentsComeBackThroughThePartsState)
+TEST(ContainerState, FormGroupsFormsLayoutBoxesPanelsAndUserComponentsComeBackThroughThePartsState)
 {
     std::vector<std::uint8_t> image;
     {
@@ -125,7 +135,7 @@ TEST(ContainerState, EachKindComesBackThroughItsPartsEXText)
     ASSERT_TRUE(frame.IsStarted());
     partsengine::CGUIScene& scene = frame.Engine().GetMainScene();
     Build(scene);
-    for (int number : {9, 10, 11, 12}) {
+    for (int number : {8, 9, 10, 11, 12}) {
         std::string text;
         ASSERT_TRUE(scene.GetComponent(number)->WriteEXText("*\t", text));
         widgettest::CEXNode node(text);
