@@ -1,5 +1,7 @@
 #include "parts/sprites/text/SurfacePack.h"
 
+#include "parts/sprites/text/GlyphAtlas.h"
+
 #include "graphics/surfacefactory/SurfaceFactory.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,67 @@ TEST_F(SurfacePack, OversizedSurfacesFailAndAlphaNeverSharesAPack)
     CSurfacePackList empty(2048);
     EXPECT_TRUE(Build(empty, {}));
     EXPECT_TRUE(empty.GetPacks().empty());
+}
+
+// Each character is copied into a shared page once, bordered like a pack;
+// a page somebody holds is never written again: characters added later go
+// to a copy, and the holder still sees every character it placed.
+TEST_F(SurfacePack, TheGlyphAtlasCopiesEachCharacterOnceAndNeverChangesAHeldPage)
+{
+    partsengine::CGlyphAtlas atlas;
+    using SPlace = partsengine::CGlyphAtlas::SPlace;
+    ISurface* a = Patterned(12, 16, true, 1);
+    ISurface* b = Patterned(9, 16, true, 2);
+    std::vector<SPlace> first;
+    ASSERT_TRUE(atlas.Place({a, b, a, nullptr}, m_factory, first));
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0].page, first[1].page);
+    EXPECT_EQ(first[0].area, first[2].area);
+    EXPECT_EQ(first[3].page, nullptr);
+    EXPECT_EQ(first[1].area.size, common::CSize(9, 16));
+    ISurface* page = first[0].page;
+    page->AddRef(); // as a glyph sprite holds it
+    for (const SPlace& place : {first[0], first[1]}) {
+        ISurface* glyph = place.area.size.cx == 12 ? a : b;
+        const int x = place.area.pos.x, y = place.area.pos.y;
+        EXPECT_TRUE(SamePixel(page, x, y, glyph, 0, 0));
+        const int w = place.area.size.cx;
+        EXPECT_TRUE(SamePixel(page, x + w - 1, y + 15, glyph, w - 1, 15));
+        // The border repeats the edge.
+        EXPECT_TRUE(SamePixel(page, x - 1, y - 1, glyph, 0, 0));
+    }
+    std::vector<std::uint8_t> before(std::size_t(page->GetPitch()) * std::size_t(page->GetHeight()));
+    std::memcpy(before.data(), page->GetPixelAddress(0, 0), before.size());
+
+    ISurface* c = Patterned(20, 16, true, 3);
+    std::vector<SPlace> second;
+    ASSERT_TRUE(atlas.Place({c, a}, m_factory, second));
+    EXPECT_NE(second[0].page, page);
+    EXPECT_EQ(second[0].page, second[1].page);
+    EXPECT_EQ(second[1].area, first[0].area);
+    EXPECT_TRUE(SamePixel(second[0].page, second[0].area.pos.x, second[0].area.pos.y, c, 0, 0));
+    EXPECT_TRUE(SamePixel(second[1].page, first[0].area.pos.x, first[0].area.pos.y, a, 0, 0));
+    EXPECT_EQ(std::memcmp(before.data(), page->GetPixelAddress(0, 0), before.size()), 0);
+    page->Release();
+
+    // Nobody else holds the page now: it is written in place.
+    ISurface* d = Patterned(7, 16, true, 4);
+    std::vector<SPlace> third;
+    ASSERT_TRUE(atlas.Place({d}, m_factory, third));
+    EXPECT_EQ(third[0].page, second[0].page);
+
+    // A character larger than a page is refused, and the others of its
+    // text are not placed either.
+    std::vector<SPlace> refused;
+    EXPECT_FALSE(atlas.Place({a, Patterned(partsengine::CGlyphAtlas::kPageSize, 8)}, m_factory, refused));
+    EXPECT_TRUE(refused.empty());
+    EXPECT_FALSE(atlas.Place({a}, nullptr, refused));
+
+    // Text with and without alpha never share a page.
+    std::vector<SPlace> mixed;
+    ASSERT_TRUE(atlas.Place({Patterned(5, 5, false), a}, m_factory, mixed));
+    EXPECT_FALSE(mixed[0].page->HasAlpha());
+    EXPECT_TRUE(mixed[1].page->HasAlpha());
 }
 
 } // namespace
