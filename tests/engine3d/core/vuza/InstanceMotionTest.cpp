@@ -184,6 +184,14 @@ TEST_F(InstanceMotionTest, MotionLoadsOnTheWorkerEndWhateverTheResult)
     WaitForWorker();
     EXPECT_EQ(Instance(walker)->GetNextMotion(), nullptr) << "the freed load did not come in after all";
     EXPECT_EQ(Instance(walker)->GetNextMotionName(), "turn");
+
+    // The current motion's failure the same way.
+    EXPECT_EQ(Call(45, {I(0), I(walker), S("run")}), Result::Bool(true));
+    WaitForWorker();
+    EXPECT_EQ(Call(8, {I(0), I(walker)}), Result::Bool(false));
+    Step(16);
+    EXPECT_EQ(Notices().back(), FormatString(texts::kMotionLoadFailed, archive::kWalker, "run") + "\n");
+    EXPECT_EQ(Instance(walker)->GetMotion(), nullptr);
 }
 
 // With the blend on and equal bone counts the bones are the motions'
