@@ -33,6 +33,10 @@ void FillCheckBoxFunctions(PartsHandlerTable& handlers);
 // 263 to 340: vertical and horizontal scroll bars, one handler set for
 // both.
 void FillScrollbarFunctions(PartsHandlerTable& handlers);
+// 341 to 372: a text box's properties, its input method and its edit.
+void FillTextBoxFunctions(PartsHandlerTable& handlers);
+// 433 to 472: a multi-line text box's properties, bars and padding.
+void FillMultiTextBoxFunctions(PartsHandlerTable& handlers);
 // 487 to 492: the check boxes of a radio-button box.
 void FillRadioButtonBoxFunctions(PartsHandlerTable& handlers);
 // 493 to 530: a message window's picture, mark, message and font.

@@ -27,6 +27,8 @@ const PartsHandlerTable& Handlers()
         FillButtonFunctions(handlers);
         FillCheckBoxFunctions(handlers);
         FillScrollbarFunctions(handlers);
+        FillTextBoxFunctions(handlers);
+        FillMultiTextBoxFunctions(handlers);
         FillRadioButtonBoxFunctions(handlers);
         FillMessageWindowFunctions(handlers);
         FillPlainPartCG(handlers);

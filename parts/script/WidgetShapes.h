@@ -141,25 +141,42 @@ void WidgetRead(tarnvm::CHLLValue& result, const tarnvm::CHLLArgs& a)
 }
 
 // The ten values of a font, colours clamped, into the model's text
-// property.
-template <auto Reach>
+// property (or the one Setter names: a combo box keeps two fonts).
+template <auto Reach, auto Setter = nullptr>
 void WidgetSetFont(tarnvm::CHLLValue& result, const tarnvm::CHLLArgs& a)
 {
-    if (auto* model = Reach(a[0]))
-        model->SetTextProperty(ReadFont(a, 1));
+    if (auto* model = Reach(a[0])) {
+        if constexpr (std::is_null_pointer_v<decltype(Setter)>)
+            model->SetTextProperty(ReadFont(a, 1));
+        else
+            (model->*Setter)(ReadFont(a, 1));
+    }
     result.SetVoid();
 }
 
 // The stored font through ten references; when one of them names no slot
 // of its kind the function stops before it reaches (or creates) the part.
-template <auto Reach>
+template <auto Reach, auto Getter = nullptr>
 void WidgetGetFont(tarnvm::CHLLValue& result, const tarnvm::CHLLArgs& a)
 {
     result.SetVoid();
     if (!FontReferencesResolve(a, 1))
         return;
-    if (auto* model = Reach(a[0]))
-        WriteFont(a, 1, model->GetTextProperty());
+    if (auto* model = Reach(a[0])) {
+        if constexpr (std::is_null_pointer_v<decltype(Getter)>)
+            WriteFont(a, 1, model->GetTextProperty());
+        else
+            WriteFont(a, 1, (model->*Getter)());
+    }
+}
+
+// One channel of a colour of a record the target answers (a text field's
+// four colours).
+template <auto Reach, auto Record, auto Colour, auto Channel>
+void WidgetReadChannel(tarnvm::CHLLValue& result, const tarnvm::CHLLArgs& a)
+{
+    auto* target = Reach(a[0]);
+    result.SetInt(target ? ((target->*Record)().*Colour).*Channel : 0);
 }
 
 } // namespace partsengine::script

@@ -141,4 +141,53 @@ TEST_F(PartsTextInput, AtWindowScaleTwoAClickPlacesTheCaretAndTheInputMethodArea
     EXPECT_EQ(area.top, int(2 * caretY));
 }
 
+// The script's input-method switch and its discarding of an edit, with
+// the window's real pump between the parts' updates: 370 false cancels an
+// open composition (371 then false), 372 brings the stored text back and
+// drops typed text not yet taken.
+TEST_F(PartsTextInput, TheScriptClosesTheInputMethodAndDiscardsAnEdit)
+{
+    using testsupport::CLibraryCaller;
+    const auto call = [this](unsigned function, std::vector<tarnvm::CHLLArg> arguments) {
+        return m_caller.Call(function, std::move(arguments));
+    };
+    const auto frame = [this] {
+        m_pump.m_window->PumpMessages();
+        m_frame->Update(16);
+    };
+    call(14, {});
+    call(72, {CLibraryCaller::Int(10), CLibraryCaller::Int(4), CLibraryCaller::Int(1)});
+    call(68, {CLibraryCaller::Int(10)});
+    frame();
+    auto* input = static_cast<IInputString*>(m_window->QueryInterface(IID_IInputString));
+    ASSERT_NE(input, nullptr);
+    PushText("abc");
+    frame();
+    ASSERT_EQ(Box().GetText(), "abc");
+    EXPECT_EQ(call(371, {CLibraryCaller::Int(10)}), CLibraryCaller::SResult::Bool(true));
+
+    PushEditing("\xe3\x81\xab");
+    m_pump.m_window->PumpMessages();
+    ASSERT_TRUE(input->IsComposing());
+    call(370, {CLibraryCaller::Int(10), CLibraryCaller::Bool(false)});
+    // The window hears of the cancelled composition at its next pump.
+    m_pump.m_window->PumpMessages();
+    EXPECT_FALSE(input->IsComposing());
+    EXPECT_FALSE(input->IsIMEOpen());
+    EXPECT_EQ(call(371, {CLibraryCaller::Int(10)}), CLibraryCaller::SResult::Bool(false));
+    call(370, {CLibraryCaller::Int(10), CLibraryCaller::Bool(true)});
+    EXPECT_TRUE(input->IsIMEOpen());
+
+    // The script stores a text; typing reaches the window but no update
+    // has taken it yet.
+    call(346, {CLibraryCaller::Int(10), m_caller.String("stored")});
+    PushText("de");
+    m_pump.m_window->PumpMessages();
+    call(372, {CLibraryCaller::Int(10)});
+    EXPECT_EQ(Box().GetText(), "stored");
+    frame();
+    EXPECT_EQ(Box().GetText(), "stored");
+    EXPECT_EQ(call(347, {CLibraryCaller::Int(10)}), CLibraryCaller::SResult::Text("stored"));
+}
+
 } // namespace

@@ -250,6 +250,11 @@ void CGUITextBoxView::ResetInput()
     m_after.clear();
     m_anchor = 0;
     m_highlightedCaret = -1;
+    // The window's input method serves whichever box has the focus.
+    if (IsFocused()) {
+        if (IInputString* input = InputMethod())
+            input->ClearText();
+    }
 }
 
 bool CGUITextBoxView::Save(fileimage::CFileImageMaker& maker)

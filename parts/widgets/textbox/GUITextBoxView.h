@@ -32,7 +32,9 @@ public:
 
     // False closes the input method at once, true opens it, focused or not.
     void SetInputState(bool open);
-    // The caret to the end with the whole text selected.
+    // The edit discarded: the stored text back with the caret at its end and
+    // all of it selected, and text typed for the focused box and not yet
+    // taken dropped.
     void ResetInput();
 
     CGUITextBoxModel& GetModel() { return m_model; }
