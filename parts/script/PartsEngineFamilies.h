@@ -35,6 +35,8 @@ void FillCheckBoxFunctions(PartsHandlerTable& handlers);
 void FillScrollbarFunctions(PartsHandlerTable& handlers);
 // 341 to 372: a text box's properties, its input method and its edit.
 void FillTextBoxFunctions(PartsHandlerTable& handlers);
+// 373 to 397: a list box's items, selection, scrolling and look.
+void FillListBoxFunctions(PartsHandlerTable& handlers);
 // 433 to 472: a multi-line text box's properties, bars and padding.
 void FillMultiTextBoxFunctions(PartsHandlerTable& handlers);
 // 487 to 492: the check boxes of a radio-button box.

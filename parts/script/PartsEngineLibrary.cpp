@@ -28,6 +28,7 @@ const PartsHandlerTable& Handlers()
         FillCheckBoxFunctions(handlers);
         FillScrollbarFunctions(handlers);
         FillTextBoxFunctions(handlers);
+        FillListBoxFunctions(handlers);
         FillMultiTextBoxFunctions(handlers);
         FillRadioButtonBoxFunctions(handlers);
         FillMessageWindowFunctions(handlers);

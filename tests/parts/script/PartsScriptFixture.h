@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace partsscripttest {
@@ -134,6 +135,17 @@ protected:
                                   std::to_string(Call(63, {I(0)}).value) + ")");
         }
         return changes;
+    }
+    // The Selected messages of the queue as (part, index); the queue is
+    // emptied.
+    std::vector<std::pair<int, int>> TakeSelected()
+    {
+        std::vector<std::pair<int, int>> selected;
+        for (int type; (type = Call(58).value) != -1; Call(54)) {
+            if (type == partsengine::kEventSelected)
+                selected.emplace_back(Call(55).value, Call(61, {I(0)}).value);
+        }
+        return selected;
     }
     // The widget view of a part, or null.
     template <class View>
