@@ -37,6 +37,8 @@ void FillScrollbarFunctions(PartsHandlerTable& handlers);
 void FillTextBoxFunctions(PartsHandlerTable& handlers);
 // 373 to 397: a list box's items, selection, scrolling and look.
 void FillListBoxFunctions(PartsHandlerTable& handlers);
+// 398 to 432: a combo box and its drop-down list.
+void FillComboBoxFunctions(PartsHandlerTable& handlers);
 // 433 to 472: a multi-line text box's properties, bars and padding.
 void FillMultiTextBoxFunctions(PartsHandlerTable& handlers);
 // 487 to 492: the check boxes of a radio-button box.

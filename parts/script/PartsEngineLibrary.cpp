@@ -29,6 +29,7 @@ const PartsHandlerTable& Handlers()
         FillScrollbarFunctions(handlers);
         FillTextBoxFunctions(handlers);
         FillListBoxFunctions(handlers);
+        FillComboBoxFunctions(handlers);
         FillMultiTextBoxFunctions(handlers);
         FillRadioButtonBoxFunctions(handlers);
         FillMessageWindowFunctions(handlers);
