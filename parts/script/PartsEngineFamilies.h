@@ -45,6 +45,8 @@ void FillMultiTextBoxFunctions(PartsHandlerTable& handlers);
 void FillRadioButtonBoxFunctions(PartsHandlerTable& handlers);
 // 493 to 530: a message window's picture, mark, message and font.
 void FillMessageWindowFunctions(PartsHandlerTable& handlers);
+// 531 to 568: a spin box's value, bounds, step, decimals and look.
+void FillSpinBoxFunctions(PartsHandlerTable& handlers);
 // 633 to 645, 788 and 790: the CG and loop CG of a plain part's state, the
 // loading query and the part's effect sounds.
 void FillPlainPartCG(PartsHandlerTable& handlers);

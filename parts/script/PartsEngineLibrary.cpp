@@ -33,6 +33,7 @@ const PartsHandlerTable& Handlers()
         FillMultiTextBoxFunctions(handlers);
         FillRadioButtonBoxFunctions(handlers);
         FillMessageWindowFunctions(handlers);
+        FillSpinBoxFunctions(handlers);
         FillPlainPartCG(handlers);
         FillPlainPartText(handlers);
         FillPlainPartMeters(handlers);

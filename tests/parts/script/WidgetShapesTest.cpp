@@ -87,12 +87,12 @@ TEST_F(WidgetShapes, AGetterOfAnotherFamilyConvertsThePartToItsKindWithDefaults)
     EXPECT_EQ(ViewOf<CGUIScrollbarView>(6)->GetModel().length, 256);
 }
 
-// Every row of the families on part 0: its type's default, no reference
-// written, no part made.
+// Every row of the families on part 0: its type's default (390's is -1),
+// no reference written, no part made.
 TEST_F(WidgetShapes, OnPartZeroEveryRowAnswersItsDefaultAndMakesNothing)
 {
     const int parts = PartCount();
-    for (const auto& [first, last] : {std::pair{207, 340}, std::pair{487, 492}}) {
+    for (const auto& [first, last] : {std::pair{207, 472}, std::pair{487, 492}, std::pair{531, 568}}) {
         for (int number = first; number <= last; ++number) {
             const partsengine::SPartsFunction& row = partsengine::kPartsFunctions[number];
             std::vector<tarnvm::CHLLArg> arguments;
@@ -112,7 +112,7 @@ TEST_F(WidgetShapes, OnPartZeroEveryRowAnswersItsDefaultAndMakesNothing)
             }
             Result expected = Result::Void();
             switch (row.result) {
-            case EPartsResult::Int: expected = Result::Int(0); break;
+            case EPartsResult::Int: expected = Result::Int(number == 390 ? -1 : 0); break;
             case EPartsResult::Float: expected = Result::Float(0.0f); break;
             case EPartsResult::String: expected = Result::Text(""); break;
             case EPartsResult::Bool: expected = Result::Bool(false); break;
@@ -130,7 +130,9 @@ TEST_F(WidgetShapes, OnPartZeroEveryRowAnswersItsDefaultAndMakesNothing)
 
 TEST_F(WidgetShapes, TheTextPropertyClampsItsColoursAndIsReadInTheScriptsOrder)
 {
-    for (const auto& [setter, getter] : {std::pair{214u, 215u}, std::pair{239u, 240u}}) {
+    for (const auto& [setter, getter] :
+         {std::pair{214u, 215u}, std::pair{239u, 240u}, std::pair{342u, 343u}, std::pair{392u, 393u},
+          std::pair{406u, 407u}, std::pair{426u, 427u}, std::pair{434u, 435u}, std::pair{532u, 533u}}) {
         Call(setter, {I(5), I(1), I(20), I(300), I(-5), I(40), F(1.5f), I(7), I(8), I(9), F(2.5f)});
         EXPECT_EQ(FontThrough(getter, 5, 0), (std::vector<float>{1, 20, 255, 0, 40, 1.5f, 7, 8, 9, 2.5f})) << getter;
     }
@@ -139,7 +141,7 @@ TEST_F(WidgetShapes, TheTextPropertyClampsItsColoursAndIsReadInTheScriptsOrder)
 TEST_F(WidgetShapes, AFontGetterWithOneUnusableReferenceWritesNothingAndMakesNoPart)
 {
     const std::vector<float> untouched(10, -1.0f);
-    for (const unsigned getter : {215u, 240u}) {
+    for (const unsigned getter : {215u, 240u, 343u, 393u, 407u, 427u, 435u, 533u}) {
         for (const int bad : {0, 4, 5, 9}) {
             EXPECT_EQ(FontWithAPlainValue(getter, 7, bad), untouched) << getter << " plain at " << bad;
             EXPECT_EQ(FontThrough(getter, 7, 0, bad), untouched) << getter << " dangling at " << bad;
