@@ -11,8 +11,9 @@
 ; merel-cg and merel-pack: a picture and a difference CG on it), shows a
 ; backdrop and a badge in two parts of a layer through the parts engine,
 ; with a title text (a font tag and ruby), a score, a gauge that fills,
-; a menu of three CG buttons, two options in a radio-button box and a
-; volume bar that sets the music's volume,
+; a menu of three CG buttons, two options in a radio-button box, a
+; volume bar that sets the music's volume, a name field, a list of save
+; slots, a text-speed choice and a volume spin box,
 ; the opening movie beside them and a Flat animation behind the badge (from
 ; "codeFlat.obk", made by the build with merel-flat) with a title activity
 ; in front of it (from "codePact.obk"), draws 45 frames through the sprite engine and the system service with a
@@ -306,6 +307,46 @@ resumed:
     PUSH 9 CALLHLL "PartsEngine" "GetHScrollbarScrollPosition" void
     S_MOD 2
     CALLFUNC "tell"
+    ; The player's choices below the options: the name field holds a name
+    ; (346), whose text "clicks" tells when the player fixes it; a list box
+    ; of three save slots (part 50), the second chosen (394, which tells
+    ; Selected at once); a combo box choosing the text speed (part 51,
+    ; "normal" of three) and a spin box for the volume (part 52, 0 to 100
+    ; by 5, at 60).
+    PUSH 13 S_PUSH "merel" CALLHLL "PartsEngine" "SetTextBoxText" void
+    PUSH 50 PUSH 240 PUSH 72 CALLHLL "PartsEngine" "SetListBoxSize" void
+    PUSH 50 PUSH 24 CALLHLL "PartsEngine" "SetListBoxLineHeight" void
+    PUSH 50 S_PUSH "slot 1: empty" CALLHLL "PartsEngine" "AddListBoxItem" void
+    PUSH 50 S_PUSH "slot 2: chapter 3" CALLHLL "PartsEngine" "AddListBoxItem" void
+    PUSH 50 S_PUSH "slot 3: empty" CALLHLL "PartsEngine" "AddListBoxItem" void
+    PUSH 50 PUSH 1 CALLHLL "PartsEngine" "SetListBoxSelectedIndex" void
+    PUSH 50 F_PUSH 8.0 F_PUSH 480.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 50 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
+    PUSH 51 PUSH 200 PUSH 24 CALLHLL "PartsEngine" "SetComboBoxSize" void
+    PUSH 51 S_PUSH "slow" CALLHLL "PartsEngine" "AddComboBoxListItem" void
+    PUSH 51 S_PUSH "normal" CALLHLL "PartsEngine" "AddComboBoxListItem" void
+    PUSH 51 S_PUSH "fast" CALLHLL "PartsEngine" "AddComboBoxListItem" void
+    PUSH 51 PUSH 1 CALLHLL "PartsEngine" "SetComboBoxSelectedIndex" void
+    PUSH 51 F_PUSH 280.0 F_PUSH 480.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 51 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
+    PUSH 52 PUSH 120 PUSH 30 CALLHLL "PartsEngine" "SetSpinBoxSize" void
+    PUSH 52 F_PUSH 0.0 CALLHLL "PartsEngine" "SetSpinBoxMin" void
+    PUSH 52 F_PUSH 100.0 CALLHLL "PartsEngine" "SetSpinBoxMax" void
+    PUSH 52 F_PUSH 5.0 CALLHLL "PartsEngine" "SetSpinBoxIncrement" void
+    PUSH 52 F_PUSH 60.0 CALLHLL "PartsEngine" "SetSpinBoxValue" void
+    PUSH 52 F_PUSH 520.0 F_PUSH 480.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    PUSH 52 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
+    S_PUSH "the player's choices: name %s, save slot %d, text speed %s, volume %d"
+    PUSH 13 CALLHLL "PartsEngine" "GetTextBoxText" void
+    S_MOD 4
+    PUSH 50 CALLHLL "PartsEngine" "GetListBoxSelectedIndex" void
+    S_MOD 2
+    PUSH 51 PUSH 51 CALLHLL "PartsEngine" "GetComboBoxSelectedIndex" void
+    CALLHLL "PartsEngine" "GetComboBoxListItem" void
+    S_MOD 4
+    PUSH 52 CALLHLL "PartsEngine" "GetSpinBoxValue" void FLOAT_TO_INT
+    S_MOD 2
+    CALLFUNC "tell"
     ; The Flat (part 8, 730) behind the badge: it plays at its own rate in
     ; the frames below and stands on its stop key at its last frame.
     PUSH 8 S_PUSH "sample" PUSH 1 CALLHLL "PartsEngine" "LoadPartsFlat" void POP
@@ -588,7 +629,7 @@ messages:
     JUMP_IF_NONZERO messages_read
     CALLHLL "PartsEngine" "GetMessageType" void
     PUSH 4 EQUALE
-    JUMP_IF_ZERO message_told
+    JUMP_IF_ZERO message_fixed
     S_PUSH "a click: the part under the cursor is %d; MouseClick from part %d, user value %d, %d values: x %d, y %d, button %d"
     CALLHLL "PartsEngine" "GetCursorParts" void
     S_MOD 2
@@ -604,6 +645,19 @@ messages:
     S_MOD 2
     PUSH 2 CALLHLL "PartsEngine" "GetMessageValueInt" void
     S_MOD 2
+    CALLFUNC "tell"
+    JUMP message_told
+message_fixed:
+    ; The name field's text once the player fixes it (Fixed, type 26).
+    CALLHLL "PartsEngine" "GetMessageType" void
+    PUSH 26 EQUALE
+    JUMP_IF_ZERO message_told
+    CALLHLL "PartsEngine" "GetMessagePartsNumber" void
+    PUSH 13 EQUALE
+    JUMP_IF_ZERO message_told
+    S_PUSH "the name entered: %s"
+    PUSH 13 CALLHLL "PartsEngine" "GetTextBoxText" void
+    S_MOD 4
     CALLFUNC "tell"
 message_told:
     CALLHLL "PartsEngine" "PopPartsMessage" void

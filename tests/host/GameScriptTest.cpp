@@ -223,6 +223,15 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
     EXPECT_GT(count(60, 284, 150, 306, blackInk), 20) << "the button's label";
     // The name field beside it: white in its grey frame.
     EXPECT_GT(count(244, 284, 436, 306, whiteInk), 188 * 22 * 9 / 10) << "the name field";
+    // The save slots' white list at (8, 480) with its second line in the
+    // selection's red (255, 100, 100 at 200 of 255 over white), and the
+    // spin box's white field at (520, 480).
+    const auto selectionRed = [](const std::uint8_t* p) {
+        return p[0] > 240 && p[1] > 110 && p[1] < 160 && p[2] > 110 && p[2] < 160;
+    };
+    EXPECT_GT(count(12, 484, 200, 500, whiteInk), 100) << "the first save slot";
+    EXPECT_GT(count(12, 508, 200, 524, selectionRed), 100) << "the chosen save slot";
+    EXPECT_GT(count(524, 484, 600, 506, whiteInk), 100) << "the volume spin box";
     // Of the two options at (8, 412) and (8, 440), the second shows the
     // check mark.
     EXPECT_GT(count(8, 440, 24, 456, blackInk), count(8, 412, 24, 428, blackInk) + 5) << "the checked option";
@@ -286,6 +295,9 @@ TEST(GameScript, TheSampleGameRuns)
     EXPECT_NE(output.find(Told("the font pack's A at size 20 is 10 pixels wide")), std::string::npos) << output;
     EXPECT_NE(output.find(Told("drew 45 frames")), std::string::npos) << output;
     EXPECT_NE(output.find(Told("the options checked: 0 and 1; the volume bar stands at 60")), std::string::npos)
+        << output;
+    EXPECT_NE(output.find(Told("the player's choices: name merel, save slot 1, text speed normal, volume 60")),
+              std::string::npos)
         << output;
     EXPECT_NE(output.find(Told("the message window shows its text whole: 1; the button is at (8, 280)")),
               std::string::npos)
