@@ -1,11 +1,15 @@
 // Reads arbitrary bytes as the POL file of the model chara\hero, as the
 // polygon-data target does, and makes what the card draws of a built
 // model: its mesh list, plain and skinned, both buffers on a graph engine
-// over the tests' counting device, and the meshes of an object showing it.
+// over the tests' counting device, and the meshes of an object showing it;
+// then a static and a skinned object of the model, the skinned one posed
+// by a skeleton of one bone too many and then by one that fits.
 #include "engine3d/core/SurfaceTextureCache.h"
 #include "engine3d/scene/ConstMeshList.h"
 #include "engine3d/scene/MeshPart.h"
 #include "engine3d/scene/MeshSet.h"
+#include "engine3d/scene/MotionObject.h"
+#include "engine3d/scene/PolyObject.h"
 #include "fuzz/Engine3DHeroModel.h"
 #include "graphics/graphengined3d11/GraphEngine.h"
 #include "platform/Window.h"
@@ -92,6 +96,35 @@ void Draw(sealengine::CPolyData& model, bool skinned, IGraphEngine& engine)
     list->Release();
 }
 
+// Both objects ask the manager for the model's list, which its cache keeps
+// by the model's name: each gets a list of its own kind, and none outlives
+// the input.
+void Show(sealengine::CModelResourceManager& manager, sealengine::CPolyData* model, IGraphEngine& engine)
+{
+    const common::CCountedRef<sealengine::CPolyData> data(model);
+    sealengine::CSurfaceTextureCache textures;
+    math3d::SMatrix identity;
+    math3d::MatrixIdentity(identity);
+    {
+        sealengine::CPolyObject still(&manager, &textures);
+        still.GetDrawState().castsShadow = true;
+        if (still.Create(data) && still.CreateDevice(engine))
+            still.Update(0.5f, identity, 16.0f);
+    }
+    manager.GetMeshListCache().Purge();
+    {
+        sealengine::CMotionObject moving(&manager, &textures);
+        moving.GetDrawState().castsShadow = true;
+        if (moving.Create(data, true) && moving.CreateDevice(engine)) {
+            std::vector<math3d::SMatrix> pose(model->GetBones().size() + 1, identity);
+            moving.Update(pose, identity, 16.0f, 0.5f, true, engine);
+            pose.pop_back();
+            moving.Update(pose, identity, 16.0f, 0.5f, true, engine);
+        }
+    }
+    manager.GetMeshListCache().Purge();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -112,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (sealengine::CPolyData* model = engine3dfuzz::BuildHero(*manager, data, size, size % 2 != 0)) {
         Draw(*model, false, *device->engine);
         Draw(*model, true, *device->engine);
+        Show(*manager, model, *device->engine);
         model->Release();
     }
     // Released buffers go at the engine's next frame; the device's lists

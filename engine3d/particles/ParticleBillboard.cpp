@@ -5,6 +5,7 @@
 #include "engine3d/core/GameTextureCache.h"
 #include "engine3d/core/ModelResourceManager.h"
 #include "engine3d/particles/ParticleEffect.h"
+#include "engine3d/core/Engine3DTexts.h"
 #include "engine3d/particles/ParticleTexts.h"
 #include "foundation/common/PathString.h"
 #include "foundation/formatter/FormatString.h"
@@ -65,7 +66,7 @@ bool CParticleBillboard::PrepareTextures(IGraphEngine& engine)
             return false;
         ITexture* texture = engine.GetCachedTexture(surface.Get(), true);
         if (!texture)
-            return ReportError(FormatString(texts::kParticleTextureCreationFailed, surface.Get()->GetWidth(),
+            return ReportError(FormatString(texts::kTextureCreationFailed, surface.Get()->GetWidth(),
                                             surface.Get()->GetHeight()));
         m_textures.push_back(common::CCountedRef<ITexture>::Attach(texture));
     }

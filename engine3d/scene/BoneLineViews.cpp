@@ -8,10 +8,15 @@
 
 namespace sealengine {
 
-bool CBoneLineViews::Build(int boneCount, IGraphEngine& engine)
+void CBoneLineViews::Clear()
 {
     m_views.clear();
     m_placedWith.clear();
+}
+
+bool CBoneLineViews::Build(int boneCount, IGraphEngine& engine)
+{
+    Clear();
     const std::vector<SDebugLine> shape = UnitBoneLines();
     for (int i = 0; i < boneCount; ++i) {
         auto view = std::make_unique<CLineListView>();

@@ -17,6 +17,7 @@ public:
     // Views for the bones, each holding the shape; false at the first view
     // that cannot be filled.
     bool Build(int boneCount, IGraphEngine& engine);
+    void Clear();
     // Places every view when there are as many matrices as views, else
     // changes nothing; records are the model's bones, whose lengths stretch
     // the views.

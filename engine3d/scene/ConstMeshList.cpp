@@ -259,4 +259,13 @@ bool CConstMeshList::IsReady() const
     return buffer && buffer->IsCreated() && buffer->IsFilled();
 }
 
+bool CConstMeshList::BindBuffers() const
+{
+    const common::CInterfacePtr<IIndexBuffer> indices(m_indexBuffer);
+    const common::CInterfacePtr<IVertexBuffer> vertices(m_vertexBuffer);
+    if (!indices.Get() || !vertices.Get())
+        return false;
+    return indices.Get()->Bind() && vertices.Get()->Bind();
+}
+
 } // namespace sealengine

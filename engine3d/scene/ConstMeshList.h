@@ -64,6 +64,9 @@ public:
     // The vertex buffer is there and filled.
     bool IsReady() const;
 
+    // Both buffers set on the device for the draws that follow; false
+    // without either.
+    bool BindBuffers() const;
     // Set by the owner once both buffers are made.
     bool AreBuffersCreated() const { return m_buffersCreated; }
     void SetBuffersCreated() { m_buffersCreated = true; }

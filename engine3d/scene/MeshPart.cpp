@@ -60,11 +60,7 @@ void CMeshPart::BuildPalette(const std::vector<SPolyVertex>& vertices)
 
 bool CMeshPart::BindBuffers()
 {
-    const common::CInterfacePtr<IIndexBuffer> indices(m_list.GetIndexBuffer());
-    const common::CInterfacePtr<IVertexBuffer> vertices(m_list.GetVertexBuffer());
-    if (!indices.Get() || !vertices.Get())
-        return false;
-    return indices.Get()->Bind() && vertices.Get()->Bind();
+    return m_list.BindBuffers();
 }
 
 bool CMeshPart::DrawTriangles(const CDrawParam& draw, bool instanced)

@@ -6,6 +6,7 @@
 #include "engine3d/scene/ConstMeshList.h"
 #include "engine3d/scene/DrawList.h"
 #include "engine3d/scene/MeshPart.h"
+#include "engine3d/scene/SceneGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,12 +88,8 @@ void CMeshSet::ComputeCentres(const CPolyData& data)
 
 void CMeshSet::ComputeDepths(const math3d::SMatrix& m)
 {
-    for (const auto& mesh : m_meshes) {
-        const math3d::S3D& c = mesh->centre;
-        const float w = c.x * m(0, 3) + c.y * m(1, 3) + c.z * m(2, 3) + m(3, 3);
-        const float z = c.x * m(0, 2) + c.y * m(1, 2) + c.z * m(2, 2) + m(3, 2);
-        mesh->depth = w != 0.0f && w != 1.0f ? z / w : z;
-    }
+    for (const auto& mesh : m_meshes)
+        mesh->depth = ProjectedDepth(mesh->centre, m);
 }
 
 void CMeshSet::AdvanceUVScroll(float milliseconds)

@@ -140,4 +140,11 @@ void MakeCrc32Table(unsigned int (&table)[256])
     }
 }
 
+float ProjectedDepth(const math3d::S3D& p, const math3d::SMatrix& m)
+{
+    const float w = p.x * m(0, 3) + p.y * m(1, 3) + p.z * m(2, 3) + m(3, 3);
+    const float z = p.x * m(0, 2) + p.y * m(1, 2) + p.z * m(2, 2) + m(3, 2);
+    return w != 0.0f && w != 1.0f ? z / w : z;
+}
+
 } // namespace sealengine

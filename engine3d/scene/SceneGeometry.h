@@ -19,6 +19,10 @@ math3d::SMatrix MatrixInverseAffine(const math3d::SMatrix& m);
 // A bone's placement: the rotation with the translation in the fourth row.
 math3d::SMatrix MatrixFromQuaternionTranslation(const math3d::SFloat4& rotation, const math3d::S3D& translation);
 
+// z / w of the point under the matrix (row vectors); w is left out when it
+// is 0 or 1, as the objects' sort keys have always been made.
+float ProjectedDepth(const math3d::S3D& point, const math3d::SMatrix& m);
+
 // A left-handed look-at view for row vectors; axes of length 0 are used
 // as they are.
 math3d::SMatrix MatrixLookAt(const math3d::S3D& eye, const math3d::S3D& target, const math3d::S3D& up);

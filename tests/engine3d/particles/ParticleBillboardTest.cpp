@@ -2,6 +2,7 @@
 #include "engine3d/core/GameTextureCache.h"
 #include "engine3d/particles/ParticleBillboard.h"
 #include "engine3d/particles/ParticleEffect.h"
+#include "engine3d/core/Engine3DTexts.h"
 #include "engine3d/particles/ParticleTexts.h"
 #include "foundation/formatter/FormatString.h"
 #include "tests/engine3d/core/ResourceFixture.h"
@@ -148,7 +149,7 @@ TEST_F(ParticleBillboard, ARefusedTextureIsReportedWithItsSize)
     m_record.maxTextureSize = 8;
     EXPECT_FALSE(billboard.PrepareTextures(engine));
     EXPECT_EQ(TakeBoxes(),
-              std::vector<std::string>{FormatString(sealengine::texts::kParticleTextureCreationFailed, 16, 2)});
+              std::vector<std::string>{FormatString(sealengine::texts::kTextureCreationFailed, 16, 2)});
     m_record.maxTextureSize = 0;
     EXPECT_TRUE(billboard.PrepareTextures(engine));
 }

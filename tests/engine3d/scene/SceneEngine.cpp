@@ -255,6 +255,12 @@ bool CSceneEngine::SetDepthTest(bool on)
     return m_inner.SetDepthTest(on);
 }
 
+bool CSceneEngine::SetColorWrite(bool on)
+{
+    log.push_back(std::string("SetColorWrite(") + (on ? "on" : "off") + ")");
+    return m_inner.SetColorWrite(on);
+}
+
 bool CSceneEngine::SetDepthWrite(bool on)
 {
     log.push_back(std::string("SetDepthWrite(") + (on ? "on" : "off") + ")");

@@ -115,7 +115,7 @@ public:
     bool SetAlphaTest(int setting, int reference) override;
     bool SetDepthTest(bool on) override;
     bool SetDepthWrite(bool on) override;
-    bool SetColorWrite(bool on) override { return m_inner.SetColorWrite(on); }
+    bool SetColorWrite(bool on) override;
     bool SetCullMode(int mode) override { return m_inner.SetCullMode(mode); }
     bool SetupModelShader(IRenderParam* renderParams, IDrawParam* drawParams, IShaderParam* shaderParam) override;
     bool SetupShadeOffPass(int g, int w, int taps, int horizontal, int width, int height) override;
