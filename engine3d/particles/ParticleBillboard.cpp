@@ -4,13 +4,60 @@
 #include "engine3d/core/GameTexture.h"
 #include "engine3d/core/GameTextureCache.h"
 #include "engine3d/core/ModelResourceManager.h"
+#include "engine3d/particles/ParticleBillboardList.h"
 #include "engine3d/particles/ParticleEffect.h"
+#include "engine3d/particles/ParticleFrame.h"
+#include "engine3d/scene/DrawInstance.h"
 #include "engine3d/core/Engine3DTexts.h"
 #include "engine3d/particles/ParticleTexts.h"
 #include "foundation/common/PathString.h"
 #include "foundation/formatter/FormatString.h"
+#include "graphics/sealengine/DrawParam.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace sealengine {
+namespace {
+
+// The blend types of the effect files, in their word order.
+enum EBlendType { kBlendStandard, kBlendAdd, kBlendMultiply, kBlendScreen, kBlendScreenAlphaMultiply };
+
+// trunc(value) within the int range; NaN is 0.
+long long SaturatedTrunc(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double kLow = std::numeric_limits<int>::min();
+    constexpr double kHigh = std::numeric_limits<int>::max();
+    return static_cast<long long>(std::clamp(std::trunc(static_cast<double>(value)), kLow, kHigh));
+}
+
+std::uint32_t Channel(float value)
+{
+    return static_cast<std::uint32_t>(std::clamp<long long>(SaturatedTrunc(value * 255.0f), 0, 255));
+}
+
+void Put(float* out, const math3d::S3D& v)
+{
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+math3d::S3D Corner(float x, float y, const math3d::SMatrix& m)
+{
+    math3d::S3D p{x * m(0, 0) + y * m(1, 0) + m(3, 0), x * m(0, 1) + y * m(1, 1) + m(3, 1),
+                  x * m(0, 2) + y * m(1, 2) + m(3, 2)};
+    const float w = x * m(0, 3) + y * m(1, 3) + m(3, 3);
+    if (w != 0.0f && w != 1.0f)
+        p = {p.x / w, p.y / w, p.z / w};
+    return p;
+}
+
+} // namespace
 
 std::shared_ptr<CGameTexture> LoadParticleTexture(const std::string& folder, const std::string& name,
                                                   CGameTextureCache& cache)
@@ -71,6 +118,108 @@ bool CParticleBillboard::PrepareTextures(IGraphEngine& engine)
         m_textures.push_back(common::CCountedRef<ITexture>::Attach(texture));
     }
     return true;
+}
+
+int CParticleBillboard::ImageIndex(float age, float framesPerImage, int count)
+{
+    if (count <= 0 || framesPerImage == 0.0f)
+        return -1;
+    const long long step = SaturatedTrunc(std::max(age, 0.0f) / framesPerImage);
+    return static_cast<int>(step % count);
+}
+
+std::uint32_t CParticleBillboard::VertexColour(const math3d::SFloat4& multiply, float alpha, bool pictureAlpha)
+{
+    const std::uint32_t r = Channel(multiply.x);
+    const std::uint32_t g = Channel(multiply.y);
+    const std::uint32_t b = Channel(multiply.z);
+    const std::uint32_t rgb = r << 16 | g << 8 | b;
+    const std::uint32_t e = Channel(alpha);
+    if (pictureAlpha)
+        return e << 24 | rgb;
+    if (rgb == 0xFFFFFFu)
+        return e * 0x01010101u;
+    if (e == 255)
+        return 0xFF000000u | rgb;
+    return e << 24 | (r * e >> 8) << 16 | (g * e >> 8) << 8 | (b * e >> 8);
+}
+
+const CGameTexture* CParticleBillboard::GetImage() const
+{
+    if (m_imageIndex < 0 || static_cast<std::size_t>(m_imageIndex) >= m_images.size())
+        return nullptr;
+    return m_images[static_cast<std::size_t>(m_imageIndex)].get();
+}
+
+void CParticleBillboard::Add(const SParticleBillboardDraw& draw, CParticleBillboardList& list)
+{
+    m_addColour = draw.add;
+    m_softFogEdge = draw.softFogEdge;
+    m_depthKey = draw.depthKey;
+    m_imageIndex = ImageIndex(draw.age, m_framesPerImage, static_cast<int>(m_images.size()));
+    const CGameTexture* image = GetImage();
+    if (!image)
+        return;
+    list.Add(this);
+    const std::uint32_t colour = VertexColour(draw.multiply, draw.alpha, image->HasAlpha());
+    const math3d::S3D corners[4] = {Corner(-1, 1, draw.world), Corner(1, 1, draw.world), Corner(-1, -1, draw.world),
+                                    Corner(1, -1, draw.world)};
+    // Two triangles of the quad: top-left, top-right, bottom-left, then
+    // top-right, bottom-right, bottom-left.
+    const int order[6] = {0, 1, 2, 1, 3, 2};
+    const float us[4] = {0, 1, 0, 1};
+    const float vs[4] = {0, 0, 1, 1};
+    std::memset(m_vertices.data(), 0, sizeof m_vertices);
+    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+        SMeshVertex& vertex = m_vertices[i];
+        const int k = order[i];
+        Put(vertex.position, corners[k]);
+        Put(vertex.normal, draw.cameraVector);
+        vertex.colour = colour;
+        vertex.blendColour = 0xFFFFFFFFu;
+        vertex.uv0[0] = us[k];
+        vertex.uv0[1] = vs[k];
+        std::memset(vertex.blendIndices, 0xFF, sizeof vertex.blendIndices);
+    }
+}
+
+bool CParticleBillboard::Draw(SSceneRenderParam& render, IGraphEngine& engine, IVertexBuffer& buffer, int firstVertex,
+                              int triangles) const
+{
+    ITexture* texture = m_imageIndex >= 0 && static_cast<std::size_t>(m_imageIndex) < m_textures.size()
+                            ? m_textures[static_cast<std::size_t>(m_imageIndex)].Get()
+                            : nullptr;
+    if (!texture)
+        return true;
+    CDrawParam draw;
+    draw.lighting = false;
+    std::memcpy(draw.ambientColor, &m_addColour, sizeof draw.ambientColor);
+    draw.texture = texture;
+    draw.textureAddress[0] = 1;
+    draw.softFogEdge = m_softFogEdge;
+    int mode = 0;
+    switch (m_blendType) {
+    case kBlendStandard:
+        mode = texture->HasAlpha() ? 1 : 0;
+        break;
+    case kBlendAdd:
+        mode = 3;
+        break;
+    case kBlendMultiply:
+        mode = 5;
+        break;
+    case kBlendScreen:
+        mode = 4;
+        break;
+    case kBlendScreenAlphaMultiply:
+        mode = 4;
+        draw.screenAlphaMultiply = true;
+        break;
+    default:
+        return false;
+    }
+    const bool blended = engine.SetBlendMode(mode);
+    return blended && render.PrepareDraw(draw) && buffer.DrawTriangles(firstVertex, triangles);
 }
 
 } // namespace sealengine

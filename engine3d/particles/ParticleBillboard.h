@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine3d/scene/MeshVertex.h"
 #include "foundation/common/CountedRef.h"
 #include "foundation/graphics/GraphEngine.h"
+#include "foundation/math3d/Vector.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,7 +15,10 @@ namespace sealengine {
 
 class CGameTexture;
 class CGameTextureCache;
+class CParticleBillboardList;
 class CParticleEffect;
+struct SParticleBillboardDraw;
+struct SSceneRenderParam;
 
 // The picture folder\name with the first of ".bmp", ".tga" and ".png"
 // that exists, from the cache; empty when none does.
@@ -22,7 +28,8 @@ std::shared_ptr<CGameTexture> LoadParticleTexture(const std::string& folder, con
 // The pictures of one billboard particle: the object's texture and its
 // numbered animation frames beside the effect, found at set-up (perhaps on
 // the worker), made into textures on the card later by the thread that
-// renders.
+// renders. Each frame it also becomes one quad of its view's list: six
+// vertices in world space with the picture of its age.
 class CParticleBillboard {
 public:
     // A missing base picture is reported and the frames are still looked
@@ -33,18 +40,45 @@ public:
     // card refuses one.
     bool PrepareTextures(IGraphEngine& engine);
 
+    // The picture of the age, the colours and the six vertices; listed only
+    // when the age shows a picture.
+    void Add(const SParticleBillboardDraw& draw, CParticleBillboardList& list);
+    // One run of the list's quads with this billboard's picture, blend and
+    // add colour; true, drawing nothing, without a texture; false for an
+    // unknown blend type.
+    bool Draw(SSceneRenderParam& render, IGraphEngine& engine, IVertexBuffer& buffer, int firstVertex,
+              int triangles) const;
+
+    // trunc(max(age, 0) / framesPerImage) mod count, saturated (NaN as 0);
+    // -1 without pictures or frames per image.
+    static int ImageIndex(float age, float framesPerImage, int count);
+    // The multiply colour's rgb with the alpha as 0xAARRGGBB; without the
+    // picture's alpha, premultiplied.
+    static std::uint32_t VertexColour(const math3d::SFloat4& multiply, float alpha, bool pictureAlpha);
+
     // Appends a picture; its texture is made by the next preparation.
     void AddImage(std::shared_ptr<CGameTexture> image) { m_images.push_back(std::move(image)); }
     const std::vector<std::shared_ptr<CGameTexture>>& GetImages() const { return m_images; }
     const std::vector<common::CCountedRef<ITexture>>& GetTextures() const { return m_textures; }
     float GetFramesPerImage() const { return m_framesPerImage; }
     std::int32_t GetBlendType() const { return m_blendType; }
+    int GetImageIndex() const { return m_imageIndex; }
+    // The picture shown, null for none.
+    const CGameTexture* GetImage() const;
+    const math3d::SFloat4& GetAddColour() const { return m_addColour; }
+    float GetDepthKey() const { return m_depthKey; }
+    const std::array<SMeshVertex, 6>& GetVertices() const { return m_vertices; }
 
 private:
     float m_framesPerImage = 0.0f;
     std::int32_t m_blendType = 0;
     std::vector<std::shared_ptr<CGameTexture>> m_images;
     std::vector<common::CCountedRef<ITexture>> m_textures;
+    math3d::SFloat4 m_addColour;
+    bool m_softFogEdge = false;
+    float m_depthKey = 0.0f;
+    int m_imageIndex = -1;
+    std::array<SMeshVertex, 6> m_vertices{};
 };
 
 } // namespace sealengine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine3d/scene/DrawInstance.h"
 #include "engine3d/scene/Shader.h"
 #include "graphics/sealengine/RenderParam.h"
 #include "tests/engine3d/scene/MeshListFixture.h"

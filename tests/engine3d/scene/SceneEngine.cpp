@@ -129,6 +129,7 @@ public:
     bool Bind() override { return m_inner->Bind(); }
     bool DrawTriangles(int firstVertex, int triangleCount) override
     {
+        Log("DrawTriangles(" + std::to_string(firstVertex) + "," + std::to_string(triangleCount) + ")");
         return m_inner->DrawTriangles(firstVertex, triangleCount);
     }
     bool DrawIndexedTriangles(int unused1, int unused2, int unused3, int firstIndex, int triangleCount) override
@@ -277,6 +278,8 @@ bool CSceneEngine::SetupModelShader(IRenderParam* renderParams, IDrawParam* draw
     call.drawInstancing = shaderParam->GetDrawInstancing() != 0;
     call.softFogEdge = shaderParam->GetSoftFogEdge() != 0;
     call.skinning = drawParams->GetSkinning();
+    call.screenAlphaMultiply = drawParams->GetScreenAlphaMultiply();
+    call.lighting = drawParams->GetLighting();
     std::copy_n(drawParams->GetWorldMatrix(), 16, call.world.m);
     std::copy_n(renderParams->GetViewMatrix(), 16, call.view.m);
     std::copy_n(renderParams->GetProjectionMatrix(), 16, call.projection.m);

@@ -24,6 +24,8 @@ struct SModelShaderCall {
     bool drawInstancing = false;
     bool softFogEdge = false;
     bool skinning = false;
+    bool screenAlphaMultiply = false;
+    bool lighting = false;
     math3d::SMatrix world;
     math3d::SMatrix view;
     math3d::SMatrix projection;
