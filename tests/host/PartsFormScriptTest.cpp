@@ -9,7 +9,6 @@
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIScene.h"
 #include "parts/widgets/form/GUIFormView.h"
-#include "tests/support/ScriptProgram.h"
 
 #include <string>
 #include <vector>
@@ -44,9 +43,7 @@ std::string FormScript(int frames)
  CALLHLL "system" "Peek" void
 )";
     }
-    code += R"(read:
- CALLHLL "PartsEngine" "GetMessageType" void PUSH -1 EQUALE JUMP_IF_NONZERO done
- CALLHLL "PartsEngine" "GetMessagePartsNumber" void PUSH 10 EQUALE JUMP_IF_ZERO next
+    code += partspump::MessageLoop(R"( CALLHLL "PartsEngine" "GetMessagePartsNumber" void PUSH 10 EQUALE JUMP_IF_ZERO next
  CALLHLL "PartsEngine" "GetMessageType" void PUSH 30 EQUALE JUMP_IF_ZERO begin
  PUSHGLOBALPAGE PUSH 0 CALLHLL "PartsEngine" "GetMessagePartsNumber" void ASSIGN POP
  PUSHGLOBALPAGE PUSH 1 PUSHGLOBALPAGE PUSH 1 REF PUSH 1 PLUS ASSIGN POP
@@ -56,20 +53,9 @@ begin:
 draging:
  CALLHLL "PartsEngine" "GetMessageType" void PUSH 8 EQUALE JUMP_IF_ZERO next
  PUSHGLOBALPAGE PUSH 5 PUSHGLOBALPAGE PUSH 5 REF PUSH 1 PLUS ASSIGN POP
-next:
- CALLHLL "PartsEngine" "PopPartsMessage" void
- JUMP read
-done:
-idle:
- CALLHLL "system" "Peek" void
- JUMP idle
-)";
-    testsupport::SScriptProgram program;
-    program.code = code;
-    program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine")";
-    program.tables = "globals { int closingPart, int closings, int cursorFrame, int cursorFrameBits, int dragBegins, "
-                     "int dragings }";
-    return testsupport::ScriptProgram(program);
+)");
+    return partspump::PumpProgram(
+        code, "int closingPart, int closings, int cursorFrame, int cursorFrameBits, int dragBegins, int dragings");
 }
 
 class PartsFormScript : public partspump::CPartsPumpTest {
