@@ -3,6 +3,7 @@
 #include "parts/core/GUIView.h"
 #include "parts/script/PartsEngineFamilies.h"
 #include "parts/script/PartsScriptAccess.h"
+#include "parts/widgets/messagewindow/GUIMessageWindowView.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 
@@ -29,11 +30,14 @@ void FillEngineUtilities(PartsHandlerTable& h)
         Engine().ResetSystemScene();
         r.SetVoid();
     };
-    // Only a message window of the system scene takes a font colour, and no
-    // part is one yet: the arguments are read and nothing changes.
+    // Only a message window the system scene already has takes the colour;
+    // the fifth value is read and not used.
     h[793] = [](CHLLValue& r, const CHLLArgs& a) {
-        for (int i = 0; i < 5; ++i)
-            (void)a[i].GetInt();
+        CGUIComponent* part = Engine().FindSystemScenePart(a[0].GetInt());
+        CGUIView* view = part ? part->GetView() : nullptr;
+        if (view && view->GetViewKind() == CGUIMessageWindowView::kKind)
+            static_cast<CGUIMessageWindowView*>(view)->SetTextColor(a[1].GetInt(), a[2].GetInt(), a[3].GetInt());
+        (void)a[4].GetInt();
         r.SetVoid();
     };
     h[794] = [](CHLLValue& r, const CHLLArgs& a) {

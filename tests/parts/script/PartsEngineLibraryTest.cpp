@@ -2,6 +2,8 @@
 
 #include "foundation/formatter/FormatString.h"
 #include "platform/Headless.h"
+#include "tests/parts/script/PartsRowsNotBuiltYet.h"
+#include "tests/parts/script/PartsScriptFixture.h"
 #include "tests/support/AinFixture.h"
 #include "tests/support/LibraryCaller.h"
 #include "tests/support/ScriptMachine.h"
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,6 +59,62 @@ TEST(PartsEngineLibrary, TheCatalogueDeclaresEveryRowAsTheBinderExpectsIt)
     EXPECT_EQ(functions[86].argumentTypes.size(), 10u);
     EXPECT_EQ(functions[19].returnType, tarnvm::typecode::String);
     EXPECT_FALSE(partsengine::MatchesPartsDeclaration(804, functions[0]));
+}
+
+class PartsEngineTable : public partsscripttest::WidgetScriptTest {
+protected:
+    using Result = partsscripttest::Result;
+    // The row's arguments: zeros, empty strings, and fresh variables and
+    // arrays for its references; the first int is the part number given.
+    std::vector<tarnvm::CHLLArg> ArgumentsOf(const partsengine::SPartsFunction& row, int part)
+    {
+        std::vector<tarnvm::CHLLArg> arguments;
+        bool numbered = false;
+        for (const char* kind = row.arguments; *kind != '\0'; ++kind) {
+            switch (*kind) {
+            case 'i': arguments.push_back(I(numbered ? 0 : part)), numbered = true; break;
+            case 'f': arguments.push_back(F(0.0f)); break;
+            case 's': arguments.push_back(S("")); break;
+            case 'b': arguments.push_back(B(false)); break;
+            case 'I': arguments.push_back(m_caller.RefInt(m_caller.NewInt(0))); break;
+            case 'F': arguments.push_back(m_caller.RefFloat(m_caller.NewFloat(0.0f))); break;
+            case 'S': arguments.push_back(m_caller.RefString(m_caller.NewString(""))); break;
+            case 'B': arguments.push_back(m_caller.RefBool(m_caller.NewBool(false))); break;
+            case 'a': arguments.push_back(m_caller.RefArray(m_caller.NewArray(tarnvm::typecode::Int))); break;
+            default: ADD_FAILURE() << row.name << ": argument kind " << *kind;
+            }
+        }
+        return arguments;
+    }
+    static std::int32_t TypeOf(partsengine::EPartsResult kind)
+    {
+        using R = partsengine::EPartsResult;
+        switch (kind) {
+        case R::Void: return Result::Void().type;
+        case R::Int: return Result::Int(0).type;
+        case R::Float: return Result::Float(0.0f).type;
+        case R::String: return Result::Text("").type;
+        case R::Bool: return Result::Bool(false).type;
+        }
+        return -1;
+    }
+};
+
+// Every number below 804 has a handler, and each answers its row's kind on
+// part 0 and on a number no part has yet.
+TEST_F(PartsEngineTable, EveryRowAnswersItsKindOnPartZeroAndOnAFreshNumber)
+{
+    for (int number = 0; number < partsengine::kPartsFunctionCount; ++number) {
+        const partsengine::SPartsFunction& row = kPartsFunctions[number];
+        ASSERT_EQ(row.number, number);
+        if (partsscripttest::IsRowNotBuiltYet(number))
+            continue;
+        ASSERT_NE(partsengine::GetPartsHandler(unsigned(number)), nullptr) << row.name;
+        for (const int part : {0, 2000 + number}) {
+            const partsscripttest::Result result = Call(unsigned(number), ArgumentsOf(row, part));
+            EXPECT_EQ(result.type, TypeOf(row.result)) << number << " " << row.name << " on part " << part;
+        }
+    }
 }
 
 class PartsEngineBinding : public ::testing::Test {

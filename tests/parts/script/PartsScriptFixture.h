@@ -42,6 +42,8 @@ protected:
         }
         Configure(options);
         m_frame = std::make_unique<testsupport::CPartsFrameFixture>(options);
+        if (options.gl && !m_frame->IsStarted())
+            GTEST_SKIP() << "no OpenGL context can be made on this machine";
         ASSERT_TRUE(m_frame->IsStarted());
     }
     void TearDown() override { m_frame.reset(); }
