@@ -124,9 +124,9 @@ TEST_F(EngineUtilities, AHitTestAsksThePartsOwnViewAndKeepsItsKind)
     g_widget = nullptr;
 }
 
-// 794 shows or hides a part of the system scene only; 793 has no message
-// window to colour and changes nothing; 792 puts an empty system scene in
-// place of the old one and leaves the main scene alone.
+// 794 shows or hides a part of the system scene only; 793 colours no plain
+// part and makes none; 792 puts an empty system scene in place of the old
+// one and leaves the main scene alone.
 TEST_F(EngineUtilities, TheSystemScenesPartsAreShownAndTheSceneIsReset)
 {
     partsengine::CGUIComponent* system = Engine().GetSystemScene().GetComponent(30);
