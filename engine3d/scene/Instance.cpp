@@ -248,7 +248,9 @@ void CInstance::AddLine(const math3d::S3D& from, std::uint32_t fromColour, const
     debugLines.push_back({from, fromColour, to, toColour});
 }
 
-void CInstance::AddSphereOutline(const math3d::S3D& centre, float radius, std::uint32_t colour)
+namespace {
+
+void AddSphereOutline(CInstance& lines, const math3d::S3D& centre, float radius, std::uint32_t colour)
 {
     // Three circles: in the x-z, the y-z and the x-y plane.
     for (int plane = 0; plane < 3; ++plane) {
@@ -263,13 +265,15 @@ void CInstance::AddSphereOutline(const math3d::S3D& centre, float radius, std::u
             return Offset(centre, c, s, 0.0f);
         };
         for (int k = 0; k < kCircleSegments; ++k)
-            AddLine(at(k), colour, at(k + 1), colour);
+            lines.AddLine(at(k), colour, at(k + 1), colour);
     }
 }
 
-void CInstance::BuildCollisionLines(int a, int b)
+} // namespace
+
+void CInstance::DrawCollisionLines(CInstance& lines, int a, int b)
 {
-    debugLines.clear();
+    lines.debugLines.clear();
     if (IsLoading(kPolyResource))
         return;
     const std::vector<SSkeletonShape>& shapes = m_skeleton.GetShapes();
@@ -282,7 +286,7 @@ void CInstance::BuildCollisionLines(int a, int b)
         const std::uint32_t colour = index == a ? kShapeAColour : index == b ? kShapeBColour : kShapeColour;
         const float r = shape.radius;
         if (shape.kind == 0) {
-            AddSphereOutline(TransformByBone(shape.pointA, shape.boneIndex), scale.x * r, colour);
+            AddSphereOutline(lines, TransformByBone(shape.pointA, shape.boneIndex), lines.scale.x * r, colour);
             continue;
         }
         if (shape.kind != 1)
@@ -292,14 +296,14 @@ void CInstance::BuildCollisionLines(int a, int b)
         const math3d::S3D* ends[2] = {&shape.pointA, &shape.pointB};
         for (int end = 0; end < 2; ++end) {
             const math3d::S3D& p = *ends[end];
-            AddSphereOutline(TransformByBone(p, shape.boneIndex), r, colour);
+            AddSphereOutline(lines, TransformByBone(p, shape.boneIndex), r, colour);
             const math3d::S3D side[4] = {Offset(p, 0, -r, 0), Offset(p, 0, r, 0), Offset(p, 0, 0, r),
                                          Offset(p, 0, 0, -r)};
             for (int k = 0; k < 4; ++k)
                 sides[end][static_cast<std::size_t>(k)] = TransformByBone(side[k], shape.boneIndex);
         }
         for (std::size_t k = 0; k < 4; ++k)
-            AddLine(sides[0][k], colour, sides[1][k], colour);
+            lines.AddLine(sides[0][k], colour, sides[1][k], colour);
     }
 }
 

@@ -120,9 +120,11 @@ public:
     std::shared_ptr<CInstance> GetTargetInstance(int index) const;
 
     void AddLine(const math3d::S3D& from, std::uint32_t fromColour, const math3d::S3D& to, std::uint32_t toColour);
-    // The debug lines become the outlines of the skeleton's collision
-    // shapes, shapes a and b in colours of their own.
-    void BuildCollisionLines(int a, int b);
+    // The debug lines of the line instance become the outlines of this
+    // skeleton's collision shapes, shapes a and b in colours of their own;
+    // spheres take the line instance's x scale.
+    void DrawCollisionLines(CInstance& lines, int a, int b);
+    void BuildCollisionLines(int a, int b) { DrawCollisionLines(*this, a, b); }
     // The hit of the segment on the collision polygons nearest the viewer
     // by the matrix's depth; false without polygon data or a hit.
     bool Pick(const math3d::S3D& start, const math3d::S3D& end, const math3d::SMatrix& viewProjection,
@@ -227,8 +229,6 @@ private:
     bool LoadAnyMotionHalf(Resource resource);
     bool LoadLightParamsHalf();
     bool LoadParticleEffectHalf();
-
-    void AddSphereOutline(const math3d::S3D& centre, float radius, std::uint32_t colour);
 
     std::int32_t m_type = kEmpty;
     std::string m_name;

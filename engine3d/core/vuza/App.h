@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine3d/core/zudodo/ZudodoModelEngine.h"
+#include "foundation/common/CountedRef.h"
 #include "foundation/common/InterfacePtr.h"
 #include "foundation/graphics/GraphEngine.h"
 #include "foundation/graphics/LayerPluginEngine.h"
@@ -19,7 +20,10 @@ namespace sealengine {
 class CInstance;
 class CLayerScene;
 class CModelResourceManager;
+class CParticleEffect;
+class CParticleEffectObject;
 class CPlugin;
+class CPolyData;
 
 // The program's one 3-D engine: its table of layers, its loader and the
 // worker that loads for them. It steps the layers as a model of the model
@@ -63,6 +67,26 @@ public:
     // effect file for effects; false for other kinds and before the first
     // layer.
     bool ExistsResource(const std::string& name, int kind) const;
+    // The particle effect the instance shows; empty for a bad address, an
+    // instance of another kind and while its effect loads.
+    std::shared_ptr<CParticleEffect> GetInstanceEffect(int layer, int instance) const;
+    // The model of an effect's polygon object, folder-relative in the
+    // effect's folder; empty for other objects and before the first layer.
+    common::CCountedRef<CPolyData> GetEffectObjectModel(const CParticleEffect& effect,
+                                                        const CParticleEffectObject& object) const;
+    // The model's motion entries: their count (0 without a model) and the
+    // name of one ("" without a model or for an index outside).
+    int GetEffectObjectMotionCount(const CParticleEffect& effect, const CParticleEffectObject& object) const;
+    std::string GetEffectObjectMotionName(const CParticleEffect& effect, const CParticleEffectObject& object,
+                                          int index) const;
+    // Copies the object of the source instance's effect with the id over
+    // the object at the index of the destination's, named apart from the
+    // destination's other objects, then its picture or model folder
+    // between the effects' folders when these differ. False, with nothing
+    // changed, for a bad address and for a folder or file name that would
+    // leave the 3-D loose-file folder; false after the object was copied
+    // when its picture is missing or a file does not copy.
+    bool CopyEffectObject(int layer, int destination, int object, int source, std::int32_t sourceId);
     // The worker every layer's loads run on.
     thread::CWorkerThreadManager& GetWorker() { return m_worker; }
 

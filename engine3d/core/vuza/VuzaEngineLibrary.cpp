@@ -33,6 +33,9 @@ const VuzaHandlerTable& Handlers()
         FillInstanceMotion(handlers);
         FillInstanceSkeleton(handlers);
         FillLayerGround(handlers);
+        FillEffectEditing(handlers);
+        FillEffectObjectParameters(handlers);
+        FillDebugDrawing(handlers);
         return handlers;
     }();
     return table;
@@ -72,12 +75,11 @@ math3d::S3D ReadPoint(const tarnvm::CHLLArgs& arguments, std::size_t first)
 tarnvm::CHLLValue* VuzaEngineDispatch(tarnvm::CHLLValue* result, unsigned function,
                                       std::vector<tarnvm::CHLLArg>* arguments)
 {
-    const VuzaHandler handler = function < static_cast<unsigned>(kVuzaFunctionCount) ? Handlers()[function] : nullptr;
-    if (!handler || !GetApp()) {
+    if (function >= static_cast<unsigned>(kVuzaFunctionCount) || !GetApp()) {
         result->SetInvalid();
         return result;
     }
-    handler(*result, tarnvm::CHLLArgs(arguments), function);
+    Handlers()[function](*result, tarnvm::CHLLArgs(arguments), function);
     return result;
 }
 

@@ -29,8 +29,8 @@ class CLayerScene;
 using VuzaHandler = void (*)(tarnvm::CHLLValue& result, const tarnvm::CHLLArgs& arguments, unsigned number);
 using VuzaHandlerTable = std::array<VuzaHandler, kVuzaFunctionCount>;
 
-// The library's entry: numbers past the table, and rows not built yet,
-// give the invalid result and touch nothing.
+// The library's entry: every number of the table has its handler; numbers
+// past it give the invalid result and touch nothing.
 tarnvm::CHLLValue* VuzaEngineDispatch(tarnvm::CHLLValue* result, unsigned function,
                                       std::vector<tarnvm::CHLLArg>* arguments);
 bool MatchesVuzaDeclaration(std::size_t number, const tarnvm::SLibraryFunction& declared);
@@ -75,6 +75,14 @@ void FillInstanceMotion(VuzaHandlerTable& handlers);
 void FillInstanceSkeleton(VuzaHandlerTable& handlers);
 // 216 to 221: the layer's floor heights, moves, picks and paths.
 void FillLayerGround(VuzaHandlerTable& handlers);
+// 130 to 132, 236, 237 and 248 to 252: saving an instance's particle
+// effect, its frames and its list of objects.
+void FillEffectEditing(VuzaHandlerTable& handlers);
+// 238 to 247: an effect object's parameters and key lists by parameter id.
+void FillEffectObjectParameters(VuzaHandlerTable& handlers);
+// 128, 129 and 253 to 255: bones and collision shapes as lines, the easing
+// curve, and definition texts re-applied to cached models and motions.
+void FillDebugDrawing(VuzaHandlerTable& handlers);
 
 } // namespace sealengine
 

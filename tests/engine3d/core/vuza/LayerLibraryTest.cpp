@@ -68,9 +68,32 @@ TEST_F(LayerLibrary, EveryFunctionOfABadLayerGivesItsFailureValue)
     }
 }
 
-TEST_F(LayerLibrary, NumbersOutsideTheBuiltRowsAreInvalid)
+// Every row answers in its own kind, whatever it is given; numbers past the
+// table give the invalid result.
+TEST_F(LayerLibrary, EveryNumberOfTheTableAnswersAndNoOther)
 {
-    for (const unsigned number : {132u, 236u, 255u, 256u})
+    for (int number = 0; number < sealengine::kVuzaFunctionCount; ++number) {
+        const sealengine::SLibraryRow& row = kVuzaFunctions[number];
+        std::vector<tarnvm::CHLLArg> arguments;
+        for (const char* kind = row.arguments; *kind; ++kind) {
+            switch (*kind) {
+            case 'i': arguments.push_back(I(-1)); break;
+            case 'f': arguments.push_back(F(0.0f)); break;
+            case 'b': arguments.push_back(B(false)); break;
+            case 's': arguments.push_back(m_caller.String("")); break;
+            case 'I': arguments.push_back(m_caller.RefInt(m_caller.NewInt(0))); break;
+            case 'F': arguments.push_back(m_caller.RefFloat(m_caller.NewFloat(0.0f))); break;
+            case 'B': arguments.push_back(m_caller.RefBool(m_caller.NewBool(false))); break;
+            case 'S': arguments.push_back(m_caller.RefString(m_caller.NewString(""))); break;
+            default: arguments.push_back(m_caller.RefArray(m_caller.NewArray(tarnvm::typecode::Int))); break;
+            }
+        }
+        const int types[] = {0, 10, 11, 12, 47};
+        EXPECT_EQ(Call(static_cast<unsigned>(number), std::move(arguments)).type,
+                  types[static_cast<int>(row.result)])
+            << row.name;
+    }
+    for (const unsigned number : {256u, 1000u})
         EXPECT_EQ(Call(number, {I(0)}).type, -1) << number;
     CLibraryCaller zudodoCaller(zudodo::ZudodoModelEngineDispatch);
     EXPECT_EQ(zudodoCaller.Call(1, {}).type, -1);
