@@ -4,6 +4,7 @@
 #include "tests/engine3d/core/vuza/InstanceLibraryFixture.h"
 
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -137,6 +138,19 @@ TEST_F(DebugDrawingFunctions, DefinitionsReapplyToCachedModelsAndMotions)
     ASSERT_NE(track, walk->GetMeshDiffuseKeys().end());
     EXPECT_EQ(sealengine::GetVectorKeyOrOne(track->second, 3.0f).y, 0.25f);
     EXPECT_EQ(Call(255, {S(archive::kWalker), S("run"), S(tint)}), kFalse);
+}
+
+// A held worker job may read the cached model: the text waits for it.
+TEST_F(DebugDrawingFunctions, ReapplyingWaitsUntilTheWorkerIsIdle)
+{
+    Make(1, archive::kHero);
+    layertest::CWorkerGate* gate = HoldWorker();
+    ASSERT_TRUE(App().GetWorker().IsBusy());
+    std::thread opener([gate] { gate->Open(); });
+    const std::string scale = std::string(keys::kScale) + " = 2.0\n";
+    EXPECT_EQ(Call(254, {S(archive::kHero), S(scale)}), kTrue);
+    EXPECT_FALSE(App().GetWorker().IsBusy());
+    opener.join();
 }
 
 // Before the first layer there is nothing to re-apply to.
