@@ -1,11 +1,19 @@
-#include "foundation/filesystem/Directory.h"
+#include "engine3d/core/ModelFormats.h"
+#include "engine3d/core/POLWriter.h"
+#include "engine3d/core/PolyData.h"
+#include "foundation/filesystem/WholeFile.h"
 #include "tests/engine3d/core/vuza/EffectEditingFixture.h"
+#include "tests/support/TestSurface.h"
+#include "tools/cg/CGWriters.h"
+#include "tools/model/MotionFiles.h"
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 
 namespace {
 
+using Bytes = std::vector<std::uint8_t>;
 using layertest::AddObject;
 using layertest::EffectEditingTest;
 using layertest::Result;
@@ -31,9 +39,17 @@ protected:
         CParticleEffect to("fx\\to", "");
         for (const char* name : {"spark", "spark_007", "ab", "slot"})
             AddObject(to, name);
-        for (const char* file : {"glow.png", "glow_01.png", "glow_02.bmp", "glow_04.png", "tree/tree.pol",
-                                 "tree/parts/leaf.txt"})
-            WriteLoose(std::string("fx/from/") + file, file);
+        // Pictures as the CG tool writes them, a model as the model tool does.
+        testsupport::CTestSurface surface(2, 2);
+        m_files = {{"glow.png", cgtool::WritePNG(&surface, 6, 8)},
+                   {"glow_01.png", cgtool::WritePNG(&surface, 2, 8)},
+                   {"glow_02.bmp", cgtool::WriteBMP(&surface, 32)},
+                   {"glow_04.png", cgtool::WritePNG(&surface, 6, 8)},
+                   {"tree/tree.pol", sealengine::WritePOLFile(modeltool::MakeChainModel(2),
+                                                              sealengine::formats::kMetresToInches)},
+                   {"tree/parts/leaf.txt", Bytes{'l', 'e', 'a', 'f'}}};
+        for (const auto& [file, bytes] : m_files)
+            WriteLoose("fx/from/" + file, std::string(bytes.begin(), bytes.end()));
         m_frame->Folder().MakeHostFolder(std::string(kLoose) + "fx/to");
         m_from = LoadEffect("fx/from", from);
         m_to = LoadEffect("fx/to", to);
@@ -60,6 +76,17 @@ protected:
         return files;
     }
 
+    // Each copied file holds the source's bytes.
+    void ExpectCopied(const std::vector<std::string>& files)
+    {
+        for (const std::string& file : files) {
+            Bytes copied;
+            EXPECT_TRUE(ReadWholeFile(LoosePath("fx/to/" + file), copied)) << file;
+            EXPECT_EQ(copied, m_files[file]) << file;
+        }
+    }
+
+    std::map<std::string, Bytes> m_files;
     int m_from = -1;
     int m_to = -1;
 };
@@ -94,6 +121,9 @@ TEST_F(EffectCopyFunction, FilesFollowTheObjectIntoAnotherFolder)
     EXPECT_EQ(Copy("tree"), kTrue);
     EXPECT_EQ(Files("fx/to"), (std::vector<std::string>{"glow.png", "glow_01.png", "glow_02.bmp", "to.3de",
                                                         "tree/parts/leaf.txt", "tree/tree.pol"}));
+    ExpectCopied({"glow.png", "glow_01.png", "glow_02.bmp", "tree/tree.pol", "tree/parts/leaf.txt"});
+    // The copied object's model loads from the destination's folder.
+    EXPECT_TRUE(App().GetEffectObjectModel(*Effect(m_to), *Effect(m_to)->GetObject(3)));
     // Within one folder nothing is copied (the folder onto itself would
     // fail).
     const int twin = LoadEffect("fx/from", CParticleEffect("fx\\from", ""));
