@@ -124,7 +124,7 @@ bool ReadInt(const SAddressed& x, std::int32_t& value)
         x.parameter->field);
 }
 
-bool WriteInt(SAddressed& x, std::int32_t value)
+bool StoreInt(SAddressed& x, std::int32_t value)
 {
     O& o = *x.object;
     return std::visit(
@@ -189,7 +189,7 @@ bool ReadFloat(const SAddressed& x, float& value)
         x.parameter->field);
 }
 
-bool WriteFloat(SAddressed& x, float value)
+bool StoreFloat(SAddressed& x, float value)
 {
     O& o = *x.object;
     return std::visit(
@@ -235,7 +235,7 @@ bool ReadString(const SAddressed& x, std::string& value)
         x.parameter->field);
 }
 
-bool WriteString(SAddressed& x, const std::string& value)
+bool StoreString(SAddressed& x, const std::string& value)
 {
     return std::visit(
         [&](const auto& field) {
@@ -290,7 +290,7 @@ void SetInt(CHLLValue& result, const CHLLArgs& a, unsigned number)
     SAddressed x;
     const std::int32_t value = a[5].GetInt();
     if (number == 239) {
-        Counted(result, x, Address(a, kSetInt, x) && WriteInt(x, value));
+        Counted(result, x, Address(a, kSetInt, x) && StoreInt(x, value));
         return;
     }
     IntRange* life = Address(a, kSetSecondInt, x) ? RangeOf<IntRange>(x) : nullptr;
@@ -320,7 +320,7 @@ void SetFloat(CHLLValue& result, const CHLLArgs& a, unsigned number)
     SAddressed x;
     const float value = a[5].GetFloat();
     if (number == 241) {
-        Counted(result, x, Address(a, kSetFloat, x) && WriteFloat(x, value));
+        Counted(result, x, Address(a, kSetFloat, x) && StoreFloat(x, value));
         return;
     }
     FloatRange* range = Address(a, kSetRange, x) ? RangeOf<FloatRange>(x) : nullptr;
@@ -339,7 +339,7 @@ void GetString(CHLLValue& result, const CHLLArgs& a, unsigned)
 void SetString(CHLLValue& result, const CHLLArgs& a, unsigned)
 {
     SAddressed x;
-    Counted(result, x, Address(a, kSetString, x) && WriteString(x, a[5].GetString()));
+    Counted(result, x, Address(a, kSetString, x) && StoreString(x, a[5].GetString()));
 }
 
 } // namespace
