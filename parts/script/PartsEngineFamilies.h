@@ -41,12 +41,23 @@ void FillListBoxFunctions(PartsHandlerTable& handlers);
 void FillComboBoxFunctions(PartsHandlerTable& handlers);
 // 433 to 472: a multi-line text box's properties, bars and padding.
 void FillMultiTextBoxFunctions(PartsHandlerTable& handlers);
+// 473 to 486: a layout box's type, wrapping, alignment and padding.
+void FillLayoutBoxFunctions(PartsHandlerTable& handlers);
 // 487 to 492: the check boxes of a radio-button box.
 void FillRadioButtonBoxFunctions(PartsHandlerTable& handlers);
 // 493 to 530: a message window's picture, mark, message and font.
 void FillMessageWindowFunctions(PartsHandlerTable& handlers);
 // 531 to 568: a spin box's value, bounds, step, decimals and look.
 void FillSpinBoxFunctions(PartsHandlerTable& handlers);
+// 569 to 582: a panel's size, colour and alpha fades.
+void FillPanelFunctions(PartsHandlerTable& handlers);
+// 583 to 619: a form's close handshake, size and limits, title bar,
+// colours, folding and scroll bars.
+void FillFormFunctions(PartsHandlerTable& handlers);
+// 620 to 628: a form group's table lists, vertical lists and screen snaps.
+void FillFormGroupFunctions(PartsHandlerTable& handlers);
+// 629 to 632: a user component's name and data.
+void FillUserComponentFunctions(PartsHandlerTable& handlers);
 // 633 to 645, 788 and 790: the CG and loop CG of a plain part's state, the
 // loading query and the part's effect sounds.
 void FillPlainPartCG(PartsHandlerTable& handlers);

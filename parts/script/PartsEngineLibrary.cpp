@@ -31,9 +31,14 @@ const PartsHandlerTable& Handlers()
         FillListBoxFunctions(handlers);
         FillComboBoxFunctions(handlers);
         FillMultiTextBoxFunctions(handlers);
+        FillLayoutBoxFunctions(handlers);
         FillRadioButtonBoxFunctions(handlers);
         FillMessageWindowFunctions(handlers);
         FillSpinBoxFunctions(handlers);
+        FillPanelFunctions(handlers);
+        FillFormFunctions(handlers);
+        FillFormGroupFunctions(handlers);
+        FillUserComponentFunctions(handlers);
         FillPlainPartCG(handlers);
         FillPlainPartText(handlers);
         FillPlainPartMeters(handlers);

@@ -71,6 +71,12 @@ void WriteFloat(const tarnvm::CHLLArg& reference, float value)
         *slot = value;
 }
 
+void WriteBool(const tarnvm::CHLLArg& reference, bool value)
+{
+    if (std::int32_t* slot = reference.GetRefBool())
+        *slot = value ? 1 : 0;
+}
+
 void WriteArea(const tarnvm::CHLLArgs& a, std::size_t first, const common::CRect& rect)
 {
     WriteInt(a[first], rect.pos.x);

@@ -63,6 +63,7 @@ void SetString(tarnvm::CHLLValue& result, const std::string& text);
 // Writes through the reference when it resolves to a variable of its kind.
 void WriteInt(const tarnvm::CHLLArg& reference, int value);
 void WriteFloat(const tarnvm::CHLLArg& reference, float value);
+void WriteBool(const tarnvm::CHLLArg& reference, bool value);
 // An area (x, y, width, height) through the four references from argument `first` on.
 void WriteArea(const tarnvm::CHLLArgs& a, std::size_t first, const common::CRect& rect);
 // The argument's array when its elements are of the type; null for any
