@@ -1,6 +1,7 @@
 #include "parts/script/PartsEngineLibrary.h"
 
 #include "foundation/formatter/FormatString.h"
+#include "parts/core/GUIEngine.h"
 #include "platform/Headless.h"
 #include "tests/parts/script/PartsRowsNotBuiltYet.h"
 #include "tests/parts/script/PartsScriptFixture.h"
@@ -175,10 +176,11 @@ TEST_F(PartsEngineBinding, ADeclarationThatDisagreesWithItsRowIsABindingFailure)
     EXPECT_TRUE(Bind("int GetPartsZ(int)", "type(92) GetPartsZ(int)").empty());
 }
 
-TEST(PartsEngineLibrary, ARowNotBuiltYetIsReportedByTheMachineAsAFailedCall)
+TEST(PartsEngineLibrary, ACallWhileNoPartsEngineExistsIsReportedByTheMachineAsAFailedCall)
 {
     ASSERT_TRUE(partsengine::RegisterHLLLibrary());
-    ASSERT_EQ(partsengine::GetPartsHandler(569), nullptr) << "the panel's family is not built";
+    ASSERT_EQ(partsengine::GetGUIEngine(), nullptr);
+    ASSERT_NE(partsengine::GetPartsHandler(569), nullptr);
     testsupport::SScriptProgram program;
     program.code = R"(main:
         PUSH 5 PUSH 100 PUSH 40 CALLHLL "PartsEngine" "SetPanelSize" void
