@@ -28,6 +28,19 @@ inline std::string PrintPixel(const std::string& label, int x, int y)
            " PLUS REF S_MOD 2 CALLHLL \"system\" \"Error\" string DeletePage\n";
 }
 
+// A call of the "PartsEngine" function whose arguments the text pushes.
+inline std::string PartsCall(const std::string& function, const std::string& arguments)
+{
+    return " " + arguments + " CALLHLL \"PartsEngine\" \"" + function + "\" void\n";
+}
+
+// The part moved to (x, y).
+inline std::string PlacePart(int part, int x, int y)
+{
+    return PartsCall("SetPartsPos", "PUSH " + std::to_string(part) + " F_PUSH " + std::to_string(x) + ".0 F_PUSH " +
+                                        std::to_string(y) + ".0");
+}
+
 // The call's int answer printed as "<label> %d".
 inline std::string Print(const std::string& label, const std::string& call)
 {

@@ -15,20 +15,11 @@
 namespace {
 
 using hosttest::ExpectColour;
+using hosttest::PartsCall;
+using hosttest::PlacePart;
 using hosttest::Print;
 using hosttest::PrintPixel;
 using hosttest::SRgb;
-
-std::string Call(const std::string& function, const std::string& arguments)
-{
-    return " " + arguments + " CALLHLL \"PartsEngine\" \"" + function + "\" void\n";
-}
-
-std::string Place(int part, int x, int y)
-{
-    return Call("SetPartsPos",
-                "PUSH " + std::to_string(part) + " F_PUSH " + std::to_string(x) + ".0 F_PUSH " + std::to_string(y) + ".0");
-}
 
 // The call's answer of the S_MOD kind printed as "<label> <answer>".
 std::string PrintAs(const std::string& label, const std::string& format, const std::string& call, int kind)
@@ -46,20 +37,20 @@ TEST(InputWidgetsGame, TextSpinAndListBoxesShowTheirColoursAndAnswerTheirValues)
     program.tables = "globals { array<int> shot }";
     std::string code = "main:\n";
     // A text box (200 x 30) at (100, 100) holding "abc" on green.
-    code += Call("SetTextBoxBackgroundColor", "PUSH 10 PUSH 10 PUSH 200 PUSH 30") +
-            Call("SetTextBoxText", "PUSH 10 S_PUSH \"abc\"") + Place(10, 100, 100);
+    code += PartsCall("SetTextBoxBackgroundColor", "PUSH 10 PUSH 10 PUSH 200 PUSH 30") +
+            PartsCall("SetTextBoxText", "PUSH 10 S_PUSH \"abc\"") + PlacePart(10, 100, 100);
     // A read-only multi-line box (256 x 256) at (400, 100) on red.
-    code += Call("SetMultiTextBoxReadOnly", "PUSH 11 PUSH 1") +
-            Call("SetMultiTextBoxReadOnlyBackgroundColor", "PUSH 11 PUSH 200 PUSH 10 PUSH 30") + Place(11, 400, 100);
+    code += PartsCall("SetMultiTextBoxReadOnly", "PUSH 11 PUSH 1") +
+            PartsCall("SetMultiTextBoxReadOnlyBackgroundColor", "PUSH 11 PUSH 200 PUSH 10 PUSH 30") + PlacePart(11, 400, 100);
     // A spin box (200 x 30) at 1.5 on blue at (100, 400).
-    code += Call("SetSpinBoxBackColor", "PUSH 12 PUSH 30 PUSH 10 PUSH 200") +
-            Call("SetSpinBoxDecimalPlaces", "PUSH 12 PUSH 1") + Call("SetSpinBoxValue", "PUSH 12 F_PUSH 1.5") +
-            Place(12, 100, 400);
+    code += PartsCall("SetSpinBoxBackColor", "PUSH 12 PUSH 30 PUSH 10 PUSH 200") +
+            PartsCall("SetSpinBoxDecimalPlaces", "PUSH 12 PUSH 1") + PartsCall("SetSpinBoxValue", "PUSH 12 F_PUSH 1.5") +
+            PlacePart(12, 100, 400);
     // A list box (200 x 150, lines of 16) of three items at (400, 400),
     // the second selected.
     for (const char* item : {"one", "two", "three"})
-        code += Call("AddListBoxItem", std::string("PUSH 13 S_PUSH \"") + item + "\"");
-    code += Call("SetListBoxSelectedIndex", "PUSH 13 PUSH 1") + Place(13, 400, 400);
+        code += PartsCall("AddListBoxItem", std::string("PUSH 13 S_PUSH \"") + item + "\"");
+    code += PartsCall("SetListBoxSelectedIndex", "PUSH 13 PUSH 1") + PlacePart(13, 400, 400);
     code += hosttest::DrawFrames(3);
     code += Print("captured", R"( PUSHGLOBALPAGE PUSH 0 REF CALLHLL "SystemService" "CaptureFrame" void)");
     code += PrintAs("text", "%s", R"( PUSH 10 CALLHLL "PartsEngine" "GetTextBoxText" void)", 4) +

@@ -16,6 +16,8 @@
 namespace {
 
 using hosttest::ExpectColour;
+using hosttest::PartsCall;
+using hosttest::PlacePart;
 using hosttest::Print;
 using hosttest::PrintPixel;
 using hosttest::SRgb;
@@ -28,17 +30,6 @@ constexpr SRgb kBoxChecked{40, 200, 230};
 // The plain bar's looks: a grey 200 track under a grey 150 thumb.
 constexpr SRgb kTrack{200, 200, 200};
 constexpr SRgb kThumb{150, 150, 150};
-
-std::string Call(const std::string& function, const std::string& arguments)
-{
-    return " " + arguments + " CALLHLL \"PartsEngine\" \"" + function + "\" void\n";
-}
-
-std::string Place(int part, int x, int y)
-{
-    return Call("SetPartsPos",
-                "PUSH " + std::to_string(part) + " F_PUSH " + std::to_string(x) + ".0 F_PUSH " + std::to_string(y) + ".0");
-}
 
 TEST(WidgetGame, ButtonsCheckBoxesOfARadioButtonBoxAndAScrollBarShowAsTheScriptSetThem)
 {
@@ -58,17 +49,17 @@ TEST(WidgetGame, ButtonsCheckBoxesOfARadioButtonBoxAndAScrollBarShowAsTheScriptS
     std::string code = "main:\n";
     // Buttons 1 to 3 at x 100, 200, 300.
     for (int i = 1; i <= 3; ++i)
-        code += Call("SetButtonCGName", "PUSH " + std::to_string(i) + " S_PUSH \"b\"") + Place(i, 100 * i, 100);
+        code += PartsCall("SetButtonCGName", "PUSH " + std::to_string(i) + " S_PUSH \"b\"") + PlacePart(i, 100 * i, 100);
     // Check boxes 101 and 102 in the radio-button box 100, checked in turn.
     for (const int box : {101, 102}) {
-        code += Call("SetCheckBoxCGName", "PUSH " + std::to_string(box) + " S_PUSH \"c\"") +
-                Place(box, 100 * (box - 100), 200) + Call("AddRadioButtonBoxCheckBox", "PUSH 100 PUSH " + std::to_string(box));
+        code += PartsCall("SetCheckBoxCGName", "PUSH " + std::to_string(box) + " S_PUSH \"c\"") +
+                PlacePart(box, 100 * (box - 100), 200) + PartsCall("AddRadioButtonBoxCheckBox", "PUSH 100 PUSH " + std::to_string(box));
     }
-    code += Call("SetCheckBoxCheckState", "PUSH 101 PUSH 1") + Call("SetCheckBoxCheckState", "PUSH 102 PUSH 1");
+    code += PartsCall("SetCheckBoxCheckState", "PUSH 101 PUSH 1") + PartsCall("SetCheckBoxCheckState", "PUSH 102 PUSH 1");
     // A plain vertical bar (24 x 256) at (500, 100) scrolled to its end.
-    code += Call("SetVScrollbarTotalScrollAmount", "PUSH 200 PUSH 100") +
-            Call("SetVScrollbarVisibleAmount", "PUSH 200 PUSH 20") +
-            Call("SetVScrollbarScrollPosition", "PUSH 200 PUSH 80") + Place(200, 500, 100);
+    code += PartsCall("SetVScrollbarTotalScrollAmount", "PUSH 200 PUSH 100") +
+            PartsCall("SetVScrollbarVisibleAmount", "PUSH 200 PUSH 20") +
+            PartsCall("SetVScrollbarScrollPosition", "PUSH 200 PUSH 80") + PlacePart(200, 500, 100);
     code += hosttest::DrawFrames(3);
     code += Print("captured", R"( PUSHGLOBALPAGE PUSH 0 REF CALLHLL "SystemService" "CaptureFrame" void)");
     code += Print("checked 101", R"( PUSH 101 CALLHLL "PartsEngine" "GetCheckBoxCheckState" void)") +
