@@ -11,4 +11,15 @@ void AppendEventValues(std::vector<CGUIMessageVariable>& values, const std::int3
         values.push_back(CGUIMessageVariable::Bool(*flag));
 }
 
+std::vector<int> IntValuesOf(const IEventArgs& args)
+{
+    std::vector<CGUIMessageVariable> values;
+    args.BuildValues(values);
+    std::vector<int> ints;
+    ints.reserve(values.size());
+    for (const CGUIMessageVariable& value : values)
+        ints.push_back(value.GetInt());
+    return ints;
+}
+
 } // namespace partsengine

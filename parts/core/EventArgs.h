@@ -55,6 +55,9 @@ protected:
     ~IEventArgs() = default;
 };
 
+// The record's values for the script, each read as an int.
+std::vector<int> IntValuesOf(const IEventArgs& args);
+
 // The base of everything that sends events. A part's sender names the part:
 // the messages of its events carry its number and its model's user value.
 // Other senders carry none (0 and -1).

@@ -2,6 +2,7 @@
 
 #include "data/exfile/EXTextSerializer.h"
 #include "foundation/common/EXReader.h"
+#include "foundation/common/FloatToInt.h"
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
@@ -33,11 +34,6 @@ std::int64_t ScaledTime(int elapsed, float speed)
     if (product <= -kLimit)
         return std::numeric_limits<std::int64_t>::min();
     return std::int64_t(product);
-}
-
-int SaturateToInt(std::int64_t value)
-{
-    return int(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::string NameAt(const std::vector<std::string>& names, int index)

@@ -1,6 +1,7 @@
 #include "parts/sprites/NumeralSprite.h"
 
 #include "foundation/common/EXReader.h"
+#include "foundation/common/FloatToInt.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/formatter/FormatString.h"
@@ -29,8 +30,6 @@ constexpr const char* kFullWidthTexts[CNumeralSprite::kGlyphCount] = {
 
 // A CG cell is cut to the CG's height.
 constexpr int kCellHeight = 65535;
-
-int ClampToInt(std::int64_t value) { return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
 bool SameFont(const textsurface::CTextSurfaceProperty& a, const textsurface::CTextSurfaceProperty& b)
 {
@@ -108,7 +107,7 @@ bool CNumeralSprite::LoadGlyph(CSpriteSurface& glyph, int index) const
         std::int64_t x = 0;
         for (int i = 0; i < index; ++i)
             x += m_widths[std::size_t(i)];
-        return glyph.LoadCGPart(m_name, common::CRect(ClampToInt(x), 0, m_widths[std::size_t(index)], kCellHeight),
+        return glyph.LoadCGPart(m_name, common::CRect(SaturateToInt(x), 0, m_widths[std::size_t(index)], kCellHeight),
                                 false);
     }
     case 2: {
@@ -277,8 +276,9 @@ void CNumeralSprite::Layout(const CPartsModelBlender& blender)
         const std::int64_t visibleHeight = std::min<std::int64_t>(shown.size.cy, glyph.GetHeight() - shown.pos.y);
         CPartsModelBlender copy = blender;
         copy.Translate(float(left - areaLeft + offsetX), float(offsetY));
-        copy.displayArea = {ClampToInt(left - x), shown.pos.y, ClampToInt(std::max<std::int64_t>(visibleWidth, 0)),
-                            ClampToInt(std::max<std::int64_t>(visibleHeight, 0))};
+        copy.displayArea = {SaturateToInt(left - x), shown.pos.y,
+                            SaturateToInt(std::max<std::int64_t>(visibleWidth, 0)),
+                            SaturateToInt(std::max<std::int64_t>(visibleHeight, 0))};
         copy.shown = blender.shown && visibleWidth > 0 && visibleHeight > 0;
         copy.originMode = 1;
         glyph.ApplyBlender(copy);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -160,7 +161,8 @@ TEST(GameScript, ReloadBuildsEverythingAgainAndPluginsGetTheNewSupplier)
 // The saved frame shows the backdrop part six times its size, covering the
 // view to its edges, and, above it at alpha 192, the badge, the full gauge
 // below them, the Flat behind the badge, the menu's CG buttons, the checked
-// option and the list of facts at the right.
+// option, the widgets and the lists activity below it, none covering
+// another, and the list of facts at the right.
 void ExpectSampleFrame(const hosttest::SBitmap& frame)
 {
     ASSERT_EQ(frame.width, 1920);
@@ -232,6 +234,20 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
     EXPECT_GT(count(12, 484, 200, 500, whiteInk), 100) << "the first save slot";
     EXPECT_GT(count(12, 508, 200, 524, selectionRed), 100) << "the chosen save slot";
     EXPECT_GT(count(524, 484, 600, 506, whiteInk), 100) << "the volume spin box";
+    // Below them the lists activity at (8, 570): its chapters' list with the
+    // second chosen, the amber panel with faded sides beside it, and the
+    // settings form, its green content on the client area's blue grey.
+    EXPECT_GT(count(12, 572, 160, 580, whiteInk), 100) << "the first chapter";
+    EXPECT_GT(count(12, 588, 160, 596, selectionRed), 100) << "the chosen chapter";
+    const auto near = [](const std::uint8_t* p, int r, int g, int b) {
+        return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
+    };
+    EXPECT_GT(count(540, 600, 600, 640, [&](const std::uint8_t* p) { return near(p, 240, 200, 80); }), 60 * 40 * 9 / 10)
+        << "the panel";
+    EXPECT_GT(count(40, 730, 260, 760, [&](const std::uint8_t* p) { return near(p, 90, 160, 90); }), 220 * 30 * 9 / 10)
+        << "the form's content";
+    EXPECT_GT(count(12, 770, 200, 795, [&](const std::uint8_t* p) { return near(p, 200, 210, 230); }), 188 * 25 / 2)
+        << "the form's client area";
     // Of the two options at (8, 412) and (8, 440), the second shows the
     // check mark.
     EXPECT_GT(count(8, 440, 24, 456, blackInk), count(8, 412, 24, 428, blackInk) + 5) << "the checked option";

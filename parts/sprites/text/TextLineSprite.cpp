@@ -1,5 +1,6 @@
 #include "parts/sprites/text/TextLineSprite.h"
 
+#include "foundation/common/FloatToInt.h"
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
 #include "graphics/textsurface/DashTextSurfaceCreater.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr int kPackSize = textsurface::CTextComposer::kPackPage;
 // A character fades in over 200 milliseconds.
 constexpr double kFadeRate = 0.005;
-
-int ClampInt(std::int64_t value) { return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
 // The dash bar pieces of a run of joined dashes: the first shows the left
 // half of a bar of two dashes, the last the right half, the middle ones the
@@ -55,7 +54,7 @@ void BuildDashRun(SpriteSurfaceList& sprites, std::size_t first, std::size_t cou
 
 } // namespace
 
-int ClampTime(std::int64_t time) { return ClampInt(time); }
+int ClampTime(std::int64_t time) { return SaturateToInt(time); }
 
 std::int64_t MeasureRunWidth(int tracking, const SpriteSurfaceList& sprites)
 {
@@ -95,8 +94,9 @@ SGlyphCut ClipGlyphToWindow(std::int64_t x, std::int64_t y, std::int64_t w, std:
         // the glyph stays whole.
         const std::int64_t cutWidth = x < rx && x + w > rx + rw ? rw : std::min({rx + rw - x, x + w - rx, w});
         const std::int64_t cutHeight = y < ry && y + h > ry + rh ? rh : std::min({ry + rh - y, y + h - ry, h});
-        cut.area = common::CRect(ClampInt(std::max<std::int64_t>(rx - x, 0)),
-                                 ClampInt(std::max<std::int64_t>(ry - y, 0)), ClampInt(cutWidth), ClampInt(cutHeight));
+        cut.area = common::CRect(SaturateToInt(std::max<std::int64_t>(rx - x, 0)),
+                                 SaturateToInt(std::max<std::int64_t>(ry - y, 0)), SaturateToInt(cutWidth),
+                                 SaturateToInt(cutHeight));
     }
     cut.x = x >= rx ? x - (rx - anchorX) : anchorX;
     cut.y = y >= ry ? y - (ry - anchorY) : anchorY;
@@ -319,7 +319,7 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
                 continue;
             auto sprite = NewSprite();
             const std::int64_t width = w + m_decoration.tracking;
-            if (!sprite->CreateFilled(ClampInt(width), ClampInt(runHeight), highlight.red, highlight.green,
+            if (!sprite->CreateFilled(SaturateToInt(width), SaturateToInt(runHeight), highlight.red, highlight.green,
                                       highlight.blue, 255))
                 continue;
             const SGlyphCut behind = ClipGlyphToWindow(pen, y, width, runHeight, anchorX, anchorY, window);

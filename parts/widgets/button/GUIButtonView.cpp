@@ -1,5 +1,6 @@
 #include "parts/widgets/button/GUIButtonView.h"
 
+#include "foundation/common/FloatToInt.h"
 #include "images/cgmanager/CGManager.h"
 #include "parts/core/EventArgs.h"
 #include "parts/core/GUIComponent.h"
@@ -18,11 +19,6 @@
 namespace partsengine {
 
 namespace {
-
-int SaturateToInt(std::int64_t value)
-{
-    return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
 
 // The plain look's painter function of each picture.
 constexpr CGUIPlainCG::PainterFunction kPlainPainters[CGUIButtonModel::kPictureCount] = {

@@ -1,5 +1,6 @@
 #include "parts/widgets/checkbox/GUICheckBoxView.h"
 
+#include "foundation/common/FloatToInt.h"
 #include "parts/core/EventArgs.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIPartsView.h"
@@ -17,11 +18,6 @@
 namespace partsengine {
 
 namespace {
-
-int SaturateToInt(std::int64_t value)
-{
-    return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
 
 constexpr int kLeftButton = 1;
 

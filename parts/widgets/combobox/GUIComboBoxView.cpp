@@ -1,5 +1,6 @@
 #include "parts/widgets/combobox/GUIComboBoxView.h"
 
+#include "foundation/common/FloatToInt.h"
 #include "images/cgmanager/CGManager.h"
 #include "parts/core/EventArgs.h"
 #include "parts/core/GUIComponent.h"
@@ -9,6 +10,7 @@
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/construction/ConstructionSprite.h"
 #include "parts/sprites/text/TextSprite.h"
+#include "parts/widgets/WidgetSprites.h"
 #include "parts/widgets/button/GUIButtonView.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
@@ -24,28 +26,6 @@ constexpr int kKeyEnter = 13;
 constexpr int kKeyEscape = 27;
 constexpr int kKeyUp = 38;
 constexpr int kKeyDown = 40;
-
-int SaturateToInt(std::int64_t value)
-{
-    return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
-
-std::vector<int> ValuesOf(const IEventArgs& args)
-{
-    std::vector<CGUIMessageVariable> values;
-    args.BuildValues(values);
-    std::vector<int> ints;
-    for (const CGUIMessageVariable& value : values)
-        ints.push_back(value.GetInt());
-    return ints;
-}
-
-template <typename TSprite>
-TSprite* SpriteOf(CGUIComponent& part, int type)
-{
-    CSprite* sprite = part.EnsurePartsView()->EnsureSprite(type, 1);
-    return sprite && sprite->GetType() == type ? static_cast<TSprite*>(sprite) : nullptr;
-}
 
 bool IsShown(const CGUIComponent& part)
 {
@@ -178,7 +158,7 @@ void CGUIComboBoxView::RebuildChildren()
     const int marginY = std::max(std::min(m_model.GetMarginY(), height / 2), 0);
     const int boxWidth = SaturateToInt(std::int64_t(width) - kButtonWidth);
 
-    if (CConstructionSprite* frame = SpriteOf<CConstructionSprite>(*m_frame, kSpriteConstruction)) {
+    if (CConstructionSprite* frame = ChildSpriteOf<CConstructionSprite>(*m_frame, kSpriteConstruction)) {
         const std::string& name = m_model.GetCGName();
         cgmanager::CCGManager* manager = ::GetCGManager();
         if (name.empty() || !manager || !manager->CGExists(name.c_str()) || !frame->CreateCGSurface(name)) {
@@ -188,7 +168,7 @@ void CGUIComboBoxView::RebuildChildren()
         }
         frame->Build();
     }
-    if (CTextSprite* text = SpriteOf<CTextSprite>(*m_text, kSpriteText)) {
+    if (CTextSprite* text = ChildSpriteOf<CTextSprite>(*m_text, kSpriteText)) {
         textsurface::CTextSurfaceProperty font = m_model.GetTextProperty();
         font.size = CGUIListBoxView::LineFontSize(font, height, marginY);
         text->SetFontProperty(font);
@@ -354,11 +334,11 @@ void CGUIComboBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)
 {
     const int type = args.GetType();
     switch (type) {
-    case kEventMouseWheel: OnMouseWheel(ValuesOf(args)); break;
+    case kEventMouseWheel: OnMouseWheel(IntValuesOf(args)); break;
     case kEventMouseClick: OnMouseClick(sender); break;
-    case kEventKeyTrigger: OnKeyTrigger(ValuesOf(args).at(0)); break;
-    case kEventKeyPress: OnKeyPress(ValuesOf(args).at(0)); break;
-    case kEventSelected: OnListSelected(sender, ValuesOf(args)); break;
+    case kEventKeyTrigger: OnKeyTrigger(IntValuesOf(args).at(0)); break;
+    case kEventKeyPress: OnKeyPress(IntValuesOf(args).at(0)); break;
+    case kEventSelected: OnListSelected(sender, IntValuesOf(args)); break;
     default:
         m_subject.Notify(args, this);
         return;

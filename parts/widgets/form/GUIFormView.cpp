@@ -1,5 +1,6 @@
 #include "parts/widgets/form/GUIFormView.h"
 
+#include "foundation/common/FloatToInt.h"
 #include "foundation/host/InputServices.h"
 #include "graphics/textsurface/TextSurfaceProperty.h"
 #include "parts/core/EventArgs.h"
@@ -30,14 +31,9 @@ namespace {
 constexpr int kPlainPart = 16;
 constexpr int kKeyLeftButton = 1;
 
-int Saturate(std::int64_t value)
-{
-    return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
-
 void Place(CGUIComponent* child, std::int64_t x, std::int64_t y)
 {
-    child->SetPos(float(Saturate(x)), float(Saturate(y)));
+    child->SetPos(float(SaturateToInt(x)), float(SaturateToInt(y)));
 }
 
 bool IsShown(const CGUIComponent* child)
@@ -129,8 +125,8 @@ void CGUIFormView::Update(int elapsed, const CPartsModelBlender& state, int dx, 
 {
     // A folded form stores its shown height here; folding kept the height
     // it gives back.
-    m_model.SetSize(Saturate(std::int64_t(m_model.GetWidth()) + dx),
-                    Saturate(std::int64_t(m_model.GetShownHeight()) + dy));
+    m_model.SetSize(SaturateToInt(std::int64_t(m_model.GetWidth()) + dx),
+                    SaturateToInt(std::int64_t(m_model.GetShownHeight()) + dy));
     m_children.UpdateCursorEvents();
     if (m_model.IsChanged())
         Rebuild();
@@ -236,10 +232,10 @@ void CGUIFormView::Rebuild()
     line->SetSize(1, 3);
     line->SetColor(255, 0, 0, 150);
     CGUIPanelView* vertical = PanelOf(kVerticalHighlight);
-    vertical->SetSize(kEdgeThickness, Saturate(reach));
+    vertical->SetSize(kEdgeThickness, SaturateToInt(reach));
     vertical->SetColor(100, 100, 255, 150);
     CGUIPanelView* horizontal = PanelOf(kHorizontalHighlight);
-    horizontal->SetSize(Saturate(span), kEdgeThickness);
+    horizontal->SetSize(SaturateToInt(span), kEdgeThickness);
     horizontal->SetColor(100, 100, 255, 150);
 }
 
@@ -255,7 +251,7 @@ void CGUIFormView::RebuildTitle(CGUIComponent& title)
     sprite->SetText(m_model.GetTitle());
     const float width = float(m_model.GetWidth()) - title.GetPosX() - 20.0f;
     const float height = float(m_model.GetShownHeight()) - title.GetPosY();
-    sprite->SetSurfaceArea(0, 0, Saturate(std::int64_t(width)), Saturate(std::int64_t(height)));
+    sprite->SetSurfaceArea(0, 0, SaturateToInt(std::int64_t(width)), SaturateToInt(std::int64_t(height)));
 }
 
 void CGUIFormView::RebuildIcon(CGUIComponent& icon)
@@ -313,7 +309,7 @@ void CGUIFormView::LayoutClientArea()
     const bool room = aw > 0 && ah > 0;
     client->GetModel().shown = room;
     if (room)
-        panel->SetSize(Saturate(aw), Saturate(ah));
+        panel->SetSize(SaturateToInt(aw), SaturateToInt(ah));
     else
         panel->SetSize(1, 1);
     const int alpha = room ? 255 : 0;
@@ -321,8 +317,8 @@ void CGUIFormView::LayoutClientArea()
     const std::array<int, 3>& colour = m_model.GetClientColor();
     panel->SetColor(colour[0], colour[1], colour[2], alpha);
 
-    LayoutBar(kVerticalBar, fitsH, Saturate(ah), ch);
-    LayoutBar(kHorizontalBar, fitsW, Saturate(aw), cw);
+    LayoutBar(kVerticalBar, fitsH, SaturateToInt(ah), ch);
+    LayoutBar(kHorizontalBar, fitsW, SaturateToInt(aw), cw);
 }
 
 void CGUIFormView::LayoutBar(EChild child, bool fits, int length, int total)
@@ -407,10 +403,10 @@ void CGUIFormView::PlaceContent()
     const int sy = vertical && IsShown(GetChild(kVerticalBar)) ? -vertical->GetModel().GetScrollPosition() : 0;
     int ox = 0, oy = 0;
     GetOriginOffset(ox, oy);
-    content->SetExtraOffset(0, float(Saturate(std::int64_t(ox) + kBorder)),
-                            float(Saturate(std::int64_t(oy) + m_model.GetTitleBarGrowth() + kTitleBarHeight)));
+    content->SetExtraOffset(0, float(SaturateToInt(std::int64_t(ox) + kBorder)),
+                            float(SaturateToInt(std::int64_t(oy) + m_model.GetTitleBarGrowth() + kTitleBarHeight)));
     CGUIView* client = GetChild(kClientArea)->GetView();
-    content->SetClipArea(Saturate(-std::int64_t(sx)), Saturate(-std::int64_t(sy)), client->GetWidth(1),
+    content->SetClipArea(SaturateToInt(-std::int64_t(sx)), SaturateToInt(-std::int64_t(sy)), client->GetWidth(1),
                          client->GetHeight(1));
     for (CGUIScrollbarView* bar : {vertical, horizontal}) {
         if (bar && bar->GetModel().totalLink != content->GetNumber()) {

@@ -1,5 +1,6 @@
 #include "parts/widgets/formgroup/GUIFormGroupView.h"
 
+#include "foundation/common/FloatToInt.h"
 #include "parts/core/EventArgs.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIComponentList.h"
@@ -13,11 +14,6 @@
 namespace partsengine {
 
 namespace {
-
-int Saturate(std::int64_t value)
-{
-    return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
 
 CGUIFormView* FormViewOf(CGUIComponent& form)
 {
@@ -93,7 +89,7 @@ void CGUIFormGroupView::Layout()
         CGUIComponent* form = FindForm(number);
         if (!form)
             continue;
-        form->GetModel().z = Saturate(z);
+        form->GetModel().z = SaturateToInt(z);
         z = z - form->GetAbsoluteZ() + form->GetMaxAbsoluteZ() + 10;
         if (form->GetModel().shown && form->GetModel().shownInEditor)
             shown.push_back(number);
@@ -146,8 +142,8 @@ void CGUIFormGroupView::MeasureColumn(const std::vector<std::int32_t>& column, i
         }
         first = false;
     }
-    width = Saturate(w);
-    height = Saturate(h);
+    width = SaturateToInt(w);
+    height = SaturateToInt(h);
 }
 
 void CGUIFormGroupView::MeasureTableList(const SFormGroupTableList& list, int& width, int& height) const
@@ -160,7 +156,7 @@ void CGUIFormGroupView::MeasureTableList(const SFormGroupTableList& list, int& w
         w += cw;
         h = std::max(h, ch);
     }
-    width = Saturate(w);
+    width = SaturateToInt(w);
     height = h;
 }
 

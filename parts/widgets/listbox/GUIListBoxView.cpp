@@ -10,6 +10,7 @@
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/construction/ConstructionSprite.h"
 #include "parts/sprites/text/TextSprite.h"
+#include "parts/widgets/WidgetSprites.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
 
 #include <algorithm>
@@ -22,28 +23,6 @@ namespace {
 constexpr int kMinimumBoxHeight = 64;
 // Items a wheel notch scrolls.
 constexpr int kWheelStep = 3;
-
-int SaturateToInt(std::int64_t value)
-{
-    return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
-
-template <typename TSprite>
-TSprite* SpriteOf(CGUIComponent& part, int type)
-{
-    CSprite* sprite = part.EnsurePartsView()->EnsureSprite(type, 1);
-    return sprite && sprite->GetType() == type ? static_cast<TSprite*>(sprite) : nullptr;
-}
-
-std::vector<int> ValuesOf(const IEventArgs& args)
-{
-    std::vector<CGUIMessageVariable> values;
-    args.BuildValues(values);
-    std::vector<int> ints;
-    for (const CGUIMessageVariable& value : values)
-        ints.push_back(value.GetInt());
-    return ints;
-}
 
 // A margin held to 0..half of the extent.
 int LimitMargin(int margin, int extent)
@@ -196,7 +175,7 @@ void CGUIListBoxView::Rebuild()
     const int textWidth = SaturateToInt(std::int64_t(width) - marginX - kScrollbarWidth);
     const int textHeight = SaturateToInt(std::int64_t(lineHeight) - 2 * std::int64_t(marginY));
     for (CGUIComponent* line : m_lines) {
-        if (CTextSprite* text = SpriteOf<CTextSprite>(*line, kSpriteText)) {
+        if (CTextSprite* text = ChildSpriteOf<CTextSprite>(*line, kSpriteText)) {
             text->SetFontProperty(font);
             text->SetSurfaceArea(0, 0, textWidth, textHeight);
         }
@@ -209,7 +188,7 @@ void CGUIListBoxView::Rebuild()
 
 void CGUIListBoxView::BuildHighlight(CGUIComponent& part, int red, int green, int blue)
 {
-    CConstructionSprite* sprite = SpriteOf<CConstructionSprite>(part, kSpriteConstruction);
+    CConstructionSprite* sprite = ChildSpriteOf<CConstructionSprite>(part, kSpriteConstruction);
     part.GetPartsView()->SetClickRecord(false);
     if (!sprite)
         return;
@@ -225,7 +204,7 @@ void CGUIListBoxView::BuildHighlight(CGUIComponent& part, int red, int green, in
 void CGUIListBoxView::BuildFrame(int boxHeight)
 {
     m_frame->GetModel().clickAllowed = true;
-    CConstructionSprite* sprite = SpriteOf<CConstructionSprite>(*m_frame, kSpriteConstruction);
+    CConstructionSprite* sprite = ChildSpriteOf<CConstructionSprite>(*m_frame, kSpriteConstruction);
     m_frame->GetPartsView()->SetClickRecord(false);
     if (!sprite)
         return;
@@ -330,7 +309,7 @@ void CGUIListBoxView::UpdateListState(const CPartsModelBlender& state)
         const std::int64_t item = std::int64_t(first) + i;
         CGUIComponent& line = *m_lines[std::size_t((item % lines + lines) % lines)];
         if (count > 0) {
-            if (CTextSprite* text = SpriteOf<CTextSprite>(line, kSpriteText))
+            if (CTextSprite* text = ChildSpriteOf<CTextSprite>(line, kSpriteText))
                 text->SetText(item < count ? m_model.GetItem(int(item)) : std::string());
         }
         line.GetModel().x = float(SaturateToInt(std::int64_t(marginX) + ox));
@@ -379,7 +358,7 @@ void CGUIListBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)
 
 void CGUIListBoxView::OnWheel(const IEventArgs& args)
 {
-    const std::vector<int> values = ValuesOf(args);
+    const std::vector<int> values = IntValuesOf(args);
     if (values.size() < 2)
         return;
     // Toward the player (backward) scrolls down.
@@ -390,7 +369,7 @@ void CGUIListBoxView::OnWheel(const IEventArgs& args)
 
 void CGUIListBoxView::OnClick(IEventSender* sender, const IEventArgs& args)
 {
-    const std::vector<int> values = ValuesOf(args);
+    const std::vector<int> values = IntValuesOf(args);
     if (values.size() < 3 || (values[2] != 1 && values[2] != 2))
         return;
     float x0 = 0.0f, y0 = 0.0f;

@@ -1,4 +1,5 @@
 #include "parts/widgets/multitextbox/GUIMultiTextBoxView.h"
+#include "foundation/common/FloatToInt.h"
 #include "parts/widgets/textedit/TextFieldBackground.h"
 
 #include "foundation/host/WindowServices.h"
@@ -34,25 +35,6 @@ constexpr int kKeyUp = 38;
 constexpr int kKeyRight = 39;
 constexpr int kKeyDown = 40;
 constexpr int kKeyDelete = 46;
-constexpr int kKeyA = 65;
-constexpr int kKeyC = 67;
-constexpr int kKeyV = 86;
-constexpr int kKeyX = 88;
-
-int Saturate(std::int64_t value)
-{
-    return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
-
-std::vector<int> ValuesOf(const IEventArgs& args)
-{
-    std::vector<CGUIMessageVariable> values;
-    args.BuildValues(values);
-    std::vector<int> ints;
-    for (const CGUIMessageVariable& value : values)
-        ints.push_back(value.GetInt());
-    return ints;
-}
 
 CGUIScrollbarModel* BarModel(CGUIComponent* part, int kind)
 {
@@ -104,7 +86,7 @@ CGUIScrollbarModel* CGUIMultiTextBoxView::HorizontalBarModel() const
 
 int CGUIMultiTextBoxView::GetLineHeight() const
 {
-    return Saturate(std::int64_t(GetCellHeight()) + m_model.GetLineSpacing());
+    return SaturateToInt(std::int64_t(GetCellHeight()) + m_model.GetLineSpacing());
 }
 
 void CGUIMultiTextBoxView::GetSize(int& width, int& height, int state)
@@ -132,7 +114,7 @@ int CGUIMultiTextBoxView::GetTextAreaWidth()
                          m_model.GetInsetRight();
     if (m_model.IsVerticalBarShown())
         width -= m_verticalBar->GetView()->GetWidth(1);
-    return Saturate(width);
+    return SaturateToInt(width);
 }
 
 int CGUIMultiTextBoxView::GetTextAreaHeight()
@@ -141,7 +123,7 @@ int CGUIMultiTextBoxView::GetTextAreaHeight()
                           m_model.GetInsetBottom();
     if (m_model.IsHorizontalBarShown())
         height -= m_horizontalBar->GetView()->GetHeight(1);
-    return Saturate(height);
+    return SaturateToInt(height);
 }
 
 void CGUIMultiTextBoxView::MeasureTextExtent(const std::string& text, int& width, int& height) const
@@ -165,15 +147,15 @@ void CGUIMultiTextBoxView::MeasureTextExtent(const std::string& text, int& width
         at += length;
     }
     w = std::max(w, line);
-    width = Saturate(w - spacing);
-    height = Saturate(h - m_model.GetLineSpacing());
+    width = SaturateToInt(w - spacing);
+    height = SaturateToInt(h - m_model.GetLineSpacing());
 }
 
 void CGUIMultiTextBoxView::Update(int elapsed, const CPartsModelBlender& state, int dx, int dy)
 {
     if (dx != 0 || dy != 0)
-        m_model.SetSize(Saturate(std::int64_t(m_model.GetWidth()) + dx),
-                        Saturate(std::int64_t(m_model.GetHeight()) + dy));
+        m_model.SetSize(SaturateToInt(std::int64_t(m_model.GetWidth()) + dx),
+                        SaturateToInt(std::int64_t(m_model.GetHeight()) + dy));
     m_caretTimer = AddElapsed(m_caretTimer, elapsed);
     if (m_model.IsChanged())
         RebuildPictures();
@@ -245,13 +227,13 @@ void CGUIMultiTextBoxView::SetUpBars()
                 bar.SetChanged();
             }
         };
-        store(bar.length, Saturate(length));
+        store(bar.length, SaturateToInt(length));
         store(bar.width, thickness);
         store(bar.prevSize, thickness);
         store(bar.nextSize, thickness);
         const int oldTotal = bar.total, oldVisible = bar.visible;
         store(bar.total, total);
-        store(bar.visible, Saturate(visible));
+        store(bar.visible, SaturateToInt(visible));
         if (bar.total != oldTotal || bar.visible != oldVisible)
             bar.SetScrollPosition(bar.GetScrollPosition());
     };
@@ -272,12 +254,12 @@ void CGUIMultiTextBoxView::UpdateLayout(const CPartsModelBlender& state)
         const std::int64_t w = m_model.GetWidth(), h = m_model.GetHeight();
         m_background->GetModel().x = float(ox);
         m_background->GetModel().y = float(oy);
-        m_text->GetModel().x = float(Saturate(std::int64_t(ox) + m_model.GetInsetLeft()));
-        m_text->GetModel().y = float(Saturate(std::int64_t(oy) + m_model.GetInsetTop()));
-        m_verticalBar->GetModel().x = float(Saturate(ox + w - m_verticalBar->GetView()->GetWidth(1)));
+        m_text->GetModel().x = float(SaturateToInt(std::int64_t(ox) + m_model.GetInsetLeft()));
+        m_text->GetModel().y = float(SaturateToInt(std::int64_t(oy) + m_model.GetInsetTop()));
+        m_verticalBar->GetModel().x = float(SaturateToInt(ox + w - m_verticalBar->GetView()->GetWidth(1)));
         m_verticalBar->GetModel().y = float(oy);
         m_horizontalBar->GetModel().x = float(ox);
-        m_horizontalBar->GetModel().y = float(Saturate(oy + h - m_horizontalBar->GetView()->GetHeight(1)));
+        m_horizontalBar->GetModel().y = float(SaturateToInt(oy + h - m_horizontalBar->GetView()->GetHeight(1)));
         if (IsFocused() && IsInCurrentLayer(*m_part)) {
             PlaceCaret();
             m_caret->GetModel().shown = IsCaretVisible();
@@ -314,8 +296,8 @@ void CGUIMultiTextBoxView::GetCaretCell(int& x, int& y)
     const std::int64_t caretX = line.empty() ? 0 : MeasureWidth(font, line, m_model.GetCharSpacing(), drop);
     int ox = 0, oy = 0;
     GetOriginOffset(ox, oy);
-    x = Saturate(std::int64_t(ox) + m_model.GetInsetLeft() + caretX - BarPosition(HorizontalBarModel()));
-    y = Saturate(std::int64_t(oy) + m_model.GetInsetTop() + lines * GetLineHeight() -
+    x = SaturateToInt(std::int64_t(ox) + m_model.GetInsetLeft() + caretX - BarPosition(HorizontalBarModel()));
+    y = SaturateToInt(std::int64_t(oy) + m_model.GetInsetTop() + lines * GetLineHeight() -
                  BarPosition(VerticalBarModel()));
 }
 
@@ -331,11 +313,11 @@ void CGUIMultiTextBoxView::PlaceCaret()
     const std::int64_t topCut = std::max<std::int64_t>(top - cy, 0);
     const std::int64_t bottomCut = std::max<std::int64_t>(cy + c - bottom, 0);
     m_caret->GetModel().x = float(cx);
-    m_caret->GetModel().y = float(Saturate(cy + topCut));
+    m_caret->GetModel().y = float(SaturateToInt(cy + topCut));
     const std::int64_t rows = c - topCut - bottomCut;
     if (rows >= 0) {
         if (CConstructionSprite* caret = ChildSpriteOf<CConstructionSprite>(*m_caret, kSpriteConstruction))
-            caret->SetSurfaceArea(0, 0, 1, Saturate(rows));
+            caret->SetSurfaceArea(0, 0, 1, SaturateToInt(rows));
     }
 }
 
@@ -356,7 +338,7 @@ bool CGUIMultiTextBoxView::IsCaretVisible()
 void CGUIMultiTextBoxView::ScrollBar(CGUIScrollbarModel* bar, std::int64_t by)
 {
     if (bar && by != 0)
-        bar->SetScrollPosition(Saturate(std::int64_t(bar->GetScrollPosition()) + by));
+        bar->SetScrollPosition(SaturateToInt(std::int64_t(bar->GetScrollPosition()) + by));
 }
 
 void CGUIMultiTextBoxView::EnsureCaretVisible()
@@ -398,7 +380,7 @@ void CGUIMultiTextBoxView::PlaceInputMethod()
     const std::int64_t bottom = top + GetTextAreaHeight();
     const std::int64_t x = std::max(left, std::min(std::int64_t(caretX), right));
     const std::int64_t y = std::max(top, std::min(std::int64_t(caretY), bottom));
-    input->SetCompositionPos(Saturate(x), Saturate(y));
+    input->SetCompositionPos(SaturateToInt(x), SaturateToInt(y));
 }
 
 void CGUIMultiTextBoxView::GetMousePoint(int& x, int& y)
@@ -406,8 +388,8 @@ void CGUIMultiTextBoxView::GetMousePoint(int& x, int& y)
     int ox = 0, oy = 0;
     GetOriginOffset(ox, oy);
     const SCursorState cursor = ReadCursorState(FindInputEngine());
-    x = Saturate(std::int64_t(cursor.viewX) - std::int64_t(m_part->GetScreenX()) - ox - m_model.GetInsetLeft());
-    y = Saturate(std::int64_t(cursor.viewY) - std::int64_t(m_part->GetScreenY()) - oy - m_model.GetInsetTop());
+    x = SaturateToInt(std::int64_t(cursor.viewX) - std::int64_t(m_part->GetScreenX()) - ox - m_model.GetInsetLeft());
+    y = SaturateToInt(std::int64_t(cursor.viewY) - std::int64_t(m_part->GetScreenY()) - oy - m_model.GetInsetTop());
 }
 
 void CGUIMultiTextBoxView::SetCaretFromPoint(std::string text, int x, int y)
@@ -504,7 +486,7 @@ void CGUIMultiTextBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)
 {
     const int type = args.GetType();
     if (type == kEventMouseWheel) {
-        const std::vector<int> values = ValuesOf(args);
+        const std::vector<int> values = IntValuesOf(args);
         if (values.size() >= 2)
             OnMouseWheel(values[0], values[1]);
         m_subject.Notify(args, sender);
@@ -513,7 +495,7 @@ void CGUIMultiTextBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)
     m_subject.Notify(args, sender);
     if (type < kEventKeyTrigger || type > kEventKeyUp)
         return;
-    const std::vector<int> values = ValuesOf(args);
+    const std::vector<int> values = IntValuesOf(args);
     const int key = values.empty() ? 0 : values[0];
     if (IsFocused() && IsInputMethodBusy()) {
         if (type == kEventKeyUp && key == kKeyShift)
@@ -617,34 +599,16 @@ void CGUIMultiTextBoxView::OnKeyPress(IEventSender* sender, int key)
         return;
     }
     switch (key) {
-    case kKeyBackspace: Backspace(); break;
-    case kKeyDelete: Delete(); break;
     case kKeyEnter:
         if (!m_model.IsReadOnly())
             InsertText("\n");
-        break;
-    case kKeyC:
-        if (m_ctrlHeld)
-            Copy();
-        break;
-    case kKeyX:
-        if (m_ctrlHeld)
-            Cut();
-        break;
-    case kKeyV:
-        if (m_ctrlHeld)
-            Paste();
-        break;
-    case kKeyA:
-        if (m_ctrlHeld)
-            SelectAll();
         break;
     case kKeyLeftButton:
         // A click moves the caret where it is, but never scrolls.
         if (!IsBar(sender))
             m_caretTimer = 0;
         return;
-    default: break;
+    default: EditKey(key); break;
     }
     EnsureCaretVisible();
 }

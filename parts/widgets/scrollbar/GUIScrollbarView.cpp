@@ -24,11 +24,6 @@ namespace {
 
 constexpr int kLeftButton = 1;
 
-int SaturateToInt(std::int64_t value)
-{
-    return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
-
 CConstructionSprite* ConstructionOf(CGUIPartsView& view, int state)
 {
     CSprite* sprite = view.EnsureSprite(kSpriteConstruction, state);

@@ -1,5 +1,6 @@
 #include "parts/widgets/spinbox/GUISpinBoxView.h"
 
+#include "foundation/common/FloatToInt.h"
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/formatter/FormatString.h"
 #include "foundation/host/MainSystem.h"
@@ -26,21 +27,6 @@ constexpr int kKeyDown = 40;
 // "▲", "▼"
 constexpr char kUpMark[] = "\x81\xa3";
 constexpr char kDownMark[] = "\x81\xa5";
-
-int Saturate(std::int64_t value)
-{
-    return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
-
-std::vector<int> ValuesOf(const IEventArgs& args)
-{
-    std::vector<CGUIMessageVariable> values;
-    args.BuildValues(values);
-    std::vector<int> ints;
-    for (const CGUIMessageVariable& value : values)
-        ints.push_back(value.GetInt());
-    return ints;
-}
 
 CGUIButtonModel* ButtonModel(CGUIComponent* part)
 {
@@ -124,8 +110,8 @@ void CGUISpinBoxView::OnLostFocus()
 void CGUISpinBoxView::Update(int elapsed, const CPartsModelBlender& state, int dx, int dy)
 {
     if (dx != 0 || dy != 0) {
-        m_model.SetSize(Saturate(std::int64_t(m_model.GetWidth()) + dx),
-                        Saturate(std::int64_t(m_model.GetHeight()) + dy));
+        m_model.SetSize(SaturateToInt(std::int64_t(m_model.GetWidth()) + dx),
+                        SaturateToInt(std::int64_t(m_model.GetHeight()) + dy));
         m_model.SetChanged();
     }
     m_children.UpdateCursorEvents();
@@ -143,7 +129,7 @@ void CGUISpinBoxView::RebuildChildren()
     m_textBox->SetType(CGUITextBoxView::kKind, 1);
     if (CGUITextBoxView* box = GetTextBox()) {
         CGUITextBoxModel& text = box->GetModel();
-        text.SetSize(Saturate(std::int64_t(w) - h + 2), h);
+        text.SetSize(SaturateToInt(std::int64_t(w) - h + 2), h);
         text.SetTextProperty(m_model.GetTextProperty());
         text.SetReadOnly(m_model.IsReadOnly());
         const STextFieldColors& colors = m_model.GetColors();
@@ -187,10 +173,10 @@ void CGUISpinBoxView::LayoutChildren(const CPartsModelBlender& state)
         const std::int64_t w = m_model.GetWidth(), h = m_model.GetHeight();
         m_textBox->GetModel().x = float(dx);
         m_textBox->GetModel().y = float(dy);
-        m_up->GetModel().x = float(Saturate(w + dx));
+        m_up->GetModel().x = float(SaturateToInt(w + dx));
         m_up->GetModel().y = float(dy);
-        m_down->GetModel().x = float(Saturate(w + dx));
-        m_down->GetModel().y = float(Saturate(h + dy));
+        m_down->GetModel().x = float(SaturateToInt(w + dx));
+        m_down->GetModel().y = float(SaturateToInt(h + dy));
     }
     if (m_model.GetValue() != m_lastSent) {
         m_lastSent = m_model.GetValue();
@@ -255,16 +241,16 @@ void CGUISpinBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)
     switch (args.GetType()) {
     case kEventMouseWheel: {
         m_subject.Notify(args, sender);
-        const std::vector<int> values = ValuesOf(args);
+        const std::vector<int> values = IntValuesOf(args);
         if (values.size() >= 2 && !IsInputMethodBusy() && !m_model.IsReadOnly())
-            Step(Saturate(std::int64_t(values[0]) - values[1]));
+            Step(SaturateToInt(std::int64_t(values[0]) - values[1]));
         break;
     }
     case kEventKeyPress: {
         m_subject.Notify(args, sender);
         if (IsInputMethodBusy() || m_model.IsReadOnly())
             break;
-        const std::vector<int> values = ValuesOf(args);
+        const std::vector<int> values = IntValuesOf(args);
         const int key = values.empty() ? 0 : values[0];
         if (key == kKeyUp || (key == kKeyLeftButton && sender == static_cast<IEventSender*>(m_up)))
             Step(1);

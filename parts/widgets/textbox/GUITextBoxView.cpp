@@ -1,4 +1,5 @@
 #include "parts/widgets/textbox/GUITextBoxView.h"
+#include "foundation/common/FloatToInt.h"
 #include "parts/widgets/textedit/TextFieldBackground.h"
 
 #include "foundation/host/WindowServices.h"
@@ -34,15 +35,6 @@ constexpr int kKeyHome = 36;
 constexpr int kKeyLeft = 37;
 constexpr int kKeyRight = 39;
 constexpr int kKeyDelete = 46;
-constexpr int kKeyA = 65;
-constexpr int kKeyC = 67;
-constexpr int kKeyV = 86;
-constexpr int kKeyX = 88;
-
-int Saturate(std::int64_t value)
-{
-    return int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
 
 int FirstValue(const IEventArgs& args)
 {
@@ -68,7 +60,7 @@ textsurface::CTextSurfaceProperty CGUITextBoxView::GetDisplayProperty()
 {
     textsurface::CTextSurfaceProperty font = m_model.GetTextProperty();
     const double outline = std::max(std::ceil(double(font.weight)), std::ceil(double(font.edgeWeight)));
-    const double size = double(Even(Saturate(std::int64_t(GetHeight(1)) - 6))) - 2 * outline;
+    const double size = double(Even(SaturateToInt(std::int64_t(GetHeight(1)) - 6))) - 2 * outline;
     font.size = size == size ? int(std::clamp(size, double(INT_MIN), double(INT_MAX))) : 0;
     return font;
 }
@@ -88,8 +80,8 @@ void CGUITextBoxView::GetSize(int& width, int& height, int state)
 void CGUITextBoxView::Update(int elapsed, const CPartsModelBlender& state, int dx, int dy)
 {
     if (dx != 0 || dy != 0)
-        m_model.SetSize(Saturate(std::int64_t(m_model.GetWidth()) + dx),
-                        Saturate(std::int64_t(m_model.GetHeight()) + dy));
+        m_model.SetSize(SaturateToInt(std::int64_t(m_model.GetWidth()) + dx),
+                        SaturateToInt(std::int64_t(m_model.GetHeight()) + dy));
     m_caretTimer = AddElapsed(m_caretTimer, elapsed);
     m_children.UpdateCursorEvents();
     if (m_model.IsChanged())
@@ -135,8 +127,8 @@ void CGUITextBoxView::UpdateLayout(const CPartsModelBlender& state)
         CopyOwnerSettings(m_children, *m_part);
         m_background->GetModel().x = float(ox);
         m_background->GetModel().y = float(oy);
-        m_text->GetModel().x = float(Saturate(std::int64_t(ox) + 3));
-        m_text->GetModel().y = float(Saturate(std::int64_t(oy) + 3));
+        m_text->GetModel().x = float(SaturateToInt(std::int64_t(ox) + 3));
+        m_text->GetModel().y = float(SaturateToInt(std::int64_t(oy) + 3));
         CTextSprite* sprite = ChildSpriteOf<CTextSprite>(*m_text, kSpriteText);
         if (sprite) {
             sprite->SetFontProperty(font);
@@ -146,8 +138,8 @@ void CGUITextBoxView::UpdateLayout(const CPartsModelBlender& state)
         if (IsFocused() && IsInCurrentLayer(*m_part)) {
             const int caretX = MeasureWidth(font, m_before, m_model.GetCharSpacing(), m_after.empty());
             EnsureCaretVisible(caretX);
-            m_caret->GetModel().x = float(Saturate(std::int64_t(m_scroll) + ox + 3 + caretX));
-            m_caret->GetModel().y = float(Saturate(std::int64_t(oy) + 3));
+            m_caret->GetModel().x = float(SaturateToInt(std::int64_t(m_scroll) + ox + 3 + caretX));
+            m_caret->GetModel().y = float(SaturateToInt(std::int64_t(oy) + 3));
             m_caret->GetModel().shown = IsCaretBlinkOn(m_caretTimer, true);
             if (IInputString* input = InputMethod()) {
                 // The host maps view pixels to the window itself.
@@ -179,13 +171,13 @@ void CGUITextBoxView::EnsureCaretVisible(int caretX)
         s = 3 - std::int64_t(caretX);
     if (w - 6 < s + caretX + 1)
         s = w - 7 - caretX;
-    m_scroll = Saturate(std::min<std::int64_t>(s, 0));
+    m_scroll = SaturateToInt(std::min<std::int64_t>(s, 0));
 }
 
 void CGUITextBoxView::OnRangeDropped(const std::string& dropped)
 {
     const int width = MeasureWidth(GetDisplayProperty(), dropped, m_model.GetCharSpacing(), m_after.empty());
-    m_scroll = Saturate(std::int64_t(m_scroll) + width);
+    m_scroll = SaturateToInt(std::int64_t(m_scroll) + width);
 }
 
 int CGUITextBoxView::MouseX()
@@ -194,7 +186,7 @@ int CGUITextBoxView::MouseX()
     GetOriginOffset(ox, oy);
     const SCursorState cursor = ReadCursorState(FindInputEngine());
     const float boxX = m_part->GetScreenX() + float(ox);
-    return Saturate(std::int64_t(cursor.viewX) - std::int64_t(boxX) - 3);
+    return SaturateToInt(std::int64_t(cursor.viewX) - std::int64_t(boxX) - 3);
 }
 
 void CGUITextBoxView::SetCaretFromX(std::string text, int x)
@@ -366,25 +358,7 @@ void CGUITextBoxView::OnKeyPress(int key)
         m_after.clear();
         AfterCaretMove();
         break;
-    case kKeyBackspace: Backspace(); break;
-    case kKeyDelete: Delete(); break;
-    case kKeyC:
-        if (m_ctrlHeld)
-            Copy();
-        break;
-    case kKeyX:
-        if (m_ctrlHeld)
-            Cut();
-        break;
-    case kKeyV:
-        if (m_ctrlHeld)
-            Paste();
-        break;
-    case kKeyA:
-        if (m_ctrlHeld)
-            SelectAll();
-        break;
-    default: break;
+    default: EditKey(key); break;
     }
 }
 

@@ -22,6 +22,13 @@ namespace partsengine {
 
 namespace {
 
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyDelete = 46;
+constexpr int kKeyA = 65;
+constexpr int kKeyC = 67;
+constexpr int kKeyV = 86;
+constexpr int kKeyX = 88;
+
 // A float's ceiling as an int, held to the int range (NaN as 0).
 int CeilToInt(float value)
 {
@@ -201,6 +208,31 @@ void CTextEditCore::Backspace()
         DeleteRange(caret, caret - CountSJISChars(c));
     }
     ClearSelection();
+}
+
+void CTextEditCore::EditKey(int key)
+{
+    switch (key) {
+    case kKeyBackspace: Backspace(); break;
+    case kKeyDelete: Delete(); break;
+    case kKeyC:
+        if (m_ctrlHeld)
+            Copy();
+        break;
+    case kKeyX:
+        if (m_ctrlHeld)
+            Cut();
+        break;
+    case kKeyV:
+        if (m_ctrlHeld)
+            Paste();
+        break;
+    case kKeyA:
+        if (m_ctrlHeld)
+            SelectAll();
+        break;
+    default: break;
+    }
 }
 
 void CTextEditCore::Delete()

@@ -64,6 +64,9 @@ public:
     void MoveRight();
     void Backspace();
     void Delete();
+    // The editing keys both boxes share: Backspace, Delete and, with Ctrl,
+    // C, X, V and A (copy, cut, paste, select all). Other keys do nothing.
+    void EditKey(int key);
     // The selection drawn in the selection colour, redrawn only when the
     // caret moved since.
     void UpdateSelectionHighlight(CTextSprite& sprite, bool focused);
