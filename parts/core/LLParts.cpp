@@ -112,7 +112,9 @@ int CLLParts::GetShownState() const
 
 void CLLParts::SetStateSoundName(const std::string& name, int state)
 {
-    if (IsValidState(state))
+    // Compared first: the plain part's view hands the names over every
+    // frame, and they rarely change.
+    if (IsValidState(state) && m_soundNames[state] != name)
         m_soundNames[state] = name;
 }
 

@@ -172,16 +172,25 @@ void CPartsModelBlender::Translate(float x, float y)
     transform.Translate(x, y, GetProjection());
 }
 
-bool IsPointInPartRect(float x, float y, const CPartsModelBlender& blender, int width, int height)
+void PartRectScreenQuad(const CPartsModelBlender& blender, int width, int height, SScreenPoint (&corners)[4])
 {
-    if (width < 1 || height < 1)
-        return false;
     const float left = static_cast<float>(OriginOffsetX(blender.originMode, width));
     const float top = static_cast<float>(OriginOffsetY(blender.originMode, height));
     const float right = left + static_cast<float>(width);
     const float bottom = top + static_cast<float>(height);
-    SScreenPoint corners[4] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    corners[0] = {left, top};
+    corners[1] = {right, top};
+    corners[2] = {left, bottom};
+    corners[3] = {right, bottom};
     TransformQuadToScreen(corners, 0.0f, 0.0f, blender.transform.matrix, blender.GetProjection());
+}
+
+bool IsPointInPartRect(float x, float y, const CPartsModelBlender& blender, int width, int height)
+{
+    if (width < 1 || height < 1)
+        return false;
+    SScreenPoint corners[4];
+    PartRectScreenQuad(blender, width, height, corners);
     return IsPointInQuad(x, y, corners);
 }
 

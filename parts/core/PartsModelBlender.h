@@ -124,5 +124,8 @@ int MultiplyColorChannel(int a, int b);
 // through the blender, its rectangle placed by the blender's origin mode.
 // False for a width or height below 1.
 bool IsPointInPartRect(float x, float y, const CPartsModelBlender& blender, int width, int height);
+// The screen corners (top left, top right, bottom left, bottom right) of
+// that rectangle.
+void PartRectScreenQuad(const CPartsModelBlender& blender, int width, int height, SScreenPoint (&corners)[4]);
 
 } // namespace partsengine

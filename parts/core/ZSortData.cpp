@@ -17,13 +17,15 @@ void CZSortData::UpdateFrom(int absoluteZ, const CPartsModelBlender& blender)
 void CZSortData::UpdateFrom(int absoluteZ, const CPartsModelBlender& blender, float windowScale)
 {
     m_absoluteZ = absoluteZ;
-    float x = 0.0f;
-    float y = 0.0f;
-    TransformPointToScreen(x, y, 0.0f, 0.0f, blender.transform.matrix, blender.GetProjection());
+    if (m_inputs.Refresh(blender.transform.matrix, blender.GetProjection())) {
+        m_originX = 0.0f;
+        m_originY = 0.0f;
+        TransformPointToScreen(m_originX, m_originY, 0.0f, 0.0f, blender.transform.matrix, blender.GetProjection());
+    }
     // WindowToViewFloat with the factor given.
     const auto toView = [windowScale](float value) { return windowScale == 1.0f ? value : value / windowScale; };
-    m_screenX = TruncateFloatToInt(toView(x));
-    m_screenY = TruncateFloatToInt(toView(y));
+    m_screenX = TruncateFloatToInt(toView(m_originX));
+    m_screenY = TruncateFloatToInt(toView(m_originY));
 }
 
 bool CZSortData::IsBefore(const CZSortData& a, const CZSortData& b)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parts/core/ScreenProjectionInputs.h"
+
 namespace partsengine {
 
 class CGUIComponent;
@@ -32,6 +34,11 @@ public:
     static bool IsBefore(const CZSortData& a, const CZSortData& b);
 
 private:
+    // The origin's screen point (window pixels) as last projected, and what
+    // it was projected with.
+    CScreenProjectionInputs m_inputs;
+    float m_originX = 0.0f;
+    float m_originY = 0.0f;
     int m_absoluteZ = 0;
     int m_screenY = 0;
     int m_screenX = 0;

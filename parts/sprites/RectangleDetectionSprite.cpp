@@ -67,7 +67,7 @@ bool CRectangleDetectionSprite::HitTest(float x, float y, const CPartsModelBlend
 {
     if (m_rectangleMode) {
         const common::CSize size = GetSize();
-        return IsPointInPartRect(x, y, blender, size.cx, size.cy);
+        return m_rectangleHit.Contains(x, y, blender, size.cx, size.cy);
     }
     // The corners hang from the part's place on screen, in view pixels
     // scaled as the window shows them; the part's own scale and turns do

@@ -2,6 +2,7 @@
 
 #include "foundation/common/RefCounter.h"
 #include "foundation/common/ValueRecords.h"
+#include "parts/core/PartRectHitTest.h"
 #include "parts/core/PartsMatrix.h"
 #include "parts/sprites/Sprite.h"
 
@@ -47,6 +48,7 @@ private:
     SScreenPoint m_corners[4] = {};
     common::CRect m_area;
     bool m_rectangleMode = true;
+    CPartRectHitTest m_rectangleHit;
 };
 
 } // namespace partsengine

@@ -39,7 +39,7 @@ bool CTextSprite::HitTest(float x, float y, const CPartsModelBlender& blender, b
     // again for it cost more than the frame's own layout.
     if (!alphaTest) {
         UpdateShownSize();
-        return IsPointInPartRect(x, y, blender, m_shownWidth, m_shownHeight);
+        return m_rectangleHit.Contains(x, y, blender, m_shownWidth, m_shownHeight);
     }
     CPartsModelBlender copy = blender;
     ApplyBlender(copy);

@@ -2,6 +2,7 @@
 
 #include "foundation/common/RefCounter.h"
 #include "foundation/common/ValueRecords.h"
+#include "parts/core/PartRectHitTest.h"
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/text/TextDecoration.h"
 #include "parts/sprites/text/TextLineSprite.h"
@@ -113,6 +114,7 @@ private:
     std::vector<CTextHighlightModel> m_highlights;
     int m_shownWidth = 0;
     int m_shownHeight = 0;
+    CPartRectHitTest m_rectangleHit;
     std::vector<std::unique_ptr<CTextLineSprite>> m_runs;
     common::CRect m_window;
     bool m_showLineBreaks = false;

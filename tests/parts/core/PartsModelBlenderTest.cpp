@@ -272,6 +272,33 @@ TEST(PartsModelBlender, ScreenPlacesForTheInputOrderSaturate)
     partsengine::SetDefaultProjection(0, 0);
 }
 
+// A key keeps its part's projected origin between frames; after every move,
+// camera or window factor it holds what a fresh key would.
+TEST(PartsModelBlender, AKeptInputOrderKeyFollowsEveryMoveCameraAndFactor)
+{
+    struct SStep {
+        float x, y;
+        int viewWidth;
+        float windowScale;
+    };
+    const SStep steps[] = {{120.7f, 33.2f, 800, 1.0f}, {120.7f, 33.2f, 800, 1.0f}, {300.2f, 33.2f, 800, 1.0f},
+                           {300.2f, 90.9f, 800, 1.0f},  {300.2f, 90.9f, 640, 1.0f}, {300.2f, 90.9f, 640, 2.0f},
+                           {120.7f, 33.2f, 800, 1.5f}};
+    partsengine::CZSortData kept;
+    for (const SStep& step : steps) {
+        partsengine::SetDefaultProjection(step.viewWidth, 600);
+        const CPartsModelBlender blender = BlenderAt(step.x, step.y);
+        kept.UpdateFrom(3, blender, step.windowScale);
+        partsengine::CZSortData fresh;
+        fresh.UpdateFrom(3, blender, step.windowScale);
+        EXPECT_EQ(kept.GetScreenX(), fresh.GetScreenX());
+        EXPECT_EQ(kept.GetScreenY(), fresh.GetScreenY());
+    }
+    EXPECT_EQ(kept.GetScreenX(), 80);
+    EXPECT_EQ(kept.GetScreenY(), 22);
+    partsengine::SetDefaultProjection(0, 0);
+}
+
 TEST(PartsModelBlender, TheLowestOriginMovesAsFarAsItSays)
 {
     partsengine::SetDefaultProjection(800, 600);

@@ -56,6 +56,49 @@ TEST_F(RectangleDetectionSprite, ANewSpriteHitsThePartsRectangle)
     sprite->Release();
 }
 
+// The sprite keeps the rectangle's screen quad between tests; after every
+// change of place, turn, origin, size or camera it answers as a fresh
+// projection of the rectangle does.
+TEST_F(RectangleDetectionSprite, TheKeptScreenQuadFollowsEveryChangeOfThePart)
+{
+    auto* sprite = new CRectangleDetectionSprite;
+    struct SStep {
+        float x, y, rotation;
+        int originMode;
+        float width, height;
+        int viewWidth, viewHeight;
+    };
+    const SStep steps[] = {
+        {100, 50, 0, 1, 40, 20, 640, 480}, {100, 50, 0, 1, 40, 20, 640, 480}, // kept
+        {130, 70, 0, 1, 40, 20, 640, 480},                                   // moved
+        {130, 70, 30, 1, 40, 20, 640, 480},                                  // turned
+        {130, 70, 30, 5, 40, 20, 640, 480},                                  // centred
+        {130, 70, 30, 5, 60, 10, 640, 480},                                  // resized
+        {130, 70, 30, 5, 60, 10, 320, 240},                                  // another camera
+        {130, 70, 0, 1, 40, 20, 320, 240},                                   // back
+    };
+    for (const SStep& step : steps) {
+        partsengine::SetDefaultProjection(step.viewWidth, step.viewHeight);
+        SPartsModelValues values;
+        values.x = step.x;
+        values.y = step.y;
+        values.rotationZ = step.rotation;
+        values.originMode = step.originMode;
+        const auto blender = BlenderOf(values);
+        sprite->SetRectangle(step.width, step.height);
+        int hits = 0;
+        for (float y = 0.5f; y < 160.0f; y += 3.0f) {
+            for (float x = 0.5f; x < 220.0f; x += 3.0f) {
+                const bool fresh = partsengine::IsPointInPartRect(x, y, blender, int(step.width), int(step.height));
+                ASSERT_EQ(sprite->HitTest(x, y, blender, false), fresh) << x << ", " << y;
+                hits += fresh ? 1 : 0;
+            }
+        }
+        EXPECT_GT(hits, 20);
+    }
+    sprite->Release();
+}
+
 TEST_F(RectangleDetectionSprite, AQuadrilateralHangsFromThePartsPlaceUnturnedAndScaledByTheWindow)
 {
     CRectangleDetectionSprite* sprite = Quad({{0, 0}, {100, 0}, {0, 50}, {100, 50}});
