@@ -132,13 +132,15 @@ protected:
             Entry("chara\\plain\\jump.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(3, 4), 1.0f)),
             Entry("chara\\plain\\wave.mot", modeltool::WriteMOTFile(modeltool::MakeChainMotion(2, 4), 1.0f)),
             Entry("chara\\bad\\bad.pol", Model(2, false)),
+            Entry("chara\\hollow\\hollow.pol", HollowModel()),
+            Picture("bb\\broken\\broken.png", Bytes{1, 2, 3}),
             Entry("chara\\bad\\bad.bone", sealengine::WriteBONFile(damaged)),
             Entry("light\\day.litp", modeltool::WriteLitpBlock({{3, 0.5f}})),
             Entry("fx\\fire\\fire.3de", effectText),
-            Entry("bb\\three\\three.png", SolidPng(2, 2, 1, 2, 3, 255)),
-            Entry("bb\\three\\three[1].png", SolidPng(2, 2, 1, 2, 3, 255)),
-            Entry("bb\\three\\three[2].png", SolidPng(2, 2, 1, 2, 3, 255)),
-            Entry("bb\\three\\three[4].png", SolidPng(2, 2, 1, 2, 3, 255)),
+            Picture("bb\\three\\three.png", SolidPng(2, 2, 1, 2, 3, 255)),
+            Picture("bb\\three\\three[1].png", SolidPng(2, 2, 1, 2, 3, 255)),
+            Picture("bb\\three\\three[2].png", SolidPng(2, 2, 1, 2, 3, 255)),
+            Picture("bb\\three\\three[4].png", SolidPng(2, 2, 1, 2, 3, 255)),
             Entry("bb\\headless\\headless[1].png", SolidPng(2, 2, 1, 2, 3, 255)),
         });
         auto* file = new obkfactory::COBKFile;
@@ -167,6 +169,10 @@ protected:
     {
         return {name + ".zlb", modeltool::WriteZlbContainer(bytes)};
     }
+    static obkpack::SPackEntry Picture(const std::string& name, const Bytes& bytes)
+    {
+        return {name + sealengine::formats::kImageSuffix, bytes};
+    }
     // A chain of bones, with a 10 x 10 ground mesh named "collision" when
     // asked.
     static Bytes Model(int bones, bool ground)
@@ -186,6 +192,15 @@ protected:
         return sealengine::WritePOLFile(file, sealengine::formats::kMetresToInches);
     }
 
+    // A model that reads but whose mesh names a material it lacks, so that
+    // it cannot be shown.
+    static Bytes HollowModel()
+    {
+        sealengine::SPOLFile file = modeltool::MakeChainModel(1);
+        for (sealengine::SPOLFileObject& object : file.objects)
+            object.material = 7;
+        return sealengine::WritePOLFile(file, sealengine::formats::kMetresToInches);
+    }
     // A new instance of the type in the table, thread loading as given.
     std::shared_ptr<CInstance> Make(std::int32_t type, bool threadLoading = false)
     {
