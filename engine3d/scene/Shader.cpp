@@ -16,7 +16,12 @@ CShader::CShader(IGraphEngine& engine) : m_engine(engine), m_highLevel(engine.Su
 
 CShader::~CShader()
 {
-    m_engine.EndEffectPass();
+    End();
+}
+
+bool CShader::End()
+{
+    return m_engine.EndEffectPass();
 }
 
 bool CShader::Draw(IDrawParam& draw, IRenderParam& render, const SShaderQuality& quality)

@@ -21,6 +21,8 @@ public:
     // Prepares one indexed draw; the caller then draws.
     bool Draw(IDrawParam& draw, IRenderParam& render, const SShaderQuality& quality);
     bool BindTextures(IDrawParam& draw, IRenderParam& render);
+    // Drops the engine's current 3-D shaders.
+    bool End();
 
     // The filter level a requested one becomes on an engine with or
     // without anisotropic filtering of the given maximum.

@@ -13,6 +13,12 @@ bool ShadowMapSet::Create(IGraphEngine& engine, int sizeLevel)
     return true;
 }
 
+void ShadowMapSet::Release()
+{
+    m_maps.clear();
+    m_sizeLevel = 1;
+}
+
 void ShadowMapSet::Prepare(std::size_t index)
 {
     ShadowMap* map = GetMap(index);

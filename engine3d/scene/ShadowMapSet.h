@@ -14,6 +14,7 @@ class ShadowMapSet {
 public:
     // One map of the level; false, with no map, when it cannot be made.
     bool Create(IGraphEngine& engine, int sizeLevel);
+    void Release();
     void Prepare(std::size_t index);
     // The first map's, or identity before there is one.
     math3d::SMatrix GetShadowMatrix() const;

@@ -208,7 +208,8 @@ bool CApp::SetDrawMode(int layer, int mode)
     }
     if (!RegisterGraphPlugin())
         return ReportError(layertexts::kDrawModeSwitchFailed);
-    plugin->GetScene().SetDrawMode(mode);
+    if (!plugin->GetScene().SetDrawMode(mode))
+        return ReportError(layertexts::kDrawModeSwitchFailed);
     if (previous <= 0)
         AttachAll(true);
     return true;

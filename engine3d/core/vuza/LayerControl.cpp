@@ -6,6 +6,8 @@
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/PageInterfaces.h"
 
+#include <array>
+
 namespace sealengine {
 
 namespace {
@@ -68,9 +70,17 @@ void PurgeLayerResources(CHLLValue& result, const CHLLArgs& a, unsigned)
 void GetLayerHistogram(CHLLValue& result, const CHLLArgs& a, unsigned)
 {
     CLayerScene* scene = ScriptLayer(a[0]);
-    if (tarnvm::IVMArray* counters = scene ? a[1].GetArrayPage() : nullptr)
-        counters->Alloc(kHistogramSize);
-    result.SetBool(false);
+    tarnvm::IVMArray* counters = scene ? a[1].GetArrayPage() : nullptr;
+    // Elements need not lie side by side: the counts go in one by one.
+    if (!counters || !counters->Alloc(kHistogramSize) || !counters->GetIntPtr(0)) {
+        result.SetBool(false);
+        return;
+    }
+    std::array<int, kHistogramSize> counts{};
+    const bool rendered = scene->RenderHistogram(counts.data());
+    for (int i = 0; i < kHistogramSize; ++i)
+        counters->SetInt(i, counts[static_cast<std::size_t>(i)]);
+    result.SetBool(rendered);
 }
 
 void GetLayerInstanceSlotCount(CHLLValue& result, const CHLLArgs& a, unsigned)

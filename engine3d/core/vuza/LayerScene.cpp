@@ -5,6 +5,7 @@
 #include "engine3d/core/ModelResourceManager.h"
 #include "engine3d/core/vuza/LayerTexts.h"
 #include "engine3d/scene/Instance.h"
+#include "engine3d/scene/LayerRenderer.h"
 #include "foundation/common/FloatToInt.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
@@ -78,30 +79,67 @@ bool CLayerScene::BuildModel()
 
 bool CLayerScene::BuildView()
 {
-    return true;
+    if (m_suspended || !m_renderer)
+        return true;
+    CQueuedErrors queued;
+    if (m_renderer->BuildView(m_frameStep))
+        return true;
+    ReportError(layertexts::kViewBuildFailed);
+    ShowPendingErrors();
+    return false;
 }
 
 bool CLayerScene::Draw()
 {
-    return true;
+    if (m_suspended || !m_drawEnabled || !m_renderer)
+        return true;
+    CQueuedErrors queued;
+    if (m_renderer->DrawView())
+        return true;
+    ReportError(layertexts::kViewDrawFailed);
+    ShowPendingErrors();
+    m_drawEnabled = false;
+    return false;
 }
 
 bool CLayerScene::SetDrawMode(int mode)
 {
-    if (!m_suspended && mode > 0)
-        CreateRenderer();
     m_settings.drawMode = mode;
+    if (m_suspended)
+        return true;
+    if (mode > 0)
+        return CreateRenderer();
+    m_renderer.reset();
     return true;
 }
 
 bool CLayerScene::CreateRenderer()
 {
+    // Without a graph engine nothing can draw, and nothing fails either.
+    if (m_renderer || !m_graphEngine)
+        return true;
+    auto renderer = std::make_unique<CLayerRenderer>(
+        m_resources, m_resources ? m_resources->GetTextureCache() : nullptr, m_worker);
+    renderer->SetThreadLoading(m_threadLoading);
+    if (!renderer->Init(this, m_graphEngine))
+        return false;
+    m_renderer = std::move(renderer);
     return true;
 }
 
 bool CLayerScene::IsLoading() const
 {
-    return m_instances.IsThreadLoading();
+    return m_instances.IsThreadLoading() || (m_renderer && m_renderer->IsLoading());
+}
+
+bool CLayerScene::RenderHistogram(int* counts)
+{
+    if (!m_renderer)
+        return false;
+    CQueuedErrors queued;
+    const bool rendered = m_renderer->RenderHistogram(counts);
+    ShowPendingErrors();
+    return rendered;
 }
 
 bool CLayerScene::Suspend()
@@ -110,6 +148,7 @@ bool CLayerScene::Suspend()
         return true;
     if (IsLoading())
         return ReportError(layertexts::kSuspendWhileLoading);
+    m_renderer.reset();
     m_suspended = true;
     return true;
 }
@@ -131,10 +170,14 @@ void CLayerScene::SetThreadLoading(bool on)
 {
     m_threadLoading = on;
     m_instances.SetThreadLoading(on);
+    if (m_renderer)
+        m_renderer->SetThreadLoading(on);
 }
 
 void CLayerScene::ReleaseDevice()
 {
+    if (m_renderer)
+        m_renderer->Reset();
     if (m_graphEngine) {
         m_graphEngine->Release();
         m_graphEngine = nullptr;
@@ -168,11 +211,16 @@ bool CLayerScene::Load(fileimage::CFileImageAnalyser& reader)
     // only when the rest succeeded.
     m_threadLoading = false;
     m_suspended = suspended;
+    m_instances.SetThreadLoading(false);
+    if (m_renderer)
+        m_renderer->SetThreadLoading(false);
     if (!m_suspended && m_settings.drawMode >= 1 && !CreateRenderer())
         return false;
     m_lastBuildTime = 0;
     if (!BuildView())
         return false;
+    if (m_renderer)
+        m_renderer->SetLoadedFromSave();
     SetThreadLoading(threadLoading);
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class IGraphEngine;
 class ITimer;
@@ -17,14 +18,12 @@ class CWorkerThreadManager;
 
 namespace sealengine {
 
+class CLayerRenderer;
 class CModelResourceManager;
 
 // One 3-D layer's world: its camera and projection, its settings, its
 // instances with their ground and, while it draws, its renderer. Main
 // thread.
-//
-// The renderer is not built yet: draw modes above 0 are kept but draw
-// nothing.
 class CLayerScene {
 public:
     // Names the calling thread as the engine's main thread. The graph
@@ -39,11 +38,13 @@ public:
     // since the last one (1 ms the first time and when no time passed, at
     // most 100 ms), errors queued while it runs shown together afterwards.
     bool BuildModel();
+    // The renderer's view build and draw, errors queued while they run; a
+    // failed draw leaves the layer undrawn for the rest of its life.
     bool BuildView();
     bool Draw();
 
     // Keeps the mode; a mode above 0 makes the renderer unless suspended,
-    // 0 or below drops it.
+    // 0 or below drops it. False when the renderer cannot be made.
     bool SetDrawMode(int mode);
     int GetDrawMode() const { return m_settings.drawMode; }
     bool CreateRenderer();
@@ -98,6 +99,11 @@ public:
     // The step of the last model build, in milliseconds.
     int GetFrameStep() const { return m_frameStep; }
     IGraphEngine* GetGraphEngine() const { return m_graphEngine; }
+    // Null while the layer does not draw.
+    CLayerRenderer* GetRenderer() const { return m_renderer.get(); }
+    // The layer drawn once offscreen, its colour bytes counted; false
+    // without a renderer.
+    bool RenderHistogram(int* counts);
 
 private:
     math3d::SMatrix GetViewProjection() const;
@@ -112,6 +118,9 @@ private:
     // after them.
     C2DDetection m_detection;
     CInstanceTable m_instances;
+    // Its views hold the instances: it goes first.
+    std::unique_ptr<CLayerRenderer> m_renderer;
+    bool m_drawEnabled = true;
     int m_speedFactor = 1;
     std::uint32_t m_lastBuildTime = 0;
     int m_frameStep = 1;

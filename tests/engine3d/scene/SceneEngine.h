@@ -44,6 +44,15 @@ public:
     bool anisotropy = true;
     int maxAnisotropy = 16;
     bool highLevel = true;
+    // Level 2, shadow maps, depth targets, soft fog edges, depth of field,
+    // ambient occlusion and instancing.
+    bool level2 = true;
+    bool shadowMaps = true;
+    bool depthTargets = true;
+    bool softFogEdge = true;
+    bool depthOfField = true;
+    bool occlusion = true;
+    bool instancing = true;
     bool modelShaderAnswer = true;
     // The n-th render-target creation (counted from 1) fails; 0 none.
     int failingTargetCreation = 0;
@@ -83,25 +92,28 @@ public:
     }
     bool Clear(std::uint32_t colour) override { return m_inner.Clear(colour); }
     bool ClearWithDepth(std::uint32_t colour, float unused) override;
-    bool BeginFrame() override { return m_inner.BeginFrame(); }
+    bool BeginFrame() override { return log.push_back("BeginFrame"), m_inner.BeginFrame(); }
     bool SetBackBufferTarget() override { return m_inner.SetBackBufferTarget(); }
     bool DrawPlugins() override { return m_inner.DrawPlugins(); }
-    bool EndFrame() override { return m_inner.EndFrame(); }
+    bool EndFrame() override { return log.push_back("EndFrame"), m_inner.EndFrame(); }
     bool Present() override { return m_inner.Present(); }
     bool CaptureFrame(ISurface* surface) override { return m_inner.CaptureFrame(surface); }
-    bool SupportsMode(int mode) override { return m_inner.SupportsMode(mode); }
+    bool SupportsMode(int mode) override
+    {
+        return (mode == 2 ? depthTargets : mode == 3 ? shadowMaps : true) && m_inner.SupportsMode(mode);
+    }
     int GetAntiAliasLevel() override { return m_inner.GetAntiAliasLevel(); }
     bool SupportsAntiAliasLevel(int level) override { return m_inner.SupportsAntiAliasLevel(level); }
-    bool SupportsFeatureA() override { return m_inner.SupportsFeatureA(); }
+    bool SupportsFeatureA() override { return level2; }
     bool SupportsFilterPass() override { return highLevel; }
     bool SupportsAnisotropy() override { return anisotropy; }
     int GetMaxAnisotropy() override { return maxAnisotropy; }
-    bool SupportsShadowMap() override { return m_inner.SupportsShadowMap(); }
-    bool SupportsFeatureB() override { return m_inner.SupportsFeatureB(); }
-    bool SupportsFeatureC() override { return m_inner.SupportsFeatureC(); }
-    bool SupportsFeatureD() override { return m_inner.SupportsFeatureD(); }
-    bool SupportsFeatureE() override { return m_inner.SupportsFeatureE(); }
-    bool ResetDrawState() override { return m_inner.ResetDrawState(); }
+    bool SupportsShadowMap() override { return shadowMaps; }
+    bool SupportsFeatureB() override { return softFogEdge; }
+    bool SupportsFeatureC() override { return depthOfField; }
+    bool SupportsFeatureD() override { return occlusion; }
+    bool SupportsFeatureE() override { return instancing; }
+    bool ResetDrawState() override { return log.push_back("ResetDrawState"), m_inner.ResetDrawState(); }
     bool SetupSpriteDraw(int unused1, bool perspective, int blendType, bool textureAlpha, std::uint32_t mulColor,
                          std::uint32_t addColor, bool yuv, bool mask, float maskLeft, float maskTop, float maskRight,
                          float maskBottom, float maskWidth, float maskHeight, int unused15, bool clip, float clipLeft,
@@ -118,7 +130,10 @@ public:
     bool SetDepthTest(bool on) override;
     bool SetDepthWrite(bool on) override;
     bool SetColorWrite(bool on) override;
-    bool SetCullMode(int mode) override { return m_inner.SetCullMode(mode); }
+    bool SetCullMode(int mode) override
+    {
+        return log.push_back("SetCullMode(" + std::to_string(mode) + ")"), m_inner.SetCullMode(mode);
+    }
     bool SetupModelShader(IRenderParam* renderParams, IDrawParam* drawParams, IShaderParam* shaderParam) override;
     bool SetupShadeOffPass(int g, int w, int taps, int horizontal, int width, int height) override;
     bool SetupDOFPass(int a1, int a2, int a3, int a4, int a5, int a6) override;

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine3d/core/SurfaceTextureCache.h"
+#include "engine3d/scene/DepthOfFieldBuffer.h"
+#include "engine3d/scene/DrawInstance.h"
+#include "engine3d/scene/DrawList.h"
+#include "engine3d/scene/InstanceViewList.h"
+#include "engine3d/scene/LineListView.h"
+#include "engine3d/scene/RenderTargetHolder.h"
+#include "engine3d/scene/Shader.h"
+#include "engine3d/scene/ShadowMapSet.h"
+#include "engine3d/scene/SsaoBuffer.h"
+#include "foundation/common/InterfacePtr.h"
+#include "graphics/sealengine/RenderParam.h"
+
+#include <array>
+#include <memory>
+
+namespace sealengine {
+
+class CLayerScene;
+struct SLayerSettings;
+
+// Draws one 3-D layer: builds the views of its instances and the targets
+// its settings ask for, then draws the frame's passes into the layer's
+// viewport (shadow maps, depth map, ambient occlusion, the main, edge,
+// translucent and overlay passes, depth of field). Made by the layer while
+// it draws; main thread only.
+class CLayerRenderer {
+public:
+    CLayerRenderer(CModelResourceManager* resources, CGameTextureCache* textureCache,
+                   thread::CWorkerThreadManager* worker);
+    ~CLayerRenderer();
+    CLayerRenderer(const CLayerRenderer&) = delete;
+    CLayerRenderer& operator=(const CLayerRenderer&) = delete;
+
+    // Takes the engine and asks what it can do; false, with the text, when
+    // its shader cannot be made. Without an engine false and nothing said.
+    bool Init(CLayerScene* scene, IGraphEngine* engine);
+    // Drops everything made on the engine, the views and the engine.
+    void Reset();
+    // True, drawing nothing, without scene, engine or device.
+    bool BuildView(int elapsed) { return BuildFrame(elapsed, true); }
+    bool DrawView();
+    // Draws the layer once into a target of the view size and counts the
+    // red, green and blue bytes of its pixels into the 256 counters;
+    // unlike a frame it asks no other drawer to prepare.
+    bool RenderHistogram(int* counts);
+
+    void SetThreadLoading(bool on);
+    // The next builds make every missing texture at once.
+    void SetLoadedFromSave() { m_loadedFromSave = true; }
+    void SetEffectViewFactory(EffectViewFactory factory) { m_effectViews = std::move(factory); }
+    // A view job runs, a texture waits to be made, or the views are not
+    // in step with the instances.
+    bool IsLoading();
+
+    int GetRenderLevel() const { return m_renderLevel; }
+    CRenderParam& GetRenderParam() { return m_render; }
+    CInstanceViewList& GetViews() { return m_views; }
+    CSurfaceTextureCache& GetSurfaceTextures() { return m_surfaceTextures; }
+    ShadowMapSet& GetShadowMaps() { return m_shadowMaps; }
+    const math3d::SMatrix& GetViewMatrix() const { return m_viewMatrix; }
+    bool AreShadowMapsReady() const { return m_shadowMapsReady; }
+    bool HasSceneTarget() const { return m_sceneTarget.IsCreated(); }
+    bool HasDepthOfFieldBuffer() const { return m_depthOfFieldMade; }
+    bool HasDepthTarget() const { return m_depthTarget.IsCreated(); }
+    bool HasOcclusionBuffer() const { return m_occlusionMade; }
+
+private:
+    enum Capability { kDepthTargets, kShadowMaps, kLevel2, kLevel3, kCapabilities };
+
+    bool BuildFrame(int elapsed, bool playsSounds);
+    const SLayerSettings& Settings() const;
+    int EffectiveRenderLevel() const;
+    bool BuildCamera(SViewFrame& frame);
+    bool PrepareShadowMaps(IGraphEngine& engine);
+    bool PrepareSceneTarget(IGraphEngine& engine);
+    bool PrepareDepthOfFieldBuffer(IGraphEngine& engine);
+    bool PrepareDepthTarget(IGraphEngine& engine);
+    bool PrepareOcclusionBuffer(IGraphEngine& engine);
+    void FillRenderParam();
+    bool DrawShadowMaps(IGraphEngine& engine);
+    bool DrawDepthMap(IGraphEngine& engine);
+    bool DrawOcclusion(IGraphEngine& engine);
+    bool DrawMainPasses(IGraphEngine& engine);
+    bool SwitchViewport(IGraphEngine& engine);
+    bool DrawPass(int pass, IGraphEngine& engine) { return m_drawList.Draw(pass, m_sceneRender, engine); }
+    // Depth of field draws this frame.
+    bool DepthOfFieldOn() const;
+
+    CLayerScene* m_scene = nullptr;
+    common::CInterfacePtr<IGraphEngine> m_engine;
+    CRenderParam m_render;
+    std::shared_ptr<const std::vector<float>> m_lightBlock;
+    std::unique_ptr<CShader> m_shader;
+    SSceneRenderParam m_sceneRender;
+    int m_renderLevel = 1;
+    std::array<bool, kCapabilities> m_capabilities{};
+    CModelResourceManager* m_resources;
+    CGameTextureCache* m_textureCache;
+    thread::CWorkerThreadManager* m_worker;
+    bool m_threadLoading = true;
+    bool m_loadedFromSave = false;
+    CSurfaceTextureCache m_surfaceTextures;
+    EffectViewFactory m_effectViews;
+    CInstanceViewList m_views;
+    bool m_shadowMapsReady = false;
+    int m_shadowMapCount = -1;
+    ShadowMapSet m_shadowMaps;
+    math3d::S3D m_cameraPosition;
+    math3d::S3D m_cameraForward;
+    math3d::SMatrix m_viewMatrix;
+    math3d::SMatrix m_projectionMatrix;
+    common::CInterfacePtr<IViewport> m_viewport;
+    RenderTargetHolder m_sceneTarget;
+    int m_sceneTargetSamples = 0;
+    DepthOfFieldBuffer m_depthOfField;
+    bool m_depthOfFieldMade = false;
+    int m_depthOfFieldSize[2] = {};
+    RenderTargetHolder m_depthTarget;
+    SsaoBuffer m_occlusion;
+    bool m_occlusionMade = false;
+    std::array<std::int32_t, 4> m_occlusionRect{};
+    std::unique_ptr<CLineListView> m_collisionLines;
+    DrawList m_drawList;
+};
+
+} // namespace sealengine

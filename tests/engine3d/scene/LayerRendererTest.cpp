@@ -1,0 +1,310 @@
+#include "engine3d/core/vuza/LayerScene.h"
+#include "engine3d/core/vuza/LayerTexts.h"
+#include "engine3d/scene/LayerRenderer.h"
+#include "engine3d/scene/RendererTexts.h"
+#include "tests/engine3d/scene/InstanceViewFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace instancetest {
+namespace {
+
+using sealengine::CLayerScene;
+using sealengine::SLayerSettings;
+
+// A plug-in of the graph engine that counts how often it is asked to
+// prepare.
+class CCountingPlugin final : public IGraphPlugin {
+public:
+    bool Prepare() override { return ++prepared, true; }
+    bool Draw() override { return true; }
+    void ReleaseResources() override {}
+    bool WantsToDraw() override { return false; }
+    int prepared = 0;
+};
+
+// A layer scene drawing through the logging engine, its effect instances
+// shown by views that tell their passes in the same log.
+class LayerRendererTest : public CInstanceViewFixture {
+protected:
+    void SetUp() override
+    {
+        CInstanceViewFixture::SetUp();
+        effectsLog = &m_scene->log;
+        m_layer = std::make_unique<CLayerScene>(nullptr, m_scene, m_manager.get(), &m_worker);
+        m_layer->SetThreadLoading(false);
+        m_layer->SetProjection(32, 24, 1.0f, 100.0f, 45.0f);
+        m_layer->Settings().viewport = {0, 0, 32, 24};
+    }
+    void TearDown() override
+    {
+        m_layer.reset();
+        CInstanceViewFixture::TearDown();
+    }
+    // The renderer of the mode, its effects shown by the fixture's views.
+    sealengine::CLayerRenderer& Draws(int mode)
+    {
+        EXPECT_TRUE(m_layer->SetDrawMode(mode));
+        sealengine::CLayerRenderer* renderer = m_layer->GetRenderer();
+        EXPECT_NE(renderer, nullptr);
+        renderer->SetEffectViewFactory(m_effectViews);
+        return *renderer;
+    }
+    std::shared_ptr<CInstance> Add(std::int32_t type, const std::string& name)
+    {
+        const std::shared_ptr<CInstance> instance =
+            m_layer->GetInstances().Get(m_layer->GetInstances().Create(&m_layer->GetDetection()));
+        instance->SetType(type);
+        EXPECT_TRUE(instance->SetName(name));
+        return instance;
+    }
+    std::shared_ptr<CInstance> AddEffect() { return Add(CInstance::kParticleEffect, "fx\\fire"); }
+    SLayerSettings& Settings() { return m_layer->Settings(); }
+    // A frame; the draw's log starts afresh.
+    bool Frame()
+    {
+        if (!m_layer->BuildView())
+            return false;
+        m_scene->log.clear();
+        return m_layer->Draw();
+    }
+    // The log's passes with the calls that mark the frame's steps.
+    scenetest::CallLog Steps() const
+    {
+        scenetest::CallLog steps;
+        for (const std::string& call : m_scene->log) {
+            for (const char* marker : {"pass ", "shadow", "SetupSSAOPass", "SetCullMode", "SetColorWrite",
+                                       "SetupTransformedSpriteDraw", "SetupDOFPass", "ResetDrawState"}) {
+                if (call.rfind(marker, 0) == 0)
+                    steps.push_back(call.substr(0, call.find('(')) + (call.rfind("SetCullMode", 0) == 0 ||
+                                                                              call.rfind("SetColorWrite", 0) == 0
+                                                                          ? call.substr(call.find('('))
+                                                                          : ""));
+            }
+            if (call.find(".DrawLines") != std::string::npos || call.find(".Restore") != std::string::npos)
+                steps.push_back(call.substr(call.find('.')));
+        }
+        return steps;
+    }
+    std::unique_ptr<CLayerScene> m_layer;
+};
+
+TEST_F(LayerRendererTest, OneFrameDrawsItsPassesInOrder)
+{
+    AddEffect();
+    sealengine::CLayerRenderer& renderer = Draws(2);
+    SLayerSettings& s = Settings();
+    s.shadow.Enabled = 1;
+    s.switches.Map[0] = 1;
+    s.switches.Map[2] = 1;
+    s.depthOfField.Enabled = true;
+    s.switches.ExtraValues[7] = 1;
+    m_layer->Words()[1] = 1;
+    m_layer->Words()[4] = 1;
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(renderer.AreShadowMapsReady());
+    EXPECT_TRUE(renderer.HasSceneTarget());
+    EXPECT_TRUE(renderer.HasDepthTarget());
+    EXPECT_TRUE(renderer.HasOcclusionBuffer());
+    EXPECT_EQ(Steps(), (scenetest::CallLog{
+                           // Shadow map, depth map, ambient occlusion.
+                           "shadow", "pass 3", "SetupSSAOPass",
+                           // The main pass, then the edges with front faces culled.
+                           "pass 0", "SetCullMode(1)", "pass 1", "SetCullMode(2)",
+                           // The occlusion laid over the layer in its own viewport.
+                           "SetupTransformedSpriteDraw", ".Restore",
+                           // Translucent depth without colour, the blended passes.
+                           "SetColorWrite(off)", "pass 2", "SetColorWrite(on)", "pass 4", "pass 5", "pass 6",
+                           // Overlays: the shadow map, then the collision lines.
+                           "SetupTransformedSpriteDraw",
+                           // Depth of field, the viewport restored, the states reset.
+                           "SetupDOFPass", ".Restore", "ResetDrawState"}));
+}
+
+TEST_F(LayerRendererTest, RenderParametersComeFromTheLayersSettings)
+{
+    Draws(1);
+    struct SCase {
+        const char* what;
+        void (*set)(CLayerScene&);
+        int sealengine::CRenderParam::*field;
+        int expected;
+    };
+    const std::vector<SCase> cases{
+        {"lighting from key 1", [](CLayerScene& l) { l.Settings().switches.Map[1] = 0; },
+         &sealengine::CRenderParam::lightingMode, 0},
+        {"lighting without key 1", [](CLayerScene& l) { l.Settings().switches.Map.erase(1); },
+         &sealengine::CRenderParam::lightingMode, 0},
+        {"a new layer draws lit", [](CLayerScene& l) { l.Settings().switches.Map[1] = 1; },
+         &sealengine::CRenderParam::lightingMode, 1},
+        {"fog without extra value 4", [](CLayerScene& l) { l.Settings().renderA.A0 = 3; },
+         &sealengine::CRenderParam::fogMode, 0},
+        {"fog with extra value 4", [](CLayerScene& l) { l.Settings().switches.ExtraValues[3] = 1; },
+         &sealengine::CRenderParam::fogMode, 3},
+        {"specular is extra value 5", [](CLayerScene& l) { l.Settings().switches.ExtraValues[4] = 2; },
+         &sealengine::CRenderParam::specularMode, 2},
+        {"light map is extra value 6", [](CLayerScene& l) { l.Settings().switches.ExtraValues[5] = 1; },
+         &sealengine::CRenderParam::lightMapMode, 1},
+        {"texture filter is word Y", [](CLayerScene& l) { l.Settings().wordY = 4; },
+         &sealengine::CRenderParam::textureFilter, 4},
+        {"debug mode 3", [](CLayerScene& l) { l.Words()[5] = 3; }, &sealengine::CRenderParam::debugMode, 3},
+        {"debug mode 7 keeps 3", [](CLayerScene& l) { l.Words()[5] = 7; }, &sealengine::CRenderParam::debugMode, 3},
+        {"debug mode 5 draws as 0", [](CLayerScene& l) { l.Words()[5] = 5; }, &sealengine::CRenderParam::debugMode,
+         0},
+        {"the view width", [](CLayerScene&) {}, &sealengine::CRenderParam::viewportWidth, 32},
+    };
+    for (const SCase& c : cases) {
+        c.set(*m_layer);
+        ASSERT_TRUE(Frame()) << c.what;
+        EXPECT_EQ(m_layer->GetRenderer()->GetRenderParam().*c.field, c.expected) << c.what;
+    }
+    const sealengine::CRenderParam& render = m_layer->GetRenderer()->GetRenderParam();
+    EXPECT_FLOAT_EQ(render.softFogEdgeDistance, 1.0f);
+    EXPECT_FLOAT_EQ(render.edgeWidth, 0.02f);
+    EXPECT_FLOAT_EQ(render.nearClip, 1.0f);
+    EXPECT_FLOAT_EQ(render.farClip, 100.0f);
+    EXPECT_FALSE(render.shadowEnabled);
+    // The light block is shared, not copied, until it changes.
+    const auto block = render.lightParams;
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(render.lightParams, block);
+    Settings().lights.Set(3, 0.25f);
+    ASSERT_TRUE(Frame());
+    EXPECT_NE(render.lightParams, block);
+    EXPECT_FLOAT_EQ((*render.lightParams)[3], 0.25f);
+}
+
+TEST_F(LayerRendererTest, TheLayerCameraGivesTheViewMatrix)
+{
+    Draws(1);
+    Settings().camera = sealengine::CCamera({1.0f, 2.0f, -3.0f}, 30.0f, 20.0f);
+    ASSERT_TRUE(Frame());
+    const math3d::SMatrix expected = Settings().camera.GetViewMatrix();
+    const math3d::SMatrix& view = m_layer->GetRenderer()->GetViewMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(view.m[i], expected.m[i], 1e-5f) << i;
+}
+
+TEST_F(LayerRendererTest, WithoutADeviceBothStepsSucceedAndDrawNothing)
+{
+    AddEffect();
+    Draws(2);
+    m_engine->ReleaseDevice();
+    m_scene->log.clear();
+    EXPECT_TRUE(m_layer->BuildView());
+    EXPECT_TRUE(m_layer->Draw());
+    EXPECT_TRUE(m_scene->log.empty());
+}
+
+TEST_F(LayerRendererTest, DepthOfFieldSetBackToZeroReleasesItsTargetsAtTheNextBuild)
+{
+    sealengine::CLayerRenderer& renderer = Draws(2);
+    Settings().switches.Map[2] = 1;
+    Settings().depthOfField.Enabled = true;
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(renderer.HasSceneTarget());
+    EXPECT_TRUE(renderer.HasDepthOfFieldBuffer());
+
+    Settings().switches.Map[2] = 0;
+    ASSERT_TRUE(m_layer->BuildView());
+    EXPECT_FALSE(renderer.HasSceneTarget());
+    EXPECT_FALSE(renderer.HasDepthOfFieldBuffer());
+    EXPECT_FALSE(renderer.HasDepthTarget());
+    m_scene->log.clear();
+    ASSERT_TRUE(m_layer->Draw());
+    EXPECT_EQ(scenetest::Filtered(m_scene->log, "SetupDOFPass"), scenetest::CallLog{});
+}
+
+TEST_F(LayerRendererTest, DebugMode5DrawsTheMainPassEdgesAndOcclusionOnly)
+{
+    AddEffect();
+    Draws(2);
+    Settings().switches.Map[0] = 1;
+    Settings().switches.ExtraValues[7] = 1;
+    m_layer->Words()[5] = 5;
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Steps(), (scenetest::CallLog{"pass 3", "SetupSSAOPass", "pass 0", "SetCullMode(1)", "pass 1",
+                                           "SetCullMode(2)", "SetupTransformedSpriteDraw", ".Restore", ".Restore",
+                                           "ResetDrawState"}));
+}
+
+TEST_F(LayerRendererTest, RenderLevelsFallBackToWhatTheEngineCanDo)
+{
+    struct SCase {
+        int mode;
+        bool level3;
+        bool level2;
+        int expected;
+    };
+    for (const SCase& c : std::vector<SCase>{
+             {3, true, true, 3}, {3, false, true, 2}, {3, false, false, 1}, {2, true, false, 1}, {1, true, true, 1}}) {
+        SCOPED_TRACE(c.mode * 100 + c.level3 * 10 + c.level2);
+        ASSERT_TRUE(m_layer->SetDrawMode(0));
+        m_scene->highLevel = c.level3;
+        m_scene->level2 = c.level2;
+        sealengine::CLayerRenderer& renderer = Draws(c.mode);
+        Settings().shadow.Enabled = 1;
+        ASSERT_TRUE(Frame());
+        EXPECT_EQ(renderer.GetRenderLevel(), c.expected);
+        EXPECT_EQ(renderer.AreShadowMapsReady(), c.expected >= 2);
+    }
+}
+
+TEST_F(LayerRendererTest, AViewportWithNegativeXFailsTheDrawForGood)
+{
+    Draws(1);
+    Settings().viewport.x = -1;
+    TakeBoxes();
+    ASSERT_TRUE(m_layer->BuildView());
+    EXPECT_FALSE(m_layer->Draw());
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], std::string(sealengine::texts::kViewportSwitchFailed) + "\n" +
+                            sealengine::layertexts::kViewDrawFailed + "\n");
+    // The layer is not drawn again.
+    Settings().viewport.x = 0;
+    m_scene->log.clear();
+    EXPECT_TRUE(m_layer->Draw());
+    EXPECT_TRUE(m_scene->log.empty());
+}
+
+TEST_F(LayerRendererTest, SuspendIsRefusedWhileTheViewsDoNotMatch)
+{
+    const auto model = Add(CInstance::kPolygonModel, kPlain);
+    Draws(1);
+    ASSERT_TRUE(m_layer->BuildView());
+    ASSERT_TRUE(model->SetName(kHero));
+    TakeBoxes();
+    EXPECT_FALSE(m_layer->Suspend());
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{sealengine::layertexts::kSuspendWhileLoading});
+    ASSERT_TRUE(m_layer->BuildView());
+    EXPECT_TRUE(m_layer->Suspend());
+    EXPECT_EQ(m_layer->GetRenderer(), nullptr);
+    EXPECT_TRUE(m_layer->Resume());
+    EXPECT_NE(m_layer->GetRenderer(), nullptr);
+}
+
+TEST_F(LayerRendererTest, TheHistogramCountsEveryPixelWithoutAFrameOfTheEngine)
+{
+    AddEffect();
+    Draws(2);
+    CCountingPlugin plugin;
+    ASSERT_TRUE(m_engine->AddPlugin(&plugin));
+    std::vector<int> counts(256, 0);
+    m_scene->log.clear();
+    ASSERT_TRUE(m_layer->RenderHistogram(counts.data()));
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0), 3 * 32 * 24);
+    EXPECT_EQ(plugin.prepared, 0);
+    EXPECT_EQ(scenetest::Filtered(m_scene->log, "BeginFrame"), scenetest::CallLog{});
+    EXPECT_EQ(scenetest::Filtered(m_scene->log, "EndFrame"), scenetest::CallLog{"EndFrame"});
+    EXPECT_FALSE(effectsPlayedSounds);
+    m_engine->RemovePlugin(&plugin);
+
+    ASSERT_TRUE(m_layer->SetDrawMode(0));
+    EXPECT_FALSE(m_layer->RenderHistogram(counts.data()));
+}
+
+} // namespace
+} // namespace instancetest
