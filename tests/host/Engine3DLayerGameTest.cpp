@@ -101,4 +101,47 @@ TEST(Engine3DLayerGame, ALayerComesBackFromThePartsStateAsItWasSaved)
     EXPECT_EQ(models, 2u) << output;
 }
 
+// A layer part drawing at mode 2 with shadows and ambient occlusion on
+// runs frames; the histogram of its empty scene holds only the clear
+// colour's bytes, three for every pixel of the view.
+TEST(Engine3DLayerGame, AnEmptyLayersHistogramCountsTheClearColour)
+{
+    hosttest::CGameProcess game;
+    game.WriteStartIni("HistogramGame");
+    testsupport::SScriptProgram program;
+    program.libraries = R"("system", "PartsEngine", "VuzaEngine", "ZudodoModelEngine", "RiriduriSpriteEngine",
+                           "SystemService")";
+    program.tables = "globals { int layer, array<int> counts, int bin, int sum }";
+    std::string code = R"(main:
+ PUSH 20 PUSH 1 CALLHLL "PartsEngine" "CreateParts3DLayer" void POP
+ PUSHGLOBALPAGE PUSH 0 PUSH 20 PUSH 1 CALLHLL "PartsEngine" "GetParts3DLayerNumber" void ASSIGN POP
+ PUSHGLOBALPAGE PUSH 0 REF F_PUSH 64.0 F_PUSH 48.0 F_PUSH 1.0 F_PUSH 100.0 F_PUSH 45.0 CALLHLL "VuzaEngine" "SetCameraProjection" void POP
+ PUSHGLOBALPAGE PUSH 0 REF PUSH 0 PUSH 0 PUSH 64 PUSH 48 CALLHLL "VuzaEngine" "SetViewport" void POP
+ PUSHGLOBALPAGE PUSH 0 REF PUSH 1 CALLHLL "VuzaEngine" "SetShadowSwitch" void POP
+ PUSHGLOBALPAGE PUSH 0 REF PUSH 1 CALLHLL "VuzaEngine" "SetSettingsW7" void POP
+ S_PUSH "mode %d" PUSHGLOBALPAGE PUSH 0 REF PUSH 2 CALLHLL "VuzaEngine" "SetLayerDrawMode" void S_MOD 48 CALLHLL "system" "Error" string DeletePage
+)";
+    code += hosttest::DrawFrames(3);
+    code += R"( S_PUSH "histogram %d" PUSHGLOBALPAGE PUSH 0 REF PUSHGLOBALPAGE PUSH 1 REF CALLHLL "VuzaEngine" "GetLayerHistogram" void S_MOD 48 CALLHLL "system" "Error" string DeletePage
+sum_loop:
+ PUSHGLOBALPAGE PUSH 2 REF PUSH 256 LT
+ JUMP_IF_ZERO sum_done
+ PUSHGLOBALPAGE PUSH 3 PUSHGLOBALPAGE PUSH 1 REF PUSHGLOBALPAGE PUSH 2 REF REF PLUSA POP
+ PUSHGLOBALPAGE PUSH 2 INC
+ JUMP sum_loop
+sum_done:
+ S_PUSH "sum %d" PUSHGLOBALPAGE PUSH 3 REF S_MOD 2 CALLHLL "system" "Error" string DeletePage
+ S_PUSH "black %d" PUSHGLOBALPAGE PUSH 1 REF PUSH 0 REF S_MOD 2 CALLHLL "system" "Error" string DeletePage
+)";
+    code += hosttest::kEndGame;
+    program.code = code;
+    game.WriteScript(testsupport::ScriptProgram(program));
+    ASSERT_EQ(game.Run({"-C=1"}), 0) << game.Output();
+    const std::string output = game.Output();
+    const std::string pixels = std::to_string(3 * 64 * 48);
+    for (const std::string& line : {std::string("mode 1"), std::string("histogram 1"), "sum " + pixels,
+                                    "black " + pixels})
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+}
+
 } // namespace

@@ -60,14 +60,26 @@ private:
 // counting fake device.
 class CInstanceViewFixture : public CInstanceFixture {
 protected:
+    // On OpenGL with gl true, the test skipped where no context can be made.
+    explicit CInstanceViewFixture(bool gl = false) : m_gl(gl) {}
+
     void SetUp() override
     {
         CInstanceFixture::SetUp();
         if (!m_manager->GetTextureCache())
             m_manager->SetTextureCache(std::make_unique<sealengine::CGameTextureCache>(m_manager.get()));
+        std::unique_ptr<platform::IGpuDevice> gpu;
+        if (m_gl)
+            gpu = platform::CreateGlDevice();
+        else
+            gpu = std::make_unique<testsupport::CFakeGpuDevice>(m_record);
         m_engine = new graphengined3d11::CGraphEngine({64, 48}, {64, 48}, m_window.Get(), nullptr, &m_settings,
-                                                      false, std::make_unique<testsupport::CFakeGpuDevice>(m_record));
-        ASSERT_TRUE(m_engine->CreateIfNeeded());
+                                                      false, std::move(gpu));
+        if (!m_engine->CreateIfNeeded()) {
+            if (m_gl)
+                GTEST_SKIP() << "no OpenGL 4.5 context can be made on this machine";
+            FAIL() << "the fake device refused";
+        }
         m_scene = new scenetest::CSceneEngine(*m_engine);
         m_effectViews = [this](sealengine::CGameTextureCache*, sealengine::CModelResourceManager*) {
             return std::make_unique<CStubEffectView>(effectSetsUp, effectsLog, &effectsPlayedSounds);
@@ -102,6 +114,7 @@ protected:
     }
     sealengine::CInstanceView& View(int index) { return *m_views->GetView(static_cast<std::size_t>(index)); }
 
+    bool m_gl;
     bool effectSetsUp = true;
     scenetest::CallLog* effectsLog = nullptr;
     bool effectsPlayedSounds = false;

@@ -29,6 +29,8 @@ public:
 // shown by views that tell their passes in the same log.
 class LayerRendererTest : public CInstanceViewFixture {
 protected:
+    explicit LayerRendererTest(bool gl = false) : CInstanceViewFixture(gl) {}
+
     void SetUp() override
     {
         CInstanceViewFixture::SetUp();
@@ -41,6 +43,7 @@ protected:
     void TearDown() override
     {
         m_layer.reset();
+        m_worker.WaitAll();
         CInstanceViewFixture::TearDown();
     }
     // The renderer of the mode, its effects shown by the fixture's views.
@@ -304,6 +307,32 @@ TEST_F(LayerRendererTest, TheHistogramCountsEveryPixelWithoutAFrameOfTheEngine)
 
     ASSERT_TRUE(m_layer->SetDrawMode(0));
     EXPECT_FALSE(m_layer->RenderHistogram(counts.data()));
+}
+
+class LayerRendererGlTest : public LayerRendererTest {
+protected:
+    LayerRendererGlTest() : LayerRendererTest(true) {}
+};
+
+// An unlit red model filling the view: every pixel is (255, 0, 0).
+TEST_F(LayerRendererGlTest, AViewFilledByAnUnlitRedQuadCountsOnlyBins255And0)
+{
+    const auto quad = m_layer->GetInstances().Get(m_layer->GetInstances().Create(&m_layer->GetDetection()));
+    quad->SetType(CInstance::kPolygonModel);
+    // Both windings, so that whichever faces are culled the quad shows.
+    const math3d::S3D a{-10, -10, 5}, b{10, -10, 5}, c{-10, 10, 5}, d{10, 10, 5};
+    const std::vector<math3d::S3D> corners{a, b, c, c, b, d, a, c, b, c, d, b};
+    ASSERT_TRUE(quad->BuildPolyData(corners, std::vector<math3d::SFloat4>(corners.size(), {1, 0, 0, 1}), false));
+    Draws(1);
+    Settings().switches.Map[1] = 0;
+    ASSERT_TRUE(m_layer->BuildView());
+    ASSERT_TRUE(m_layer->BuildView());
+    std::vector<int> counts(256, 0);
+    ASSERT_TRUE(m_layer->RenderHistogram(counts.data()));
+    std::vector<int> expected(256, 0);
+    expected[255] = 32 * 24;
+    expected[0] = 2 * 32 * 24;
+    EXPECT_EQ(counts, expected);
 }
 
 } // namespace
