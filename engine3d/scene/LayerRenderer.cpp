@@ -485,8 +485,9 @@ bool CLayerRenderer::DrawMainPasses(IGraphEngine& engine)
     }
     m_shader->End();
     if (m_occlusionMade) {
-        const std::uint32_t colour = ChannelByte(settings.nineValues[0]) << 16 |
-                                     ChannelByte(settings.nineValues[1]) << 8 | ChannelByte(settings.nineValues[2]);
+        const std::vector<float>& nine = settings.nineValues;
+        const auto channel = [&nine](std::size_t i) { return ChannelByte(i < nine.size() ? nine[i] : 0.0f); };
+        const std::uint32_t colour = channel(0) << 16 | channel(1) << 8 | channel(2);
         if (!m_occlusion.Composite(engine, colour, debugMode == kOcclusionOnlyMode))
             return false;
     }
