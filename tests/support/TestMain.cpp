@@ -30,5 +30,11 @@ int main(int argc, char** argv)
     // there, and the tests' small frames gain nothing from them.
     setenv("LP_NUM_THREADS", "0", 0);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // ctest runs a whole suite as one entry: a run that skipped tests and
+    // failed none answers with the status ctest was told means "skipped".
+    const char* skipStatus = std::getenv("MEREL_TEST_SKIP_STATUS");
+    if (failed == 0 && skipStatus && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0)
+        return std::atoi(skipStatus);
+    return failed;
 }

@@ -60,7 +60,7 @@ TEST(FileMapping, MailboxIsReadableByNameWhileItsCreatorHoldsIt)
     EXPECT_FALSE(win32only::CFileMapping().Open(UniqueName("NoSuchMapping")));
 }
 
-TEST(Registry, OpensListedKeysOnly)
+TEST(Win32Registry, OpensListedKeysOnly)
 {
     testsupport::CTempFolder temp;
     temp.WriteHostFile("keys", "HKEY_LOCAL_MACHINE\\SOFTWARE\\MerelSoft\\Game\n");

@@ -33,7 +33,7 @@ std::string Trim(const std::string& text)
 // example AVX when the system does not save its registers). The brand text is
 // left out of the comparison: a virtual machine may name the processor in
 // CPUID differently from what the kernel shows.
-TEST(SystemInfo, ProcessorAgreesWithTheKernel)
+TEST(Win32SystemInfo, ProcessorAgreesWithTheKernel)
 {
     std::string vendor, brand;
     std::uint32_t signature = 0, features = 0;
@@ -70,7 +70,7 @@ TEST(SystemInfo, ProcessorAgreesWithTheKernel)
 }
 #endif
 
-TEST(SystemInfo, MemoryAndSystemName)
+TEST(Win32SystemInfo, MemoryAndSystemName)
 {
     std::uint32_t total = 0, used = 0;
     ASSERT_TRUE(GetMemoryStatus(total, used));

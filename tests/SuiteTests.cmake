@@ -1,0 +1,94 @@
+# Read by ctest before it runs anything (TEST_INCLUDE_FILES, written by
+# merel_add_suite_tests in this folder's CMakeLists.txt). Lists the tests of
+# one test program and gives ctest one entry per gtest suite: the program
+# runs a suite's tests in one process, which spares the sanitizers' start and
+# exit for each test. A failure names its test in the output ("[  FAILED  ]
+# Suite.Test"); a suite that skipped tests and failed none is reported as
+# skipped, its output naming what was skipped.
+#
+# Set by the caller:
+#   SUITE_PROGRAM      the test program
+#   SUITE_INCLUDE      the file that includes this one (a newer one lists again)
+#   SUITE_LIST         where the suites' entries are kept between runs
+#   SUITE_WORKDIR      the tests' working directory
+#   SUITE_LABEL        the label of every entry
+#   SUITE_ENVIRONMENT  the environment of every entry (a list of NAME=value)
+#   SUITE_ONE_BY_ONE   suites whose tests are entries of their own: the few
+#                      whose tests each take long, so that ctest can spread
+#                      them over its jobs
+
+if(NOT EXISTS "${SUITE_PROGRAM}")
+  get_filename_component(missing "${SUITE_PROGRAM}" NAME)
+  add_test(${missing}_NOT_BUILT ${missing}_NOT_BUILT)
+  return()
+endif()
+
+if(NOT EXISTS "${SUITE_LIST}"
+   OR NOT "${SUITE_LIST}" IS_NEWER_THAN "${SUITE_PROGRAM}"
+   OR NOT "${SUITE_LIST}" IS_NEWER_THAN "${SUITE_INCLUDE}"
+   OR NOT "${SUITE_LIST}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}")
+  execute_process(
+    COMMAND "${SUITE_PROGRAM}" --gtest_list_tests
+    WORKING_DIRECTORY "${SUITE_WORKDIR}"
+    # Listing the tests of a sanitized program on a busy machine may take
+    # longer than ctest's default five seconds.
+    TIMEOUT 120
+    OUTPUT_VARIABLE listing
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Listing the tests of ${SUITE_PROGRAM} failed (${result}):\n${listing}")
+  endif()
+
+  # A suite's line stands at the left ("Suite." or "Instance/Suite.  #
+  # TypeParam = ..."), its tests follow indented ("  Test" or "  Case/0  #
+  # GetParam() = ..."). The comments go first: names hold only letters,
+  # digits, '_' and '/'.
+  string(REGEX REPLACE "  #[^\n]*" "" listing "${listing}")
+  string(REGEX MATCHALL "[^\n]+" lines "${listing}")
+
+  # The test program answers a run that skipped tests and failed none with
+  # the status it finds in MEREL_TEST_SKIP_STATUS (TestMain).
+  set(environment ${SUITE_ENVIRONMENT} MEREL_TEST_SKIP_STATUS=77)
+  set(properties "WORKING_DIRECTORY [==[${SUITE_WORKDIR}]==] SKIP_RETURN_CODE 77 LABELS [==[${SUITE_LABEL}]==] ENVIRONMENT [==[${environment}]==]")
+  set(entries "set(program_suites)\n")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^  ([A-Za-z0-9_/]+)$")
+      # A test of the suite above: an entry when its suite runs test by test.
+      set(test "${suite}.${CMAKE_MATCH_1}")
+      if(one_by_one AND NOT test MATCHES "(^|\\.)DISABLED_")
+        string(APPEND entries
+          "add_test([==[${test}]==] [==[${SUITE_PROGRAM}]==] [==[--gtest_filter=${test}]==])\n"
+          "set_tests_properties([==[${test}]==] PROPERTIES ${properties})\n")
+      endif()
+    elseif(line MATCHES "^([A-Za-z0-9_/]+)\\.$")
+      set(suite "${CMAKE_MATCH_1}")
+      set(one_by_one FALSE)
+      if(suite MATCHES "^DISABLED_")
+        continue()
+      endif()
+      string(APPEND entries "list(APPEND program_suites [==[${suite}]==])\n")
+      list(FIND SUITE_ONE_BY_ONE "${suite}" found)
+      if(found GREATER -1)
+        set(one_by_one TRUE)
+      else()
+        string(APPEND entries
+          "add_test([==[${suite}]==] [==[${SUITE_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+          "set_tests_properties([==[${suite}]==] PROPERTIES ${properties})\n")
+      endif()
+    endif()
+  endforeach()
+  file(WRITE "${SUITE_LIST}" "${entries}")
+endif()
+
+include("${SUITE_LIST}")
+
+# Two programs with a suite of the same name would share one entry's name
+# (and its label): each suite gets a name of its own.
+foreach(suite IN LISTS program_suites)
+  list(FIND MEREL_ALL_SUITES "${suite}" taken)
+  if(taken GREATER -1)
+    message(WARNING "The test suite ${suite} of ${SUITE_PROGRAM} has the name of another program's suite: rename one.")
+  endif()
+endforeach()
+list(APPEND MEREL_ALL_SUITES ${program_suites})
