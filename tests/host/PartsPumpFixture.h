@@ -29,7 +29,8 @@
 #include "vm/hllbinder/HLLBinder.h"
 #include "vm/tarnvm/JaffaVM.h"
 
-#include <SDL.h>
+#include <SDL_mouse.h>
+#include <SDL_video.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "tests/support/WindowEvents.h"
 
+#include <SDL_events.h>
+
 namespace testsupport {
 
 void PushKey(SDL_Scancode scancode, bool down)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <SDL.h>
+#include <SDL_scancode.h>
+#include <SDL_stdinc.h>
 
 // Input as the desktop would deliver it to the main window: each call puts
 // one SDL event on the queue that the window's pump reads.

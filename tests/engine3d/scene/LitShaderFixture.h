@@ -10,7 +10,7 @@
 #include "tests/engine3d/scene/SceneEngineFixture.h"
 #include "tests/graphics/FrameCompare.h"
 
-#include <SDL.h>
+#include <SDL_video.h>
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,8 @@
 #include "host/ibis/MouseCursor.h"
 #include "tests/support/VirtualPad.h"
 
-#include <SDL.h>
+#include <SDL_error.h>
+#include <SDL_gamecontroller.h>
 #include <gtest/gtest.h>
 
 namespace {

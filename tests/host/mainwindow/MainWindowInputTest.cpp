@@ -16,7 +16,8 @@
 #include "tests/support/WindowEvents.h"
 #include "vm/hllbinder/HLLBinder.h"
 
-#include <SDL.h>
+#include <SDL_error.h>
+#include <SDL_gamecontroller.h>
 #include <gtest/gtest.h>
 
 namespace {

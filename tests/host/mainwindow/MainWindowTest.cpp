@@ -16,7 +16,9 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowEvents.h"
 
-#include <SDL.h>
+#include <SDL_events.h>
+#include <SDL_mouse.h>
+#include <SDL_video.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
