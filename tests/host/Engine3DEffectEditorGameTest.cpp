@@ -65,10 +65,14 @@ TEST(Engine3DEffectEditorGame, AnEditedEffectIsSavedWithEveryEdit)
     std::string code = R"(main:
  PUSH 20 PUSH 1 CALLHLL "PartsEngine" "CreateParts3DLayer" void POP
  PUSHGLOBALPAGE PUSH 0 PUSH 20 PUSH 1 CALLHLL "PartsEngine" "GetParts3DLayerNumber" void ASSIGN POP
+ PUSHGLOBALPAGE PUSH 0 REF PUSH 1 CALLHLL "VuzaEngine" "SetLayerThreadLoading" void POP
  PUSHGLOBALPAGE PUSH 1 PUSHGLOBALPAGE PUSH 0 REF CALLHLL "VuzaEngine" "CreateInstance" void ASSIGN POP
 )";
     code += Call(kEffect + " PUSH 8", "SetInstanceKind") + " POP\n";
     code += Print("loaded", Call(kEffect + " S_PUSH \"fx\\\\spark\"", "LoadInstance"));
+    // The effect loads on the worker: the model builds go on until it is in.
+    code += "wait:\n" + Call(kEffect, "IsInstanceLoading") +
+            " JUMP_IF_ZERO loaded\n CALLHLL \"ZudodoModelEngine\" \"UpdateModels\" void POP\n JUMP wait\nloaded:\n";
     // Object001 (the spark), trail, bundle.
     code += Print("inserted", Call(kEffect + " PUSH 1", "InsertEffectObject"));
     code += Print("inserted", Call(kEffect + " PUSH 2", "InsertEffectObject"));
