@@ -181,4 +181,18 @@ math3d::SFloat4 EvaluateRotationKeys(const std::vector<SRotationKey>& keys, floa
     return q;
 }
 
+math3d::SMatrix EffectLookAt(const SEffectPosition& from, const SEffectPosition& to)
+{
+    const auto cross = [](const math3d::S3D& a, const math3d::S3D& b) {
+        return math3d::S3D{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    };
+    math3d::S3D d;
+    math3d::Normalize(d, {to.x - from.x, to.y - from.y, to.z - from.z});
+    math3d::S3D x;
+    math3d::Normalize(x, cross({0.0f, 1.0f, 0.0f}, d));
+    math3d::SMatrix out;
+    math3d::MatrixFromAxes(out, x, cross(d, x), d);
+    return out;
+}
+
 } // namespace sealengine

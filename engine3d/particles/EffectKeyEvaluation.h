@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine3d/particles/EffectKeys.h"
+#include "foundation/math3d/Matrix.h"
 #include "foundation/math3d/Vector.h"
 
 #include <cstdint>
@@ -19,5 +20,9 @@ math3d::SFloat4 RotationKeyToQuaternion(float x, float y, float z);
 
 SEffectPosition EvaluatePositionKeys(const std::vector<SPositionKey>& keys, float t, std::int32_t moveType);
 math3d::SFloat4 EvaluateRotationKeys(const std::vector<SRotationKey>& keys, float t, std::int32_t moveType);
+
+// The turn of a camera at from looking at to: rows X, Y' and D, its Z
+// towards the target, its X level.
+math3d::SMatrix EffectLookAt(const SEffectPosition& from, const SEffectPosition& to);
 
 } // namespace sealengine

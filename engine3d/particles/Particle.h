@@ -3,6 +3,7 @@
 #include "engine3d/particles/ParticleEffectObject.h"
 #include "engine3d/particles/ParticleFrame.h"
 #include "engine3d/particles/ParticleSetup.h"
+#include "foundation/common/CountedRef.h"
 #include "foundation/math/GFSRRand.h"
 
 #include <memory>
@@ -10,6 +11,10 @@
 
 namespace sealengine {
 
+class CMotionObject;
+class CMotionRef;
+class CPolyData;
+class CSkeleton;
 struct SCameraOrientation;
 
 // The values a particle draws at birth, in the order it draws them.
@@ -81,6 +86,15 @@ public:
     // The build pass; false when a child fails.
     bool BuildDraw(bool viewVisible, const SParticleDrawContext& context, float frame, const SParticleParent& emitter,
                    float depthKey);
+    // A polygon-object particle's model, its skeleton and the motion of its
+    // model's entry; an empty model name sets up with nothing.
+    bool LoadPolygonObject(const CParticleEffect& effect, SParticleSetup& setup);
+    // Poses, places and colours the model at the particle's age and lists
+    // it among the frame's draw elements.
+    bool BuildPolygonObject(const SParticleDrawContext& context, float age);
+    // The pictures or the model go to the card; false while they cannot.
+    bool PrepareTextures(IGraphEngine& engine);
+    bool IsShadowCaster() const;
     // Writes the camera of a camera particle at the instance's frame.
     bool BuildCamera(CInstance& instance, const EmitterViewList& topLevel, SCameraOrientation& camera) const;
 
@@ -91,6 +105,12 @@ public:
     int GetTargetObjectIndex() const { return m_targetObjectIndex; }
     CParticleBillboard* GetBillboard() const { return m_billboard.get(); }
     const EmitterViewList& GetChildren() const { return m_children; }
+    CMotionObject* GetModel() const { return m_model.get(); }
+    const CMotionRef* GetMotion() const { return m_motion.get(); }
+    CSkeleton* GetSkeleton() const { return m_skeleton.get(); }
+    // The model's motion entry's first frame, where the age counts from.
+    float GetMotionFirstFrame() const { return m_motionFirstFrame; }
+    bool HasMotionEntry() const { return m_hasMotionEntry; }
 
     bool IsVisible() const { return m_visible; }
     float GetCurrentProgress() const { return m_progress; }
@@ -102,6 +122,7 @@ public:
 
 private:
     void DrawValues(int index, int count, math::CGFSRRand& random);
+    void ReleasePolygonObject();
     bool SetupReferencedEmitters(SParticleSetup& setup);
     math3d::SMatrix GetAttitude(const SParticleDrawContext& context, float frame) const;
     math3d::SMatrix MakeBillboardMatrix(const SParticleDrawContext& context) const;
@@ -113,6 +134,12 @@ private:
     int m_targetObjectIndex = -1;
     std::unique_ptr<CParticleBillboard> m_billboard;
     EmitterViewList m_children;
+    common::CCountedRef<CPolyData> m_polyData;
+    std::unique_ptr<CSkeleton> m_skeleton;
+    std::unique_ptr<CMotionRef> m_motion;
+    std::unique_ptr<CMotionObject> m_model;
+    bool m_hasMotionEntry = false;
+    float m_motionFirstFrame = 0.0f;
 
     bool m_visible = false;
     float m_progress = 0.0f;

@@ -196,11 +196,14 @@ bool CParticle::BuildDraw(bool viewVisible, const SParticleDrawContext& context,
 
     switch (object.kind) {
     case kObjectBillboard:
+        look.world = MakeBillboardMatrix(context);
         if (context.lists)
-            context.lists->billboards.push_back({m_billboard.get(), MakeBillboardMatrix(context),
+            context.lists->billboards.push_back({m_billboard.get(), look.world,
                                                  context.cameraVector, look.multiply, look.add, look.alpha,
                                                  object.softFogEdge, depthKey, age});
         return true;
+    case kObjectPolygon:
+        return BuildPolygonObject(context, age);
     case kObjectEmitterReference: {
         const SParticleParent parent{look.size, look.multiply, look.add, look.alpha};
         for (const auto& child : m_children) {

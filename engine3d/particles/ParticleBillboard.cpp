@@ -10,6 +10,7 @@
 #include "engine3d/scene/DrawInstance.h"
 #include "engine3d/core/Engine3DTexts.h"
 #include "engine3d/particles/ParticleTexts.h"
+#include "engine3d/particles/SaturatedTrunc.h"
 #include "foundation/common/PathString.h"
 #include "foundation/formatter/FormatString.h"
 #include "graphics/sealengine/DrawParam.h"
@@ -25,16 +26,6 @@ namespace {
 // The blend types of the effect files, in their word order.
 enum EBlendType { kBlendStandard, kBlendAdd, kBlendMultiply, kBlendScreen, kBlendScreenAlphaMultiply };
 
-// trunc(value) within the int range; NaN is 0.
-long long SaturatedTrunc(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    constexpr double kLow = std::numeric_limits<int>::min();
-    constexpr double kHigh = std::numeric_limits<int>::max();
-    return static_cast<long long>(std::clamp(std::trunc(static_cast<double>(value)), kLow, kHigh));
-}
-
 std::uint32_t Channel(float value)
 {
     return static_cast<std::uint32_t>(std::clamp<long long>(SaturatedTrunc(value * 255.0f), 0, 255));
@@ -47,7 +38,9 @@ void Put(float* out, const math3d::S3D& v)
     out[2] = v.z;
 }
 
-math3d::S3D Corner(float x, float y, const math3d::SMatrix& m)
+} // namespace
+
+math3d::S3D CParticleBillboard::Corner(float x, float y, const math3d::SMatrix& m)
 {
     math3d::S3D p{x * m(0, 0) + y * m(1, 0) + m(3, 0), x * m(0, 1) + y * m(1, 1) + m(3, 1),
                   x * m(0, 2) + y * m(1, 2) + m(3, 2)};
@@ -56,8 +49,6 @@ math3d::S3D Corner(float x, float y, const math3d::SMatrix& m)
         p = {p.x / w, p.y / w, p.z / w};
     return p;
 }
-
-} // namespace
 
 std::shared_ptr<CGameTexture> LoadParticleTexture(const std::string& folder, const std::string& name,
                                                   CGameTextureCache& cache)

@@ -3,6 +3,7 @@
 #include "engine3d/scene/MeshVertex.h"
 #include "foundation/common/CountedRef.h"
 #include "foundation/graphics/GraphEngine.h"
+#include "foundation/math3d/Matrix.h"
 #include "foundation/math3d/Vector.h"
 
 #include <array>
@@ -52,6 +53,9 @@ public:
     // trunc(max(age, 0) / framesPerImage) mod count, saturated (NaN as 0);
     // -1 without pictures or frames per image.
     static int ImageIndex(float age, float framesPerImage, int count);
+    // The quad corner (x, y, 0) through the world matrix, divided by w
+    // unless w is 0 or 1.
+    static math3d::S3D Corner(float x, float y, const math3d::SMatrix& world);
     // The multiply colour's rgb with the alpha as 0xAARRGGBB; without the
     // picture's alpha, premultiplied.
     static std::uint32_t VertexColour(const math3d::SFloat4& multiply, float alpha, bool pictureAlpha);

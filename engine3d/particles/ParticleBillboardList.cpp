@@ -46,7 +46,8 @@ bool CParticleBillboardList::ReserveVertexBuffer(IGraphEngine& engine)
     IVertexBuffer* buffer = holder.Get();
     if (!buffer)
         return false;
-    if (buffer->IsCreated() && buffer->GetVertexCount() >= needed)
+    // An empty frame needs no room, even before the first one that does.
+    if (needed == 0 || (buffer->IsCreated() && buffer->GetVertexCount() >= needed))
         return true;
     return buffer->Create(needed, kMeshVertexElements, kMeshVertexElementCount, true);
 }

@@ -17,6 +17,12 @@ class CParticleBillboardList {
 public:
     void Add(CParticleBillboard* billboard) { m_billboards.push_back(billboard); }
     void Clear() { m_billboards.clear(); }
+    // Clears the list and lets the vertex buffer go.
+    void Release()
+    {
+        m_billboards.clear();
+        m_buffer.Release();
+    }
     // Farthest first; then equal pictures together, blend type and add
     // colour; equal ones keep their build order.
     void Sort();

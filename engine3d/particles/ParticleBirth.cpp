@@ -1,8 +1,13 @@
 #include "engine3d/particles/Particle.h"
 
+#include "engine3d/core/MotionRef.h"
+#include "engine3d/core/PolyData.h"
+#include "engine3d/core/Skeleton.h"
 #include "engine3d/particles/ParticleBillboard.h"
 #include "engine3d/particles/ParticleEffect.h"
 #include "engine3d/particles/ParticleEmitterView.h"
+#include "engine3d/scene/ConstMeshList.h"
+#include "engine3d/scene/MotionObject.h"
 #include "foundation/math3d/Quaternion.h"
 
 #include <algorithm>
@@ -233,6 +238,7 @@ CParticle::~CParticle() = default;
 
 void CParticle::Reset()
 {
+    ReleasePolygonObject();
     m_billboard.reset();
     m_children.clear();
     m_object.reset();
@@ -261,8 +267,7 @@ bool CParticle::Setup(int objectIndex, int index, int count, math::CGFSRRand& ra
         m_billboard = std::make_unique<CParticleBillboard>();
         return m_billboard->LoadTextures(*setup.effect, objectIndex, setup.textures);
     case kObjectPolygon:
-        // Polygon particles have no model to set up yet: they show nothing.
-        return true;
+        return LoadPolygonObject(*setup.effect, setup);
     case kObjectEmitterReference:
         return SetupReferencedEmitters(setup);
     case kObjectBoneStretch:

@@ -1,3 +1,4 @@
+#include "engine3d/particles/EffectKeyEvaluation.h"
 #include "engine3d/particles/Particle.h"
 #include "engine3d/particles/ParticleEmitterView.h"
 #include "engine3d/scene/Camera.h"
@@ -9,23 +10,6 @@ namespace sealengine {
 namespace {
 
 constexpr std::int32_t kAttitudeTarget = 4;
-
-math3d::S3D Cross(const math3d::S3D& a, const math3d::S3D& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-// Rows X, Y' and D: the camera's own axes, its Z towards the target.
-math3d::SMatrix LookAt(const SEffectPosition& from, const SEffectPosition& to)
-{
-    math3d::S3D d;
-    math3d::Normalize(d, {to.x - from.x, to.y - from.y, to.z - from.z});
-    math3d::S3D x;
-    math3d::Normalize(x, Cross({0.0f, 1.0f, 0.0f}, d));
-    math3d::SMatrix out;
-    math3d::MatrixFromAxes(out, x, Cross(d, x), d);
-    return out;
-}
 
 } // namespace
 
@@ -55,7 +39,7 @@ bool CParticle::BuildCamera(CInstance& instance, const EmitterViewList& topLevel
     if (object.attitudeType == kAttitudeTarget && m_targetObjectIndex >= 0 && m_targetObjectIndex != m_objectIndex) {
         for (const auto& view : topLevel) {
             if (view->GetObjectIndex() == m_targetObjectIndex && view->GetObject()) {
-                turn = LookAt(at, view->GetObject()->GetPositionAt(f));
+                turn = EffectLookAt(at, view->GetObject()->GetPositionAt(f));
                 break;
             }
         }

@@ -233,4 +233,21 @@ void CParticleEmitterView::FindCamera(float frame, SCameraSearch& search) const
     }
 }
 
+bool CParticleEmitterView::ForEachParticle(const std::function<bool(CParticle&)>& visit) const
+{
+    for (const auto& particle : m_particles) {
+        if (!visit(*particle))
+            return false;
+        for (const auto& child : particle->GetChildren()) {
+            if (!child->ForEachParticle(visit))
+                return false;
+        }
+    }
+    for (const auto& copy : m_loopCopies) {
+        if (!copy->ForEachParticle(visit))
+            return false;
+    }
+    return true;
+}
+
 } // namespace sealengine

@@ -4,6 +4,7 @@
 #include "engine3d/particles/ParticleFrame.h"
 #include "engine3d/particles/ParticleSetup.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     void ApplyGoals(const EmitterViewList& topLevel);
     bool BuildDraw(bool visible, const SParticleDrawContext& context, float frame, const SParticleParent& parent);
     void FindCamera(float frame, SCameraSearch& search) const;
+    // Every particle of the view, of its emitter references' views and of
+    // its loop copies, until the visit answers false; false then.
+    bool ForEachParticle(const std::function<bool(CParticle&)>& visit) const;
 
     int GetObjectIndex() const { return m_objectIndex; }
     const CParticleEffectObject* GetObject() const { return m_object.get(); }

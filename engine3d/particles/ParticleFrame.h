@@ -6,8 +6,11 @@
 #include <memory>
 #include <vector>
 
+class IGraphEngine;
+
 namespace sealengine {
 
+class CDrawInstance;
 class CInstance;
 class CParticleBillboard;
 class CParticleEffect;
@@ -29,9 +32,11 @@ struct SParticleBillboardDraw {
     float age = 0.0f;
 };
 
-// What a build pass fills: the billboards in build order.
+// What a build pass fills: the billboards in build order, and the models
+// of polygon-object particles (owned by their particles).
 struct SParticleDrawLists {
     std::vector<SParticleBillboardDraw> billboards;
+    std::vector<CDrawInstance*> elements;
 };
 
 // The inputs every emitter view and particle of one build pass share.
@@ -46,6 +51,12 @@ struct SParticleDrawContext {
     // Points from the scene towards the camera.
     math3d::S3D cameraVector;
     SParticleDrawLists* lists = nullptr;
+    // What polygon-object particles build their models with; without an
+    // engine they are not built.
+    math3d::SMatrix view;
+    float elapsed = 0.0f;
+    bool showSkeleton = false;
+    IGraphEngine* engine = nullptr;
 };
 
 // The values a parent hands to the emitter views below it.
@@ -67,6 +78,8 @@ struct SParticleAppearance {
     math3d::SFloat4 add;
     // Rows are the particle's X, Y and Z axes.
     math3d::SMatrix attitude;
+    // A billboard's quad corner (+-1, +-1, 0) to the world.
+    math3d::SMatrix world;
 };
 
 } // namespace sealengine

@@ -9,6 +9,7 @@ namespace sealengine {
 class CGameTextureCache;
 class CModelResourceManager;
 class CParticleEffect;
+class CSurfaceTextureCache;
 
 // A view holds at most this many emitter views and particles together:
 // counts and loop copies come from the effect file, and emitter references
@@ -22,6 +23,8 @@ struct SParticleSetup {
     std::int32_t instanceNumber = -1;
     CModelResourceManager* resources = nullptr;
     CGameTextureCache* textures = nullptr;
+    // The card's textures of the models' materials.
+    CSurfaceTextureCache* surfaces = nullptr;
     // Emitter views and particles made so far for the whole view, and how
     // many it may hold.
     std::size_t elements = 0;

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "engine3d/core/ModelFormats.h"
+#include "engine3d/core/POLWriter.h"
+#include "engine3d/particles/EffectSound.h"
+#include "engine3d/particles/ParticleEffect.h"
+#include "engine3d/particles/ParticleEffectView.h"
+#include "engine3d/scene/Instance.h"
+#include "engine3d/scene/InstanceTable.h"
+#include "tests/engine3d/scene/ModelObjectFixture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace effecttest {
+
+// The sound engine as a view sees it, writing down what it is asked.
+class CRecordingSound final : public sealengine::IEffectSound {
+public:
+    bool SetChannelSetOptions(int number, int minimumPositionMs, bool overlap) override
+    {
+        calls.push_back("options(" + std::to_string(number) + "," + std::to_string(minimumPositionMs) + "," +
+                        (overlap ? "true" : "false") + ")");
+        return true;
+    }
+    bool PlayFromMemory(int number, const void* /*image*/, int size, int startMs) override
+    {
+        calls.push_back("play(" + std::to_string(number) + "," + std::to_string(size) + "," +
+                        std::to_string(startMs) + ")");
+        return true;
+    }
+    std::vector<std::string> calls;
+};
+
+// An effect written beside its pictures and models as loose files of
+// "fx\test", loaded by an instance of type 8 as a layer would, and shown
+// through views on the counting fake device.
+class CEffectViewFixture : public scenetest::CModelObjectFixture {
+protected:
+    void SetUp() override
+    {
+        CModelObjectFixture::SetUp();
+        MakeTexturedManager({});
+        m_table = std::make_unique<sealengine::CInstanceTable>(m_manager.get(), nullptr);
+        m_instance = m_table->Get(m_table->Create(nullptr));
+        m_instance->SetType(sealengine::CInstance::kParticleEffect);
+    }
+    void TearDown() override
+    {
+        m_views.clear();
+        m_instance.reset();
+        m_table.reset();
+        CModelObjectFixture::TearDown();
+    }
+
+    // A new object of all defaults at the end: alive for ever, one
+    // particle, as the kind.
+    sealengine::CParticleEffectObject& Add(const std::string& name, std::int32_t kind)
+    {
+        m_definition.InsertNewObject(m_definition.GetObjectCount());
+        sealengine::CParticleEffectObject& object = *m_definition.GetObject(m_definition.GetObjectCount() - 1);
+        object.name = name;
+        object.kind = kind;
+        object.life.value = 0;
+        object.count = 1;
+        return object;
+    }
+
+    // The pictures fx\test\name.png, name_01.png, ... of one colour.
+    void Pictures(const std::string& name, int count, bool alpha)
+    {
+        for (int k = 0; k < count; ++k) {
+            const std::string file = k == 0 ? name : name + "_0" + std::to_string(k);
+            WriteLoose("fx/test/" + file + ".png", SolidPng(4, 4, 200, 100, std::uint8_t(k), 255, alpha ? 6 : 2));
+        }
+    }
+
+    // The model fx\test\name, with its definitions when given.
+    void Model(const std::string& name, const sealengine::SPOLFile& file, const std::string& definitions = {})
+    {
+        WriteLoose("fx/test/" + name + "/" + name + ".pol",
+                   sealengine::WritePOLFile(file, sealengine::formats::kMetresToInches));
+        if (!definitions.empty())
+            m_manager->ReapplyPolyDataEX("fx\\test\\" + name, definitions);
+    }
+
+    // The definition written out and loaded by the instance, with a sound
+    // file beside it when asked; the instance's effect.
+    std::shared_ptr<sealengine::CParticleEffect> Load(bool sound = false)
+    {
+        std::vector<std::uint8_t> text;
+        EXPECT_TRUE(m_definition.WriteText(text));
+        WriteLoose("fx/test/test.3de", text);
+        if (sound)
+            WriteLoose("fx/test/test.wav", engine3dtest::BytesOf("RIFF...."));
+        m_instance->Clear();
+        EXPECT_TRUE(m_instance->SetName("fx\\test"));
+        return m_instance->GetParticleEffect();
+    }
+
+    // A view of the instance's effect set up, its sound recorded.
+    sealengine::CParticleEffectView& View()
+    {
+        m_views.push_back(std::make_unique<sealengine::CParticleEffectView>(m_manager.get(), &m_textures));
+        sealengine::CParticleEffectView& view = *m_views.back();
+        view.SetSound(m_sound);
+        const auto effect = m_instance->GetParticleEffect();
+        EXPECT_TRUE(effect && view.Setup(*effect, 0));
+        return view;
+    }
+
+    // A build at the frame, seen from (0, 0, -10) looking along +z.
+    bool Build(sealengine::CParticleEffectView& view, float frame, std::int32_t mode = 1)
+    {
+        return view.Build(*m_instance, mode, {0, 0, -10}, {0, 1, 0}, {1, 0, 0}, ViewMatrix(), 16.0f, false,
+                          *m_scene, frame);
+    }
+
+    static math3d::SMatrix ViewMatrix()
+    {
+        math3d::SMatrix view;
+        math3d::MatrixTranslation(view, {0, 0, 10});
+        return view;
+    }
+
+    sealengine::CParticleEffect m_definition{"fx\\test", "fx\\test.3de"};
+    std::unique_ptr<sealengine::CInstanceTable> m_table;
+    std::shared_ptr<sealengine::CInstance> m_instance;
+    std::vector<std::unique_ptr<sealengine::CParticleEffectView>> m_views;
+    CRecordingSound m_sound;
+};
+
+} // namespace effecttest
