@@ -35,14 +35,17 @@ public:
 
 // An effect written beside its pictures and models as loose files of
 // "fx\test", loaded by an instance of type 8 as a layer would, and shown
-// through views on the counting fake device.
-class CEffectViewFixture : public scenetest::CModelObjectFixture {
+// through views on the graph engine of the base fixture.
+template <class Base>
+class CEffectViewFixtureOn : public Base {
 protected:
     void SetUp() override
     {
-        CModelObjectFixture::SetUp();
-        MakeTexturedManager({});
-        m_table = std::make_unique<sealengine::CInstanceTable>(m_manager.get(), nullptr);
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        this->MakeTexturedManager({});
+        m_table = std::make_unique<sealengine::CInstanceTable>(this->m_manager.get(), nullptr);
         m_instance = m_table->Get(m_table->Create(nullptr));
         m_instance->SetType(sealengine::CInstance::kParticleEffect);
     }
@@ -51,7 +54,7 @@ protected:
         m_views.clear();
         m_instance.reset();
         m_table.reset();
-        CModelObjectFixture::TearDown();
+        Base::TearDown();
     }
 
     // A new object of all defaults at the end: alive for ever, one
@@ -72,17 +75,18 @@ protected:
     {
         for (int k = 0; k < count; ++k) {
             const std::string file = k == 0 ? name : name + "_0" + std::to_string(k);
-            WriteLoose("fx/test/" + file + ".png", SolidPng(4, 4, 200, 100, std::uint8_t(k), 255, alpha ? 6 : 2));
+            this->WriteLoose("fx/test/" + file + ".png",
+                             this->SolidPng(4, 4, 200, 100, std::uint8_t(k), alpha ? 192 : 255, alpha ? 6 : 2));
         }
     }
 
     // The model fx\test\name, with its definitions when given.
     void Model(const std::string& name, const sealengine::SPOLFile& file, const std::string& definitions = {})
     {
-        WriteLoose("fx/test/" + name + "/" + name + ".pol",
+        this->WriteLoose("fx/test/" + name + "/" + name + ".pol",
                    sealengine::WritePOLFile(file, sealengine::formats::kMetresToInches));
         if (!definitions.empty())
-            m_manager->ReapplyPolyDataEX("fx\\test\\" + name, definitions);
+            this->m_manager->ReapplyPolyDataEX("fx\\test\\" + name, definitions);
     }
 
     // The definition written out and loaded by the instance, with a sound
@@ -91,9 +95,9 @@ protected:
     {
         std::vector<std::uint8_t> text;
         EXPECT_TRUE(m_definition.WriteText(text));
-        WriteLoose("fx/test/test.3de", text);
+        this->WriteLoose("fx/test/test.3de", text);
         if (sound)
-            WriteLoose("fx/test/test.wav", engine3dtest::BytesOf("RIFF...."));
+            this->WriteLoose("fx/test/test.wav", engine3dtest::BytesOf("RIFF...."));
         m_instance->Clear();
         EXPECT_TRUE(m_instance->SetName("fx\\test"));
         return m_instance->GetParticleEffect();
@@ -102,7 +106,7 @@ protected:
     // A view of the instance's effect set up, its sound recorded.
     sealengine::CParticleEffectView& View()
     {
-        m_views.push_back(std::make_unique<sealengine::CParticleEffectView>(m_manager.get(), &m_textures));
+        m_views.push_back(std::make_unique<sealengine::CParticleEffectView>(this->m_manager.get(), &this->m_textures));
         sealengine::CParticleEffectView& view = *m_views.back();
         view.SetSound(m_sound);
         const auto effect = m_instance->GetParticleEffect();
@@ -114,7 +118,7 @@ protected:
     bool Build(sealengine::CParticleEffectView& view, float frame, std::int32_t mode = 1)
     {
         return view.Build(*m_instance, mode, {0, 0, -10}, {0, 1, 0}, {1, 0, 0}, ViewMatrix(), 16.0f, false,
-                          *m_scene, frame);
+                          *this->m_scene, frame);
     }
 
     static math3d::SMatrix ViewMatrix()
@@ -130,5 +134,7 @@ protected:
     std::vector<std::unique_ptr<sealengine::CParticleEffectView>> m_views;
     CRecordingSound m_sound;
 };
+
+using CEffectViewFixture = CEffectViewFixtureOn<scenetest::CModelObjectFixture>;
 
 } // namespace effecttest
