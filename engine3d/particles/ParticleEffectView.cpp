@@ -50,10 +50,11 @@ void CParticleEffectView::Reset()
     m_ready = false;
 }
 
-bool CParticleEffectView::Setup(const CParticleEffect& effect, std::int32_t instanceNumber)
+bool CParticleEffectView::Setup(const CParticleEffect& effect, std::int32_t instanceNumber, std::size_t limit)
 {
     Reset();
     SParticleSetup setup;
+    setup.limit = limit;
     setup.effect = &effect;
     setup.instanceNumber = instanceNumber;
     setup.resources = m_resources;

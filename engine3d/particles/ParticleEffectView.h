@@ -2,6 +2,7 @@
 
 #include "engine3d/particles/ParticleBillboardList.h"
 #include "engine3d/particles/ParticleFrame.h"
+#include "engine3d/particles/ParticleSetup.h"
 #include "engine3d/scene/DrawInstance.h"
 #include "engine3d/scene/SphereVolume.h"
 #include "foundation/common/InterfacePtr.h"
@@ -34,7 +35,9 @@ public:
     CParticleEffectView(CModelResourceManager* resources, CSurfaceTextureCache* textures);
     ~CParticleEffectView() override;
 
-    bool Setup(const CParticleEffect& effect, std::int32_t instanceNumber);
+    // At most limit emitter views and particles in all.
+    bool Setup(const CParticleEffect& effect, std::int32_t instanceNumber,
+               std::size_t limit = kMaxParticleViewElements);
     // False, the view staying not ready, while a picture or model cannot
     // go to the card yet; asked again later.
     bool PrepareTextures(IGraphEngine& engine);
