@@ -10,46 +10,12 @@
 #include "engine3d/scene/MeshSet.h"
 #include "engine3d/scene/MotionObject.h"
 #include "engine3d/scene/PolyObject.h"
+#include "fuzz/Engine3DFakeDevice.h"
 #include "fuzz/Engine3DHeroModel.h"
-#include "graphics/graphengined3d11/GraphEngine.h"
-#include "platform/Window.h"
-#include "tests/support/FakeGpuDevice.h"
 
 #include <cstdlib>
 
 namespace {
-
-class CNoSettings final : public IDXOption {
-public:
-    int GetOption(int) override { return 0; }
-};
-
-struct SDevice {
-    testsupport::CFakeGpuDevice::SRecord record;
-    CNoSettings settings;
-    graphengined3d11::CGraphEngine* engine = nullptr;
-};
-
-// Null when the engine cannot be made.
-SDevice* Device()
-{
-    static SDevice* const device = [] {
-        auto* made = new SDevice;
-        platform::RegisterWindowClass("MerelMeshListFuzz", platform::DefaultWindowProc);
-        platform::SWindowCreate create;
-        create.className = "MerelMeshListFuzz";
-        create.width = 64;
-        create.height = 48;
-        const platform::WindowHandle window = platform::CreateHostWindow(create);
-        if (!window)
-            return static_cast<SDevice*>(nullptr);
-        made->engine =
-            new graphengined3d11::CGraphEngine({64, 48}, {64, 48}, window, nullptr, &made->settings, false,
-                                               std::make_unique<testsupport::CFakeGpuDevice>(made->record));
-        return made->engine->CreateIfNeeded() ? made : static_cast<SDevice*>(nullptr);
-    }();
-    return device;
-}
 
 // Every corner names a merged vertex and every slot one of its part's
 // palette (or none); the parts follow each other in the index buffer.
@@ -139,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 1 << 20)
         return 0;
     sealengine::CModelResourceManager* manager = engine3dfuzz::HeroManager();
-    SDevice* device = Device();
+    engine3dfuzz::SFakeDevice* device = engine3dfuzz::FakeDevice("MerelMeshListFuzz");
     if (!manager || !device)
         return 0;
     if (sealengine::CPolyData* model = engine3dfuzz::BuildHero(*manager, data, size, size % 2 != 0)) {
@@ -148,11 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Show(*manager, model, *device->engine);
         model->Release();
     }
-    // Released buffers go at the engine's next frame; the device's lists
-    // would grow with every input.
-    device->engine->CollectUnusedResources();
-    device->record.creations.clear();
-    device->record.destroyed.clear();
+    device->Collect();
     engine3dfuzz::ForgetBoxes();
     return 0;
 }
