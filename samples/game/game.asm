@@ -13,7 +13,11 @@
 ; with a title text (a font tag and ruby), a score, a gauge that fills,
 ; a menu of three CG buttons, two options in a radio-button box, a
 ; volume bar that sets the music's volume, a name field, a list of save
-; slots, a text-speed choice and a volume spin box,
+; slots, a text-speed choice and a volume spin box, a story of three lines
+; told in a message window (each line marked read once it is shown whole,
+; a blinking key-wait mark after it, the next line after a pause (four
+; frames in debug mode, three seconds for a player) or at once on a click,
+; lines read on an earlier run in the read colour),
 ; the opening movie beside them and a Flat animation behind the badge (from
 ; "codeFlat.obk", made by the build with merel-flat) with a title activity
 ; in front of it (from "codePact.obk"), draws 45 frames through the sprite engine and the system service with a
@@ -44,14 +48,21 @@ functions {
     "message" void (int number, int count, string text) at message_body,
     "message::detail::GetMessageSpeedRate" float () at rate_body,
     "message::detail::GetReadMessageTextColor" void (ref int r, void, ref int g, void, ref int b, void) at color_body,
+    "story" void () at story_body,
+    "say" void (int line) at say_body,
 }
 
 objgroups { "progress" }
 globals { int runs second "runs" group 0, int count, int saved, int loaded, array<int> before, array<int> after,
-          array<int> partsState, string facts, int shown }
+          array<int> partsState, string facts, int shown, int line, int waited, int advance, int pause }
+
+; The story's lines by message number, as message skip counts them (0 is
+; not a line).
+messages { "", "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x41merel\x82\xd6\x81\x42",
+           "The story is told here, a character at a time.", "A click, or a little wait, moves it on." }
 
 libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine", "CGManager",
-            "PartsEngine", "CrayfishLogViewer", "ZuroraraADVLogList", "ADVEngine" }
+            "PartsEngine", "CrayfishLogViewer", "ZuroraraADVLogList", "ADVEngine", "MsgSkip" }
 
 code {
 main:
@@ -253,8 +264,29 @@ resumed:
     PUSH 12 PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsType" void
     PUSH 12 F_PUSH 600.0 F_PUSH 780.0 CALLHLL "PartsEngine" "SetPartsPos" void
     PUSH 12 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
-    PUSH 12 S_PUSH "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x41merel\x82\xd6\x81\x42" PUSH 1 S_PUSH "" PUSH 0 PUSH 0
-    CALLHLL "PartsEngine" "SetMessageWindowMessage" void
+    ; The story: its text white with a black edge, 1 ms a character (each
+    ; fading in over 200 ms),
+    ; the key-wait mark a loop of the CGs "mark1" and "mark2" at the
+    ; window's lower right, clickable so that a click moves the story on;
+    ; its first line, shown whole at once. The pause after a line: four
+    ; frames in debug mode, where nobody reads, 180 for a player.
+    PUSHGLOBALPAGE PUSH 12 PUSH 180 ASSIGN POP
+    CALLHLL "system" "IsDebugMode" void
+    JUMP_IF_ZERO story_paced
+    PUSHGLOBALPAGE PUSH 12 PUSH 4 ASSIGN POP
+story_paced:
+    PUSH 12 PUSH 1 CALLHLL "PartsEngine" "SetMessageWindowCharSpeed" void
+    PUSH 12 PUSH 0 PUSH 26 PUSH 255 PUSH 255 PUSH 255 F_PUSH 0.0 PUSH 0 PUSH 0 PUSH 0 F_PUSH 2.0
+    CALLHLL "PartsEngine" "SetMessageWindowFont" void
+    PUSH 12 PUSH 40 PUSH 40 PUSH 944 PUSH 176 CALLHLL "PartsEngine" "SetMessageWindowTextArea" void
+    PUSH 12 S_PUSH "mark%d" PUSH 1 PUSH 2 PUSH 250 CALLHLL "PartsEngine" "SetMessageWindowKeyWaitMarkCG" void
+    PUSH 12 PUSH 976 PUSH 208 PUSH 1 CALLHLL "PartsEngine" "SetMessageWindowKeyWaitMarkPos" void
+    PUSH 12 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
+    S_PUSH "the story's first line was read before: %d"
+    PUSH 1 CALLHLL "MsgSkip" "IsRead" void
+    S_MOD 2
+    CALLFUNC "tell"
+    PUSH 1 CALLFUNC "say"
     PUSH 12 CALLHLL "PartsEngine" "ShowMessageWindowTextAll" void
     S_PUSH "the message window shows its text whole: %d; the button is at (%d, %d)"
     PUSH 12 CALLHLL "PartsEngine" "IsMessageWindowTextShown" void
@@ -384,6 +416,7 @@ frame_loop:
     CALLHLL "PartsEngine" "SetPartsHGaugeRate" void POP
     PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
     CALLFUNC "clicks"
+    CALLFUNC "story"
     PUSHLOCALPAGE PUSH 3 REF PUSH 15 EQUALE
     JUMP_IF_ZERO fade_begun
     PUSH 1 CALLHLL "RiriduriSpriteEngine" "BeginTransition" void POP
@@ -459,6 +492,10 @@ not_saved:
     ; them, the array is loaded back (799) and, once the engine has no work
     ; pending (789), the frame is captured again and compared pixel for
     ; pixel with the first.
+    ; The story pauses first: its line shows whole and its mark hides, as a
+    ; loaded window's does.
+    PUSH 12 CALLHLL "PartsEngine" "ShowMessageWindowTextAll" void
+    PUSH 12 PUSH 0 CALLHLL "PartsEngine" "SetMessageWindowKeyWaitMarkShow" void
     PUSHGLOBALPAGE PUSH 8 PUSH 0 ASSIGN POP
     CALLFUNC "draw"
     PUSHGLOBALPAGE PUSH 4 REF CALLHLL "SystemService" "CaptureFrame" void
@@ -577,6 +614,7 @@ not_compared:
 stay:
     PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
     CALLFUNC "clicks"
+    CALLFUNC "story"
     CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
     CALLHLL "SystemService" "DrawFrame" void POP
     CALLHLL "RiriduriSpriteEngine" "PaceFrame" void
@@ -646,6 +684,7 @@ messages:
     PUSH 2 CALLHLL "PartsEngine" "GetMessageValueInt" void
     S_MOD 2
     CALLFUNC "tell"
+    PUSHGLOBALPAGE PUSH 11 PUSH 1 ASSIGN POP
     JUMP message_told
 message_fixed:
     ; The name field's text once the player fixes it (Fixed, type 26).
@@ -670,5 +709,53 @@ rate_body:
     F_PUSH 1.0
     RETURN
 color_body:
+    ; Lines read before are drawn in a pale blue.
+    PUSHLOCALPAGE PUSH 0 REFREF PUSH 150 ASSIGN POP
+    PUSHLOCALPAGE PUSH 2 REFREF PUSH 200 ASSIGN POP
+    PUSHLOCALPAGE PUSH 4 REFREF PUSH 255 ASSIGN POP
+    RETURN
+
+story_body:
+    ; Once the line shows whole it is marked read and the key-wait mark
+    ; shows; after the pause, or at once on a click, the next line follows.
+    ; The last line stays.
+    PUSH 12 CALLHLL "PartsEngine" "IsMessageWindowTextShown" void
+    JUMP_IF_ZERO story_waited
+    PUSHGLOBALPAGE PUSH 9 REF CALLHLL "MsgSkip" "SetRead" void
+    PUSH 12 PUSH 1 CALLHLL "PartsEngine" "SetMessageWindowKeyWaitMarkShow" void
+    PUSHGLOBALPAGE PUSH 10 INC
+story_waited:
+    PUSHGLOBALPAGE PUSH 10 REF PUSHGLOBALPAGE PUSH 12 REF GTE
+    PUSHGLOBALPAGE PUSH 11 REF
+    OR
+    JUMP_IF_ZERO story_done
+    PUSHGLOBALPAGE PUSH 11 PUSH 0 ASSIGN POP
+    PUSHGLOBALPAGE PUSH 9 REF PUSH 3 LT
+    JUMP_IF_ZERO story_done
+    PUSHGLOBALPAGE PUSH 9 REF PUSH 1 PLUS CALLFUNC "say"
+story_done:
+    RETURN
+
+say_body:
+    ; Line number `line` of the story in the window, its mark hidden until
+    ; it shows whole; the window tells whether it was read before.
+    PUSHGLOBALPAGE PUSH 9 PUSHLOCALPAGE PUSH 0 REF ASSIGN POP
+    PUSHGLOBALPAGE PUSH 10 PUSH 0 ASSIGN POP
+    PUSH 12 PUSH 0 CALLHLL "PartsEngine" "SetMessageWindowKeyWaitMarkShow" void
+    PUSH 12
+    PUSHLOCALPAGE PUSH 0 REF PUSH 1 EQUALE
+    JUMP_IF_ZERO say_second
+    S_PUSH "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x41merel\x82\xd6\x81\x42"
+    JUMP say_text
+say_second:
+    PUSHLOCALPAGE PUSH 0 REF PUSH 2 EQUALE
+    JUMP_IF_ZERO say_third
+    S_PUSH "The story is told here, a character at a time."
+    JUMP say_text
+say_third:
+    S_PUSH "A click, or a little wait, moves it on."
+say_text:
+    PUSHLOCALPAGE PUSH 0 REF S_PUSH "" PUSH 0 PUSH 0
+    CALLHLL "PartsEngine" "SetMessageWindowMessage" void
     RETURN
 }

@@ -158,11 +158,27 @@ TEST(GameScript, ReloadBuildsEverythingAgainAndPluginsGetTheNewSupplier)
         EXPECT_NE(line.find("decompressor yes"), std::string::npos) << line;
 }
 
+// The pixels of the rectangle that pass the test.
+template <class Test>
+int CountPixels(const hosttest::SBitmap& frame, int left, int top, int right, int bottom, const Test& test)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            n += test(frame.Pixel(x, y));
+    return n;
+}
+
+// The story's line in the message window at (600, 780): its text area
+// starts at (640, 820).
+constexpr int kStoryLine[4] = {640, 820, 1150, 850};
+
 // The saved frame shows the backdrop part six times its size, covering the
 // view to its edges, and, above it at alpha 192, the badge, the full gauge
 // below them, the Flat behind the badge, the menu's CG buttons, the checked
 // option, the widgets and the lists activity below it, none covering
-// another, and the list of facts at the right.
+// another, the story's line with its key-wait mark and the list of facts
+// at the right.
 void ExpectSampleFrame(const hosttest::SBitmap& frame)
 {
     ASSERT_EQ(frame.width, 1920);
@@ -208,11 +224,7 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
     // text near the top left, and the button's grey body at (8, 280) with
     // its black label in the middle.
     const auto count = [&](int left, int top, int right, int bottom, const auto& test) {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                n += test(frame.Pixel(x, y));
-        return n;
+        return CountPixels(frame, left, top, right, bottom, test);
     };
     const auto grey = [](const std::uint8_t* p) {
         return p[0] > 170 && p[0] < 230 && p[0] == p[1] && p[1] == p[2];
@@ -220,7 +232,13 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
     const auto whiteInk = [](const std::uint8_t* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; };
     const auto blackInk = [](const std::uint8_t* p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
     EXPECT_GT(count(1300, 900, 1600, 1020, grey), 300 * 120 * 9 / 10) << "the window's body";
-    EXPECT_GT(count(606, 790, 900, 830, whiteInk), 60) << "the window's text";
+    EXPECT_GT(count(kStoryLine[0], kStoryLine[1], kStoryLine[2], kStoryLine[3], whiteInk), 60)
+        << "the story's last line, not read before";
+    // The key-wait mark after it, at the window's lower right: white or
+    // amber as its loop runs.
+    const std::uint8_t* mark = frame.Pixel(1588, 996);
+    EXPECT_TRUE(mark[0] > 240 && mark[1] > 190 && mark[2] > 50)
+        << int(mark[0]) << ", " << int(mark[1]) << ", " << int(mark[2]);
     EXPECT_GT(count(12, 284, 200, 306, grey), 188 * 22 / 2) << "the button's body";
     EXPECT_GT(count(60, 284, 150, 306, blackInk), 20) << "the button's label";
     // The name field beside it: white in its grey frame.
@@ -303,6 +321,7 @@ TEST(GameScript, TheSampleGameRuns)
         << output;
     EXPECT_NE(output.find(Told("1 + 2 + ... + 10 = 55")), std::string::npos) << output;
     EXPECT_NE(output.find(Told("run number 1 of this game")), std::string::npos) << output;
+    EXPECT_NE(output.find(Told("the story's first line was read before: 0")), std::string::npos) << output;
     EXPECT_NE(output.find(Told("back from the resume image: the sum is still 55")), std::string::npos) << output;
     EXPECT_NE(output.find(Told("merel runs the sample game")), std::string::npos) << output;
     EXPECT_NE(output.find(Told("a full-width character at size 24 with bold 1 is 26 pixels wide")),
@@ -348,6 +367,19 @@ TEST(GameScript, TheSampleGameRuns)
     // The run counter was kept in the save folder.
     EXPECT_EQ(game.Run({"-C=1"}, environment), 0);
     EXPECT_NE(game.Output().find(Told("run number 2 of this game")), std::string::npos) << game.Output();
+    // Message skip kept the lines read: the first run's lines are drawn in
+    // the script's pale blue now.
+    EXPECT_NE(game.Output().find(Told("the story's first line was read before: 1")), std::string::npos)
+        << game.Output();
+    const hosttest::SBitmap again = hosttest::FindBitmapFile(game.Folder().HostPath("home"), "SampleFrame.bmp");
+    ASSERT_GT(again.width, 0) << "no SampleFrame.bmp";
+    hosttest::KeepAsPng(again, "SampleFrameRead");
+    const auto paleBlue = [](const std::uint8_t* p) {
+        return p[0] > 130 && p[0] < 170 && p[1] > 180 && p[1] < 220 && p[2] > 240;
+    };
+    const auto white = [](const std::uint8_t* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; };
+    EXPECT_GT(CountPixels(again, kStoryLine[0], kStoryLine[1], kStoryLine[2], kStoryLine[3], paleBlue), 60);
+    EXPECT_LT(CountPixels(again, kStoryLine[0], kStoryLine[1], kStoryLine[2], kStoryLine[3], white), 10);
 }
 
 // Without debug mode the sample is a player's: no box and no log line

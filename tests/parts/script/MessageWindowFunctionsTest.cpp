@@ -1,7 +1,7 @@
 // The message window through the library entry: its values, the message
 // with its read state and display, the key-wait mark across a saved state,
-// the picture's Flat on a window that shows a CG, and the system scene's
-// font colour.
+// the picture's Flat on a window that shows a CG, a window's look after a
+// load, and the system scene's font colour.
 #include "data/msgskip/MsgSkip.h"
 #include "parts/widgets/messagewindow/GUIMessageWindowView.h"
 #include "tests/parts/core/SolidPicture.h"
@@ -10,6 +10,8 @@
 #include "tests/support/SurfacePng.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -264,6 +266,41 @@ TEST_F(MessageWindowOnScreen, TheFlatFunctionsLeaveACGPictureOnScreen)
     EXPECT_EQ((std::vector<int>{inside[0], inside[1], inside[2]}), (std::vector<int>{30, 90, 160}));
     const std::uint8_t* outside = shot.Pixel(90, 30);
     EXPECT_EQ((std::vector<int>{outside[0], outside[1], outside[2]}), (std::vector<int>{0, 0, 0}));
+}
+
+// A window telling a line, with its mark's loop hidden, looks the same
+// after its parts state is saved, deleted and loaded back.
+TEST_F(MessageWindowOnScreen, AWindowLooksTheSameAfterItsStateIsLoaded)
+{
+    Call(527, {I(10), I(2)});
+    Call(521, {I(10), I(40), I(40), I(500), I(100)});
+    Call(507, {I(10), S("loop%d"), I(1), I(2), I(250)});
+    Call(511, {I(10), I(400), I(150), I(1)});
+    Call(175, {I(10), B(true)});
+    Message("A click, or a little wait, moves it on.", 3);
+    for (int i = 0; i < 8; ++i)
+        Step();
+    ASSERT_EQ(Call(520, {I(10)}), Result::Bool(true));
+    Call(515, {I(10), B(true)});
+    Step();
+    Call(515, {I(10), B(false)});
+    Step();
+    testsupport::CTestSurface before(640, 480), after(640, 480);
+    ASSERT_TRUE(m_frame->Draw(before, 0xFF000000));
+    const std::int32_t state = m_caller.NewArray(tarnvm::typecode::Int);
+    ASSERT_EQ(Call(797, {m_caller.RefArray(state)}), Result::Bool(true));
+    Call(0, {I(10)});
+    ASSERT_EQ(Call(799, {m_caller.RefArray(state)}), Result::Bool(true));
+    for (int i = 0; i < 3; ++i)
+        Step();
+    ASSERT_TRUE(m_frame->Draw(after, 0xFF000000));
+    testsupport::SaveSurfacePng(&before, "MessageWindowBeforeSave");
+    testsupport::SaveSurfacePng(&after, "MessageWindowAfterLoad");
+    int differ = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            differ += std::memcmp(before.Pixel(x, y), after.Pixel(x, y), 3) != 0;
+    EXPECT_EQ(differ, 0);
 }
 
 } // namespace
