@@ -5,7 +5,6 @@
 
 #include "parts/script/PartsEngineTable.h"
 #include "tests/host/PartsPumpFixture.h"
-#include "tests/parts/script/PartsRowsNotBuiltYet.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +47,6 @@ std::string EveryCall()
 {
     std::string code = "main:\n";
     for (const partsengine::SPartsFunction& row : partsengine::kPartsFunctions) {
-        if (partsscripttest::IsRowNotBuiltYet(row.number))
-            continue;
         for (const char* kind = row.arguments; *kind != '\0'; ++kind)
             code += Push(*kind);
         code += " CALLHLL \"PartsEngine\" \"" + std::string(row.name) + "\" void" + Drop(row.result) + "\n";

@@ -3,7 +3,6 @@
 #include "foundation/formatter/FormatString.h"
 #include "parts/core/GUIEngine.h"
 #include "platform/Headless.h"
-#include "tests/parts/script/PartsRowsNotBuiltYet.h"
 #include "tests/parts/script/PartsScriptFixture.h"
 #include "tests/support/AinFixture.h"
 #include "tests/support/LibraryCaller.h"
@@ -108,8 +107,6 @@ TEST_F(PartsEngineTable, EveryRowAnswersItsKindOnPartZeroAndOnAFreshNumber)
     for (int number = 0; number < partsengine::kPartsFunctionCount; ++number) {
         const partsengine::SPartsFunction& row = kPartsFunctions[number];
         ASSERT_EQ(row.number, number);
-        if (partsscripttest::IsRowNotBuiltYet(number))
-            continue;
         ASSERT_NE(partsengine::GetPartsHandler(unsigned(number)), nullptr) << row.name;
         for (const int part : {0, 2000 + number}) {
             const partsscripttest::Result result = Call(unsigned(number), ArgumentsOf(row, part));
