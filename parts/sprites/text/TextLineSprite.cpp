@@ -103,15 +103,37 @@ SGlyphCut ClipGlyphToWindow(std::int64_t x, std::int64_t y, std::int64_t w, std:
     return cut;
 }
 
+namespace {
+
+// Places the glyphs of one run through one copy of the run's blender: only
+// the transform, the area, the origin and the alpha differ from glyph to
+// glyph, and the sprites read the blender without changing it. A full copy
+// for every glyph showed in the profile of a scrolled list.
+class CGlyphPlacer {
+public:
+    explicit CGlyphPlacer(const CPartsModelBlender& blender) : m_blender(blender), m_glyph(blender) {}
+
+    void Apply(CSpriteSurface& sprite, const SGlyphCut& cut, float fade)
+    {
+        m_glyph.transform = m_blender.transform;
+        m_glyph.transform.Translate(float(cut.x), float(cut.y), m_blender.GetProjection());
+        m_glyph.displayArea = {cut.area.pos.x, cut.area.pos.y, cut.area.size.cx, cut.area.size.cy};
+        m_glyph.originMode = 1;
+        m_glyph.alpha = int(std::floor(fade * 255.0f)) * m_blender.alpha / 255;
+        sprite.shown = cut.shown;
+        sprite.ApplyBlender(m_glyph);
+    }
+
+private:
+    const CPartsModelBlender& m_blender;
+    CPartsModelBlender m_glyph;
+};
+
+} // namespace
+
 void ApplyGlyphBlender(CSpriteSurface& sprite, const CPartsModelBlender& blender, const SGlyphCut& cut, float fade)
 {
-    CPartsModelBlender glyph = blender;
-    glyph.transform.Translate(float(cut.x), float(cut.y), blender.GetProjection());
-    glyph.displayArea = {cut.area.pos.x, cut.area.pos.y, cut.area.size.cx, cut.area.size.cy};
-    glyph.originMode = 1;
-    glyph.alpha = int(std::floor(fade * 255.0f)) * blender.alpha / 255;
-    sprite.shown = cut.shown;
-    sprite.ApplyBlender(glyph);
+    CGlyphPlacer(blender).Apply(sprite, cut, fade);
 }
 
 void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, bool dashJoining, int characterTime,
@@ -306,6 +328,7 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
     }
     bool allShown = true;
     std::int64_t pen = x;
+    CGlyphPlacer placer(blender);
     for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
         CSpriteSurface& glyph = *m_glyphs[i];
         const std::int64_t w = glyph.GetWidth();
@@ -313,7 +336,7 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
         const SGlyphCut cut = ClipGlyphToWindow(pen, y + runHeight - h, w, h, anchorX, anchorY, window);
         const float fade = FadeAt(double(m_characterTime) * double(i) + m_startTime, elapsed);
         allShown = allShown && fade >= 1.0f;
-        ApplyGlyphBlender(glyph, blender, cut, fade);
+        placer.Apply(glyph, cut, fade);
         for (const CTextHighlightModel& highlight : m_highlights) {
             if (std::int64_t(i) < highlight.start || std::int64_t(i) > highlight.end)
                 continue;
@@ -323,7 +346,7 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
                                       highlight.blue, 255))
                 continue;
             const SGlyphCut behind = ClipGlyphToWindow(pen, y, width, runHeight, anchorX, anchorY, window);
-            ApplyGlyphBlender(*sprite, blender, behind, fade);
+            placer.Apply(*sprite, behind, fade);
             m_highlightSprites.push_back(std::move(sprite));
         }
         pen += w + m_decoration.tracking;
@@ -339,12 +362,13 @@ void CTextLineSprite::ApplyRuby(const CPartsModelBlender& blender, std::int64_t 
         return;
     const double slot = double(std::int64_t(m_endTime) - m_startTime) / double(m_rubyGlyphs.size());
     double pen = double(x) + double(GetWidth() - GetRubyWidth()) * 0.5;
+    CGlyphPlacer placer(blender);
     for (std::size_t k = 0; k < m_rubyGlyphs.size(); ++k) {
         CSpriteSurface& glyph = *m_rubyGlyphs[k];
         const std::int64_t w = glyph.GetWidth();
         const std::int64_t h = glyph.GetHeight();
         const SGlyphCut cut = ClipGlyphToWindow(std::int64_t(pen), y - h, w, h, anchorX, anchorY, window);
-        ApplyGlyphBlender(glyph, blender, cut, FadeAt(slot * double(k) + m_startTime, elapsed));
+        placer.Apply(glyph, cut, FadeAt(slot * double(k) + m_startTime, elapsed));
         pen += double(w + m_rubyDecoration.tracking);
     }
 }
