@@ -112,9 +112,7 @@ int CLLParts::GetShownState() const
 
 void CLLParts::SetStateSoundName(const std::string& name, int state)
 {
-    // Compared first: the plain part's view hands the names over every
-    // frame, and they rarely change.
-    if (IsValidState(state) && m_soundNames[state] != name)
+    if (IsValidState(state))
         m_soundNames[state] = name;
 }
 
