@@ -2,6 +2,8 @@
 
 #include "parts/core/Projection.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace partsengine {
@@ -12,6 +14,16 @@ template <class T>
 bool SameBits(const T& a, const T& b)
 {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// All sixteen elements at once, without a branch for each: a resting part
+// compares equal in every one.
+bool SameBits(const SPartsMatrix& a, const SPartsMatrix& b)
+{
+    std::uint64_t differ = 0;
+    for (int i = 0; i < 16; ++i)
+        differ |= std::bit_cast<std::uint64_t>(a.m[i]) ^ std::bit_cast<std::uint64_t>(b.m[i]);
+    return differ == 0;
 }
 
 } // namespace
