@@ -344,7 +344,7 @@ story_paced:
     ; of three save slots (part 50), the second chosen (394, which tells
     ; Selected at once); a combo box choosing the text speed (part 51,
     ; "normal" of three) and a spin box for the volume (part 52, 0 to 100
-    ; by 5, at 60).
+    ; by 5, at 60). The three go into the settings form further down.
     PUSH 13 S_PUSH "merel" CALLHLL "PartsEngine" "SetTextBoxText" void
     PUSH 50 PUSH 240 PUSH 72 CALLHLL "PartsEngine" "SetListBoxSize" void
     PUSH 50 PUSH 24 CALLHLL "PartsEngine" "SetListBoxLineHeight" void
@@ -352,21 +352,18 @@ story_paced:
     PUSH 50 S_PUSH "slot 2: chapter 3" CALLHLL "PartsEngine" "AddListBoxItem" void
     PUSH 50 S_PUSH "slot 3: empty" CALLHLL "PartsEngine" "AddListBoxItem" void
     PUSH 50 PUSH 1 CALLHLL "PartsEngine" "SetListBoxSelectedIndex" void
-    PUSH 50 F_PUSH 8.0 F_PUSH 480.0 CALLHLL "PartsEngine" "SetPartsPos" void
     PUSH 50 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
     PUSH 51 PUSH 200 PUSH 24 CALLHLL "PartsEngine" "SetComboBoxSize" void
     PUSH 51 S_PUSH "slow" CALLHLL "PartsEngine" "AddComboBoxListItem" void
     PUSH 51 S_PUSH "normal" CALLHLL "PartsEngine" "AddComboBoxListItem" void
     PUSH 51 S_PUSH "fast" CALLHLL "PartsEngine" "AddComboBoxListItem" void
     PUSH 51 PUSH 1 CALLHLL "PartsEngine" "SetComboBoxSelectedIndex" void
-    PUSH 51 F_PUSH 280.0 F_PUSH 480.0 CALLHLL "PartsEngine" "SetPartsPos" void
     PUSH 51 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
     PUSH 52 PUSH 120 PUSH 30 CALLHLL "PartsEngine" "SetSpinBoxSize" void
     PUSH 52 F_PUSH 0.0 CALLHLL "PartsEngine" "SetSpinBoxMin" void
     PUSH 52 F_PUSH 100.0 CALLHLL "PartsEngine" "SetSpinBoxMax" void
     PUSH 52 F_PUSH 5.0 CALLHLL "PartsEngine" "SetSpinBoxIncrement" void
     PUSH 52 F_PUSH 60.0 CALLHLL "PartsEngine" "SetSpinBoxValue" void
-    PUSH 52 F_PUSH 520.0 F_PUSH 480.0 CALLHLL "PartsEngine" "SetPartsPos" void
     PUSH 52 PUSH 10 CALLHLL "PartsEngine" "SetPartsZ" void
     S_PUSH "the player's choices: name %s, save slot %d, text speed %s, volume %d"
     PUSH 13 CALLHLL "PartsEngine" "GetTextBoxText" void
@@ -397,6 +394,19 @@ story_paced:
     ; A list box of eight chapters, the second chosen, and a combo box
     ; showing "normal" of three levels, from the activity "lists".
     S_PUSH "lists" S_PUSH "lists" PUSH 1 CALLHLL "PartsEngine" "LoadActivity" void POP
+    ; Its settings form holds the player's choices: the form's layout box
+    ; (found by its name) stacks its band, the save slots, the text speed
+    ; and the volume in a column, and the form grows to show them.
+    S_PUSH "lists" S_PUSH "\x90\xdd\x92\xe8\x83\x74\x83\x48\x81\x5b\x83\x80" CALLHLL "PartsEngine" "GetActivityPartsNumber" void
+    PUSH 400 PUSH 240 CALLHLL "PartsEngine" "SetFormSize" void
+    S_PUSH "lists" S_PUSH "\x90\xdd\x92\xe8\x82\xcc\x92\x86\x90\x67" CALLHLL "PartsEngine" "GetActivityPartsNumber" void
+    PUSH 1 CALLHLL "PartsEngine" "SetLayoutBoxLayoutType" void
+    S_PUSH "lists" S_PUSH "\x90\xdd\x92\xe8\x82\xcc\x92\x86\x90\x67" CALLHLL "PartsEngine" "GetActivityPartsNumber" void
+    PUSH 50 CALLHLL "PartsEngine" "AddPartsChild" void
+    S_PUSH "lists" S_PUSH "\x90\xdd\x92\xe8\x82\xcc\x92\x86\x90\x67" CALLHLL "PartsEngine" "GetActivityPartsNumber" void
+    PUSH 51 CALLHLL "PartsEngine" "AddPartsChild" void
+    S_PUSH "lists" S_PUSH "\x90\xdd\x92\xe8\x82\xcc\x92\x86\x90\x67" CALLHLL "PartsEngine" "GetActivityPartsNumber" void
+    PUSH 52 CALLHLL "PartsEngine" "AddPartsChild" void
     S_PUSH "the Flat stops at its script key end on frame %d"
     PUSH 8 S_PUSH "end" PUSH 1 CALLHLL "PartsEngine" "FindPartsFlatScriptKey" void
     S_MOD 2

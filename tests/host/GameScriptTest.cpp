@@ -188,7 +188,7 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
         int r, g, b;
     } points[] = {
         {10, 10, 30, 60, 120},      // the backdrop
-        {60, 900, 60, 110, 170},    // its lower band
+        {60, 1000, 60, 110, 170},   // its lower band, below the settings form
         {1900, 60, 30, 60, 120},    // far right
         {1900, 1060, 60, 110, 170}, // the far corner
         // the badge's amber, 192 of 255 over the backdrop
@@ -243,18 +243,16 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
     EXPECT_GT(count(60, 284, 150, 306, blackInk), 20) << "the button's label";
     // The name field beside it: white in its grey frame.
     EXPECT_GT(count(244, 284, 436, 306, whiteInk), 188 * 22 * 9 / 10) << "the name field";
-    // The save slots' white list at (8, 480) with its second line in the
-    // selection's red (255, 100, 100 at 200 of 255 over white), and the
-    // spin box's white field at (520, 480).
+    // A list's lines are white, the chosen one in the selection's red
+    // (255, 100, 100 at 200 of 255 over white).
     const auto selectionRed = [](const std::uint8_t* p) {
         return p[0] > 240 && p[1] > 110 && p[1] < 160 && p[2] > 110 && p[2] < 160;
     };
-    EXPECT_GT(count(12, 484, 200, 500, whiteInk), 100) << "the first save slot";
-    EXPECT_GT(count(12, 508, 200, 524, selectionRed), 100) << "the chosen save slot";
-    EXPECT_GT(count(524, 484, 600, 506, whiteInk), 100) << "the volume spin box";
     // Below them the lists activity at (8, 570): its chapters' list with the
     // second chosen, the amber panel with faded sides beside it, and the
-    // settings form, its green content on the client area's blue grey.
+    // settings form at (8, 690), whose layout box stacks from (20, 722)
+    // down its green band (60 high), the save slots, the combo box (24
+    // high) and the spin box's white field, on the client area's blue grey.
     EXPECT_GT(count(12, 572, 160, 580, whiteInk), 100) << "the first chapter";
     EXPECT_GT(count(12, 588, 160, 596, selectionRed), 100) << "the chosen chapter";
     const auto near = [](const std::uint8_t* p, int r, int g, int b) {
@@ -264,8 +262,11 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
         << "the panel";
     EXPECT_GT(count(40, 730, 260, 760, [&](const std::uint8_t* p) { return near(p, 90, 160, 90); }), 220 * 30 * 9 / 10)
         << "the form's content";
-    EXPECT_GT(count(12, 770, 200, 795, [&](const std::uint8_t* p) { return near(p, 200, 210, 230); }), 188 * 25 / 2)
-        << "the form's client area";
+    EXPECT_GT(count(24, 786, 212, 802, whiteInk), 100) << "the first save slot";
+    EXPECT_GT(count(24, 810, 212, 826, selectionRed), 100) << "the chosen save slot";
+    EXPECT_GT(count(24, 882, 100, 904, whiteInk), 100) << "the volume spin box";
+    EXPECT_GT(count(300, 818, 380, 858, [&](const std::uint8_t* p) { return near(p, 200, 210, 230); }), 80 * 40 * 9 / 10)
+        << "the form's client area beside them";
     // Of the two options at (8, 412) and (8, 440), the second shows the
     // check mark.
     EXPECT_GT(count(8, 440, 24, 456, blackInk), count(8, 412, 24, 428, blackInk) + 5) << "the checked option";
