@@ -15,8 +15,8 @@ using math3d::S3D;
 namespace archive = testsupport::instancearchive;
 namespace keys = sealengine::keys;
 
-const Result kTrue = Result::Bool(true);
-const Result kFalse = Result::Bool(false);
+using layertest::kFalse;
+using layertest::kTrue;
 
 float Distance(const S3D& a, const S3D& b)
 {

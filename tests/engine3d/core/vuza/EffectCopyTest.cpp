@@ -18,9 +18,8 @@ using layertest::AddObject;
 using layertest::EffectEditingTest;
 using layertest::Result;
 using sealengine::CParticleEffect;
-
-const Result kTrue = Result::Bool(true);
-const Result kFalse = Result::Bool(false);
+using layertest::kFalse;
+using layertest::kTrue;
 
 // Source "fx/from": sprites "spark" (picture "glow"), "spark_007", "ab",
 // a model object "tree" and a sprite "thief" whose picture leaves the

@@ -7,9 +7,8 @@ using layertest::AddObject;
 using layertest::EffectEditingTest;
 using layertest::Result;
 using sealengine::CParticleEffect;
-
-const Result kTrue = Result::Bool(true);
-const Result kFalse = Result::Bool(false);
+using layertest::kFalse;
+using layertest::kTrue;
 
 // "a" with position keys 5 to 25, folder "f" holding "b", then "c".
 void FillFolderEffect(CParticleEffect& effect)

@@ -10,9 +10,8 @@ using layertest::EffectEditingTest;
 using layertest::Result;
 using sealengine::CParticleEffect;
 using sealengine::SFloatKey;
-
-const Result kTrue = Result::Bool(true);
-const Result kFalse = Result::Bool(false);
+using layertest::kFalse;
+using layertest::kTrue;
 
 // Object 0 "emitter" with size keys {0: 1.0 type 2, 20: 3.0 type 1} and
 // position keys (1, 2, 3) at 0 and (3, 2, 1) at 10; object 1 "user" refers

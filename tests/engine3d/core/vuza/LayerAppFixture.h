@@ -27,6 +27,9 @@ namespace layertest {
 using Result = testsupport::CLibraryCaller::SResult;
 using testsupport::CLibraryCaller;
 
+inline const Result kTrue = Result::Bool(true);
+inline const Result kFalse = Result::Bool(false);
+
 // A parts frame with the two 3-D components made as the component list
 // makes them: the model engine, the application object reaching the rest
 // through the real component supplier. Scripts' calls go to "VuzaEngine"
