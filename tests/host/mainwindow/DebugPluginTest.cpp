@@ -540,7 +540,10 @@ TEST_F(DebugPluginHost, TheEnginesOwnPluginsAreListedInTheirOrder)
 {
     // The script debugger sets up on a machine in debug mode.
     testsupport::CStartFolder start{temp.Engine()};
-    const auto ain = testsupport::AssembleAin(testsupport::ScriptProgram({.code = "main: RETURN", .libraries = ""}));
+    testsupport::SScriptProgram program;
+    program.code = "main: RETURN";
+    program.libraries = "";
+    const auto ain = testsupport::AssembleAin(testsupport::ScriptProgram(program));
     temp.WriteHostFile("code.ain", std::string(ain.begin(), ain.end()));
     testsupport::CFakeInitMainSystem setUp;
     // "main" and the three message functions, as the debug information
