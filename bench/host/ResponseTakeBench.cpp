@@ -42,8 +42,10 @@ void Take_reference(benchmark::State& state)
 {
     const httpdownloader::CResponseBuffer& response = Response();
     for (auto _ : state) {
-        std::unique_ptr<char[]> copy(new char[kSize + 1]);
-        std::memcpy(copy.get(), response.Text(), kSize + 1);
+        const std::size_t size = response.Size();
+        std::unique_ptr<char[]> copy(new char[size + 1]);
+        std::memcpy(copy.get(), response.Text(), size);
+        copy[size] = '\0';
         benchmark::DoNotOptimize(copy.get());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));

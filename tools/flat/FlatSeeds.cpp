@@ -43,7 +43,7 @@ STimeLine SeedTimeLine()
     graphic.frames = {{moved}, {}, {moved, moved}};
     SLayer sound;
     sound.name = "s";
-    sound.item = "se";
+    sound.item.append("se"); // appended: GCC 12 takes a two-byte assignment for a read of uninitialised bytes
     sound.kind = ff::kLayerSound;
     sound.frameCount = 10;
     sound.soundFrames = {0, 5};

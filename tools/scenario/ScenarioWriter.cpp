@@ -37,7 +37,9 @@ bool WriteFunctionBits(const advengine::CFunctionSyntax& function, Bytes& bits, 
 Bytes MakeImage(const Bytes& bits)
 {
     const Bytes packed = obkpack::Compress(bits);
-    Bytes image(advengine::kScenarioImageHeaderSize);
+    Bytes image;
+    image.reserve(advengine::kScenarioImageHeaderSize + packed.size());
+    image.resize(advengine::kScenarioImageHeaderSize);
     std::memcpy(image.data(), advengine::kScenarioImageTag, 4);
     const std::int32_t header[] = {advengine::kScenarioImageVersion, static_cast<std::int32_t>(packed.size()),
                                    static_cast<std::int32_t>(bits.size())};
