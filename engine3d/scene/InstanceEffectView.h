@@ -9,10 +9,10 @@
 
 namespace sealengine {
 
-class CGameTextureCache;
 class CInstance;
 class CModelResourceManager;
 class CParticleEffect;
+class CSurfaceTextureCache;
 struct SDisplaySettings;
 
 // The frame the views build for: where the camera stands, as they face
@@ -41,9 +41,9 @@ public:
                        const SDisplaySettings& display, IGraphEngine& engine) = 0;
 };
 
-// Makes the effect views of a renderer's instances; without one, effect
-// instances show nothing.
-using EffectViewFactory =
-    std::function<std::unique_ptr<IInstanceEffectView>(CGameTextureCache* textures, CModelResourceManager* resources)>;
+// Makes the effect views of a renderer's instances over its surface
+// textures; without one, effect instances show nothing.
+using EffectViewFactory = std::function<std::unique_ptr<IInstanceEffectView>(CSurfaceTextureCache* textures,
+                                                                             CModelResourceManager* resources)>;
 
 } // namespace sealengine

@@ -367,7 +367,7 @@ bool CInstanceView::MakeEffectView()
     bool made = false;
     if (!m_effectView && m_effect) {
         std::unique_ptr<IInstanceEffectView> view =
-            (*m_context.effectViews)(m_context.textureCache, m_context.resources);
+            (*m_context.effectViews)(m_context.surfaceTextures, m_context.resources);
         if (view && view->Setup(m_effect, m_effectInstanceNumber)) {
             m_effectView = std::move(view);
             made = true;

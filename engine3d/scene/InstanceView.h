@@ -18,6 +18,7 @@ class CWorkerThreadManager;
 namespace sealengine {
 
 class CBillboard;
+class CGameTextureCache;
 class CInstance;
 class CLineListView;
 class CModelObject;

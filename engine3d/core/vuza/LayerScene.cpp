@@ -4,6 +4,7 @@
 #include "engine3d/core/GameTextureCache.h"
 #include "engine3d/core/ModelResourceManager.h"
 #include "engine3d/core/vuza/LayerTexts.h"
+#include "engine3d/particles/ParticleInstanceEffectView.h"
 #include "engine3d/scene/Instance.h"
 #include "engine3d/scene/LayerRenderer.h"
 #include "foundation/common/FloatToInt.h"
@@ -121,6 +122,7 @@ bool CLayerScene::CreateRenderer()
     auto renderer = std::make_unique<CLayerRenderer>(
         m_resources, m_resources ? m_resources->GetTextureCache() : nullptr, m_worker);
     renderer->SetThreadLoading(m_threadLoading);
+    renderer->SetEffectViewFactory(&CParticleInstanceEffectView::Make);
     if (!renderer->Init(this, m_graphEngine))
         return false;
     m_renderer = std::move(renderer);

@@ -2,11 +2,11 @@
 
 #include "engine3d/core/ModelFormats.h"
 #include "engine3d/core/POLWriter.h"
-#include "engine3d/particles/EffectSound.h"
 #include "engine3d/particles/ParticleEffect.h"
 #include "engine3d/particles/ParticleEffectView.h"
 #include "engine3d/scene/Instance.h"
 #include "engine3d/scene/InstanceTable.h"
+#include "tests/engine3d/particles/RecordingEffectSound.h"
 #include "tests/engine3d/scene/ModelObjectFixture.h"
 
 #include <memory>
@@ -14,24 +14,6 @@
 #include <vector>
 
 namespace effecttest {
-
-// The sound engine as a view sees it, writing down what it is asked.
-class CRecordingSound final : public sealengine::IEffectSound {
-public:
-    bool SetChannelSetOptions(int number, int minimumPositionMs, bool overlap) override
-    {
-        calls.push_back("options(" + std::to_string(number) + "," + std::to_string(minimumPositionMs) + "," +
-                        (overlap ? "true" : "false") + ")");
-        return true;
-    }
-    bool PlayFromMemory(int number, const void* /*image*/, int size, int startMs) override
-    {
-        calls.push_back("play(" + std::to_string(number) + "," + std::to_string(size) + "," +
-                        std::to_string(startMs) + ")");
-        return true;
-    }
-    std::vector<std::string> calls;
-};
 
 // An effect written beside its pictures and models as loose files of
 // "fx\test", loaded by an instance of type 8 as a layer would, and shown

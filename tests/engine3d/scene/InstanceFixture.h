@@ -137,6 +137,11 @@ protected:
             Entry("chara\\bad\\bad.bone", sealengine::WriteBONFile(damaged)),
             Entry("light\\day.litp", modeltool::WriteLitpBlock({{3, 0.5f}})),
             Entry("fx\\fire\\fire.3de", effectText),
+            Entry("fx\\spark\\spark.3de", EffectText({"rod"}, "glow")),
+            Picture("fx\\spark\\glow.png", SolidPng(2, 2, 200, 100, 0, 255)),
+            Entry("fx\\spark\\rod\\rod.pol", Model(2, false)),
+            Entry("fx\\spark\\spark.wav", Bytes{'R', 'I', 'F', 'F'}),
+            Entry("fx\\torn\\torn.3de", EffectText({"missing"})),
             Picture("bb\\three\\three.png", SolidPng(2, 2, 1, 2, 3, 255)),
             Picture("bb\\three\\three[1].png", SolidPng(2, 2, 1, 2, 3, 255)),
             Picture("bb\\three\\three[2].png", SolidPng(2, 2, 1, 2, 3, 255)),
@@ -192,6 +197,29 @@ protected:
         return sealengine::WritePOLFile(file, sealengine::formats::kMetresToInches);
     }
 
+    // An effect of one polygon-object particle per model (beside the
+    // effect), then one billboard of the picture when given, each alive for
+    // ever.
+    static Bytes EffectText(const std::vector<std::string>& models, const std::string& picture = {})
+    {
+        sealengine::CParticleEffect effect("e", "e.3de");
+        const auto add = [&effect](const std::string& name, std::int32_t kind) -> sealengine::CParticleEffectObject& {
+            effect.InsertNewObject(effect.GetObjectCount());
+            sealengine::CParticleEffectObject& object = *effect.GetObject(effect.GetObjectCount() - 1);
+            object.name = name;
+            object.kind = kind;
+            object.life.value = 0;
+            object.count = 1;
+            return object;
+        };
+        for (const std::string& model : models)
+            add(model, sealengine::kObjectPolygon).polygon = model;
+        if (!picture.empty())
+            add(picture, sealengine::kObjectBillboard).texture = picture;
+        Bytes text;
+        EXPECT_TRUE(effect.WriteText(text));
+        return text;
+    }
     // A model that reads but whose mesh names a material it lacks, so that
     // it cannot be shown.
     static Bytes HollowModel()

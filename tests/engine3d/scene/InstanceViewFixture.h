@@ -81,7 +81,7 @@ protected:
             FAIL() << "the fake device refused";
         }
         m_scene = new scenetest::CSceneEngine(*m_engine);
-        m_effectViews = [this](sealengine::CGameTextureCache*, sealengine::CModelResourceManager*) {
+        m_effectViews = [this](sealengine::CSurfaceTextureCache*, sealengine::CModelResourceManager*) {
             return std::make_unique<CStubEffectView>(effectSetsUp, effectsLog, &effectsPlayedSounds);
         };
         m_views = std::make_unique<sealengine::CInstanceViewList>(

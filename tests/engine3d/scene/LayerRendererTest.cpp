@@ -1,7 +1,11 @@
 #include "engine3d/core/vuza/LayerScene.h"
 #include "engine3d/core/vuza/LayerTexts.h"
+#include "engine3d/particles/ParticleInstanceEffectView.h"
+#include "engine3d/scene/InstanceTexts.h"
 #include "engine3d/scene/LayerRenderer.h"
 #include "engine3d/scene/RendererTexts.h"
+#include "foundation/formatter/FormatString.h"
+#include "tests/engine3d/particles/RecordingEffectSound.h"
 #include "tests/engine3d/scene/InstanceViewFixture.h"
 
 #include <gtest/gtest.h>
@@ -46,14 +50,20 @@ protected:
         m_worker.WaitAll();
         CInstanceViewFixture::TearDown();
     }
-    // The renderer of the mode, its effects shown by the fixture's views.
-    sealengine::CLayerRenderer& Draws(int mode)
+    // The renderer of the mode as the layer makes it.
+    sealengine::CLayerRenderer& Shows(int mode)
     {
         EXPECT_TRUE(m_layer->SetDrawMode(mode));
         sealengine::CLayerRenderer* renderer = m_layer->GetRenderer();
         EXPECT_NE(renderer, nullptr);
-        renderer->SetEffectViewFactory(m_effectViews);
         return *renderer;
+    }
+    // The renderer of the mode, its effects shown by the fixture's views.
+    sealengine::CLayerRenderer& Draws(int mode)
+    {
+        sealengine::CLayerRenderer& renderer = Shows(mode);
+        renderer.SetEffectViewFactory(m_effectViews);
+        return renderer;
     }
     std::shared_ptr<CInstance> Add(std::int32_t type, const std::string& name)
     {
@@ -307,6 +317,77 @@ TEST_F(LayerRendererTest, TheHistogramCountsEveryPixelWithoutAFrameOfTheEngine)
 
     ASSERT_TRUE(m_layer->SetDrawMode(0));
     EXPECT_FALSE(m_layer->RenderHistogram(counts.data()));
+}
+
+// A layer's particle effects shown by their real views: the spark effect
+// of one polygon-object particle (the model rod) and one billboard.
+class LayerEffectTest : public LayerRendererTest {
+protected:
+    std::shared_ptr<CInstance> AddSpark()
+    {
+        const std::shared_ptr<CInstance> spark = Add(CInstance::kParticleEffect, "fx\\spark");
+        spark->SetMotionClock({sealengine::SMotionClock::kLoop, 0.0f, 0.0f, 10.0f, 0.0f, 10.0f});
+        return spark;
+    }
+    // Views whose sound the test records.
+    void RecordSounds(sealengine::CLayerRenderer& renderer)
+    {
+        renderer.SetEffectViewFactory(
+            [this](sealengine::CSurfaceTextureCache* textures, sealengine::CModelResourceManager* resources) {
+                return std::make_unique<sealengine::CParticleInstanceEffectView>(resources, textures, m_sound);
+            });
+    }
+    effecttest::CRecordingSound m_sound;
+};
+
+TEST_F(LayerEffectTest, AnEffectDrawsItsModelInTheMainPassAndItsBillboardsInTheBlendedPass)
+{
+    AddSpark();
+    Shows(1);
+    ASSERT_TRUE(Frame());
+    // Pass 2 lies between the colour switches.
+    scenetest::CallLog draws;
+    for (const std::string& call : m_scene->log) {
+        if (call.rfind("SetColorWrite", 0) == 0)
+            draws.push_back(call);
+        else if (call.find(".Draw") != std::string::npos)
+            draws.push_back(call.substr(call.find('.')));
+    }
+    EXPECT_EQ(draws, (scenetest::CallLog{".DrawIndexed(0,1)", "SetColorWrite(off)", "SetColorWrite(on)",
+                                         ".DrawTriangles(0,2)"}));
+}
+
+TEST_F(LayerEffectTest, TheSoundStartsOnceInStepWithTheFramesAndNotForTheHistogram)
+{
+    const auto spark = AddSpark();
+    RecordSounds(Shows(1));
+    std::vector<int> counts(256, 0);
+    ASSERT_TRUE(m_layer->RenderHistogram(counts.data()));
+    EXPECT_TRUE(m_sound.calls.empty());
+    ASSERT_TRUE(Frame());
+    const std::vector<std::string> started{"options(4,200,true)", "play(4,4,0)"};
+    EXPECT_EQ(m_sound.calls, started);
+    sealengine::SMotionClock clock = spark->GetMotionClock();
+    clock.frame = 3.0f;
+    spark->SetMotionClock(clock);
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(m_layer->RenderHistogram(counts.data()));
+    EXPECT_EQ(m_sound.calls, started);
+}
+
+TEST_F(LayerEffectTest, AnEffectThatCannotBeSetUpIsRememberedAsFailed)
+{
+    const auto torn = Add(CInstance::kParticleEffect, "fx\\torn");
+    Shows(1);
+    TakeBoxes();
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{FormatString(sealengine::texts::kParticleEffectLoadFailed,
+                                                                         torn->GetParticleEffect()->GetName().c_str()) +
+                                                            "\n"});
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(TakeQueuedReports().empty());
+    EXPECT_FALSE(m_layer->IsLoading());
+    EXPECT_TRUE(m_layer->Suspend());
 }
 
 class LayerRendererGlTest : public LayerRendererTest {
