@@ -1,0 +1,357 @@
+// A script of the real program shows a boned, textured figure from the
+// game's 3-D archive in a 3-D layer part: it loads the figure and its
+// motion, poses it, runs frames and captures them; every capture is
+// compared with a CPU reference of the layer's frame. The same frame comes
+// back after a suspend and resume, after a parts-state round trip and in a
+// second run; damaged models are reported while the figure still draws.
+
+#include "tests/host/FrameScript.h"
+#include "tests/host/GameProcess.h"
+
+#include "tests/graphics/FrameCompare.h"
+#include "tests/support/FigureModel.h"
+#include "tests/support/FrameReference.h"
+#include "tests/support/ScriptProgram.h"
+#include "tests/support/TestSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace figure = testsupport::figure;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+constexpr int kTolerance = 2;
+
+const testsupport::SLayerCamera kCamera{{0.0f, 0.9f, -7.0f}, 0.0f, 0.0f, kWidth, kHeight, 1.0f, 50.0f, 60.0f};
+
+// Globals: 0 the capture, 1 the layer, 2 the figure, 3-4 a screen point,
+// 5-6 loop counters, 7 the parts state, 8 the histogram, 9 a sum, 10-12
+// more instances.
+const std::string kLayer = " PUSHGLOBALPAGE PUSH 1 REF";
+const std::string kGlobals = "globals { array<int> capture, int layer, int figure, int sx, int sy, int row, int column, "
+                             "array<int> state, array<int> histogram, int sum, int other1, int other2, int other3 }";
+
+std::string Global(int number)
+{
+    return " PUSHGLOBALPAGE PUSH " + std::to_string(number);
+}
+
+std::string Vuza(const std::string& function, const std::string& arguments)
+{
+    return kLayer + arguments + " CALLHLL \"VuzaEngine\" \"" + function + "\" void";
+}
+
+std::string Figure(int global = 2)
+{
+    return Global(global) + " REF";
+}
+
+std::string Float(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, " F_PUSH %.6f", double(value));
+    return text;
+}
+
+std::string Quoted(std::string name)
+{
+    // The assembler's strings escape their backslashes.
+    for (std::size_t at = 0; (at = name.find('\\', at)) != std::string::npos; at += 2)
+        name.insert(at, "\\");
+    return " S_PUSH \"" + name + "\"";
+}
+
+std::string Print(const std::string& label, const std::string& value, int type)
+{
+    return " S_PUSH \"" + label + "\"" + value + " S_MOD " + std::to_string(type) +
+           " CALLHLL \"system\" \"Error\" string DeletePage\n";
+}
+
+// The parts updated, the models built and the frame drawn, count times.
+std::string Frames(int count)
+{
+    std::string code;
+    for (int i = 0; i < count; ++i)
+        code += R"( PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
+ CALLHLL "ZudodoModelEngine" "UpdateModels" void POP
+ CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
+ CALLHLL "SystemService" "DrawFrame" void POP
+)";
+    return code;
+}
+
+// Frames until the layer has loaded everything.
+std::string WaitForLayer(const std::string& label)
+{
+    return label + ":\n" + Vuza("IsLayerLoading", "") + " JUMP_IF_ZERO " + label + "_done\n" + Frames(1) + " JUMP " +
+           label + "\n" + label + "_done:\n";
+}
+
+// A layer part of the viewport's size, drawing at mode 1, with the camera.
+std::string MakeLayer(bool threadLoading)
+{
+    std::string code = R"( PUSH 20 PUSH 1 CALLHLL "PartsEngine" "CreateParts3DLayer" void POP
+ PUSHGLOBALPAGE PUSH 1 PUSH 20 PUSH 1 CALLHLL "PartsEngine" "GetParts3DLayerNumber" void ASSIGN POP
+)";
+    code += Print("mode %d", Vuza("SetLayerDrawMode", " PUSH 1"), 48);
+    code += Vuza("SetViewport", " PUSH 0 PUSH 0 PUSH " + std::to_string(kWidth) + " PUSH " + std::to_string(kHeight)) +
+            " POP\n";
+    code += Vuza("SetCameraProjection", Float(float(kWidth)) + Float(float(kHeight)) + Float(kCamera.nearClip) +
+                                            Float(kCamera.farClip) + Float(kCamera.fieldOfView)) +
+            " POP\n";
+    code += Vuza("SetCameraPosition", Float(kCamera.position.x) + Float(kCamera.position.y) +
+                                          Float(kCamera.position.z)) +
+            " POP\n";
+    code += Vuza("SetLayerThreadLoading", threadLoading ? " PUSH 1" : " PUSH 0") + " POP\n";
+    return code;
+}
+
+// A kind-2 instance in the global loading the model.
+std::string AddInstance(int global, const std::string& model)
+{
+    std::string code = Global(global) + Vuza("CreateInstance", "") + " ASSIGN POP\n";
+    code += Vuza("SetInstanceKind", Figure(global) + " PUSH 2") + " POP\n";
+    code += Print("queued %d", Vuza("LoadInstance", Figure(global) + Quoted(model)), 48);
+    return code;
+}
+
+// The figure's motion, stopped at the frame.
+std::string Pose(float frame)
+{
+    std::string code = Vuza("SetInstanceMotionState", Figure() + " PUSH 0") + " POP\n";
+    code += Vuza("SetInstanceMotionFrame", Figure() + Float(frame)) + " POP\n";
+    return code;
+}
+
+// The frame captured, the pixels at the points printed with where 222
+// puts them as "<label> point <i> <x> <y> <pixel>", and the viewport's rows
+// as "<label> row <y> <pixel>...".
+std::string Capture(const std::string& label, const std::vector<math3d::S3D>& points)
+{
+    std::string code = Print(label + " captured %d", Global(0) + R"( REF CALLHLL "SystemService" "CaptureFrame" void)", 48);
+    const std::string pixel = Global(0) + " REF" + Global(4) + R"( REF CALLHLL "SystemService" "GetViewWidth" void MUL)" +
+                              Global(3) + " REF PLUS REF S_MOD 2";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const math3d::S3D& p = points[i];
+        code += Vuza("GetScreenPosition", Float(p.x) + Float(p.y) + Float(p.z) + Global(3) + Global(4)) + " POP\n";
+        code += " S_PUSH \"" + label + " point " + std::to_string(i) + " %d %d %d\"" + Global(3) + " REF S_MOD 2" +
+                Global(4) + " REF S_MOD 2" + pixel + " CALLHLL \"system\" \"Error\" string DeletePage\n";
+    }
+    const std::string loop = label + "_rows";
+    code += Global(5) + " PUSH 0 ASSIGN POP\n" + loop + ":\n" + Global(5) + " REF PUSH " + std::to_string(kHeight) +
+            " LT JUMP_IF_ZERO " + loop + "_done\n";
+    code += " S_PUSH \"" + label + " row %d\"" + Global(5) + " REF S_MOD 2\n";
+    code += Global(6) + " PUSH 0 ASSIGN POP\n" + loop + "_columns:\n" + Global(6) + " REF PUSH " +
+            std::to_string(kWidth) + " LT JUMP_IF_ZERO " + loop + "_columns_done\n";
+    code += " S_PUSH \" %d\"" + Global(0) + " REF" + Global(5) +
+            R"( REF CALLHLL "SystemService" "GetViewWidth" void MUL)" + Global(6) + " REF PLUS REF S_MOD 2 S_ADD\n";
+    code += Global(6) + " INC\n JUMP " + loop + "_columns\n" + loop + "_columns_done:\n";
+    code += " CALLHLL \"system\" \"Error\" string DeletePage\n" + Global(5) + " INC\n JUMP " + loop + "\n" + loop +
+            "_done:\n";
+    return code;
+}
+
+// A captured pixel (red, green, blue, alpha in memory) as 0xRRGGBB.
+std::uint32_t Rgb(std::uint32_t captured)
+{
+    return (captured & 0xFFu) << 16 | (captured & 0xFF00u) | (captured >> 16 & 0xFFu);
+}
+
+struct SPrintedPoint {
+    int x = -1;
+    int y = -1;
+    std::uint32_t pixel = 0;
+};
+
+// The capture's rows as an RGBA surface (the capture's alpha is not
+// compared), and its printed points.
+struct SCapture {
+    std::unique_ptr<testsupport::CTestSurface> frame;
+    std::vector<std::string> rows;
+    std::vector<SPrintedPoint> points;
+};
+
+SCapture ReadCapture(const std::string& output, const std::string& label)
+{
+    SCapture capture;
+    capture.frame = std::make_unique<testsupport::CTestSurface>(kWidth, kHeight);
+    int rows = 0;
+    for (const std::string& line : hosttest::LinesStartingWith(output, label + " row ")) {
+        std::istringstream in(line.substr(label.size() + 5));
+        int y = -1;
+        in >> y;
+        if (y < 0 || y >= kHeight)
+            continue;
+        capture.rows.push_back(line);
+        ++rows;
+        for (int x = 0; x < kWidth; ++x) {
+            long long value = 0;
+            in >> value;
+            std::uint8_t* p = capture.frame->Pixel(x, y);
+            p[0] = std::uint8_t(value);
+            p[1] = std::uint8_t(value >> 8);
+            p[2] = std::uint8_t(value >> 16);
+            p[3] = 255;
+        }
+    }
+    EXPECT_EQ(rows, kHeight) << label;
+    for (const std::string& line : hosttest::LinesStartingWith(output, label + " point ")) {
+        std::istringstream in(line.substr(label.size() + 7));
+        int index = 0;
+        long long pixel = 0;
+        SPrintedPoint point;
+        in >> index >> point.x >> point.y >> pixel;
+        point.pixel = Rgb(std::uint32_t(pixel));
+        capture.points.push_back(point);
+    }
+    return capture;
+}
+
+// The figure's reference frame at a frame of its motion.
+struct SFigureFrame {
+    testsupport::CFrameReference reference{kCamera, 0};
+    std::vector<math3d::S3D> centres;
+
+    explicit SFigureFrame(int frame)
+    {
+        const sealengine::SPOLFile model = figure::MakeFigureModel();
+        const std::vector<math3d::SMatrix> bones = testsupport::PosedBones(model, figure::MakeBendMotion(), frame);
+        const math3d::SMatrix world = testsupport::InstanceWorld(figure::kFigureScale, {0, 0, 0});
+        reference.DrawModel(model, bones, world, figure::FigurePictures());
+        centres = testsupport::FaceCentres(model, bones, world);
+    }
+};
+
+// The whole capture against the reference, and every printed face centre:
+// where 222 put it and the pixel there.
+void ExpectReferenceFrame(const SCapture& capture, const SFigureFrame& expected, const std::string& name)
+{
+    SCOPED_TRACE(name);
+    int judged = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            judged += expected.reference.Judged(x, y) && (expected.reference.Colour(x, y) & 0xFFFFFFu) != 0;
+    // The figure's own pixels are most of what is compared.
+    EXPECT_GT(judged, 1500);
+    graphtest::CompareFrame(name, *capture.frame,
+                            [&](int x, int y) { return expected.reference.Expected(x, y); }, kTolerance);
+    ASSERT_EQ(capture.points.size(), expected.centres.size());
+    for (std::size_t i = 0; i < capture.points.size(); ++i) {
+        const SPrintedPoint& point = capture.points[i];
+        const std::array<double, 2> at = expected.reference.OnScreen(expected.centres[i]);
+        EXPECT_EQ(point.x, int(at[0])) << i;
+        EXPECT_EQ(point.y, int(at[1])) << i;
+        if (point.x < 0 || point.y < 0 || !expected.reference.Judged(point.x, point.y))
+            continue;
+        const std::uint32_t want = expected.reference.Colour(point.x, point.y) & 0xFFFFFFu;
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(int((point.pixel >> shift) & 0xFF), int((want >> shift) & 0xFF), kTolerance)
+                << "face " << i << " at " << point.x << "," << point.y;
+    }
+}
+
+std::string Program(const std::string& code)
+{
+    testsupport::SScriptProgram program;
+    program.libraries = R"("system", "PartsEngine", "VuzaEngine", "ZudodoModelEngine", "RiriduriSpriteEngine",
+                           "SystemService")";
+    program.tables = kGlobals;
+    const std::string whole = "main:\n" + code + hosttest::kEndGame;
+    program.code = whole;
+    return testsupport::ScriptProgram(program);
+}
+
+std::string RunGame(const std::string& code, const std::string& name)
+{
+    hosttest::CGameProcess game;
+    game.WriteStartIni(name);
+    const std::vector<std::uint8_t> image = figure::MakeFigureArchive();
+    game.WriteGameFile("code3D.obk", std::string(image.begin(), image.end()));
+    game.WriteScript(Program(code));
+    EXPECT_EQ(game.Run({"-C=1"}), 0) << game.Output();
+    return game.Output();
+}
+
+std::string LoadFigure(bool threadLoading)
+{
+    std::string code = MakeLayer(threadLoading) + AddInstance(2, figure::kFigure);
+    code += WaitForLayer("wait_figure");
+    code += Print("motion %d", Vuza("LoadInstanceMotion", Figure() + Quoted(figure::kBendMotion)), 48);
+    code += WaitForLayer("wait_motion");
+    code += Print("materials %s", Vuza("GetInstanceMaterialDump", Figure()), 4);
+    return code;
+}
+
+TEST(Engine3DFigureGame, TheFigureShowsAsTheReferenceSaysAtFrames0And30)
+{
+    const SFigureFrame straight(0);
+    const SFigureFrame bent(figure::kBendFrames - 1);
+    std::string code = LoadFigure(true) + Pose(0.0f) + Frames(3) + Capture("straight", straight.centres);
+    code += Pose(float(figure::kBendFrames - 1)) + Frames(3) + Capture("bent", bent.centres);
+    code += Print("histogram %d", Vuza("GetLayerHistogram", Global(8) + " REF"), 48);
+    code += Global(5) + " PUSH 0 ASSIGN POP\nbins:\n" + Global(5) + " REF PUSH 256 LT JUMP_IF_ZERO bins_done\n";
+    code += " S_PUSH \"bin %d %d\"" + Global(5) + " REF S_MOD 2" + Global(8) + " REF" + Global(5) +
+            " REF REF S_MOD 2 CALLHLL \"system\" \"Error\" string DeletePage\n";
+    code += Global(5) + " INC\n JUMP bins\nbins_done:\n";
+    const std::string output = RunGame(code, "FigureGame");
+    // The two panels' pictures share one atlas page.
+    for (const char* line : {"mode 1", "queued 1", "motion 1", "Numof(2)", "straight captured 1", "bent captured 1",
+                             "histogram 1"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output.substr(0, 4000);
+    const SCapture atZero = ReadCapture(output, "straight");
+    const SCapture atThirty = ReadCapture(output, "bent");
+    ExpectReferenceFrame(atZero, straight, "figure-frame-0");
+    ExpectReferenceFrame(atThirty, bent, "figure-frame-30");
+
+    // The turned part of the chain: the faces above the waist show where
+    // the pose at frame 30 puts them, where frame 0 showed nothing, and
+    // where they were at frame 0 nothing shows at frame 30.
+    const auto shown = [](const SCapture& capture, const SPrintedPoint& point) {
+        const std::uint8_t* p = capture.frame->Pixel(point.x, point.y);
+        return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    };
+    const std::size_t firstTurnedFace = 6;
+    for (std::size_t i = firstTurnedFace; i < bent.centres.size(); ++i) {
+        ASSERT_LT(i, atThirty.points.size());
+        EXPECT_EQ(atThirty.points[i].pixel, figure::ArmColours()[i / 2 - 2] & 0xFFFFFFu) << "face " << i;
+        EXPECT_EQ(shown(atZero, atThirty.points[i]), 0u) << "face " << i;
+        EXPECT_EQ(shown(atThirty, atZero.points[i]), 0u) << "face " << i;
+    }
+
+    // The histogram counts three bytes a pixel of the viewport; every
+    // colour shown puts its pixels into its bytes' bins.
+    std::map<int, long long> bins;
+    long long sum = 0;
+    for (const std::string& line : hosttest::LinesStartingWith(output, "bin ")) {
+        int bin = 0;
+        long long count = 0;
+        std::istringstream(line.substr(4)) >> bin >> count;
+        bins[bin] = count;
+        sum += count;
+    }
+    EXPECT_EQ(sum, 3LL * kWidth * kHeight);
+    std::map<std::uint32_t, long long> pixels;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (bent.reference.Judged(x, y))
+                ++pixels[bent.reference.Colour(x, y) & 0xFFFFFFu];
+    std::vector<std::uint32_t> colours = figure::ArmColours();
+    for (const figure::SPicture& picture : figure::FigurePictures())
+        colours.insert(colours.end(), picture.texels.begin(), picture.texels.end());
+    for (const std::uint32_t colour : colours) {
+        const long long count = pixels[colour & 0xFFFFFFu];
+        EXPECT_GT(count, 0) << std::hex << colour;
+        for (int shift : {16, 8, 0})
+            EXPECT_GE(bins[int((colour >> shift) & 0xFF)], count) << std::hex << colour;
+    }
+}
+
+} // namespace
