@@ -109,6 +109,21 @@ struct SScene {
             });
         if (!view.PrepareTextures(*engine))
             std::abort();
+        // One pass through the effect before the timing: the vertex buffer
+        // grows to the effect's busiest frame, as it has in a running game
+        // after the effect's first showing.
+        for (int frame = 0; frame < kFrames; ++frame)
+            BuildFrame(static_cast<float>(frame));
+    }
+    // The view's update and build of one frame; the build's billboards.
+    std::size_t BuildFrame(float frame)
+    {
+        math3d::SMatrix camera;
+        math3d::MatrixIdentity(camera);
+        if (!view.Update(frame, *instance) ||
+            !view.Build(*instance, 2, {0, 0, -10}, {0, 1, 0}, {1, 0, 0}, camera, 16.0f, false, *engine, frame))
+            std::abort();
+        return view.GetBillboardList().GetBillboards().size();
     }
     ~SScene()
     {
@@ -148,17 +163,10 @@ SScene& Scene()
 void FrameMerel(benchmark::State& state)
 {
     SScene& scene = Scene();
-    math3d::SMatrix view;
-    math3d::MatrixIdentity(view);
     int frame = 0;
     std::size_t drawn = 0;
     for (auto _ : state) {
-        const float f = static_cast<float>(frame);
-        if (!scene.view.Update(f, *scene.instance) ||
-            !scene.view.Build(*scene.instance, 2, {0, 0, -10}, {0, 1, 0}, {1, 0, 0}, view, 16.0f, false,
-                              *scene.engine, f))
-            std::abort();
-        drawn += scene.view.GetBillboardList().GetBillboards().size();
+        drawn += scene.BuildFrame(static_cast<float>(frame));
         frame = (frame + 1) % kFrames;
     }
     state.counters["billboards"] = benchmark::Counter(double(drawn), benchmark::Counter::kAvgIterations);
