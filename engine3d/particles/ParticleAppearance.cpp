@@ -5,6 +5,7 @@
 #include "foundation/math3d/Quaternion.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sealengine {
 
@@ -58,6 +59,12 @@ float Interpolate(float start, float end, bool enabled, float progress)
     return enabled ? start + (end - start) * progress : start;
 }
 
+// An angle from start to end along the object's easing curve.
+float Turn(float start, float end, bool enabled, const math3d::SFloat4& curve, float progress)
+{
+    return enabled ? start + (end - start) * EvaluateBezierEasing(curve, progress) : start;
+}
+
 math3d::SFloat4 Multiply(const math3d::SFloat4& a, const math3d::SFloat4& b)
 {
     return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
@@ -66,6 +73,24 @@ math3d::SFloat4 Multiply(const math3d::SFloat4& a, const math3d::SFloat4& b)
 math3d::SFloat4 Add(const math3d::SFloat4& a, const math3d::SFloat4& b)
 {
     return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+}
+
+// m x the turn about the plane of axes first and second (rotation about
+// Z: 0, 1; about X: 1, 2; about Y: 2, 0), which leaves the other columns.
+// An angle of 0 leaves m as it is.
+void TurnColumns(math3d::SMatrix& m, int first, int second, float degrees)
+{
+    if (degrees == 0.0f)
+        return;
+    const float radians = degrees * math3d::kDegreesToRadians;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    for (int i = 0; i < 4; ++i) {
+        const float a = m(i, first);
+        const float b = m(i, second);
+        m(i, first) = a * c - b * s;
+        m(i, second) = a * s + b * c;
+    }
 }
 
 } // namespace
@@ -88,25 +113,30 @@ float CParticle::GetAlphaFactor(float age) const
 math3d::SMatrix CParticle::GetAttitude(const SParticleDrawContext& context, float frame) const
 {
     CInstance& instance = *context.instance;
-    const math3d::SMatrix camera = Rows(context.cameraRight, context.cameraUp, Negated(context.cameraVector));
-    const math3d::S3D& start = m_birth.startDirection;
-    math3d::S3D move = context.cameraUp;
-    if (start.x != 0.0f || start.y != 0.0f || start.z != 0.0f) {
-        math3d::TransformCoord(move, start, instance.GetRotation());
-        move = Normalized(move);
-    }
+    const auto camera = [&context] {
+        return Rows(context.cameraRight, context.cameraUp, Negated(context.cameraVector));
+    };
+    // The start direction turned with the instance, or the camera's up.
+    const auto move = [this, &instance, &context] {
+        const math3d::S3D& start = m_birth.startDirection;
+        if (start.x == 0.0f && start.y == 0.0f && start.z == 0.0f)
+            return context.cameraUp;
+        math3d::S3D turned;
+        math3d::TransformCoord(turned, start, instance.GetRotation());
+        return Normalized(turned);
+    };
     switch (m_object->attitudeType) {
     case kAttitudeNone:
         return instance.GetRotation();
     case kAttitudeCamera:
-        return camera;
+        return camera();
     case kAttitudeMove:
-        return AxisPair(move, context.cameraVector);
+        return AxisPair(move(), context.cameraVector);
     case kAttitudeMoveAndGiven:
-        return AxisPair(move, Normalized(m_object->direction));
+        return AxisPair(move(), Normalized(m_object->direction));
     case kAttitudeTarget: {
         if (m_targetObjectIndex < 0 || m_targetObjectIndex == m_objectIndex || !context.topLevel)
-            return camera;
+            return camera();
         for (const auto& view : *context.topLevel) {
             if (view->GetObjectIndex() != m_targetObjectIndex || !view->GetObject())
                 continue;
@@ -116,10 +146,10 @@ math3d::SMatrix CParticle::GetAttitude(const SParticleDrawContext& context, floa
             const math3d::S3D x = Normalized(Cross(context.cameraUp, o));
             return Rows(x, Cross(o, x), o);
         }
-        return camera;
+        return camera();
     }
     case kAttitudeMoveAndPath:
-        return AxisPair(move, m_birth.pathTangent);
+        return AxisPair(move(), m_birth.pathTangent);
     case kAttitudeEmitter: {
         math3d::SMatrix out;
         math3d::QuaternionToMatrix(out, m_emitterRotation);
@@ -140,19 +170,27 @@ math3d::SMatrix CParticle::MakeBillboardMatrix(const SParticleDrawContext& conte
 {
     const SParticleAppearance& look = m_appearance;
     const math3d::S3D& k = context.instance->scale;
-    math3d::SMatrix world, step;
-    math3d::MatrixTranslation(world, {-m_birth.offsetX, -m_birth.offsetY, 0.0f});
-    math3d::MatrixScaling(step, {k.x * look.size.x, k.y * look.size.y, 1.0f});
-    math3d::MatrixMultiply(world, world, step);
-    math3d::MatrixRotationZ(step, look.angles.z);
-    math3d::MatrixMultiply(world, world, step);
-    math3d::MatrixRotationX(step, look.angles.x);
-    math3d::MatrixMultiply(world, world, step);
-    math3d::MatrixRotationY(step, look.angles.y);
-    math3d::MatrixMultiply(world, world, step);
+    // The product translation(-offset) x scaling x turns x attitude x
+    // translation(position), each step multiplying only what the step's
+    // matrix does not leave as it is: the same sums in the same order,
+    // without the terms that are times 0.
+    const float sx = k.x * look.size.x;
+    const float sy = k.y * look.size.y;
+    math3d::SMatrix world{{sx, 0.0f, 0.0f, 0.0f,
+                           0.0f, sy, 0.0f, 0.0f,
+                           0.0f, 0.0f, 1.0f, 0.0f,
+                           -m_birth.offsetX * sx, -m_birth.offsetY * sy, 0.0f, 1.0f}};
+    TurnColumns(world, 0, 1, look.angles.z);
+    TurnColumns(world, 1, 2, look.angles.x);
+    TurnColumns(world, 2, 0, look.angles.y);
     math3d::MatrixMultiply(world, world, look.attitude);
-    math3d::MatrixTranslation(step, m_worldPosition);
-    math3d::MatrixMultiply(world, world, step);
+    const math3d::S3D& p = m_worldPosition;
+    for (int i = 0; i < 4; ++i) {
+        const float w = world(i, 3);
+        world(i, 0) += w * p.x;
+        world(i, 1) += w * p.y;
+        world(i, 2) += w * p.z;
+    }
     return world;
 }
 
@@ -182,12 +220,9 @@ bool CParticle::BuildDraw(bool viewVisible, const SParticleDrawContext& context,
     const float sz = Interpolate(b.startSizeZ, b.endSizeZ, object.endSizeZEnabled, p);
     look.size = {sx * s * emitter.scale.x, sy * s * emitter.scale.y, sz * s * emitter.scale.z};
     look.angles = {
-        Interpolate(b.startRotationX, b.endRotationX, object.endRotationXEnabled,
-                    EvaluateBezierEasing(object.rotationCurveX, p)),
-        Interpolate(b.startRotationY, b.endRotationY, object.endRotationYEnabled,
-                    EvaluateBezierEasing(object.rotationCurveY, p)),
-        Interpolate(b.startRotationZ, b.endRotationZ, object.endRotationZEnabled,
-                    EvaluateBezierEasing(object.rotationCurveZ, p)),
+        Turn(b.startRotationX, b.endRotationX, object.endRotationXEnabled, object.rotationCurveX, p),
+        Turn(b.startRotationY, b.endRotationY, object.endRotationYEnabled, object.rotationCurveY, p),
+        Turn(b.startRotationZ, b.endRotationZ, object.endRotationZEnabled, object.rotationCurveZ, p),
     };
     look.alpha = GetAlphaFactor(age) * emitter.alpha;
     const float firstKey = object.positionKeys.empty() ? 0.0f : static_cast<float>(object.positionKeys.front().frame);

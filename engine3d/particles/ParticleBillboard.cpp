@@ -152,26 +152,40 @@ void CParticleBillboard::Add(const SParticleBillboardDraw& draw, CParticleBillbo
     if (!image)
         return;
     list.Add(this);
-    const std::uint32_t colour = VertexColour(draw.multiply, draw.alpha, image->HasAlpha());
-    const math3d::S3D corners[4] = {Corner(-1, 1, draw.world), Corner(1, 1, draw.world), Corner(-1, -1, draw.world),
-                                    Corner(1, -1, draw.world)};
+    m_colour = VertexColour(draw.multiply, draw.alpha, list.PictureHasAlpha(*image));
+    m_normal = draw.cameraVector;
+    m_corners[0] = Corner(-1, 1, draw.world);
+    m_corners[1] = Corner(1, 1, draw.world);
+    m_corners[2] = Corner(-1, -1, draw.world);
+    m_corners[3] = Corner(1, -1, draw.world);
+}
+
+void CParticleBillboard::WriteVertices(SMeshVertex* out) const
+{
     // Two triangles of the quad: top-left, top-right, bottom-left, then
     // top-right, bottom-right, bottom-left.
-    const int order[6] = {0, 1, 2, 1, 3, 2};
-    const float us[4] = {0, 1, 0, 1};
-    const float vs[4] = {0, 0, 1, 1};
-    std::memset(m_vertices.data(), 0, sizeof m_vertices);
-    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
-        SMeshVertex& vertex = m_vertices[i];
-        const int k = order[i];
-        Put(vertex.position, corners[k]);
-        Put(vertex.normal, draw.cameraVector);
-        vertex.colour = colour;
-        vertex.blendColour = 0xFFFFFFFFu;
-        vertex.uv0[0] = us[k];
-        vertex.uv0[1] = vs[k];
-        std::memset(vertex.blendIndices, 0xFF, sizeof vertex.blendIndices);
+    static constexpr int kOrder[6] = {0, 1, 2, 1, 3, 2};
+    static constexpr float kU[4] = {0, 1, 0, 1};
+    static constexpr float kV[4] = {0, 0, 1, 1};
+    SMeshVertex vertex{};
+    Put(vertex.normal, m_normal);
+    vertex.colour = m_colour;
+    vertex.blendColour = 0xFFFFFFFFu;
+    std::memset(vertex.blendIndices, 0xFF, sizeof vertex.blendIndices);
+    for (int i = 0; i < 6; ++i) {
+        const int k = kOrder[i];
+        Put(vertex.position, m_corners[k]);
+        vertex.uv0[0] = kU[k];
+        vertex.uv0[1] = kV[k];
+        out[i] = vertex;
     }
+}
+
+std::array<SMeshVertex, 6> CParticleBillboard::GetVertices() const
+{
+    std::array<SMeshVertex, 6> vertices;
+    WriteVertices(vertices.data());
+    return vertices;
 }
 
 bool CParticleBillboard::Draw(SSceneRenderParam& render, IGraphEngine& engine, IVertexBuffer& buffer, int firstVertex,

@@ -71,7 +71,9 @@ public:
     const CGameTexture* GetImage() const;
     const math3d::SFloat4& GetAddColour() const { return m_addColour; }
     float GetDepthKey() const { return m_depthKey; }
-    const std::array<SMeshVertex, 6>& GetVertices() const { return m_vertices; }
+    // The six vertices of the last quad listed, every byte of them written.
+    void WriteVertices(SMeshVertex* out) const;
+    std::array<SMeshVertex, 6> GetVertices() const;
 
 private:
     float m_framesPerImage = 0.0f;
@@ -82,7 +84,11 @@ private:
     bool m_softFogEdge = false;
     float m_depthKey = 0.0f;
     int m_imageIndex = -1;
-    std::array<SMeshVertex, 6> m_vertices{};
+    // The quad as its vertices are made from it: the corners top-left,
+    // top-right, bottom-left and bottom-right, the normal and the colour.
+    math3d::S3D m_corners[4];
+    math3d::S3D m_normal;
+    std::uint32_t m_colour = 0;
 };
 
 } // namespace sealengine

@@ -1,5 +1,6 @@
 #include "engine3d/particles/ParticleBillboardList.h"
 
+#include "engine3d/core/GameTexture.h"
 #include "engine3d/particles/ParticleBillboard.h"
 #include "engine3d/scene/FloatOrder.h"
 #include "engine3d/scene/MeshVertex.h"
@@ -7,11 +8,16 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <numeric>
 
 namespace sealengine {
 namespace {
 
 constexpr int kVerticesPerBillboard = 6;
+// Beyond these the frame's billboards are ordered by comparison, and
+// pictures are asked again.
+constexpr std::size_t kMostClasses = 32;
+constexpr std::size_t kMostRememberedPictures = 16;
 
 bool SameRun(const CParticleBillboard& a, const CParticleBillboard& b)
 {
@@ -23,18 +29,99 @@ bool SameRun(const CParticleBillboard& a, const CParticleBillboard& b)
 
 } // namespace
 
+bool CParticleBillboardList::PictureHasAlpha(const CGameTexture& picture)
+{
+    for (const auto& [known, alpha] : m_pictureAlpha) {
+        if (known == &picture)
+            return alpha;
+    }
+    const bool alpha = picture.HasAlpha();
+    if (m_pictureAlpha.size() < kMostRememberedPictures)
+        m_pictureAlpha.emplace_back(&picture, alpha);
+    return alpha;
+}
+
+bool CParticleBillboardList::Before(const SSortKey& a, const SSortKey& b)
+{
+    if (int c = CompareFloats(a.depth, b.depth))
+        return c > 0;
+    if (a.picture != b.picture)
+        return std::less<const CGameTexture*>()(a.picture, b.picture);
+    if (a.blendType != b.blendType)
+        return a.blendType < b.blendType;
+    return CompareFloat4s(a.add, b.add) < 0;
+}
+
+bool CParticleBillboardList::Equivalent(const SSortKey& a, const SSortKey& b)
+{
+    return CompareFloats(a.depth, b.depth) == 0 && a.picture == b.picture && a.blendType == b.blendType &&
+           CompareFloat4s(a.add, b.add) == 0;
+}
+
 void CParticleBillboardList::Sort()
 {
-    std::stable_sort(m_billboards.begin(), m_billboards.end(),
-                     [](const CParticleBillboard* a, const CParticleBillboard* b) {
-                         if (int c = CompareFloats(a->GetDepthKey(), b->GetDepthKey()))
-                             return c > 0;
-                         if (a->GetImage() != b->GetImage())
-                             return std::less<const CGameTexture*>()(a->GetImage(), b->GetImage());
-                         if (a->GetBlendType() != b->GetBlendType())
-                             return a->GetBlendType() < b->GetBlendType();
-                         return CompareFloat4s(a->GetAddColour(), b->GetAddColour()) < 0;
-                     });
+    const std::size_t n = m_billboards.size();
+    if (n < 2)
+        return;
+    m_keys.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CParticleBillboard& billboard = *m_billboards[i];
+        m_keys[i] = {billboard.GetDepthKey(), billboard.GetImage(), billboard.GetBlendType(),
+                     billboard.GetAddColour()};
+    }
+    m_order.resize(n);
+    if (!OrderByClasses()) {
+        std::iota(m_order.begin(), m_order.end(), 0u);
+        std::stable_sort(m_order.begin(), m_order.end(),
+                         [this](std::uint32_t a, std::uint32_t b) { return Before(m_keys[a], m_keys[b]); });
+    }
+    m_sorted.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        m_sorted[i] = m_billboards[m_order[i]];
+    m_billboards.swap(m_sorted);
+}
+
+bool CParticleBillboardList::OrderByClasses()
+{
+    const std::size_t n = m_keys.size();
+    m_classes.clear();
+    m_classOf.resize(n);
+    std::uint32_t current = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const SSortKey& key = m_keys[i];
+        // Billboards of one emitter come together: most are of the class
+        // of the one before.
+        if (m_classes.empty() || !Equivalent(m_classes[current], key)) {
+            std::size_t c = 0;
+            while (c < m_classes.size() && !Equivalent(m_classes[c], key))
+                ++c;
+            if (c == m_classes.size()) {
+                if (c == kMostClasses)
+                    return false;
+                m_classes.push_back(key);
+            }
+            current = static_cast<std::uint32_t>(c);
+        }
+        m_classOf[i] = current;
+    }
+    // The classes in order (no two are equivalent), each starting after
+    // the billboards of the classes before it.
+    const std::size_t k = m_classes.size();
+    std::uint32_t rank[kMostClasses];
+    std::iota(rank, rank + k, 0u);
+    std::sort(rank, rank + k, [this](std::uint32_t a, std::uint32_t b) { return Before(m_classes[a], m_classes[b]); });
+    m_classStart.assign(k, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        ++m_classStart[m_classOf[i]];
+    std::uint32_t start = 0;
+    for (std::size_t r = 0; r < k; ++r) {
+        const std::uint32_t count = m_classStart[rank[r]];
+        m_classStart[rank[r]] = start;
+        start += count;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        m_order[m_classStart[m_classOf[i]]++] = static_cast<std::uint32_t>(i);
+    return true;
 }
 
 bool CParticleBillboardList::ReserveVertexBuffer(IGraphEngine& engine)
@@ -64,7 +151,7 @@ bool CParticleBillboardList::FillVertexBuffer()
     if (!out)
         return false;
     for (const CParticleBillboard* billboard : m_billboards) {
-        std::memcpy(out, billboard->GetVertices().data(), sizeof(SMeshVertex) * kVerticesPerBillboard);
+        billboard->WriteVertices(out);
         out += kVerticesPerBillboard;
     }
     return buffer->Unmap();

@@ -305,4 +305,71 @@ TEST_F(ParticleAppearance, TheBillboardMatrixPlacesTheQuad)
     EXPECT_NEAR(corner.z, 3, 1e-5f);
 }
 
+// The quad's world matrix is the product the build pass is described by,
+// taken step by step: for turned and unturned axes, offsets, stretched
+// instances and every attitude.
+TEST_F(ParticleAppearance, TheBillboardMatrixIsTheDescribedProduct)
+{
+    for (std::int32_t attitude = 0; attitude < 8; ++attitude) {
+        CParticleEffectObject& o = Add("turned" + std::to_string(attitude));
+        o.randomSeed = 11 + attitude;
+        o.count = 5;
+        o.life = {30, 0};
+        o.attitudeType = attitude;
+        o.speed = {1.0f, 2.0f};
+        o.directionType = attitude % 2;
+        o.direction = {0.3f, 0.9f, -0.2f};
+        o.startSize = {1.0f, 0.5f};
+        o.startSizeX = {2.0f, 1.0f};
+        o.startSizeY = {0.5f, 0.25f};
+        o.offsetX = {0.5f, 1.0f};
+        o.offsetY = {-0.25f, 1.0f};
+        const auto turn = [](bool on, float start) {
+            return on ? sealengine::FloatRange{start, 50.0f} : sealengine::FloatRange{0.0f, 0.0f};
+        };
+        o.startRotationX = turn(attitude % 2 == 0, 30.0f);
+        o.endRotationX = turn(attitude % 2 == 0, -40.0f);
+        o.startRotationY = turn(attitude % 3 == 0, -20.0f);
+        o.endRotationY = turn(attitude % 3 == 0, 70.0f);
+        o.startRotationZ = turn(attitude % 3 != 1, 90.0f);
+        o.endRotationZ = turn(attitude % 3 != 1, 10.0f);
+        o.rotationKeys = {{0, 1, 10.0f, 20.0f, 30.0f}};
+    }
+    EmitterViewList views;
+    ASSERT_TRUE(SetupViews(views));
+    m_instance->scale = {2.0f, 0.5f, 1.5f};
+    int checked = 0;
+    for (const float frame : {0.0f, 7.5f, 21.0f}) {
+        Update(views, frame);
+        SParticleDrawLists lists;
+        ASSERT_TRUE(Build(views, frame, lists));
+        for (const auto& view : views) {
+            for (const auto& particle : view->GetParticles()) {
+                if (!particle->IsVisible())
+                    continue;
+                const SParticleAppearance& look = particle->GetAppearance();
+                const auto& b = particle->GetBirth();
+                math3d::SMatrix expected, step;
+                math3d::MatrixTranslation(expected, {-b.offsetX, -b.offsetY, 0.0f});
+                math3d::MatrixScaling(step, {2.0f * look.size.x, 0.5f * look.size.y, 1.0f});
+                math3d::MatrixMultiply(expected, expected, step);
+                math3d::MatrixRotationZ(step, look.angles.z);
+                math3d::MatrixMultiply(expected, expected, step);
+                math3d::MatrixRotationX(step, look.angles.x);
+                math3d::MatrixMultiply(expected, expected, step);
+                math3d::MatrixRotationY(step, look.angles.y);
+                math3d::MatrixMultiply(expected, expected, step);
+                math3d::MatrixMultiply(expected, expected, look.attitude);
+                math3d::MatrixTranslation(step, particle->GetWorldPosition());
+                math3d::MatrixMultiply(expected, expected, step);
+                for (int e = 0; e < 16; ++e)
+                    ASSERT_EQ(look.world.m[e], expected.m[e])
+                        << "attitude " << view->GetObject()->attitudeType << " frame " << frame << " element " << e;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 60);
+}
+
 } // namespace

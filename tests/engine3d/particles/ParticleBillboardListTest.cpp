@@ -8,8 +8,10 @@
 #include "engine3d/particles/ParticleBillboardList.h"
 #include "engine3d/particles/ParticleEffect.h"
 #include "engine3d/particles/ParticleFrame.h"
+#include "engine3d/scene/FloatOrder.h"
 #include "tests/engine3d/scene/ModelObjectFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -116,9 +118,10 @@ TEST_F(ParticleBillboardList, AQuadIsSixVerticesInWorldSpace)
     const struct {
         float x, y, u, v;
     } expected[6] = {{8, 3, 0, 0}, {12, 3, 1, 0}, {8, -3, 0, 1}, {12, 3, 1, 0}, {12, -3, 1, 1}, {8, -3, 0, 1}};
+    const std::array<SMeshVertex, 6> vertices = billboard->GetVertices();
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        const SMeshVertex& vertex = billboard->GetVertices()[std::size_t(i)];
+        const SMeshVertex& vertex = vertices[std::size_t(i)];
         EXPECT_EQ(vertex.position[0], expected[i].x);
         EXPECT_EQ(vertex.position[1], expected[i].y);
         EXPECT_EQ(vertex.uv0[0], expected[i].u);
@@ -132,7 +135,7 @@ TEST_F(ParticleBillboardList, AQuadIsSixVerticesInWorldSpace)
     ASSERT_TRUE(list.FillVertexBuffer());
     const auto& written = m_record.buffers.rbegin()->second;
     ASSERT_EQ(written.size(), 6 * sizeof(SMeshVertex));
-    EXPECT_EQ(std::memcmp(written.data(), billboard->GetVertices().data(), written.size()), 0);
+    EXPECT_EQ(std::memcmp(written.data(), vertices.data(), written.size()), 0);
 }
 
 TEST_F(ParticleBillboardList, SortedFarthestFirstAndEqualNeighboursDrawAsOneRun)
@@ -166,6 +169,41 @@ TEST_F(ParticleBillboardList, SortedFarthestFirstAndEqualNeighboursDrawAsOneRun)
     m_scene->log.clear();
     ASSERT_TRUE(list.Draw(render, *m_scene));
     EXPECT_TRUE(m_scene->log.empty());
+}
+
+// The order is the stable one of depth, picture, blend type and add colour
+// whether a frame's billboards fall into a few kinds or into many, with
+// signed zeros and NaNs among the keys.
+TEST_F(ParticleBillboardList, TheOrderIsStableForFewAndManyKinds)
+{
+    const auto a = Billboard("A", 1, true);
+    const auto b = Billboard("B", 1, true, 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float depths[] = {2.0f, 5.0f, -0.0f, 0.0f, nan};
+    const math3d::SFloat4 adds[] = {{}, {-0.0f, 0, 0, 0}, {0.5f, 0, 0, 0}, {0, 0, nan, 0}};
+    for (const int kinds : {5, 40}) {
+        SCOPED_TRACE(kinds);
+        std::vector<CParticleBillboard> billboards(200);
+        CParticleBillboardList list;
+        for (std::size_t i = 0; i < billboards.size(); ++i) {
+            billboards[i] = *(i % 3 == 0 ? b : a);
+            const std::size_t kind = (i * 7) % std::size_t(kinds);
+            const float depth = kinds <= 5 ? depths[kind] : float(kind / 4) - 3.0f;
+            billboards[i].Add(At(depth, adds[kind % 4]), list);
+        }
+        std::vector<CParticleBillboard*> expected = list.GetBillboards();
+        std::stable_sort(expected.begin(), expected.end(), [](const CParticleBillboard* x, const CParticleBillboard* y) {
+            if (int c = CompareFloats(x->GetDepthKey(), y->GetDepthKey()))
+                return c > 0;
+            if (x->GetImage() != y->GetImage())
+                return std::less<const CGameTexture*>()(x->GetImage(), y->GetImage());
+            if (x->GetBlendType() != y->GetBlendType())
+                return x->GetBlendType() < y->GetBlendType();
+            return CompareFloat4s(x->GetAddColour(), y->GetAddColour()) < 0;
+        });
+        list.Sort();
+        EXPECT_EQ(list.GetBillboards(), expected);
+    }
 }
 
 TEST_F(ParticleBillboardList, TheBlendTable)
