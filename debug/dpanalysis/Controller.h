@@ -88,8 +88,9 @@ private:
     // those at enabled breakpoints, else every one.
     void NarrowTrace();
 
-    platform::WindowHandle m_window;
-    void* m_instance;
+    // The host window and instance the tool was opened with, kept for its lifetime.
+    [[maybe_unused]] platform::WindowHandle m_window;
+    [[maybe_unused]] void* m_instance;
     IIDEWnd* m_ideWnd = nullptr;
     IDebugFile* m_debugFile = nullptr;
     std::unique_ptr<CModel> m_model;

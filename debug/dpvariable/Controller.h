@@ -43,8 +43,9 @@ private:
     CController(platform::WindowHandle window, void* instance);
     ~CController() override;
 
-    platform::WindowHandle m_window;
-    void* m_instance;
+    // The host window and instance the tool was opened with, kept for its lifetime.
+    [[maybe_unused]] platform::WindowHandle m_window;
+    [[maybe_unused]] void* m_instance;
     std::unique_ptr<CModel> m_model;
     std::unique_ptr<CDotNetView> m_view;
 };

@@ -27,9 +27,6 @@ namespace {
 
 using CViewJob = thread::CWorkerThread<CInstanceView, bool>;
 
-constexpr int kSphereSlices = 16;
-constexpr int kSphereStacks = 16;
-
 bool IsModelKind(std::int32_t kind)
 {
     return kind == CInstance::kPolygonModel || kind == CInstance::kPolygonModelApart ||

@@ -79,6 +79,7 @@ protected:
 
 class IRenderTexture : public ITexture {
 public:
+    using ITexture::Create;
     // kind 1 RGBA 8-bit, 2 RGBA half float, 3 RG half float, 4 R float;
     // multisample level 1-4 for 2, 4, 8 or 16 samples, else none. The third
     // and sixth arguments are only kept.

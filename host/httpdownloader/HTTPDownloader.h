@@ -23,7 +23,7 @@ namespace httpdownloader {
 // a thread of its own. The main thread starts, stops and joins it; the
 // response is handed over by the join, and only its byte count is read
 // while the thread runs.
-class CHTTPDownloader : private platform::IHttpReceiver {
+class CHTTPDownloader final : private platform::IHttpReceiver {
 public:
     // A response that would pass `responseLimit` bytes ends there, keeping
     // what arrived.

@@ -25,7 +25,7 @@ constexpr char kSwipeStartDistanceKey[] = "\x82\x64\x81\x51\x83\x58\x83\x8f\x83\
 constexpr int kDefaultSwipeStartDistance = 10;
 
 // Swipe modes of the model.
-constexpr int kSwipeAny = 1;
+[[maybe_unused]] constexpr int kSwipeAny = 1; // both ways, as every other non-zero mode
 constexpr int kSwipeVertical = 2;
 constexpr int kSwipeHorizontal = 3;
 constexpr int kSwipeNever = 4;

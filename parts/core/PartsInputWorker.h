@@ -44,7 +44,7 @@ protected:
 // layer's input controller can hold it weakly and notice when it goes).
 // Positions given to it are window pixels; the events carry view pixels,
 // except the double click.
-class CPartsInputWorker : public IEventSender, public std::enable_shared_from_this<CPartsInputWorker> {
+class CPartsInputWorker final : public IEventSender, public std::enable_shared_from_this<CPartsInputWorker> {
 public:
     explicit CPartsInputWorker(IPartsInputView& view);
     CPartsInputWorker(const CPartsInputWorker&) = delete;

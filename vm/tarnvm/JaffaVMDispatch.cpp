@@ -91,7 +91,6 @@ DispatchTable Flatten(const void* const* handlers)
     return table;
 }
 
-constexpr int kMaxInstructionBytes = kOpcodeBytes + kOperandBytes * kMaxOperands;
 constexpr int kPushBytes = kOpcodeBytes + kOperandBytes;
 // Places in a variable's run, from its start: the page, "PUSH index", REF
 // (INC, DEC), then "PUSH c" (or JUMP), an operator and a conditional jump.

@@ -8,10 +8,14 @@
 
 // g++ 12 warns about its own std::function copies inside the regex
 // compiler at some optimisation levels; the code is not ours to change.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 namespace tarnvm {
 
