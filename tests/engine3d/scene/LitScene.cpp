@@ -3,6 +3,7 @@
 #include "engine3d/core/LightParamList.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace scenetest {
 
@@ -31,6 +32,11 @@ CLitScene::CLitScene(int width, int height, double nearDistance, double farDista
     m_projection(2, 3) = 1.0f;
     m_projection(3, 2) = float(-nearDistance * farDistance / (farDistance - nearDistance));
     m_projection(3, 3) = 0.0f;
+}
+
+CLitScene::CLitScene(int width, int height, const math3d::SMatrix& projection)
+    : width(width), height(height), m_projection(projection)
+{
 }
 
 void CLitScene::Fill(sealengine::CRenderParam& render, const std::vector<float>& lights) const
@@ -137,6 +143,50 @@ std::vector<float> DefaultLights()
     for (int i = 0; i < 41; ++i)
         values[std::size_t(i)] = list.Get(i);
     return values;
+}
+
+std::vector<SQuad> Box(SVec3 lo, SVec3 hi)
+{
+    const auto face = [](SVec3 a, SVec3 b, SVec3 c, SVec3 d, SVec3 normal) {
+        SQuad quad;
+        const SVec3 points[4] = {a, b, c, d};
+        for (int i = 0; i < 4; ++i)
+            quad.corners[std::size_t(i)].position = points[i];
+        quad.normal = normal;
+        return quad;
+    };
+    return {
+        face({lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {0, 1, 0}),
+        face({lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {0, -1, 0}),
+        face({lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {0, 0, -1}),
+        face({hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}, {0, 0, 1}),
+        face({lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}, {lo.x, lo.y, hi.z}, {lo.x, lo.y, lo.z}, {-1, 0, 0}),
+        face({hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {1, 0, 0}),
+    };
+}
+
+bool RayMeetsBox(SVec3 from, SVec3 direction, SVec3 lo, SVec3 hi)
+{
+    double enter = 0;
+    double leave = 1e30;
+    const double o[3] = {from.x, from.y, from.z};
+    const double d[3] = {direction.x, direction.y, direction.z};
+    const double a[3] = {lo.x, lo.y, lo.z};
+    const double b[3] = {hi.x, hi.y, hi.z};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12) {
+            if (o[i] < a[i] || o[i] > b[i])
+                return false;
+            continue;
+        }
+        double t0 = (a[i] - o[i]) / d[i];
+        double t1 = (b[i] - o[i]) / d[i];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter <= leave;
 }
 
 } // namespace scenetest

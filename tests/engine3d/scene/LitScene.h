@@ -99,6 +99,8 @@ struct SQuadHit {
 class CLitScene {
 public:
     CLitScene(int width, int height, double nearDistance = 0.5, double farDistance = 100.0);
+    // The camera of another projection (a layer's, say).
+    CLitScene(int width, int height, const math3d::SMatrix& projection);
 
     // The render block of the camera, with a light block of the values.
     void Fill(sealengine::CRenderParam& render, const std::vector<float>& lights) const;
@@ -118,5 +120,12 @@ private:
 
 // The light block's defaults.
 std::vector<float> DefaultLights();
+
+// A box as its six faces, normals outward, each a strip whose front is its
+// outside.
+std::vector<SQuad> Box(SVec3 lo, SVec3 hi);
+
+// Whether a ray from a point along a direction meets the box (slabs).
+bool RayMeetsBox(SVec3 from, SVec3 direction, SVec3 lo, SVec3 hi);
 
 } // namespace scenetest

@@ -21,53 +21,6 @@ protected:
     IRenderTexture* DrawDepthPicture(const SDepthScene& scene);
 };
 
-// A box as its six faces, normals outward, each a strip whose front is its
-// outside.
-std::vector<SQuad> Box(SVec3 lo, SVec3 hi)
-{
-    const auto face = [](SVec3 a, SVec3 b, SVec3 c, SVec3 d, SVec3 normal) {
-        SQuad quad;
-        const SVec3 points[4] = {a, b, c, d};
-        for (int i = 0; i < 4; ++i)
-            quad.corners[std::size_t(i)].position = points[i];
-        quad.normal = normal;
-        return quad;
-    };
-    return {
-        face({lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {0, 1, 0}),
-        face({lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {0, -1, 0}),
-        face({lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {0, 0, -1}),
-        face({hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}, {0, 0, 1}),
-        face({lo.x, hi.y, hi.z}, {lo.x, hi.y, lo.z}, {lo.x, lo.y, hi.z}, {lo.x, lo.y, lo.z}, {-1, 0, 0}),
-        face({hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {1, 0, 0}),
-    };
-}
-
-// Whether a ray from a point along a direction meets the box (slabs).
-bool RayMeetsBox(SVec3 from, SVec3 direction, SVec3 lo, SVec3 hi)
-{
-    double enter = 0;
-    double leave = 1e30;
-    const double o[3] = {from.x, from.y, from.z};
-    const double d[3] = {direction.x, direction.y, direction.z};
-    const double a[3] = {lo.x, lo.y, lo.z};
-    const double b[3] = {hi.x, hi.y, hi.z};
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(d[i]) < 1e-12) {
-            if (o[i] < a[i] || o[i] > b[i])
-                return false;
-            continue;
-        }
-        double t0 = (a[i] - o[i]) / d[i];
-        double t1 = (b[i] - o[i]) / d[i];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-    }
-    return enter <= leave;
-}
-
 // Four floats a texel of a float target.
 std::vector<float> ReadFloats(IRenderTexture* target, graphengined3d11::CGraphEngine& engine)
 {

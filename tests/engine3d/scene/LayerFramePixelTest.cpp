@@ -1,0 +1,330 @@
+// A whole 3-D layer drawn by its renderer on the GL device (Mesa's llvmpipe
+// where there is no GPU) at render levels 2 and 1, each frame kept as a PNG
+// file: a lit box standing on a floor that receives its shadow, fog that
+// thickens toward the far end of the floor, the box's outline from the
+// edge pass and the floor's collision lines on top. Every region is
+// compared with the CPU models of the lit shaders' and line lists' pixel
+// tests.
+
+#include "engine3d/scene/2DDetection.h"
+#include "tests/engine3d/scene/LayerRendererFixture.h"
+#include "tests/engine3d/scene/LitShaderFixture.h"
+
+#include <array>
+#include <utility>
+
+namespace instancetest {
+namespace {
+
+using graphtest::SExpectedPixel;
+using scenetest::SQuad;
+using scenetest::SQuadHit;
+using scenetest::SVec3;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr double kFloorY = -4.0;
+// The camera looks down on the floor.
+constexpr float kPitch = -28.0f;
+// The floor's near and far edges lie on the centres of these rows, so that
+// their collision lines are exact rows of pixels.
+constexpr int kNearRow = 47;
+constexpr int kFarRow = 4;
+constexpr double kEdgeWidth = 1.2;
+// How far from the edge of the box's shadow, in world units, the blur of
+// the shadow map may reach.
+constexpr double kPenumbra = 0.2;
+
+// What a pixel of the frame shows, for the counts of judged pixels.
+enum Region { kLitBox, kLitFloor, kShadowedFloor, kFoggedFloor, kOutline, kCollisionLine, kRegions };
+
+// A quad of the scene in the world and as the camera sees it.
+struct SSurface {
+    SQuad world;
+    SQuad view;
+    Region kind;
+};
+
+class LayerFramePixelTest : public CLayerRendererFixture {
+protected:
+    LayerFramePixelTest() : CLayerRendererFixture(true) {}
+
+    void SetUp() override
+    {
+        CLayerRendererFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_layer->SetProjection(kWidth, kHeight, 0.5f, 100.0f, 60.0f);
+        Settings().viewport = {0, 0, kWidth, kHeight};
+        Settings().camera = sealengine::CCamera({0.0f, 0.0f, 0.0f}, 0.0f, kPitch);
+        m_view = Settings().camera.GetViewMatrix();
+        m_lit = std::make_unique<scenetest::CLitScene>(kWidth, kHeight, Settings().projection.matrix);
+        m_target = m_engine->CreateRenderTexture();
+        ASSERT_TRUE(m_target->Create(kWidth, kHeight, 1, 1, 0, false));
+    }
+    void TearDown() override
+    {
+        if (m_target)
+            m_target->Release();
+        CLayerRendererFixture::TearDown();
+    }
+    SLayerSettings& Settings() const { return m_layer->Settings(); }
+
+    SVec3 ToView(SVec3 world) const
+    {
+        math3d::S3D out;
+        math3d::TransformCoord(out, {float(world.x), float(world.y), float(world.z)}, m_view);
+        return {out.x, out.y, out.z};
+    }
+    SSurface Surface(const SQuad& world, Region kind) const
+    {
+        SSurface surface{world, world, kind};
+        for (scenetest::SCorner& corner : surface.view.corners)
+            corner.position = ToView(corner.position);
+        return surface;
+    }
+    // Where a world point shows, in pixels.
+    std::pair<double, double> OnScreen(SVec3 world) const
+    {
+        const SVec3 view = ToView(world);
+        math3d::S3D clip;
+        math3d::TransformCoord(clip, {float(view.x), float(view.y), float(view.z)}, Settings().projection.matrix);
+        return {(clip.x + 1) / 2 * kWidth, (1 - clip.y) / 2 * kHeight};
+    }
+    // The depth at which the floor shows on the centre of the row.
+    double FloorDepthAtRow(int row) const
+    {
+        double nearer = 0.5;
+        double farther = 1000.0;
+        for (int i = 0; i < 80; ++i) {
+            const double middle = (nearer + farther) / 2;
+            (OnScreen({0, kFloorY, middle}).second > row + 0.5 ? nearer : farther) = middle;
+        }
+        return (nearer + farther) / 2;
+    }
+
+    // The quads as one model of triangles, each quad's two in the order the
+    // lit scene interpolates them, wound so that the outside is the front.
+    std::shared_ptr<CInstance> AddModel(const std::vector<SQuad>& quads, SVec3 colour, bool collision = false)
+    {
+        std::vector<math3d::S3D> corners;
+        for (const SQuad& quad : quads)
+            for (const int i : {0, 2, 1, 1, 2, 3}) {
+                const SVec3& p = quad.corners[std::size_t(i)].position;
+                corners.push_back({float(p.x), float(p.y), float(p.z)});
+            }
+        const auto instance = m_layer->GetInstances().Get(m_layer->GetInstances().Create(&m_layer->GetDetection()));
+        instance->SetType(CInstance::kPolygonModel);
+        const math3d::SFloat4 rgba{float(colour.x), float(colour.y), float(colour.z), 1.0f};
+        EXPECT_TRUE(instance->BuildPolyData(corners, std::vector<math3d::SFloat4>(corners.size(), rgba), collision));
+        return instance;
+    }
+
+    // The layer's frame drawn into the target over black and read back.
+    void DrawFrame(testsupport::CTestSurface& frame)
+    {
+        ASSERT_TRUE(m_layer->BuildView());
+        ASSERT_TRUE(m_layer->BuildView());
+        m_engine->ResetDrawState();
+        ASSERT_TRUE(m_target->Begin());
+        ASSERT_TRUE(m_engine->ClearWithDepth(0xFF000000, 1.0f));
+        ASSERT_TRUE(m_layer->Draw());
+        ASSERT_TRUE(m_target->End());
+        ASSERT_TRUE(m_engine->EndFrame());
+        ASSERT_TRUE(m_target->CopyToSurface(&frame));
+    }
+
+    math3d::SMatrix m_view;
+    std::unique_ptr<scenetest::CLitScene> m_lit;
+    IRenderTexture* m_target = nullptr;
+};
+
+// The distance from a point to a segment, in pixels.
+double DistanceToSegment(double x, double y, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(x - (ax + t * dx), y - (ay + t * dy));
+}
+
+SExpectedPixel Argb(std::uint32_t colour)
+{
+    return scenetest::Pixel({((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0});
+}
+
+TEST_F(LayerFramePixelTest, ALitBoxWithShadowFogEdgesAndCollisionLinesAtLevels2And1)
+{
+    // The lights of the lit shaders' tests, the light low from the left so
+    // that the box's shadow falls across the floor, and their fog.
+    std::vector<float> lights = scenetest::TestLights();
+    const SVec3 light = scenetest::Normalized({1.0, -0.5, 0.3});
+    lights[8] = float(light.x);
+    lights[9] = float(light.y);
+    lights[10] = float(light.z);
+    const float fog[] = {0.02f, 0.01f, 0.5f, 1.0f, 0.6f, -0.3f, 1.0f, 1.0f, 0.9f, 0.7f, 0.8f, 0.8f, 0.8f};
+    std::copy(std::begin(fog), std::end(fog), lights.begin() + 20);
+    SLayerSettings& s = Settings();
+    for (std::size_t i = 0; i < lights.size(); ++i)
+        s.lights.Set(int(i), lights[i]);
+    s.switches.Map[1] = 1;
+    s.renderA.A0 = 1;
+    s.switches.ExtraValues[3] = 1;
+    s.shadow.Enabled = 1;
+    s.shadow.SizeLevel = 3;
+    s.shadow.ShadowFactor = 0.5f;
+    s.shadow.LightDirection[0] = float(light.x);
+    s.shadow.LightDirection[1] = float(light.y);
+    s.shadow.LightDirection[2] = float(light.z);
+    s.switches.Map[0] = 1;
+    s.edge.EdgeWidth = float(kEdgeWidth);
+    s.edge.EdgeParam = 0.0f;
+    const SVec3 edgeColour{1.0, 0.25, 0.125};
+    s.edge.EdgeColor[0] = float(edgeColour.x);
+    s.edge.EdgeColor[1] = float(edgeColour.y);
+    s.edge.EdgeColor[2] = float(edgeColour.z);
+    s.edge.EdgeColor[3] = 1.0f;
+    m_layer->Words()[1] = 1;
+
+    // A box standing on the floor, outlined, casting its shadow; the floor
+    // receives it and holds the collision polygons.
+    const SVec3 lo{-2.5, kFloorY, 6.0};
+    const SVec3 hi{-0.5, -2.0, 8.0};
+    const std::vector<SQuad> box = scenetest::Box(lo, hi);
+    const SVec3 boxColour{0x50 / 255.0, 0x80 / 255.0, 0xC0 / 255.0};
+    const auto boxModel = AddModel(box, boxColour);
+    boxModel->castsShadow = true;
+    boxModel->switches[2] = 1;
+    SQuad floor;
+    const double nearZ = FloorDepthAtRow(kNearRow);
+    const double farZ = FloorDepthAtRow(kFarRow);
+    const SVec3 floorCorners[4] = {{-10, kFloorY, farZ}, {10, kFloorY, farZ}, {-10, kFloorY, nearZ}, {10, kFloorY, nearZ}};
+    for (int i = 0; i < 4; ++i)
+        floor.corners[std::size_t(i)].position = floorCorners[i];
+    floor.normal = {0, 1, 0};
+    const SVec3 floorColour{0xB0 / 255.0, 0xB0 / 255.0, 0xB0 / 255.0};
+    AddModel({floor}, floorColour, true)->receivesShadow = true;
+
+    // What the eye sees: the box's faces toward it, the outline (the faces
+    // pushed out along their normals by the edge width that then turn
+    // away from the eye) and the floor.
+    std::vector<SSurface> surfaces;
+    for (const SQuad& face : box) {
+        SQuad pushed = face;
+        for (scenetest::SCorner& corner : pushed.corners)
+            corner.position = corner.position + face.normal * kEdgeWidth;
+        const auto centre = [](const SQuad& q) { return (q.corners[0].position + q.corners[3].position) * 0.5; };
+        if (scenetest::Dot(face.normal, centre(face)) < 0)
+            surfaces.push_back(Surface(face, kLitBox));
+        if (scenetest::Dot(face.normal, centre(pushed)) > 0)
+            surfaces.push_back(Surface(pushed, kOutline));
+    }
+    surfaces.push_back(Surface(floor, kLitFloor));
+
+    // The collision lines as the layer makes them, on the screen.
+    std::vector<sealengine::SDebugLine> lines;
+    m_layer->GetDetection().AppendDebugLines(lines);
+    ASSERT_FALSE(lines.empty());
+    struct SScreenLine {
+        std::pair<double, double> a, b;
+        std::uint32_t colour;
+    };
+    std::vector<SScreenLine> screenLines;
+    for (const sealengine::SDebugLine& line : lines)
+        screenLines.push_back({OnScreen({line.start.x, line.start.y, line.start.z}),
+                               OnScreen({line.end.x, line.end.y, line.end.z}), line.startColour});
+
+    // A floor point is in the box's shadow (1) or not (0), or too near the
+    // shadow's edge to tell (-1).
+    const auto shade = [&](SVec3 point) {
+        const SVec3 margin{kPenumbra, kPenumbra, kPenumbra};
+        const bool outer = scenetest::RayMeetsBox(point, light * -1.0, lo - margin, hi + margin);
+        const bool inner = scenetest::RayMeetsBox(point, light * -1.0, lo + margin, hi - margin);
+        return outer == inner ? int(inner) : -1;
+    };
+    const auto extinction = [&](const SQuadHit& hit, const SQuad& world) {
+        return hit.Interpolate(world, [&](const scenetest::SCorner& c) { return scenetest::Extinction(lights, c.position); });
+    };
+    const auto fogged = [&](const SQuadHit& hit, const SQuad& world, SVec3 colour) {
+        const SVec3 in = hit.Interpolate(world, [&](const scenetest::SCorner& c) {
+            return scenetest::InScattering(lights, c.position, 1 - scenetest::Extinction(lights, c.position));
+        });
+        return colour * extinction(hit, world) + in;
+    };
+
+    for (const int level : {2, 1}) {
+        SCOPED_TRACE(level);
+        sealengine::CLayerRenderer& renderer = Draws(level);
+        testsupport::CTestSurface frame(kWidth, kHeight);
+        DrawFrame(frame);
+        ASSERT_EQ(renderer.GetRenderLevel(), level);
+        // Level 1 draws without shadow maps.
+        const bool shadows = level >= 2;
+        EXPECT_EQ(renderer.AreShadowMapsReady(), shadows);
+        EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
+
+        std::array<int, kRegions> judged{};
+        const auto reference = [&](int x, int y) {
+            // The collision lines lie over everything: rows of pixels where
+            // they run along a row's centre; near the others and near the
+            // ends, where the screen cuts them, nothing is judged.
+            const SScreenLine* row = nullptr;
+            for (const SScreenLine& line : screenLines) {
+                const double px = x + 0.5;
+                if (std::abs(line.a.second - line.b.second) < 1e-3 && int(std::floor(line.a.second)) == y &&
+                    px > std::min(line.a.first, line.b.first) - 1.5 && px < std::max(line.a.first, line.b.first) + 1.5) {
+                    for (const double end : {line.a.first, line.b.first})
+                        if (std::abs(px - std::clamp(end, 0.0, double(kWidth))) < 1.5)
+                            return SExpectedPixel{0, 0, 0, -1};
+                    row = &line;
+                } else if (DistanceToSegment(px, y + 0.5, line.a.first, line.a.second, line.b.first,
+                                           line.b.second) < 1.5)
+                    return SExpectedPixel{0, 0, 0, -1};
+            }
+            if (row) {
+                ++judged[kCollisionLine];
+                return Argb(row->colour);
+            }
+            const SSurface* nearest = nullptr;
+            SQuadHit nearestHit;
+            for (const SSurface& surface : surfaces) {
+                const SQuadHit hit = m_lit->Hit(surface.view, x, y);
+                if (hit.nearEdge)
+                    return SExpectedPixel{0, 0, 0, -1};
+                if (hit.inside && (!nearest || hit.position.z < nearestHit.position.z)) {
+                    nearest = &surface;
+                    nearestHit = hit;
+                }
+            }
+            if (!nearest)
+                return SExpectedPixel{0, 0, 0, 1};
+            if (nearest->kind == kOutline) {
+                ++judged[kOutline];
+                return scenetest::Pixel(edgeColour);
+            }
+            const SVec3 lit = scenetest::LightTerm(lights, nearest->world.normal);
+            if (nearest->kind == kLitBox) {
+                ++judged[kLitBox];
+                return scenetest::Pixel(fogged(nearestHit, nearest->world, boxColour * lit));
+            }
+            const int dark =
+                shadows ? shade(nearestHit.Interpolate(floor, [](const scenetest::SCorner& c) { return c.position; }))
+                        : 0;
+            if (dark < 0)
+                return SExpectedPixel{0, 0, 0, -1};
+            ++judged[dark ? kShadowedFloor : extinction(nearestHit, floor) < 0.6 ? kFoggedFloor : kLitFloor];
+            return scenetest::Pixel(fogged(nearestHit, floor, floorColour * lit * (dark ? 1.0 - s.shadow.ShadowFactor : 1.0)));
+        };
+        graphtest::CompareFrame("layer-frame-level-" + std::to_string(level), frame, reference, 2);
+        EXPECT_GT(judged[kLitBox], 60);
+        EXPECT_GT(judged[kLitFloor], 500);
+        EXPECT_GT(judged[kFoggedFloor], 100);
+        EXPECT_GT(judged[kOutline], 20);
+        EXPECT_GT(judged[kCollisionLine], 60);
+        EXPECT_EQ(judged[kShadowedFloor] > 50, shadows) << judged[kShadowedFloor];
+    }
+}
+
+} // namespace
+} // namespace instancetest
