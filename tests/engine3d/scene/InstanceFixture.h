@@ -141,6 +141,8 @@ protected:
             Picture("fx\\spark\\glow.png", SolidPng(2, 2, 200, 100, 0, 255)),
             Entry("fx\\spark\\rod\\rod.pol", Model(2, false)),
             Entry("fx\\spark\\spark.wav", Bytes{'R', 'I', 'F', 'F'}),
+            Entry("fx\\glow\\glow.3de", EffectText({}, "glow", GlowBillboard)),
+            Picture("fx\\glow\\glow.png", SolidPng(2, 2, 200, 100, 0, 255)),
             Entry("fx\\torn\\torn.3de", EffectText({"missing"})),
             Picture("bb\\three\\three.png", SolidPng(2, 2, 1, 2, 3, 255)),
             Picture("bb\\three\\three[1].png", SolidPng(2, 2, 1, 2, 3, 255)),
@@ -198,9 +200,10 @@ protected:
     }
 
     // An effect of one polygon-object particle per model (beside the
-    // effect), then one billboard of the picture when given, each alive for
-    // ever.
-    static Bytes EffectText(const std::vector<std::string>& models, const std::string& picture = {})
+    // effect), then one billboard of the picture when given, shaped as the
+    // caller says, each alive for ever.
+    static Bytes EffectText(const std::vector<std::string>& models, const std::string& picture = {},
+                            void (*shape)(sealengine::CParticleEffectObject&) = nullptr)
     {
         sealengine::CParticleEffect effect("e", "e.3de");
         const auto add = [&effect](const std::string& name, std::int32_t kind) -> sealengine::CParticleEffectObject& {
@@ -214,11 +217,26 @@ protected:
         };
         for (const std::string& model : models)
             add(model, sealengine::kObjectPolygon).polygon = model;
-        if (!picture.empty())
-            add(picture, sealengine::kObjectBillboard).texture = picture;
+        if (!picture.empty()) {
+            sealengine::CParticleEffectObject& billboard = add(picture, sealengine::kObjectBillboard);
+            billboard.texture = picture;
+            if (shape)
+                shape(billboard);
+        }
         Bytes text;
         EXPECT_TRUE(effect.WriteText(text));
         return text;
+    }
+    // A square 1.5 wide turned to the camera at the effect's place, blended
+    // over what lies behind at alpha 0.8.
+    static void GlowBillboard(sealengine::CParticleEffectObject& object)
+    {
+        object.blendType = 0;
+        object.softFogEdge = false;
+        object.startSize.value = 0.75f;
+        object.endSizeEnabled = false;
+        object.positionKeys = {{0, 1, 0.0f, 0.0f, 0.0f}};
+        object.alphaKeys = {{0, 1, 0.8f}};
     }
     // A model that reads but whose mesh names a material it lacks, so that
     // it cannot be shown.

@@ -36,7 +36,7 @@ constexpr double kEdgeWidth = 1.2;
 constexpr double kPenumbra = 0.2;
 
 // What a pixel of the frame shows, for the counts of judged pixels.
-enum Region { kLitBox, kLitFloor, kShadowedFloor, kFoggedFloor, kOutline, kCollisionLine, kRegions };
+enum Region { kLitBox, kLitFloor, kShadowedFloor, kFoggedFloor, kOutline, kCollisionLine, kParticle, kRegions };
 
 // A quad of the scene in the world and as the camera sees it.
 struct SSurface {
@@ -205,6 +205,16 @@ TEST_F(LayerFramePixelTest, ALitBoxWithShadowFogEdgesAndCollisionLinesAtLevels2A
     floor.normal = {0, 1, 0};
     const SVec3 floorColour{0xB0 / 255.0, 0xB0 / 255.0, 0xB0 / 255.0};
     AddModel({floor}, floorColour, true)->receivesShadow = true;
+    // A glowing billboard over the floor in front of the box, drawn by the
+    // layer's own effect view: a square 1.5 wide of (200, 100, 0) at alpha 0.8.
+    const SVec3 glowAt{2.5, -3.0, 5.0};
+    const auto glow = Add(CInstance::kParticleEffect, "fx\\glow");
+    glow->SetMotionClock({sealengine::SMotionClock::kLoop, 0.0f, 0.0f, 10.0f, 0.0f, 10.0f});
+    ASSERT_TRUE(glow->SetPosition({float(glowAt.x), float(glowAt.y), float(glowAt.z)}));
+    const SVec3 glowCentre = ToView(glowAt);
+    const SQuad glowQuad = scenetest::FacingQuad(glowCentre.x, glowCentre.y, glowCentre.z, 0.75, 0.75);
+    const SVec3 glowColour{200 / 255.0, 100 / 255.0, 0.0};
+    const double glowAlpha = 204 / 255.0;
 
     // What the eye sees: the box's faces toward it, the outline (the faces
     // pushed out along their normals by the edge width that then turn
@@ -255,7 +265,7 @@ TEST_F(LayerFramePixelTest, ALitBoxWithShadowFogEdgesAndCollisionLinesAtLevels2A
 
     for (const int level : {2, 1}) {
         SCOPED_TRACE(level);
-        sealengine::CLayerRenderer& renderer = Draws(level);
+        sealengine::CLayerRenderer& renderer = Shows(level);
         testsupport::CTestSurface frame(kWidth, kHeight);
         DrawFrame(frame);
         ASSERT_EQ(renderer.GetRenderLevel(), level);
@@ -265,7 +275,9 @@ TEST_F(LayerFramePixelTest, ALitBoxWithShadowFogEdgesAndCollisionLinesAtLevels2A
         EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
 
         std::array<int, kRegions> judged{};
-        const auto reference = [&](int x, int y) {
+        // What the layer shows under its effects; overlay tells a pixel of
+        // the lines drawn over them.
+        const auto scene = [&](int x, int y, bool& overlay) {
             // The collision lines lie over everything: rows of pixels where
             // they run along a row's centre; near the others and near the
             // ends, where the screen cuts them, nothing is judged.
@@ -283,6 +295,7 @@ TEST_F(LayerFramePixelTest, ALitBoxWithShadowFogEdgesAndCollisionLinesAtLevels2A
                     return SExpectedPixel{0, 0, 0, -1};
             }
             if (row) {
+                overlay = true;
                 ++judged[kCollisionLine];
                 return Argb(row->colour);
             }
@@ -316,12 +329,26 @@ TEST_F(LayerFramePixelTest, ALitBoxWithShadowFogEdgesAndCollisionLinesAtLevels2A
             ++judged[dark ? kShadowedFloor : extinction(nearestHit, floor) < 0.6 ? kFoggedFloor : kLitFloor];
             return scenetest::Pixel(fogged(nearestHit, floor, floorColour * lit * (dark ? 1.0 - s.shadow.ShadowFactor : 1.0)));
         };
+        // The billboard is blended over the scene; the lines lie over it.
+        const auto reference = [&](int x, int y) {
+            bool overlay = false;
+            const SExpectedPixel under = scene(x, y, overlay);
+            const SQuadHit hit = m_lit->Hit(glowQuad, x, y);
+            if (under.a < 0 || overlay || !(hit.inside || hit.nearEdge))
+                return under;
+            if (hit.nearEdge)
+                return SExpectedPixel{0, 0, 0, -1};
+            ++judged[kParticle];
+            const SVec3 behind{under.r, under.g, under.b};
+            return scenetest::Pixel(glowColour * glowAlpha + behind * (1 - glowAlpha), glowAlpha);
+        };
         graphtest::CompareFrame("layer-frame-level-" + std::to_string(level), frame, reference, 2);
         EXPECT_GT(judged[kLitBox], 60);
         EXPECT_GT(judged[kLitFloor], 500);
         EXPECT_GT(judged[kFoggedFloor], 100);
         EXPECT_GT(judged[kOutline], 20);
         EXPECT_GT(judged[kCollisionLine], 60);
+        EXPECT_GT(judged[kParticle], 30);
         EXPECT_EQ(judged[kShadowedFloor] > 50, shadows) << judged[kShadowedFloor];
     }
 }
