@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         CInstanceViewFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         effectsLog = &m_scene->log;
         m_layer = std::make_unique<CLayerScene>(nullptr, m_scene, m_manager.get(), &m_worker);
         m_layer->SetThreadLoading(false);
