@@ -2,9 +2,9 @@
 // where there is no GPU) at render levels 2 and 1, each frame kept as a PNG
 // file: a lit box standing on a floor that receives its shadow, fog that
 // thickens toward the far end of the floor, the box's outline from the
-// edge pass and the floor's collision lines on top. Every region is
-// compared with the CPU models of the lit shaders' and line lists' pixel
-// tests.
+// edge pass, a particle effect's billboard blended over the floor and the
+// floor's collision lines on top. Every region is compared with the CPU
+// models of the lit shaders', line lists' and particles' pixel tests.
 
 #include "engine3d/scene/2DDetection.h"
 #include "tests/engine3d/scene/LayerRendererFixture.h"
@@ -103,6 +103,29 @@ protected:
         return (nearer + farther) / 2;
     }
 
+    // Lit by the lights with fog, one shadow map of the light, edges of
+    // the colour and the collision lines shown.
+    void SwitchEverythingOn(const std::vector<float>& lights, SVec3 light, SVec3 edgeColour)
+    {
+        SLayerSettings& s = Settings();
+        for (std::size_t i = 0; i < lights.size(); ++i)
+            s.lights.Set(int(i), lights[i]);
+        s.switches.Map[1] = 1;
+        s.renderA.A0 = 1;
+        s.switches.ExtraValues[3] = 1;
+        s.shadow.Enabled = 1;
+        s.shadow.SizeLevel = 3;
+        s.shadow.ShadowFactor = 0.5f;
+        const float direction[3] = {float(light.x), float(light.y), float(light.z)};
+        std::copy(std::begin(direction), std::end(direction), s.shadow.LightDirection);
+        s.switches.Map[0] = 1;
+        s.edge.EdgeWidth = float(kEdgeWidth);
+        s.edge.EdgeParam = 0.0f;
+        const float colour[4] = {float(edgeColour.x), float(edgeColour.y), float(edgeColour.z), 1.0f};
+        std::copy(std::begin(colour), std::end(colour), s.edge.EdgeColor);
+        m_layer->Words()[1] = 1;
+    }
+
     // The quads as one model of triangles, each quad's two in the order the
     // lit scene interpolates them, wound so that the outside is the front.
     std::shared_ptr<CInstance> AddModel(const std::vector<SQuad>& quads, SVec3 colour, bool collision = false)
@@ -165,27 +188,8 @@ TEST_F(LayerFramePixelTest, ALitBoxWithShadowFogEdgesAndCollisionLinesAtLevels2A
     lights[10] = float(light.z);
     const float fog[] = {0.02f, 0.01f, 0.5f, 1.0f, 0.6f, -0.3f, 1.0f, 1.0f, 0.9f, 0.7f, 0.8f, 0.8f, 0.8f};
     std::copy(std::begin(fog), std::end(fog), lights.begin() + 20);
-    SLayerSettings& s = Settings();
-    for (std::size_t i = 0; i < lights.size(); ++i)
-        s.lights.Set(int(i), lights[i]);
-    s.switches.Map[1] = 1;
-    s.renderA.A0 = 1;
-    s.switches.ExtraValues[3] = 1;
-    s.shadow.Enabled = 1;
-    s.shadow.SizeLevel = 3;
-    s.shadow.ShadowFactor = 0.5f;
-    s.shadow.LightDirection[0] = float(light.x);
-    s.shadow.LightDirection[1] = float(light.y);
-    s.shadow.LightDirection[2] = float(light.z);
-    s.switches.Map[0] = 1;
-    s.edge.EdgeWidth = float(kEdgeWidth);
-    s.edge.EdgeParam = 0.0f;
     const SVec3 edgeColour{1.0, 0.25, 0.125};
-    s.edge.EdgeColor[0] = float(edgeColour.x);
-    s.edge.EdgeColor[1] = float(edgeColour.y);
-    s.edge.EdgeColor[2] = float(edgeColour.z);
-    s.edge.EdgeColor[3] = 1.0f;
-    m_layer->Words()[1] = 1;
+    SwitchEverythingOn(lights, light, edgeColour);
 
     // A box standing on the floor, outlined, casting its shadow; the floor
     // receives it and holds the collision polygons.
@@ -199,7 +203,8 @@ TEST_F(LayerFramePixelTest, ALitBoxWithShadowFogEdgesAndCollisionLinesAtLevels2A
     SQuad floor;
     const double nearZ = FloorDepthAtRow(kNearRow);
     const double farZ = FloorDepthAtRow(kFarRow);
-    const SVec3 floorCorners[4] = {{-10, kFloorY, farZ}, {10, kFloorY, farZ}, {-10, kFloorY, nearZ}, {10, kFloorY, nearZ}};
+    const SVec3 floorCorners[4] = {
+        {-10, kFloorY, farZ}, {10, kFloorY, farZ}, {-10, kFloorY, nearZ}, {10, kFloorY, nearZ}};
     for (int i = 0; i < 4; ++i)
         floor.corners[std::size_t(i)].position = floorCorners[i];
     floor.normal = {0, 1, 0};
@@ -254,7 +259,8 @@ TEST_F(LayerFramePixelTest, ALitBoxWithShadowFogEdgesAndCollisionLinesAtLevels2A
         return outer == inner ? int(inner) : -1;
     };
     const auto extinction = [&](const SQuadHit& hit, const SQuad& world) {
-        return hit.Interpolate(world, [&](const scenetest::SCorner& c) { return scenetest::Extinction(lights, c.position); });
+        return hit.Interpolate(world,
+                               [&](const scenetest::SCorner& c) { return scenetest::Extinction(lights, c.position); });
     };
     const auto fogged = [&](const SQuadHit& hit, const SQuad& world, SVec3 colour) {
         const SVec3 in = hit.Interpolate(world, [&](const scenetest::SCorner& c) {
@@ -284,8 +290,9 @@ TEST_F(LayerFramePixelTest, ALitBoxWithShadowFogEdgesAndCollisionLinesAtLevels2A
             const SScreenLine* row = nullptr;
             for (const SScreenLine& line : screenLines) {
                 const double px = x + 0.5;
+                const auto [left, right] = std::minmax(line.a.first, line.b.first);
                 if (std::abs(line.a.second - line.b.second) < 1e-3 && int(std::floor(line.a.second)) == y &&
-                    px > std::min(line.a.first, line.b.first) - 1.5 && px < std::max(line.a.first, line.b.first) + 1.5) {
+                    px > left - 1.5 && px < right + 1.5) {
                     for (const double end : {line.a.first, line.b.first})
                         if (std::abs(px - std::clamp(end, 0.0, double(kWidth))) < 1.5)
                             return SExpectedPixel{0, 0, 0, -1};
@@ -327,7 +334,8 @@ TEST_F(LayerFramePixelTest, ALitBoxWithShadowFogEdgesAndCollisionLinesAtLevels2A
             if (dark < 0)
                 return SExpectedPixel{0, 0, 0, -1};
             ++judged[dark ? kShadowedFloor : extinction(nearestHit, floor) < 0.6 ? kFoggedFloor : kLitFloor];
-            return scenetest::Pixel(fogged(nearestHit, floor, floorColour * lit * (dark ? 1.0 - s.shadow.ShadowFactor : 1.0)));
+            const double shadow = dark ? 1.0 - Settings().shadow.ShadowFactor : 1.0;
+            return scenetest::Pixel(fogged(nearestHit, floor, floorColour * lit * shadow));
         };
         // The billboard is blended over the scene; the lines lie over it.
         const auto reference = [&](int x, int y) {
