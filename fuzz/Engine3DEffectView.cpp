@@ -105,15 +105,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::unique_ptr<sealengine::CModelResourceManager> manager = [] {
-        auto made = engine3dfuzz::MakeManager({}, true);
-        if (made) {
-            made->SetTextureCache(std::make_unique<sealengine::CGameTextureCache>(made.get()));
+    static const std::unique_ptr<sealengine::CModelResourceManager> manager =
+        engine3dfuzz::MakeLooseManager([](sealengine::CModelResourceManager& made) {
             WritePictures();
-            WriteModels(*made);
-        }
-        return made;
-    }();
+            WriteModels(made);
+        });
     engine3dfuzz::SFakeDevice* device = engine3dfuzz::FakeDevice("MerelEffectViewFuzz");
     if (!manager || !device)
         std::abort();

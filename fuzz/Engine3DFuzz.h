@@ -6,6 +6,7 @@
 #include "data/mainexfile/MainEXFile.h"
 #include "data/obkfactory/OBKFile.h"
 #include "engine3d/core/ErrorReport.h"
+#include "engine3d/core/GameTextureCache.h"
 #include "engine3d/core/ModelResourceManager.h"
 #include "fuzz/FuzzFolder.h"
 #include "graphics/graph/GraphImplement.h"
@@ -90,6 +91,19 @@ inline std::unique_ptr<sealengine::CModelResourceManager> MakeManager(const std:
         archive->Release();
     if (!manager->Initialize(platform::ToEnginePath(LooseFolder().string())))
         return nullptr;
+    return manager;
+}
+
+// A manager over the loose folder alone, with its game-texture cache, the
+// target's files written once; null when its set-up fails.
+inline std::unique_ptr<sealengine::CModelResourceManager> MakeLooseManager(
+    void (*writeFiles)(sealengine::CModelResourceManager&))
+{
+    auto manager = MakeManager({}, true);
+    if (manager) {
+        manager->SetTextureCache(std::make_unique<sealengine::CGameTextureCache>(manager.get()));
+        writeFiles(*manager);
+    }
     return manager;
 }
 
