@@ -29,6 +29,10 @@
 namespace {
 
 constexpr int kFrames = 3;
+// The device refuses larger targets, as a card with little memory would:
+// a layer's targets and its histogram are as large as its projection says,
+// and the fake device's pixels would take the input's time.
+constexpr int kLargestTexture = 1024;
 
 // One frame at 30 frames a second.
 class CFrameTimer final : public ITimer {
@@ -101,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine3dfuzz::SFakeDevice* device = engine3dfuzz::FakeDevice("MerelLayerFrameFuzz");
     if (!manager || !device)
         std::abort();
+    device->record.maxTextureSize = kLargestTexture;
     if (size < 3)
         return 0;
     engine3dfuzz::ForgetBoxes();

@@ -243,6 +243,18 @@ TEST_F(LayerRendererTest, TheHistogramCountsEveryPixelWithoutAFrameOfTheEngine)
     EXPECT_FALSE(m_layer->RenderHistogram(counts.data()));
 }
 
+// A saved layer may claim any projection: a histogram larger than the card
+// can make fails, counting nothing.
+TEST_F(LayerRendererTest, AHistogramLargerThanTheCardCanMakeFails)
+{
+    Draws(1);
+    m_record.maxTextureSize = 256;
+    Settings().projection.height = 1 << 20;
+    std::vector<int> counts(256, 0);
+    EXPECT_FALSE(m_layer->RenderHistogram(counts.data()));
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0), 0);
+}
+
 // A layer's particle effects shown by their real views: the spark effect
 // of one polygon-object particle (the model rod) and one billboard.
 class LayerEffectTest : public LayerRendererTest {
