@@ -9,9 +9,7 @@
 #include "engine3d/scene/ConstMeshList.h"
 #include "engine3d/scene/DrawList.h"
 #include "engine3d/scene/MeshSet.h"
-#include "graphics/graphengined3d11/GraphEngine.h"
-#include "platform/Window.h"
-#include "tests/support/FakeGpuDevice.h"
+#include "tests/support/FakeDeviceEngine.h"
 #include "tools/model/ModelWriter.h"
 #include "tools/model/POLSamples.h"
 
@@ -56,25 +54,12 @@ std::vector<obkpack::SPackEntry> Entries()
     return entries;
 }
 
-class CNoSettings final : public IDXOption {
-public:
-    int GetOption(int) override { return 0; }
-};
-
 // The models' lists with their buffers on the counting device, and the
 // objects showing them; every tenth mesh is translucent, at its own depth.
 struct SScene {
     SScene()
     {
-        platform::RegisterWindowClass("MerelDrawListBench", platform::DefaultWindowProc);
-        platform::SWindowCreate create;
-        create.className = "MerelDrawListBench";
-        create.width = 64;
-        create.height = 48;
-        window = platform::CreateHostWindow(create);
-        engine = new graphengined3d11::CGraphEngine({64, 48}, {64, 48}, window, nullptr, &settings, false,
-                                                    std::make_unique<testsupport::CFakeGpuDevice>(record));
-        if (!window || !engine->CreateIfNeeded())
+        if (!engine)
             std::abort();
         for (int m = 0; m < kModels; ++m) {
             common::CCountedRef<sealengine::CPolyData> model = archive.manager->GetPolyData(ModelName(m), false);
@@ -105,17 +90,13 @@ struct SScene {
     {
         sets.clear();
         lists.clear();
-        engine->Release();
-        platform::DestroyHostWindow(window);
     }
     SScene(const SScene&) = delete;
     SScene& operator=(const SScene&) = delete;
 
     bench::CBenchArchive archive{Entries()};
-    testsupport::CFakeGpuDevice::SRecord record;
-    CNoSettings settings;
-    platform::WindowHandle window = nullptr;
-    graphengined3d11::CGraphEngine* engine = nullptr;
+    testsupport::CFakeDeviceEngine device{"MerelDrawListBench"};
+    graphengined3d11::CGraphEngine* engine = device.engine;
     sealengine::CSurfaceTextureCache textures;
     std::vector<common::CCountedRef<sealengine::CConstMeshList>> lists;
     std::deque<sealengine::SObjectDrawState> owners;

@@ -15,9 +15,7 @@
 #include "engine3d/scene/Instance.h"
 #include "engine3d/scene/InstanceTable.h"
 #include "engine3d/scene/MeshVertex.h"
-#include "graphics/graphengined3d11/GraphEngine.h"
-#include "platform/Window.h"
-#include "tests/support/FakeGpuDevice.h"
+#include "tests/support/FakeDeviceEngine.h"
 #include "tools/model/ModelWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -66,25 +64,12 @@ std::vector<obkpack::SPackEntry> Entries()
     return {{"bench\\bench.3de.zlb", modeltool::WriteZlbContainer(text)}};
 }
 
-class CNoSettings final : public IDXOption {
-public:
-    int GetOption(int) override { return 0; }
-};
-
 // The effect loaded by an instance and shown by a view on the counting
 // device, every billboard with the same two pictures.
 struct SScene {
     SScene()
     {
-        platform::RegisterWindowClass("MerelParticleBench", platform::DefaultWindowProc);
-        platform::SWindowCreate create;
-        create.className = "MerelParticleBench";
-        create.width = 64;
-        create.height = 48;
-        window = platform::CreateHostWindow(create);
-        engine = new graphengined3d11::CGraphEngine({64, 48}, {64, 48}, window, nullptr, &settings, false,
-                                                    std::make_unique<testsupport::CFakeGpuDevice>(record));
-        if (!window || !engine->CreateIfNeeded())
+        if (!engine)
             std::abort();
         instance = table.Get(table.Create(nullptr));
         instance->SetType(sealengine::CInstance::kParticleEffect);
@@ -129,17 +114,13 @@ struct SScene {
     {
         view.Reset();
         instance.reset();
-        engine->Release();
-        platform::DestroyHostWindow(window);
     }
     SScene(const SScene&) = delete;
     SScene& operator=(const SScene&) = delete;
 
     bench::CBenchArchive archive{Entries(), true};
-    testsupport::CFakeGpuDevice::SRecord record;
-    CNoSettings settings;
-    platform::WindowHandle window = nullptr;
-    graphengined3d11::CGraphEngine* engine = nullptr;
+    testsupport::CFakeDeviceEngine device{"MerelParticleBench"};
+    graphengined3d11::CGraphEngine* engine = device.engine;
     sealengine::CInstanceTable table{archive.manager.get(), nullptr};
     std::shared_ptr<sealengine::CInstance> instance;
     sealengine::CParticleEffectView view{archive.manager.get(), nullptr};
