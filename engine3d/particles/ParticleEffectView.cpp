@@ -186,7 +186,7 @@ int CParticleEffectView::SoundStartMs(float frame)
 void CParticleEffectView::PlaySound(std::int32_t clockMode, float frame)
 {
     const common::CInterfacePtr<IMemory> sound(m_sound);
-    if (!sound.IsSet() || clockMode == 0)
+    if (!sound.IsSet() || clockMode == 0 || m_soundMuted)
         return;
     const float previous = m_lastSoundFrame;
     m_lastSoundFrame = frame;

@@ -66,6 +66,9 @@ public:
     // Where the sound goes: the program's sound engine unless a test
     // hands in its own.
     void SetSound(IEffectSound& sound) { m_soundOut = &sound; }
+    // While muted, builds neither start the sound nor move its frame on:
+    // a frame drawn only to be measured leaves it as it was.
+    void MuteSound(bool muted) { m_soundMuted = muted; }
     // The start of the sound at a frame, in milliseconds at 30 frames a
     // second, saturated to the int range (NaN as 0).
     static int SoundStartMs(float frame);
@@ -98,6 +101,7 @@ private:
     CModelResourceManager* m_resources;
     CSurfaceTextureCache* m_textures;
     IEffectSound* m_soundOut;
+    bool m_soundMuted = false;
 };
 
 } // namespace sealengine

@@ -5,27 +5,12 @@
 #include "engine3d/scene/Instance.h"
 
 namespace sealengine {
-namespace {
-
-// Where a measuring frame's sound goes.
-class CSilentEffectSound final : public IEffectSound {
-public:
-    bool SetChannelSetOptions(int, int, bool) override { return true; }
-    bool PlayFromMemory(int, const void*, int, int) override { return true; }
-};
-
-IEffectSound& SilentEffectSound()
-{
-    static CSilentEffectSound sound;
-    return sound;
-}
-
-} // namespace
 
 CParticleInstanceEffectView::CParticleInstanceEffectView(CModelResourceManager* resources,
                                                          CSurfaceTextureCache* textures, IEffectSound& sound)
-    : m_view(resources, textures), m_sound(sound)
+    : m_view(resources, textures)
 {
+    m_view.SetSound(sound);
 }
 
 std::unique_ptr<IInstanceEffectView> CParticleInstanceEffectView::Make(CSurfaceTextureCache* textures,
@@ -57,7 +42,7 @@ bool CParticleInstanceEffectView::Update(float frame, CInstance& instance)
 bool CParticleInstanceEffectView::Build(CInstance& instance, std::int32_t playMode, const SViewFrame& frame,
                                         const SDisplaySettings& display, IGraphEngine& engine)
 {
-    m_view.SetSound(frame.playsSounds ? m_sound : SilentEffectSound());
+    m_view.MuteSound(!frame.playsSounds);
     return m_view.Build(instance, playMode, frame.cameraPosition, frame.up, frame.right, frame.view,
                         static_cast<float>(frame.elapsed), display.showSkeleton, engine,
                         instance.GetMotionClock().frame);

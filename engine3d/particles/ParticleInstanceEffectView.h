@@ -8,8 +8,8 @@ namespace sealengine {
 
 // The particle effect view as an instance view shows it: every step goes to
 // the one CParticleEffectView it owns, the frame record spread into the
-// view's arguments. A frame that must stay silent builds with a sound
-// engine that plays nothing.
+// view's arguments. A frame that must stay silent builds with the view's
+// sound muted.
 class CParticleInstanceEffectView final : public IInstanceEffectView {
 public:
     CParticleInstanceEffectView(CModelResourceManager* resources, CSurfaceTextureCache* textures,
@@ -39,7 +39,6 @@ public:
 
 private:
     CParticleEffectView m_view;
-    IEffectSound& m_sound;
 };
 
 } // namespace sealengine

@@ -293,19 +293,25 @@ TEST_F(LayerEffectTest, AnEffectDrawsItsModelInTheMainPassAndItsBillboardsInTheB
                                          ".DrawTriangles(0,2)"}));
 }
 
+// The histogram's frame leaves the sound as it was: the first drawn frame
+// still starts it.
 TEST_F(LayerEffectTest, TheSoundStartsOnceInStepWithTheFramesAndNotForTheHistogram)
 {
     const auto spark = AddSpark();
     RecordSounds(Shows(1));
+    const auto at = [&spark](float frame) {
+        sealengine::SMotionClock clock = spark->GetMotionClock();
+        clock.frame = frame;
+        spark->SetMotionClock(clock);
+    };
     std::vector<int> counts(256, 0);
     ASSERT_TRUE(m_layer->RenderHistogram(counts.data()));
     EXPECT_TRUE(m_sound.calls.empty());
+    at(3.0f);
     ASSERT_TRUE(Frame());
-    const std::vector<std::string> started{"options(4,200,true)", "play(4,4,0)"};
+    const std::vector<std::string> started{"options(4,200,true)", "play(4,4,100)"};
     EXPECT_EQ(m_sound.calls, started);
-    sealengine::SMotionClock clock = spark->GetMotionClock();
-    clock.frame = 3.0f;
-    spark->SetMotionClock(clock);
+    at(5.0f);
     ASSERT_TRUE(Frame());
     ASSERT_TRUE(m_layer->RenderHistogram(counts.data()));
     EXPECT_EQ(m_sound.calls, started);
