@@ -602,9 +602,10 @@ bool CInstanceView::Matches(CInstance& instance, bool showNormals) const
         if (Loading(skinned ? kMotionSlot : kPolySlot))
             return true;
         const common::CCountedRef<CPolyData> data = instance.GetPolyData();
-        if (!data)
-            return false;
         const CModelObject* shown = ShownModel();
+        // A model whose data failed to load shows nothing once built.
+        if (!data)
+            return !shown;
         if (!shown)
             return true;
         return shown->GetPolyData() == data.Get() && (!skinned || m_showNormals == showNormals);

@@ -184,6 +184,25 @@ TEST_F(InstanceViewTest, AFailedObjectJobIsRememberedNotRetried)
     }
 }
 
+// A model whose polygon data could not be loaded shows nothing, and its
+// view is in step with it once built: the layer does not stay loading.
+TEST_F(InstanceViewTest, AModelWhoseDataFailedToLoadIsInStepOnceBuilt)
+{
+    for (const std::int32_t type : {CInstance::kPolygonModel, CInstance::kMotionModel}) {
+        SCOPED_TRACE(type);
+        m_table->ReleaseAll();
+        m_views->Clear();
+        const auto instance = Make(type);
+        EXPECT_FALSE(instance->SetName("chara\\missing"));
+        EXPECT_FALSE(instance->GetPolyData());
+        ASSERT_TRUE(BuildViews());
+        EXPECT_FALSE(m_views->IsLoading());
+        EXPECT_TRUE(m_views->MatchesInstances(*m_table, false));
+        EXPECT_EQ(Collected(), 0u);
+        TakeQueuedReports();
+    }
+}
+
 TEST_F(InstanceViewTest, AnEffectViewThatCannotBeSetUpIsNotTriedAgain)
 {
     effectSetsUp = false;
