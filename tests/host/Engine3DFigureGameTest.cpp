@@ -277,6 +277,9 @@ std::string RunGame(const std::string& code, const std::string& name)
     game.WriteGameFile("code3D.obk", std::string(image.begin(), image.end()));
     game.WriteScript(Program(code));
     EXPECT_EQ(game.Run({"-C=1"}), 0) << game.Output();
+    // No shader variant that the road takes is missing from the program's
+    // archive: "...シェーダ【 0x%08x 】の作成に失敗しました".
+    EXPECT_EQ(game.Output().find("\x83\x56\x83\x46\x81\x5B\x83\x5F\x81\x79 0x"), std::string::npos);
     return game.Output();
 }
 
@@ -351,6 +354,89 @@ TEST(Engine3DFigureGame, TheFigureShowsAsTheReferenceSaysAtFrames0And30)
         EXPECT_GT(count, 0) << std::hex << colour;
         for (int shift : {16, 8, 0})
             EXPECT_GE(bins[int((colour >> shift) & 0xFF)], count) << std::hex << colour;
+    }
+}
+
+// Without thread loading the same frame shows; it comes back the same
+// after a suspend and resume, and after the parts state is saved, the part
+// deleted and the state loaded; a second run gives the same bytes.
+TEST(Engine3DFigureGame, TheFrameComesBackAfterSuspendResumeAndAPartsStateRoundTrip)
+{
+    const SFigureFrame bent(figure::kBendFrames - 1);
+    std::string code = LoadFigure(false) + Pose(float(figure::kBendFrames - 1)) + Frames(3) +
+                       Capture("first", bent.centres);
+    code += Print("suspended %d", Vuza("SuspendLayer", ""), 48) + Frames(2);
+    code += Print("resumed %d", Vuza("ResumeLayer", ""), 48) + Frames(3) + Capture("resumed", bent.centres);
+    code += Print("saved %d", Global(7) + R"( REF CALLHLL "PartsEngine" "SavePartsState" void)", 48);
+    code += R"( PUSH 20 CALLHLL "PartsEngine" "DeleteParts" void
+)" + Frames(1);
+    code += Print("loaded %d", Global(7) + R"( REF CALLHLL "PartsEngine" "LoadPartsState" void)", 48);
+    code += R"( PUSHGLOBALPAGE PUSH 1 PUSH 20 PUSH 1 CALLHLL "PartsEngine" "GetParts3DLayerNumber" void ASSIGN POP
+)";
+    code += Print("threads %d", Vuza("GetLayerThreadLoading", ""), 48);
+    code += WaitForLayer("wait_loaded") + Frames(3) + Capture("loaded", bent.centres);
+    const std::string output = RunGame(code, "FigureStateGame");
+    for (const char* line : {"suspended 1", "resumed 1", "saved 1", "loaded 1", "threads 0"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output.substr(0, 4000);
+    const SCapture first = ReadCapture(output, "first");
+    ExpectReferenceFrame(first, bent, "figure-without-threads");
+    for (const char* label : {"resumed", "loaded"}) {
+        const std::vector<std::string> rows = ReadCapture(output, label).rows;
+        ASSERT_EQ(rows.size(), first.rows.size()) << label;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].substr(std::string(label).size()), first.rows[i].substr(5)) << label << " row " << i;
+    }
+    const SCapture again = ReadCapture(RunGame(code, "FigureStateGame"), "first");
+    EXPECT_EQ(again.rows, first.rows);
+}
+
+// A missing model, a damaged POL file and a model whose pictures are
+// missing are each reported once, together in one notice of the errors
+// queued on the worker, while the figure draws as the reference says.
+TEST(Engine3DFigureGame, BrokenModelsAreReportedOnceWhileTheFigureDraws)
+{
+    const SFigureFrame straight(0);
+    std::string code = MakeLayer(true);
+    int global = 10;
+    for (const char* model : {"chara\\missing", figure::kBroken, figure::kBare}) {
+        code += AddInstance(global, model);
+        // Out of sight behind the camera, should they draw.
+        code += Vuza("SetInstancePos", Figure(global) + Float(0.0f) + Float(0.0f) + Float(-20.0f)) + " POP\n";
+        ++global;
+    }
+    code += AddInstance(2, figure::kFigure);
+    // Every load done on the worker before the first model build shows
+    // what went wrong.
+    code += "wait_loads:\n";
+    for (const int instance : {10, 11, 12, 2})
+        code += Vuza("IsInstanceLoading", Figure(instance)) + " JUMP_IF_ZERO loaded_" + std::to_string(instance) +
+                "\n CALLHLL \"system\" \"Peek\" void\n JUMP wait_loads\nloaded_" + std::to_string(instance) + ":\n";
+    code += WaitForLayer("wait_all");
+    code += Print("motion %d", Vuza("LoadInstanceMotion", Figure() + Quoted(figure::kBendMotion)), 48);
+    code += WaitForLayer("wait_motion") + Pose(0.0f) + Frames(3) + Capture("figure", straight.centres);
+    const std::string output = RunGame(code, "FigureErrorGame");
+    ExpectReferenceFrame(ReadCapture(output, "figure"), straight, "figure-beside-broken-models");
+
+    // "ポリゴンデータ【 %s 】\nの読み込みに失敗しました",
+    // "テクスチャ【 %s 】\nの読み込みに失敗しました"; the queue ends each
+    // message with a line break. The model without its picture fails its
+    // load after the picture's message.
+    const std::string failed = " \x81\x7A\n\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC"
+                               "\x82\xB5\x82\xBD";
+    const auto polygonData = [&](const std::string& model) {
+        return "\x83\x7C\x83\x8A\x83\x53\x83\x93\x83\x66\x81\x5B\x83\x5E\x81\x79 " + model + failed;
+    };
+    const std::string texture = "\x83\x65\x83\x4E\x83\x58\x83\x60\x83\x83\x81\x79 " + std::string(figure::kBare) +
+                                "\\left.png" + failed;
+    const std::vector<std::string> messages{polygonData("chara\\missing"), polygonData(figure::kBroken), texture};
+    const std::string notice =
+        hosttest::Notice(messages[0] + "\n" + messages[1] + "\n" + texture + "\n" + polygonData(figure::kBare) + "\n");
+    EXPECT_NE(output.find(notice), std::string::npos) << output.substr(output.find("usernotice"), 3000);
+    for (const std::string& message : messages) {
+        std::size_t count = 0;
+        for (std::size_t at = 0; (at = output.find(message, at)) != std::string::npos; ++at)
+            ++count;
+        EXPECT_EQ(count, 1u) << message;
     }
 }
 
