@@ -4,6 +4,7 @@
 #include "foundation/math3d/Matrix.h"
 #include "tests/graphics/FrameCompare.h"
 #include "tests/support/FigureModel.h"
+#include "tests/support/TriangleCover.h"
 #include "tools/model/MotionFiles.h"
 
 #include <array>
@@ -51,18 +52,6 @@ std::vector<math3d::S3D> PlacedVertices(const sealengine::SPOLFile& model, const
 // The centre of every face of the model, placed so, object by object.
 std::vector<math3d::S3D> FaceCentres(const sealengine::SPOLFile& model, const std::vector<math3d::SMatrix>& bones,
                                      const math3d::SMatrix& world);
-
-// Where a pixel centre lies in a screen triangle: the corners' perspective-
-// correct weights, and the pixel's distance to the nearest edge (positive
-// inside, in pixels).
-struct STriangleCover {
-    std::array<double, 3> weights{};
-    double depth = 0;
-    double inside = 0;
-};
-// Screen corners (x, y) with their clip w and depth; nothing for a
-// triangle of no area.
-std::optional<STriangleCover> CoverPixel(const std::array<std::array<double, 4>, 3>& corners, double x, double y);
 
 class CFrameReference {
 public:

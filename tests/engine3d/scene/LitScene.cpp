@@ -1,6 +1,7 @@
 #include "tests/engine3d/scene/LitScene.h"
 
 #include "engine3d/core/LightParamList.h"
+#include "tests/support/TriangleCover.h"
 
 #include <algorithm>
 #include <utility>
@@ -85,24 +86,14 @@ SQuadHit CLitScene::Hit(const SQuad& quad, int px, int py) const
     }
     const int triangles[2][3] = {{0, 1, 2}, {1, 3, 2}};
     for (const auto& t : triangles) {
-        const auto edge = [&](int a, int b) { return (sx[b] - sx[a]) * (y - sy[a]) - (sy[b] - sy[a]) * (x - sx[a]); };
-        const double area = edge(t[0], t[1]) + edge(t[1], t[2]) + edge(t[2], t[0]);
-        double b[3] = {edge(t[1], t[2]), edge(t[2], t[0]), edge(t[0], t[1])};
-        const double total = b[0] + b[1] + b[2];
-        if (total == 0 || area == 0)
+        std::array<std::array<double, 4>, 3> corners;
+        for (std::size_t i = 0; i < 3; ++i)
+            corners[i] = {sx[t[i]], sy[t[i]], w[t[i]], 0.0};
+        const std::optional<testsupport::STriangleCover> cover = testsupport::CoverPixel(corners, x, y);
+        if (!cover || cover->inside < -1e-9)
             continue;
-        bool inside = true;
-        for (double& value : b) {
-            value /= total;
-            inside = inside && value >= -1e-9;
-        }
-        if (!inside)
-            continue;
-        double sum = 0;
-        for (int i = 0; i < 3; ++i)
-            sum += b[i] / w[t[i]];
-        for (int i = 0; i < 3; ++i)
-            hit.weights[std::size_t(t[i])] = b[i] / w[t[i]] / sum;
+        for (std::size_t i = 0; i < 3; ++i)
+            hit.weights[std::size_t(t[i])] = cover->weights[i];
         hit.inside = true;
         hit.position = hit.Interpolate(quad, [](const SCorner& c) { return c.position; });
         return hit;
