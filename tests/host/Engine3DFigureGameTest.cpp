@@ -218,6 +218,7 @@ SCapture ReadCapture(const std::string& output, const std::string& label)
 // The figure's reference frame at a frame of its motion.
 struct SFigureFrame {
     testsupport::CFrameReference reference{kCamera, 0};
+    // The face centres, then one point beside the figure.
     std::vector<math3d::S3D> centres;
 
     explicit SFigureFrame(int frame)
@@ -227,11 +228,14 @@ struct SFigureFrame {
         const math3d::SMatrix world = testsupport::InstanceWorld(figure::kFigureScale, {0, 0, 0});
         reference.DrawModel(model, bones, world, figure::FigurePictures());
         centres = testsupport::FaceCentres(model, bones, world);
+        // And a point beside the figure, where the clear colour shows.
+        centres.push_back({3.0f, 2.0f, 0.0f});
     }
 };
 
-// The whole capture against the reference, and every printed face centre:
-// where 222 put it and the pixel there.
+// The whole capture against the reference, and every printed point (the
+// face centres, and the clear colour beside the figure): where 222 put it
+// and the pixel there.
 void ExpectReferenceFrame(const SCapture& capture, const SFigureFrame& expected, const std::string& name)
 {
     SCOPED_TRACE(name);
@@ -249,7 +253,9 @@ void ExpectReferenceFrame(const SCapture& capture, const SFigureFrame& expected,
         const std::array<double, 2> at = expected.reference.OnScreen(expected.centres[i]);
         EXPECT_EQ(point.x, int(at[0])) << i;
         EXPECT_EQ(point.y, int(at[1])) << i;
-        if (point.x < 0 || point.y < 0 || !expected.reference.Judged(point.x, point.y))
+        ASSERT_GE(point.x, 0) << i;
+        ASSERT_GE(point.y, 0) << i;
+        if (!expected.reference.Judged(point.x, point.y))
             continue;
         const std::uint32_t want = expected.reference.Colour(point.x, point.y) & 0xFFFFFFu;
         for (int shift : {16, 8, 0})
@@ -322,7 +328,7 @@ TEST(Engine3DFigureGame, TheFigureShowsAsTheReferenceSaysAtFrames0And30)
         return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
     };
     const std::size_t firstTurnedFace = 6;
-    for (std::size_t i = firstTurnedFace; i < bent.centres.size(); ++i) {
+    for (std::size_t i = firstTurnedFace; i + 1 < bent.centres.size(); ++i) {
         ASSERT_LT(i, atThirty.points.size());
         EXPECT_EQ(atThirty.points[i].pixel, figure::ArmColours()[i / 2 - 2] & 0xFFFFFFu) << "face " << i;
         EXPECT_EQ(shown(atZero, atThirty.points[i]), 0u) << "face " << i;

@@ -208,6 +208,13 @@ void CFrameReference::Rasterise(const std::array<std::array<double, 4>, 3>& scre
                                 const std::array<math3d::SFloat2, 3>& uv, const std::array<std::uint32_t, 3>& colours,
                                 const figure::SPicture* picture)
 {
+    // The engine turns the file's corners around and culls what it then
+    // sees counter-clockwise: a face whose file corners run clockwise on
+    // the screen (y down) is not drawn.
+    const double turn = (screen[1][0] - screen[0][0]) * (screen[2][1] - screen[0][1]) -
+                        (screen[1][1] - screen[0][1]) * (screen[2][0] - screen[0][0]);
+    if (turn >= 0)
+        return;
     MarkOutline(screen);
     for (int y = 0; y < m_height; ++y)
         for (int x = 0; x < m_width; ++x) {

@@ -15,9 +15,10 @@
 // A CPU model of what a 3-D layer shows: the layer's camera and projection,
 // models skinned by the pose of a motion (linear blend of their bones'
 // matrices), placed by the instance's world matrix and rasterised with
-// nearest texels and perspective-correct vertex colours, unlit. Pixels it
-// cannot judge (near a triangle's outline, or where a neighbouring texel
-// of another colour may be sampled) are left out of comparisons.
+// nearest texels and perspective-correct vertex colours, unlit, back faces
+// culled. Pixels it cannot judge (near a triangle's outline, or where a
+// neighbouring texel of another colour may be sampled) are left out of
+// comparisons.
 namespace testsupport {
 
 // A layer's camera placement and projection as the script sets them.
