@@ -33,11 +33,11 @@ constexpr int kTolerance = 2;
 const testsupport::SLayerCamera kCamera{{0.0f, 0.9f, -7.0f}, 0.0f, 0.0f, kWidth, kHeight, 1.0f, 50.0f, 60.0f};
 
 // Globals: 0 the capture, 1 the layer, 2 the figure, 3-4 a screen point,
-// 5-6 loop counters, 7 the parts state, 8 the histogram, 9 a sum, 10-12
+// 5-6 loop counters, 7 the parts state, 8 the histogram, 9 unused, 10-12
 // more instances.
 const std::string kLayer = " PUSHGLOBALPAGE PUSH 1 REF";
 const std::string kGlobals = "globals { array<int> capture, int layer, int figure, int sx, int sy, int row, int column, "
-                             "array<int> state, array<int> histogram, int sum, int other1, int other2, int other3 }";
+                             "array<int> state, array<int> histogram, int unused, int other1, int other2, int other3 }";
 
 std::string Global(int number)
 {
@@ -49,7 +49,8 @@ std::string Vuza(const std::string& function, const std::string& arguments)
     return kLayer + arguments + " CALLHLL \"VuzaEngine\" \"" + function + "\" void";
 }
 
-std::string Figure(int global = 2)
+// The instance number in the global; global 2 holds the figure.
+std::string Instance(int global = 2)
 {
     return Global(global) + " REF";
 }
@@ -118,16 +119,16 @@ std::string MakeLayer(bool threadLoading)
 std::string AddInstance(int global, const std::string& model)
 {
     std::string code = Global(global) + Vuza("CreateInstance", "") + " ASSIGN POP\n";
-    code += Vuza("SetInstanceKind", Figure(global) + " PUSH 2") + " POP\n";
-    code += Print("queued %d", Vuza("LoadInstance", Figure(global) + Quoted(model)), 48);
+    code += Vuza("SetInstanceKind", Instance(global) + " PUSH 2") + " POP\n";
+    code += Print("queued %d", Vuza("LoadInstance", Instance(global) + Quoted(model)), 48);
     return code;
 }
 
 // The figure's motion, stopped at the frame.
 std::string Pose(float frame)
 {
-    std::string code = Vuza("SetInstanceMotionState", Figure() + " PUSH 0") + " POP\n";
-    code += Vuza("SetInstanceMotionFrame", Figure() + Float(frame)) + " POP\n";
+    std::string code = Vuza("SetInstanceMotionState", Instance() + " PUSH 0") + " POP\n";
+    code += Vuza("SetInstanceMotionFrame", Instance() + Float(frame)) + " POP\n";
     return code;
 }
 
@@ -293,9 +294,9 @@ std::string LoadFigure(bool threadLoading)
 {
     std::string code = MakeLayer(threadLoading) + AddInstance(2, figure::kFigure);
     code += WaitForLayer("wait_figure");
-    code += Print("motion %d", Vuza("LoadInstanceMotion", Figure() + Quoted(figure::kBendMotion)), 48);
+    code += Print("motion %d", Vuza("LoadInstanceMotion", Instance() + Quoted(figure::kBendMotion)), 48);
     code += WaitForLayer("wait_motion");
-    code += Print("materials %s", Vuza("GetInstanceMaterialDump", Figure()), 4);
+    code += Print("materials %s", Vuza("GetInstanceMaterialDump", Instance()), 4);
     return code;
 }
 
@@ -407,7 +408,7 @@ TEST(Engine3DFigureGame, BrokenModelsAreReportedOnceWhileTheFigureDraws)
     for (const char* model : {"chara\\missing", figure::kBroken, figure::kBare}) {
         code += AddInstance(global, model);
         // Out of sight behind the camera, should they draw.
-        code += Vuza("SetInstancePos", Figure(global) + Float(0.0f) + Float(0.0f) + Float(-20.0f)) + " POP\n";
+        code += Vuza("SetInstancePos", Instance(global) + Float(0.0f) + Float(0.0f) + Float(-20.0f)) + " POP\n";
         ++global;
     }
     code += AddInstance(2, figure::kFigure);
@@ -415,10 +416,10 @@ TEST(Engine3DFigureGame, BrokenModelsAreReportedOnceWhileTheFigureDraws)
     // what went wrong.
     code += "wait_loads:\n";
     for (const int instance : {10, 11, 12, 2})
-        code += Vuza("IsInstanceLoading", Figure(instance)) + " JUMP_IF_ZERO loaded_" + std::to_string(instance) +
+        code += Vuza("IsInstanceLoading", Instance(instance)) + " JUMP_IF_ZERO loaded_" + std::to_string(instance) +
                 "\n CALLHLL \"system\" \"Peek\" void\n JUMP wait_loads\nloaded_" + std::to_string(instance) + ":\n";
     code += WaitForLayer("wait_all");
-    code += Print("motion %d", Vuza("LoadInstanceMotion", Figure() + Quoted(figure::kBendMotion)), 48);
+    code += Print("motion %d", Vuza("LoadInstanceMotion", Instance() + Quoted(figure::kBendMotion)), 48);
     code += WaitForLayer("wait_motion") + Pose(0.0f) + Frames(3) + Capture("figure", straight.centres);
     const std::string output = RunGame(code, "FigureErrorGame");
     ExpectReferenceFrame(ReadCapture(output, "figure"), straight, "figure-beside-broken-models");
