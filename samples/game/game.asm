@@ -20,7 +20,9 @@
 ; lines read on an earlier run in the read colour),
 ; the opening movie beside them and a Flat animation behind the badge (from
 ; "codeFlat.obk", made by the build with merel-flat) with a title activity
-; in front of it (from "codePact.obk"), draws 45 frames through the sprite engine and the system service with a
+; in front of it (from "codePact.obk"), an arm model turning and swaying in
+; a 3-D layer at the lower right (from "code3D.obk", made by the build with
+; merel-model and merel-pack), draws 45 frames through the sprite engine and the system service with a
 ; cross-fade in the middle (a click on the badge tells the part under the
 ; cursor and the click's message), tells its frame rate and saves one frame
 ; as a BMP file in its save folder, saves its parts into an int array,
@@ -50,11 +52,15 @@ functions {
     "message::detail::GetReadMessageTextColor" void (ref int r, void, ref int g, void, ref int b, void) at color_body,
     "story" void () at story_body,
     "say" void (int line) at say_body,
+    "arm" void () at arm_body,
+    "turn" void () at turn_body,
+    "settle" void () at settle_body,
 }
 
 objgroups { "progress" }
 globals { int runs second "runs" group 0, int count, int saved, int loaded, array<int> before, array<int> after,
-          array<int> partsState, string facts, int shown, int line, int waited, int advance, int pause }
+          array<int> partsState, string facts, int shown, int line, int waited, int advance, int pause,
+          int layer3d, int arm, int turned }
 
 ; The story's lines by message number, as message skip counts them (0 is
 ; not a line).
@@ -62,7 +68,8 @@ messages { "", "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x41merel\x82\xd6\x81\x42",
            "The story is told here, a character at a time.", "A click, or a little wait, moves it on." }
 
 libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine", "CGManager",
-            "PartsEngine", "CrayfishLogViewer", "ZuroraraADVLogList", "ADVEngine", "MsgSkip" }
+            "PartsEngine", "CrayfishLogViewer", "ZuroraraADVLogList", "ADVEngine", "MsgSkip", "VuzaEngine",
+            "ZudodoModelEngine" }
 
 code {
 main:
@@ -418,12 +425,14 @@ story_paced:
     PUSH 20 PUSH 20 CALLHLL "PartsEngine" "SetPartsZ" void
     PUSHGLOBALPAGE PUSH 8 PUSH 1 ASSIGN POP
     S_PUSH "the facts are shown in the scene" CALLFUNC "tell"
+    CALLFUNC "arm"
     PUSHLOCALPAGE PUSH 3 PUSH 0 ASSIGN POP
 frame_loop:
     PUSHLOCALPAGE PUSH 3 REF PUSH 45 LT
     JUMP_IF_ZERO frames_done
     PUSH 5 PUSHLOCALPAGE PUSH 3 REF INT_TO_FLOAT F_PUSH 44.0 PUSH 1
     CALLHLL "PartsEngine" "SetPartsHGaugeRate" void POP
+    CALLFUNC "turn"
     PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
     CALLFUNC "clicks"
     CALLFUNC "story"
@@ -496,6 +505,9 @@ not_saved:
     S_MOD 2
     CALLFUNC "tell"
     PUSH 6 CALLHLL "PartsEngine" "DeleteParts" void
+    ; So does the 3-D layer, whose arm sways on the clock; a player's
+    ; window gets it back after the round trip.
+    PUSH 40 CALLHLL "PartsEngine" "DeleteParts" void
 
     ; The parts state: the frame is captured, the parts are saved into an
     ; int array ("PartsEngine" 797) and deleted, a frame is drawn without
@@ -621,7 +633,9 @@ not_compared:
     CALLHLL "system" "IsDebugMode" void
     JUMP_IF_NONZERO the_end
     S_PUSH "close the window to end the sample" CALLFUNC "tell"
+    CALLFUNC "arm"
 stay:
+    CALLFUNC "turn"
     PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
     CALLFUNC "clicks"
     CALLFUNC "story"
@@ -744,6 +758,63 @@ story_waited:
     JUMP_IF_ZERO story_done
     PUSHGLOBALPAGE PUSH 9 REF PUSH 1 PLUS CALLFUNC "say"
 story_done:
+    RETURN
+
+; The 3-D layer: part 40 ("PartsEngine" 778) above the backdrop, its
+; viewport at the view's lower right, beside the message window, its camera
+; above the floor looking along +z and a little down; the arm model of the game's 3-D archive ("code3D.obk",
+; made by the build with merel-model and merel-pack: three boxes on a chain
+; of three bones) in a skinned instance (kind 2), loaded on the 3-D worker
+; and waited for while the model engine steps ("VuzaEngine" 223,
+; "ZudodoModelEngine" 0); its sway motion loops (49 with 2), and the layer
+; draws at mode 1.
+arm_body:
+    PUSH 40 PUSH 1 CALLHLL "PartsEngine" "CreateParts3DLayer" void POP
+    PUSH 40 PUSH 5 CALLHLL "PartsEngine" "SetPartsZ" void
+    PUSHGLOBALPAGE PUSH 13 PUSH 40 PUSH 1 CALLHLL "PartsEngine" "GetParts3DLayerNumber" void ASSIGN POP
+    PUSHGLOBALPAGE PUSH 13 REF PUSH 1640 PUSH 600 PUSH 270 PUSH 460 CALLHLL "VuzaEngine" "SetViewport" void POP
+    PUSHGLOBALPAGE PUSH 13 REF F_PUSH 270.0 F_PUSH 460.0 F_PUSH 0.1 F_PUSH 100.0 F_PUSH 40.0
+    CALLHLL "VuzaEngine" "SetCameraProjection" void POP
+    PUSHGLOBALPAGE PUSH 13 REF F_PUSH 0.0 F_PUSH 1.1 F_PUSH -2.1 CALLHLL "VuzaEngine" "SetCameraPosition" void POP
+    PUSHGLOBALPAGE PUSH 13 REF F_PUSH -14.0 CALLHLL "VuzaEngine" "SetCameraAngleX" void POP
+    PUSHGLOBALPAGE PUSH 13 REF PUSH 1 CALLHLL "VuzaEngine" "SetLayerThreadLoading" void POP
+    PUSHGLOBALPAGE PUSH 14 PUSHGLOBALPAGE PUSH 13 REF CALLHLL "VuzaEngine" "CreateInstance" void ASSIGN POP
+    PUSHGLOBALPAGE PUSH 13 REF PUSHGLOBALPAGE PUSH 14 REF PUSH 2 CALLHLL "VuzaEngine" "SetInstanceKind" void POP
+    PUSHGLOBALPAGE PUSH 13 REF PUSHGLOBALPAGE PUSH 14 REF S_PUSH "arm"
+    CALLHLL "VuzaEngine" "LoadInstance" void POP
+    CALLFUNC "settle"
+    S_PUSH "the 3-D layer's arm model has %d vertices; its sway motion loads: %d"
+    PUSHGLOBALPAGE PUSH 13 REF PUSHGLOBALPAGE PUSH 14 REF CALLHLL "VuzaEngine" "GetInstanceVertexCount" void
+    S_MOD 2
+    PUSHGLOBALPAGE PUSH 13 REF PUSHGLOBALPAGE PUSH 14 REF S_PUSH "sway"
+    CALLHLL "VuzaEngine" "LoadInstanceMotion" void
+    S_MOD 48
+    CALLFUNC "tell"
+    CALLFUNC "settle"
+    PUSHGLOBALPAGE PUSH 13 REF PUSHGLOBALPAGE PUSH 14 REF PUSH 2
+    CALLHLL "VuzaEngine" "SetInstanceMotionState" void POP
+    PUSHGLOBALPAGE PUSH 13 REF PUSH 1 CALLHLL "VuzaEngine" "SetLayerDrawMode" void POP
+    RETURN
+
+; Waits while the 3-D layer loads, the model engine stepping the models.
+settle_body:
+    PUSHGLOBALPAGE PUSH 13 REF CALLHLL "VuzaEngine" "IsLayerLoading" void
+    JUMP_IF_ZERO settled
+    CALLHLL "ZudodoModelEngine" "UpdateModels" void POP
+    PUSH 5 CALLHLL "system" "Sleep" void
+    JUMP settle_body
+settled:
+    RETURN
+
+; One step of the arm: it turns 3 degrees a frame about the upright axis
+; (the instance's angle X, function 15), and the model engine moves its
+; motion on.
+turn_body:
+    PUSHGLOBALPAGE PUSH 13 REF PUSHGLOBALPAGE PUSH 14 REF
+    PUSHGLOBALPAGE PUSH 15 REF INT_TO_FLOAT F_PUSH 3.0 F_MUL
+    CALLHLL "VuzaEngine" "SetInstanceAngleX" void POP
+    PUSHGLOBALPAGE PUSH 15 INC
+    CALLHLL "ZudodoModelEngine" "UpdateModels" void POP
     RETURN
 
 say_body:

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <csignal>
@@ -177,8 +179,8 @@ constexpr int kStoryLine[4] = {640, 820, 1150, 850};
 // view to its edges, and, above it at alpha 192, the badge, the full gauge
 // below them, the Flat behind the badge, the menu's CG buttons, the checked
 // option, the widgets and the lists activity below it, none covering
-// another, the story's line with its key-wait mark and the list of facts
-// at the right.
+// another, the story's line with its key-wait mark, the list of facts
+// at the right and the 3-D layer's model at the lower right.
 void ExpectSampleFrame(const hosttest::SBitmap& frame)
 {
     ASSERT_EQ(frame.width, 1920);
@@ -270,6 +272,35 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
     // Of the two options at (8, 412) and (8, 440), the second shows the
     // check mark.
     EXPECT_GT(count(8, 440, 24, 456, blackInk), count(8, 412, 24, 428, blackInk) + 5) << "the checked option";
+    // The 3-D layer's viewport at (1640, 600), 270 x 460, beside the message
+    // window: the arm model's three boxes, unlit, each face its part's
+    // vertex colour shaded by side, turned and swaying. Where the sway has
+    // taken the upper parts depends on the clock; every part shows in its
+    // own colours all the same, and nothing of the model outside the
+    // viewport.
+    const auto shades = [](int r, int g, int b) {
+        std::vector<std::array<int, 3>> out;
+        for (const int k : {100, 70, 85, 55})
+            out.push_back({r * k / 100, g * k / 100, b * k / 100});
+        out.push_back({r + (255 - r) / 2, g + (255 - g) / 2, b + (255 - b) / 2});
+        out.push_back({r / 3, g / 3, b / 3});
+        return out;
+    };
+    const struct {
+        const char* part;
+        std::vector<std::array<int, 3>> colours;
+        int least;
+    } armParts[] = {{"the arm's base", shades(0xE0, 0xA0, 0x20), 3000},
+                    {"its middle", shades(0x20, 0xB0, 0xC0), 2000},
+                    {"its top", shades(0xD0, 0x30, 0x90), 1000}};
+    for (const auto& part : armParts) {
+        const auto inPart = [&](const std::uint8_t* p) {
+            return std::any_of(part.colours.begin(), part.colours.end(),
+                               [&](const std::array<int, 3>& c) { return near(p, c[0], c[1], c[2]); });
+        };
+        EXPECT_GT(count(1640, 600, 1910, 1060, inPart), part.least) << part.part;
+        EXPECT_EQ(count(1640, 540, 1910, 600, inPart) + count(1626, 600, 1640, 1060, inPart), 0) << part.part;
+    }
     // No pixel of the view's border is left black.
     const auto lit = [&](int x, int y) {
         const std::uint8_t* pixel = frame.Pixel(x, y);
