@@ -12,20 +12,6 @@
 
 namespace partsengine {
 
-namespace {
-
-// std::round for a value within a thousandth of a whole number, the only
-// rounding the corners keep, without the library call (eight a sprite).
-// Other values may round otherwise and are then not used.
-float NearWhole(float v)
-{
-    if (!(std::abs(v) < 4194304.0f))
-        return v;
-    return std::copysign(float(std::int32_t(v + std::copysign(0.5f, v))), v);
-}
-
-} // namespace
-
 void ProjectSpriteQuad(const CPartsModelBlender& blender, int width, int height, float u, float v,
                        SSpriteQuad& quad, ririduri::SCorner (&clip)[4])
 {
@@ -57,15 +43,9 @@ void ProjectSpriteQuad(const CPartsModelBlender& blender, int width, int height,
         const float cw = c.w != 0.0f ? c.w : 1.0f;
         ririduri::SCorner& corner = quad.corners[i];
         corner = {c.x / cw * halfWidth, c.y / cw * -halfHeight, c.z / cw, c.w};
-        // The float trip through clip space leaves an unturned corner a few
-        // millionths off its pixel, which the truncation to pixels would
-        // turn into a whole pixel.
         if (!blender.transform.rotated) {
-            const float x = NearWhole(corner.x), y = NearWhole(corner.y);
-            if (std::abs(corner.x - x) < 0.001f)
-                corner.x = x;
-            if (std::abs(corner.y - y) < 0.001f)
-                corner.y = y;
+            corner.x = SnapToWholePixel(corner.x);
+            corner.y = SnapToWholePixel(corner.y);
         }
     }
 }

@@ -2,6 +2,9 @@
 
 #include "graphics/ririduri/Sprite.h"
 
+#include <cmath>
+#include <cstdint>
+
 namespace partsengine {
 
 class CPartsModelBlender;
@@ -19,6 +22,32 @@ struct SSpriteQuad {
 // by w, as the sprite engine takes them.
 void ProjectSpriteQuad(const CPartsModelBlender& blender, int width, int height, float u, float v,
                        SSpriteQuad& quad, ririduri::SCorner (&clip)[4]);
+
+// Something that places a sprite's quad in ProjectSpriteQuad's stead, with
+// the same results: the blender then gives the sprite its look.
+class IQuadProjector {
+public:
+    virtual void Project(const CPartsModelBlender& blender, int width, int height, float u, float v,
+                         SSpriteQuad& quad, ririduri::SCorner (&clip)[4]) = 0;
+
+protected:
+    ~IQuadProjector() = default;
+};
+
+// A pixel coordinate of an unturned corner put on its whole pixel when it
+// is within a thousandth of it: the float trip through clip space leaves it
+// a few millionths off, which the truncation to pixels would turn into a
+// whole pixel.
+inline float SnapToWholePixel(float coordinate)
+{
+    // std::round for a value within a thousandth of a whole number, the
+    // only rounding kept, without the library call; other values may round
+    // otherwise and are then not used.
+    float whole = coordinate;
+    if (std::abs(coordinate) < 4194304.0f)
+        whole = std::copysign(float(std::int32_t(coordinate + std::copysign(0.5f, coordinate))), coordinate);
+    return std::abs(coordinate - whole) < 0.001f ? whole : coordinate;
+}
 
 // Whether the screen point lies on the quad: inside the box of the corners
 // truncated to pixels and, when exact, inside one of its two triangles (a

@@ -292,7 +292,7 @@ bool CSpriteSurface::CaptureScreen()
     return true;
 }
 
-void CSpriteSurface::ApplyBlender(const CPartsModelBlender& blender)
+void CSpriteSurface::ApplyBlender(const CPartsModelBlender& blender, IQuadProjector* projector)
 {
     if (!m_sprite)
         return;
@@ -335,14 +335,18 @@ void CSpriteSurface::ApplyBlender(const CPartsModelBlender& blender)
     }
     SSpriteQuad quad;
     ririduri::SCorner clip[4];
-    ProjectSpriteQuad(blender, int(width), int(height), float(left + (areaSet ? area.pos.x : 0)),
-                      float(top + (areaSet ? area.pos.y : 0)), quad, clip);
+    const float u = float(left + (areaSet ? area.pos.x : 0));
+    const float v = float(top + (areaSet ? area.pos.y : 0));
+    if (projector)
+        projector->Project(blender, int(width), int(height), u, v, quad, clip);
+    else
+        ProjectSpriteQuad(blender, int(width), int(height), u, v, quad, clip);
     std::copy(std::begin(clip), std::end(clip), sprite.corners);
     std::copy(std::begin(quad.texture), std::end(quad.texture), sprite.texCoords);
     const CProjection& projection = blender.GetProjection();
     sprite.viewSize = common::CSize(projection.GetWidth(), projection.GetHeight());
-    sprite.ProjectCorners();
-    // The hit test reads the corners as placed on pixels.
+    // The pixel corners are the quad's (what the sprite's own projection
+    // would give, placed on pixels); the hit test reads them.
     std::copy(std::begin(quad.corners), std::end(quad.corners), sprite.projected);
 }
 

@@ -15,6 +15,7 @@ class CSprite;
 namespace partsengine {
 
 class CPartsModelBlender;
+class IQuadProjector;
 
 // One engine sprite of a part sprite, with its source surface and the tools
 // that fill it. Embedded by value in the sprites. Surfaces are shared with
@@ -82,7 +83,9 @@ public:
     ISurface* GetWritableSurface();
     bool CaptureScreen();
 
-    void ApplyBlender(const CPartsModelBlender& blender);
+    // Gives the engine sprite the blender's look and quad; a projector,
+    // when given, places the quad in ProjectSpriteQuad's stead.
+    void ApplyBlender(const CPartsModelBlender& blender, IQuadProjector* projector = nullptr);
     // After ApplyBlender: whether the screen point hits the drawn quad and,
     // with the alpha test, a pixel whose alpha is not 0.
     bool HitTest(float x, float y, bool alphaTest) const;

@@ -7,6 +7,7 @@
 #include "graphics/textsurface/TextSurfaceManager.h"
 #include "parts/core/PartsModelBlender.h"
 #include "parts/sprites/text/GlyphAtlas.h"
+#include "parts/sprites/text/GlyphQuadProjector.h"
 #include "parts/sprites/text/SurfacePack.h"
 #include "parts/sprites/text/TextKeys.h"
 #include "parts/sprites/text/TextMarkup.h"
@@ -108,25 +109,42 @@ namespace {
 // Places the glyphs of one run through one copy of the run's blender: only
 // the transform, the area, the origin and the alpha differ from glyph to
 // glyph, and the sprites read the blender without changing it. A full copy
-// for every glyph showed in the profile of a scrolled list.
+// for every glyph showed in the profile of a scrolled list. Where the run's
+// projector can place a glyph, the copy keeps the run's transform and the
+// projector works the glyph's quad from what the run's glyphs share.
 class CGlyphPlacer {
 public:
-    explicit CGlyphPlacer(const CPartsModelBlender& blender) : m_blender(blender), m_glyph(blender) {}
+    explicit CGlyphPlacer(const CPartsModelBlender& blender)
+        : m_blender(blender), m_glyph(blender), m_projector(blender)
+    {
+    }
 
     void Apply(CSpriteSurface& sprite, const SGlyphCut& cut, float fade)
     {
-        m_glyph.transform = m_blender.transform;
-        m_glyph.transform.Translate(float(cut.x), float(cut.y), m_blender.GetProjection());
         m_glyph.displayArea = {cut.area.pos.x, cut.area.pos.y, cut.area.size.cx, cut.area.size.cy};
         m_glyph.originMode = 1;
         m_glyph.alpha = int(std::floor(fade * 255.0f)) * m_blender.alpha / 255;
         sprite.shown = cut.shown;
+        if (m_projector.SetMove(float(cut.x), float(cut.y))) {
+            if (m_moved) {
+                m_glyph.transform = m_blender.transform;
+                m_moved = false;
+            }
+            sprite.ApplyBlender(m_glyph, &m_projector);
+            return;
+        }
+        m_glyph.transform = m_blender.transform;
+        m_glyph.transform.Translate(float(cut.x), float(cut.y), m_blender.GetProjection());
+        m_moved = true;
         sprite.ApplyBlender(m_glyph);
     }
 
 private:
     const CPartsModelBlender& m_blender;
     CPartsModelBlender m_glyph;
+    CGlyphQuadProjector m_projector;
+    // The copy's transform is a glyph's, not the run's.
+    bool m_moved = false;
 };
 
 } // namespace
@@ -147,10 +165,12 @@ void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, 
         m_rubyGlyphs.clear();
         m_text = text;
         m_ruby.clear();
+        Measure();
         return;
     }
     BuildGlyphSprites(text, m_glyphs, dashJoining, m_decoration.property);
     BuildGlyphSprites(ruby, m_rubyGlyphs, dashJoining, m_rubyDecoration.property);
+    Measure();
     m_text = text;
     m_ruby = ruby;
     m_dashJoining = dashJoining;
@@ -176,6 +196,7 @@ void CTextLineSprite::SetDecoration(const CTextDecoration& decoration)
         return;
     m_decoration = decoration;
     Rebuild();
+    Measure();
 }
 
 void CTextLineSprite::SetRubyDecoration(const CTextDecoration& decoration)
@@ -184,6 +205,7 @@ void CTextLineSprite::SetRubyDecoration(const CTextDecoration& decoration)
         return;
     m_rubyDecoration = decoration;
     Rebuild();
+    Measure();
 }
 
 bool CTextLineSprite::IsReusable(const CSpriteSurface& sprite, ISurface* page) const
@@ -288,13 +310,11 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
         glyph->Release();
 }
 
-std::int64_t CTextLineSprite::GetWidth() const { return MeasureRunWidth(m_decoration.tracking, m_glyphs); }
-
-std::int64_t CTextLineSprite::GetHeight() const { return MeasureRunHeight(m_glyphs, m_decoration); }
-
-std::int64_t CTextLineSprite::GetRubyWidth() const
+void CTextLineSprite::Measure()
 {
-    return MeasureRunWidth(m_rubyDecoration.tracking, m_rubyGlyphs);
+    m_width = MeasureRunWidth(m_decoration.tracking, m_glyphs);
+    m_height = MeasureRunHeight(m_glyphs, m_decoration);
+    m_rubyWidth = MeasureRunWidth(m_rubyDecoration.tracking, m_rubyGlyphs);
 }
 
 void CTextLineSprite::ClearHighlights()

@@ -26,7 +26,7 @@ int ClampTime(std::int64_t time);
 // whose text is a single line break has no sprites: it ends a line.
 class CTextLineSprite {
 public:
-    CTextLineSprite() = default;
+    CTextLineSprite() { Measure(); }
     virtual ~CTextLineSprite() = default;
     CTextLineSprite(const CTextLineSprite&) = delete;
     CTextLineSprite& operator=(const CTextLineSprite&) = delete;
@@ -53,10 +53,11 @@ public:
     int GetStartTime() const { return m_startTime; }
     int GetEndTime() const { return m_endTime; }
 
-    // Width and height in 64 bits, as the layout adds them up.
-    std::int64_t GetWidth() const;
-    std::int64_t GetHeight() const;
-    std::int64_t GetRubyWidth() const;
+    // Width and height in 64 bits, as the layout adds them up; measured
+    // whenever the glyphs or the decorations change.
+    std::int64_t GetWidth() const { return m_width; }
+    std::int64_t GetHeight() const { return m_height; }
+    std::int64_t GetRubyWidth() const { return m_rubyWidth; }
 
     void SetHighlights(std::vector<CTextHighlightModel> highlights) { m_highlights = std::move(highlights); }
     const std::vector<CTextHighlightModel>& GetHighlights() const { return m_highlights; }
@@ -87,6 +88,7 @@ public:
 
 private:
     void Rebuild();
+    void Measure();
     void BuildGlyphSprites(const std::string& text, SpriteSurfaceList& sprites, bool dashJoining,
                            const textsurface::CTextSurfaceProperty& property);
     std::unique_ptr<CSpriteSurface> NewSprite() const;
@@ -110,6 +112,9 @@ private:
     int m_startTime = 0;
     int m_endTime = 0;
     bool m_textureSuspended = false;
+    std::int64_t m_width = 0;
+    std::int64_t m_height = 0;
+    std::int64_t m_rubyWidth = 0;
 };
 
 // The width of sprites side by side with the tracking between them, and

@@ -1,0 +1,141 @@
+#include "parts/sprites/text/GlyphQuadProjector.h"
+
+#include "parts/core/OriginMode.h"
+#include "parts/core/PartsModelBlender.h"
+#include "parts/core/Projection.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace partsengine {
+
+// Why the shortcut gives the full projection's bits. The full projection
+// takes each corner (x, y) through the moved matrix G:
+//   x' = (px G00 + py G10) + G30,  y' = (px G01 + py G11) + G31,
+//   z' = (px G02 + py G12) + G32,  w' = (px G03 + py G13) + G33,
+// with px, py the corner in plane units. When G10, G01, G02, G12, G03, G13
+// and G32 are zeros and G33 is 1 (all values finite), every product with a
+// zero is a zero of some sign, so w' is exactly 1 (no division), z' a zero
+// and the depth exactly the plane's: z and w are the same for all four
+// corners. x' differs between the corners of one side at most in the sign
+// of a zero, and x' minus the centre's units (never zero here) is then the
+// same number; so is everything made from it. The same holds for y'. Hence
+// a quad needs two x and two y, and the corners are made of them.
+
+namespace {
+
+bool IsZero(double v) { return v == 0.0; }
+
+template <class T>
+bool SameBits(T a, T b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Row 3 of the move by (tx, ty) plane units times the matrix, term by term
+// as SPartsTransform::Translate works it.
+double MovedRow3(const SPartsMatrix& m, double tx, double ty, int column)
+{
+    return tx * m(0, column) + ty * m(1, column) + 0.0 * m(2, column) + 1.0 * m(3, column);
+}
+
+} // namespace
+
+CGlyphQuadProjector::CGlyphQuadProjector(const CPartsModelBlender& blender)
+{
+    const SPartsTransform& transform = blender.transform;
+    const CProjection& projection = blender.GetProjection();
+    m_line = transform.matrix;
+    // Rows 0 to 2 of a moved matrix do not depend on the move.
+    SPartsTransform moved = transform;
+    moved.Translate(0.0f, 0.0f, projection);
+    m_moved = moved.matrix;
+
+    const math3d::SMatrix& camera = projection.GetMatrix();
+    m_unitsX = projection.GetPlaneUnitsPerPixelX();
+    m_unitsY = projection.GetPlaneUnitsPerPixelY();
+    m_centreUnitsX = transform.centreX * m_unitsX;
+    m_centreUnitsY = transform.centreY * m_unitsY;
+    m_centreDeviceX = transform.centreX * static_cast<double>(projection.GetPixelToDeviceX());
+    m_centreDeviceY = transform.centreY * static_cast<double>(projection.GetPixelToDeviceY());
+    m_cameraX = camera(0, 0);
+    m_cameraY = camera(1, 1);
+    m_halfWidth = float(projection.GetWidth()) * 0.5f;
+    m_halfHeight = float(projection.GetHeight()) * 0.5f;
+    // On the plane (z' a zero) the depth is the plane's, as the full
+    // projection works it.
+    const double depth = CProjection::kPlaneZ + 0.0;
+    m_w = camera(2, 3) * depth + camera(3, 3);
+    m_clipW = static_cast<float>(m_w);
+    m_clipZ = static_cast<float>(camera(2, 2) * depth + camera(3, 2));
+    m_divisor = m_clipW != 0.0f ? m_clipW : 1.0f;
+    m_z = m_clipZ / m_divisor;
+
+    const SPartsMatrix& g = m_moved;
+    bool finite = std::isfinite(m_unitsX) && std::isfinite(m_unitsY) && std::isfinite(m_centreDeviceX) &&
+                  std::isfinite(m_centreDeviceY) && std::isfinite(m_w) && std::isfinite(m_cameraX) &&
+                  std::isfinite(m_cameraY);
+    for (int row : {0, 1})
+        for (int column = 0; column < 4; ++column)
+            finite = finite && std::isfinite(g(row, column));
+    m_usable = finite && !transform.rotated && !transform.horizontalFlip && !transform.verticalFlip &&
+               std::isfinite(m_centreUnitsX) && std::isfinite(m_centreUnitsY) && !IsZero(m_centreUnitsX) &&
+               !IsZero(m_centreUnitsY) && IsZero(g(1, 0)) && IsZero(g(0, 1)) && IsZero(g(0, 2)) &&
+               IsZero(g(1, 2)) && IsZero(g(0, 3)) && IsZero(g(1, 3));
+}
+
+bool CGlyphQuadProjector::SetMove(float x, float y)
+{
+    if (!m_usable)
+        return false;
+    const double tx = x * m_unitsX;
+    const double ty = y * m_unitsY;
+    for (int column = 0; column < 4; ++column)
+        m_moved(3, column) = MovedRow3(m_line, tx, ty, column);
+    return std::isfinite(m_moved(3, 0)) && std::isfinite(m_moved(3, 1)) && IsZero(m_moved(3, 2)) &&
+           m_moved(3, 3) == 1.0;
+}
+
+CGlyphQuadProjector::SSide CGlyphQuadProjector::SideX(float x) const
+{
+    const SPartsMatrix& g = m_moved;
+    const double px = x * m_unitsX;
+    const double moved = px * g(0, 0) + 0.0 * g(1, 0) + g(3, 0);
+    const float clip = static_cast<float>(m_cameraX * (moved - m_centreUnitsX) + m_w * m_centreDeviceX);
+    return {clip, SnapToWholePixel(clip / m_divisor * m_halfWidth)};
+}
+
+CGlyphQuadProjector::SSide CGlyphQuadProjector::SideY(float y) const
+{
+    const SPartsMatrix& g = m_moved;
+    const double py = y * m_unitsY;
+    const double moved = 0.0 * g(0, 1) + py * g(1, 1) + g(3, 1);
+    const float clip = static_cast<float>(m_cameraY * (moved - m_centreUnitsY) - m_w * m_centreDeviceY);
+    return {clip, SnapToWholePixel(clip / m_divisor * -m_halfHeight)};
+}
+
+void CGlyphQuadProjector::Project(const CPartsModelBlender& blender, int width, int height, float u, float v,
+                                  SSpriteQuad& quad, ririduri::SCorner (&clip)[4])
+{
+    const float ox = float(OriginOffsetX(blender.originMode, width));
+    const float oy = float(OriginOffsetY(blender.originMode, height));
+    const float w = float(width), h = float(height);
+    const SSide xs[2] = {SideX(ox), SideX(ox + w)};
+    // The edges are made of rows 0 and 1 (the same for every glyph), the
+    // moved y and the glyph's top and height: equal bits give equal edges.
+    const double movedY = m_moved(3, 1);
+    if (!m_edges.known || !SameBits(m_edges.movedY, movedY) || !SameBits(m_edges.top, oy) ||
+        !SameBits(m_edges.height, h))
+        m_edges = {true, movedY, oy, h, {SideY(oy), SideY(oy + h)}};
+    const SSide (&ys)[2] = m_edges.sides;
+    ririduri::STexCoord* tex = quad.texture;
+    tex[0] = {u, v}, tex[1] = {u + w, v}, tex[2] = {u, v + h}, tex[3] = {u + w, v + h};
+    for (int i = 0; i < 4; ++i) {
+        const SSide& x = xs[i & 1];
+        const SSide& y = ys[i >> 1];
+        clip[i] = {x.clip, y.clip, m_clipZ, m_clipW};
+        quad.corners[i] = {x.pixel, y.pixel, m_z, m_clipW};
+    }
+}
+
+} // namespace partsengine

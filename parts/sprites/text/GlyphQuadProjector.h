@@ -1,0 +1,77 @@
+#pragma once
+
+#include "parts/core/PartsMatrix.h"
+#include "parts/sprites/SpriteQuad.h"
+
+namespace partsengine {
+
+class CPartsModelBlender;
+
+// Projects the quads of a run's glyphs, each the run's blender moved by
+// the glyph's place, with what the run's glyphs share worked out once: the
+// moved matrix's unchanging rows, the camera values and the depth. For a
+// run that is neither turned nor flipped and whose matrix keeps x and y
+// apart and the plane flat, a glyph's quad then needs one x per side and
+// one y per edge; the results are bit for bit those of ProjectSpriteQuad
+// with the moved blender. Every other run (and every glyph whose move would
+// leave the plane) is refused and takes the full projection.
+class CGlyphQuadProjector final : public IQuadProjector {
+public:
+    explicit CGlyphQuadProjector(const CPartsModelBlender& blender);
+
+    // Whether the run's glyphs can be placed here at all.
+    bool IsUsable() const { return m_usable; }
+    // Takes the next glyph's move (view pixels); false when that glyph
+    // needs the full projection.
+    bool SetMove(float x, float y);
+
+    // The quad of the glyph moved as SetMove said, as the blender's origin
+    // mode places it.
+    void Project(const CPartsModelBlender& blender, int width, int height, float u, float v, SSpriteQuad& quad,
+                 ririduri::SCorner (&clip)[4]) override;
+
+private:
+    // One screen side: its clip coordinate (before the division by w) and
+    // its pixel.
+    struct SSide {
+        float clip = 0.0f;
+        float pixel = 0.0f;
+    };
+    SSide SideX(float x) const;
+    SSide SideY(float y) const;
+
+    // The top and bottom edges of the last glyph, kept for the next one
+    // with the same bits of moved y, top and height (on a line, most).
+    struct SEdges {
+        bool known = false;
+        double movedY = 0.0;
+        float top = 0.0f;
+        float height = 0.0f;
+        SSide sides[2];
+    };
+
+    bool m_usable = false;
+    SEdges m_edges;
+    SPartsMatrix m_line;
+    // The moved matrix: rows 0 to 2 are the same for every move; row 3 is
+    // the current glyph's.
+    SPartsMatrix m_moved;
+    double m_unitsX = 0.0;
+    double m_unitsY = 0.0;
+    double m_centreUnitsX = 0.0;
+    double m_centreUnitsY = 0.0;
+    double m_centreDeviceX = 0.0;
+    double m_centreDeviceY = 0.0;
+    double m_w = 1.0;
+    float m_cameraX = 0.0f;
+    float m_cameraY = 0.0f;
+    float m_halfWidth = 0.0f;
+    float m_halfHeight = 0.0f;
+    // The corners' shared clip z and w and their z after the division.
+    float m_clipZ = 0.0f;
+    float m_clipW = 1.0f;
+    float m_divisor = 1.0f;
+    float m_z = 0.0f;
+};
+
+} // namespace partsengine
