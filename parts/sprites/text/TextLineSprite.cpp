@@ -157,6 +157,15 @@ void ApplyGlyphBlender(CSpriteSurface& sprite, const CPartsModelBlender& blender
 void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, bool dashJoining, int characterTime,
                               int& cursor)
 {
+    ChangeText(text, ruby, dashJoining, characterTime, cursor);
+    // Spare sprites serve this text only.
+    m_spareGlyphs.clear();
+    m_spareRubyGlyphs.clear();
+}
+
+void CTextLineSprite::ChangeText(const std::string& text, const std::string& ruby, bool dashJoining,
+                                 int characterTime, int& cursor)
+{
     if (text == m_text && ruby == m_ruby && dashJoining == m_dashJoining && characterTime == m_characterTime &&
         cursor == m_startTime)
         return;
@@ -168,8 +177,8 @@ void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, 
         Measure();
         return;
     }
-    BuildGlyphSprites(text, m_glyphs, dashJoining, m_decoration.property);
-    BuildGlyphSprites(ruby, m_rubyGlyphs, dashJoining, m_rubyDecoration.property);
+    BuildGlyphSprites(text, m_glyphs, m_spareGlyphs, dashJoining, m_decoration.property);
+    BuildGlyphSprites(ruby, m_rubyGlyphs, m_spareRubyGlyphs, dashJoining, m_rubyDecoration.property);
     Measure();
     m_text = text;
     m_ruby = ruby;
@@ -199,6 +208,15 @@ void CTextLineSprite::SetDecoration(const CTextDecoration& decoration)
     Measure();
 }
 
+void CTextLineSprite::TakeSprites(CTextLineSprite& replaced)
+{
+    m_spareGlyphs = std::move(replaced.m_glyphs);
+    m_spareRubyGlyphs = std::move(replaced.m_rubyGlyphs);
+    replaced.m_glyphs.clear();
+    replaced.m_rubyGlyphs.clear();
+    replaced.Measure();
+}
+
 void CTextLineSprite::SetRubyDecoration(const CTextDecoration& decoration)
 {
     if (decoration == m_rubyDecoration)
@@ -221,13 +239,14 @@ std::unique_ptr<CSpriteSurface> CTextLineSprite::NewSprite() const
     return sprite;
 }
 
-void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceList& sprites, bool dashJoining,
-                                        const textsurface::CTextSurfaceProperty& property)
+void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceList& sprites, SpriteSurfaceList& spare,
+                                        bool dashJoining, const textsurface::CTextSurfaceProperty& property)
 {
     // The sprites of the previous text that showed a character of the same
     // page are taken again: a line that changes keeps the textures it has.
-    SpriteSurfaceList previous = std::move(sprites);
+    SpriteSurfaceList previous = std::move(sprites.empty() ? spare : sprites);
     sprites.clear();
+    spare.clear();
     const std::vector<std::string_view> characters = SplitCharacters(text);
     const std::size_t count = characters.size();
     if (count == 0)

@@ -36,6 +36,10 @@ public:
     // moves on to the end time.
     void SetText(const std::string& text, const std::string& ruby, bool dashJoining, int characterTime, int& cursor);
     void SetDecoration(const CTextDecoration& decoration);
+    // Takes the glyph sprites of the run this one replaces, for the next
+    // SetText: those that show a character of the same page are used
+    // again, with their textures; the rest go with that SetText.
+    void TakeSprites(CTextLineSprite& replaced);
     void SetRubyDecoration(const CTextDecoration& decoration);
 
     bool IsLineBreak() const { return m_text == "\n"; }
@@ -87,10 +91,14 @@ public:
     const SpriteSurfaceList& GetHighlightSprites() const { return m_highlightSprites; }
 
 private:
+    void ChangeText(const std::string& text, const std::string& ruby, bool dashJoining, int characterTime,
+                    int& cursor);
     void Rebuild();
     void Measure();
-    void BuildGlyphSprites(const std::string& text, SpriteSurfaceList& sprites, bool dashJoining,
-                           const textsurface::CTextSurfaceProperty& property);
+    // Sprites of the previous text (or else the spare ones) that showed a
+    // character of the same page are taken again.
+    void BuildGlyphSprites(const std::string& text, SpriteSurfaceList& sprites, SpriteSurfaceList& spare,
+                           bool dashJoining, const textsurface::CTextSurfaceProperty& property);
     std::unique_ptr<CSpriteSurface> NewSprite() const;
     // Whether a glyph sprite of the previous text may show a character of
     // the page in place of a new sprite.
@@ -105,6 +113,8 @@ private:
     SpriteSurfaceList m_glyphs;
     SpriteSurfaceList m_rubyGlyphs;
     SpriteSurfaceList m_highlightSprites;
+    SpriteSurfaceList m_spareGlyphs;
+    SpriteSurfaceList m_spareRubyGlyphs;
     std::vector<CTextHighlightModel> m_highlights;
     int m_cell = 7;
     bool m_dashJoining = true;

@@ -102,7 +102,9 @@ public:
     void MeasureContent(std::int64_t& width, std::int64_t& height) const;
 
 private:
-    void BuildTextRuns(const std::vector<std::string>& tokens);
+    // The runs of the tokens; run k takes the sprites of replaced run k.
+    void BuildTextRuns(const std::vector<std::string>& tokens,
+                       std::vector<std::unique_ptr<CTextLineSprite>>&& replaced);
     void DistributeHighlights();
     // The shown size from the content and the window, also handing back
     // the content's size.

@@ -51,7 +51,8 @@ std::string Unquote(std::string_view value)
 
 } // namespace
 
-void CTextSprite::BuildTextRuns(const std::vector<std::string>& tokens)
+void CTextSprite::BuildTextRuns(const std::vector<std::string>& tokens,
+                                std::vector<std::unique_ptr<CTextLineSprite>>&& replaced)
 {
     CTextDecoration decoration = m_decoration;
     CTextDecoration rubyDecoration = m_rubyDecoration;
@@ -69,6 +70,8 @@ void CTextSprite::BuildTextRuns(const std::vector<std::string>& tokens)
         run->SetDecoration(decoration);
         if (withRuby)
             run->SetRubyDecoration(rubyDecoration);
+        if (m_runs.size() < replaced.size())
+            run->TakeSprites(*replaced[m_runs.size()]);
         run->SetText(text, ruby, m_dashJoining, characterTime, cursor);
         run->SetCell(cell);
         m_runs.push_back(std::move(run));

@@ -3,6 +3,7 @@
 #include "tests/parts/sprites/text/TextFixture.h"
 #include "tests/support/PeakAllocation.h"
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -293,6 +294,69 @@ TEST_F(TextSpriteLayout, ACharacterNoPackCanHoldIsSkippedAndTheRestShows)
     ASSERT_EQ(RunOf(*sprite, 1).GetGlyphs().size(), 1u);
     EXPECT_EQ(RunOf(*sprite, 1).GetGlyphs()[0]->GetSurface(), nullptr);
     sprite->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextSpriteLayout, ATextSetAnewKeepsTheGlyphSpritesItCanAndShowsAsANewText)
+{
+    // Every character on the shared pages first: a page somebody holds is
+    // copied before characters are added, and a glyph on another page is
+    // not taken again.
+    Laid("item 0123456789 abcxyz${font size=30}abcxyz")->Release();
+    struct SChange {
+        const char* from;
+        const char* to;
+    };
+    // Longer, shorter, other runs, fewer runs, none.
+    const SChange changes[] = {{"item 12", "item 1345"},
+                               {"item 1345", "item 9"},
+                               {"a${font size=30}b${/font}c", "x${font size=30}yz${/font}z"},
+                               {"a${font size=30}b${/font}c", "abc"},
+                               {"abc", ""}};
+    for (const SChange& change : changes) {
+        SCOPED_TRACE(std::string(change.from) + " -> " + change.to);
+        CTextSprite* line = Laid(change.from);
+        // Held, so that no new sprite can take an old one's address.
+        std::vector<std::vector<ririduri::CSprite*>> before;
+        for (const auto& run : line->GetRuns()) {
+            before.emplace_back();
+            for (const auto& glyph : run->GetGlyphs()) {
+                before.back().push_back(glyph->GetSprite());
+                glyph->GetSprite()->AddRef();
+            }
+        }
+        line->SetText(change.to);
+        Layout(*line);
+        CTextSprite* fresh = Laid(change.to);
+        ASSERT_EQ(RunTexts(*line), RunTexts(*fresh));
+        for (std::size_t r = 0; r < line->GetRuns().size(); ++r) {
+            const auto& glyphs = RunOf(*line, r).GetGlyphs();
+            const auto& expected = RunOf(*fresh, r).GetGlyphs();
+            ASSERT_EQ(glyphs.size(), expected.size());
+            EXPECT_EQ(RunOf(*line, r).GetWidth(), RunOf(*fresh, r).GetWidth());
+            for (std::size_t k = 0; k < glyphs.size(); ++k) {
+                const ririduri::CSprite& shown = *glyphs[k]->GetSprite();
+                const ririduri::CSprite& made = *expected[k]->GetSprite();
+                if (r < before.size() && k < before[r].size())
+                    EXPECT_EQ(&shown, before[r][k]) << "run " << r << " glyph " << k;
+                EXPECT_EQ(glyphs[k]->area, expected[k]->area);
+                EXPECT_EQ(shown.GetSurface(), made.GetSurface());
+                EXPECT_EQ(std::memcmp(shown.corners, made.corners, sizeof shown.corners), 0);
+                EXPECT_EQ(std::memcmp(shown.texCoords, made.texCoords, sizeof shown.texCoords), 0);
+                EXPECT_EQ(std::memcmp(shown.projected, made.projected, sizeof shown.projected), 0);
+                EXPECT_EQ(shown.shown, made.shown);
+                EXPECT_EQ(shown.textureOption, made.textureOption);
+            }
+        }
+        for (const auto& run : before)
+            for (ririduri::CSprite* sprite : run)
+                sprite->Release();
+        fresh->Release();
+        line->Release();
+    }
 }
 
 } // namespace
