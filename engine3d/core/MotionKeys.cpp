@@ -54,10 +54,8 @@ std::int32_t GetIntKeyValue(const std::vector<SIntKey>& keys, float frame)
     return keys.empty() ? 0 : keys[FindKeySpan(keys, frame).index].value;
 }
 
-float EvaluateBezierEasing(const math3d::SFloat4& curve, float x)
+float EvaluateBezierCurve(const math3d::SFloat4& curve, float x)
 {
-    if (curve.x == 0.0f && curve.y == 0.0f && curve.z == 0.0f && curve.w == 0.0f)
-        return x;
     // Bisection for the t whose curve x is x, at most 16 evaluations.
     float t = x;
     float low = 0.0f;

@@ -70,7 +70,16 @@ float GetFloatKeyValue(const std::vector<SFloatKey>& keys, float frame);
 std::int32_t GetIntKeyValue(const std::vector<SIntKey>& keys, float frame);
 
 // The y of a cubic Bezier easing curve from (0, 0) to (1, 1) at x; curve
-// holds the inner control points (x1, y1, x2, y2). All four 0 is linear.
-float EvaluateBezierEasing(const math3d::SFloat4& curve, float x);
+// holds the inner control points (x1, y1, x2, y2), not all 0.
+float EvaluateBezierCurve(const math3d::SFloat4& curve, float x);
+
+// The easing curve at x, where all four control values 0 is linear: inline,
+// since particles ease several values each a frame and most are linear.
+inline float EvaluateBezierEasing(const math3d::SFloat4& curve, float x)
+{
+    if (curve.x == 0.0f && curve.y == 0.0f && curve.z == 0.0f && curve.w == 0.0f)
+        return x;
+    return EvaluateBezierCurve(curve, x);
+}
 
 } // namespace sealengine

@@ -79,13 +79,12 @@ public:
                                  const math3d::S3D& basePoint) const;
     float GetAlphaFactor(float age) const;
 
-    // The update pass: frame is the emitter view's (mapped) frame.
-    void Update(float frame, CInstance& instance, const CParticleEffect& effect, const math3d::S3D& emitter,
-                const math3d::SFloat4& rotation, const math3d::SMatrix& emitterMatrix, bool enabled,
-                const math3d::S3D& basePoint);
-    // The build pass; false when a child fails.
-    bool BuildDraw(bool viewVisible, const SParticleDrawContext& context, float frame, const SParticleParent& emitter,
-                   float depthKey);
+    // The update pass at the values the emitter view's particles share.
+    void Update(const SParticleUpdateFrame& shared);
+    // The build pass at the particle's own frame (GetFrame of the emitter
+    // view's); false when a child fails.
+    bool BuildDraw(bool viewVisible, const SParticleDrawContext& context, float particleFrame,
+                   const SParticleParent& emitter, float depthKey);
     // A polygon-object particle's model, its skeleton and the motion of its
     // model's entry; an empty model name sets up with nothing.
     bool LoadPolygonObject(const CParticleEffect& effect, SParticleSetup& setup);
@@ -124,6 +123,9 @@ private:
     void DrawValues(int index, int count, math::CGFSRRand& random);
     void ReleasePolygonObject();
     bool SetupReferencedEmitters(SParticleSetup& setup);
+    // GetLocalPosition with the progress at frame already known.
+    math3d::S3D LocalPosition(float frame, float progress, const math3d::S3D& emitter,
+                              const math3d::SFloat4& rotation, const math3d::S3D& basePoint) const;
     math3d::SMatrix GetAttitude(const SParticleDrawContext& context, float frame) const;
     math3d::SMatrix MakeBillboardMatrix(const SParticleDrawContext& context) const;
 

@@ -194,7 +194,7 @@ math3d::SMatrix CParticle::MakeBillboardMatrix(const SParticleDrawContext& conte
     return world;
 }
 
-bool CParticle::BuildDraw(bool viewVisible, const SParticleDrawContext& context, float frame,
+bool CParticle::BuildDraw(bool viewVisible, const SParticleDrawContext& context, float particleFrame,
                           const SParticleParent& emitter, float depthKey)
 {
     m_visible = false;
@@ -202,7 +202,7 @@ bool CParticle::BuildDraw(bool viewVisible, const SParticleDrawContext& context,
         return true;
     const CParticleEffectObject& object = *m_object;
     const SParticleBirth& b = m_birth;
-    const float f = GetFrame(frame, *context.instance);
+    const float f = particleFrame;
     const float age = f - b.birthFrame;
     const bool drawable = object.kind >= kObjectBillboard && object.kind < kObjectFolder;
     const bool living = object.life.value == 0 || (f >= b.birthFrame && f < b.endFrame);

@@ -26,9 +26,13 @@ namespace {
 // The blend types of the effect files, in their word order.
 enum EBlendType { kBlendStandard, kBlendAdd, kBlendMultiply, kBlendScreen, kBlendScreenAlphaMultiply };
 
+// trunc(value x 255) within 0..255, NaN as 0.
 std::uint32_t Channel(float value)
 {
-    return static_cast<std::uint32_t>(std::clamp<long long>(SaturatedTrunc(value * 255.0f), 0, 255));
+    const float scaled = value * 255.0f;
+    if (!(scaled > 0.0f))
+        return 0;
+    return scaled >= 255.0f ? 255u : static_cast<std::uint32_t>(scaled);
 }
 
 void Put(float* out, const math3d::S3D& v)

@@ -54,6 +54,11 @@ bool CParticleBillboardList::Before(const SSortKey& a, const SSortKey& b)
 
 bool CParticleBillboardList::Equivalent(const SSortKey& a, const SSortKey& b)
 {
+    // Plain equality, the usual case, implies equivalence; NaNs take the
+    // long way.
+    if (a.depth == b.depth && a.picture == b.picture && a.blendType == b.blendType && a.add.x == b.add.x &&
+        a.add.y == b.add.y && a.add.z == b.add.z && a.add.w == b.add.w)
+        return true;
     return CompareFloats(a.depth, b.depth) == 0 && a.picture == b.picture && a.blendType == b.blendType &&
            CompareFloat4s(a.add, b.add) == 0;
 }

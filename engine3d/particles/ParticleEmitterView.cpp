@@ -9,6 +9,8 @@ namespace sealengine {
 
 namespace {
 
+constexpr std::int32_t kAttitudeWorldFlight = 7;
+
 math3d::SFloat4 Multiply(const math3d::SFloat4& a, const math3d::SFloat4& b)
 {
     return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
@@ -152,11 +154,29 @@ void CParticleEmitterView::Update(float frame, CInstance& instance, const CParti
     const math3d::SFloat4 rotation = m_object->GetRotationAt(f);
     const bool enabled =
         effect.CheckFolderChain(m_objectIndex, [](const CParticleEffectObject& o) { return o.editorFlags[0]; });
-    const math3d::SMatrix matrix = GetEmitterMatrix(instance);
+    SParticleUpdateFrame shared;
+    shared.emitterMatrix = GetEmitterMatrix(instance);
     StretchBone(instance, f);
-    math3d::TransformCoord(m_worldPosition, m_position, matrix);
+    math3d::TransformCoord(m_worldPosition, m_position, shared.emitterMatrix);
+    if (!m_particles.empty()) {
+        // The particles share the object, so the frame they live by too.
+        shared.frame = m_particles.front()->GetFrame(f, instance);
+        shared.instance = &instance;
+        shared.effect = &effect;
+        shared.emitter = m_position;
+        shared.rotation = rotation;
+        shared.basePoint = basePoint;
+        shared.flight = m_object->attitudeType == kAttitudeWorldFlight || enabled;
+        if (shared.flight) {
+            const float next = shared.frame + 1.0f;
+            const SEffectPosition ahead = m_object->GetPositionAt(next);
+            shared.nextEmitter = {ahead.x, ahead.y, ahead.z};
+            shared.nextRotation = m_object->GetRotationAt(next);
+            shared.instanceWorld = instance.GetWorldMatrix();
+        }
+    }
     for (const auto& particle : m_particles)
-        particle->Update(f, instance, effect, m_position, rotation, matrix, enabled, basePoint);
+        particle->Update(shared);
     for (const auto& copy : m_loopCopies)
         copy->Update(frame, instance, effect, basePoint);
 }
@@ -204,8 +224,9 @@ bool CParticleEmitterView::BuildDraw(bool visible, const SParticleDrawContext& c
     const float dy = c.y - m_position.y;
     const float dz = c.z - m_position.z;
     const float depthKey = dx * dx + dy * dy + dz * dz;
+    const float particleFrame = m_particles.front()->GetFrame(f, *context.instance);
     for (const auto& particle : m_particles) {
-        if (!particle->BuildDraw(visible, context, f, emitter, depthKey))
+        if (!particle->BuildDraw(visible, context, particleFrame, emitter, depthKey))
             return false;
     }
     for (const auto& copy : m_loopCopies) {

@@ -18,6 +18,28 @@ class CParticleEmitterView;
 
 using EmitterViewList = std::vector<std::unique_ptr<CParticleEmitterView>>;
 
+// What the particles of one emitter view share in an update pass, worked
+// out once for all of them.
+struct SParticleUpdateFrame {
+    // The particles' own frame (the view's, or the frame of the target
+    // the object follows).
+    float frame = 0.0f;
+    CInstance* instance = nullptr;
+    const CParticleEffect* effect = nullptr;
+    // The emitter's position and turn at the frame, and the matrix from its
+    // space to the world.
+    math3d::S3D emitter;
+    math3d::SFloat4 rotation;
+    math3d::SMatrix emitterMatrix;
+    math3d::S3D basePoint;
+    // Whether the particles keep their flight direction; then the emitter
+    // one frame on and the instance's world matrix.
+    bool flight = false;
+    math3d::S3D nextEmitter;
+    math3d::SFloat4 nextRotation;
+    math3d::SMatrix instanceWorld;
+};
+
 // One billboard of the frame as the build pass hands it to the drawing
 // side: the quad's world matrix and the values its vertices take.
 struct SParticleBillboardDraw {

@@ -16,7 +16,6 @@ namespace {
 constexpr float kMillisecondsPerFrame = 30.0f;
 constexpr float kGravity = 9.80665f;
 constexpr float kHalfGravity = 4.903325f;
-constexpr std::int32_t kAttitudeWorldFlight = 7;
 
 enum ELink : std::int32_t { kLinkBirthPlace, kLinkPosition, kLinkTurnAtBirth, kLinkPositionAndTurn };
 
@@ -37,11 +36,6 @@ math3d::S3D Turn(const math3d::S3D& v, const math3d::SFloat4& rotation)
     math3d::S3D out;
     math3d::TransformCoord(out, v, turn);
     return out;
-}
-
-math3d::S3D PointOf(const SEffectPosition& p)
-{
-    return {p.x, p.y, p.z};
 }
 
 } // namespace
@@ -105,7 +99,13 @@ math3d::S3D CParticle::GetDisplacement(float frame, float progress) const
 math3d::S3D CParticle::GetLocalPosition(float frame, const math3d::S3D& emitter, const math3d::SFloat4& rotation,
                                         const math3d::S3D& basePoint) const
 {
-    const math3d::S3D d = GetDisplacement(frame, GetProgress(frame));
+    return LocalPosition(frame, GetProgress(frame), emitter, rotation, basePoint);
+}
+
+math3d::S3D CParticle::LocalPosition(float frame, float progress, const math3d::S3D& emitter,
+                                     const math3d::SFloat4& rotation, const math3d::S3D& basePoint) const
+{
+    const math3d::S3D d = GetDisplacement(frame, progress);
     const math3d::S3D& p = m_birth.spawnPoint;
     const math3d::S3D& o = m_birth.spawnOffset;
     switch (m_object->emitterLinkType) {
@@ -122,33 +122,30 @@ math3d::S3D CParticle::GetLocalPosition(float frame, const math3d::S3D& emitter,
     }
 }
 
-void CParticle::Update(float frame, CInstance& instance, const CParticleEffect& effect, const math3d::S3D& emitter,
-                       const math3d::SFloat4& rotation, const math3d::SMatrix& emitterMatrix, bool enabled,
-                       const math3d::S3D& basePoint)
+void CParticle::Update(const SParticleUpdateFrame& shared)
 {
     if (!m_object)
         return;
-    const float f = GetFrame(frame, instance);
+    const float f = shared.frame;
     m_progress = GetProgress(f);
-    const math3d::S3D local = GetLocalPosition(f, emitter, rotation, basePoint);
+    const math3d::S3D local = LocalPosition(f, m_progress, shared.emitter, shared.rotation, shared.basePoint);
     if (m_object->detachAfterSpawn && !m_latched && f >= m_birth.birthFrame) {
-        m_latchedMatrix = emitterMatrix;
+        m_latchedMatrix = shared.emitterMatrix;
         m_latched = true;
     }
-    math3d::TransformCoord(m_worldPosition, local, m_latched ? m_latchedMatrix : emitterMatrix);
-    m_emitterPosition = emitter;
-    m_emitterRotation = rotation;
-    if (m_object->attitudeType == kAttitudeWorldFlight || enabled) {
-        const float next = f + 1.0f;
+    math3d::TransformCoord(m_worldPosition, local, m_latched ? m_latchedMatrix : shared.emitterMatrix);
+    m_emitterPosition = shared.emitter;
+    m_emitterRotation = shared.rotation;
+    if (shared.flight) {
         const math3d::S3D nextLocal =
-            GetLocalPosition(next, PointOf(m_object->GetPositionAt(next)), m_object->GetRotationAt(next), basePoint);
+            GetLocalPosition(f + 1.0f, shared.nextEmitter, shared.nextRotation, shared.basePoint);
         math3d::S3D nextWorld;
-        math3d::TransformCoord(nextWorld, nextLocal, instance.GetWorldMatrix());
+        math3d::TransformCoord(nextWorld, nextLocal, shared.instanceWorld);
         math3d::Normalize(m_flightDirection, Subtract(nextWorld, m_worldPosition));
     }
     const float age = f - m_birth.birthFrame;
     for (const auto& child : m_children)
-        child->Update(age, instance, effect, local);
+        child->Update(age, *shared.instance, *shared.effect, local);
 }
 
 } // namespace sealengine
