@@ -340,8 +340,9 @@ TEST_F(TextSpriteLayout, ATextSetAnewKeepsTheGlyphSpritesItCanAndShowsAsANewText
             for (std::size_t k = 0; k < glyphs.size(); ++k) {
                 const ririduri::CSprite& shown = *glyphs[k]->GetSprite();
                 const ririduri::CSprite& made = *expected[k]->GetSprite();
-                if (r < before.size() && k < before[r].size())
+                if (r < before.size() && k < before[r].size()) {
                     EXPECT_EQ(&shown, before[r][k]) << "run " << r << " glyph " << k;
+                }
                 EXPECT_EQ(glyphs[k]->area, expected[k]->area);
                 EXPECT_EQ(shown.GetSurface(), made.GetSurface());
                 EXPECT_EQ(std::memcmp(shown.corners, made.corners, sizeof shown.corners), 0);
