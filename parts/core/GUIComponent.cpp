@@ -254,7 +254,7 @@ void CGUIComponent::Update(int t0, int t1, const CPartsModelBlender& parent, int
     const int viewDy = passesOn || (a[1] && !moveY) ? dy : 0;
 
     m_blender = parent;
-    m_blender.ApplyModel(BlendValues());
+    m_blender.ApplyModel(BlendValues(), &m_keptStep);
     if (!m_clipInheritance)
         m_blender.ClearClipAndAlphaClipper();
     float sx = 0.0f;

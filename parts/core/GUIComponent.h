@@ -5,6 +5,7 @@
 #include "parts/core/EventSubject.h"
 #include "parts/core/GUIComponentTreeUnit.h"
 #include "parts/core/GUIModel.h"
+#include "parts/core/KeptTransformStep.h"
 #include "parts/core/PartsModelBlender.h"
 #include "parts/core/PartsTransformStep.h"
 
@@ -215,6 +216,8 @@ private:
     std::unique_ptr<CZSortData> m_zsort;
     bool m_clipInheritance = true;
     CPartsModelBlender m_blender;
+    // The part's own step of m_blender's transform, as last worked out.
+    CKeptTransformStep m_keptStep;
     int m_viewWidth = 0;
     int m_viewHeight = 0;
     bool m_leftList = false;

@@ -60,7 +60,7 @@ void CPartsModelBlender::BlendParent(const CPartsModelBlender& parent)
     transform.Combine(parent.transform);
 }
 
-void CPartsModelBlender::ApplyModel(const SPartsModelValues& values)
+void CPartsModelBlender::ApplyModel(const SPartsModelValues& values, CKeptTransformStep* kept)
 {
     FoldColorsAndFilters(values.multiplyColor, values.addColor, values.alpha, values.shown, values.drawFilter,
                          values.textureFiltering, values.textureAddressing);
@@ -69,7 +69,7 @@ void CPartsModelBlender::ApplyModel(const SPartsModelValues& values)
     SetAlphaClipper(values.alphaClipper ? values.alphaClipper : m_alphaClipper.Get());
     transform.ApplyStep(values.x, values.y, GetProjection(), values.scaleX, values.scaleY, values.rotationX,
                         values.rotationY, values.rotationZ, values.originX, values.originY, values.horizontalFlip,
-                        values.verticalFlip);
+                        values.verticalFlip, kept);
 }
 
 void CPartsModelBlender::FoldColorsAndFilters(const SPartsColor& upperMultiply, const SPartsColor& upperAdd,

@@ -10,6 +10,7 @@
 
 namespace partsengine {
 
+class CKeptTransformStep;
 class CProjection;
 
 // One part's values as the part update hands them to its blender, links
@@ -58,8 +59,10 @@ public:
 
     // Folds a parent's state into this child's.
     void BlendParent(const CPartsModelBlender& parent);
-    // Folds one part's own values into the state it got from its parent.
-    void ApplyModel(const SPartsModelValues& values);
+    // Folds one part's own values into the state it got from its parent;
+    // the part's kept step, when given, spares working out a matrix that
+    // stayed the same.
+    void ApplyModel(const SPartsModelValues& values, CKeptTransformStep* kept = nullptr);
     // The clip becomes the rectangle, or its overlap with the clip already
     // set (which may leave a width or height of 0 or below: nothing shows).
     void IntersectClip(const SPartsRect& rectangle);

@@ -1,5 +1,6 @@
 #include "parts/core/PartsTransform.h"
 
+#include "parts/core/KeptTransformStep.h"
 #include "parts/core/PartsMatrix.h"
 #include "parts/core/Projection.h"
 #include "parts/core/ViewMetrics.h"
@@ -15,13 +16,35 @@ SPartsTransform::SPartsTransform()
 
 void SPartsTransform::ApplyStep(float x, float y, const CProjection& projection, float stepScaleX,
                                 float stepScaleY, float rotationX, float rotationY, float rotationZ, int originX,
-                                int originY, bool stepHorizontalFlip, bool stepVerticalFlip)
+                                int originY, bool stepHorizontalFlip, bool stepVerticalFlip,
+                                CKeptTransformStep* kept)
 {
     horizontalFlip ^= stepHorizontalFlip;
     verticalFlip ^= stepVerticalFlip;
     scaleX *= stepScaleX;
     scaleY *= stepScaleY;
     rotated = rotated || rotationX != 0.0f || rotationY != 0.0f || rotationZ != 0.0f;
+
+    CKeptTransformStep::SInputs inputs{};
+    if (kept) {
+        inputs = {matrix,
+                  projection.GetPlaneUnitsPerPixelX(),
+                  projection.GetPlaneUnitsPerPixelY(),
+                  x,
+                  y,
+                  stepScaleX,
+                  stepScaleY,
+                  rotationX,
+                  rotationY,
+                  rotationZ,
+                  originX,
+                  originY,
+                  (stepHorizontalFlip ? 1 : 0) | (stepVerticalFlip ? 2 : 0)};
+        if (const SPartsMatrix* result = kept->Find(inputs)) {
+            matrix = *result;
+            return;
+        }
+    }
 
     SPartsMatrix step = SPartsMatrix::Scaling(stepHorizontalFlip ? -1.0 : 1.0, stepVerticalFlip ? -1.0 : 1.0, 1.0);
     if (originX != 0 || originY != 0) {
@@ -35,6 +58,8 @@ void SPartsTransform::ApplyStep(float x, float y, const CProjection& projection,
     BuildPartMatrix(placement, projection, x, y, stepScaleX, stepScaleY, rotationX, rotationY, rotationZ);
     MultiplyPartsMatrices(step, step, placement);
     MultiplyPartsMatrices(matrix, step, matrix);
+    if (kept)
+        kept->Keep(inputs, matrix);
 }
 
 void SPartsTransform::Combine(const SPartsTransform& parent)

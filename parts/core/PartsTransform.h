@@ -4,6 +4,7 @@
 
 namespace partsengine {
 
+class CKeptTransformStep;
 class CProjection;
 
 // The draw transform a part has gathered from its ancestors and itself.
@@ -25,10 +26,12 @@ struct SPartsTransform {
     SPartsTransform();
 
     // Puts one part's own step in front of the gathered ones: its flips,
-    // its origin offset (view pixels), its scale, turns and position.
+    // its origin offset (view pixels), its scale, turns and position. With
+    // a kept step, the matrix comes from it when nothing changed, and the
+    // new one is kept otherwise.
     void ApplyStep(float x, float y, const CProjection& projection, float stepScaleX, float stepScaleY,
                    float rotationX, float rotationY, float rotationZ, int originX, int originY,
-                   bool stepHorizontalFlip, bool stepVerticalFlip);
+                   bool stepHorizontalFlip, bool stepVerticalFlip, CKeptTransformStep* kept = nullptr);
     // Folds the parent's transform in: matrix = parent's x own.
     void Combine(const SPartsTransform& parent);
     // A move by (x, y) view pixels in front of the gathered steps.

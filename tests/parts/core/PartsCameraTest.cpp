@@ -1,3 +1,4 @@
+#include "parts/core/KeptTransformStep.h"
 #include "parts/core/PartsMatrix.h"
 #include "parts/core/PartsTransform.h"
 #include "parts/core/Projection.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -172,3 +174,49 @@ TEST(PartsCamera, TheEffectsRotationIsNotNegated)
 }
 
 } // namespace
+
+// A step taken through the part's kept step answers, change after change,
+// the very matrix a step worked out afresh gives: a kept product that
+// misses a change of the gathered matrix, the step or the camera fails here.
+TEST(PartsCamera, AKeptStepGivesTheFreshMatrixAfterEveryChange)
+{
+    struct SStep {
+        const char* name;
+        float parentX, x, y, scale, rotationX, rotationZ;
+        int originX;
+        bool horizontalFlip, verticalFlip;
+        int viewWidth;
+    };
+    const SStep steps[] = {
+        {"first", 0, 100, 50, 1, 0, 0, 0, false, false, 640},
+        {"kept", 0, 100, 50, 1, 0, 0, 0, false, false, 640},
+        {"parent moved", 20, 100, 50, 1, 0, 0, 0, false, false, 640},
+        {"moved", 20, 100, 51, 1, 0, 0, 0, false, false, 640},
+        {"scaled", 20, 100, 51, 2, 0, 0, 0, false, false, 640},
+        {"turned", 20, 100, 51, 2, 0, 30, 0, false, false, 640},
+        {"tilted", 20, 100, 51, 2, 45, 30, 0, false, false, 640},
+        {"origin", 20, 100, 51, 2, 45, 30, 7, false, false, 640},
+        {"mirrored", 20, 100, 51, 2, 45, 30, 7, true, false, 640},
+        {"upside down", 20, 100, 51, 2, 45, 30, 7, true, true, 640},
+        {"another camera", 20, 100, 51, 2, 45, 30, 7, true, true, 320},
+        {"back", 0, 100, 50, 1, 0, 0, 0, false, false, 640},
+    };
+    partsengine::CKeptTransformStep kept;
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        const CProjection projection(step.viewWidth, 480, CProjection::kDefaultFieldOfView);
+        const auto apply = [&](partsengine::CKeptTransformStep* keptStep) {
+            SPartsTransform transform = PartAt(projection, step.parentX, 10.0f, 20.0f);
+            transform.ApplyStep(step.x, step.y, projection, step.scale, step.scale, step.rotationX, 0.0f,
+                                step.rotationZ, step.originX, 3, step.horizontalFlip, step.verticalFlip, keptStep);
+            return transform;
+        };
+        const SPartsTransform fresh = apply(nullptr);
+        const SPartsTransform fromKept = apply(&kept);
+        EXPECT_EQ(std::memcmp(fromKept.matrix.m, fresh.matrix.m, sizeof(fresh.matrix.m)), 0);
+        EXPECT_EQ(fromKept.horizontalFlip, fresh.horizontalFlip);
+        EXPECT_EQ(fromKept.verticalFlip, fresh.verticalFlip);
+        EXPECT_EQ(fromKept.rotated, fresh.rotated);
+        EXPECT_EQ(fromKept.scaleX, fresh.scaleX);
+    }
+}
