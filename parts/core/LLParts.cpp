@@ -22,6 +22,19 @@ bool IsSpriteTypeRefused(int type)
     return type >= kSpriteCG && type <= kSpriteMovie && !IsSpriteTypeBuilt(type);
 }
 
+// The kinds that show one picture place nothing while they have no engine
+// sprite: a blender handed to them would be thrown away unread.
+bool PlacesNothing(const CSprite& sprite)
+{
+    switch (sprite.GetType()) {
+    case kSpriteCG:
+    case kSpriteHGauge:
+    case kSpriteVGauge:
+    case kSpriteConstruction: return !sprite.HasSprite();
+    default: return false;
+    }
+}
+
 // "クリップ許可"
 constexpr char kKeyFallback[] = "\x83N\x83\x8A\x83" "b\x83v\x8B\x96\x89\xC2";
 // "パーツタイプ"
@@ -132,6 +145,10 @@ void CLLParts::Update(CGUIComponent& owner, const CPartsModelBlender& blender, i
                 rectangle->RefreshCorners(dx, dy);
         }
         sprite->SetMipmap(owner.GetModel().mipmap);
+        if (PlacesNothing(*sprite)) {
+            sprite->ClearChanged();
+            continue;
+        }
         // A fresh copy for each state: a sprite may change what it gets (a
         // gauge moves the transform to its filled part, sprites write their
         // display area), and the next state must not see that.
