@@ -5,7 +5,6 @@
 #include "foundation/graphics/Surface.h"
 #include "foundation/graphics/SurfaceFactory.h"
 #include "parts/core/OriginMode.h"
-#include "parts/sprites/KeptSpriteQuad.h"
 
 #include <string>
 
@@ -153,8 +152,6 @@ private:
     bool Mirror(CopyOperation colour, CopyOperation alpha);
 
     ririduri::CSprite* m_sprite = nullptr;
-    // What the engine sprite's corners were last projected from.
-    CKeptSpriteQuad m_keptQuad;
     ISurfaceFactory* m_factory = nullptr;
     IGraph* m_graph = nullptr;
 };
