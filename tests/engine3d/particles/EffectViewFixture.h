@@ -8,6 +8,10 @@
 #include "engine3d/scene/InstanceTable.h"
 #include "tests/engine3d/particles/RecordingEffectSound.h"
 #include "tests/engine3d/scene/ModelObjectFixture.h"
+#include "tools/model/MotionFiles.h"
+
+#include <cmath>
+#include <tuple>
 
 #include <memory>
 #include <string>
@@ -69,6 +73,25 @@ protected:
                    sealengine::WritePOLFile(file, sealengine::formats::kMetresToInches));
         if (!definitions.empty())
             this->m_manager->ReapplyPolyDataEX("fx\\test\\" + name, definitions);
+    }
+
+    // The motion "bend" of the bar model: four frames in which the arm bone
+    // (20, under the root 10) turns about z by `halfTurnPerFrame` x frame x 2.
+    void WriteBendMotion(float halfTurnPerFrame)
+    {
+        modeltool::SMOTFile motion;
+        motion.frameCount = 4;
+        for (const auto& [name, id, parent] : {std::tuple{"(Root)", 10, -1}, std::tuple{"arm", 20, 10}}) {
+            modeltool::SMOTBone bone{name, id, parent, {}};
+            for (int frame = 0; frame < motion.frameCount; ++frame) {
+                sealengine::SMotionKey key;
+                const float half = id == 20 ? halfTurnPerFrame * float(frame) : 0.0f;
+                key.rotation = {0.0f, 0.0f, std::sin(half), std::cos(half)};
+                bone.keys.push_back(key);
+            }
+            motion.bones.push_back(bone);
+        }
+        this->WriteLoose("fx/test/bar/bend.mot", modeltool::WriteMOTFile(motion, 1.0f));
     }
 
     // The definition written out and loaded by the instance, with a sound

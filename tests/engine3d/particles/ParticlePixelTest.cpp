@@ -118,19 +118,7 @@ TEST_F(ParticlePixelTest, APosedPolygonParticleDrawsAsItsMotionObject)
     Model("bar", bar,
           std::string(keys::kMotions) + "\n* swing\n** " + keys::kMotionName + " = \"bend\"\n** " + keys::kFrame +
               " = [1, 3]\n");
-    modeltool::SMOTFile motion;
-    motion.frameCount = 4;
-    for (const auto& [name, id, parent] : {std::tuple{"(Root)", 10, -1}, std::tuple{"arm", 20, 10}}) {
-        modeltool::SMOTBone bone{name, id, parent, {}};
-        for (int k = 0; k < motion.frameCount; ++k) {
-            SMotionKey key;
-            const float half = id == 20 ? 0.13f * float(k) : 0.0f;
-            key.rotation = {0.0f, 0.0f, std::sin(half), std::cos(half)};
-            bone.keys.push_back(key);
-        }
-        motion.bones.push_back(bone);
-    }
-    WriteLoose("fx/test/bar/bend.mot", modeltool::WriteMOTFile(motion, 1.0f));
+    WriteBendMotion(0.13f);
     CParticleEffectObject& object = Add("bar", kObjectPolygon);
     object.polygon = "bar";
     object.motion = "bend";

@@ -31,19 +31,7 @@ protected:
                   keys::kFrame + " = [1, 3]\n");
         if (!withMotion)
             return;
-        modeltool::SMOTFile motion;
-        motion.frameCount = 4;
-        for (const auto& [name, id, parent] : {std::tuple{"(Root)", 10, -1}, std::tuple{"arm", 20, 10}}) {
-            modeltool::SMOTBone bone{name, id, parent, {}};
-            for (int frame = 0; frame < motion.frameCount; ++frame) {
-                SMotionKey key;
-                const float half = id == 20 ? 0.1f * float(frame) : 0.0f;
-                key.rotation = {0.0f, 0.0f, std::sin(half), std::cos(half)};
-                bone.keys.push_back(key);
-            }
-            motion.bones.push_back(bone);
-        }
-        WriteLoose("fx/test/bar/bend.mot", modeltool::WriteMOTFile(motion, 1.0f));
+        WriteBendMotion(0.1f);
     }
 
     CParticleEffectObject& Polygon(const std::string& name, const std::string& model)
