@@ -38,7 +38,9 @@ CGUIRadioButtonBoxView::~CGUIRadioButtonBoxView()
 CGUICheckBoxView* CGUIRadioButtonBoxView::CheckBoxOf(int number)
 {
     CGUIComponent* part = m_list ? m_list->FindComponent(number) : nullptr;
-    if (!part)
+    // The box's own part is never one of its check boxes: making it one
+    // would replace this very view while it runs.
+    if (!part || part == m_part)
         return nullptr;
     part->SetType(kPartsCheckBox, 1);
     return static_cast<CGUICheckBoxView*>(part->GetViewOfKind(kPartsCheckBox));
@@ -97,6 +99,7 @@ void CGUIRadioButtonBoxView::AttachCheckBoxes()
             Observe(part);
             current.push_back(part);
         } else {
+            // A missing part, or the box's own number from a damaged list.
             m_model.Forget(number);
         }
     }

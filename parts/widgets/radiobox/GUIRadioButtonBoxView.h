@@ -27,7 +27,7 @@ public:
     CGUIRadioButtonBoxView(const CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* part);
 
     // Listed parts that exist are made check boxes and observed; numbers
-    // of parts that do not exist leave the list.
+    // of parts that do not exist, and the box's own, leave the list.
     void AttachCheckBoxes() override;
     // Only a check box part other than the box's own; a checked one is
     // unchecked first while another listed box is checked.
@@ -75,7 +75,7 @@ private:
     ~CGUIRadioButtonBoxView() override;
 
     // The part's check box view, the part made one first; null without the
-    // part.
+    // part and for the box's own part, which stays a box.
     CGUICheckBoxView* CheckBoxOf(int number);
     void Observe(CGUIComponent* part);
     void StopObserving(CGUIComponent* part);

@@ -3,6 +3,7 @@
 // box's list through its record, its EX text and its attach.
 #include "tests/parts/widgets/ButtonFixture.h"
 #include "tests/parts/widgets/EXNode.h"
+#include "tests/parts/widgets/PartsStateReload.h"
 
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
@@ -140,6 +141,31 @@ TEST_F(RadioBox, APartGoneFromTheListLeavesTheBoxAtItsNextAttach)
     Click(0);
     Click(1);
     EXPECT_EQ(Checked(), (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(RadioBox, ABoxListingItsOwnNumberStaysABoxAndDropsTheNumber)
+{
+    // A damaged state lists the box among its own check boxes. Its load
+    // ends with the attach, which must not make the box's own part a check
+    // box (that would replace the very view attaching).
+    View().GetModel().AddCheckBox(10);
+    ASSERT_TRUE(LoadPartsImage(frame, widgettest::SavePartsState(frame)));
+    radio = Scene().GetComponent(10);
+    for (int i = 0; i < 3; ++i)
+        boxes[i] = Scene().GetComponent(11 + i);
+    ASSERT_EQ(radio->GetViewKind(), CGUIRadioButtonBoxView::kKind);
+    EXPECT_EQ(View().GetModel().GetCheckBoxes(), (std::vector<int>{11, 12, 13}));
+    Click(1);
+    EXPECT_EQ(Checked(), (std::vector<bool>{false, true, false}));
+
+    // Listed once more, before any attach: a check walks the list past the
+    // box's own number, and removing that number leaves the box as it is.
+    View().GetModel().AddCheckBox(10);
+    Click(0);
+    EXPECT_EQ(Checked(), (std::vector<bool>{true, false, false}));
+    View().RemoveCheckBox(10);
+    ASSERT_EQ(radio->GetViewKind(), CGUIRadioButtonBoxView::kKind);
+    EXPECT_EQ(View().GetModel().GetCheckBoxes(), (std::vector<int>{11, 12, 13}));
 }
 
 TEST(RadioBoxModel, TheListThroughItsRecordAndItsEXText)
