@@ -52,14 +52,8 @@ inline void Pass(const std::int32_t* x, int step, Out* y, int outStep)
 
 } // namespace
 
-void InverseTransform(std::int32_t c[64], std::int16_t samples[64], bool dcOnly)
+void TransformColumnsScalar(std::int32_t c[64])
 {
-    if (dcOnly) {
-        const std::int16_t value = static_cast<std::int16_t>(c[0] / 256);
-        for (int i = 0; i < 64; ++i)
-            samples[i] = value;
-        return;
-    }
     // A column of zeros stays zero, and one holding only its first value
     // passes it to all eight outputs, so both skip the arithmetic.
     for (int column = 0; column < 8; ++column) {
@@ -71,6 +65,10 @@ void InverseTransform(std::int32_t c[64], std::int16_t samples[64], bool dcOnly)
         }
         Pass<true>(x, 8, x, 8);
     }
+}
+
+void TransformRowsScalar(const std::int32_t c[64], std::int16_t samples[64])
+{
     for (int row = 0; row < 8; ++row) {
         const std::int32_t* x = c + 8 * row;
         std::int16_t* out = samples + 8 * row;
@@ -82,6 +80,23 @@ void InverseTransform(std::int32_t c[64], std::int16_t samples[64], bool dcOnly)
         }
         Pass<false>(x, 1, out, 1);
     }
+}
+
+void InverseTransformScalar(std::int32_t c[64], std::int16_t samples[64])
+{
+    TransformColumnsScalar(c);
+    TransformRowsScalar(c, samples);
+}
+
+void InverseTransform(std::int32_t c[64], std::int16_t samples[64], bool dcOnly)
+{
+    if (dcOnly) {
+        const std::int16_t value = static_cast<std::int16_t>(c[0] / 256);
+        for (int i = 0; i < 64; ++i)
+            samples[i] = value;
+        return;
+    }
+    InverseTransformVector(c, samples);
 }
 
 } // namespace apeg

@@ -31,4 +31,19 @@ inline int ClampAndMakeOdd(int value)
 // coefficients is used as the work area.
 void InverseTransform(std::int32_t coefficients[64], std::int16_t samples[64], bool dcOnly);
 
+// The full transform (no dcOnly shortcut), one pass at a time in int and
+// int64 arithmetic.
+void InverseTransformScalar(std::int32_t coefficients[64], std::int16_t samples[64]);
+// The same results, four columns or rows at once in 32-bit lanes; a block
+// whose values could leave 32 bits in a product is handed to the scalar
+// passes.
+void InverseTransformVector(std::int32_t coefficients[64], std::int16_t samples[64]);
+
+// The scalar passes on their own: the columns in place, then the rows into
+// the samples.
+void TransformColumnsScalar(std::int32_t coefficients[64]);
+void TransformRowsScalar(const std::int32_t coefficients[64], std::int16_t samples[64]);
+
+using TransformFunction = void (*)(std::int32_t coefficients[64], std::int16_t samples[64]);
+
 } // namespace apeg

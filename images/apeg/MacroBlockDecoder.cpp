@@ -192,7 +192,7 @@ bool CMacroBlockDecoder::ReadIntraBlock(CBitReader& bits, int block)
     }
     if (failed)
         return false;
-    InverseTransform(c, m_blocks[block], !ac);
+    Transform(c, block, !ac);
     return true;
 }
 
@@ -231,8 +231,16 @@ bool CMacroBlockDecoder::ReadNonIntraBlock(CBitReader& bits, int block)
     }
     if (failed)
         return false;
-    InverseTransform(c, m_blocks[block], single && k == 1);
+    Transform(c, block, single && k == 1);
     return true;
+}
+
+void CMacroBlockDecoder::Transform(std::int32_t coefficients[64], int block, bool dcOnly)
+{
+    if (dcOnly)
+        InverseTransform(coefficients, m_blocks[block], true);
+    else
+        m_kernels->inverseTransform(coefficients, m_blocks[block]);
 }
 
 void CMacroBlockDecoder::Store(SApegFrame& frame, int x, int y) const

@@ -3,6 +3,7 @@
 #include "images/apeg/ApegFrame.h"
 #include "images/apeg/ApegHeader.h"
 #include "images/apeg/BitReader.h"
+#include "images/apeg/DecodeKernels.h"
 
 #include <cstdint>
 
@@ -52,14 +53,20 @@ public:
     const int* GetVectors() const { return m_vector; }
     int GetQuantiserScale() const { return m_quantiserScale; }
 
+    void SetKernels(const SDecodeKernels& kernels) { m_kernels = &kernels; }
+    const SDecodeKernels& GetKernels() const { return *m_kernels; }
+
 private:
     bool ReadIntraBlock(CBitReader& bits, int block);
     bool ReadNonIntraBlock(CBitReader& bits, int block);
+    // The block's samples from its coefficients (the work area).
+    void Transform(std::int32_t coefficients[64], int block, bool dcOnly);
     // One run/level pair after the first coefficient; false at the end of
     // the block or on a code that matches nothing (then `failed`).
     int ReadVector(CBitReader& bits, int range, int predictor, bool& failed) const;
 
     const SApegHeader* m_header;
+    const SDecodeKernels* m_kernels = &VectorDecodeKernels();
     int m_quantiserScale = 1;
     int m_dcPredictor[3] = {128, 128, 128};
     int m_vector[4] = {};

@@ -1,23 +1,13 @@
 #include "images/apeg/MotionCompensation.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <utility>
 
 namespace apeg {
 
 namespace {
 
 using Sample = std::int16_t;
-
-// Where one block's reference samples are read: straight from the plane, or
-// from a copy with the nearest edge sample wherever the block (with its
-// extra column and row for half pixels) reaches outside the plane.
-struct SSource {
-    const Sample* samples;
-    int stride;
-};
 
 template <int N>
 struct SScratch {
@@ -37,75 +27,6 @@ SSource Fetch(const Sample* plane, int width, int height, int x, int y, SScratch
     return {scratch.samples, N + 1};
 }
 
-// One prediction sample of a half-pel case; divisions truncate toward zero,
-// as the samples may be negative.
-template <int HX, int HY>
-inline int Predict(const Sample* r, int stride)
-{
-    if constexpr (HX == 0 && HY == 0)
-        return r[0];
-    else if constexpr (HY == 0)
-        return (r[0] + r[1] + 1) / 2;
-    else if constexpr (HX == 0)
-        return (r[0] + r[stride] + 1) / 2;
-    else
-        return (r[0] + r[1] + r[stride] + r[stride + 1] + 2) / 4;
-}
-
-// Each row's prediction is formed in a local row first: the destination and
-// the reference are both sample planes, and without the copy the compiler
-// must assume they overlap and add one sample at a time.
-template <int N, int HX, int HY>
-void AddSingle(Sample* dst, int dstStride, SSource ref)
-{
-    for (int j = 0; j < N; ++j, dst += dstStride, ref.samples += ref.stride) {
-        Sample row[N];
-        for (int i = 0; i < N; ++i)
-            row[i] = static_cast<Sample>(Predict<HX, HY>(ref.samples + i, ref.stride));
-        for (int i = 0; i < N; ++i)
-            dst[i] = static_cast<Sample>(dst[i] + row[i]);
-    }
-}
-
-template <int N, int FX, int FY, int BX, int BY>
-void AddBidirectional(Sample* dst, int dstStride, SSource forward, SSource backward)
-{
-    for (int j = 0; j < N; ++j) {
-        int pf[N], pb[N];
-        for (int i = 0; i < N; ++i)
-            pf[i] = Predict<FX, FY>(forward.samples + i, forward.stride);
-        for (int i = 0; i < N; ++i)
-            pb[i] = Predict<BX, BY>(backward.samples + i, backward.stride);
-        for (int i = 0; i < N; ++i)
-            dst[i] = static_cast<Sample>(dst[i] + (pf[i] + pb[i] + 1) / 2);
-        dst += dstStride;
-        forward.samples += forward.stride;
-        backward.samples += backward.stride;
-    }
-}
-
-using SingleKernel = void (*)(Sample*, int, SSource);
-using BidirectionalKernel = void (*)(Sample*, int, SSource, SSource);
-
-// Case numbers: single direction hy << 1 | hx; both directions forward hy,
-// forward hx, backward hy, backward hx from the highest bit down.
-template <int N, std::size_t... Case>
-constexpr auto MakeSingleKernels(std::index_sequence<Case...>)
-{
-    return std::array<SingleKernel, sizeof...(Case)>{AddSingle<N, Case & 1, (Case >> 1) & 1>...};
-}
-template <int N, std::size_t... Case>
-constexpr auto MakeBidirectionalKernels(std::index_sequence<Case...>)
-{
-    return std::array<BidirectionalKernel, sizeof...(Case)>{
-        AddBidirectional<N, (Case >> 2) & 1, (Case >> 3) & 1, Case & 1, (Case >> 1) & 1>...};
-}
-
-constexpr auto kLumaSingle = MakeSingleKernels<16>(std::make_index_sequence<4>());
-constexpr auto kChromaSingle = MakeSingleKernels<8>(std::make_index_sequence<4>());
-constexpr auto kLumaBidirectional = MakeBidirectionalKernels<16>(std::make_index_sequence<16>());
-constexpr auto kChromaBidirectional = MakeBidirectionalKernels<8>(std::make_index_sequence<16>());
-
 // One vector component's integer offset and half-pel flag in a plane.
 struct SOffset {
     int x, y, hx, hy;
@@ -117,43 +38,39 @@ SOffset ChromaOffset(int vx, int vy)
     return {cx >> 1, cy >> 1, cx & 1, cy & 1};
 }
 
-struct SPlanes {
-    Sample* dst[3];
-    const Sample* ref[3];
-};
-
 } // namespace
 
-void PredictSingle(SApegFrame& frame, const SApegFrame& reference, int x, int y, int vx, int vy)
+void PredictSingle(SApegFrame& frame, const SApegFrame& reference, int x, int y, int vx, int vy,
+                   const SMotionKernels& kernels)
 {
     const int w = static_cast<int>(frame.paddedWidth), h = static_cast<int>(frame.paddedHeight);
     const SOffset luma = LumaOffset(vx, vy);
     SScratch<16> lumaScratch;
-    kLumaSingle[luma.hy << 1 | luma.hx](frame.y.data() + static_cast<std::ptrdiff_t>(y) * w + x, w,
+    kernels.lumaSingle[luma.hy << 1 | luma.hx](frame.y.data() + static_cast<std::ptrdiff_t>(y) * w + x, w,
                                         Fetch(reference.y.data(), w, h, x + luma.x, y + luma.y, lumaScratch));
     const SOffset chroma = ChromaOffset(vx, vy);
     const int cw = w / 2, ch = h / 2, cx = x / 2, cy = y / 2;
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(cy) * cw + cx;
-    const SingleKernel kernel = kChromaSingle[chroma.hy << 1 | chroma.hx];
+    const SingleKernel kernel = kernels.chromaSingle[chroma.hy << 1 | chroma.hx];
     SScratch<8> scratch;
     kernel(frame.cb.data() + at, cw, Fetch(reference.cb.data(), cw, ch, cx + chroma.x, cy + chroma.y, scratch));
     kernel(frame.cr.data() + at, cw, Fetch(reference.cr.data(), cw, ch, cx + chroma.x, cy + chroma.y, scratch));
 }
 
 void PredictBidirectional(SApegFrame& frame, int x, int y, const SApegFrame& forward, int fvx, int fvy,
-                          const SApegFrame& backward, int bvx, int bvy)
+                          const SApegFrame& backward, int bvx, int bvy, const SMotionKernels& kernels)
 {
     const int w = static_cast<int>(frame.paddedWidth), h = static_cast<int>(frame.paddedHeight);
     const SOffset lf = LumaOffset(fvx, fvy), lb = LumaOffset(bvx, bvy);
     SScratch<16> lumaForward, lumaBackward;
-    kLumaBidirectional[lf.hy << 3 | lf.hx << 2 | lb.hy << 1 | lb.hx](
+    kernels.lumaBidirectional[lf.hy << 3 | lf.hx << 2 | lb.hy << 1 | lb.hx](
         frame.y.data() + static_cast<std::ptrdiff_t>(y) * w + x, w,
         Fetch(forward.y.data(), w, h, x + lf.x, y + lf.y, lumaForward),
         Fetch(backward.y.data(), w, h, x + lb.x, y + lb.y, lumaBackward));
     const SOffset cf = ChromaOffset(fvx, fvy), cb = ChromaOffset(bvx, bvy);
     const int cw = w / 2, ch = h / 2, cx = x / 2, cy = y / 2;
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(cy) * cw + cx;
-    const BidirectionalKernel kernel = kChromaBidirectional[cf.hy << 3 | cf.hx << 2 | cb.hy << 1 | cb.hx];
+    const BidirectionalKernel kernel = kernels.chromaBidirectional[cf.hy << 3 | cf.hx << 2 | cb.hy << 1 | cb.hx];
     SScratch<8> scratchForward, scratchBackward;
     kernel(frame.cb.data() + at, cw, Fetch(forward.cb.data(), cw, ch, cx + cf.x, cy + cf.y, scratchForward),
            Fetch(backward.cb.data(), cw, ch, cx + cb.x, cy + cb.y, scratchBackward));

@@ -110,6 +110,7 @@ bool CPictureDecoder::DecodeMacroBlocks(EPictureType type, SApegFrame& frame, CB
     CMacroBlockDecoder& mb = m_macroBlock;
     mb.ResetPicture();
     const int perRow = m_macroBlocksPerRow;
+    const SMotionKernels& kernels = *mb.GetKernels().motion;
     // Predicts the macroblock at index i with the current flags and vectors.
     auto predict = [&](int i) {
         const int x = 16 * (i % perRow), y = 16 * (i / perRow);
@@ -119,18 +120,18 @@ bool CPictureDecoder::DecodeMacroBlocks(EPictureType type, SApegFrame& frame, CB
         if (flags & kMacroBlockIntra)
             return true;
         if (type == EPictureType::Predicted) {
-            PredictSingle(frame, *m_forward, x, y, v[0] * f, v[1] * f);
+            PredictSingle(frame, *m_forward, x, y, v[0] * f, v[1] * f, kernels);
             return true;
         }
         const bool forward = flags & kMacroBlockForward, backward = flags & kMacroBlockBackward;
         if (forward && !m_forward)
             return false;
         if (forward && backward)
-            PredictBidirectional(frame, x, y, *m_forward, v[0] * f, v[1] * f, *m_backward, v[2] * b, v[3] * b);
+            PredictBidirectional(frame, x, y, *m_forward, v[0] * f, v[1] * f, *m_backward, v[2] * b, v[3] * b, kernels);
         else if (backward)
-            PredictSingle(frame, *m_backward, x, y, v[2] * b, v[3] * b);
+            PredictSingle(frame, *m_backward, x, y, v[2] * b, v[3] * b, kernels);
         else if (forward)
-            PredictSingle(frame, *m_forward, x, y, v[0] * f, v[1] * f);
+            PredictSingle(frame, *m_forward, x, y, v[0] * f, v[1] * f, kernels);
         return true;
     };
     for (int i = 0; i < m_macroBlockCount;) {

@@ -30,6 +30,9 @@ public:
     bool DecodePPicture(SApegFrame& frame, std::uint32_t& time, const std::uint8_t* payload, std::size_t size);
     bool DecodeBPicture(SApegFrame& frame, std::uint32_t& time, const std::uint8_t* payload, std::size_t size);
 
+    // The vector kernels unless set otherwise.
+    void SetKernels(const SDecodeKernels& kernels) { m_macroBlock.SetKernels(kernels); }
+
     const SApegFrame* GetForwardReference() const { return m_forward; }
     const SApegFrame* GetBackwardReference() const { return m_backward; }
 
