@@ -33,6 +33,16 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n";
 }
+
+// The runtime guesses the bounds of dynamic TLS blocks (the software GL
+// driver's LLVM has some) from a header the C library no longer writes; a
+// block 16 bytes into a page is taken for one, and the leak check at exit
+// dies scanning the range made of the allocator's header (see the tests'
+// TestMain). The blocks are reached from the thread's TLS vector anyway.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
 #endif
 
 int main(int argc, char** argv)

@@ -13,6 +13,23 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libEGL_mesa.so\n";
 }
 
+// The sanitizer runtime follows each thread's dynamic TLS blocks (those of
+// libraries loaded at run time, such as the LLVM of the software GL driver)
+// by guessing their bounds from a header that the C library no longer
+// writes. A block that happens to start 16 bytes into a page passes the
+// guess: the allocator's own chunk header before it is read as the block's
+// start and size, the leak check at exit scans a range from near address
+// zero, its thread walk dies on signal 11, and the run fails after every
+// test passed. Which block lands there shifts with any allocation made
+// before. Not following the blocks apart only takes roots away, so it hides
+// no leak; the C library allocates them with malloc and keeps them in the
+// thread's TLS vector, itself reached from the static TLS, so what they
+// point to is still found.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char** argv)
 {
     // Whoever runs a test program by hand on a desktop must not get real
