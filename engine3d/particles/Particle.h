@@ -54,7 +54,10 @@ struct SParticleBirth {
 
 // One particle of an emitter view. Everything random about it is drawn at
 // set-up; where it is and how it looks are functions of the frame, so any
-// frame shows at once, forward or backward.
+// frame shows at once, forward or backward. Its place in the last update
+// pass is worked out when first asked for (by the build pass, a goal, the
+// edit lines), from what its emitter view kept of that pass: a frame's
+// particles outside their life cost nothing.
 class CParticle {
 public:
     CParticle();
@@ -62,9 +65,9 @@ public:
     CParticle(const CParticle&) = delete;
     CParticle& operator=(const CParticle&) = delete;
 
-    // Particle index of count, drawing from the emitter view's generator;
-    // object is the view's copy of its definition.
-    bool Setup(int objectIndex, int index, int count, math::CGFSRRand& random,
+    // Particle index of count of the emitter view owner, drawing from the
+    // view's generator; object is the view's copy of its definition.
+    bool Setup(const CParticleEmitterView& owner, int objectIndex, int index, int count, math::CGFSRRand& random,
                const std::shared_ptr<const CParticleEffectObject>& object, SParticleSetup& setup);
     void Reset();
 
@@ -79,8 +82,18 @@ public:
                                  const math3d::S3D& basePoint) const;
     float GetAlphaFactor(float age) const;
 
-    // The update pass at the values the emitter view's particles share.
+    // The update pass at the values the emitter view's particles share:
+    // the independence latch and the child emitter views. The emitter view
+    // calls it only when the object has either.
     void Update(const SParticleUpdateFrame& shared);
+    // Whether a particle of the object living [birth, end) shows at the
+    // frame: a drawable kind within its life, or at every frame when the
+    // object's life is 0.
+    static bool Shows(const CParticleEffectObject& object, float birth, float end, float frame)
+    {
+        const bool drawable = object.kind >= kObjectBillboard && object.kind < kObjectFolder;
+        return drawable && (object.life.value == 0 || (frame >= birth && frame < end));
+    }
     // The build pass at the particle's own frame (GetFrame of the emitter
     // view's); false when a child fails.
     bool BuildDraw(bool viewVisible, const SParticleDrawContext& context, float particleFrame,
@@ -111,11 +124,14 @@ public:
     float GetMotionFirstFrame() const { return m_motionFirstFrame; }
     bool HasMotionEntry() const { return m_hasMotionEntry; }
 
-    bool IsVisible() const { return m_visible; }
-    float GetCurrentProgress() const { return m_progress; }
-    const math3d::S3D& GetWorldPosition() const { return m_worldPosition; }
-    void SetWorldPosition(const math3d::S3D& position) { m_worldPosition = position; }
-    const math3d::S3D& GetFlightDirection() const { return m_flightDirection; }
+    // Shown by the last build pass of its emitter view.
+    bool IsVisible() const;
+    // The progress, place and flight direction at the last update pass.
+    float GetCurrentProgress() const;
+    const math3d::S3D& GetWorldPosition() const;
+    // A goal's pull; the flight direction stays that of the unpulled place.
+    void SetWorldPosition(const math3d::S3D& position);
+    const math3d::S3D& GetFlightDirection() const;
     bool IsLatched() const { return m_latched; }
     const SParticleAppearance& GetAppearance() const { return m_appearance; }
 
@@ -126,9 +142,12 @@ private:
     // GetLocalPosition with the progress at frame already known.
     math3d::S3D LocalPosition(float frame, float progress, const math3d::S3D& emitter,
                               const math3d::SFloat4& rotation, const math3d::S3D& basePoint) const;
+    // The place at the last update pass, when not yet worked out.
+    void Place() const;
     math3d::SMatrix GetAttitude(const SParticleDrawContext& context, float frame) const;
     math3d::SMatrix MakeBillboardMatrix(const SParticleDrawContext& context) const;
 
+    const CParticleEmitterView* m_owner = nullptr;
     int m_objectIndex = -1;
     std::shared_ptr<const CParticleEffectObject> m_object;
     SParticleBirth m_birth;
@@ -143,14 +162,14 @@ private:
     bool m_hasMotionEntry = false;
     float m_motionFirstFrame = 0.0f;
 
-    bool m_visible = false;
-    float m_progress = 0.0f;
-    math3d::S3D m_worldPosition;
+    // The owner's build pass that last showed the particle (0: none), and
+    // its update pass the place below was worked out for.
+    std::uint64_t m_shownPass = 0;
+    mutable std::uint64_t m_placedPass = 0;
+    mutable math3d::S3D m_worldPosition;
+    mutable math3d::S3D m_flightDirection;
     bool m_latched = false;
     math3d::SMatrix m_latchedMatrix;
-    math3d::S3D m_emitterPosition;
-    math3d::SFloat4 m_emitterRotation{0.0f, 0.0f, 0.0f, 1.0f};
-    math3d::S3D m_flightDirection;
     SParticleAppearance m_appearance;
 };
 

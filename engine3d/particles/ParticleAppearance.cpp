@@ -1,5 +1,6 @@
 #include "engine3d/core/MotionKeys.h"
 #include "engine3d/particles/Particle.h"
+#include "engine3d/particles/ParticleBillboard.h"
 #include "engine3d/particles/ParticleEmitterView.h"
 #include "engine3d/scene/Instance.h"
 #include "foundation/math3d/Quaternion.h"
@@ -141,8 +142,8 @@ math3d::SMatrix CParticle::GetAttitude(const SParticleDrawContext& context, floa
             if (view->GetObjectIndex() != m_targetObjectIndex || !view->GetObject())
                 continue;
             const SEffectPosition target = view->GetObject()->GetPositionAt(frame);
-            const math3d::S3D o = Normalized({m_worldPosition.x - target.x, m_worldPosition.y - target.y,
-                                              m_worldPosition.z - target.z});
+            const math3d::S3D& at = GetWorldPosition();
+            const math3d::S3D o = Normalized({at.x - target.x, at.y - target.y, at.z - target.z});
             const math3d::S3D x = Normalized(Cross(context.cameraUp, o));
             return Rows(x, Cross(o, x), o);
         }
@@ -152,7 +153,7 @@ math3d::SMatrix CParticle::GetAttitude(const SParticleDrawContext& context, floa
         return AxisPair(move(), m_birth.pathTangent);
     case kAttitudeEmitter: {
         math3d::SMatrix out;
-        math3d::QuaternionToMatrix(out, m_emitterRotation);
+        math3d::QuaternionToMatrix(out, m_owner->GetUpdateFrame().rotation);
         math3d::MatrixMultiply(out, out, instance.GetRotation());
         return out;
     }
@@ -184,7 +185,7 @@ math3d::SMatrix CParticle::MakeBillboardMatrix(const SParticleDrawContext& conte
     TurnColumns(world, 1, 2, look.angles.x);
     TurnColumns(world, 2, 0, look.angles.y);
     math3d::MatrixMultiply(world, world, look.attitude);
-    const math3d::S3D& p = m_worldPosition;
+    const math3d::S3D& p = GetWorldPosition();
     for (int i = 0; i < 4; ++i) {
         const float w = world(i, 3);
         world(i, 0) += w * p.x;
@@ -197,18 +198,15 @@ math3d::SMatrix CParticle::MakeBillboardMatrix(const SParticleDrawContext& conte
 bool CParticle::BuildDraw(bool viewVisible, const SParticleDrawContext& context, float particleFrame,
                           const SParticleParent& emitter, float depthKey)
 {
-    m_visible = false;
     if (!viewVisible || !m_object)
         return true;
     const CParticleEffectObject& object = *m_object;
     const SParticleBirth& b = m_birth;
     const float f = particleFrame;
     const float age = f - b.birthFrame;
-    const bool drawable = object.kind >= kObjectBillboard && object.kind < kObjectFolder;
-    const bool living = object.life.value == 0 || (f >= b.birthFrame && f < b.endFrame);
-    if (!drawable || !living)
+    if (!Shows(object, b.birthFrame, b.endFrame, f))
         return true;
-    m_visible = true;
+    m_shownPass = m_owner->GetBuildPass();
     const float p = GetProgress(f);
 
     SParticleAppearance& look = m_appearance;
@@ -230,13 +228,16 @@ bool CParticle::BuildDraw(bool viewVisible, const SParticleDrawContext& context,
     look.add = Add(object.GetParticleAddColourAt(firstKey + age), emitter.add);
 
     switch (object.kind) {
-    case kObjectBillboard:
+    case kObjectBillboard: {
         look.world = MakeBillboardMatrix(context);
-        if (context.lists)
-            context.lists->billboards.push_back({m_billboard.get(), look.world,
-                                                 context.cameraVector, look.multiply, look.add, look.alpha,
-                                                 object.softFogEdge, depthKey, age});
+        const SParticleBillboardDraw draw{m_billboard.get(), look.world, context.cameraVector, look.multiply,
+                                          look.add, look.alpha, object.softFogEdge, depthKey, age};
+        if (context.billboards)
+            m_billboard->Add(draw, *context.billboards);
+        else if (context.lists)
+            context.lists->billboards.push_back(draw);
         return true;
+    }
     case kObjectPolygon:
         return BuildPolygonObject(context, age);
     case kObjectEmitterReference: {

@@ -246,13 +246,16 @@ void CParticle::Reset()
     m_goalEmitterIndex = -1;
     m_targetObjectIndex = -1;
     m_latched = false;
-    m_visible = false;
+    m_shownPass = 0;
+    m_placedPass = 0;
 }
 
-bool CParticle::Setup(int objectIndex, int index, int count, math::CGFSRRand& random,
-                      const std::shared_ptr<const CParticleEffectObject>& object, SParticleSetup& setup)
+bool CParticle::Setup(const CParticleEmitterView& owner, int objectIndex, int index, int count,
+                      math::CGFSRRand& random, const std::shared_ptr<const CParticleEffectObject>& object,
+                      SParticleSetup& setup)
 {
     Reset();
+    m_owner = &owner;
     if (!setup.effect || objectIndex < 0 || objectIndex >= setup.effect->GetObjectCount() || !object)
         return false;
     m_objectIndex = objectIndex;

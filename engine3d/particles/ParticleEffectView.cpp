@@ -132,6 +132,7 @@ bool CParticleEffectView::Build(CInstance& instance, std::int32_t clockMode, con
     const math3d::S3D& r = cameraRight;
     math3d::Normalize(context.cameraVector, {u.y * r.z - u.z * r.y, u.z * r.x - u.x * r.z, u.x * r.y - u.y * r.x});
     context.lists = &m_lists;
+    context.billboards = &m_billboards;
     context.view = view;
     context.elapsed = elapsed;
     context.showSkeleton = showSkeleton;
@@ -154,8 +155,6 @@ bool CParticleEffectView::Build(CInstance& instance, std::int32_t clockMode, con
             return false;
     }
 
-    for (const SParticleBillboardDraw& draw : m_lists.billboards)
-        draw.billboard->Add(draw, m_billboards);
     m_billboards.Sort();
     if (!m_billboards.ReserveVertexBuffer(engine) || !m_billboards.FillVertexBuffer())
         return false;

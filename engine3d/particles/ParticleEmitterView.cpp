@@ -36,6 +36,9 @@ void CParticleEmitterView::Reset()
     m_objectIndex = -1;
     m_loopCopies.clear();
     m_particles.clear();
+    m_lives.clear();
+    m_updateParticles = false;
+    m_pullParticles = false;
     m_object.reset();
 }
 
@@ -86,15 +89,23 @@ bool CParticleEmitterView::SetupParticles(int objectIndex, SParticleSetup& setup
     setup.ancestors.push_back(objectIndex);
     bool ok = true;
     m_particles.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+    m_lives.reserve(m_particles.capacity());
     for (std::int32_t i = 0; i < count && ok; ++i) {
         auto particle = std::make_unique<CParticle>();
-        ok = particle->Setup(objectIndex, i, count, random, m_object, setup);
-        if (ok)
-            m_particles.push_back(std::move(particle));
+        ok = particle->Setup(*this, objectIndex, i, count, random, m_object, setup);
+        if (!ok)
+            break;
+        const SParticleBirth& birth = particle->GetBirth();
+        m_lives.push_back({birth.birthFrame, birth.endFrame});
+        const bool children = !particle->GetChildren().empty();
+        m_updateParticles = m_updateParticles || children;
+        m_pullParticles = m_pullParticles || children || particle->GetGoalEmitterIndex() >= 0;
+        m_particles.push_back(std::move(particle));
     }
     setup.ancestors.pop_back();
     if (!ok)
         return false;
+    m_updateParticles = m_updateParticles || m_object->detachAfterSpawn;
     m_objectIndex = objectIndex;
     return true;
 }
@@ -154,7 +165,8 @@ void CParticleEmitterView::Update(float frame, CInstance& instance, const CParti
     const math3d::SFloat4 rotation = m_object->GetRotationAt(f);
     const bool enabled =
         effect.CheckFolderChain(m_objectIndex, [](const CParticleEffectObject& o) { return o.editorFlags[0]; });
-    SParticleUpdateFrame shared;
+    SParticleUpdateFrame& shared = m_update;
+    ++shared.pass;
     shared.emitterMatrix = GetEmitterMatrix(instance);
     StretchBone(instance, f);
     math3d::TransformCoord(m_worldPosition, m_position, shared.emitterMatrix);
@@ -175,8 +187,12 @@ void CParticleEmitterView::Update(float frame, CInstance& instance, const CParti
             shared.instanceWorld = instance.GetWorldMatrix();
         }
     }
-    for (const auto& particle : m_particles)
-        particle->Update(shared);
+    // The particles are placed when asked for; only a latch to set or
+    // children to move needs each of them now.
+    if (m_updateParticles) {
+        for (const auto& particle : m_particles)
+            particle->Update(shared);
+    }
     for (const auto& copy : m_loopCopies)
         copy->Update(frame, instance, effect, basePoint);
 }
@@ -184,6 +200,9 @@ void CParticleEmitterView::Update(float frame, CInstance& instance, const CParti
 void CParticleEmitterView::ApplyGoals(const EmitterViewList& topLevel)
 {
     for (const auto& particle : m_particles) {
+        // Pulls are rare: most views have nothing to pull.
+        if (!m_pullParticles)
+            break;
         const int goal = particle->GetGoalEmitterIndex();
         if (goal >= 0) {
             for (const auto& view : topLevel) {
@@ -207,6 +226,8 @@ void CParticleEmitterView::ApplyGoals(const EmitterViewList& topLevel)
 bool CParticleEmitterView::BuildDraw(bool visible, const SParticleDrawContext& context, float frame,
                                      const SParticleParent& parent)
 {
+    // A new pass shows none of the particles it does not build.
+    ++m_buildPass;
     if (m_particles.empty() || !m_object)
         return true;
     const CParticleEffectObject& object = *m_object;
@@ -225,8 +246,11 @@ bool CParticleEmitterView::BuildDraw(bool visible, const SParticleDrawContext& c
     const float dz = c.z - m_position.z;
     const float depthKey = dx * dx + dy * dy + dz * dz;
     const float particleFrame = m_particles.front()->GetFrame(f, *context.instance);
-    for (const auto& particle : m_particles) {
-        if (!particle->BuildDraw(visible, context, particleFrame, emitter, depthKey))
+    // The particles the pass does not show are not visited.
+    for (std::size_t i = 0; visible && i < m_particles.size(); ++i) {
+        if (!CParticle::Shows(object, m_lives[i].birth, m_lives[i].end, particleFrame))
+            continue;
+        if (!m_particles[i]->BuildDraw(true, context, particleFrame, emitter, depthKey))
             return false;
     }
     for (const auto& copy : m_loopCopies) {

@@ -60,6 +60,10 @@ public:
     std::int32_t GetLoopLast() const { return m_loopLast; }
     const math3d::S3D& GetPosition() const { return m_position; }
     const math3d::S3D& GetWorldPosition() const { return m_worldPosition; }
+    // What the last update pass worked out for the particles.
+    const SParticleUpdateFrame& GetUpdateFrame() const { return m_update; }
+    // The build passes so far.
+    std::uint64_t GetBuildPass() const { return m_buildPass; }
 
 private:
     void StretchBone(CInstance& instance, float frame) const;
@@ -74,6 +78,20 @@ private:
     EmitterViewList m_loopCopies;
     math3d::S3D m_position;
     math3d::S3D m_worldPosition;
+    SParticleUpdateFrame m_update;
+    std::uint64_t m_buildPass = 0;
+    // Each particle's life [birth, end), in particle order: the build pass
+    // passes over the others without reaching them.
+    struct SLife {
+        float birth;
+        float end;
+    };
+    std::vector<SLife> m_lives;
+    // Whether a particle has work in the update pass (the independence
+    // latch, child emitter views), and whether one has a goal or children
+    // to pull.
+    bool m_updateParticles = false;
+    bool m_pullParticles = false;
 };
 
 } // namespace sealengine

@@ -3,6 +3,7 @@
 #include "foundation/math3d/Matrix.h"
 #include "foundation/math3d/Vector.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -13,14 +14,18 @@ namespace sealengine {
 class CDrawInstance;
 class CInstance;
 class CParticleBillboard;
+class CParticleBillboardList;
 class CParticleEffect;
 class CParticleEmitterView;
 
 using EmitterViewList = std::vector<std::unique_ptr<CParticleEmitterView>>;
 
 // What the particles of one emitter view share in an update pass, worked
-// out once for all of them.
+// out once for all of them and kept by the view until the next pass: a
+// particle is placed from it when its place is first asked for.
 struct SParticleUpdateFrame {
+    // The passes so far; 0 before the first.
+    std::uint64_t pass = 0;
     // The particles' own frame (the view's, or the frame of the target
     // the object follows).
     float frame = 0.0f;
@@ -29,7 +34,7 @@ struct SParticleUpdateFrame {
     // The emitter's position and turn at the frame, and the matrix from its
     // space to the world.
     math3d::S3D emitter;
-    math3d::SFloat4 rotation;
+    math3d::SFloat4 rotation{0.0f, 0.0f, 0.0f, 1.0f};
     math3d::SMatrix emitterMatrix;
     math3d::S3D basePoint;
     // Whether the particles keep their flight direction; then the emitter
@@ -73,6 +78,9 @@ struct SParticleDrawContext {
     // Points from the scene towards the camera.
     math3d::S3D cameraVector;
     SParticleDrawLists* lists = nullptr;
+    // The view's billboard list: when set, billboards go straight into it
+    // (with their vertices) instead of as records into lists.
+    CParticleBillboardList* billboards = nullptr;
     // What polygon-object particles build their models with; without an
     // engine they are not built.
     math3d::SMatrix view;

@@ -127,15 +127,27 @@ void CParticle::Update(const SParticleUpdateFrame& shared)
     if (!m_object)
         return;
     const float f = shared.frame;
-    m_progress = GetProgress(f);
-    const math3d::S3D local = LocalPosition(f, m_progress, shared.emitter, shared.rotation, shared.basePoint);
     if (m_object->detachAfterSpawn && !m_latched && f >= m_birth.birthFrame) {
         m_latchedMatrix = shared.emitterMatrix;
         m_latched = true;
     }
+    if (m_children.empty())
+        return;
+    const math3d::S3D local = LocalPosition(f, GetProgress(f), shared.emitter, shared.rotation, shared.basePoint);
+    const float age = f - m_birth.birthFrame;
+    for (const auto& child : m_children)
+        child->Update(age, *shared.instance, *shared.effect, local);
+}
+
+void CParticle::Place() const
+{
+    const SParticleUpdateFrame& shared = m_owner->GetUpdateFrame();
+    m_placedPass = shared.pass;
+    if (!m_object)
+        return;
+    const float f = shared.frame;
+    const math3d::S3D local = LocalPosition(f, GetProgress(f), shared.emitter, shared.rotation, shared.basePoint);
     math3d::TransformCoord(m_worldPosition, local, m_latched ? m_latchedMatrix : shared.emitterMatrix);
-    m_emitterPosition = shared.emitter;
-    m_emitterRotation = shared.rotation;
     if (shared.flight) {
         const math3d::S3D nextLocal =
             GetLocalPosition(f + 1.0f, shared.nextEmitter, shared.nextRotation, shared.basePoint);
@@ -143,9 +155,37 @@ void CParticle::Update(const SParticleUpdateFrame& shared)
         math3d::TransformCoord(nextWorld, nextLocal, shared.instanceWorld);
         math3d::Normalize(m_flightDirection, Subtract(nextWorld, m_worldPosition));
     }
-    const float age = f - m_birth.birthFrame;
-    for (const auto& child : m_children)
-        child->Update(age, *shared.instance, *shared.effect, local);
+}
+
+const math3d::S3D& CParticle::GetWorldPosition() const
+{
+    if (m_owner && m_placedPass != m_owner->GetUpdateFrame().pass)
+        Place();
+    return m_worldPosition;
+}
+
+void CParticle::SetWorldPosition(const math3d::S3D& position)
+{
+    GetWorldPosition();
+    m_worldPosition = position;
+}
+
+const math3d::S3D& CParticle::GetFlightDirection() const
+{
+    GetWorldPosition();
+    return m_flightDirection;
+}
+
+float CParticle::GetCurrentProgress() const
+{
+    if (!m_owner || m_owner->GetUpdateFrame().pass == 0)
+        return 0.0f;
+    return GetProgress(m_owner->GetUpdateFrame().frame);
+}
+
+bool CParticle::IsVisible() const
+{
+    return m_owner && m_shownPass != 0 && m_shownPass == m_owner->GetBuildPass();
 }
 
 } // namespace sealengine

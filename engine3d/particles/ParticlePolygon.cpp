@@ -67,8 +67,8 @@ bool CParticle::BuildPolygonObject(const SParticleDrawContext& context, float ag
         m_skeleton->ApplyMotion(frame, *m_motion, context.elapsed);
 
     CObjectTransform& transform = m_model->GetTransform();
-    transform.SetPosition({m_worldPosition.x + m_birth.offsetX, m_worldPosition.y + m_birth.offsetY,
-                           m_worldPosition.z + m_birth.offsetZ});
+    const math3d::S3D& at = GetWorldPosition();
+    transform.SetPosition({at.x + m_birth.offsetX, at.y + m_birth.offsetY, at.z + m_birth.offsetZ});
     math3d::SMatrix rotation, step;
     math3d::MatrixRotationY(rotation, look.angles.y);
     math3d::MatrixRotationX(step, look.angles.x);

@@ -271,12 +271,23 @@ TEST_F(ParticleMotion, FlightDirectionIsTheStepToTheNextFrame)
     o.attitudeType = 7;
     CParticleEffectObject& still = Flyer("still");
     still.attitudeType = 7;
+    // Pulled off its path by a goal: the direction stays that of the path.
+    CParticleEffectObject& pulled = Flyer("pulled", {0, 0, 1});
+    pulled.speed = {2.0f, 0.0f};
+    pulled.attitudeType = 7;
+    pulled.goalType = 1;
+    pulled.goalEmitterName = "still";
+    pulled.goalInfluence = 1.0f;
     EmitterViewList views;
     ASSERT_TRUE(SetupViews(views));
     m_instance->SetAngles({90, 0, 0});
     Update(views, 10.0f);
+    for (const auto& view : views)
+        view->ApplyGoals(views);
     ExpectNear({1, 0, 0}, First(views, 0).GetFlightDirection(), 1e-5f);
     ExpectNear({0, 0, 0}, First(views, 1).GetFlightDirection(), 0.0f);
+    EXPECT_LT(First(views, 2).GetWorldPosition().x, First(views, 0).GetWorldPosition().x);
+    ExpectNear({1, 0, 0}, First(views, 2).GetFlightDirection(), 1e-5f);
 }
 
 } // namespace
