@@ -97,29 +97,9 @@ void CPageTable::Dispose(std::int32_t page)
     // String pages made here go back to the store, straight rather than
     // through the pointer's deleter: scripts drop strings all the time.
     if (entry->m_storage == CPage::EStorage::Store)
-        m_strings.Give(static_cast<CStringPage*>(entry.release()));
-    else
-        entry.reset();
+        return GiveStringBack(page);
+    entry.reset();
     m_freeList.PushBack(page);
-}
-
-std::int32_t CPageTable::NewStringPage()
-{
-    return NewStringPage("");
-}
-
-std::int32_t CPageTable::NewStringPage(const char* text)
-{
-    const std::int32_t page = AllocateNumber();
-    if (page < 0)
-        return -1;
-    CStringPage* string = m_strings.Take(text);
-    if (!string) {
-        m_freeList.PushBack(page);
-        return -1;
-    }
-    m_pages[static_cast<std::size_t>(page)].reset(string);
-    return page;
 }
 
 std::int32_t CPageTable::NewArrayPage(std::int32_t elementType, std::int32_t structIndex, std::int32_t depth)

@@ -54,8 +54,22 @@ public:
         }
         return AllocateNumberSlow();
     }
-    std::int32_t NewStringPage();
-    std::int32_t NewStringPage(const char* text);
+    std::int32_t NewStringPage() { return NewStringPage(""); }
+    // Scripts make strings all the time: a spare page and a free number
+    // take no call.
+    std::int32_t NewStringPage(const char* text)
+    {
+        const std::int32_t page = AllocateNumber();
+        if (page < 0)
+            return -1;
+        CStringPage* string = m_strings.Take(text);
+        if (!string) [[unlikely]] {
+            m_freeList.PushBack(page);
+            return -1;
+        }
+        m_pages[static_cast<std::size_t>(page)].reset(string);
+        return page;
+    }
     std::int32_t NewArrayPage(std::int32_t elementType, std::int32_t structIndex, std::int32_t depth);
     std::int32_t NewDelegatePage();
     std::int32_t NewGlobalPage();
@@ -136,6 +150,13 @@ public:
         CPage* found = GetPage(page);
         if (found && found->m_refCount > 1) {
             --found->m_refCount;
+            return true;
+        }
+        // A string from the store holds no pages and runs no code: its
+        // last release only gives it back, which is what ReleaseLast would
+        // come to.
+        if (found && found->m_storage == CPage::EStorage::Store && !found->m_releasing && found->m_holds == 0) {
+            GiveStringBack(page);
             return true;
         }
         return found && ReleaseLast(page, *found);
@@ -288,6 +309,13 @@ private:
     // (small blocks included): local pages up to a bound, string pages in
     // their store.
     void Dispose(std::int32_t page);
+    // Dispose of a string page made by the store: back to it, with its
+    // number to the free list.
+    void GiveStringBack(std::int32_t page)
+    {
+        m_strings.Give(static_cast<CStringPage*>(m_pages[static_cast<std::size_t>(page)].release()));
+        m_freeList.PushBack(page);
+    }
     // Dispose of a local page while fewer than kMaxSpareLocals are kept.
     [[gnu::always_inline]] void KeepSpareLocal(std::int32_t page)
     {

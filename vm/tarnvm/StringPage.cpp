@@ -47,20 +47,6 @@ void CStringPage::Set(const char* text)
         usernotice::Error("CStringPage::Set()\nallocMemory\x83\x47\x83\x89\x81\x5b"); // "エラー"
 }
 
-bool CStringPage::Assign(const char* text)
-{
-    if (!text)
-        text = "";
-    const std::size_t needed = std::strlen(text) + 1;
-    if (needed > 0x7FFFFFFF)
-        return false;
-    // The text may lie inside this block; it then fits without growing.
-    if (Block().Size() < needed && !Block().Resize(static_cast<unsigned>(needed)))
-        return false;
-    std::memmove(Block().Data(), text, needed);
-    return true;
-}
-
 bool CStringPage::Append(std::string_view text)
 {
     const std::size_t length = Text() ? std::strlen(Text()) : 0;

@@ -3,6 +3,7 @@
 #include "foundation/common/StringWrapper.h"
 #include "vm/tarnvm/Page.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace tarnvm {
@@ -23,8 +24,21 @@ public:
     // Reports a failed assignment to the user.
     void Set(const char* text) override;
 
-    // False, with the old text kept, when the block cannot grow.
-    bool Assign(const char* text);
+    // False, with the old text kept, when the block cannot grow. Every
+    // string a script makes is assigned here, so it stays inline.
+    bool Assign(const char* text)
+    {
+        if (!text)
+            text = "";
+        const std::size_t needed = std::strlen(text) + 1;
+        if (needed > 0x7FFFFFFF)
+            return false;
+        // The text may lie inside this block; it then fits without growing.
+        if (Block().Size() < needed && !Block().Resize(static_cast<unsigned>(needed)))
+            return false;
+        std::memmove(Block().Data(), text, needed);
+        return true;
+    }
     // The text followed by `text`, made in place; false, with the old text
     // kept, when the block cannot grow.
     bool Append(std::string_view text);
