@@ -90,6 +90,7 @@ bool CSpriteSurface::CreateSprite()
 {
     ReleaseSprite();
     m_sprite = new ririduri::CSprite();
+    m_keptQuad.Forget();
     if (textureSuspended)
         m_sprite->ReleaseTexture();
     return true;
@@ -333,14 +334,21 @@ void CSpriteSurface::ApplyBlender(const CPartsModelBlender& blender, IQuadProjec
         width = std::min<std::int64_t>(shownArea.width, sourceWidth - left);
         height = std::min<std::int64_t>(shownArea.height, sourceHeight - top);
     }
-    SSpriteQuad quad;
-    ririduri::SCorner clip[4];
     const float u = float(left + (areaSet ? area.pos.x : 0));
     const float v = float(top + (areaSet ? area.pos.y : 0));
-    if (projector)
+    SSpriteQuad quad;
+    ririduri::SCorner clip[4];
+    if (projector) {
+        // The projector places the quad from what it shares with others:
+        // the kept inputs would not name all of it.
+        m_keptQuad.Forget();
         projector->Project(blender, int(width), int(height), u, v, quad, clip);
-    else
+    } else {
+        // A part that stays where it is keeps its corners.
+        if (!m_keptQuad.Refresh(blender, int(width), int(height), u, v))
+            return;
         ProjectSpriteQuad(blender, int(width), int(height), u, v, quad, clip);
+    }
     std::copy(std::begin(clip), std::end(clip), sprite.corners);
     std::copy(std::begin(quad.texture), std::end(quad.texture), sprite.texCoords);
     const CProjection& projection = blender.GetProjection();

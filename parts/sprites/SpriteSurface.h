@@ -5,6 +5,7 @@
 #include "foundation/graphics/Surface.h"
 #include "foundation/graphics/SurfaceFactory.h"
 #include "parts/core/OriginMode.h"
+#include "parts/sprites/KeptSpriteQuad.h"
 
 #include <string>
 
@@ -152,6 +153,8 @@ private:
     bool Mirror(CopyOperation colour, CopyOperation alpha);
 
     ririduri::CSprite* m_sprite = nullptr;
+    // What the engine sprite's corners were last projected from.
+    CKeptSpriteQuad m_keptQuad;
     ISurfaceFactory* m_factory = nullptr;
     IGraph* m_graph = nullptr;
 };

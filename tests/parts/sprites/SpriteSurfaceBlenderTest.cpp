@@ -3,6 +3,7 @@
 #include "tests/parts/sprites/SpriteFixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -141,3 +142,70 @@ TEST_F(SpriteSurfaceBlender, OriginOffsetsByMode)
 }
 
 } // namespace
+
+// One sprite taken through a series of changes must hold, after each, the
+// very corners, texture corners and view size of a sprite that never saw
+// the steps before: a kept quad that misses a change fails here.
+TEST_F(SpriteSurfaceBlender, KeptCornersFollowEveryChangeOfPartPictureAndCamera)
+{
+    struct SStep {
+        const char* name;
+        float x, y, rotation;
+        int originMode;
+        bool horizontalFlip, verticalFlip;
+        partsengine::SPartsRect displayArea;
+        int pictureWidth;
+        // The picture's place inside a larger surface; -1 for none.
+        int areaX;
+        int viewWidth;
+        bool newSprite;
+    };
+    const SStep steps[] = {
+        {"first", 100, 50, 0, 1, false, false, {}, 40, -1, 640, false},
+        {"kept", 100, 50, 0, 1, false, false, {}, 40, -1, 640, false},
+        {"moved", 101, 50, 0, 1, false, false, {}, 40, -1, 640, false},
+        {"turned", 101, 50, 30, 1, false, false, {}, 40, -1, 640, false},
+        {"centred", 101, 50, 30, 5, false, false, {}, 40, -1, 640, false},
+        {"mirrored", 101, 50, 30, 5, true, false, {}, 40, -1, 640, false},
+        {"upside down", 101, 50, 30, 5, true, true, {}, 40, -1, 640, false},
+        {"display area", 101, 50, 0, 5, false, false, {5, 5, 20, 10}, 40, -1, 640, false},
+        {"wider picture", 101, 50, 0, 5, false, false, {}, 60, -1, 640, false},
+        {"area in a surface", 101, 50, 0, 5, false, false, {}, 60, 7, 640, false},
+        {"area moved", 101, 50, 0, 5, false, false, {}, 60, 9, 640, false},
+        {"another camera", 101, 50, 0, 5, false, false, {}, 60, 9, 320, false},
+        {"new engine sprite", 101, 50, 0, 5, false, false, {}, 60, 9, 320, true},
+    };
+    auto prepare = [](CSpriteSurface& holder, const SStep& step) {
+        ASSERT_TRUE(holder.CreateFilled(step.pictureWidth, 30, 10, 20, 30, 255));
+        holder.areaSet = step.areaX >= 0;
+        holder.area = common::CRect(step.areaX, 3, 20, 20);
+    };
+    CSpriteSurface kept;
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        partsengine::SetDefaultProjection(step.viewWidth, 480);
+        if (step.newSprite)
+            kept.CreateSprite();
+        prepare(kept, step);
+        CSpriteSurface fresh;
+        prepare(fresh, step);
+        SPartsModelValues values;
+        values.x = step.x;
+        values.y = step.y;
+        values.rotationZ = step.rotation;
+        values.originMode = step.originMode;
+        values.horizontalFlip = step.horizontalFlip;
+        values.verticalFlip = step.verticalFlip;
+        values.displayArea = step.displayArea;
+        const CPartsModelBlender blender = BlenderOf(values);
+        kept.ApplyBlender(blender);
+        fresh.ApplyBlender(blender);
+        const ririduri::CSprite& a = *kept.GetSprite();
+        const ririduri::CSprite& b = *fresh.GetSprite();
+        EXPECT_EQ(std::memcmp(a.corners, b.corners, sizeof(a.corners)), 0);
+        EXPECT_EQ(std::memcmp(a.projected, b.projected, sizeof(a.projected)), 0);
+        EXPECT_EQ(std::memcmp(a.texCoords, b.texCoords, sizeof(a.texCoords)), 0);
+        EXPECT_EQ(a.viewSize, b.viewSize);
+        EXPECT_EQ(kept.rotated, step.rotation != 0.0f);
+    }
+}
