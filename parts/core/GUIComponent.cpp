@@ -54,6 +54,7 @@ void CGUIComponent::LeaveList()
     // and of the clipper pictures its sprites were masked with, so that
     // parts clipping each other do not keep each other alive.
     m_blender.ClearClipAndAlphaClipper();
+    ++m_blenderStamp;
     if (CGUIPartsView* view = GetPartsView())
         view->GetLLParts().ReleaseMasks();
     m_tree.DetachAll();
@@ -273,6 +274,7 @@ void CGUIComponent::Update(int t0, int t1, const CPartsModelBlender& parent, int
                                  TruncateFloatToInt(float(c.width) * m_model.scaleX * f),
                                  TruncateFloatToInt(float(c.height) * m_model.scaleY * f)});
     }
+    ++m_blenderStamp;
     m_view->Update(elapsed, m_blender, viewDx, viewDy);
 
     int childDx = passesOn ? viewDx : 0;

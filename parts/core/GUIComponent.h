@@ -9,6 +9,7 @@
 #include "parts/core/PartsModelBlender.h"
 #include "parts/core/PartsTransformStep.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +155,9 @@ public:
     CGUIComponent* GetOwner() const { return m_owner; }
     const CLLPartsFactory* GetFactory() const { return m_factory; }
     const CPartsModelBlender& GetBlender() const { return m_blender; }
+    // Changes with every write of the blender: what was worked out from the
+    // blender holds while this stays the same.
+    std::uint64_t GetBlenderStamp() const { return m_blenderStamp; }
     CZSortData& GetZSortData() { return *m_zsort; }
     CEventSubject& GetSubject() { return m_subject; }
     bool IsSystemPart() const { return m_systemPart; }
@@ -216,6 +220,7 @@ private:
     std::unique_ptr<CZSortData> m_zsort;
     bool m_clipInheritance = true;
     CPartsModelBlender m_blender;
+    std::uint64_t m_blenderStamp = 1;
     // The part's own step of m_blender's transform, as last worked out.
     CKeptTransformStep m_keptStep;
     int m_viewWidth = 0;

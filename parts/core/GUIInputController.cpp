@@ -279,22 +279,22 @@ void CGUIInputController::UpdateWorkers(int elapsed, const std::vector<CPartsInp
     if (m_fitAuxiliary)
         m_fitAuxiliary();
 
-    // Collect: the default worker first, then the parts in input order.
+    // Collect: the default worker first, then the parts in input order;
+    // every collected worker's clocks advance as it comes.
     m_collectMark = ++g_lastCollectMark;
     m_collected.clear();
     m_collected.reserve(partWorkers.size() + 1);
     m_collected.push_back(m_defaultWorker.get());
     m_defaultWorker->SetCollectMark(m_collectMark);
+    m_defaultWorker->Tick(elapsed);
     for (CPartsInputWorker* worker : partWorkers) {
         if (!worker || worker->GetCollectMark() == m_collectMark)
             continue;
         worker->SetCollectMark(m_collectMark);
+        worker->Tick(elapsed);
         m_collected.push_back(worker);
     }
     DropWorkersNotCollected();
-
-    for (CPartsInputWorker* worker : m_collected)
-        worker->Tick(elapsed);
     m_doubleClick.AdvanceTimer(elapsed);
 
     m_engine = FindInputEngine();

@@ -133,6 +133,9 @@ void CGUIPartsView::PutIntoDrawList(std::vector<CLLParts*>& deferredParts, bool 
 
 int CGUIPartsView::HitTestState(int state) const
 {
+    // State 1 is its own fallback.
+    if (state == 1)
+        return state;
     if (!m_parts->GetFallback() || (m_parts->GetSprite(state) && m_parts->GetSprite(state)->HasSprite()))
         return state;
     const CSprite* second = m_parts->GetSprite(2);
@@ -151,7 +154,7 @@ bool CGUIPartsView::HitTest(int x, int y, int state)
         if (x < c.x || y < c.y || x >= right || y >= bottom)
             return false;
     }
-    CGUIComponent* clipper = m_part->GetAlphaClipperPart();
+    CGUIComponent* clipper = m_part->GetModel().alphaClipperPart > 0 ? m_part->GetAlphaClipperPart() : nullptr;
     if (clipper && clipper != m_part) {
         if (std::find(t_partsUnderTest.begin(), t_partsUnderTest.end(), clipper) != t_partsUnderTest.end())
             return false;
@@ -166,7 +169,14 @@ bool CGUIPartsView::HitTest(int x, int y, int state)
             return false;
     }
     CSprite* sprite = m_parts->GetSprite(HitTestState(state));
-    return sprite && sprite->HitTest(float(x), float(y), blender, m_part->GetModel().pixelHitTest);
+    if (!sprite)
+        return false;
+    const bool alphaTest = m_part->GetModel().pixelHitTest;
+    int width = 0;
+    int height = 0;
+    if (sprite->GetHitRectangle(alphaTest, width, height))
+        return m_hitRecord.Contains(float(x), float(y), blender, m_part->GetBlenderStamp(), width, height);
+    return sprite->HitTest(float(x), float(y), blender, alphaTest);
 }
 
 void CGUIPartsView::SuspendTextures()

@@ -3,6 +3,7 @@
 #include "foundation/common/RefCounter.h"
 #include "parts/core/EventSubject.h"
 #include "parts/core/GUIView.h"
+#include "parts/core/PartHitRecord.h"
 
 #include <memory>
 #include <string>
@@ -174,6 +175,9 @@ private:
     bool m_onCursor = false;
     CGUIComponentList* m_list;
     CGUIComponent* m_part;
+    // The rectangle test of the state sprite that tests the part's
+    // rectangle, kept for the part's blender as last written.
+    CPartHitRecord m_hitRecord;
 };
 
 } // namespace partsengine

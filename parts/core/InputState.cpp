@@ -5,8 +5,6 @@
 #include "foundation/host/MainSystem.h"
 #include "parts/core/ViewMetrics.h"
 
-#include <climits>
-
 namespace partsengine {
 
 IInputEngine* FindInputEngine()
@@ -28,12 +26,6 @@ SCursorState ReadCursorState(IInputEngine* engine)
     cursor.viewX = WindowToViewInt(x);
     cursor.viewY = WindowToViewInt(y);
     return cursor;
-}
-
-int AddElapsed(int clock, int elapsed)
-{
-    const long long sum = static_cast<long long>(clock) + elapsed;
-    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
 }
 
 } // namespace partsengine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+
 class IInputEngine;
 
 namespace partsengine {
@@ -23,6 +25,10 @@ SCursorState ReadCursorState(IInputEngine* engine);
 
 // The input clocks that add up elapsed milliseconds stop at the ends of
 // the int range instead of wrapping.
-int AddElapsed(int clock, int elapsed);
+inline int AddElapsed(int clock, int elapsed)
+{
+    const long long sum = static_cast<long long>(clock) + elapsed;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
 
 } // namespace partsengine

@@ -2,8 +2,6 @@
 
 #include "foundation/host/InputServices.h"
 
-#include <climits>
-
 namespace partsengine {
 
 const std::array<int, CKey::kKeyCount>& CKey::GetWatchedCodes()
@@ -30,15 +28,6 @@ const std::array<int, CKey::kKeyCount>& CKey::GetWatchedCodes()
     return codes;
 }
 
-void CKey::AdvanceClock(int elapsed)
-{
-    // A clock that would run past the int range (or backwards) stays where
-    // a repeat is due anyway.
-    if (elapsed < 0 || m_clock > INT_MAX - elapsed)
-        m_clock = INT_MAX;
-    else
-        m_clock += elapsed;
-}
 
 void CKey::Poll(IKeyState* keys, SPoll& poll)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <vector>
 
 class IKeyState;
@@ -32,7 +33,15 @@ public:
     CKey() = default;
     virtual ~CKey() = default;
 
-    void AdvanceClock(int elapsed);
+    void AdvanceClock(int elapsed)
+    {
+        // A clock that would run past the int range (or backwards) stays
+        // where a repeat is due anyway.
+        if (elapsed < 0 || m_clock > INT_MAX - elapsed)
+            m_clock = INT_MAX;
+        else
+            m_clock += elapsed;
+    }
     // A key is down when the key state says so (none without one, which
     // also answers false while its window is inactive). Fills poll afresh.
     void Poll(IKeyState* keys, SPoll& poll);

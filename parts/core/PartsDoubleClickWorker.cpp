@@ -3,9 +3,6 @@
 #include "parts/core/EventArgs.h"
 #include "parts/core/EventSubject.h"
 
-#include <climits>
-#include <cstdint>
-
 namespace partsengine {
 
 void CPartsDoubleClickWorker::OnClick(int x, int y)
@@ -18,10 +15,5 @@ void CPartsDoubleClickWorker::OnClick(int x, int y)
     }
 }
 
-void CPartsDoubleClickWorker::AdvanceTimer(int elapsed)
-{
-    const std::int64_t sum = static_cast<std::int64_t>(m_timer) + elapsed;
-    m_timer = sum < m_timer || sum > INT_MAX ? kNoClick : static_cast<int>(sum);
-}
 
 } // namespace partsengine

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <climits>
+#include <cstdint>
+
 namespace partsengine {
 
 class CEventSubject;
@@ -21,7 +24,11 @@ public:
     void OnClick(int x, int y);
     // A sum that would run past the int range (or go backwards) ends the
     // wait.
-    void AdvanceTimer(int elapsed);
+    void AdvanceTimer(int elapsed)
+    {
+        const std::int64_t sum = static_cast<std::int64_t>(m_timer) + elapsed;
+        m_timer = sum < m_timer || sum > INT_MAX ? kNoClick : static_cast<int>(sum);
+    }
     void Reset() { m_timer = kNoClick; }
     int GetTimer() const { return m_timer; }
 

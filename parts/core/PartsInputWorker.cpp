@@ -74,14 +74,6 @@ void CPartsInputWorker::Reset()
     m_dropOver = false;
 }
 
-void CPartsInputWorker::Tick(int elapsed)
-{
-    m_onCursorTime = AddElapsed(m_onCursorTime, elapsed);
-    m_clicked = false;
-    m_keys.AdvanceClock(elapsed);
-    m_doubleClick.AdvanceTimer(elapsed);
-}
-
 void CPartsInputWorker::UpdateOnCursor(const SCursorState& cursor)
 {
     if (cursor.valid) {
@@ -100,10 +92,8 @@ void CPartsInputWorker::UpdateOnCursor(const SCursorState& cursor)
     m_onCursor = true;
 }
 
-void CPartsInputWorker::OnMouseLeave(const SCursorState& cursor)
+void CPartsInputWorker::Leave(const SCursorState& cursor)
 {
-    if (m_dropOver || !m_onCursor)
-        return;
     Send(SMouseLeaveEventArgs(cursor.viewX, cursor.viewY));
     m_view.ShowLook(1);
     m_onCursor = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parts/core/EventSubject.h"
+#include "parts/core/InputState.h"
 #include "parts/core/Key.h"
 #include "parts/core/PartsDoubleClickWorker.h"
 
@@ -55,11 +56,22 @@ public:
 
     void Reset();
     // The per-frame clock advance of every collected worker.
-    void Tick(int elapsed);
+    void Tick(int elapsed)
+    {
+        m_onCursorTime = AddElapsed(m_onCursorTime, elapsed);
+        m_clicked = false;
+        m_keys.AdvanceClock(elapsed);
+        m_doubleClick.AdvanceTimer(elapsed);
+    }
 
     // The cursor walk found the part under the cursor, or not.
     void UpdateOnCursor(const SCursorState& cursor);
-    void OnMouseLeave(const SCursorState& cursor);
+    // Only a worker on the cursor leaves, and not while a drag is over it.
+    void OnMouseLeave(const SCursorState& cursor)
+    {
+        if (!m_dropOver && m_onCursor)
+            Leave(cursor);
+    }
 
     // Only the focused worker, once per frame.
     void ProcessKeys(IInputEngine* engine, const SCursorState& cursor);
@@ -110,6 +122,7 @@ private:
     };
 
     void Send(const IEventArgs& args) { m_subject.Notify(args, this); }
+    void Leave(const SCursorState& cursor);
     void ComputeSwipeVelocity();
     bool& DragBegunFlag(int button);
 

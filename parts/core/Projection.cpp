@@ -28,6 +28,8 @@ std::unique_ptr<CProjection>& DefaultProjection()
     return projection;
 }
 
+std::uint64_t g_defaultProjectionSerial = 0;
+
 } // namespace
 
 CProjection::CProjection()
@@ -118,6 +120,12 @@ void CProjection::Setup(int width, int height, float fieldOfView)
 void SetDefaultProjection(int width, int height)
 {
     DefaultProjection() = std::make_unique<CProjection>(width, height, CProjection::kDefaultFieldOfView);
+    ++g_defaultProjectionSerial;
+}
+
+std::uint64_t GetDefaultProjectionSerial()
+{
+    return g_defaultProjectionSerial;
 }
 
 const CProjection& GetDefaultProjection()

@@ -2,6 +2,8 @@
 
 #include "foundation/math3d/Matrix.h"
 
+#include <cstdint>
+
 namespace partsengine {
 
 // The camera of the parts: a left-handed perspective with near 10 and far
@@ -90,5 +92,8 @@ private:
 // field of view; before that a 0 x 0 camera.
 void SetDefaultProjection(int width, int height);
 const CProjection& GetDefaultProjection();
+// Changes whenever SetDefaultProjection replaces the camera: what was worked
+// out with the default camera holds while this stays the same.
+std::uint64_t GetDefaultProjectionSerial();
 
 } // namespace partsengine

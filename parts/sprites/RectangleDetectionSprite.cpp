@@ -21,6 +21,11 @@ const char* const kCornerKeys[4] = {kKeyTopLeft, kKeyTopRight, kKeyBottomLeft, k
 
 } // namespace
 
+CRectangleDetectionSprite::CRectangleDetectionSprite()
+{
+    KeepSize();
+}
+
 void CRectangleDetectionSprite::SetRectangle(float width, float height)
 {
     m_rectangleMode = true;
@@ -28,12 +33,20 @@ void CRectangleDetectionSprite::SetRectangle(float width, float height)
     m_corners[kTopRight] = {width, 0.0f};
     m_corners[kBottomLeft] = {0.0f, height};
     m_corners[kBottomRight] = {width, height};
+    KeepSize();
 }
 
 void CRectangleDetectionSprite::SetQuadrilateral(const SScreenPoint (&corners)[4])
 {
     m_rectangleMode = false;
     std::copy(std::begin(corners), std::end(corners), m_corners);
+    KeepSize();
+}
+
+void CRectangleDetectionSprite::SetArea(const common::CRect& area)
+{
+    m_area = area;
+    KeepSize();
 }
 
 void CRectangleDetectionSprite::RefreshCorners(int dx, int dy)
@@ -45,18 +58,20 @@ void CRectangleDetectionSprite::RefreshCorners(int dx, int dy)
     SetRectangle(right, bottom);
 }
 
-common::CSize CRectangleDetectionSprite::GetSize() const
+void CRectangleDetectionSprite::KeepSize()
 {
-    if (m_rectangleMode)
-        return CutArea(m_area, TruncateToInt(m_corners[kTopRight].x), TruncateToInt(m_corners[kBottomLeft].y),
-                       EEmptyArea::kWholePicture)
-            .size;
+    if (m_rectangleMode) {
+        m_size = CutArea(m_area, TruncateToInt(m_corners[kTopRight].x), TruncateToInt(m_corners[kBottomLeft].y),
+                         EEmptyArea::kWholePicture)
+                     .size;
+        return;
+    }
     SScreenPoint low = m_corners[0], high = m_corners[0];
     for (const SScreenPoint& corner : m_corners) {
         low = {std::min(low.x, corner.x), std::min(low.y, corner.y)};
         high = {std::max(high.x, corner.x), std::max(high.y, corner.y)};
     }
-    return common::CSize(TruncateToInt(high.x - low.x), TruncateToInt(high.y - low.y));
+    m_size = common::CSize(TruncateToInt(high.x - low.x), TruncateToInt(high.y - low.y));
 }
 
 int CRectangleDetectionSprite::GetWidth() const { return GetSize().cx; }
@@ -66,7 +81,7 @@ int CRectangleDetectionSprite::GetHeight() const { return GetSize().cy; }
 bool CRectangleDetectionSprite::HitTest(float x, float y, const CPartsModelBlender& blender, bool)
 {
     if (m_rectangleMode) {
-        const common::CSize size = GetSize();
+        const common::CSize& size = GetSize();
         return m_rectangleHit.Contains(x, y, blender, size.cx, size.cy);
     }
     // The corners hang from the part's place on screen, in view pixels
@@ -82,6 +97,15 @@ bool CRectangleDetectionSprite::HitTest(float x, float y, const CPartsModelBlend
     for (int i = 0; i < 4; ++i)
         corners[i] = {m_corners[i].x * scale, m_corners[i].y * scale};
     return IsPointInQuad(localX, localY, corners);
+}
+
+bool CRectangleDetectionSprite::GetHitRectangle(bool, int& width, int& height)
+{
+    if (!m_rectangleMode)
+        return false;
+    width = m_size.cx;
+    height = m_size.cy;
+    return true;
 }
 
 bool CRectangleDetectionSprite::Save(fileimage::CFileImageMaker& maker) const
@@ -111,6 +135,7 @@ bool CRectangleDetectionSprite::Load(int, fileimage::CFileImageAnalyser& reader,
     m_rectangleMode = mode == 1;
     std::copy(std::begin(corners), std::end(corners), m_corners);
     m_area = area;
+    KeepSize();
     return true;
 }
 
@@ -131,6 +156,7 @@ bool CRectangleDetectionSprite::ReadEX(int, IEXTreeReader* node, bool)
         m_corners[i] = {FiniteOrZero(corner.GetFloat(0, 0.0f)), FiniteOrZero(corner.GetFloat(1, 0.0f))};
     }
     m_area = ReadAreaArray(tree, nullptr);
+    KeepSize();
     return true;
 }
 

@@ -15,11 +15,12 @@ class CRectangleDetectionSprite final : public common::SuicideRefCounter<CSprite
 public:
     enum ECorner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
 
-    CRectangleDetectionSprite() = default;
+    CRectangleDetectionSprite();
 
     int GetType() const override { return kSpriteRectangleDetection; }
     bool HasSprite() const override { return true; }
     bool HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest) override;
+    bool GetHitRectangle(bool alphaTest, int& width, int& height) override;
     int GetWidth() const override;
     int GetHeight() const override;
     bool Save(fileimage::CFileImageMaker& maker) const override;
@@ -31,7 +32,7 @@ public:
     void SetRectangle(float width, float height);
     // The four corners, rectangle mode off.
     void SetQuadrilateral(const SScreenPoint (&corners)[4]);
-    void SetArea(const common::CRect& area) { m_area = area; }
+    void SetArea(const common::CRect& area);
     // In rectangle mode the plain part's update puts the corners around
     // the sprite's size grown by (dx, dy).
     void RefreshCorners(int dx, int dy);
@@ -42,12 +43,15 @@ public:
 
 private:
     // Rectangle mode: the rectangle cut by the area; else the extent of
-    // the four corners.
-    common::CSize GetSize() const;
+    // the four corners. Worked out whenever corners, area or mode change
+    // (KeepSize): the input step asks for it every frame.
+    const common::CSize& GetSize() const { return m_size; }
+    void KeepSize();
 
     SScreenPoint m_corners[4] = {};
     common::CRect m_area;
     bool m_rectangleMode = true;
+    common::CSize m_size;
     CPartRectHitTest m_rectangleHit;
 };
 

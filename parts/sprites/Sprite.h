@@ -59,6 +59,13 @@ public:
         (void)x, (void)y, (void)blender, (void)alphaTest;
         return false;
     }
+    // When HitTest is the part's rectangle test (IsPointInPartRect) of a
+    // width and height, those; false when it tests anything else.
+    virtual bool GetHitRectangle(bool alphaTest, int& width, int& height)
+    {
+        (void)alphaTest, (void)width, (void)height;
+        return false;
+    }
     // The picture's size as shown (after the area).
     virtual int GetWidth() const { return 0; }
     virtual int GetHeight() const { return 0; }

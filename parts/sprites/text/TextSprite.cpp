@@ -46,6 +46,16 @@ bool CTextSprite::HitTest(float x, float y, const CPartsModelBlender& blender, b
     return std::any_of(m_runs.begin(), m_runs.end(), [&](const auto& run) { return run->HitTest(x, y, true); });
 }
 
+bool CTextSprite::GetHitRectangle(bool alphaTest, int& width, int& height)
+{
+    if (alphaTest)
+        return false;
+    UpdateShownSize();
+    width = m_shownWidth;
+    height = m_shownHeight;
+    return true;
+}
+
 int CTextSprite::GetWidth() const
 {
     std::int64_t width = 0, height = 0;

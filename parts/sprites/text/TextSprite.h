@@ -31,6 +31,7 @@ public:
     void SetMipmap(bool on) override;
     bool HasSprite() const override { return !m_runs.empty(); }
     bool HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest) override;
+    bool GetHitRectangle(bool alphaTest, int& width, int& height) override;
     int GetWidth() const override;
     int GetHeight() const override;
     void SuspendTexture() override;
