@@ -96,7 +96,7 @@ void InverseTransform(std::int32_t c[64], std::int16_t samples[64], bool dcOnly)
             samples[i] = value;
         return;
     }
-    InverseTransformVector(c, samples);
+    FastestInverseTransform()(c, samples);
 }
 
 } // namespace apeg

@@ -39,11 +39,17 @@ void InverseTransformScalar(std::int32_t coefficients[64], std::int16_t samples[
 // passes.
 void InverseTransformVector(std::int32_t coefficients[64], std::int16_t samples[64]);
 
+using TransformFunction = void (*)(std::int32_t coefficients[64], std::int16_t samples[64]);
+
+// The vector transform built for AVX2, where the processor has it; null
+// elsewhere.
+TransformFunction Avx2InverseTransform();
+// The AVX2 transform where there is one, else the vector one.
+TransformFunction FastestInverseTransform();
+
 // The scalar passes on their own: the columns in place, then the rows into
 // the samples.
 void TransformColumnsScalar(std::int32_t coefficients[64]);
 void TransformRowsScalar(const std::int32_t coefficients[64], std::int16_t samples[64]);
-
-using TransformFunction = void (*)(std::int32_t coefficients[64], std::int16_t samples[64]);
 
 } // namespace apeg

@@ -14,7 +14,7 @@ typedef std::int16_t QuadSamples __attribute__((vector_size(8)));
 // the largest is 4 x 2^20 x 362.
 constexpr std::int32_t kLaneLimit = 1 << 20;
 
-inline Quad Load(const std::int32_t* p)
+[[gnu::always_inline]] inline Quad Load(const std::int32_t* p)
 {
     Quad v;
     std::memcpy(&v, p, sizeof v);
@@ -22,16 +22,16 @@ inline Quad Load(const std::int32_t* p)
 }
 
 // (p + 128) / 256 truncated toward zero, and rounded down.
-inline Quad Round(Quad p)
+[[gnu::always_inline]] inline Quad Round(Quad p)
 {
     const Quad q = p + 128;
     return (q + ((q >> 31) & 255)) >> 8;
 }
-inline Quad RoundDown(Quad p) { return (p + 128) >> 8; }
+[[gnu::always_inline]] inline Quad RoundDown(Quad p) { return (p + 128) >> 8; }
 
 // The scalar pass's arithmetic on four lanes at once.
 template <bool Columns>
-inline void Pass(const Quad (&x)[8], Quad (&y)[8])
+[[gnu::always_inline]] inline void Pass(const Quad (&x)[8], Quad (&y)[8])
 {
     const Quad s04 = x[0] + x[4], d04 = x[0] - x[4], s26 = x[2] + x[6];
     const Quad t12 = Round((x[2] - x[6]) * 362) - s26;
@@ -52,7 +52,7 @@ inline void Pass(const Quad (&x)[8], Quad (&y)[8])
     y[7] = e0 - o7;
 }
 
-inline void Transpose(Quad& a, Quad& b, Quad& c, Quad& d)
+[[gnu::always_inline]] inline void Transpose(Quad& a, Quad& b, Quad& c, Quad& d)
 {
     const Quad ab0 = __builtin_shufflevector(a, b, 0, 4, 1, 5), ab1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
     const Quad cd0 = __builtin_shufflevector(c, d, 0, 4, 1, 5), cd1 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
@@ -63,7 +63,7 @@ inline void Transpose(Quad& a, Quad& b, Quad& c, Quad& d)
 }
 
 // Every value of the 8 x 8 block lies in [-kLaneLimit, kLaneLimit).
-inline bool FitsLanes(const Quad (&block)[8][2])
+[[gnu::always_inline]] inline bool FitsLanes(const Quad (&block)[8][2])
 {
     Quad magnitudes = {};
     for (const auto& row : block)
@@ -73,15 +73,14 @@ inline bool FitsLanes(const Quad (&block)[8][2])
     return !(over[0] | over[1] | over[2] | over[3]);
 }
 
-inline void StoreSamples(std::int16_t* out, Quad v)
+[[gnu::always_inline]] inline void StoreSamples(std::int16_t* out, Quad v)
 {
     const QuadSamples narrow = __builtin_convertvector(v, QuadSamples);
     std::memcpy(out, &narrow, sizeof narrow);
 }
 
-} // namespace
-
-void InverseTransformVector(std::int32_t c[64], std::int16_t samples[64])
+// Inlined into each entry below, so that each is built for its processor.
+[[gnu::always_inline]] inline void TransformInLanes(std::int32_t c[64], std::int16_t samples[64])
 {
     // rows[k][h]: row k, columns 4h to 4h + 3.
     Quad rows[8][2];
@@ -125,6 +124,33 @@ void InverseTransformVector(std::int32_t c[64], std::int16_t samples[64])
             StoreSamples(out + 4, y[4 + l]);
         }
     }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four 32-bit products in one instruction, where the baseline emulates them.
+[[gnu::target("avx2")]] void TransformInLanesAvx2(std::int32_t c[64], std::int16_t samples[64])
+{
+    TransformInLanes(c, samples);
+}
+#endif
+
+} // namespace
+
+void InverseTransformVector(std::int32_t c[64], std::int16_t samples[64]) { TransformInLanes(c, samples); }
+
+TransformFunction Avx2InverseTransform()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2"))
+        return TransformInLanesAvx2;
+#endif
+    return nullptr;
+}
+
+TransformFunction FastestInverseTransform()
+{
+    static const TransformFunction fastest = Avx2InverseTransform() ? Avx2InverseTransform() : InverseTransformVector;
+    return fastest;
 }
 
 } // namespace apeg

@@ -21,7 +21,7 @@ inline const SDecodeKernels& ScalarDecodeKernels()
 
 inline const SDecodeKernels& VectorDecodeKernels()
 {
-    static const SDecodeKernels kernels{InverseTransformVector, &VectorMotionKernels()};
+    static const SDecodeKernels kernels{FastestInverseTransform(), &VectorMotionKernels()};
     return kernels;
 }
 

@@ -15,16 +15,22 @@ struct SScratch {
 };
 
 template <int N>
-SSource Fetch(const Sample* plane, int width, int height, int x, int y, SScratch<N>& scratch)
+[[gnu::noinline]] SSource FetchAtEdge(const Sample* plane, int width, int height, int x, int y, SScratch<N>& scratch)
 {
-    if (x >= 0 && y >= 0 && x + N < width && y + N < height)
-        return {plane + static_cast<std::ptrdiff_t>(y) * width + x, width};
     for (int j = 0; j <= N; ++j) {
         const int row = std::clamp(y + j, 0, height - 1);
         for (int i = 0; i <= N; ++i)
             scratch.samples[j * (N + 1) + i] = plane[static_cast<std::ptrdiff_t>(row) * width + std::clamp(x + i, 0, width - 1)];
     }
     return {scratch.samples, N + 1};
+}
+
+template <int N>
+inline SSource Fetch(const Sample* plane, int width, int height, int x, int y, SScratch<N>& scratch)
+{
+    if (x >= 0 && y >= 0 && x + N < width && y + N < height) [[likely]]
+        return {plane + static_cast<std::ptrdiff_t>(y) * width + x, width};
+    return FetchAtEdge(plane, width, height, x, y, scratch);
 }
 
 // One vector component's integer offset and half-pel flag in a plane.

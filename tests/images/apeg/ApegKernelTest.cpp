@@ -100,13 +100,21 @@ TEST(ApegKernels, VectorTransformMatchesTheScalarOneUpToAndPastItsLaneLimit)
     for (int i = 0; i < 64; ++i)
         worst[i] = (i % 8 == 1 || i % 8 == 7 || i / 8 == 1 || i / 8 == 7) ? (1 << 20) - 1 : -(1 << 20);
     blocks.push_back(worst);
+    // The baseline build of the lanes everywhere, and the AVX2 one where
+    // this processor has it.
+    std::vector<apeg::TransformFunction> vectors = {apeg::InverseTransformVector};
+    if (apeg::TransformFunction avx2 = apeg::Avx2InverseTransform())
+        vectors.push_back(avx2);
     for (std::size_t n = 0; n < blocks.size(); ++n) {
-        std::array<std::int32_t, 64> a = blocks[n], b = blocks[n];
+        std::array<std::int32_t, 64> a = blocks[n];
         std::int16_t byScalar[64], byVector[64];
         apeg::InverseTransformScalar(a.data(), byScalar);
-        apeg::InverseTransformVector(b.data(), byVector);
-        for (int i = 0; i < 64; ++i)
-            ASSERT_EQ(byVector[i], byScalar[i]) << "block " << n << " sample " << i;
+        for (std::size_t v = 0; v < vectors.size(); ++v) {
+            std::array<std::int32_t, 64> b = blocks[n];
+            vectors[v](b.data(), byVector);
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ(byVector[i], byScalar[i]) << "transform " << v << " block " << n << " sample " << i;
+        }
     }
 }
 
