@@ -39,38 +39,73 @@ inline Lanes Average2(Lanes a, Lanes b)
     return down + ((down < 0) & ~t & 1);
 }
 
-// (a + b + c + d + 2) / 4 truncated toward zero, for any four samples: the
-// sum of the quarters rounded down (at least -32768) plus what their low two
-// bits and the 2 carry (0 to 3) is the quotient rounded down; it is one
-// below the truncated one when negative and not exact.
-inline Lanes Average4(Lanes a, Lanes b, Lanes c, Lanes d)
+// Two horizontal neighbours' share of a four-sample average: their
+// quarters rounded down and what their low two bits add.
+struct SPairSums {
+    Lanes quarters, low;
+};
+
+inline SPairSums Pair(const Sample* r)
 {
-    const Lanes quarters = (a >> 2) + (b >> 2) + (c >> 2) + (d >> 2);
-    const Lanes low = (a & 3) + (b & 3) + (c & 3) + (d & 3) + 2;
-    const Lanes down = quarters + (low >> 2);
+    const Lanes a = Load(r), b = Load(r + 1);
+    return {(a >> 2) + (b >> 2), (a & 3) + (b & 3)};
+}
+
+// (a + b + c + d + 2) / 4 truncated toward zero, for any four samples, from
+// the pairs above and below: the sum of the quarters (at least -32768) plus
+// what the low bits and the 2 carry (0 to 3) is the quotient rounded down;
+// it is one below the truncated one when negative and not exact.
+inline Lanes Average4(SPairSums top, SPairSums bottom)
+{
+    const Lanes low = top.low + bottom.low + 2;
+    const Lanes down = top.quarters + bottom.quarters + (low >> 2);
     return down + ((down < 0) & ((low & 3) != 0) & 1);
 }
 
-template <int HX, int HY>
-inline Lanes Predict(const Sample* r, int stride)
-{
-    if constexpr (HX == 0 && HY == 0)
-        return Load(r);
-    else if constexpr (HY == 0)
-        return Average2(Load(r), Load(r + 1));
-    else if constexpr (HX == 0)
-        return Average2(Load(r), Load(r + stride));
-    else
-        return Average4(Load(r), Load(r + 1), Load(r + stride), Load(r + stride + 1));
-}
+// The prediction of an N-wide block row by row, eight samples at a time. A
+// block with half pixels both ways keeps each row's pairs for the next.
+template <int N, int HX, int HY>
+class CPredictedRows {
+public:
+    explicit CPredictedRows(SSource source) : m_source(source)
+    {
+        if constexpr (HX && HY)
+            for (int k = 0; k < N / kLanes; ++k)
+                m_top[k] = Pair(source.samples + k * kLanes);
+    }
+
+    // Samples 8k to 8k + 7 of the current row.
+    Lanes Chunk(int k)
+    {
+        const Sample* r = m_source.samples + k * kLanes;
+        if constexpr (HX && HY) {
+            const SPairSums bottom = Pair(r + m_source.stride);
+            const Lanes prediction = Average4(m_top[k], bottom);
+            m_top[k] = bottom;
+            return prediction;
+        } else if constexpr (HX) {
+            return Average2(Load(r), Load(r + 1));
+        } else if constexpr (HY) {
+            return Average2(Load(r), Load(r + m_source.stride));
+        } else {
+            return Load(r);
+        }
+    }
+    void NextRow() { m_source.samples += m_source.stride; }
+
+private:
+    SSource m_source;
+    SPairSums m_top[N / kLanes];
+};
 
 template <int N, int HX, int HY>
 struct SSingle {
     static void Add(Sample* dst, int dstStride, SSource ref)
     {
-        for (int j = 0; j < N; ++j, dst += dstStride, ref.samples += ref.stride)
-            for (int i = 0; i < N; i += kLanes)
-                AddTo(dst + i, Predict<HX, HY>(ref.samples + i, ref.stride));
+        CPredictedRows<N, HX, HY> rows(ref);
+        for (int j = 0; j < N; ++j, dst += dstStride, rows.NextRow())
+            for (int k = 0; k < N / kLanes; ++k)
+                AddTo(dst + k * kLanes, rows.Chunk(k));
     }
 };
 
@@ -78,14 +113,11 @@ template <int N, int FX, int FY, int BX, int BY>
 struct SBidirectional {
     static void Add(Sample* dst, int dstStride, SSource forward, SSource backward)
     {
-        for (int j = 0; j < N; ++j) {
-            for (int i = 0; i < N; i += kLanes)
-                AddTo(dst + i, Average2(Predict<FX, FY>(forward.samples + i, forward.stride),
-                                        Predict<BX, BY>(backward.samples + i, backward.stride)));
-            dst += dstStride;
-            forward.samples += forward.stride;
-            backward.samples += backward.stride;
-        }
+        CPredictedRows<N, FX, FY> f(forward);
+        CPredictedRows<N, BX, BY> b(backward);
+        for (int j = 0; j < N; ++j, dst += dstStride, f.NextRow(), b.NextRow())
+            for (int k = 0; k < N / kLanes; ++k)
+                AddTo(dst + k * kLanes, Average2(f.Chunk(k), b.Chunk(k)));
     }
 };
 
