@@ -1,6 +1,8 @@
 // Decodes arbitrary bytes as one picture payload of the type the first byte
 // picks, with both reference pictures set, in a movie whose size the
-// second byte picks.
+// second byte picks; once with the vector kernels and once with the scalar
+// ones, which must give the same samples.
+#include "images/apeg/DecodeKernels.h"
 #include "images/apeg/PictureDecoder.h"
 
 #include <cstring>
@@ -48,28 +50,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memset(header.intraMatrix, 16, 64);
     for (int i = 0; i < 64; ++i)
         header.nonIntraMatrix[i] = static_cast<std::uint8_t>(1 + i * 3);
-    apeg::CPictureDecoder decoder(&header);
-    decoder.Reset();
-    apeg::SApegFrame forward, backward, frame;
-    for (apeg::SApegFrame* f : {&forward, &backward, &frame})
-        f->Allocate(header.width, header.height);
     const std::vector<std::uint8_t> intra = FlatIntra(((header.width + 15) / 16) * ((header.height + 15) / 16));
-    std::uint32_t time = 0;
-    decoder.DecodeIPicture(forward, time, intra.data(), intra.size());
-    decoder.DecodeIPicture(backward, time, intra.data(), intra.size());
     const std::uint8_t* payload = data + 2;
     const std::size_t payloadSize = size - 2;
-    switch (data[0] % 3) {
-    case 0:
-        decoder.DecodeIPicture(frame, time, payload, payloadSize);
-        break;
-    case 1:
-        decoder.DecodePPicture(frame, time, payload, payloadSize);
-        break;
-    default:
-        decoder.DecodeBPicture(frame, time, payload, payloadSize);
-        break;
+    // The payload decoded once with each kernel set: the frames must match
+    // sample for sample.
+    struct SRun {
+        apeg::SApegFrame forward, backward, frame;
+    } runs[2];
+    const apeg::SDecodeKernels* kernels[2] = {&apeg::VectorDecodeKernels(), &apeg::ScalarDecodeKernels()};
+    for (int k = 0; k < 2; ++k) {
+        SRun& run = runs[k];
+        apeg::CPictureDecoder decoder(&header);
+        decoder.Reset();
+        decoder.SetKernels(*kernels[k]);
+        for (apeg::SApegFrame* f : {&run.forward, &run.backward, &run.frame})
+            f->Allocate(header.width, header.height);
+        std::uint32_t time = 0;
+        decoder.DecodeIPicture(run.forward, time, intra.data(), intra.size());
+        decoder.DecodeIPicture(run.backward, time, intra.data(), intra.size());
+        // Reference samples anywhere in the 16-bit range, the same for both
+        // runs, so that every average meets its extremes.
+        std::uint32_t state = static_cast<std::uint32_t>(size) * 2654435761u + data[0];
+        for (apeg::SApegFrame* f : {&run.forward, &run.backward})
+            for (auto* plane : {&f->y, &f->cb, &f->cr})
+                for (std::int16_t& sample : *plane) {
+                    state = state * 1664525u + 1013904223u;
+                    sample = static_cast<std::int16_t>(state >> 16);
+                }
+        switch (data[0] % 3) {
+        case 0:
+            decoder.DecodeIPicture(run.frame, time, payload, payloadSize);
+            break;
+        case 1:
+            decoder.DecodePPicture(run.frame, time, payload, payloadSize);
+            break;
+        default:
+            decoder.DecodeBPicture(run.frame, time, payload, payloadSize);
+            break;
+        }
+        decoder.ForgetReferences();
     }
-    decoder.ForgetReferences();
+    if (runs[0].frame.y != runs[1].frame.y || runs[0].frame.cb != runs[1].frame.cb ||
+        runs[0].frame.cr != runs[1].frame.cr)
+        __builtin_trap();
     return 0;
 }

@@ -67,19 +67,21 @@ void TransformColumnsScalar(std::int32_t c[64])
     }
 }
 
+void TransformRowScalar(const std::int32_t x[8], std::int16_t samples[8])
+{
+    if ((x[1] | x[2] | x[3] | x[4] | x[5] | x[6] | x[7]) == 0) {
+        const std::int16_t value = static_cast<std::int16_t>(Round(x[0]));
+        for (int i = 0; i < 8; ++i)
+            samples[i] = value;
+        return;
+    }
+    Pass<false>(x, 1, samples, 1);
+}
+
 void TransformRowsScalar(const std::int32_t c[64], std::int16_t samples[64])
 {
-    for (int row = 0; row < 8; ++row) {
-        const std::int32_t* x = c + 8 * row;
-        std::int16_t* out = samples + 8 * row;
-        if ((x[1] | x[2] | x[3] | x[4] | x[5] | x[6] | x[7]) == 0) {
-            const std::int16_t value = static_cast<std::int16_t>(Round(x[0]));
-            for (int i = 0; i < 8; ++i)
-                out[i] = value;
-            continue;
-        }
-        Pass<false>(x, 1, out, 1);
-    }
+    for (int row = 0; row < 8; ++row)
+        TransformRowScalar(c + 8 * row, samples + 8 * row);
 }
 
 void InverseTransformScalar(std::int32_t c[64], std::int16_t samples[64])

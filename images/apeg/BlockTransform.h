@@ -51,5 +51,7 @@ TransformFunction FastestInverseTransform();
 // the samples.
 void TransformColumnsScalar(std::int32_t coefficients[64]);
 void TransformRowsScalar(const std::int32_t coefficients[64], std::int16_t samples[64]);
+// One row of the row pass.
+void TransformRowScalar(const std::int32_t row[8], std::int16_t samples[8]);
 
 } // namespace apeg

@@ -62,6 +62,8 @@ template <bool Columns>
     d = __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7);
 }
 
+[[gnu::always_inline]] inline bool IsZero(Quad v) { return (v[0] | v[1] | v[2] | v[3]) == 0; }
+
 // Every value of the 8 x 8 block lies in [-kLaneLimit, kLaneLimit).
 [[gnu::always_inline]] inline bool FitsLanes(const Quad (&block)[8][2])
 {
@@ -69,8 +71,7 @@ template <bool Columns>
     for (const auto& row : block)
         for (const Quad& v : row)
             magnitudes |= v ^ (v >> 31);
-    const Quad over = magnitudes >= kLaneLimit;
-    return !(over[0] | over[1] | over[2] | over[3]);
+    return IsZero(magnitudes >= kLaneLimit);
 }
 
 [[gnu::always_inline]] inline void StoreSamples(std::int16_t* out, Quad v)
@@ -87,7 +88,23 @@ template <bool Columns>
     for (int k = 0; k < 8; ++k)
         for (int h = 0; h < 2; ++h)
             rows[k][h] = Load(c + 8 * k + 4 * h);
-    if (!FitsLanes(rows)) {
+    // Sparse blocks, common in predicted pictures, take the scalar passes'
+    // shortcuts. With only the first row set, every column passes its first
+    // value down and all rows come out as the first one; with only the
+    // first column set, the scalar passes skip seven columns and every row.
+    Quad below = {}, right = {};
+    for (int k = 0; k < 8; ++k) {
+        if (k > 0)
+            below |= rows[k][0] | rows[k][1];
+        right |= (rows[k][0] & Quad{0, -1, -1, -1}) | rows[k][1];
+    }
+    if (IsZero(below)) {
+        TransformRowScalar(c, samples);
+        for (int k = 1; k < 8; ++k)
+            std::memcpy(samples + 8 * k, samples, 8 * sizeof(std::int16_t));
+        return;
+    }
+    if (IsZero(right) || !FitsLanes(rows)) {
         InverseTransformScalar(c, samples);
         return;
     }

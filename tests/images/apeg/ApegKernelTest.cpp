@@ -81,11 +81,18 @@ TEST(ApegKernels, VectorTransformMatchesTheScalarOneUpToAndPastItsLaneLimit)
     };
     // Blocks as the decoder makes them (a few coefficients of at most
     // 2048 x 62), dense ones at that bound, dense ones just inside the
-    // lanes' limit (the rows then leave it), and lone values past it.
+    // lanes' limit (the rows then leave it), lone values past it, and the
+    // sparse shapes that take shortcuts: only the first row or column set.
     std::vector<std::array<std::int32_t, 64>> blocks;
     for (int n = 0; n < 300; ++n) {
         std::array<std::int32_t, 64> block{};
-        const int kind = n % 4;
+        const int kind = n % 6;
+        if (kind >= 4) {
+            for (int i = 0; i < 8; ++i)
+                block[kind == 4 ? i : 8 * i] = uniform(2048 * 62);
+            blocks.push_back(block);
+            continue;
+        }
         const int count = kind == 0 ? 1 + static_cast<int>(random() % 6) : 64;
         for (int i = 0; i < count; ++i) {
             const int at = kind == 0 ? static_cast<int>(random() % 64) : i;
