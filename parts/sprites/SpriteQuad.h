@@ -24,11 +24,14 @@ void ProjectSpriteQuad(const CPartsModelBlender& blender, int width, int height,
                        SSpriteQuad& quad, ririduri::SCorner (&clip)[4]);
 
 // Something that places a sprite's quad in ProjectSpriteQuad's stead, with
-// the same results: the blender then gives the sprite its look.
+// the same results (pixels and texture are the quad's corners and texture
+// corners), written straight into the engine sprite's arrays: the blender
+// then gives the sprite its look.
 class IQuadProjector {
 public:
     virtual void Project(const CPartsModelBlender& blender, int width, int height, float u, float v,
-                         SSpriteQuad& quad, ririduri::SCorner (&clip)[4]) = 0;
+                         ririduri::SCorner (&pixels)[4], ririduri::STexCoord (&texture)[4],
+                         ririduri::SCorner (&clip)[4]) = 0;
 
 protected:
     ~IQuadProjector() = default;

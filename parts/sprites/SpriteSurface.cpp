@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace partsengine {
@@ -293,34 +294,51 @@ bool CSpriteSurface::CaptureScreen()
     return true;
 }
 
+SSpriteLook::SSpriteLook(const CPartsModelBlender& blender)
+    : clip(blender.clipEnabled ? 1 : 0),
+      clipRect(blender.clip.x, blender.clip.y, blender.clip.width, blender.clip.height),
+      colour{ClampByte(blender.multiplyColor.r), ClampByte(blender.multiplyColor.g),
+             ClampByte(blender.multiplyColor.b), 255},
+      addColour{ClampByte(blender.addColor.r), ClampByte(blender.addColor.g), ClampByte(blender.addColor.b), 0},
+      blendType(blender.drawFilter),
+      filter(blender.textureFiltering),
+      tile(blender.textureAddressing),
+      scale{blender.transform.scaleX, blender.transform.scaleY},
+      rotated(blender.transform.rotated)
+{
+    const CProjection& projection = blender.GetProjection();
+    viewSize = common::CSize(projection.GetWidth(), projection.GetHeight());
+    IAlphaClipperPart* clipper = blender.GetAlphaClipper();
+    mask = clipper ? clipper->GetAlphaClipperSprite() : nullptr;
+}
+
 void CSpriteSurface::ApplyBlender(const CPartsModelBlender& blender, IQuadProjector* projector)
+{
+    if (m_sprite)
+        ApplyBlender(SSpriteLook(blender), blender, projector);
+}
+
+void CSpriteSurface::ApplyBlender(const SSpriteLook& look, const CPartsModelBlender& blender,
+                                  IQuadProjector* projector)
 {
     if (!m_sprite)
         return;
     ririduri::CSprite& sprite = *m_sprite;
-    sprite.clip = blender.clipEnabled ? 1 : 0;
-    sprite.clipRect = common::CRect(blender.clip.x, blender.clip.y, blender.clip.width, blender.clip.height);
-    sprite.colour[0] = ClampByte(blender.multiplyColor.r);
-    sprite.colour[1] = ClampByte(blender.multiplyColor.g);
-    sprite.colour[2] = ClampByte(blender.multiplyColor.b);
-    sprite.colour[3] = 255;
-    sprite.addColour[0] = ClampByte(blender.addColor.r);
-    sprite.addColour[1] = ClampByte(blender.addColor.g);
-    sprite.addColour[2] = ClampByte(blender.addColor.b);
-    sprite.addColour[3] = 0;
-    sprite.blendType = blender.drawFilter;
-    sprite.filter = blender.textureFiltering;
-    sprite.tile = blender.textureAddressing;
+    sprite.clip = look.clip;
+    sprite.clipRect = look.clipRect;
+    // Fixed-size copies, which the compiler inlines.
+    std::memcpy(sprite.colour, look.colour, sizeof sprite.colour);
+    std::memcpy(sprite.addColour, look.addColour, sizeof sprite.addColour);
+    sprite.blendType = look.blendType;
+    sprite.filter = look.filter;
+    sprite.tile = look.tile;
     sprite.alpha = blender.alpha;
-    sprite.scale[0] = blender.transform.scaleX;
-    sprite.scale[1] = blender.transform.scaleY;
+    std::memcpy(sprite.scale, look.scale, sizeof sprite.scale);
     sprite.shown = shown && blender.shown ? 1 : 0;
-    rotated = blender.transform.rotated;
+    rotated = look.rotated;
     // The alpha clipper's picture masks this one; a sprite never masks
     // itself.
-    IAlphaClipperPart* clipper = blender.GetAlphaClipper();
-    ririduri::CSprite* mask = clipper ? clipper->GetAlphaClipperSprite() : nullptr;
-    sprite.SetMask(mask != m_sprite ? mask : nullptr);
+    sprite.SetMask(look.mask != m_sprite ? look.mask : nullptr);
 
     const int sourceWidth = GetWidth();
     const int sourceHeight = GetHeight();
@@ -336,26 +354,24 @@ void CSpriteSurface::ApplyBlender(const CPartsModelBlender& blender, IQuadProjec
     }
     const float u = float(left + (areaSet ? area.pos.x : 0));
     const float v = float(top + (areaSet ? area.pos.y : 0));
-    SSpriteQuad quad;
-    ririduri::SCorner clip[4];
+    sprite.viewSize = look.viewSize;
+    // The pixel corners are the quad's (what the sprite's own projection
+    // would give, placed on pixels); the hit test reads them.
     if (projector) {
         // The projector places the quad from what it shares with others:
         // the kept inputs would not name all of it.
         m_keptQuad.Forget();
-        projector->Project(blender, int(width), int(height), u, v, quad, clip);
-    } else {
-        // A part that stays where it is keeps its corners.
-        if (!m_keptQuad.Refresh(blender, int(width), int(height), u, v))
-            return;
-        ProjectSpriteQuad(blender, int(width), int(height), u, v, quad, clip);
+        projector->Project(blender, int(width), int(height), u, v, sprite.projected, sprite.texCoords,
+                           sprite.corners);
+        return;
     }
-    std::copy(std::begin(clip), std::end(clip), sprite.corners);
-    std::copy(std::begin(quad.texture), std::end(quad.texture), sprite.texCoords);
-    const CProjection& projection = blender.GetProjection();
-    sprite.viewSize = common::CSize(projection.GetWidth(), projection.GetHeight());
-    // The pixel corners are the quad's (what the sprite's own projection
-    // would give, placed on pixels); the hit test reads them.
-    std::copy(std::begin(quad.corners), std::end(quad.corners), sprite.projected);
+    // A part that stays where it is keeps its corners.
+    if (!m_keptQuad.Refresh(blender, int(width), int(height), u, v))
+        return;
+    SSpriteQuad quad;
+    ProjectSpriteQuad(blender, int(width), int(height), u, v, quad, sprite.corners);
+    std::memcpy(sprite.texCoords, quad.texture, sizeof sprite.texCoords);
+    std::memcpy(sprite.projected, quad.corners, sizeof sprite.projected);
 }
 
 namespace {

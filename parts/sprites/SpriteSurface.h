@@ -7,6 +7,7 @@
 #include "parts/core/OriginMode.h"
 #include "parts/sprites/KeptSpriteQuad.h"
 
+#include <cstdint>
 #include <string>
 
 namespace ririduri {
@@ -17,6 +18,26 @@ namespace partsengine {
 
 class CPartsModelBlender;
 class IQuadProjector;
+
+// What a blender gives an engine sprite besides its quad, alpha and
+// visibility: colours, filters, clip, the alpha clipper's picture and the
+// camera's view. Worked out once for sprites that share it (the glyphs of a
+// text run) instead of once per sprite.
+struct SSpriteLook {
+    explicit SSpriteLook(const CPartsModelBlender& blender);
+
+    std::uint8_t clip = 0;
+    common::CRect clipRect;
+    int colour[4] = {};
+    int addColour[4] = {};
+    int blendType = 0;
+    int filter = 0;
+    int tile = 0;
+    float scale[2] = {};
+    bool rotated = false;
+    common::CSize viewSize;
+    ririduri::CSprite* mask = nullptr;
+};
 
 // One engine sprite of a part sprite, with its source surface and the tools
 // that fill it. Embedded by value in the sprites. Surfaces are shared with
@@ -87,6 +108,9 @@ public:
     // Gives the engine sprite the blender's look and quad; a projector,
     // when given, places the quad in ProjectSpriteQuad's stead.
     void ApplyBlender(const CPartsModelBlender& blender, IQuadProjector* projector = nullptr);
+    // The same with the blender's look worked out already: the blender
+    // gives the quad, alpha and visibility.
+    void ApplyBlender(const SSpriteLook& look, const CPartsModelBlender& blender, IQuadProjector* projector);
     // After ApplyBlender: whether the screen point hits the drawn quad and,
     // with the alpha test, a pixel whose alpha is not 0.
     bool HitTest(float x, float y, bool alphaTest) const;

@@ -81,7 +81,8 @@ CGlyphQuadProjector::CGlyphQuadProjector(const CPartsModelBlender& blender)
     m_usable = finite && !transform.rotated && !transform.horizontalFlip && !transform.verticalFlip &&
                std::isfinite(m_centreUnitsX) && std::isfinite(m_centreUnitsY) && !IsZero(m_centreUnitsX) &&
                !IsZero(m_centreUnitsY) && IsZero(g(1, 0)) && IsZero(g(0, 1)) && IsZero(g(0, 2)) &&
-               IsZero(g(1, 2)) && IsZero(g(0, 3)) && IsZero(g(1, 3));
+               IsZero(g(1, 2)) && IsZero(g(0, 3)) && IsZero(g(1, 3)) && IsZero(m_line(3, 2)) &&
+               m_line(3, 3) == 1.0;
 }
 
 bool CGlyphQuadProjector::SetMove(float x, float y)
@@ -90,10 +91,14 @@ bool CGlyphQuadProjector::SetMove(float x, float y)
         return false;
     const double tx = x * m_unitsX;
     const double ty = y * m_unitsY;
-    for (int column = 0; column < 4; ++column)
-        m_moved(3, column) = MovedRow3(m_line, tx, ty, column);
-    return std::isfinite(m_moved(3, 0)) && std::isfinite(m_moved(3, 1)) && IsZero(m_moved(3, 2)) &&
-           m_moved(3, 3) == 1.0;
+    m_moved(3, 0) = MovedRow3(m_line, tx, ty, 0);
+    m_moved(3, 1) = MovedRow3(m_line, tx, ty, 1);
+    // The whole line matrix is finite (rows 0 and 1 of the moved one are,
+    // and each of their entries is a sum over a column), and a finite move
+    // (which finite entries 0 and 1 imply: an infinite tx or ty makes them
+    // infinite or not a number) leaves entries 2 and 3 of row 3 a zero plus
+    // the line's own: a zero and 1, as the constructor asked.
+    return std::isfinite(m_moved(3, 0)) && std::isfinite(m_moved(3, 1));
 }
 
 CGlyphQuadProjector::SSide CGlyphQuadProjector::SideX(float x) const
@@ -115,7 +120,8 @@ CGlyphQuadProjector::SSide CGlyphQuadProjector::SideY(float y) const
 }
 
 void CGlyphQuadProjector::Project(const CPartsModelBlender& blender, int width, int height, float u, float v,
-                                  SSpriteQuad& quad, ririduri::SCorner (&clip)[4])
+                                  ririduri::SCorner (&pixels)[4], ririduri::STexCoord (&texture)[4],
+                                  ririduri::SCorner (&clip)[4])
 {
     const float ox = float(OriginOffsetX(blender.originMode, width));
     const float oy = float(OriginOffsetY(blender.originMode, height));
@@ -128,13 +134,12 @@ void CGlyphQuadProjector::Project(const CPartsModelBlender& blender, int width, 
         !SameBits(m_edges.height, h))
         m_edges = {true, movedY, oy, h, {SideY(oy), SideY(oy + h)}};
     const SSide (&ys)[2] = m_edges.sides;
-    ririduri::STexCoord* tex = quad.texture;
-    tex[0] = {u, v}, tex[1] = {u + w, v}, tex[2] = {u, v + h}, tex[3] = {u + w, v + h};
+    texture[0] = {u, v}, texture[1] = {u + w, v}, texture[2] = {u, v + h}, texture[3] = {u + w, v + h};
     for (int i = 0; i < 4; ++i) {
         const SSide& x = xs[i & 1];
         const SSide& y = ys[i >> 1];
         clip[i] = {x.clip, y.clip, m_clipZ, m_clipW};
-        quad.corners[i] = {x.pixel, y.pixel, m_z, m_clipW};
+        pixels[i] = {x.pixel, y.pixel, m_z, m_clipW};
     }
 }
 

@@ -27,7 +27,8 @@ public:
 
     // The quad of the glyph moved as SetMove said, as the blender's origin
     // mode places it.
-    void Project(const CPartsModelBlender& blender, int width, int height, float u, float v, SSpriteQuad& quad,
+    void Project(const CPartsModelBlender& blender, int width, int height, float u, float v,
+                 ririduri::SCorner (&pixels)[4], ririduri::STexCoord (&texture)[4],
                  ririduri::SCorner (&clip)[4]) override;
 
 private:

@@ -93,8 +93,8 @@ SGlyphCut ClipGlyphToWindow(std::int64_t x, std::int64_t y, std::int64_t w, std:
     if (!(rx < x && ry < y && x + w < rx + rw && y + h < ry + rh)) {
         // Never more than the glyph: along a side the window does not cut,
         // the glyph stays whole.
-        const std::int64_t cutWidth = x < rx && x + w > rx + rw ? rw : std::min({rx + rw - x, x + w - rx, w});
-        const std::int64_t cutHeight = y < ry && y + h > ry + rh ? rh : std::min({ry + rh - y, y + h - ry, h});
+        const std::int64_t cutWidth = x < rx && x + w > rx + rw ? rw : std::min(std::min(rx + rw - x, x + w - rx), w);
+        const std::int64_t cutHeight = y < ry && y + h > ry + rh ? rh : std::min(std::min(ry + rh - y, y + h - ry), h);
         cut.area = common::CRect(SaturateToInt(std::max<std::int64_t>(rx - x, 0)),
                                  SaturateToInt(std::max<std::int64_t>(ry - y, 0)), SaturateToInt(cutWidth),
                                  SaturateToInt(cutHeight));
@@ -109,13 +109,14 @@ namespace {
 // Places the glyphs of one run through one copy of the run's blender: only
 // the transform, the area, the origin and the alpha differ from glyph to
 // glyph, and the sprites read the blender without changing it. A full copy
-// for every glyph showed in the profile of a scrolled list. Where the run's
-// projector can place a glyph, the copy keeps the run's transform and the
-// projector works the glyph's quad from what the run's glyphs share.
+// for every glyph showed in the profile of a scrolled list. The look the
+// glyphs share is worked out once. Where the run's projector can place a
+// glyph, the copy keeps the run's transform and the projector works the
+// glyph's quad from what the run's glyphs share.
 class CGlyphPlacer {
 public:
     explicit CGlyphPlacer(const CPartsModelBlender& blender)
-        : m_blender(blender), m_glyph(blender), m_projector(blender)
+        : m_blender(blender), m_glyph(blender), m_look(blender), m_projector(blender)
     {
     }
 
@@ -130,18 +131,19 @@ public:
                 m_glyph.transform = m_blender.transform;
                 m_moved = false;
             }
-            sprite.ApplyBlender(m_glyph, &m_projector);
+            sprite.ApplyBlender(m_look, m_glyph, &m_projector);
             return;
         }
         m_glyph.transform = m_blender.transform;
         m_glyph.transform.Translate(float(cut.x), float(cut.y), m_blender.GetProjection());
         m_moved = true;
-        sprite.ApplyBlender(m_glyph);
+        sprite.ApplyBlender(m_look, m_glyph, nullptr);
     }
 
 private:
     const CPartsModelBlender& m_blender;
     CPartsModelBlender m_glyph;
+    const SSpriteLook m_look;
     CGlyphQuadProjector m_projector;
     // The copy's transform is a glyph's, not the run's.
     bool m_moved = false;

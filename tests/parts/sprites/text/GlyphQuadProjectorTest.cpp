@@ -82,7 +82,8 @@ TEST(GlyphQuadProjector, PlacesEveryGlyphAsTheFullProjectionToTheBit)
                         for (const auto& size : sizes) {
                             SQuadBits full, shortcut;
                             partsengine::ProjectSpriteQuad(glyph, size[0], size[1], 3.0f, 5.0f, full.quad, full.clip);
-                            projector.Project(blender, size[0], size[1], 3.0f, 5.0f, shortcut.quad, shortcut.clip);
+                            projector.Project(blender, size[0], size[1], 3.0f, 5.0f, shortcut.quad.corners,
+                                              shortcut.quad.texture, shortcut.clip);
                             ASSERT_TRUE(full == shortcut)
                                 << "camera " << camera.GetWidth() << "x" << camera.GetHeight() << " centre "
                                 << centre[0] << "," << centre[1] << " parent " << &parent - parents << " line "
