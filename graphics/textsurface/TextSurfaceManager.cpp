@@ -36,16 +36,15 @@ CTextSurfaceCacheProperty::CTextSurfaceCacheProperty(const CTextSurfaceProperty&
 
 bool CTextSurfaceCacheProperty::operator<(const CTextSurfaceCacheProperty& other) const
 {
+    // The character first, byte by byte as unsigned bytes: the keys mostly
+    // share their property, and their short texts tell most of them apart
+    // at once.
+    if (const int order = text.compare(other.text); order != 0)
+        return order < 0;
     const CTextSurfaceProperty& a = property;
     const CTextSurfaceProperty& b = other.property;
-    const auto left = std::make_tuple(a.fontType, a.size, ColorKey(a.color), a.weight, a.edgeWeight,
-                                      ColorKey(a.edgeColor));
-    const auto right = std::make_tuple(b.fontType, b.size, ColorKey(b.color), b.weight, b.edgeWeight,
-                                       ColorKey(b.edgeColor));
-    if (left != right)
-        return left < right;
-    // Byte by byte, as unsigned bytes.
-    return text < other.text;
+    return std::make_tuple(a.fontType, a.size, ColorKey(a.color), a.weight, a.edgeWeight, ColorKey(a.edgeColor)) <
+           std::make_tuple(b.fontType, b.size, ColorKey(b.color), b.weight, b.edgeWeight, ColorKey(b.edgeColor));
 }
 
 CTextSurfaceManager::~CTextSurfaceManager()

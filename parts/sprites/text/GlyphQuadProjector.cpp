@@ -101,7 +101,7 @@ bool CGlyphQuadProjector::SetMove(float x, float y)
     return std::isfinite(m_moved(3, 0)) && std::isfinite(m_moved(3, 1));
 }
 
-CGlyphQuadProjector::SSide CGlyphQuadProjector::SideX(float x) const
+inline CGlyphQuadProjector::SSide CGlyphQuadProjector::SideX(float x) const
 {
     const SPartsMatrix& g = m_moved;
     const double px = x * m_unitsX;
@@ -110,7 +110,7 @@ CGlyphQuadProjector::SSide CGlyphQuadProjector::SideX(float x) const
     return {clip, SnapToWholePixel(clip / m_divisor * m_halfWidth)};
 }
 
-CGlyphQuadProjector::SSide CGlyphQuadProjector::SideY(float y) const
+inline CGlyphQuadProjector::SSide CGlyphQuadProjector::SideY(float y) const
 {
     const SPartsMatrix& g = m_moved;
     const double py = y * m_unitsY;

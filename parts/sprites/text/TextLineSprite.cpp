@@ -15,7 +15,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <memory_resource>
 #include <unordered_map>
+#include <vector>
 
 namespace partsengine {
 
@@ -75,8 +78,12 @@ std::int64_t MeasureRunHeight(const SpriteSurfaceList& sprites, const CTextDecor
     return height;
 }
 
-SGlyphCut ClipGlyphToWindow(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int anchorX,
-                            int anchorY, const common::CRect& window)
+namespace {
+
+// ClipGlyphToWindow's body, inline for the glyph loops below (one call per
+// glyph showed in the profile of a scrolled list).
+inline SGlyphCut CutGlyph(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int anchorX, int anchorY,
+                          const common::CRect& window)
 {
     SGlyphCut cut;
     cut.x = x;
@@ -102,6 +109,14 @@ SGlyphCut ClipGlyphToWindow(std::int64_t x, std::int64_t y, std::int64_t w, std:
     cut.x = x >= rx ? x - (rx - anchorX) : anchorX;
     cut.y = y >= ry ? y - (ry - anchorY) : anchorY;
     return cut;
+}
+
+} // namespace
+
+SGlyphCut ClipGlyphToWindow(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int anchorX,
+                            int anchorY, const common::CRect& window)
+{
+    return CutGlyph(x, y, w, h, anchorX, anchorY, window);
 }
 
 namespace {
@@ -253,9 +268,12 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
     const std::size_t count = characters.size();
     if (count == 0)
         return;
+    // The scratch of this build: a line's worth comes from the stack.
+    std::byte scratch[2048];
+    std::pmr::monotonic_buffer_resource pool(scratch, sizeof scratch);
     // How many joined dashes start at each character (0 for others).
-    std::vector<std::size_t> dashRun(count, 0);
-    std::vector<bool> joined(count, false);
+    std::pmr::vector<std::size_t> dashRun(count, 0, &pool);
+    std::pmr::vector<bool> joined(count, false, &pool);
     for (std::size_t i = 0; dashJoining && i < count;) {
         std::size_t j = i;
         while (j < count && characters[j] == kLongDash)
@@ -269,9 +287,9 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
 
     // Each distinct character is asked for once.
     textsurface::CTextSurfaceManager* manager = textsurface::GetTextSurfaceManager();
-    std::unordered_map<std::string_view, ISurface*> byCharacter;
+    std::pmr::unordered_map<std::string_view, ISurface*> byCharacter(&pool);
     std::vector<ISurface*> glyphs(count, nullptr);
-    std::vector<ISurface*> distinct;
+    std::pmr::vector<ISurface*> distinct(&pool);
     for (std::size_t i = 0; i < count; ++i) {
         if (joined[i] || !manager)
             continue;
@@ -290,7 +308,7 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
     // A character too large for the shared pages sends the run to packs of
     // its own.
     CSurfacePackList packs(kPackSize);
-    const bool packed = shared || packs.Build(distinct, factory);
+    const bool packed = shared || packs.Build(std::vector<ISurface*>(distinct.begin(), distinct.end()), factory);
     if (factory)
         factory->Release();
     if (packed) {
@@ -374,7 +392,7 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
         CSpriteSurface& glyph = *m_glyphs[i];
         const std::int64_t w = glyph.GetWidth();
         const std::int64_t h = glyph.GetHeight();
-        const SGlyphCut cut = ClipGlyphToWindow(pen, y + runHeight - h, w, h, anchorX, anchorY, window);
+        const SGlyphCut cut = CutGlyph(pen, y + runHeight - h, w, h, anchorX, anchorY, window);
         const float fade = FadeAt(double(m_characterTime) * double(i) + m_startTime, elapsed);
         allShown = allShown && fade >= 1.0f;
         placer.Apply(glyph, cut, fade);
@@ -386,7 +404,7 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
             if (!sprite->CreateFilled(SaturateToInt(width), SaturateToInt(runHeight), highlight.red, highlight.green,
                                       highlight.blue, 255))
                 continue;
-            const SGlyphCut behind = ClipGlyphToWindow(pen, y, width, runHeight, anchorX, anchorY, window);
+            const SGlyphCut behind = CutGlyph(pen, y, width, runHeight, anchorX, anchorY, window);
             placer.Apply(*sprite, behind, fade);
             m_highlightSprites.push_back(std::move(sprite));
         }
@@ -408,7 +426,7 @@ void CTextLineSprite::ApplyRuby(const CPartsModelBlender& blender, std::int64_t 
         CSpriteSurface& glyph = *m_rubyGlyphs[k];
         const std::int64_t w = glyph.GetWidth();
         const std::int64_t h = glyph.GetHeight();
-        const SGlyphCut cut = ClipGlyphToWindow(std::int64_t(pen), y - h, w, h, anchorX, anchorY, window);
+        const SGlyphCut cut = CutGlyph(std::int64_t(pen), y - h, w, h, anchorX, anchorY, window);
         placer.Apply(glyph, cut, FadeAt(slot * double(k) + m_startTime, elapsed));
         pen += double(w + m_rubyDecoration.tracking);
     }

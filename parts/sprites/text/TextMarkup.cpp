@@ -49,6 +49,8 @@ int ClampColor(int value) { return std::clamp(value, 0, 255); }
 std::vector<std::string_view> SplitCharacters(std::string_view text)
 {
     std::vector<std::string_view> characters;
+    // At most one character a byte.
+    characters.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = CharacterLength(text, i);
         if (text[i] != '\n')

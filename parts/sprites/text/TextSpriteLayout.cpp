@@ -166,6 +166,14 @@ void CTextSprite::MeasureContent(std::int64_t& width, std::int64_t& height) cons
 
 void CTextSprite::DistributeHighlights()
 {
+    // Without highlights there is nothing to count: every run has none.
+    if (m_highlights.empty()) {
+        for (const auto& run : m_runs) {
+            if (!run->GetHighlights().empty())
+                run->SetHighlights({});
+        }
+        return;
+    }
     std::int64_t c = 0;
     for (const auto& run : m_runs) {
         if (run->IsLineBreak())
