@@ -46,10 +46,16 @@ CGlyphQuadProjector::CGlyphQuadProjector(const CPartsModelBlender& blender)
     const SPartsTransform& transform = blender.transform;
     const CProjection& projection = blender.GetProjection();
     m_line = transform.matrix;
-    // Rows 0 to 2 of a moved matrix do not depend on the move.
-    SPartsTransform moved = transform;
-    moved.Translate(0.0f, 0.0f, projection);
-    m_moved = moved.matrix;
+    // Rows 0 to 2 of a moved matrix do not depend on the move; rows 0 and 1
+    // (all the glyphs read besides row 3) term by term as
+    // SPartsTransform::Translate works them.
+    m_moved = m_line;
+    for (int column = 0; column < 4; ++column) {
+        const double top = m_line(0, column), second = m_line(1, column);
+        const double third = m_line(2, column), bottom = m_line(3, column);
+        m_moved(0, column) = 1.0 * top + 0.0 * second + 0.0 * third + 0.0 * bottom;
+        m_moved(1, column) = 0.0 * top + 1.0 * second + 0.0 * third + 0.0 * bottom;
+    }
 
     const math3d::SMatrix& camera = projection.GetMatrix();
     m_unitsX = projection.GetPlaneUnitsPerPixelX();
@@ -123,8 +129,10 @@ void CGlyphQuadProjector::Project(const CPartsModelBlender& blender, int width, 
                                   ririduri::SCorner (&pixels)[4], ririduri::STexCoord (&texture)[4],
                                   ririduri::SCorner (&clip)[4])
 {
-    const float ox = float(OriginOffsetX(blender.originMode, width));
-    const float oy = float(OriginOffsetY(blender.originMode, height));
+    // Glyphs are placed from their top left (mode 1), which offsets nothing.
+    const bool topLeft = blender.originMode == 1;
+    const float ox = topLeft ? 0.0f : float(OriginOffsetX(blender.originMode, width));
+    const float oy = topLeft ? 0.0f : float(OriginOffsetY(blender.originMode, height));
     const float w = float(width), h = float(height);
     const SSide xs[2] = {SideX(ox), SideX(ox + w)};
     // The edges are made of rows 0 and 1 (the same for every glyph), the

@@ -54,8 +54,8 @@ private:
     bool m_usable = false;
     SEdges m_edges;
     SPartsMatrix m_line;
-    // The moved matrix: rows 0 to 2 are the same for every move; row 3 is
-    // the current glyph's.
+    // The moved matrix as the glyphs read it: rows 0 and 1 are the same for
+    // every move; entries 0 and 1 of row 3 are the current glyph's.
     SPartsMatrix m_moved;
     double m_unitsX = 0.0;
     double m_unitsY = 0.0;
