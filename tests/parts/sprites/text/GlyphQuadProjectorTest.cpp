@@ -79,15 +79,22 @@ TEST(GlyphQuadProjector, PlacesEveryGlyphAsTheFullProjectionToTheBit)
                             continue;
                         CPartsModelBlender glyph = blender;
                         glyph.transform.Translate(move[0], move[1], camera);
+                        // Glyphs are placed from their top left; other
+                        // origins take the general offsets.
                         for (const auto& size : sizes) {
-                            SQuadBits full, shortcut;
-                            partsengine::ProjectSpriteQuad(glyph, size[0], size[1], 3.0f, 5.0f, full.quad, full.clip);
-                            projector.Project(blender, size[0], size[1], 3.0f, 5.0f, shortcut.quad.corners,
-                                              shortcut.quad.texture, shortcut.clip);
-                            ASSERT_TRUE(full == shortcut)
-                                << "camera " << camera.GetWidth() << "x" << camera.GetHeight() << " centre "
-                                << centre[0] << "," << centre[1] << " parent " << &parent - parents << " line "
-                                << &line - lines << " move " << move[0] << "," << move[1] << " size " << size[0];
+                            for (int origin : {1, 5, 9}) {
+                                glyph.originMode = blender.originMode = origin;
+                                SQuadBits full, shortcut;
+                                partsengine::ProjectSpriteQuad(glyph, size[0], size[1], 3.0f, 5.0f, full.quad,
+                                                               full.clip);
+                                projector.Project(blender, size[0], size[1], 3.0f, 5.0f, shortcut.quad.corners,
+                                                  shortcut.quad.texture, shortcut.clip);
+                                ASSERT_TRUE(full == shortcut)
+                                    << "camera " << camera.GetWidth() << "x" << camera.GetHeight() << " centre "
+                                    << centre[0] << "," << centre[1] << " parent " << &parent - parents
+                                    << " line " << &line - lines << " move " << move[0] << "," << move[1]
+                                    << " size " << size[0] << " origin " << origin;
+                            }
                         }
                     }
                 }
