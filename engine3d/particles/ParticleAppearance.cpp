@@ -158,7 +158,7 @@ math3d::SMatrix CParticle::GetAttitude(const SParticleDrawContext& context, floa
         return out;
     }
     case kAttitudeWorldFlight:
-        return AxisPair(m_flightDirection, context.cameraVector);
+        return AxisPair(GetFlightDirection(), context.cameraVector);
     default: {
         math3d::SMatrix identity;
         math3d::MatrixIdentity(identity);

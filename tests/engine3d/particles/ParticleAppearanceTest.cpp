@@ -4,6 +4,7 @@
 #include "tests/engine3d/particles/ParticleViewFixture.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -370,6 +371,53 @@ TEST_F(ParticleAppearance, TheBillboardMatrixIsTheDescribedProduct)
         }
     }
     EXPECT_GT(checked, 60);
+}
+
+// A view that showed other frames before shows a frame as a view set up
+// for it does: what a particle looks like (its flight direction for one)
+// never comes from an earlier frame.
+TEST_F(ParticleAppearance, AFrameLooksTheSameWhateverCameBefore)
+{
+    for (const std::int32_t attitude : {7, 4, 2}) {
+        CParticleEffectObject& o = Add("curving" + std::to_string(attitude));
+        o.count = 6;
+        o.life = {40, 10};
+        o.attitudeType = attitude;
+        o.targetName = "curving7";
+        o.speed = {3.0f, 1.0f};
+        o.freeFall = true;
+        o.directionType = 1;
+        o.direction = {0.2f, 1.0f, 0.4f};
+        o.positionKeys = {{0, 1, 0, 0, 0}, {20, 1, 4, 2, 1}};
+    }
+    EmitterViewList stepped;
+    ASSERT_TRUE(SetupViews(stepped));
+    m_instance->SetAngles({20, 0, 10});
+    for (const float frame : {5.0f, 30.0f, 12.0f, 12.0f, 44.5f, 0.0f}) {
+        Update(stepped, frame);
+        SParticleDrawLists steppedLists;
+        ASSERT_TRUE(Build(stepped, frame, steppedLists));
+        EmitterViewList fresh;
+        ASSERT_TRUE(SetupViews(fresh));
+        Update(fresh, frame);
+        SParticleDrawLists freshLists;
+        ASSERT_TRUE(Build(fresh, frame, freshLists));
+        ASSERT_EQ(steppedLists.billboards.size(), freshLists.billboards.size()) << frame;
+        for (std::size_t v = 0; v < stepped.size(); ++v) {
+            for (std::size_t i = 0; i < stepped[v]->GetParticles().size(); ++i) {
+                const CParticle& left = *stepped[v]->GetParticles()[i];
+                const CParticle& right = *fresh[v]->GetParticles()[i];
+                ASSERT_EQ(left.IsVisible(), right.IsVisible()) << frame;
+                if (!left.IsVisible())
+                    continue;
+                const auto& a = left.GetAppearance();
+                const auto& b = right.GetAppearance();
+                EXPECT_EQ(0, std::memcmp(&a.attitude, &b.attitude, sizeof a.attitude))
+                    << "attitude " << stepped[v]->GetObject()->attitudeType << " frame " << frame << " particle " << i;
+                EXPECT_EQ(0, std::memcmp(&a.world, &b.world, sizeof a.world)) << frame << " particle " << i;
+            }
+        }
+    }
 }
 
 } // namespace
