@@ -12,14 +12,18 @@ bool CPartHitRecord::Contains(float x, float y, const CPartsModelBlender& blende
         return false;
     const std::uint64_t cameraSerial = blender.GetProjectionHolder() ? 0 : GetDefaultProjectionSerial();
     if (stamp != m_stamp || cameraSerial != m_cameraSerial || width != m_width || height != m_height) {
-        SScreenPoint corners[4];
-        PartRectScreenQuad(blender, width, height, corners);
-        KeepTriangle(m_triangles[0], corners[0], corners[1], corners[2]);
-        KeepTriangle(m_triangles[1], corners[2], corners[1], corners[3]);
+        const bool moved = m_inputs.Refresh(blender.transform.matrix, blender.GetProjection());
+        if (moved || blender.originMode != m_originMode || width != m_width || height != m_height) {
+            SScreenPoint corners[4];
+            PartRectScreenQuad(blender, width, height, corners);
+            KeepTriangle(m_triangles[0], corners[0], corners[1], corners[2]);
+            KeepTriangle(m_triangles[1], corners[2], corners[1], corners[3]);
+            m_originMode = blender.originMode;
+            m_width = width;
+            m_height = height;
+        }
         m_stamp = stamp;
         m_cameraSerial = cameraSerial;
-        m_width = width;
-        m_height = height;
     }
     return IsInTriangle(x, y, m_triangles[0]) || IsInTriangle(x, y, m_triangles[1]);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parts/core/PartsMatrix.h"
+#include "parts/core/ScreenProjectionInputs.h"
 
 #include <cstdint>
 
@@ -10,10 +11,13 @@ class CPartsModelBlender;
 
 // The rectangle hit test of one part (IsPointInPartRect) with the
 // rectangle's screen quad kept between tests. The part stamps its blender
-// each time it writes it; the quad is projected again only when the stamp,
-// the rectangle's size or the default camera (for a blender without a
-// camera of its own) differ from those of the kept quad. The input step
-// tests the parts from the top down every frame, while most of them rest.
+// each time it writes it: while the stamp, the rectangle's size and the
+// default camera (for a blender without a camera of its own) stay the same,
+// the kept quad answers at once. Otherwise the quad is projected again only
+// when the matrix, the camera's values, the origin mode or the size differ
+// from those it was projected with: a part that rests is written anew by
+// every update that runs. The input step tests the parts from the top down
+// every frame, while most of them rest.
 class CPartHitRecord {
 public:
     // The blender must be the part's own as it was when stamped.
@@ -43,6 +47,9 @@ private:
     std::uint64_t m_cameraSerial = 0;
     int m_width = 0;
     int m_height = 0;
+    // What the kept quad was projected with.
+    CScreenProjectionInputs m_inputs;
+    int m_originMode = 0;
     // The quad's two triangles, as IsPointInQuad splits it.
     STriangle m_triangles[2] = {};
 };
