@@ -198,18 +198,25 @@ bool CAinLoader::Load(const std::uint8_t* data, std::size_t size)
         return expandFailed();
 
     // The program keeps the expanded bytes: its code buffer is the body of
-    // the "CODE" chunk where it lies. calloc, because a stream shorter than
-    // the stated size leaves zeros behind it, and large blocks come from the
-    // system already zeroed.
+    // the "CODE" chunk where it lies. Nearly every stream fills them
+    // exactly, so they are not cleared first (a loader that has freed a
+    // large program gets its next block from the heap, where clearing it
+    // would cost as much as a tenth of the inflate); a stream that stops
+    // short is inflated again into cleared bytes, leaving zeros behind it.
     m_file.m_code = nullptr;
     m_file.m_codeSize = 0;
-    m_file.m_image.reset(static_cast<std::uint8_t*>(std::calloc(expanded > 0 ? expanded : 1, 1)));
+    m_file.m_image.reset(static_cast<std::uint8_t*>(std::malloc(expanded > 0 ? expanded : 1)));
     std::uint8_t* image = m_file.m_image.get();
     common::CInterfacePtr<IDecompressor> decompressor;
     decompressor.Reset(CreateZlibDecompressor());
-    if (!image || !decompressor.Get() ||
-        !decompressor.Get()->Decompress(image, expandedSize, header.GetCursor(), compressedSize))
+    if (!image || !decompressor.Get())
         return expandFailed();
+    const void* stream = header.GetCursor();
+    if (!decompressor.Get()->DecompressExact(image, expandedSize, stream, compressedSize)) {
+        std::memset(image, 0, expanded);
+        if (!decompressor.Get()->Decompress(image, expandedSize, stream, compressedSize))
+            return expandFailed();
+    }
 
     return ParseChunks(image, expanded) && Complete();
 }
