@@ -58,14 +58,21 @@ const SClips& Clips()
                                     yuv.string() + "' -c:v mpeg1video -q:v 6 -g 15 -bf 2 '" + mpeg.string() + "'";
         if (std::system(command.c_str()) == 0)
             made.mpeg = mpeg.string();
+        // The raw pictures (400 MB) only fed ffmpeg.
+        std::error_code ignored;
+        std::filesystem::remove(yuv, ignored);
         std::printf("movie %zu bytes, MPEG-1 clip %s\n", bytes.size(),
                     made.mpeg.empty() ? "missing (no ffmpeg)" : std::to_string(std::filesystem::file_size(mpeg)).c_str());
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Clips().folder, ignored);
-        });
         return made;
     }();
+    // Registered once the clips are made, so that it runs before they are
+    // destroyed: registered inside the making, it ran after and removed
+    // nothing.
+    static const bool removeAtExit = std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(Clips().folder, ignored);
+    }) == 0;
+    (void)removeAtExit;
     return clips;
 }
 
