@@ -61,25 +61,28 @@ void CDrawSpriteList::CopyFrom(const CDrawSpriteList& other)
 {
     if (&other == this)
         return;
-    Recycle();
     // Rewriting the copies of the last frame in place spares an allocation
     // and the reference counting of every sprite each frame: in the same
     // place of the list they mostly show the same surface. A copy somebody
     // else holds is left to them.
+    Recycle();
+    m_sprites.swap(m_spares);
     const std::size_t count = other.m_sprites.size();
-    m_sprites.reserve(count);
+    for (std::size_t i = count; i < m_sprites.size(); ++i)
+        m_sprites[i]->Release();
+    m_sprites.resize(count, nullptr);
     for (std::size_t i = 0; i < count; ++i) {
         const CSprite& source = *other.m_sprites[i];
-        CSprite* spare = i < m_spares.size() ? m_spares[i] : nullptr;
-        if (spare && spare->GetReferenceCount() == 1 && spare != &source) {
-            spare->CopyFrom(source);
-            m_sprites.push_back(spare);
-            m_spares[i] = nullptr;
-        } else {
-            m_sprites.push_back(new CSprite(source));
+        CSprite*& copy = m_sprites[i];
+        if (copy && copy->GetReferenceCount() == 1 && copy != &source) {
+            copy->CopyFrom(source);
+            continue;
         }
+        if (copy)
+            copy->Release();
+        copy = nullptr;
+        copy = new CSprite(source);
     }
-    ReleaseSpares();
 }
 
 void CDrawSpriteList::ReleaseDrawPlugins()

@@ -4,6 +4,7 @@
 #include "foundation/usernotice/UserNotice.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 
 namespace ririduri {
@@ -35,6 +36,9 @@ constexpr const char* kSetupFailed =
 constexpr const char* kPluginBuildFailed =
     "Direct3D\x83\x76\x83\x89\x83\x4f\x83\x43\x83\x93\x82\xcc\x83\x72\x83\x8b\x83\x68\x82\xc9\x8e\xb8\x94\x73\x82\xb5"
     "\x82\xdc\x82\xb5\x82\xbd";
+
+// Four floats worked on at once.
+typedef float Lanes __attribute__((vector_size(16)));
 
 constexpr int kMaxTextureSide = 2048;
 constexpr int kPointFilter = 0;
@@ -87,24 +91,7 @@ CSprite::CSprite(const CSprite& other) : common::SuicideRefCounter<common::detai
 
 void CSprite::CopyFrom(const CSprite& other)
 {
-    z = other.z;
-    alpha = other.alpha;
-    blendType = other.blendType;
-    shown = other.shown;
-    clip = other.clip;
-    clipRect = other.clipRect;
-    // Fixed-size copies of plain arrays, which the compiler inlines.
-    std::memcpy(corners, other.corners, sizeof(corners));
-    std::memcpy(projected, other.projected, sizeof(projected));
-    std::memcpy(texCoords, other.texCoords, sizeof(texCoords));
-    std::memcpy(colour, other.colour, sizeof(colour));
-    std::memcpy(addColour, other.addColour, sizeof(addColour));
-    std::memcpy(scale, other.scale, sizeof(scale));
-    viewSize = other.viewSize;
-    filter = other.filter;
-    tile = other.tile;
-    yuv = other.yuv;
-    textureOption = other.textureOption;
+    static_cast<SSpriteState&>(*this) = other;
     Hold(m_mask, other.m_mask);
     Hold(m_drawPlugin, other.m_drawPlugin);
     // A texture this copy made of the same surface is what the next prepare
@@ -222,38 +209,41 @@ void CSprite::WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& v
     m_firstVertex = 0;
     if (!m_gpuTexture)
         return;
-    const float toClipX = view.toClipX;
-    const float toClipY = view.toClipY;
     const float halfWidth = float(viewSize.cx) * 0.5f;
     const float halfHeight = float(viewSize.cy) * -0.5f;
-    const float ox = view.offsetX;
-    const float oy = view.offsetY;
     const float uScale = tile == 1 ? scale[0] * m_toU : m_toU;
     const float vScale = tile == 1 ? scale[1] * m_toV : m_toV;
-    // The corners are worked out field by field and each of the six vertices
-    // is written the same way: building whole vertices first and copying
-    // them made every copy wait on loads that span several narrower stores.
-    float x[4], y[4], u[4], v[4];
+    // X = w (2 (px + ox) / W - 1), Y = w (1 - 2 (py + oy) / H), with the
+    // corner's pixel position px = (x / w) W' / 2, py = -(y / w) H' / 2,
+    // worked out as (x W' / 2 + ox w) (2 / W) - w and the same for y. Lanes
+    // x and y of a corner take the same steps in the same order as one at
+    // a time, so the results are the same to the bit.
+    const Lanes half = {halfWidth, halfHeight, 0.0f, 0.0f};
+    const Lanes offset = {view.offsetX, view.offsetY, 0.0f, 0.0f};
+    const Lanes toClip = {view.toClipX, view.toClipY, 0.0f, 0.0f};
+    const Lanes wSign = {-1.0f, 1.0f, 0.0f, 0.0f};
+    // Per corner X, Y, z, u, which lie together in a vertex, and v, w.
+    Lanes front[4];
+    float back[4][2];
     for (int i = 0; i < 4; ++i) {
-        const SCorner& c = corners[i];
-        // X = w (2 (px + ox) / W - 1), Y = w (1 - 2 (py + oy) / H), with the
-        // corner's pixel position px = (x / w) W' / 2, py = -(y / w) H' / 2.
-        x[i] = (c.x * halfWidth + ox * c.w) * toClipX - c.w;
-        y[i] = (c.y * halfHeight + oy * c.w) * toClipY + c.w;
-        u[i] = texCoords[i].u * uScale;
-        v[i] = texCoords[i].v * vScale;
+        Lanes c;
+        std::memcpy(&c, &corners[i], sizeof(c));
+        const float w = c[3];
+        const Lanes xy = (c * half + offset * w) * toClip + wSign * w;
+        front[i] = Lanes{xy[0], xy[1], c[2], texCoords[i].u * uScale};
+        back[i][0] = texCoords[i].v * vScale;
+        back[i][1] = w;
     }
-    // Two triangles: corners 0 1 2 and 2 1 3.
+    // Two triangles: corners 0 1 2 and 2 1 3. Each vertex is written in
+    // three stores straight from the registers: vertices built in memory
+    // and copied made every copy wait on loads spanning narrower stores.
     constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
     SSpriteVertex* p = out + index;
     for (int k = 0; k < 6; ++k) {
         const int i = kOrder[k];
-        p[k].x = x[i];
-        p[k].y = y[i];
-        p[k].z = corners[i].z;
-        p[k].u = u[i];
-        p[k].v = v[i];
-        p[k].w = corners[i].w;
+        auto* bytes = reinterpret_cast<unsigned char*>(p + k);
+        std::memcpy(bytes, &front[i], sizeof(Lanes));
+        std::memcpy(bytes + offsetof(SSpriteVertex, v), back[i], sizeof(back[i]));
         p[k].zero = 0.0f;
     }
     m_firstVertex = index;
@@ -262,14 +252,8 @@ void CSprite::WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& v
 
 bool CSprite::SameBatch(const CSprite& head) const
 {
-    if (!m_gpuTexture || m_gpuTexture != head.m_gpuTexture || m_madeOption != head.m_madeOption)
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        if (colour[i] != head.colour[i] || addColour[i] != head.addColour[i])
-            return false;
-    }
-    return filter == head.filter && tile == head.tile && blendType == head.blendType && alpha == head.alpha &&
-           m_mask == head.m_mask && yuv == head.yuv && clip == head.clip && clipRect == head.clipRect;
+    return m_gpuTexture && m_gpuTexture == head.m_gpuTexture && m_madeOption == head.m_madeOption &&
+           m_mask == head.m_mask && SameBatchState(head) && clipRect == head.clipRect;
 }
 
 bool CSprite::SetupMask(const common::CPoint& offset, SMaskValues& values) const

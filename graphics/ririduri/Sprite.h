@@ -7,7 +7,9 @@
 #include "foundation/graphics/Surface.h"
 #include "graphics/ririduri/Texture.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace ririduri {
 
@@ -32,6 +34,8 @@ struct SSpriteVertex {
     float w, zero;
 };
 static_assert(sizeof(SSpriteVertex) == 28);
+// The vertex writer stores x to u, and v with w, in one go each.
+static_assert(offsetof(SSpriteVertex, u) == 12 && offsetof(SSpriteVertex, w) == offsetof(SSpriteVertex, v) + 4);
 
 // The view rectangle as the vertex writer uses it: pixels to clip space.
 struct SViewToClip {
@@ -52,13 +56,60 @@ struct SMaskValues {
     float ratio = 0;
 };
 
+// What neighbouring sprites must share to be drawn in one batch (besides
+// their textures, masks and clip rectangles). The words lie together with
+// no gaps, so two sprites are compared in one block.
+struct SSpriteBatchState {
+    // Red, green, blue multipliers and a fourth word that is compared but
+    // not drawn.
+    int colour[4] = {255, 255, 255, 255};
+    // Red, green, blue added to the texel, and an alpha word.
+    int addColour[4] = {0, 0, 0, 0};
+    // The low byte is the multiplied colour's alpha.
+    int alpha = 255;
+    int blendType = 0;
+    // 1: linear filtering; otherwise point sampling.
+    int filter = 1;
+    // 1: coordinates times the scale, and the texture wraps.
+    int tile = 0;
+    std::uint8_t yuv = 0;
+    std::uint8_t clip = 0;
+
+    bool SameBatchState(const SSpriteBatchState& other) const
+    {
+        return std::memcmp(this, &other, offsetof(SSpriteBatchState, clip) + 1) == 0;
+    }
+};
+
+// The drawing state of a sprite that the parts engine writes; a copy for
+// the saved list takes all of it in one block.
+struct SSpriteState : SSpriteBatchState {
+    // The quadrilateral's corners after the sprite's projection; the
+    // triangles drawn are corners 1, 2, 3 and 3, 2, 4.
+    SCorner corners[4];
+    // In pixels of the surface.
+    STexCoord texCoords[4];
+    // Texture-coordinate multipliers while tiling; the mask's size factors.
+    float scale[2] = {1.0f, 1.0f};
+    // The view the corners were projected for.
+    common::CSize viewSize;
+    // 1 asks for a texture with mipmaps.
+    std::uint8_t textureOption = 0;
+    std::uint8_t textureSuspended = 0;
+    common::CRect clipRect;
+    // Shown in the message of a sprite that cannot have a texture.
+    int z = 0;
+    std::uint8_t shown = 1;
+    // Written by ProjectCorners: pixel positions in the view.
+    SCorner projected[4];
+};
+
 // One drawable quadrilateral. The parts engine makes sprites, writes their
 // public fields and appends them to the current draw list in drawing
 // order; the draw list makes the texture and writes the vertices. Counted
 // (atomically), made with one reference.
-class CSprite final : public common::SuicideRefCounter<common::detail::EmptyClass> {
-    // What the frame reads of the texture, kept beside the fields that
-    // use it.
+class CSprite final : public common::SuicideRefCounter<common::detail::EmptyClass>, public SSpriteState {
+    // What the frame reads of the texture.
     CTexture* m_texture = nullptr;
     ITexture* m_gpuTexture = nullptr;
     float m_toU = 1.0f;
@@ -112,42 +163,6 @@ public:
     CTexture* GetTexture() const { return m_texture; }
     ISurface* GetTextureSurface() const { return m_textureSurface; }
     int GetFirstVertex() const { return m_firstVertex; }
-
-    // The fields are laid out in the order the frame reads them: what the
-    // vertices need, then what batching compares, then the rest.
-
-    // The quadrilateral's corners after the sprite's projection; the
-    // triangles drawn are corners 1, 2, 3 and 3, 2, 4.
-    SCorner corners[4];
-    // In pixels of the surface.
-    STexCoord texCoords[4];
-    // Texture-coordinate multipliers while tiling; the mask's size factors.
-    float scale[2] = {1.0f, 1.0f};
-    // 1: coordinates times the scale, and the texture wraps.
-    int tile = 0;
-    // The view the corners were projected for.
-    common::CSize viewSize;
-    // Red, green, blue multipliers and a fourth word that is compared but
-    // not drawn.
-    int colour[4] = {255, 255, 255, 255};
-    // Red, green, blue added to the texel, and an alpha word.
-    int addColour[4] = {0, 0, 0, 0};
-    // The low byte is the multiplied colour's alpha.
-    int alpha = 255;
-    int blendType = 0;
-    // 1: linear filtering; otherwise point sampling.
-    int filter = 1;
-    std::uint8_t yuv = 0;
-    std::uint8_t clip = 0;
-    // 1 asks for a texture with mipmaps.
-    std::uint8_t textureOption = 0;
-    std::uint8_t textureSuspended = 0;
-    common::CRect clipRect;
-    // Shown in the message of a sprite that cannot have a texture.
-    int z = 0;
-    std::uint8_t shown = 1;
-    // Written by ProjectCorners: pixel positions in the view.
-    SCorner projected[4];
 
 private:
     ~CSprite() override;

@@ -38,7 +38,9 @@ TEST_F(SpriteEngineTest, EmptyListBuildsAndDrawsNothingButTheClear)
 struct SBatchCase {
     const char* name;
     // Per sprite: 's' same state as the first, 'p' a draw plug-in, 'c' scale
-    // changed, 'a' alpha changed, 'm' texture option (mipmaps) changed.
+    // changed, 'a' alpha changed, 'm' texture option (mipmaps) changed, 'r'
+    // the first colour word, 'k' the clip switch, 'x' the clip rectangle,
+    // 'y' YUV.
     const char* sprites;
     // Vertex count and first vertex; a plug-in sprite keeps its vertices.
     std::vector<std::pair<int, int>> draws;
@@ -53,6 +55,10 @@ TEST_F(SpriteEngineTest, NeighboursOfEqualStateShareOneDraw)
         {"scale differs only", "scs", {{18, 0}}, 0},
         {"alpha differs", "sas", {{6, 0}, {6, 6}, {6, 12}}, 0},
         {"mipmaps differ", "sm", {{6, 0}, {6, 6}}, 0},
+        {"first colour word differs", "sr", {{6, 0}, {6, 6}}, 0},
+        {"clip switch differs", "sk", {{6, 0}, {6, 6}}, 0},
+        {"clip rectangle differs", "sx", {{6, 0}, {6, 6}}, 0},
+        {"yuv differs", "sy", {{6, 0}, {6, 6}}, 0},
     };
     ISurface* surface = Surface(16, 16);
     for (const SBatchCase& c : cases) {
@@ -67,6 +73,10 @@ TEST_F(SpriteEngineTest, NeighboursOfEqualStateShareOneDraw)
             case 'c': sprite->scale[0] = 2.0f; break;
             case 'a': sprite->alpha = 128; break;
             case 'm': sprite->textureOption = 1; break;
+            case 'r': sprite->colour[0] = 254; break;
+            case 'k': sprite->clip = 1; break;
+            case 'x': sprite->clipRect = {0, 0, 1, 0}; break;
+            case 'y': sprite->yuv = 1; break;
             default: break;
             }
         }
@@ -167,6 +177,74 @@ TEST_F(SpriteEngineTest, VerticesPlaceCornersInClipSpaceWithTheViewOffset)
 }
 
 
+
+// Every vertex to the bit as the formula gives it one value at a time, for
+// sprites with w other than 1, negative and fractional corners, a view
+// offset, odd sizes and tiling.
+TEST_F(SpriteEngineTest, VerticesAreTheFormulaToTheBit)
+{
+    ISurface* texture = Surface(24, 10);
+    const common::CRect view(-7, 13, 333, 217);
+    const ririduri::SViewToClip toClip(view);
+    struct SCase {
+        const char* name;
+        ririduri::SCorner corners[4];
+        int tile;
+        float scale[2];
+    };
+    const SCase cases[] = {
+        {"plain", {{-1, 1, 0, 1}, {1, 1, 0, 1}, {-1, -1, 0, 1}, {1, -1, 0, 1}}, 0, {1, 1}},
+        {"perspective",
+         {{-0.37f, 0.91f, 0.25f, 1.7f}, {0.613f, 0.77f, 0.5f, 0.3f}, {-2.9f, -0.11f, 0.75f, 3.1f},
+          {1.01f, -1.3f, 1.0f, 0.01f}},
+         0,
+         {1, 1}},
+        {"tiled", {{0.1f, 0.2f, 0.3f, 1.1f}, {0.4f, 0.5f, 0.6f, 0.9f}, {0.7f, 0.8f, 0.9f, 1.3f}, {1, 1, 1, 2.5f}}, 1,
+         {2.5f, 0.3f}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* sprite = new ririduri::CSprite();
+        sprite->viewSize = {331, 199};
+        sprite->tile = c.tile;
+        sprite->scale[0] = c.scale[0];
+        sprite->scale[1] = c.scale[1];
+        for (int i = 0; i < 4; ++i) {
+            sprite->corners[i] = c.corners[i];
+            sprite->texCoords[i] = {float(i * 7) + 0.5f, float(i * 3) + 0.25f};
+        }
+        sprite->SetSurface(texture);
+        ASSERT_TRUE(sprite->PrepareTexture(m_engine));
+        ririduri::SSpriteVertex out[8] = {};
+        int index = 1;
+        sprite->WriteVertices(out, index, toClip);
+        EXPECT_EQ(index, 7);
+        EXPECT_EQ(sprite->GetFirstVertex(), 1);
+        const float halfWidth = float(sprite->viewSize.cx) * 0.5f;
+        const float halfHeight = float(sprite->viewSize.cy) * -0.5f;
+        const float toU = 1.0f / float(sprite->GetTexture()->GetWidth());
+        const float toV = 1.0f / float(sprite->GetTexture()->GetHeight());
+        const float uScale = c.tile == 1 ? c.scale[0] * toU : toU;
+        const float vScale = c.tile == 1 ? c.scale[1] * toV : toV;
+        const int order[6] = {0, 1, 2, 2, 1, 3};
+        for (int k = 0; k < 6; ++k) {
+            const ririduri::SCorner& corner = c.corners[order[k]];
+            const ririduri::STexCoord& tex = sprite->texCoords[order[k]];
+            const ririduri::SSpriteVertex& v = out[1 + k];
+            EXPECT_EQ(v.x, (corner.x * halfWidth + toClip.offsetX * corner.w) * toClip.toClipX - corner.w) << k;
+            EXPECT_EQ(v.y, (corner.y * halfHeight + toClip.offsetY * corner.w) * toClip.toClipY + corner.w) << k;
+            EXPECT_EQ(v.z, corner.z) << k;
+            EXPECT_EQ(v.u, tex.u * uScale) << k;
+            EXPECT_EQ(v.v, tex.v * vScale) << k;
+            EXPECT_EQ(v.w, corner.w) << k;
+            EXPECT_EQ(v.zero, 0.0f) << k;
+        }
+        // Nothing written outside the sprite's six vertices.
+        EXPECT_EQ(out[0].x, 0.0f);
+        EXPECT_EQ(out[7].x, 0.0f);
+        sprite->Release();
+    }
+}
 
 TEST_F(SpriteEngineTest, ReleasedResourcesLeaveTheEngineDrawingNothingUntilItStartsAgain)
 {
