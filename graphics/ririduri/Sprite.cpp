@@ -39,6 +39,8 @@ constexpr const char* kPluginBuildFailed =
 
 // Four floats worked on at once.
 typedef float Lanes __attribute__((vector_size(16)));
+typedef std::int32_t LaneIndex __attribute__((vector_size(16)));
+static_assert(sizeof(SCorner) == sizeof(Lanes) && sizeof(STexCoord) * 2 == sizeof(Lanes));
 
 constexpr int kMaxTextureSide = 2048;
 constexpr int kPointFilter = 0;
@@ -215,25 +217,35 @@ void CSprite::WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& v
     const float vScale = tile == 1 ? scale[1] * m_toV : m_toV;
     // X = w (2 (px + ox) / W - 1), Y = w (1 - 2 (py + oy) / H), with the
     // corner's pixel position px = (x / w) W' / 2, py = -(y / w) H' / 2,
-    // worked out as (x W' / 2 + ox w) (2 / W) - w and the same for y. Lanes
-    // x and y of a corner take the same steps in the same order as one at
-    // a time, so the results are the same to the bit.
-    const Lanes half = {halfWidth, halfHeight, 0.0f, 0.0f};
-    const Lanes offset = {view.offsetX, view.offsetY, 0.0f, 0.0f};
-    const Lanes toClip = {view.toClipX, view.toClipY, 0.0f, 0.0f};
-    const Lanes wSign = {-1.0f, 1.0f, 0.0f, 0.0f};
-    // Per corner X, Y, z, u, which lie together in a vertex, and v, w.
-    Lanes front[4];
-    float back[4][2];
-    for (int i = 0; i < 4; ++i) {
-        Lanes c;
-        std::memcpy(&c, &corners[i], sizeof(c));
-        const float w = c[3];
-        const Lanes xy = (c * half + offset * w) * toClip + wSign * w;
-        front[i] = Lanes{xy[0], xy[1], c[2], texCoords[i].u * uScale};
-        back[i][0] = texCoords[i].v * vScale;
-        back[i][1] = w;
-    }
+    // worked out as (x W' / 2 + ox w) (2 / W) - w and the same for y: the
+    // four corners at once, each lane taking the same steps in the same
+    // order as one corner at a time, so the results are the same to the bit.
+    Lanes c[4];
+    std::memcpy(c, corners, sizeof(c));
+    Lanes t[2];
+    std::memcpy(t, texCoords, sizeof(t));
+    const Lanes xy01 = __builtin_shuffle(c[0], c[1], LaneIndex{0, 4, 1, 5});
+    const Lanes xy23 = __builtin_shuffle(c[2], c[3], LaneIndex{0, 4, 1, 5});
+    const Lanes zw01 = __builtin_shuffle(c[0], c[1], LaneIndex{2, 6, 3, 7});
+    const Lanes zw23 = __builtin_shuffle(c[2], c[3], LaneIndex{2, 6, 3, 7});
+    const Lanes xs = __builtin_shuffle(xy01, xy23, LaneIndex{0, 1, 4, 5});
+    const Lanes ys = __builtin_shuffle(xy01, xy23, LaneIndex{2, 3, 6, 7});
+    const Lanes zs = __builtin_shuffle(zw01, zw23, LaneIndex{0, 1, 4, 5});
+    const Lanes ws = __builtin_shuffle(zw01, zw23, LaneIndex{2, 3, 6, 7});
+    const Lanes us = __builtin_shuffle(t[0], t[1], LaneIndex{0, 2, 4, 6}) * uScale;
+    const Lanes vs = __builtin_shuffle(t[0], t[1], LaneIndex{1, 3, 5, 7}) * vScale;
+    const Lanes X = (xs * halfWidth + view.offsetX * ws) * view.toClipX - ws;
+    const Lanes Y = (ys * halfHeight + view.offsetY * ws) * view.toClipY + ws;
+    // Back to corners: X, Y, z, u lie together in a vertex, and v, w.
+    const Lanes XY01 = __builtin_shuffle(X, Y, LaneIndex{0, 4, 1, 5});
+    const Lanes XY23 = __builtin_shuffle(X, Y, LaneIndex{2, 6, 3, 7});
+    const Lanes zu01 = __builtin_shuffle(zs, us, LaneIndex{0, 4, 1, 5});
+    const Lanes zu23 = __builtin_shuffle(zs, us, LaneIndex{2, 6, 3, 7});
+    const Lanes front[4] = {
+        __builtin_shuffle(XY01, zu01, LaneIndex{0, 1, 4, 5}), __builtin_shuffle(XY01, zu01, LaneIndex{2, 3, 6, 7}),
+        __builtin_shuffle(XY23, zu23, LaneIndex{0, 1, 4, 5}), __builtin_shuffle(XY23, zu23, LaneIndex{2, 3, 6, 7})};
+    const Lanes back[2] = {__builtin_shuffle(vs, ws, LaneIndex{0, 4, 1, 5}),
+                           __builtin_shuffle(vs, ws, LaneIndex{2, 6, 3, 7})};
     // Two triangles: corners 0 1 2 and 2 1 3. Each vertex is written in
     // three stores straight from the registers: vertices built in memory
     // and copied made every copy wait on loads spanning narrower stores.
@@ -243,7 +255,8 @@ void CSprite::WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& v
         const int i = kOrder[k];
         auto* bytes = reinterpret_cast<unsigned char*>(p + k);
         std::memcpy(bytes, &front[i], sizeof(Lanes));
-        std::memcpy(bytes + offsetof(SSpriteVertex, v), back[i], sizeof(back[i]));
+        std::memcpy(bytes + offsetof(SSpriteVertex, v), reinterpret_cast<const float*>(&back[i / 2]) + 2 * (i % 2),
+                    2 * sizeof(float));
         p[k].zero = 0.0f;
     }
     m_firstVertex = index;
