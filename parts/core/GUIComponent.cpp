@@ -228,6 +228,48 @@ SPartsModelValues CGUIComponent::BlendValues() const
     return v;
 }
 
+bool CGUIComponent::IsBlenderKept(const CPartsModelBlender& parent, const SPartsModelValues& values) const
+{
+    // The screen place (gaze, clip) and an alpha clipper's picture are
+    // asked afresh every frame: such parts fold anew, and their blender
+    // keeps its stamp only when it comes out the same.
+    return m_blender.GetStamp() != 0 && parent.GetStamp() != 0 && parent.GetStamp() == m_keptParentStamp &&
+           m_clipInheritance == m_keptClipInheritance && !m_model.gazeUpdate && !m_model.clipEnabled &&
+           !values.alphaClipper && !parent.GetAlphaClipper() && IsSameValues(values, m_keptValues);
+}
+
+void CGUIComponent::RefreshBlender(const CPartsModelBlender& parent, const SPartsModelValues& values)
+{
+    // A move leaves the stamp behind.
+    const std::uint64_t lastStamp = m_blender.GetStamp();
+    CPartsModelBlender last = std::move(m_blender);
+    m_blender = parent;
+    m_blender.ApplyModel(values, &m_keptStep);
+    if (!m_clipInheritance)
+        m_blender.ClearClipAndAlphaClipper();
+    float sx = 0.0f;
+    float sy = 0.0f;
+    if (m_model.gazeUpdate || m_model.clipEnabled)
+        GetScreenPos(sx, sy);
+    if (m_model.gazeUpdate) {
+        m_blender.transform.centreX = sx;
+        m_blender.transform.centreY = sy;
+    }
+    if (m_model.clipEnabled) {
+        const float f = GetWindowScale();
+        const SPartsRect& c = m_model.clip;
+        m_blender.IntersectClip({TruncateFloatToInt((float(c.x) * m_model.scaleX + sx) * f),
+                                 TruncateFloatToInt((float(c.y) * m_model.scaleY + sy) * f),
+                                 TruncateFloatToInt(float(c.width) * m_model.scaleX * f),
+                                 TruncateFloatToInt(float(c.height) * m_model.scaleY * f)});
+    }
+    m_blender.SetStamp(lastStamp != 0 && m_blender.IsSameAs(last) ? lastStamp : CPartsModelBlender::NewStamp());
+    m_keptParentStamp = parent.GetStamp();
+    m_keptValues = values;
+    m_keptClipInheritance = m_clipInheritance;
+    ++m_blenderStamp;
+}
+
 void CGUIComponent::Update(int t0, int t1, const CPartsModelBlender& parent, int dx, int dy)
 {
     if (m_model.updateLock == 1)
@@ -254,27 +296,9 @@ void CGUIComponent::Update(int t0, int t1, const CPartsModelBlender& parent, int
     const int viewDx = passesOn || (a[3] && !moveX) ? dx : 0;
     const int viewDy = passesOn || (a[1] && !moveY) ? dy : 0;
 
-    m_blender = parent;
-    m_blender.ApplyModel(BlendValues(), &m_keptStep);
-    if (!m_clipInheritance)
-        m_blender.ClearClipAndAlphaClipper();
-    float sx = 0.0f;
-    float sy = 0.0f;
-    if (m_model.gazeUpdate || m_model.clipEnabled)
-        GetScreenPos(sx, sy);
-    if (m_model.gazeUpdate) {
-        m_blender.transform.centreX = sx;
-        m_blender.transform.centreY = sy;
-    }
-    if (m_model.clipEnabled) {
-        const float f = GetWindowScale();
-        const SPartsRect& c = m_model.clip;
-        m_blender.IntersectClip({TruncateFloatToInt((float(c.x) * m_model.scaleX + sx) * f),
-                                 TruncateFloatToInt((float(c.y) * m_model.scaleY + sy) * f),
-                                 TruncateFloatToInt(float(c.width) * m_model.scaleX * f),
-                                 TruncateFloatToInt(float(c.height) * m_model.scaleY * f)});
-    }
-    ++m_blenderStamp;
+    const SPartsModelValues values = BlendValues();
+    if (!IsBlenderKept(parent, values))
+        RefreshBlender(parent, values);
     m_view->Update(elapsed, m_blender, viewDx, viewDy);
 
     int childDx = passesOn ? viewDx : 0;
@@ -290,8 +314,10 @@ void CGUIComponent::Update(int t0, int t1, const CPartsModelBlender& parent, int
     }
     // By index: an update may change the child list, and the list is read
     // afresh at every step.
+    if (m_list)
+        m_children.Refresh(*m_list, m_model.childNumbers);
     for (std::size_t i = 0; m_list && i < m_model.childNumbers.size(); ++i) {
-        if (CGUIComponent* child = m_list->FindComponent(m_model.childNumbers[i]))
+        if (CGUIComponent* child = m_children.At(*m_list, m_model.childNumbers, i))
             child->Update(t0, t1, m_blender, childDx, childDy);
     }
 }

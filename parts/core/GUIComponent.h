@@ -5,6 +5,7 @@
 #include "parts/core/EventSubject.h"
 #include "parts/core/GUIComponentTreeUnit.h"
 #include "parts/core/GUIModel.h"
+#include "parts/core/KeptChildren.h"
 #include "parts/core/KeptTransformStep.h"
 #include "parts/core/PartsModelBlender.h"
 #include "parts/core/PartsTransformStep.h"
@@ -195,6 +196,11 @@ private:
     void UpdateLinks();
     // The model values folded into the blender this frame.
     SPartsModelValues BlendValues() const;
+    // Whether the blender of the last update is what the parent's blender
+    // and these values fold into, without folding them.
+    bool IsBlenderKept(const CPartsModelBlender& parent, const SPartsModelValues& values) const;
+    // Folds them; the blender keeps its stamp when it comes out the same.
+    void RefreshBlender(const CPartsModelBlender& parent, const SPartsModelValues& values);
     // Point (0, 0) of the part through its blender, in view pixels.
     void ScreenPoint(float localX, float localY, float& x, float& y) const;
 
@@ -223,6 +229,12 @@ private:
     std::uint64_t m_blenderStamp = 1;
     // The part's own step of m_blender's transform, as last worked out.
     CKeptTransformStep m_keptStep;
+    // What m_blender was last folded from.
+    std::uint64_t m_keptParentStamp = 0;
+    SPartsModelValues m_keptValues;
+    bool m_keptClipInheritance = true;
+    // The children of m_model.childNumbers, for the frame's walks.
+    CKeptChildren m_children;
     int m_viewWidth = 0;
     int m_viewHeight = 0;
     bool m_leftList = false;

@@ -3,6 +3,7 @@
 #include "foundation/common/IDManager.h"
 #include "parts/sprites/AlphaClipperManager.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,6 +65,10 @@ public:
     // Every existing number, ascending.
     void CollectNumbers(std::vector<int>& numbers) const;
     std::size_t GetPageCount() const { return m_pages.size(); }
+    // Changes whenever a part is made or deleted, so that a part found by
+    // its number may be kept while it stays the same.
+    std::uint64_t GetGeneration() const { return m_generation; }
+    void NoteMembershipChange() { ++m_generation; }
 
     // The list record: the alpha clippers' counts, then every part by
     // ascending number, a flag of 0 for one the filter refuses, else 1 with
@@ -94,6 +99,7 @@ private:
     int m_cachedIndex = 0;
     CPartsList* m_cachedPage = nullptr;
     common::CIDManager m_numbers;
+    std::uint64_t m_generation = 0;
 };
 
 } // namespace partsengine

@@ -323,8 +323,11 @@ CGUIComponent* CGUIComponent::FindFocusedPart()
 {
     if (m_view->IsFocused())
         return this;
-    for (int number : m_model.childNumbers) {
-        if (CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr) {
+    if (!m_list)
+        return nullptr;
+    m_children.Refresh(*m_list, m_model.childNumbers);
+    for (std::size_t i = 0; i < m_model.childNumbers.size(); ++i) {
+        if (CGUIComponent* child = m_children.At(*m_list, m_model.childNumbers, i)) {
             if (CGUIComponent* found = child->FindFocusedPart())
                 return found;
         }
@@ -403,8 +406,9 @@ void CGUIComponent::CollectChildrenZSortData(std::vector<CZSortData*>& records, 
     // The window's factor asked once for all the children, not twice for
     // each: it is a query of the main system.
     const float scale = GetWindowScale();
-    for (int number : m_model.childNumbers) {
-        if (CGUIComponent* child = m_list->FindComponent(number)) {
+    m_children.Refresh(*m_list, m_model.childNumbers);
+    for (std::size_t i = 0; i < m_model.childNumbers.size(); ++i) {
+        if (CGUIComponent* child = m_children.At(*m_list, m_model.childNumbers, i)) {
             // The parent's absolute Z carried down, not looked up again.
             const int z = int(std::clamp<std::int64_t>(std::int64_t(absoluteZ) + child->m_model.z, INT32_MIN, INT32_MAX));
             child->m_zsort->UpdateFrom(z, child->m_blender, scale);

@@ -16,7 +16,15 @@ namespace partsengine {
 CGUIComponent* CGUIComponentTreeUnit::GetParent() const
 {
     const int number = m_model->parentNumber;
-    return number > 0 && m_list ? m_list->FindComponent(number) : nullptr;
+    if (number <= 0 || !m_list)
+        return nullptr;
+    // Asked several times a frame for every part.
+    if (number != m_keptParentNumber || m_list->GetGeneration() != m_keptGeneration || !m_keptParent) {
+        m_keptParent = m_list->FindComponent(number);
+        m_keptParentNumber = number;
+        m_keptGeneration = m_list->GetGeneration();
+    }
+    return m_keptParent;
 }
 
 bool CGUIComponentTreeUnit::AddChild(int number)

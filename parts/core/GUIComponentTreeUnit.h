@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace partsengine {
 
 class CGUIComponent;
@@ -56,6 +58,11 @@ private:
     CGUIComponent* m_part;
     CGUIComponentList* m_list;
     CGUIModel* m_model;
+    // The parent as last found, while the list has made and deleted no part
+    // and the parent number is the same.
+    mutable CGUIComponent* m_keptParent = nullptr;
+    mutable int m_keptParentNumber = 0;
+    mutable std::uint64_t m_keptGeneration = 0;
 };
 
 } // namespace partsengine

@@ -78,8 +78,7 @@ void CGUIController::SortParts()
     if (!m_root)
         return;
     m_root->CollectZSortData(m_sorted);
-    std::sort(m_sorted.begin(), m_sorted.end(),
-              [](const CZSortData* a, const CZSortData* b) { return CZSortData::IsBefore(*a, *b); });
+    m_order.Sort(m_sorted);
 }
 
 void CGUIController::Update(int t0, int t1, bool messageWindowShown, float effect1, float effect2, bool isCurrent,

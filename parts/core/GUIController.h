@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parts/core/GUIInputController.h"
+#include "parts/core/ZSortOrder.h"
 
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ private:
     CGUIInputController m_input;
     CGUIComponent* m_focused = nullptr;
     std::vector<CZSortData*> m_sorted;
+    CZSortOrder m_order;
     // The plain parts of one enqueue, kept for its storage.
     std::vector<CLLParts*> m_drawn;
 };

@@ -24,9 +24,9 @@ bool IsSpriteTypeRefused(int type)
 
 // The kinds that show one picture place nothing while they have no engine
 // sprite: a blender handed to them would be thrown away unread.
-bool PlacesNothing(const CSprite& sprite)
+bool PlacesNothing(int type, const CSprite& sprite)
 {
-    switch (sprite.GetType()) {
+    switch (type) {
     case kSpriteCG:
     case kSpriteHGauge:
     case kSpriteVGauge:
@@ -123,12 +123,6 @@ int CLLParts::GetShownState() const
     return FallbackState(m_currentState);
 }
 
-void CLLParts::SetStateSoundName(const std::string& name, int state)
-{
-    if (IsValidState(state))
-        m_soundNames[state] = name;
-}
-
 std::string CLLParts::GetStateSoundName(int state) const
 {
     return IsValidState(state) ? m_soundNames[state] : std::string();
@@ -137,23 +131,31 @@ std::string CLLParts::GetStateSoundName(int state) const
 void CLLParts::Update(CGUIComponent& owner, const CPartsModelBlender& blender, int dx, int dy)
 {
     const int shown = GetShownState();
+    const bool mipmap = owner.GetModel().mipmap;
     for (int state = 1; state < kStateCount; ++state) {
         CSprite* sprite = m_sprites[state];
-        if (sprite->GetType() == kSpriteRectangleDetection) {
+        const int type = sprite->GetType();
+        if (type == kSpriteRectangleDetection) {
             auto* rectangle = static_cast<CRectangleDetectionSprite*>(sprite);
             if (rectangle->IsRectangleMode())
                 rectangle->RefreshCorners(dx, dy);
         }
-        sprite->SetMipmap(owner.GetModel().mipmap);
-        if (PlacesNothing(*sprite)) {
+        sprite->SetMipmap(mipmap);
+        if (PlacesNothing(type, *sprite)) {
             sprite->ClearChanged();
             continue;
         }
+        const bool stateShown = blender.shown && state == shown;
+        if (!sprite->IsChanged() && sprite->IsBlenderApplied(blender, stateShown))
+            continue;
         // A fresh copy for each state: a sprite may change what it gets (a
         // gauge moves the transform to its filled part, sprites write their
-        // display area), and the next state must not see that.
+        // display area), and the next state must not see that. The copy
+        // carries the stamp: the sprites that are asked whether they hold a
+        // blender already key on the two values that may differ from it.
         CPartsModelBlender copy = blender;
-        copy.shown = blender.shown && state == shown;
+        copy.SetStamp(blender.GetStamp());
+        copy.shown = stateShown;
         sprite->ApplyBlender(copy);
         sprite->ClearChanged();
     }
@@ -176,9 +178,12 @@ void CLLParts::ReleaseMasks()
     std::vector<CSpriteSurface*> surfaces;
     for (CSprite* sprite : m_sprites)
         sprite->CollectSprites(surfaces);
-    for (CSpriteSurface* surface : surfaces)
-        if (ririduri::CSprite* sprite = surface->GetSprite())
+    for (CSpriteSurface* surface : surfaces) {
+        if (ririduri::CSprite* sprite = surface->GetSprite()) {
             sprite->SetMask(nullptr);
+            surface->ForgetApplied();
+        }
+    }
 }
 
 bool CLLParts::Save(fileimage::CFileImageMaker& maker) const

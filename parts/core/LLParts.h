@@ -52,7 +52,13 @@ public:
     bool GetFallback() const { return m_fallback; }
     void SetFallback(bool on) { m_fallback = on; }
 
-    void SetStateSoundName(const std::string& name, int state);
+    // Set every frame from the part's model: an equal name is left as it
+    // is, without a call.
+    void SetStateSoundName(const std::string& name, int state)
+    {
+        if (IsValidState(state) && m_soundNames[std::size_t(state)] != name)
+            m_soundNames[std::size_t(state)] = name;
+    }
     // "" for a state outside 0 to 3.
     std::string GetStateSoundName(int state) const;
 

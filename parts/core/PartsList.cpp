@@ -57,6 +57,7 @@ CGUIComponent* CPartsList::CreateComponent(int number)
     if (IEventObserver* observer = m_list->GetObserver())
         part->AddObserver(observer);
     block->slots[index % kBlockSize] = part;
+    m_list->NoteMembershipChange();
     ++block->count;
     ++m_count;
     m_list->GetNumberAllocator().Reserve(number);
@@ -73,6 +74,7 @@ bool CPartsList::DeleteComponent(int number)
     CGUIComponent* part = *slot;
     // The slot goes first: what the part's release does must not find it.
     *slot = nullptr;
+    m_list->NoteMembershipChange();
     const int block = (number - m_base) / kBlockSize;
     if (--m_blocks[block]->count == 0)
         m_blocks[block].reset();

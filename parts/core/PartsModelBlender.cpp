@@ -6,9 +6,13 @@
 #include "parts/core/Projection.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace partsengine {
 
@@ -39,6 +43,21 @@ bool NearlyEqual(float a, float b)
     return std::fabs(a - b) <= 1.1920929e-7f;
 }
 
+bool SameBits(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool SameTransform(const SPartsTransform& a, const SPartsTransform& b)
+{
+    return SameBits(a.centreX, b.centreX) && SameBits(a.centreY, b.centreY) &&
+           std::memcmp(a.matrix.m, b.matrix.m, sizeof(a.matrix.m)) == 0 && a.verticalFlip == b.verticalFlip &&
+           a.horizontalFlip == b.horizontalFlip && SameBits(a.scaleX, b.scaleX) && SameBits(a.scaleY, b.scaleY) &&
+           a.rotated == b.rotated;
+}
+
+std::atomic<std::uint64_t> g_lastStamp{0};
+
 } // namespace
 
 int MultiplyColorChannel(int a, int b)
@@ -47,8 +66,46 @@ int MultiplyColorChannel(int a, int b)
     return TruncateFloatToInt(static_cast<float>(product) * kOneIn255);
 }
 
+bool IsSameValues(const SPartsModelValues& a, const SPartsModelValues& b)
+{
+    // Floats by their bits.
+    constexpr std::size_t kGapless = offsetof(SPartsModelValues, horizontalFlip);
+    static_assert(kGapless == 7 * sizeof(float) + 7 * sizeof(int) + 2 * sizeof(SPartsColor) + sizeof(SPartsRect) +
+                                 sizeof(IAlphaClipperPart*),
+                  "the values before the flags must lie without gaps");
+    return std::memcmp(&a, &b, kGapless) == 0 && a.horizontalFlip == b.horizontalFlip &&
+           a.verticalFlip == b.verticalFlip && a.shown == b.shown;
+}
+
+std::uint64_t CPartsModelBlender::NewStamp()
+{
+    return g_lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+bool CPartsModelBlender::IsSameAs(const CPartsModelBlender& other) const
+{
+    if (!m_projection || !other.m_projection)
+        return false;
+    const CProjection& p = *m_projection;
+    const CProjection& q = *other.m_projection;
+    // A camera is made from its size and field of view alone.
+    if (&p != &q && (p.GetWidth() != q.GetWidth() || p.GetHeight() != q.GetHeight() ||
+                     !SameBits(p.GetFieldOfView(), q.GetFieldOfView())))
+        return false;
+    return SameTransform(transform, other.transform) && displayArea == other.displayArea &&
+           clipEnabled == other.clipEnabled && clip == other.clip && originMode == other.originMode &&
+           multiplyColor == other.multiplyColor && addColor == other.addColor && drawFilter == other.drawFilter &&
+           textureFiltering == other.textureFiltering && textureAddressing == other.textureAddressing &&
+           alpha == other.alpha && shown == other.shown && messageWindowShown == other.messageWindowShown &&
+           SameBits(messageWindowColorRate, other.messageWindowColorRate) &&
+           SameBits(messageWindowAlphaRate, other.messageWindowAlphaRate) &&
+           m_alphaClipper.Get() == other.m_alphaClipper.Get() &&
+           m_alphaClipperSurface.Get() == other.m_alphaClipperSurface.Get();
+}
+
 void CPartsModelBlender::BlendParent(const CPartsModelBlender& parent)
 {
+    m_stamp.value = 0;
     FoldColorsAndFilters(parent.multiplyColor, parent.addColor, parent.alpha, parent.shown, parent.drawFilter,
                          parent.textureFiltering, parent.textureAddressing);
     displayArea = parent.displayArea;
@@ -62,6 +119,7 @@ void CPartsModelBlender::BlendParent(const CPartsModelBlender& parent)
 
 void CPartsModelBlender::ApplyModel(const SPartsModelValues& values, CKeptTransformStep* kept)
 {
+    m_stamp.value = 0;
     FoldColorsAndFilters(values.multiplyColor, values.addColor, values.alpha, values.shown, values.drawFilter,
                          values.textureFiltering, values.textureAddressing);
     originMode = values.originMode;
@@ -92,6 +150,7 @@ void CPartsModelBlender::FoldColorsAndFilters(const SPartsColor& upperMultiply, 
 
 void CPartsModelBlender::SetAlphaClipper(IAlphaClipperPart* part)
 {
+    m_stamp.value = 0;
     m_alphaClipper.Reset(part);
     // The surface is asked afresh: the part may show another picture now.
     m_alphaClipperSurface.Reset(part ? part->GetAlphaClipperSurface() : nullptr);
@@ -99,6 +158,7 @@ void CPartsModelBlender::SetAlphaClipper(IAlphaClipperPart* part)
 
 void CPartsModelBlender::IntersectClip(const SPartsRect& rectangle)
 {
+    m_stamp.value = 0;
     if (!clipEnabled) {
         clip = rectangle;
         clipEnabled = true;
@@ -116,6 +176,7 @@ void CPartsModelBlender::IntersectClip(const SPartsRect& rectangle)
 
 void CPartsModelBlender::ClearClipAndAlphaClipper()
 {
+    m_stamp.value = 0;
     clipEnabled = false;
     clip = {};
     m_alphaClipper.Reset();
@@ -125,6 +186,7 @@ void CPartsModelBlender::ClearClipAndAlphaClipper()
 void CPartsModelBlender::ResetUnlinked(const SPartsTransform& newTransform, bool alphaLinked, bool addColorLinked,
                                        bool multiplyColorLinked, bool drawFilterLinked)
 {
+    m_stamp.value = 0;
     if (!multiplyColorLinked)
         multiplyColor = {255, 255, 255};
     if (!addColorLinked)
@@ -140,6 +202,7 @@ void CPartsModelBlender::CopyLinked(const CPartsModelBlender& other, const SPart
                                     bool alphaLinked, bool addColorLinked, bool multiplyColorLinked,
                                     bool drawFilterLinked)
 {
+    m_stamp.value = 0;
     if (multiplyColorLinked)
         multiplyColor = other.multiplyColor;
     if (addColorLinked)
@@ -158,6 +221,7 @@ const CProjection& CPartsModelBlender::GetProjection() const
 
 void CPartsModelBlender::SetProjection(const CProjection& projection)
 {
+    m_stamp.value = 0;
     if (m_projection && m_projection->GetWidth() == projection.GetWidth() &&
         m_projection->GetHeight() == projection.GetHeight() &&
         NearlyEqual(m_projection->GetNear(), projection.GetNear()) &&
@@ -169,6 +233,7 @@ void CPartsModelBlender::SetProjection(const CProjection& projection)
 
 void CPartsModelBlender::Translate(float x, float y)
 {
+    m_stamp.value = 0;
     transform.Translate(x, y, GetProjection());
 }
 

@@ -6,6 +6,7 @@
 #include "parts/core/PartsTransform.h"
 #include "parts/core/PartsValues.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace partsengine {
@@ -16,6 +17,8 @@ class CProjection;
 // One part's values as the part update hands them to its blender, links
 // and rates already applied.
 struct SPartsModelValues {
+    // Laid out without gaps up to the flags, so that two records compare
+    // as bytes there (IsSameValues).
     float x = 0.0f;
     float y = 0.0f;
     float scaleX = 1.0f;
@@ -26,24 +29,34 @@ struct SPartsModelValues {
     int originX = 0;
     int originY = 0;
     int originMode = 1;
-    bool horizontalFlip = false;
-    bool verticalFlip = false;
     SPartsColor addColor{0, 0, 0};
     SPartsColor multiplyColor{255, 255, 255};
     int alpha = 255;
-    bool shown = true;
     int drawFilter = 0;
     int textureFiltering = 1;
     int textureAddressing = 0;
     SPartsRect displayArea;
     // Null for none.
     IAlphaClipperPart* alphaClipper = nullptr;
+    bool horizontalFlip = false;
+    bool verticalFlip = false;
+    bool shown = true;
 };
+
+// One part's values as folded last frame: equal values (floats by their
+// bits) fold into the same blender.
+bool IsSameValues(const SPartsModelValues& a, const SPartsModelValues& b);
 
 // Everything a part inherits from its ancestors, carried down the tree:
 // transform, colours, alpha, visibility, clip, filters, the alpha clipper
 // and the camera. A value: copies share the alpha clipper, its surface and
 // the camera holder by reference.
+//
+// A blender a part keeps from frame to frame carries a stamp: two blenders
+// with the same stamp other than 0 hold the same values, so what was
+// worked out from one holds for the other. A copy starts without a stamp,
+// and every operation that changes the blender drops it; the part sets it
+// once its blender is complete.
 class CPartsModelBlender {
 public:
     // The camera a blender holds, shared between copies; none means the
@@ -88,6 +101,16 @@ public:
     ISurface* GetAlphaClipperSurface() const { return m_alphaClipperSurface.Get(); }
     void SetAlphaClipper(IAlphaClipperPart* part);
 
+    // 0 for none.
+    std::uint64_t GetStamp() const { return m_stamp.value; }
+    void SetStamp(std::uint64_t stamp) { m_stamp.value = stamp; }
+    // A stamp no blender had before.
+    static std::uint64_t NewStamp();
+    // Every value the same (floats by their bits), the camera by its
+    // size and field of view, clipper and mask by identity. A blender
+    // without its own camera equals none: the default camera may change.
+    bool IsSameAs(const CPartsModelBlender& other) const;
+
     SPartsTransform transform;
     SPartsRect displayArea;
     bool clipEnabled = false;
@@ -114,9 +137,23 @@ private:
                               bool upperShown, int upperDrawFilter, int upperTextureFiltering,
                               int upperTextureAddressing);
 
+    // Not carried by copies or moves: the copy may be changed through its
+    // public values.
+    struct SStamp {
+        std::uint64_t value = 0;
+        SStamp() = default;
+        SStamp(const SStamp&) noexcept {}
+        SStamp& operator=(const SStamp&) noexcept
+        {
+            value = 0;
+            return *this;
+        }
+    };
+
     common::CCountedRef<IAlphaClipperPart> m_alphaClipper;
     common::CCountedRef<ISurface> m_alphaClipperSurface;
     SProjection m_projection;
+    SStamp m_stamp;
 };
 
 // int(float(a x b) x 1/255), truncated: how colours and alphas multiply

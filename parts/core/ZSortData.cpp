@@ -17,11 +17,14 @@ void CZSortData::UpdateFrom(int absoluteZ, const CPartsModelBlender& blender)
 void CZSortData::UpdateFrom(int absoluteZ, const CPartsModelBlender& blender, float windowScale)
 {
     m_absoluteZ = absoluteZ;
-    if (m_inputs.Refresh(blender.transform.matrix, blender.GetProjection())) {
+    // A blender of the stamp last seen carries the origin to the same place.
+    const std::uint64_t stamp = blender.GetStamp();
+    if ((stamp == 0 || stamp != m_stamp) && m_inputs.Refresh(blender.transform.matrix, blender.GetProjection())) {
         m_originX = 0.0f;
         m_originY = 0.0f;
         TransformPointToScreen(m_originX, m_originY, 0.0f, 0.0f, blender.transform.matrix, blender.GetProjection());
     }
+    m_stamp = stamp;
     // WindowToViewFloat with the factor given.
     const auto toView = [windowScale](float value) { return windowScale == 1.0f ? value : value / windowScale; };
     m_screenX = TruncateFloatToInt(toView(m_originX));

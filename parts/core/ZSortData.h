@@ -2,6 +2,8 @@
 
 #include "parts/core/ScreenProjectionInputs.h"
 
+#include <cstdint>
+
 namespace partsengine {
 
 class CGUIComponent;
@@ -37,6 +39,8 @@ private:
     // The origin's screen point (window pixels) as last projected, and what
     // it was projected with.
     CScreenProjectionInputs m_inputs;
+    // The stamp of the blender they came from.
+    std::uint64_t m_stamp = 0;
     float m_originX = 0.0f;
     float m_originY = 0.0f;
     int m_absoluteZ = 0;

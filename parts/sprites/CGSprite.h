@@ -31,6 +31,10 @@ public:
 
     int GetType() const override { return kSpriteCG; }
     void ApplyBlender(CPartsModelBlender& blender) override;
+    bool IsBlenderApplied(const CPartsModelBlender& blender, bool shown) const override
+    {
+        return IsAppliedWithArea(blender, shown, m_area);
+    }
     bool HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest) override;
     int GetWidth() const override;
     int GetHeight() const override;

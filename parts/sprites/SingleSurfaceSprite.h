@@ -25,6 +25,13 @@ public:
     void CollectSprites(std::vector<CSpriteSurface*>& list) override { list.push_back(&m_surface); }
 
 protected:
+    // For the kinds whose ApplyBlender writes their area into the
+    // blender's display area and hands it to the picture.
+    bool IsAppliedWithArea(const CPartsModelBlender& blender, bool shown, const common::CRect& area) const
+    {
+        return m_surface.IsApplied(blender, shown, {area.pos.x, area.pos.y, area.size.cx, area.size.cy});
+    }
+
     CSpriteSurface m_surface;
     bool m_changed = true;
 };

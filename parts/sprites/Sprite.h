@@ -50,6 +50,14 @@ public:
     // Brings the engine sprites up to date with the blended state; kinds
     // with an area write it into the blender's display area first.
     virtual void ApplyBlender(CPartsModelBlender& blender) { (void)blender; }
+    // Whether the engine sprites already hold what ApplyBlender would give
+    // them for the blender with its visibility replaced by shown, so that
+    // the call may be left out. Kinds that cannot tell answer false.
+    virtual bool IsBlenderApplied(const CPartsModelBlender& blender, bool shown) const
+    {
+        (void)blender, (void)shown;
+        return false;
+    }
     virtual void SetMipmap(bool on) { (void)on; }
     virtual bool HasSprite() const { return false; }
     // Whether the screen point hits what the part shows through the

@@ -90,6 +90,7 @@ int CSpriteSurface::GetHeight() const
 bool CSpriteSurface::CreateSprite()
 {
     ReleaseSprite();
+    m_applied.stamp = 0;
     m_sprite = new ririduri::CSprite();
     m_keptQuad.Forget();
     if (textureSuspended)
@@ -99,6 +100,7 @@ bool CSpriteSurface::CreateSprite()
 
 void CSpriteSurface::ReleaseSprite()
 {
+    m_applied.stamp = 0;
     if (m_sprite) {
         m_sprite->Release();
         m_sprite = nullptr;
@@ -286,6 +288,7 @@ bool CSpriteSurface::CaptureScreen()
         m_graph->FillColorAlpha(surface, 0, 0, view.width, view.height, 0, 0, 0, 0);
     shown = false;
     m_sprite->shown = 0;
+    m_applied.stamp = 0;
     if (!CaptureSceneToSurface(surface))
         return false;
     m_sprite->SetSurface(surface);
@@ -314,13 +317,31 @@ SSpriteLook::SSpriteLook(const CPartsModelBlender& blender)
 
 void CSpriteSurface::ApplyBlender(const CPartsModelBlender& blender, IQuadProjector* projector)
 {
-    if (m_sprite)
-        ApplyBlender(SSpriteLook(blender), blender, projector);
+    m_applied.stamp = 0;
+    if (!m_sprite)
+        return;
+    ApplyBlender(SSpriteLook(blender), blender, projector);
+    // A clipper's picture and a projector's placing are not named by the
+    // stamp.
+    if (!projector && !blender.GetAlphaClipper())
+        m_applied = {blender.GetStamp(), blender.displayArea, GetWidth(), GetHeight(), area.pos.x, area.pos.y,
+                     areaSet, blender.shown, shown};
+}
+
+bool CSpriteSurface::IsApplied(const CPartsModelBlender& blender, bool blenderShown,
+                               const SPartsRect& displayArea) const
+{
+    const SApplied& a = m_applied;
+    return a.stamp != 0 && m_sprite && a.stamp == blender.GetStamp() && a.blenderShown == blenderShown &&
+           a.shown == shown && a.displayArea == displayArea && a.areaSet == areaSet &&
+           (!areaSet || (a.areaX == area.pos.x && a.areaY == area.pos.y)) && a.width == GetWidth() &&
+           a.height == GetHeight();
 }
 
 void CSpriteSurface::ApplyBlender(const SSpriteLook& look, const CPartsModelBlender& blender,
                                   IQuadProjector* projector)
 {
+    m_applied.stamp = 0;
     if (!m_sprite)
         return;
     ririduri::CSprite& sprite = *m_sprite;

@@ -5,6 +5,7 @@
 #include "foundation/graphics/Surface.h"
 #include "foundation/graphics/SurfaceFactory.h"
 #include "parts/core/OriginMode.h"
+#include "parts/core/PartsValues.h"
 #include "parts/sprites/KeptSpriteQuad.h"
 
 #include <cstdint>
@@ -111,6 +112,14 @@ public:
     // The same with the blender's look worked out already: the blender
     // gives the quad, alpha and visibility.
     void ApplyBlender(const SSpriteLook& look, const CPartsModelBlender& blender, IQuadProjector* projector);
+    // Whether the engine sprite holds what ApplyBlender would give it for a
+    // blender of that stamp with that visibility and display area (the two
+    // values a part's sprites change in the copy they are handed), the
+    // picture's size and place and the own visibility unchanged since.
+    // False after a blender with an alpha clipper or a projector.
+    bool IsApplied(const CPartsModelBlender& blender, bool blenderShown, const SPartsRect& displayArea) const;
+    // Something other than ApplyBlender changed the engine sprite.
+    void ForgetApplied() { m_applied.stamp = 0; }
     // After ApplyBlender: whether the screen point hits the drawn quad and,
     // with the alpha test, a pixel whose alpha is not 0.
     bool HitTest(float x, float y, bool alphaTest) const;
@@ -176,9 +185,23 @@ private:
     bool WalkLine(int x0, int y0, int x1, int y1, Plot plot);
     bool Mirror(CopyOperation colour, CopyOperation alpha);
 
+    // What the engine sprite was last given by ApplyBlender.
+    struct SApplied {
+        std::uint64_t stamp = 0;
+        SPartsRect displayArea;
+        int width = 0;
+        int height = 0;
+        int areaX = 0;
+        int areaY = 0;
+        bool areaSet = false;
+        bool blenderShown = false;
+        bool shown = false;
+    };
+
     ririduri::CSprite* m_sprite = nullptr;
     // What the engine sprite's corners were last projected from.
     CKeptSpriteQuad m_keptQuad;
+    SApplied m_applied;
     ISurfaceFactory* m_factory = nullptr;
     IGraph* m_graph = nullptr;
 };
