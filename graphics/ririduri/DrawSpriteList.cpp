@@ -148,8 +148,13 @@ bool CDrawSpriteList::FillVertices(IGraphEngine* engine)
     // vertices are written: one walk over the list instead of two.
     int index = 0;
     const SViewToClip view(m_view);
+    // Most sprites keep their textures from frame to frame: the test of
+    // that is inline, the making is not.
+    const auto prepare = [engine](CSprite* sprite) {
+        return !sprite->TextureOutOfDate() || sprite->PrepareTexture(engine);
+    };
     for (CSprite* sprite : m_sprites) {
-        if (!sprite->PrepareTexture(engine) || (sprite->GetMask() && !sprite->GetMask()->PrepareTexture(engine))) {
+        if (!prepare(sprite) || (sprite->GetMask() && !prepare(sprite->GetMask()))) {
             m_current->Unmap();
             return false;
         }

@@ -184,11 +184,9 @@ bool CSprite::PrepareTexture(IGraphEngine* engine)
 {
     if (!engine)
         return false;
-    if (textureSuspended)
-        return true;
     // Nothing changed since the last attempt, successful or not. Asked
     // before the surface's size, which cannot have changed since then.
-    if (m_textureSurface == m_surface && (!m_texture || m_madeOption == textureOption))
+    if (!TextureOutOfDate())
         return true;
     if (m_surface && (m_surface->GetWidth() <= 0 || m_surface->GetHeight() <= 0))
         return true;

@@ -149,6 +149,12 @@ public:
     // when the graph engine cannot make a texture (after telling the user)
     // or is missing.
     bool PrepareTexture(IGraphEngine* engine);
+    // Whether PrepareTexture has anything to do: false while texture making
+    // is suspended or nothing changed since the last attempt.
+    bool TextureOutOfDate() const
+    {
+        return !textureSuspended && (m_textureSurface != m_surface || (m_texture && m_madeOption != textureOption));
+    }
     // Six vertices for corners 1, 2, 3, 3, 2, 4 at out[index]; without a
     // texture nothing is written and index stays.
     void WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& view);
