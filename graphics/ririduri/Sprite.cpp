@@ -37,9 +37,9 @@ constexpr const char* kPluginBuildFailed =
     "Direct3D\x83\x76\x83\x89\x83\x4f\x83\x43\x83\x93\x82\xcc\x83\x72\x83\x8b\x83\x68\x82\xc9\x8e\xb8\x94\x73\x82\xb5"
     "\x82\xdc\x82\xb5\x82\xbd";
 
-// Four floats worked on at once.
+// Four floats worked on at once (the shuffles are the form GCC and Clang
+// both know).
 typedef float Lanes __attribute__((vector_size(16)));
-typedef std::int32_t LaneIndex __attribute__((vector_size(16)));
 static_assert(sizeof(SCorner) == sizeof(Lanes) && sizeof(STexCoord) * 2 == sizeof(Lanes));
 
 constexpr int kMaxTextureSide = 2048;
@@ -222,28 +222,28 @@ void CSprite::WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& v
     std::memcpy(c, corners, sizeof(c));
     Lanes t[2];
     std::memcpy(t, texCoords, sizeof(t));
-    const Lanes xy01 = __builtin_shuffle(c[0], c[1], LaneIndex{0, 4, 1, 5});
-    const Lanes xy23 = __builtin_shuffle(c[2], c[3], LaneIndex{0, 4, 1, 5});
-    const Lanes zw01 = __builtin_shuffle(c[0], c[1], LaneIndex{2, 6, 3, 7});
-    const Lanes zw23 = __builtin_shuffle(c[2], c[3], LaneIndex{2, 6, 3, 7});
-    const Lanes xs = __builtin_shuffle(xy01, xy23, LaneIndex{0, 1, 4, 5});
-    const Lanes ys = __builtin_shuffle(xy01, xy23, LaneIndex{2, 3, 6, 7});
-    const Lanes zs = __builtin_shuffle(zw01, zw23, LaneIndex{0, 1, 4, 5});
-    const Lanes ws = __builtin_shuffle(zw01, zw23, LaneIndex{2, 3, 6, 7});
-    const Lanes us = __builtin_shuffle(t[0], t[1], LaneIndex{0, 2, 4, 6}) * uScale;
-    const Lanes vs = __builtin_shuffle(t[0], t[1], LaneIndex{1, 3, 5, 7}) * vScale;
+    const Lanes xy01 = __builtin_shufflevector(c[0], c[1], 0, 4, 1, 5);
+    const Lanes xy23 = __builtin_shufflevector(c[2], c[3], 0, 4, 1, 5);
+    const Lanes zw01 = __builtin_shufflevector(c[0], c[1], 2, 6, 3, 7);
+    const Lanes zw23 = __builtin_shufflevector(c[2], c[3], 2, 6, 3, 7);
+    const Lanes xs = __builtin_shufflevector(xy01, xy23, 0, 1, 4, 5);
+    const Lanes ys = __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7);
+    const Lanes zs = __builtin_shufflevector(zw01, zw23, 0, 1, 4, 5);
+    const Lanes ws = __builtin_shufflevector(zw01, zw23, 2, 3, 6, 7);
+    const Lanes us = __builtin_shufflevector(t[0], t[1], 0, 2, 4, 6) * uScale;
+    const Lanes vs = __builtin_shufflevector(t[0], t[1], 1, 3, 5, 7) * vScale;
     const Lanes X = (xs * halfWidth + view.offsetX * ws) * view.toClipX - ws;
     const Lanes Y = (ys * halfHeight + view.offsetY * ws) * view.toClipY + ws;
     // Back to corners: X, Y, z, u lie together in a vertex, and v, w.
-    const Lanes XY01 = __builtin_shuffle(X, Y, LaneIndex{0, 4, 1, 5});
-    const Lanes XY23 = __builtin_shuffle(X, Y, LaneIndex{2, 6, 3, 7});
-    const Lanes zu01 = __builtin_shuffle(zs, us, LaneIndex{0, 4, 1, 5});
-    const Lanes zu23 = __builtin_shuffle(zs, us, LaneIndex{2, 6, 3, 7});
+    const Lanes XY01 = __builtin_shufflevector(X, Y, 0, 4, 1, 5);
+    const Lanes XY23 = __builtin_shufflevector(X, Y, 2, 6, 3, 7);
+    const Lanes zu01 = __builtin_shufflevector(zs, us, 0, 4, 1, 5);
+    const Lanes zu23 = __builtin_shufflevector(zs, us, 2, 6, 3, 7);
     const Lanes front[4] = {
-        __builtin_shuffle(XY01, zu01, LaneIndex{0, 1, 4, 5}), __builtin_shuffle(XY01, zu01, LaneIndex{2, 3, 6, 7}),
-        __builtin_shuffle(XY23, zu23, LaneIndex{0, 1, 4, 5}), __builtin_shuffle(XY23, zu23, LaneIndex{2, 3, 6, 7})};
-    const Lanes back[2] = {__builtin_shuffle(vs, ws, LaneIndex{0, 4, 1, 5}),
-                           __builtin_shuffle(vs, ws, LaneIndex{2, 6, 3, 7})};
+        __builtin_shufflevector(XY01, zu01, 0, 1, 4, 5), __builtin_shufflevector(XY01, zu01, 2, 3, 6, 7),
+        __builtin_shufflevector(XY23, zu23, 0, 1, 4, 5), __builtin_shufflevector(XY23, zu23, 2, 3, 6, 7)};
+    const Lanes back[2] = {__builtin_shufflevector(vs, ws, 0, 4, 1, 5),
+                           __builtin_shufflevector(vs, ws, 2, 6, 3, 7)};
     // Two triangles: corners 0 1 2 and 2 1 3. Each vertex is written in
     // three stores straight from the registers: vertices built in memory
     // and copied made every copy wait on loads spanning narrower stores.
