@@ -27,11 +27,15 @@ TEST(Resources, EmbeddedFileIsFoundByNameAndType)
 
 TEST(Resources, FirstRegistrationOfANameStays)
 {
+    // The registry lives as long as the process: each run of this test
+    // takes a type nobody has registered yet, so a repeated run starts fresh.
+    static int runs = 0;
+    const int type = 131 + 1000 * runs++;
     static const char first[] = "one";
     static const char second[] = "two";
-    EXPECT_TRUE(platform::RegisterResource("Shader", 131, first, 3));
-    EXPECT_FALSE(platform::RegisterResource("SHADER", 131, second, 3));
-    EXPECT_EQ(Find("shader", 131), "one");
+    EXPECT_TRUE(platform::RegisterResource("Shader", type, first, 3));
+    EXPECT_FALSE(platform::RegisterResource("SHADER", type, second, 3));
+    EXPECT_EQ(Find("shader", type), "one");
 }
 
 } // namespace
