@@ -20,6 +20,7 @@ void CDrawSpriteList::Append(CSprite* sprite)
 {
     if (!sprite)
         return;
+    MakeCopies();
     sprite->AddRef();
     m_sprites.push_back(sprite);
 }
@@ -31,16 +32,16 @@ void CDrawSpriteList::Clear()
     for (CSprite* sprite : sprites)
         sprite->Release();
     ReleaseSpares();
+    m_snapshot.Clear();
+    m_copiesPending = false;
 }
 
 void CDrawSpriteList::ReleaseSpares()
 {
     std::vector<CSprite*> spares = std::move(m_spares);
     m_spares.clear();
-    for (CSprite* spare : spares) {
-        if (spare)
-            spare->Release();
-    }
+    for (CSprite* spare : spares)
+        spare->Release();
     // Kept for the next Recycle.
     m_spares.swap(spares);
     m_spares.clear();
@@ -48,45 +49,55 @@ void CDrawSpriteList::ReleaseSpares()
 
 void CDrawSpriteList::Recycle()
 {
-    // The list is empty afterwards; its copies wait to be rewritten by the
-    // next CopyFrom.
-    if (m_spares.empty())
-        m_spares.swap(m_sprites);
-    else
-        m_spares.insert(m_spares.end(), m_sprites.begin(), m_sprites.end());
+    // The list is empty afterwards. Its copies wait to be rewritten by the
+    // next copies made, holding nothing meanwhile: that may be frames or
+    // minutes away. A copy somebody else holds is left to them.
+    m_copiesPending = false;
+    for (CSprite* sprite : m_sprites) {
+        if (sprite->GetReferenceCount() == 1) {
+            sprite->DropReferences();
+            m_spares.push_back(sprite);
+        } else {
+            sprite->Release();
+        }
+    }
     m_sprites.clear();
 }
 
-void CDrawSpriteList::CopyFrom(const CDrawSpriteList& other)
+void CDrawSpriteList::CopyFrom(CDrawSpriteList& other)
 {
     if (&other == this)
         return;
-    // Rewriting the copies of the last frame in place spares an allocation
-    // and the reference counting of every sprite each frame: in the same
-    // place of the list they mostly show the same surface. A copy somebody
-    // else holds is left to them.
+    other.MakeCopies();
     Recycle();
+    m_snapshot.Take(other.m_sprites);
+    m_copiesPending = true;
+}
+
+void CDrawSpriteList::RewriteCopies()
+{
+    // Rewriting the copies of an earlier frame spares an allocation each.
+    m_copiesPending = false;
     m_sprites.swap(m_spares);
-    const std::size_t count = other.m_sprites.size();
+    const std::size_t count = m_snapshot.GetCount();
     for (std::size_t i = count; i < m_sprites.size(); ++i)
         m_sprites[i]->Release();
     m_sprites.resize(count, nullptr);
     for (std::size_t i = 0; i < count; ++i) {
-        const CSprite& source = *other.m_sprites[i];
         CSprite*& copy = m_sprites[i];
-        if (copy && copy->GetReferenceCount() == 1 && copy != &source) {
-            copy->CopyFrom(source);
+        if (copy && copy->GetReferenceCount() == 1) {
+            copy->CopyFrom(m_snapshot[i]);
             continue;
         }
         if (copy)
             copy->Release();
-        copy = nullptr;
-        copy = new CSprite(source);
+        copy = new CSprite(m_snapshot[i]);
     }
 }
 
 void CDrawSpriteList::ReleaseDrawPlugins()
 {
+    MakeCopies();
     for (CSprite* sprite : m_sprites)
         sprite->ReleaseDrawPlugin();
 }
@@ -101,6 +112,7 @@ void CDrawSpriteList::ReleaseVertexBuffers()
 
 bool CDrawSpriteList::Prepare(const common::CRect& view, IGraphEngine* engine)
 {
+    MakeCopies();
     m_view = view;
     if (!NextVertexBuffer(engine) || !ReserveVertices())
         return false;
@@ -172,6 +184,7 @@ bool CDrawSpriteList::FlushBatch(IGraphEngine* engine, CSprite* head, int firstV
 
 bool CDrawSpriteList::Draw(IGraphEngine* engine)
 {
+    MakeCopies();
     if (!m_current || !m_current->IsFilled())
         return true;
     if (!m_current->Bind())

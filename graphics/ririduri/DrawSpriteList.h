@@ -3,6 +3,7 @@
 #include "foundation/common/ValueRecords.h"
 #include "foundation/graphics/GraphEngine.h"
 #include "graphics/ririduri/Sprite.h"
+#include "graphics/ririduri/SpriteSnapshot.h"
 
 #include <cstddef>
 #include <vector>
@@ -25,12 +26,14 @@ public:
     void Append(CSprite* sprite);
     // Releases every sprite.
     void Clear();
-    // Empties the list like Clear, but keeps the copies only it holds for
-    // the next CopyFrom to rewrite.
+    // Empties the list like Clear, but keeps the copies only it holds (each
+    // holding nothing) for the next copies to rewrite.
     void Recycle();
     // This list becomes copies of the other's sprites (their own textures,
-    // made at the next prepare).
-    void CopyFrom(const CDrawSpriteList& other);
+    // made at the next prepare). The state is taken now; the copies are
+    // made (or rewritten) when they are first needed: most frames' copies
+    // are replaced by the next frame's unseen.
+    void CopyFrom(CDrawSpriteList& other);
     void ReleaseDrawPlugins();
     void ReleaseVertexBuffers();
 
@@ -41,12 +44,23 @@ public:
     // plug-ins in between draw themselves.
     bool Draw(IGraphEngine* engine);
 
-    std::size_t GetCount() const { return m_sprites.size(); }
-    CSprite* GetSprite(std::size_t index) const { return m_sprites[index]; }
+    std::size_t GetCount() const { return m_copiesPending ? m_snapshot.GetCount() : m_sprites.size(); }
+    CSprite* GetSprite(std::size_t index)
+    {
+        MakeCopies();
+        return m_sprites[index];
+    }
     IVertexBuffer* GetCurrentBuffer() const { return m_current; }
     const common::CRect& GetView() const { return m_view; }
 
 private:
+    // The copies of the state the last CopyFrom took, when not made yet.
+    void MakeCopies()
+    {
+        if (m_copiesPending)
+            RewriteCopies();
+    }
+    void RewriteCopies();
     bool NextVertexBuffer(IGraphEngine* engine);
     bool ReserveVertices();
     bool FillVertices(IGraphEngine* engine);
@@ -60,6 +74,10 @@ private:
     std::vector<CSprite*> m_sprites;
     // Emptied copies waiting for CopyFrom (see Recycle).
     std::vector<CSprite*> m_spares;
+    // What the last CopyFrom took; the sprites are its copies unless
+    // m_copiesPending.
+    CSpriteSnapshot m_snapshot;
+    bool m_copiesPending = false;
 };
 
 } // namespace ririduri

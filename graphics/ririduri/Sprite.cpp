@@ -49,18 +49,6 @@ constexpr int kLinearFilter = 1;
 // The large-texture message is shown once in the life of the process.
 std::atomic<bool> s_largeTextureReported{false};
 
-template <class T>
-void Hold(T*& field, T* value)
-{
-    if (field == value)
-        return;
-    if (value)
-        value->AddRef();
-    if (field)
-        field->Release();
-    field = value;
-}
-
 std::uint32_t PackColour(int a, int r, int g, int b)
 {
     return (std::uint32_t(a & 0xFF) << 24) | (std::uint32_t(r & 0xFF) << 16) | (std::uint32_t(g & 0xFF) << 8) |
@@ -88,18 +76,28 @@ bool WasLargeTextureReported()
 
 CSprite::CSprite(const CSprite& other) : common::SuicideRefCounter<common::detail::EmptyClass>()
 {
-    CopyFrom(other);
+    Become(other, other.m_mask, other.m_surface, other.m_drawPlugin);
 }
 
-void CSprite::CopyFrom(const CSprite& other)
+CSprite::CSprite(const SSpriteCopy& copy)
 {
-    static_cast<SSpriteState&>(*this) = other;
-    Hold(m_mask, other.m_mask);
-    Hold(m_drawPlugin, other.m_drawPlugin);
+    Become(copy.state, copy.mask, copy.surface, copy.drawPlugin);
+}
+
+void CSprite::CopyFrom(const SSpriteCopy& copy)
+{
+    Become(copy.state, copy.mask, copy.surface, copy.drawPlugin);
+}
+
+void CSprite::Become(const SSpriteState& state, CSprite* mask, ISurface* surface, IDrawD3DPlugin* drawPlugin)
+{
+    static_cast<SSpriteState&>(*this) = state;
+    HoldIn(m_mask, mask);
+    HoldIn(m_drawPlugin, drawPlugin);
     // A texture this copy made of the same surface is what the next prepare
     // would make again; another surface needs its own.
-    if (m_surface != other.m_surface) {
-        Hold(m_surface, other.m_surface);
+    if (m_surface != surface) {
+        HoldIn(m_surface, surface);
         DropTexture();
     }
     m_firstVertex = 0;
@@ -108,15 +106,20 @@ void CSprite::CopyFrom(const CSprite& other)
 
 CSprite::~CSprite()
 {
-    Hold<IDrawD3DPlugin>(m_drawPlugin, nullptr);
-    Hold<ISurface>(m_surface, nullptr);
-    Hold<CSprite>(m_mask, nullptr);
+    DropReferences();
+}
+
+void CSprite::DropReferences()
+{
+    HoldIn<IDrawD3DPlugin>(m_drawPlugin, nullptr);
+    HoldIn<ISurface>(m_surface, nullptr);
+    HoldIn<CSprite>(m_mask, nullptr);
     DropTexture();
 }
 
 void CSprite::DropTexture()
 {
-    Hold<ISurface>(m_textureSurface, nullptr);
+    HoldIn<ISurface>(m_textureSurface, nullptr);
     SetTexture(nullptr);
 }
 
@@ -136,24 +139,24 @@ void CSprite::SetSurface(ISurface* surface)
     // Given its own surface again, the sprite must make its texture again
     // rather than take the unchanged surface for a failed attempt.
     if (surface && surface == m_textureSurface)
-        Hold<ISurface>(m_textureSurface, nullptr);
-    Hold(m_surface, surface);
+        HoldIn<ISurface>(m_textureSurface, nullptr);
+    HoldIn(m_surface, surface);
     SetTexture(nullptr);
 }
 
 void CSprite::SetMask(CSprite* mask)
 {
-    Hold(m_mask, mask);
+    HoldIn(m_mask, mask);
 }
 
 void CSprite::SetDrawPlugin(IDrawD3DPlugin* plugin)
 {
-    Hold(m_drawPlugin, plugin);
+    HoldIn(m_drawPlugin, plugin);
 }
 
 void CSprite::ReleaseDrawPlugin()
 {
-    Hold<IDrawD3DPlugin>(m_drawPlugin, nullptr);
+    HoldIn<IDrawD3DPlugin>(m_drawPlugin, nullptr);
 }
 
 void CSprite::ReleaseTexture()
@@ -190,7 +193,7 @@ bool CSprite::PrepareTexture(IGraphEngine* engine)
         return true;
     if (m_surface && (m_surface->GetWidth() <= 0 || m_surface->GetHeight() <= 0))
         return true;
-    Hold(m_textureSurface, m_surface);
+    HoldIn(m_textureSurface, m_surface);
     SetTexture(nullptr);
     if (!CheckTextureSurface(m_surface)) {
         usernotice::ShowMessage(FormatString(kNoTextureFormat, z));

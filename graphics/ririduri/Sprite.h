@@ -77,9 +77,22 @@ struct SSpriteBatchState {
 
     bool SameBatchState(const SSpriteBatchState& other) const
     {
-        return std::memcmp(this, &other, offsetof(SSpriteBatchState, clip) + 1) == 0;
+        // Three 16-byte blocks of words and the two switches: no call to
+        // memcmp, no branch per word.
+        typedef long long Block __attribute__((vector_size(16)));
+        Block a[3];
+        Block b[3];
+        std::memcpy(a, this, sizeof(a));
+        std::memcpy(b, &other, sizeof(b));
+        const Block differ = (a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]);
+        std::uint16_t switches;
+        std::uint16_t otherSwitches;
+        std::memcpy(&switches, &yuv, sizeof(switches));
+        std::memcpy(&otherSwitches, &other.yuv, sizeof(otherSwitches));
+        return (differ[0] | differ[1]) == 0 && switches == otherSwitches;
     }
 };
+static_assert(offsetof(SSpriteBatchState, yuv) == 48 && offsetof(SSpriteBatchState, clip) == 49);
 
 // The drawing state of a sprite that the parts engine writes; a copy for
 // the saved list takes all of it in one block.
@@ -104,6 +117,18 @@ struct SSpriteState : SSpriteBatchState {
     SCorner projected[4];
 };
 
+class CSprite;
+
+// What a copy for the saved list takes of a sprite: its drawing state and
+// its own references to the mask, the surface and the draw plug-in (see
+// CSpriteSnapshot).
+struct SSpriteCopy {
+    SSpriteState state;
+    CSprite* mask = nullptr;
+    ISurface* surface = nullptr;
+    IDrawD3DPlugin* drawPlugin = nullptr;
+};
+
 // One drawable quadrilateral. The parts engine makes sprites, writes their
 // public fields and appends them to the current draw list in drawing
 // order; the draw list makes the texture and writes the vertices. Counted
@@ -123,10 +148,19 @@ public:
     // A copy for the saved list: the drawing state with its own references
     // to the mask, the surface and the draw plug-in, but no texture yet.
     CSprite(const CSprite& other);
+    explicit CSprite(const SSpriteCopy& copy);
     CSprite& operator=(const CSprite&) = delete;
-    // Becomes such a copy of other, keeping a texture it made of the same
-    // surface.
-    void CopyFrom(const CSprite& other);
+    // Becomes such a copy, keeping a texture it made of the same surface.
+    void CopyFrom(const SSpriteCopy& copy);
+    // Writes what a copy takes into copy, holding its references there (the
+    // ones it holds already are kept, not taken again).
+    void CopyTo(SSpriteCopy& copy) const
+    {
+        copy.state = *this;
+        HoldIn(copy.mask, m_mask);
+        HoldIn(copy.surface, m_surface);
+        HoldIn(copy.drawPlugin, m_drawPlugin);
+    }
 
     // Holds the new surface and drops the texture; the texture surface stays
     // so that an unchanged surface is found again.
@@ -137,6 +171,8 @@ public:
     // the parts engine clears textureSuspended.
     void ReleaseTexture();
     void ReleaseDrawPlugin();
+    // Releases the mask, the surface, the draw plug-in and the texture.
+    void DropReferences();
 
     // Corners divided by w (1 where w is 0) and scaled to pixels of the view
     // size, measured from its top left.
@@ -172,6 +208,20 @@ public:
 
 private:
     ~CSprite() override;
+
+    // Holds value in field, releasing what field held.
+    template <class T>
+    static void HoldIn(T*& field, T* value)
+    {
+        if (field == value)
+            return;
+        if (value)
+            value->AddRef();
+        if (field)
+            field->Release();
+        field = value;
+    }
+    void Become(const SSpriteState& state, CSprite* mask, ISurface* surface, IDrawD3DPlugin* drawPlugin);
 
     bool SetupMask(const common::CPoint& offset, SMaskValues& values) const;
     void DropTexture();

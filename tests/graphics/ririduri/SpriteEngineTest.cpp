@@ -346,6 +346,85 @@ TEST_F(SpriteEngineTest, SavedCopiesAreRewrittenOnlyWhileNobodyElseHoldsThem)
 
 
 
+// The saved list shows the frame it was taken at, whatever the sprites do
+// before anybody looks at the copies, and keeps what that frame showed
+// alive meanwhile.
+TEST_F(SpriteEngineTest, SavedCopiesShowTheFrameTheyWereTakenAt)
+{
+    auto* shown = new CTestSurface(8, 8);
+    ririduri::CSprite* mask = MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight);
+    ririduri::CSprite* sprite = Add(MakeSprite(shown, 0, 0, 8, 8, kWidth, kHeight));
+    sprite->alpha = 77;
+    sprite->SetMask(mask);
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    const ririduri::SCorner taken = sprite->corners[3];
+
+    // The next update empties the list and rewrites the sprite; the old
+    // surface and mask are given up by everybody else.
+    ririduri::GetCurrentDrawList()->Clear();
+    sprite->alpha = 5;
+    sprite->corners[3] = {0.5f, 0.5f, 0.0f, 1.0f};
+    sprite->SetSurface(Surface(4, 4));
+    sprite->ReleaseTexture();
+    sprite->SetMask(nullptr);
+    shown->Release();
+    mask->Release();
+
+    ririduri::CDrawSpriteList& saved = m_sprites->GetSceneView()->GetSavedList();
+    ASSERT_EQ(saved.GetCount(), 1u);
+    ririduri::CSprite* copy = saved.GetSprite(0);
+    EXPECT_EQ(copy->alpha, 77);
+    EXPECT_EQ(copy->corners[3].x, taken.x);
+    EXPECT_EQ(copy->corners[3].y, taken.y);
+    EXPECT_EQ(copy->GetSurface(), shown);
+    EXPECT_EQ(copy->GetSurface()->GetWidth(), 8);
+    ASSERT_NE(copy->GetMask(), nullptr);
+    EXPECT_EQ(copy->GetMask()->GetSurface()->GetWidth(), 8);
+
+    // A transition draws the old picture from them.
+    ASSERT_TRUE(m_sprites->BeginTransition(1));
+    ASSERT_TRUE(m_sprites->BuildTransitionFrame(0.5f));
+    ASSERT_TRUE(DrawFrame());
+    EXPECT_EQ(m_record.draws, (std::vector<std::pair<int, int>>{{6, 0}, {4, 0}, {4, 0}}));
+}
+
+// Each frame's copies are as many as its sprites, in its order.
+TEST_F(SpriteEngineTest, TheSavedListFollowsTheLengthOfEachFrame)
+{
+    ririduri::CDrawSpriteList& saved = m_sprites->GetSceneView()->GetSavedList();
+    for (int count : {3, 1, 0, 2, 4}) {
+        SCOPED_TRACE(count);
+        ririduri::GetCurrentDrawList()->Clear();
+        for (int i = 0; i < count; ++i)
+            Add(MakeSprite(Surface(4, 4), 0, 0, 4, 4, kWidth, kHeight))->alpha = 10 + i;
+        ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+        ASSERT_EQ(saved.GetCount(), std::size_t(count));
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(saved.GetSprite(i)->alpha, 10 + i);
+    }
+}
+
+// Copies the saved list has replaced hold nothing: a 3-D layer shown at the
+// last transition is not kept alive by them.
+TEST_F(SpriteEngineTest, ReplacedSavedCopiesHoldNothing)
+{
+    auto* plugin = new CFakeDrawPlugin();
+    ririduri::CSprite* sprite = Add(MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight));
+    sprite->SetDrawPlugin(plugin);
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    ASSERT_TRUE(m_sprites->BeginTransition(1));
+    ASSERT_TRUE(m_sprites->BuildTransitionFrame(0.5f));
+    ASSERT_TRUE(DrawFrame());
+    // The saved copy and the sprite itself.
+    EXPECT_EQ(plugin->draws, 2);
+    ASSERT_TRUE(m_sprites->EndTransition());
+
+    sprite->ReleaseDrawPlugin();
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    EXPECT_EQ(plugin->GetReferenceCount(), 1);
+    plugin->Release();
+}
+
 TEST(SpriteRecord, ProjectCornersDividesByWAndTakesZeroForOne)
 {
     auto* sprite = new ririduri::CSprite();
