@@ -98,6 +98,19 @@ public:
     // view's); false when a child fails.
     bool BuildDraw(bool viewVisible, const SParticleDrawContext& context, float particleFrame,
                    const SParticleParent& emitter, float depthKey);
+    // Whether the attitude of an object's particles is the same for all of
+    // them in a pass, and that attitude; owner is the emitter view.
+    static bool HasSharedAttitude(std::int32_t attitudeType);
+    static math3d::SMatrix SharedAttitude(std::int32_t attitudeType, const SParticleDrawContext& context,
+                                          const CParticleEmitterView* owner);
+    // The frame the particle colour lists count a particle's age from.
+    static float ColourKeyOrigin(const CParticleEffectObject& object)
+    {
+        return object.positionKeys.empty() ? 0.0f : static_cast<float>(object.positionKeys.front().frame);
+    }
+    // BuildDraw of a billboard particle that the pass shows, its attitude
+    // shared: the same look and the same quad in the pass's list.
+    void BuildBillboard(const SParticleBillboardPass& pass);
     // A polygon-object particle's model, its skeleton and the motion of its
     // model's entry; an empty model name sets up with nothing.
     bool LoadPolygonObject(const CParticleEffect& effect, SParticleSetup& setup);
@@ -142,10 +155,18 @@ private:
     // GetLocalPosition with the progress at frame already known.
     math3d::S3D LocalPosition(float frame, float progress, const math3d::S3D& emitter,
                               const math3d::SFloat4& rotation, const math3d::S3D& basePoint) const;
-    // The place at the last update pass, when not yet worked out.
+    // The place at the last update pass, when not yet worked out; the
+    // progress at its frame when known.
     void Place() const;
+    void Place(float progress) const;
     math3d::SMatrix GetAttitude(const SParticleDrawContext& context, float frame) const;
-    math3d::SMatrix MakeBillboardMatrix(const SParticleDrawContext& context) const;
+    // The appearance but its attitude and quad at the age and progress.
+    void Look(const CParticleEffectObject& object, float age, float progress, const SParticleParent& emitter,
+              float firstKey);
+    // The quad of the appearance (attitude included) to the world, and its
+    // billboard listed with it.
+    void ListBillboard(const SParticleDrawContext& context, float depthKey);
+    math3d::SMatrix MakeBillboardMatrix(const math3d::S3D& instanceScale) const;
 
     const CParticleEmitterView* m_owner = nullptr;
     int m_objectIndex = -1;

@@ -2,6 +2,7 @@
 #include "engine3d/particles/Particle.h"
 #include "engine3d/particles/ParticleBillboard.h"
 #include "engine3d/particles/ParticleEmitterView.h"
+#include "engine3d/particles/ParticleLanes.h"
 #include "engine3d/scene/Instance.h"
 #include "foundation/math3d/Quaternion.h"
 
@@ -76,6 +77,11 @@ math3d::SFloat4 Add(const math3d::SFloat4& a, const math3d::SFloat4& b)
     return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
 }
 
+math3d::SMatrix CameraAttitude(const SParticleDrawContext& context)
+{
+    return Rows(context.cameraRight, context.cameraUp, Negated(context.cameraVector));
+}
+
 // m x the turn about the plane of axes first and second (rotation about
 // Z: 0, 1; about X: 1, 2; about Y: 2, 0), which leaves the other columns.
 // An angle of 0 leaves m as it is.
@@ -111,12 +117,48 @@ float CParticle::GetAlphaFactor(float age) const
     return std::min(factor, 1.0f);
 }
 
+bool CParticle::HasSharedAttitude(std::int32_t attitudeType)
+{
+    switch (attitudeType) {
+    case kAttitudeMove:
+    case kAttitudeMoveAndGiven:
+    case kAttitudeTarget:
+    case kAttitudeMoveAndPath:
+    case kAttitudeWorldFlight:
+        return false;
+    default:
+        return true;
+    }
+}
+
+math3d::SMatrix CParticle::SharedAttitude(std::int32_t attitudeType, const SParticleDrawContext& context,
+                                          const CParticleEmitterView* owner)
+{
+    switch (attitudeType) {
+    case kAttitudeNone:
+        return context.instance->GetRotation();
+    case kAttitudeCamera:
+        return CameraAttitude(context);
+    case kAttitudeEmitter: {
+        math3d::SMatrix out;
+        math3d::QuaternionToMatrix(out, owner->GetUpdateFrame().rotation);
+        math3d::MatrixMultiply(out, out, context.instance->GetRotation());
+        return out;
+    }
+    default: {
+        math3d::SMatrix identity;
+        math3d::MatrixIdentity(identity);
+        return identity;
+    }
+    }
+}
+
 math3d::SMatrix CParticle::GetAttitude(const SParticleDrawContext& context, float frame) const
 {
+    const std::int32_t type = m_object->attitudeType;
+    if (HasSharedAttitude(type))
+        return SharedAttitude(type, context, m_owner);
     CInstance& instance = *context.instance;
-    const auto camera = [&context] {
-        return Rows(context.cameraRight, context.cameraUp, Negated(context.cameraVector));
-    };
     // The start direction turned with the instance, or the camera's up.
     const auto move = [this, &instance, &context] {
         const math3d::S3D& start = m_birth.startDirection;
@@ -126,18 +168,14 @@ math3d::SMatrix CParticle::GetAttitude(const SParticleDrawContext& context, floa
         math3d::TransformCoord(turned, start, instance.GetRotation());
         return Normalized(turned);
     };
-    switch (m_object->attitudeType) {
-    case kAttitudeNone:
-        return instance.GetRotation();
-    case kAttitudeCamera:
-        return camera();
+    switch (type) {
     case kAttitudeMove:
         return AxisPair(move(), context.cameraVector);
     case kAttitudeMoveAndGiven:
         return AxisPair(move(), Normalized(m_object->direction));
     case kAttitudeTarget: {
         if (m_targetObjectIndex < 0 || m_targetObjectIndex == m_objectIndex || !context.topLevel)
-            return camera();
+            return CameraAttitude(context);
         for (const auto& view : *context.topLevel) {
             if (view->GetObjectIndex() != m_targetObjectIndex || !view->GetObject())
                 continue;
@@ -147,30 +185,18 @@ math3d::SMatrix CParticle::GetAttitude(const SParticleDrawContext& context, floa
             const math3d::S3D x = Normalized(Cross(context.cameraUp, o));
             return Rows(x, Cross(o, x), o);
         }
-        return camera();
+        return CameraAttitude(context);
     }
     case kAttitudeMoveAndPath:
         return AxisPair(move(), m_birth.pathTangent);
-    case kAttitudeEmitter: {
-        math3d::SMatrix out;
-        math3d::QuaternionToMatrix(out, m_owner->GetUpdateFrame().rotation);
-        math3d::MatrixMultiply(out, out, instance.GetRotation());
-        return out;
-    }
-    case kAttitudeWorldFlight:
+    default:
         return AxisPair(GetFlightDirection(), context.cameraVector);
-    default: {
-        math3d::SMatrix identity;
-        math3d::MatrixIdentity(identity);
-        return identity;
-    }
     }
 }
 
-math3d::SMatrix CParticle::MakeBillboardMatrix(const SParticleDrawContext& context) const
+math3d::SMatrix CParticle::MakeBillboardMatrix(const math3d::S3D& k) const
 {
     const SParticleAppearance& look = m_appearance;
-    const math3d::S3D& k = context.instance->scale;
     // The product translation(-offset) x scaling x turns x attitude x
     // translation(position), each step multiplying only what the step's
     // matrix does not leave as it is: the same sums in the same order,
@@ -184,15 +210,49 @@ math3d::SMatrix CParticle::MakeBillboardMatrix(const SParticleDrawContext& conte
     TurnColumns(world, 0, 1, look.angles.z);
     TurnColumns(world, 1, 2, look.angles.x);
     TurnColumns(world, 2, 0, look.angles.y);
-    math3d::MatrixMultiply(world, world, look.attitude);
+    world = lanes::Multiply(world, look.attitude);
     const math3d::S3D& p = GetWorldPosition();
+    const lanes::Lanes at{p.x, p.y, p.z, 0.0f};
     for (int i = 0; i < 4; ++i) {
         const float w = world(i, 3);
-        world(i, 0) += w * p.x;
-        world(i, 1) += w * p.y;
-        world(i, 2) += w * p.z;
+        lanes::SetRow(world, i, lanes::Row(world, i) + lanes::Splat(w) * at);
+        // Column 3 stays as it is.
+        world(i, 3) = w;
     }
     return world;
+}
+
+void CParticle::Look(const CParticleEffectObject& object, float age, float p, const SParticleParent& emitter,
+                     float firstKey)
+{
+    const SParticleBirth& b = m_birth;
+    SParticleAppearance& look = m_appearance;
+    look.age = age;
+    const float s = Interpolate(b.startSize, b.endSize, object.endSizeEnabled, p);
+    const float sx = Interpolate(b.startSizeX, b.endSizeX, object.endSizeXEnabled, p);
+    const float sy = Interpolate(b.startSizeY, b.endSizeY, object.endSizeYEnabled, p);
+    const float sz = Interpolate(b.startSizeZ, b.endSizeZ, object.endSizeZEnabled, p);
+    look.size = {sx * s * emitter.scale.x, sy * s * emitter.scale.y, sz * s * emitter.scale.z};
+    look.angles = {
+        Turn(b.startRotationX, b.endRotationX, object.endRotationXEnabled, object.rotationCurveX, p),
+        Turn(b.startRotationY, b.endRotationY, object.endRotationYEnabled, object.rotationCurveY, p),
+        Turn(b.startRotationZ, b.endRotationZ, object.endRotationZEnabled, object.rotationCurveZ, p),
+    };
+    look.alpha = GetAlphaFactor(age) * emitter.alpha;
+    look.multiply = Multiply(object.GetParticleMultiplyColourAt(firstKey + age), emitter.multiply);
+    look.add = Add(object.GetParticleAddColourAt(firstKey + age), emitter.add);
+}
+
+void CParticle::ListBillboard(const SParticleDrawContext& context, float depthKey)
+{
+    SParticleAppearance& look = m_appearance;
+    look.world = MakeBillboardMatrix(context.instance->scale);
+    const SParticleBillboardDraw draw{m_billboard.get(), look.world, context.cameraVector, look.multiply,
+                                      look.add, look.alpha, m_object->softFogEdge, depthKey, look.age};
+    if (context.billboards)
+        m_billboard->Add(draw, *context.billboards);
+    else if (context.lists)
+        context.lists->billboards.push_back(draw);
 }
 
 bool CParticle::BuildDraw(bool viewVisible, const SParticleDrawContext& context, float particleFrame,
@@ -207,37 +267,14 @@ bool CParticle::BuildDraw(bool viewVisible, const SParticleDrawContext& context,
     if (!Shows(object, b.birthFrame, b.endFrame, f))
         return true;
     m_shownPass = m_owner->GetBuildPass();
-    const float p = GetProgress(f);
-
-    SParticleAppearance& look = m_appearance;
-    look.age = age;
-    look.attitude = GetAttitude(context, f);
-    const float s = Interpolate(b.startSize, b.endSize, object.endSizeEnabled, p);
-    const float sx = Interpolate(b.startSizeX, b.endSizeX, object.endSizeXEnabled, p);
-    const float sy = Interpolate(b.startSizeY, b.endSizeY, object.endSizeYEnabled, p);
-    const float sz = Interpolate(b.startSizeZ, b.endSizeZ, object.endSizeZEnabled, p);
-    look.size = {sx * s * emitter.scale.x, sy * s * emitter.scale.y, sz * s * emitter.scale.z};
-    look.angles = {
-        Turn(b.startRotationX, b.endRotationX, object.endRotationXEnabled, object.rotationCurveX, p),
-        Turn(b.startRotationY, b.endRotationY, object.endRotationYEnabled, object.rotationCurveY, p),
-        Turn(b.startRotationZ, b.endRotationZ, object.endRotationZEnabled, object.rotationCurveZ, p),
-    };
-    look.alpha = GetAlphaFactor(age) * emitter.alpha;
-    const float firstKey = object.positionKeys.empty() ? 0.0f : static_cast<float>(object.positionKeys.front().frame);
-    look.multiply = Multiply(object.GetParticleMultiplyColourAt(firstKey + age), emitter.multiply);
-    look.add = Add(object.GetParticleAddColourAt(firstKey + age), emitter.add);
+    m_appearance.attitude = GetAttitude(context, f);
+    Look(object, age, GetProgress(f), emitter, ColourKeyOrigin(object));
+    const SParticleAppearance& look = m_appearance;
 
     switch (object.kind) {
-    case kObjectBillboard: {
-        look.world = MakeBillboardMatrix(context);
-        const SParticleBillboardDraw draw{m_billboard.get(), look.world, context.cameraVector, look.multiply,
-                                          look.add, look.alpha, object.softFogEdge, depthKey, age};
-        if (context.billboards)
-            m_billboard->Add(draw, *context.billboards);
-        else if (context.lists)
-            context.lists->billboards.push_back(draw);
+    case kObjectBillboard:
+        ListBillboard(context, depthKey);
         return true;
-    }
     case kObjectPolygon:
         return BuildPolygonObject(context, age);
     case kObjectEmitterReference: {
@@ -251,6 +288,52 @@ bool CParticle::BuildDraw(bool viewVisible, const SParticleDrawContext& context,
     default:
         return true;
     }
+}
+
+void CParticle::BuildBillboard(const SParticleBillboardPass& pass)
+{
+    const float f = pass.frame;
+    m_shownPass = pass.buildPass;
+    SParticleAppearance& look = m_appearance;
+    look.attitude = pass.attitude;
+    const float p = GetProgress(f);
+    Look(*m_object, f - m_birth.birthFrame, p, pass.emitter, pass.firstKey);
+    const SParticleUpdateFrame& shared = m_owner->GetUpdateFrame();
+    if (m_placedPass != shared.pass)
+        Place(shared.frame == f ? p : GetProgress(shared.frame));
+    const SParticleDrawContext& context = *pass.context;
+    if (look.angles.x != 0.0f || look.angles.y != 0.0f || look.angles.z != 0.0f) {
+        look.world = MakeBillboardMatrix(context.instance->scale);
+    } else {
+        // MakeBillboardMatrix without turns: the product's terms of the
+        // quad matrix's zeros are the pass's.
+        const math3d::S3D& k = context.instance->scale;
+        const float sx = k.x * look.size.x;
+        const float sy = k.y * look.size.y;
+        const lanes::Lanes b0 = lanes::Row(look.attitude, 0);
+        const lanes::Lanes b1 = lanes::Row(look.attitude, 1);
+        const lanes::Lanes b3 = lanes::Row(look.attitude, 3);
+        const lanes::Lanes z0 = lanes::Row(pass.zeroTerms, 0);
+        const lanes::Lanes z1 = lanes::Row(pass.zeroTerms, 1);
+        const lanes::Lanes z2 = lanes::Row(pass.zeroTerms, 2);
+        const lanes::Lanes z3 = lanes::Row(pass.zeroTerms, 3);
+        const lanes::Lanes rows[4] = {
+            lanes::Splat(sx) * b0 + z1 + z2 + z3,
+            z0 + lanes::Splat(sy) * b1 + z2 + z3,
+            z0 + z1 + lanes::Splat(1.0f) * lanes::Row(look.attitude, 2) + z3,
+            lanes::Splat(-m_birth.offsetX * sx) * b0 + lanes::Splat(-m_birth.offsetY * sy) * b1 + z2 +
+                lanes::Splat(1.0f) * b3,
+        };
+        const math3d::S3D& at = m_worldPosition;
+        const lanes::Lanes move{at.x, at.y, at.z, 0.0f};
+        for (int i = 0; i < 4; ++i) {
+            const float w = rows[i][3];
+            lanes::SetRow(look.world, i, rows[i] + lanes::Splat(w) * move);
+            // Column 3 stays as it is.
+            look.world(i, 3) = w;
+        }
+    }
+    m_billboard->Add(look, context.cameraVector, m_object->softFogEdge, pass.depthKey, *context.billboards);
 }
 
 } // namespace sealengine

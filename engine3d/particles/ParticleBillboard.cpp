@@ -7,6 +7,7 @@
 #include "engine3d/particles/ParticleBillboardList.h"
 #include "engine3d/particles/ParticleEffect.h"
 #include "engine3d/particles/ParticleFrame.h"
+#include "engine3d/particles/ParticleLanes.h"
 #include "engine3d/scene/DrawInstance.h"
 #include "engine3d/core/Engine3DTexts.h"
 #include "engine3d/particles/ParticleTexts.h"
@@ -26,15 +27,6 @@ namespace {
 // The blend types of the effect files, in their word order.
 enum EBlendType { kBlendStandard, kBlendAdd, kBlendMultiply, kBlendScreen, kBlendScreenAlphaMultiply };
 
-// trunc(value x 255) within 0..255, NaN as 0.
-std::uint32_t Channel(float value)
-{
-    const float scaled = value * 255.0f;
-    if (!(scaled > 0.0f))
-        return 0;
-    return scaled >= 255.0f ? 255u : static_cast<std::uint32_t>(scaled);
-}
-
 void Put(float* out, const math3d::S3D& v)
 {
     out[0] = v.x;
@@ -46,12 +38,7 @@ void Put(float* out, const math3d::S3D& v)
 
 math3d::S3D CParticleBillboard::Corner(float x, float y, const math3d::SMatrix& m)
 {
-    math3d::S3D p{x * m(0, 0) + y * m(1, 0) + m(3, 0), x * m(0, 1) + y * m(1, 1) + m(3, 1),
-                  x * m(0, 2) + y * m(1, 2) + m(3, 2)};
-    const float w = x * m(0, 3) + y * m(1, 3) + m(3, 3);
-    if (w != 0.0f && w != 1.0f)
-        p = {p.x / w, p.y / w, p.z / w};
-    return p;
+    return lanes::DivideByW(lanes::TransformCorner(x, y, m));
 }
 
 std::shared_ptr<CGameTexture> LoadParticleTexture(const std::string& folder, const std::string& name,
@@ -115,30 +102,6 @@ bool CParticleBillboard::PrepareTextures(IGraphEngine& engine)
     return true;
 }
 
-int CParticleBillboard::ImageIndex(float age, float framesPerImage, int count)
-{
-    if (count <= 0 || framesPerImage == 0.0f)
-        return -1;
-    const long long step = SaturatedTrunc(std::max(age, 0.0f) / framesPerImage);
-    return static_cast<int>(step % count);
-}
-
-std::uint32_t CParticleBillboard::VertexColour(const math3d::SFloat4& multiply, float alpha, bool pictureAlpha)
-{
-    const std::uint32_t r = Channel(multiply.x);
-    const std::uint32_t g = Channel(multiply.y);
-    const std::uint32_t b = Channel(multiply.z);
-    const std::uint32_t rgb = r << 16 | g << 8 | b;
-    const std::uint32_t e = Channel(alpha);
-    if (pictureAlpha)
-        return e << 24 | rgb;
-    if (rgb == 0xFFFFFFu)
-        return e * 0x01010101u;
-    if (e == 255)
-        return 0xFF000000u | rgb;
-    return e << 24 | (r * e >> 8) << 16 | (g * e >> 8) << 8 | (b * e >> 8);
-}
-
 const CGameTexture* CParticleBillboard::GetImage() const
 {
     if (m_imageIndex < 0 || static_cast<std::size_t>(m_imageIndex) >= m_images.size())
@@ -146,22 +109,42 @@ const CGameTexture* CParticleBillboard::GetImage() const
     return m_images[static_cast<std::size_t>(m_imageIndex)].get();
 }
 
-void CParticleBillboard::Add(const SParticleBillboardDraw& draw, CParticleBillboardList& list)
+void CParticleBillboard::Show(float age, const math3d::SMatrix& world, const math3d::S3D& normal,
+                              const math3d::SFloat4& multiply, float alpha, const math3d::SFloat4& add,
+                              bool softFogEdge, float depthKey, CParticleBillboardList& list)
 {
-    m_addColour = draw.add;
-    m_softFogEdge = draw.softFogEdge;
-    m_depthKey = draw.depthKey;
-    m_imageIndex = ImageIndex(draw.age, m_framesPerImage, static_cast<int>(m_images.size()));
+    m_addColour = add;
+    m_softFogEdge = softFogEdge;
+    m_depthKey = depthKey;
+    m_imageIndex = ImageIndex(age, m_framesPerImage, static_cast<int>(m_images.size()));
     const CGameTexture* image = GetImage();
     if (!image)
         return;
-    list.Add(this);
-    m_colour = VertexColour(draw.multiply, draw.alpha, list.PictureHasAlpha(*image));
-    m_normal = draw.cameraVector;
-    m_corners[0] = Corner(-1, 1, draw.world);
-    m_corners[1] = Corner(1, 1, draw.world);
-    m_corners[2] = Corner(-1, -1, draw.world);
-    m_corners[3] = Corner(1, -1, draw.world);
+    list.Add(this, {depthKey, image, m_blendType, add});
+    m_colour = VertexColour(multiply, alpha, list.PictureHasAlpha(*image));
+    m_normal = normal;
+    const lanes::Lanes corners[4] = {lanes::TransformCorner(-1, 1, world), lanes::TransformCorner(1, 1, world),
+                                     lanes::TransformCorner(-1, -1, world), lanes::TransformCorner(1, -1, world)};
+    // Mostly an affine matrix: no corner to divide by w.
+    if (corners[0][3] == 1.0f && corners[1][3] == 1.0f && corners[2][3] == 1.0f && corners[3][3] == 1.0f) {
+        for (int i = 0; i < 4; ++i)
+            m_corners[i] = {corners[i][0], corners[i][1], corners[i][2]};
+    } else {
+        for (int i = 0; i < 4; ++i)
+            m_corners[i] = lanes::DivideByW(corners[i]);
+    }
+}
+
+void CParticleBillboard::Add(const SParticleBillboardDraw& draw, CParticleBillboardList& list)
+{
+    Show(draw.age, draw.world, draw.cameraVector, draw.multiply, draw.alpha, draw.add, draw.softFogEdge, draw.depthKey,
+         list);
+}
+
+void CParticleBillboard::Add(const SParticleAppearance& look, const math3d::S3D& normal, bool softFogEdge,
+                             float depthKey, CParticleBillboardList& list)
+{
+    Show(look.age, look.world, normal, look.multiply, look.alpha, look.add, softFogEdge, depthKey, list);
 }
 
 void CParticleBillboard::WriteVertices(SMeshVertex* out) const

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine3d/particles/SaturatedTrunc.h"
 #include "engine3d/scene/MeshVertex.h"
 #include "foundation/common/CountedRef.h"
 #include "foundation/graphics/GraphEngine.h"
 #include "foundation/math3d/Matrix.h"
 #include "foundation/math3d/Vector.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,7 @@ class CGameTexture;
 class CGameTextureCache;
 class CParticleBillboardList;
 class CParticleEffect;
+struct SParticleAppearance;
 struct SParticleBillboardDraw;
 struct SSceneRenderParam;
 
@@ -44,6 +47,10 @@ public:
     // The picture of the age, the colours and the six vertices; listed only
     // when the age shows a picture.
     void Add(const SParticleBillboardDraw& draw, CParticleBillboardList& list);
+    // The same from a particle's appearance: its age, world matrix and
+    // colours.
+    void Add(const SParticleAppearance& look, const math3d::S3D& normal, bool softFogEdge, float depthKey,
+             CParticleBillboardList& list);
     // One run of the list's quads with this billboard's picture, blend and
     // add colour; true, drawing nothing, without a texture; false for an
     // unknown blend type.
@@ -52,13 +59,42 @@ public:
 
     // trunc(max(age, 0) / framesPerImage) mod count, saturated (NaN as 0);
     // -1 without pictures or frames per image.
-    static int ImageIndex(float age, float framesPerImage, int count);
+    static int ImageIndex(float age, float framesPerImage, int count)
+    {
+        if (count <= 0 || framesPerImage == 0.0f)
+            return -1;
+        const float steps = std::max(age, 0.0f) / framesPerImage;
+        const auto n = static_cast<std::uint32_t>(count);
+        // The usual step is a small count of frames: 32 bits, and no
+        // division for the first pictures nor for two or four of them.
+        if (steps >= 0.0f && steps < 2147483648.0f) {
+            const auto s = static_cast<std::uint32_t>(steps);
+            if (s < n)
+                return static_cast<int>(s);
+            return static_cast<int>((n & (n - 1)) == 0 ? s & (n - 1) : s % n);
+        }
+        return static_cast<int>(SaturatedTrunc(steps) % count);
+    }
     // The quad corner (x, y, 0) through the world matrix, divided by w
     // unless w is 0 or 1.
     static math3d::S3D Corner(float x, float y, const math3d::SMatrix& world);
     // The multiply colour's rgb with the alpha as 0xAARRGGBB; without the
     // picture's alpha, premultiplied.
-    static std::uint32_t VertexColour(const math3d::SFloat4& multiply, float alpha, bool pictureAlpha);
+    static std::uint32_t VertexColour(const math3d::SFloat4& multiply, float alpha, bool pictureAlpha)
+    {
+        const std::uint32_t r = Channel(multiply.x);
+        const std::uint32_t g = Channel(multiply.y);
+        const std::uint32_t b = Channel(multiply.z);
+        const std::uint32_t rgb = r << 16 | g << 8 | b;
+        const std::uint32_t e = Channel(alpha);
+        if (pictureAlpha)
+            return e << 24 | rgb;
+        if (rgb == 0xFFFFFFu)
+            return e * 0x01010101u;
+        if (e == 255)
+            return 0xFF000000u | rgb;
+        return e << 24 | (r * e >> 8) << 16 | (g * e >> 8) << 8 | (b * e >> 8);
+    }
 
     // Appends a picture; its texture is made by the next preparation.
     void AddImage(std::shared_ptr<CGameTexture> image) { m_images.push_back(std::move(image)); }
@@ -76,6 +112,17 @@ public:
     std::array<SMeshVertex, 6> GetVertices() const;
 
 private:
+    // trunc(value x 255) within 0..255, NaN as 0.
+    static std::uint32_t Channel(float value)
+    {
+        const float scaled = value * 255.0f;
+        if (!(scaled > 0.0f))
+            return 0;
+        return scaled >= 255.0f ? 255u : static_cast<std::uint32_t>(scaled);
+    }
+    void Show(float age, const math3d::SMatrix& world, const math3d::S3D& normal, const math3d::SFloat4& multiply,
+              float alpha, const math3d::SFloat4& add, bool softFogEdge, float depthKey, CParticleBillboardList& list);
+
     float m_framesPerImage = 0.0f;
     std::int32_t m_blendType = 0;
     std::vector<std::shared_ptr<CGameTexture>> m_images;

@@ -29,12 +29,8 @@ bool SameRun(const CParticleBillboard& a, const CParticleBillboard& b)
 
 } // namespace
 
-bool CParticleBillboardList::PictureHasAlpha(const CGameTexture& picture)
+bool CParticleBillboardList::AskPicture(const CGameTexture& picture)
 {
-    for (const auto& [known, alpha] : m_pictureAlpha) {
-        if (known == &picture)
-            return alpha;
-    }
     const bool alpha = picture.HasAlpha();
     if (m_pictureAlpha.size() < kMostRememberedPictures)
         m_pictureAlpha.emplace_back(&picture, alpha);
@@ -52,13 +48,8 @@ bool CParticleBillboardList::Before(const SSortKey& a, const SSortKey& b)
     return CompareFloat4s(a.add, b.add) < 0;
 }
 
-bool CParticleBillboardList::Equivalent(const SSortKey& a, const SSortKey& b)
+bool CParticleBillboardList::EquivalentApart(const SSortKey& a, const SSortKey& b)
 {
-    // Plain equality, the usual case, implies equivalence; NaNs take the
-    // long way.
-    if (a.depth == b.depth && a.picture == b.picture && a.blendType == b.blendType && a.add.x == b.add.x &&
-        a.add.y == b.add.y && a.add.z == b.add.z && a.add.w == b.add.w)
-        return true;
     return CompareFloats(a.depth, b.depth) == 0 && a.picture == b.picture && a.blendType == b.blendType &&
            CompareFloat4s(a.add, b.add) == 0;
 }
@@ -68,12 +59,6 @@ void CParticleBillboardList::Sort()
     const std::size_t n = m_billboards.size();
     if (n < 2)
         return;
-    m_keys.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const CParticleBillboard& billboard = *m_billboards[i];
-        m_keys[i] = {billboard.GetDepthKey(), billboard.GetImage(), billboard.GetBlendType(),
-                     billboard.GetAddColour()};
-    }
     m_order.resize(n);
     if (!OrderByClasses()) {
         std::iota(m_order.begin(), m_order.end(), 0u);
@@ -81,9 +66,13 @@ void CParticleBillboardList::Sort()
                          [this](std::uint32_t a, std::uint32_t b) { return Before(m_keys[a], m_keys[b]); });
     }
     m_sorted.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
+    m_sortedKeys.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
         m_sorted[i] = m_billboards[m_order[i]];
+        m_sortedKeys[i] = m_keys[m_order[i]];
+    }
     m_billboards.swap(m_sorted);
+    m_keys.swap(m_sortedKeys);
 }
 
 bool CParticleBillboardList::OrderByClasses()

@@ -20,10 +20,23 @@ struct SSceneRenderParam;
 // picture, blend and add colour.
 class CParticleBillboardList {
 public:
-    void Add(CParticleBillboard* billboard) { m_billboards.push_back(billboard); }
+    // What the order compares of a billboard.
+    struct SSortKey {
+        float depth;
+        const CGameTexture* picture;
+        std::int32_t blendType;
+        math3d::SFloat4 add;
+    };
+    // Lists the billboard with its key.
+    void Add(CParticleBillboard* billboard, const SSortKey& key)
+    {
+        m_billboards.push_back(billboard);
+        m_keys.push_back(key);
+    }
     void Clear()
     {
         m_billboards.clear();
+        m_keys.clear();
         m_pictureAlpha.clear();
     }
     // Clears the list and lets the vertex buffer go.
@@ -33,7 +46,14 @@ public:
         m_buffer.Release();
     }
     // Whether the picture has alpha, asked of the picture once a frame.
-    bool PictureHasAlpha(const CGameTexture& picture);
+    bool PictureHasAlpha(const CGameTexture& picture)
+    {
+        for (const auto& [known, alpha] : m_pictureAlpha) {
+            if (known == &picture)
+                return alpha;
+        }
+        return AskPicture(picture);
+    }
     // Farthest first; then equal pictures together, blend type and add
     // colour; equal ones keep their build order.
     void Sort();
@@ -48,15 +68,17 @@ public:
     const common::CInterfacePtr<IVertexBuffer>& GetVertexBuffer() const { return m_buffer; }
 
 private:
-    // What the order compares, read once a billboard.
-    struct SSortKey {
-        float depth;
-        const CGameTexture* picture;
-        std::int32_t blendType;
-        math3d::SFloat4 add;
-    };
+    bool AskPicture(const CGameTexture& picture);
     static bool Before(const SSortKey& a, const SSortKey& b);
-    static bool Equivalent(const SSortKey& a, const SSortKey& b);
+    // Plain equality, the usual case, implies equivalence; NaNs take the
+    // long way.
+    static bool Equivalent(const SSortKey& a, const SSortKey& b)
+    {
+        return (a.depth == b.depth && a.picture == b.picture && a.blendType == b.blendType && a.add.x == b.add.x &&
+                a.add.y == b.add.y && a.add.z == b.add.z && a.add.w == b.add.w) ||
+               EquivalentApart(a, b);
+    }
+    static bool EquivalentApart(const SSortKey& a, const SSortKey& b);
     // The stable order by counting, when the billboards fall into a few
     // classes of equivalent keys (the usual frame: one class per emitter,
     // picture and blend); false when there are more.
@@ -66,15 +88,17 @@ private:
     common::CInterfacePtr<IVertexBuffer> m_buffer;
     // The pictures asked this frame and their answers.
     std::vector<std::pair<const CGameTexture*, bool>> m_pictureAlpha;
-    // The sort's working room, kept between frames: every billboard's key,
-    // the new order as old positions, each billboard's class, the classes
-    // and where each class starts.
+    // Every billboard's key, in list order.
     std::vector<SSortKey> m_keys;
+    // The sort's working room, kept between frames: the new order as old
+    // positions, each billboard's class, the classes and where each class
+    // starts.
     std::vector<std::uint32_t> m_order;
     std::vector<std::uint32_t> m_classOf;
     std::vector<SSortKey> m_classes;
     std::vector<std::uint32_t> m_classStart;
     std::vector<CParticleBillboard*> m_sorted;
+    std::vector<SSortKey> m_sortedKeys;
 };
 
 } // namespace sealengine

@@ -246,8 +246,31 @@ bool CParticleEmitterView::BuildDraw(bool visible, const SParticleDrawContext& c
     const float dz = c.z - m_position.z;
     const float depthKey = dx * dx + dy * dy + dz * dz;
     const float particleFrame = m_particles.front()->GetFrame(f, *context.instance);
+    const bool shared = visible && context.billboards && object.kind == kObjectBillboard &&
+                        CParticle::HasSharedAttitude(object.attitudeType);
+    if (shared) {
+        // Billboards that share their attitude: what they share is worked
+        // out once.
+        SParticleBillboardPass pass;
+        pass.context = &context;
+        pass.emitter = emitter;
+        pass.frame = particleFrame;
+        pass.depthKey = depthKey;
+        pass.firstKey = CParticle::ColourKeyOrigin(object);
+        pass.buildPass = m_buildPass;
+        pass.attitude = CParticle::SharedAttitude(object.attitudeType, context, this);
+        for (int i = 0; i < 16; ++i)
+            pass.zeroTerms.m[i] = 0.0f * pass.attitude.m[i];
+        // Shows, for a billboard object.
+        const bool always = object.life.value == 0;
+        for (std::size_t i = 0; i < m_particles.size(); ++i) {
+            const SLife& life = m_lives[i];
+            if (always || (particleFrame >= life.birth && particleFrame < life.end))
+                m_particles[i]->BuildBillboard(pass);
+        }
+    }
     // The particles the pass does not show are not visited.
-    for (std::size_t i = 0; visible && i < m_particles.size(); ++i) {
+    for (std::size_t i = 0; visible && !shared && i < m_particles.size(); ++i) {
         if (!CParticle::Shows(object, m_lives[i].birth, m_lives[i].end, particleFrame))
             continue;
         if (!m_particles[i]->BuildDraw(true, context, particleFrame, emitter, depthKey))

@@ -97,6 +97,23 @@ struct SParticleParent {
     float alpha = 1.0f;
 };
 
+// What the billboards of one emitter view share in a build pass, worked
+// out once before its particles: their frame, the parent's values, the
+// depth the list sorts by, the frame the particle colour lists count the
+// age from, and the attitude when it does not depend on the particle.
+struct SParticleBillboardPass {
+    const SParticleDrawContext* context = nullptr;
+    SParticleParent emitter;
+    float frame = 0.0f;
+    float depthKey = 0.0f;
+    float firstKey = 0.0f;
+    std::uint64_t buildPass = 0;
+    math3d::SMatrix attitude;
+    // 0 times each row of the attitude: the terms of a quad matrix's
+    // product with it that an unturned quad's zeros give.
+    math3d::SMatrix zeroTerms;
+};
+
 // How a particle looks at the frame of the last build pass.
 struct SParticleAppearance {
     float age = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "engine3d/core/MotionKeys.h"
 #include "engine3d/particles/ParticleEmitterView.h"
+#include "engine3d/particles/ParticleLanes.h"
 #include "engine3d/scene/Instance.h"
 #include "foundation/math3d/Quaternion.h"
 
@@ -141,13 +142,19 @@ void CParticle::Update(const SParticleUpdateFrame& shared)
 
 void CParticle::Place() const
 {
+    Place(GetProgress(m_owner->GetUpdateFrame().frame));
+}
+
+void CParticle::Place(float progress) const
+{
     const SParticleUpdateFrame& shared = m_owner->GetUpdateFrame();
     m_placedPass = shared.pass;
     if (!m_object)
         return;
     const float f = shared.frame;
-    const math3d::S3D local = LocalPosition(f, GetProgress(f), shared.emitter, shared.rotation, shared.basePoint);
-    math3d::TransformCoord(m_worldPosition, local, m_latched ? m_latchedMatrix : shared.emitterMatrix);
+    const math3d::S3D local = LocalPosition(f, progress, shared.emitter, shared.rotation, shared.basePoint);
+    m_worldPosition =
+        lanes::DivideByW(lanes::Transform(local.x, local.y, local.z, m_latched ? m_latchedMatrix : shared.emitterMatrix));
     if (shared.flight) {
         const math3d::S3D nextLocal =
             GetLocalPosition(f + 1.0f, shared.nextEmitter, shared.nextRotation, shared.basePoint);

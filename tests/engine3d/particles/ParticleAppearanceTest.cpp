@@ -1,10 +1,14 @@
+#include "engine3d/core/GameTexture.h"
 #include "engine3d/core/MotionKeys.h"
+#include "engine3d/particles/ParticleBillboard.h"
+#include "engine3d/particles/ParticleBillboardList.h"
 #include "engine3d/particles/ParticleEffect.h"
 #include "foundation/math3d/Quaternion.h"
 #include "tests/engine3d/particles/ParticleViewFixture.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -416,6 +420,165 @@ TEST_F(ParticleAppearance, AFrameLooksTheSameWhateverCameBefore)
                     << "attitude " << stepped[v]->GetObject()->attitudeType << " frame " << frame << " particle " << i;
                 EXPECT_EQ(0, std::memcmp(&a.world, &b.world, sizeof a.world)) << frame << " particle " << i;
             }
+        }
+    }
+}
+
+// Billboards whose attitude the whole pass shares are built the short way
+// when the pass lists them straight into the view's list. Over a table of
+// object settings, the short way and the general one (records handed to
+// the list afterwards) give the same appearances, places, pictures and
+// vertices, to the bit.
+TEST_F(ParticleAppearance, TheSharedAttitudePassGivesTheGeneralQuads)
+{
+    const std::function<void(CParticleEffectObject&)> settings[] = {
+        [](CParticleEffectObject& o) {
+            o.attitudeType = 1;
+            o.speed = {2.0f, 0.5f};
+            o.freeFall = true;
+            o.startSize = {0.2f, 0.1f};
+            o.endSize = {0.05f, 0.0f};
+            o.alphaKeys = {{0, 1, 1.0f}, {60, 1, 0.5f}};
+            o.particleMultiplyColourKeys = {{0, 1, {1.0f, 0.5f, 0.2f, 1.0f}}, {60, 1, {0.2f, 0.5f, 1.0f, 1.0f}}};
+        },
+        [](CParticleEffectObject& o) {
+            o.attitudeType = 0;
+            o.startRotationX = {10.0f, 20.0f};
+            o.endRotationY = {180.0f, 30.0f};
+            o.endRotationYEnabled = true;
+            o.rotationCurveY = {0.1f, 0.8f, 0.9f, 0.2f};
+            o.offsetX = {0.5f, 0.2f};
+            o.offsetY = {-0.25f, 0.0f};
+            o.startSizeX = {2.0f, 0.5f};
+            o.endSizeY = {0.5f, 0.0f};
+            o.endSizeYEnabled = true;
+            o.alphaFadeIn = {6.0f, 4.0f};
+            o.alphaFadeOut = {10.0f, 0.0f};
+        },
+        [](CParticleEffectObject& o) {
+            o.attitudeType = 6;
+            o.emitterLinkType = 3;
+            o.rotationKeys = {{0, 1, 0, 0, 0}, {40, 1, 30, 60, 10}};
+            o.freeFall = true;
+            o.mass = 2.0f;
+            o.airResistance = 0.5f;
+            o.moveDistance = {3.0f, 1.0f};
+            o.moveCurve = {2.5f, 0.0f};
+            o.particleAddColourKeys = {{0, 1, {0, 0, 0, 0}}, {30, 1, {0.5f, 0.25f, 0, 0.5f}}};
+        },
+        [](CParticleEffectObject& o) {
+            o.attitudeType = 9;
+            o.emitterLinkType = 2;
+            o.detachAfterSpawn = true;
+            o.acceleration = {-1.0f, 0.5f};
+            o.moveDistance = {1.0f, 0.0f};
+            o.moveCurve = {-3.0f, 0.0f};
+            o.loopCopyCount = 1;
+        },
+        [](CParticleEffectObject& o) {
+            o.attitudeType = 1;
+            o.editorFlags[0] = true;
+            o.goalType = 1;
+            o.goalEmitterName = "target";
+            o.goalInfluence = 0.5f;
+            o.life = {0, 0};
+            o.moveCurveControls = {0.3f, 0.1f, 0.6f, 0.9f};
+            o.moveDistance = {2.0f, 0.0f};
+        },
+    };
+    const auto first = std::make_shared<sealengine::CGameTexture>(nullptr);
+    const auto second = std::make_shared<sealengine::CGameTexture>(nullptr);
+    for (std::size_t c = 0; c < std::size(settings); ++c) {
+        m_effect.Clear();
+        CParticleEffectObject& target = Add("target");
+        target.kind = sealengine::kObjectFolder;
+        target.positionKeys = {{0, 1, 3, 1, 0}, {50, 1, -2, 4, 1}};
+        CParticleEffectObject& o = Add("sparks");
+        o.count = 24;
+        o.randomSeed = 11 + static_cast<int>(c);
+        o.life = {30, 10};
+        o.textureAnimationFrame = 3.0f;
+        o.positionKeys = {{0, 1, 0, 0, 0}, {50, 1, 2, 1, -1}};
+        o.direction = {0.2f, 1.0f, 0.4f};
+        o.directionType = 1;
+        settings[c](o);
+        EmitterViewList shortViews;
+        EmitterViewList generalViews;
+        ASSERT_TRUE(SetupViews(shortViews));
+        ASSERT_TRUE(SetupViews(generalViews));
+        for (const EmitterViewList* views : {&shortViews, &generalViews}) {
+            for (const auto& view : *views) {
+                view->ForEachParticle([&](CParticle& particle) {
+                    if (sealengine::CParticleBillboard* billboard = particle.GetBillboard()) {
+                        billboard->AddImage(first);
+                        billboard->AddImage(second);
+                    }
+                    return true;
+                });
+            }
+        }
+        m_instance->SetAngles({20, 30, 10});
+        m_instance->scale = {1.5f, 0.5f, 2.0f};
+        for (const float frame : {0.0f, 7.0f, 18.5f, 33.0f, 47.0f}) {
+            const std::string where = "settings " + std::to_string(c) + " frame " + std::to_string(frame);
+            // The build's frame need not be the update's.
+            Update(shortViews, frame);
+            Update(generalViews, frame);
+            const float shown = c == 3 ? frame + 0.5f : frame;
+            SParticleDrawLists shortLists;
+            SParticleDrawLists generalLists;
+            sealengine::CParticleBillboardList shortList;
+            sealengine::CParticleBillboardList generalList;
+            SParticleDrawContext shortContext = Context(shortViews, shortLists);
+            SParticleDrawContext generalContext = Context(generalViews, generalLists);
+            for (SParticleDrawContext* context : {&shortContext, &generalContext}) {
+                context->cameraUp = {0.0f, 0.8f, 0.6f};
+                context->cameraRight = {1.0f, 0.0f, 0.0f};
+                context->cameraVector = {0.0f, 0.6f, -0.8f};
+            }
+            shortContext.billboards = &shortList;
+            for (const auto& [views, context] :
+                 {std::pair{&shortViews, &shortContext}, std::pair{&generalViews, &generalContext}}) {
+                for (const auto& view : *views)
+                    view->ApplyGoals(*views);
+                for (const auto& view : *views)
+                    ASSERT_TRUE(view->BuildDraw(true, *context, shown, {})) << where;
+            }
+            for (const auto& draw : generalLists.billboards)
+                draw.billboard->Add(draw, generalList);
+            ASSERT_TRUE(shortLists.billboards.empty()) << where;
+            const auto& quads = shortList.GetBillboards();
+            const auto& expected = generalList.GetBillboards();
+            ASSERT_EQ(quads.size(), expected.size()) << where;
+            EXPECT_FALSE(quads.empty()) << where;
+            for (std::size_t i = 0; i < quads.size(); ++i) {
+                EXPECT_EQ(quads[i]->GetImageIndex(), expected[i]->GetImageIndex()) << where;
+                EXPECT_EQ(quads[i]->GetDepthKey(), expected[i]->GetDepthKey()) << where;
+                const auto a = quads[i]->GetVertices();
+                const auto b = expected[i]->GetVertices();
+                EXPECT_EQ(0, std::memcmp(a.data(), b.data(), sizeof a)) << where << " billboard " << i;
+            }
+            std::size_t visible = 0;
+            for (std::size_t v = 0; v < shortViews.size(); ++v) {
+                std::vector<const CParticle*> lefts;
+                std::vector<const CParticle*> rights;
+                shortViews[v]->ForEachParticle([&](CParticle& p) { return lefts.push_back(&p), true; });
+                generalViews[v]->ForEachParticle([&](CParticle& p) { return rights.push_back(&p), true; });
+                ASSERT_EQ(lefts.size(), rights.size());
+                for (std::size_t i = 0; i < lefts.size(); ++i) {
+                    ASSERT_EQ(lefts[i]->IsVisible(), rights[i]->IsVisible()) << where;
+                    if (!lefts[i]->IsVisible())
+                        continue;
+                    ++visible;
+                    const SParticleAppearance& a = lefts[i]->GetAppearance();
+                    const SParticleAppearance& b = rights[i]->GetAppearance();
+                    EXPECT_EQ(0, std::memcmp(&a, &b, sizeof a)) << where << " particle " << i;
+                    const S3D& x = lefts[i]->GetWorldPosition();
+                    const S3D& y = rights[i]->GetWorldPosition();
+                    EXPECT_EQ(0, std::memcmp(&x, &y, sizeof x)) << where << " particle " << i;
+                }
+            }
+            EXPECT_EQ(visible, quads.size()) << where;
         }
     }
 }

@@ -73,6 +73,10 @@ TEST_F(ParticleBillboardList, TheAgeChoosesThePictureSaturated)
         {5.0f, 0.0f, 3, -1}, {5.0f, 2.0f, 0, -1}, {0.0f, 2.0f, 3, 0},  {1.9f, 2.0f, 3, 0},  {2.0f, 2.0f, 3, 1},
         {3.0f, 2.0f, 3, 1},  {4.0f, 2.0f, 3, 2},  {5.0f, 2.0f, 3, 2},  {6.0f, 2.0f, 3, 0},  {-7.0f, 2.0f, 3, 0},
         {nan, 2.0f, 3, 0},   {1e30f, 2.0f, 3, std::numeric_limits<int>::max() % 3},
+        // Two and four pictures, a step just below 2^31, and negative
+        // frames per image (a remainder of a negative step).
+        {7.0f, 1.0f, 2, 1},  {9.0f, 2.0f, 4, 0},  {11.0f, 2.0f, 4, 1}, {2147483520.0f, 1.0f, 5, 2147483520 % 5},
+        {5.0f, -2.0f, 3, -2}, {1e30f, -2.0f, 3, std::numeric_limits<int>::min() % 3},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CParticleBillboard::ImageIndex(c.age, c.framesPerImage, c.count), c.index)
