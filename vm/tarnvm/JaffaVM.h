@@ -291,10 +291,11 @@ private:
     // -1, leaving it to them. The return also ends a nested run as
     // ExecReturn does.
     // `native`: a run from native code, whose return ends the nested run.
+    // `callerPage`: the local page number the return goes back to.
     // `codeSize`: the loaded code's size in bytes, which the loop holds.
     CFuncPage* EnterPlainCall(const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
                               std::int32_t returnAddress, bool native = false);
-    std::int32_t LeavePlainCall(bool& nestedRunEnded, std::uint32_t codeSize);
+    std::int32_t LeavePlainCall(bool& nestedRunEnded, std::int32_t& callerPage, std::uint32_t codeSize);
     // The frame of a run from native code with its arguments stored: the
     // plain call's way when every argument is a scalar word (false, with
     // nothing done, when it cannot be taken), or the general one (false

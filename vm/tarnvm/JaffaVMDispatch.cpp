@@ -191,20 +191,27 @@ void CJaffaVM::Interpret(ELoop loop)
         cachedCount = static_cast<std::uint32_t>(found->GetVarCount());
         return static_cast<std::uint32_t>(index) < cachedCount ? cachedSlots + index : nullptr;
     };
-    // The current call's variables, for the runs of instructions on them:
-    // looked up once after every member call and change of frame, then
-    // used without a page number compared.
+    // The variables of the current call, of the globals and of the current
+    // object, for the runs of instructions on them: each looked up once
+    // after every member call (and the current call's and object's after
+    // a change of frame), then used without a page number compared. A
+    // count of 0 means not looked up yet.
     std::int32_t* localSlots = nullptr;
     std::uint32_t localCount;
-    const auto localSlot = [&](std::int32_t index) -> std::int32_t* {
-        if (static_cast<std::uint32_t>(index) < localCount) [[likely]]
-            return localSlots + index;
-        CVarListPage* found = m_pages.GetVarListPage(localNumber);
+    std::int32_t* globalSlots = nullptr;
+    std::uint32_t globalCount;
+    std::int32_t* structSlots = nullptr;
+    std::uint32_t structCount;
+    const auto slotOf = [&](std::int32_t*& slots, std::uint32_t& count, std::int32_t page,
+                            std::int32_t index) -> std::int32_t* {
+        if (static_cast<std::uint32_t>(index) < count) [[likely]]
+            return slots + index;
+        CVarListPage* found = m_pages.GetVarListPage(page);
         if (!found)
             return nullptr;
-        localSlots = found->Vars();
-        localCount = static_cast<std::uint32_t>(found->GetVarCount());
-        return static_cast<std::uint32_t>(index) < localCount ? localSlots + index : nullptr;
+        slots = found->Vars();
+        count = static_cast<std::uint32_t>(found->GetVarCount());
+        return static_cast<std::uint32_t>(index) < count ? slots + index : nullptr;
     };
 
 // Whether this loop runs on after a member call.
@@ -226,6 +233,8 @@ void CJaffaVM::Interpret(ELoop loop)
         cachedSlots = nullptr;                                                                                   \
         cachedCount = 0;                                                                                         \
         localCount = 0;                                                                                          \
+        globalCount = 0;                                                                                         \
+        structCount = 0;                                                                                         \
     } while (0)
 // The instruction at `ip` by its opcode, checked against the end of the
 // code near it.
@@ -341,9 +350,9 @@ void CJaffaVM::Interpret(ELoop loop)
 #define PAGE_Local localNumber
 #define PAGE_Global m_pages.GetGlobalPageNumber()
 #define PAGE_Struct (m_structStack.IsEmpty() ? -1 : m_structStack.Top())
-#define SLOT_Local(index) localSlot(index)
-#define SLOT_Global(index) lookUpSlot(PAGE_Global, (index))
-#define SLOT_Struct(index) lookUpSlot(PAGE_Struct, (index))
+#define SLOT_Local(index) slotOf(localSlots, localCount, PAGE_Local, (index))
+#define SLOT_Global(index) slotOf(globalSlots, globalCount, PAGE_Global, (index))
+#define SLOT_Struct(index) slotOf(structSlots, structCount, PAGE_Struct, (index))
 #define FOR_CONDITIONS(M, arg)                                                                                   \
     M(LT, ops::Lt, arg) M(GT, ops::Gt, arg) M(LTE, ops::Lte, arg) M(GTE, ops::Gte, arg) M(NOTE, ops::NotEqual, arg) \
         M(EQUALE, ops::Equal, arg)
@@ -416,11 +425,21 @@ void CJaffaVM::Interpret(ELoop loop)
     ip = op(sp[0], sp[1]) ? codeStart + ReadWord(at + 2 * kOpcodeBytes) : at + kOpcodeBytes + kPushBytes;         \
     NEXT();
 // The variables looked up next are most likely the current call's.
-#define CACHE_LOCAL_PAGE(local)                                                                                  \
+#define CACHE_LOCAL_PAGE(number, local)                                                                          \
     do {                                                                                                         \
-        cachedPage = localNumber = m_localStack.Top();                                                           \
+        cachedPage = localNumber = (number);                                                                     \
         cachedSlots = localSlots = (local)->Vars();                                                              \
         cachedCount = localCount = static_cast<std::uint32_t>((local)->GetVarCount());                           \
+    } while (0)
+// A plain call has begun: its local page is the current one, and a
+// method's object the current object.
+#define ENTERED(local, thisPage)                                                                                 \
+    do {                                                                                                         \
+        CACHE_LOCAL_PAGE(m_localStack.Top(), local);                                                             \
+        if ((thisPage) != -1) {                                                                                  \
+            structSlots = m_structPage->Vars();                                                                  \
+            structCount = static_cast<std::uint32_t>(m_structPage->GetVarCount());                               \
+        }                                                                                                        \
     } while (0)
 // Into a call EnterPlainCall can make, taking its words and the `popped`
 // words below them off the stack; else on to the instruction's own handler.
@@ -430,7 +449,7 @@ void CJaffaVM::Interpret(ELoop loop)
         if (CFuncPage* local = EnterPlainCall((function), (thisPage), sp - (words), back)) {                     \
             sp -= (popped);                                                                                      \
             ip = codeStart + (function).address;                                                                 \
-            CACHE_LOCAL_PAGE(local);                                                                             \
+            ENTERED(local, thisPage);                                                                            \
             NEXT();                                                                                              \
         }                                                                                                        \
     } while (0)
@@ -651,23 +670,28 @@ L_CALLFUNC: {
     const auto number = static_cast<std::uint32_t>(ReadWord(ip));
     if (number < functionCount) {
         const SFunction& function = functionTable[number];
+        // One unsigned comparison: a negative count is refused too.
         const std::int32_t count = function.argumentCount;
-        if (count >= 0 && count <= kMaxArgumentWords && count <= sp - base)
+        const std::ptrdiff_t room = std::min<std::ptrdiff_t>(sp - base, kMaxArgumentWords);
+        if (static_cast<std::size_t>(count) <= static_cast<std::size_t>(room))
             ENTER_PLAIN_CALL(function, -1, count, count);
     }
     CALL(ExecCallFunc());
 }
 L_RETURN: {
     bool nestedRunEnded = false;
-    const std::int32_t address = LeavePlainCall(nestedRunEnded, codeSize);
+    std::int32_t callerNumber = -1;
+    const std::int32_t address = LeavePlainCall(nestedRunEnded, callerNumber, codeSize);
     if (address < 0)
         CALL(ExecReturn());
-    // The page left may come back under its number as another's.
+    // The page left may come back under its number as another's, and a
+    // method's return gives the object back to the caller's.
     cachedPage = -1;
     localCount = 0;
-    localNumber = m_localStack.Top();
+    structCount = 0;
+    localNumber = callerNumber;
     if (m_localPage)
-        CACHE_LOCAL_PAGE(m_localPage);
+        CACHE_LOCAL_PAGE(callerNumber, m_localPage);
     ip = codeStart + address;
     if (nestedRunEnded)
         CALL(true);
@@ -796,7 +820,7 @@ L_DG_CALL: {
                     delegate->SkipCall();
                     sp = top;
                     ip = codeStart + callee.address;
-                    CACHE_LOCAL_PAGE(local);
+                    ENTERED(local, entry.object);
                     NEXT();
                 }
             }
@@ -910,6 +934,7 @@ done:
 
 #undef HEAVY
 #undef ENTER_PLAIN_CALL
+#undef ENTERED
 #undef CACHE_LOCAL_PAGE
 #undef BRANCH
 #undef CONST_BRANCH

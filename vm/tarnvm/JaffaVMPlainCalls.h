@@ -40,7 +40,8 @@ namespace tarnvm {
     return local;
 }
 
-[[gnu::always_inline]] inline std::int32_t CJaffaVM::LeavePlainCall(bool& nestedRunEnded, std::uint32_t codeSize)
+[[gnu::always_inline]] inline std::int32_t CJaffaVM::LeavePlainCall(bool& nestedRunEnded, std::int32_t& callerPage,
+                                                                    std::uint32_t codeSize)
 {
     if (m_kindStack.IsEmpty() || m_localStack.Count() < 2 || m_returnStack.IsEmpty() || m_profiler.IsOn())
         return -1;
@@ -70,7 +71,7 @@ namespace tarnvm {
     CFuncPage* local = m_pages.GetFuncPage(page);
     if (!local || local->GetParentPage() != -1 || !local->GetFunction() || !local->GetFunction()->plainVariables)
         return -1;
-    const std::int32_t callerPage = m_localStack.At(m_localStack.Count() - 2);
+    callerPage = m_localStack.At(m_localStack.Count() - 2);
     CFuncPage* caller = callerPage == -1 ? nullptr : m_pages.GetFuncPage(callerPage);
     if ((callerPage != -1 && !caller) || !m_pages.ReleasePlainLocal(page, *local))
         return -1;

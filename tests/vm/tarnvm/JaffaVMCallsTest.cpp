@@ -203,6 +203,42 @@ TEST(JaffaVMCalls, MethodCallsRunOnTheirObjectAndGiveItsReferenceBack)
     EXPECT_TRUE(machine.Reports().empty());
 }
 
+TEST(JaffaVMCalls, MembersAreTheRunningMethodsObjectsAcrossCallsAndReturns)
+{
+    // one.outer() reads other.get(), then its own x around a plain call:
+    // 20 + 10 + 100 + 10. Members of the wrong object give 160 or 130.
+    const std::string program = Program(R"(
+        main:
+            PUSHGLOBALPAGE PUSH 1 REF PUSH 0 PUSH 10 ASSIGN POP
+            PUSHGLOBALPAGE PUSH 2 REF PUSH 0 PUSH 20 ASSIGN POP
+            PUSHGLOBALPAGE PUSH 0 PUSHGLOBALPAGE PUSH 1 REF PUSH 4 CALLMETHOD 0 ASSIGN POP
+            CALLHLL "system" "Peek" void
+        outer:
+            PUSHGLOBALPAGE PUSH 2 REF PUSH 5 CALLMETHOD 0
+            PUSHSTRUCTPAGE PUSH 0 REF PLUS
+            CALLFUNC "hundred" PLUS
+            PUSHSTRUCTPAGE PUSH 0 REF PLUS
+            RETURN
+        get:
+            PUSHSTRUCTPAGE PUSH 0 REF RETURN
+        hundred:
+            PUSH 100 RETURN
+    )",
+                                        R"("S@outer" int () at outer, "S@get" int () at get,
+                                           "hundred" int () at hundred,)",
+                                        R"(globals { int sum, struct S one, struct S other }
+                                           structs { "S" { int x } })");
+    for (const bool profiled : {false, true}) {
+        CMachine machine(program);
+        ASSERT_TRUE(machine.Initialize());
+        if (profiled)
+            machine.VM().GetProfiler().StartProfile(false);
+        machine.VM().RunUntilMessagePump();
+        EXPECT_TRUE(machine.Reports().empty());
+        EXPECT_EQ(machine.Global(0), 140) << (profiled ? "profiled" : "plain calls");
+    }
+}
+
 TEST(JaffaVMCalls, BadMethodCallsAreReported)
 {
     struct SCase {
