@@ -74,6 +74,13 @@ void CDrawSpriteList::CopyFrom(CDrawSpriteList& other)
     m_copiesPending = true;
 }
 
+void CDrawSpriteList::CopyFrom(CSpriteSnapshot& taken)
+{
+    Recycle();
+    m_snapshot.Swap(taken);
+    m_copiesPending = true;
+}
+
 void CDrawSpriteList::RewriteCopies()
 {
     // Rewriting the copies of an earlier frame spares an allocation each.
@@ -110,13 +117,13 @@ void CDrawSpriteList::ReleaseVertexBuffers()
     m_current = nullptr;
 }
 
-bool CDrawSpriteList::Prepare(const common::CRect& view, IGraphEngine* engine)
+bool CDrawSpriteList::Prepare(const common::CRect& view, IGraphEngine* engine, CSpriteSnapshot* take)
 {
     MakeCopies();
     m_view = view;
     if (!NextVertexBuffer(engine) || !ReserveVertices())
         return false;
-    return FillVertices(engine);
+    return FillVertices(engine, take ? take->Begin(m_sprites.size()) : nullptr);
 }
 
 bool CDrawSpriteList::NextVertexBuffer(IGraphEngine* engine)
@@ -149,7 +156,7 @@ bool CDrawSpriteList::ReserveVertices()
     return m_current->Create(needed, kSpriteCodes, 3, true);
 }
 
-bool CDrawSpriteList::FillVertices(IGraphEngine* engine)
+bool CDrawSpriteList::FillVertices(IGraphEngine* engine, SSpriteCopy* take)
 {
     if (m_sprites.empty())
         return true;
@@ -171,6 +178,8 @@ bool CDrawSpriteList::FillVertices(IGraphEngine* engine)
             return false;
         }
         sprite->WriteVertices(vertices, index, view);
+        if (take)
+            sprite->CopyTo(*take++);
     }
     return m_current->Unmap();
 }

@@ -34,12 +34,16 @@ public:
     // made (or rewritten) when they are first needed: most frames' copies
     // are replaced by the next frame's unseen.
     void CopyFrom(CDrawSpriteList& other);
+    // The same, from the state another list's prepare took (the taken
+    // snapshot gets this list's old one to rewrite next time).
+    void CopyFrom(CSpriteSnapshot& taken);
     void ReleaseDrawPlugins();
     void ReleaseVertexBuffers();
 
     // Textures for changed sprites (and their masks) and the vertices of
-    // every textured sprite, into the next pooled buffer.
-    bool Prepare(const common::CRect& view, IGraphEngine* engine);
+    // every textured sprite, into the next pooled buffer; with take, the
+    // state of every sprite too, while it is at hand.
+    bool Prepare(const common::CRect& view, IGraphEngine* engine, CSpriteSnapshot* take = nullptr);
     // One draw per run of neighbouring sprites of equal state; draw
     // plug-ins in between draw themselves.
     bool Draw(IGraphEngine* engine);
@@ -63,7 +67,7 @@ private:
     void RewriteCopies();
     bool NextVertexBuffer(IGraphEngine* engine);
     bool ReserveVertices();
-    bool FillVertices(IGraphEngine* engine);
+    bool FillVertices(IGraphEngine* engine, SSpriteCopy* take);
     bool FlushBatch(IGraphEngine* engine, CSprite* head, int firstVertex, int count);
     void ReleaseSpares();
 

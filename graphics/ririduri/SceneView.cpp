@@ -20,16 +20,25 @@ void CSceneView::Clear()
     m_saved.ReleaseVertexBuffers();
     SetTransition(nullptr);
     m_built = false;
-    m_saved.Clear();
+    ClearSavedList();
     m_current.Clear();
 }
 
-bool CSceneView::Build(IGraphEngine* engine, const common::CRect& view)
+void CSceneView::ClearSavedList()
+{
+    m_saved.Clear();
+    m_taken.Clear();
+}
+
+bool CSceneView::Build(IGraphEngine* engine, const common::CRect& view, bool keepCurrent)
 {
     m_built = false;
-    if (!m_transition)
+    if (!m_transition) {
+        if (keepCurrent)
+            m_saved.CopyFrom(m_current);
         return true;
-    if (!m_current.Prepare(view, engine))
+    }
+    if (!m_current.Prepare(view, engine, keepCurrent ? &m_taken : nullptr))
         return false;
     if (m_transition->IsRunning()) {
         if (!m_saved.Prepare(view, engine))
@@ -37,6 +46,8 @@ bool CSceneView::Build(IGraphEngine* engine, const common::CRect& view)
     } else {
         m_saved.Recycle();
     }
+    if (keepCurrent)
+        m_saved.CopyFrom(m_taken);
     m_built = true;
     return true;
 }

@@ -17,12 +17,17 @@ public:
 
     // Prepares the current list, and the saved list while a transition
     // runs (emptying it otherwise). Without a transition nothing is built.
-    bool Build(IGraphEngine* engine, const common::CRect& view);
+    // With keepCurrent, a successful build ends with the saved list made
+    // copies of the current one (CDrawSpriteList::CopyFrom), whose state
+    // the current list's prepare took on its way.
+    bool Build(IGraphEngine* engine, const common::CRect& view, bool keepCurrent = false);
     // The current list over a cleared target, or both lists through the
     // running transition; nothing when not built since the last draw.
     bool Draw(IGraphEngine* engine);
     // Drops the vertex buffers, the transition and every sprite.
     void Clear();
+    // Empties the saved list, and lets go of every state kept for it.
+    void ClearSavedList();
 
     // Takes over the caller's reference.
     void SetTransition(IViewTransition* transition);
@@ -37,6 +42,8 @@ private:
     bool m_built = false;
     CDrawSpriteList m_current;
     CDrawSpriteList m_saved;
+    // The current list's state as its last keeping prepare took it.
+    CSpriteSnapshot m_taken;
     IViewTransition* m_transition = nullptr;
 };
 

@@ -108,19 +108,15 @@ int CSpriteEngine::FrameUpdate()
         }
         m_skipCounter = 0;
     }
-    if (!BuildView())
-        return 0;
-    if (m_keepPreviousFrame && m_sceneView)
-        m_sceneView->GetSavedList().CopyFrom(m_sceneView->GetCurrentList());
-    return 1;
+    return BuildView(m_keepPreviousFrame) ? 1 : 0;
 }
 
-bool CSpriteEngine::BuildView()
+bool CSpriteEngine::BuildView(bool keepCurrent)
 {
     IGraphEngine* engine = GetGraphEngine();
     if (!m_sceneView || !engine || !engine->HasDevice())
         return false;
-    if (!m_sceneView->Build(engine, ViewRect()))
+    if (!m_sceneView->Build(engine, ViewRect(), keepCurrent))
         return usernotice::Error(kBuildFailed);
     return true;
 }
@@ -159,7 +155,7 @@ bool CSpriteEngine::EndTransition()
 void CSpriteEngine::SetKeepPreviousFrame(bool keep)
 {
     if (m_keepPreviousFrame && !keep && m_sceneView)
-        m_sceneView->GetSavedList().Clear();
+        m_sceneView->ClearSavedList();
     m_keepPreviousFrame = keep;
 }
 
@@ -191,14 +187,11 @@ bool CSpriteEngine::Capture(ISurface* surface)
     if (!engine)
         return false;
     bool captured = false;
-    if (BuildView()) {
-        // A capture in the middle of a transition must not make the picture
-        // being faded out the new one.
-        IViewTransition* transition = m_sceneView->GetTransition();
-        if (!transition || !transition->IsRunning())
-            KeepPreviousFrame();
+    // A capture in the middle of a transition must not make the picture
+    // being faded out the new one.
+    IViewTransition* transition = m_sceneView ? m_sceneView->GetTransition() : nullptr;
+    if (BuildView(m_keepPreviousFrame && (!transition || !transition->IsRunning())))
         captured = engine->CaptureFrame(surface);
-    }
     engine->Release();
     return captured;
 }

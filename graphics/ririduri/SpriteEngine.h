@@ -40,7 +40,9 @@ public:
     // keeps a copy of the list for a later transition. 1, or 0 when the
     // build failed.
     int FrameUpdate();
-    bool BuildView();
+    // With keepCurrent, a successful build also makes the saved list copies
+    // of the current one.
+    bool BuildView(bool keepCurrent = false);
     bool BeginTransition(int type);
     // Counts the frame and builds both lists for the transition at the
     // progress given.

@@ -20,15 +20,19 @@ void CSpriteSnapshot::Release(SSpriteCopy& copy)
     copy.mask = nullptr;
 }
 
-void CSpriteSnapshot::Take(const std::vector<CSprite*>& sprites)
+SSpriteCopy* CSpriteSnapshot::Begin(std::size_t count)
 {
-    const std::size_t count = sprites.size();
     for (std::size_t i = count; i < m_count; ++i)
         Release(m_copies[i]);
     if (m_copies.size() < count)
         m_copies.resize(count);
     m_count = count;
-    SSpriteCopy* copy = m_copies.data();
+    return m_copies.data();
+}
+
+void CSpriteSnapshot::Take(const std::vector<CSprite*>& sprites)
+{
+    SSpriteCopy* copy = Begin(sprites.size());
     for (const CSprite* sprite : sprites)
         sprite->CopyTo(*copy++);
 }

@@ -3,6 +3,7 @@
 #include "graphics/ririduri/Sprite.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace ririduri {
@@ -21,6 +22,15 @@ public:
 
     // Becomes the state of these sprites (in order).
     void Take(const std::vector<CSprite*>& sprites);
+    // Room for count entries, for the caller to write each with
+    // CSprite::CopyTo: the entries keep what they held, so that a sprite
+    // showing the same surface as before costs no counting.
+    SSpriteCopy* Begin(std::size_t count);
+    void Swap(CSpriteSnapshot& other) noexcept
+    {
+        m_copies.swap(other.m_copies);
+        std::swap(m_count, other.m_count);
+    }
     // Releases every reference and frees the entries.
     void Clear();
 

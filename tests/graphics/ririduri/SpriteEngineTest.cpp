@@ -388,6 +388,30 @@ TEST_F(SpriteEngineTest, SavedCopiesShowTheFrameTheyWereTakenAt)
     EXPECT_EQ(m_record.draws, (std::vector<std::pair<int, int>>{{6, 0}, {4, 0}, {4, 0}}));
 }
 
+// A frame whose build fails leaves the saved list of the frame before; the
+// next frame kept, here by a capture, is taken whole.
+TEST_F(SpriteEngineTest, AFailedBuildLeavesTheSavedListAlone)
+{
+    ririduri::CSprite* sprite = Add(MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight));
+    sprite->alpha = 77;
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    ririduri::CDrawSpriteList& saved = m_sprites->GetSceneView()->GetSavedList();
+
+    // The second sprite's texture is refused after the first was taken.
+    sprite->alpha = 5;
+    m_record.maxTextureSize = 16;
+    Add(MakeSprite(Surface(32, 32), 0, 0, 8, 8, kWidth, kHeight))->alpha = 6;
+    EXPECT_EQ(m_sprites->FrameUpdate(), 0);
+    ASSERT_EQ(saved.GetCount(), 1u);
+    EXPECT_EQ(saved.GetSprite(0)->alpha, 77);
+
+    m_record.maxTextureSize = 0;
+    EXPECT_TRUE(CaptureSceneToSurface(Surface(kWidth, kHeight)));
+    ASSERT_EQ(saved.GetCount(), 2u);
+    EXPECT_EQ(saved.GetSprite(0)->alpha, 5);
+    EXPECT_EQ(saved.GetSprite(1)->alpha, 6);
+}
+
 // Each frame's copies are as many as its sprites, in its order.
 TEST_F(SpriteEngineTest, TheSavedListFollowsTheLengthOfEachFrame)
 {
@@ -405,7 +429,9 @@ TEST_F(SpriteEngineTest, TheSavedListFollowsTheLengthOfEachFrame)
 }
 
 // Copies the saved list has replaced hold nothing: a 3-D layer shown at the
-// last transition is not kept alive by them.
+// last transition is not kept alive by them. (The state a frame's build
+// takes is written over the one of the frame before last, so what that
+// frame held goes a frame later.)
 TEST_F(SpriteEngineTest, ReplacedSavedCopiesHoldNothing)
 {
     auto* plugin = new CFakeDrawPlugin();
@@ -420,6 +446,7 @@ TEST_F(SpriteEngineTest, ReplacedSavedCopiesHoldNothing)
     ASSERT_TRUE(m_sprites->EndTransition());
 
     sprite->ReleaseDrawPlugin();
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
     ASSERT_EQ(m_sprites->FrameUpdate(), 1);
     EXPECT_EQ(plugin->GetReferenceCount(), 1);
     plugin->Release();
