@@ -97,6 +97,9 @@ static_assert(offsetof(SSpriteBatchState, yuv) == 48 && offsetof(SSpriteBatchSta
 // The drawing state of a sprite that the parts engine writes; a copy for
 // the saved list takes all of it in one block.
 struct SSpriteState : SSpriteBatchState {
+    // Compared for batching too: beside the other words batching compares,
+    // so that the draw walk reads as few cache lines of a sprite as it can.
+    common::CRect clipRect;
     // The quadrilateral's corners after the sprite's projection; the
     // triangles drawn are corners 1, 2, 3 and 3, 2, 4.
     SCorner corners[4];
@@ -109,7 +112,6 @@ struct SSpriteState : SSpriteBatchState {
     // 1 asks for a texture with mipmaps.
     std::uint8_t textureOption = 0;
     std::uint8_t textureSuspended = 0;
-    common::CRect clipRect;
     // Shown in the message of a sprite that cannot have a texture.
     int z = 0;
     std::uint8_t shown = 1;
@@ -132,8 +134,10 @@ struct SSpriteCopy {
 // One drawable quadrilateral. The parts engine makes sprites, writes their
 // public fields and appends them to the current draw list in drawing
 // order; the draw list makes the texture and writes the vertices. Counted
-// (atomically), made with one reference.
-class CSprite final : public common::SuicideRefCounter<common::detail::EmptyClass>, public SSpriteState {
+// (atomically), made with one reference. Starting on a cache line, a
+// sprite's batch words lie in its first two lines and what the draw walk
+// reads besides in one more.
+class alignas(64) CSprite final : public common::SuicideRefCounter<common::detail::EmptyClass>, public SSpriteState {
     // What the frame reads of the texture.
     CTexture* m_texture = nullptr;
     ITexture* m_gpuTexture = nullptr;
