@@ -6,6 +6,7 @@
 #include "parts/core/GUIComponentList.h"
 #include "parts/core/GUIController.h"
 #include "parts/core/GUIPartsView.h"
+#include "parts/core/KeptInputParts.h"
 #include "parts/core/LLParts.h"
 #include "parts/core/PartsTypeId.h"
 #include "parts/core/ViewCreators.h"
@@ -80,6 +81,7 @@ void CGUIComponent::ReplaceView(int kind)
         view = new CGUIPartsView(m_factory, m_list, this);
     ReleaseView();
     m_view = view;
+    CKeptInputParts::NoteViewReplaced();
 }
 
 void CGUIComponent::SetType(int kind, int state)

@@ -226,18 +226,43 @@ void CGUIInputController::ReadButtons(IInputEngine* engine, SButtons& b)
     m_lastMiddle = b.middleDown;
 }
 
-CPartsInputWorker& CGUIInputController::FindFocused() const
+void CGUIInputController::CollectTargets(const std::vector<CPartsInputWorker*>& partWorkers, int elapsed)
 {
-    for (CPartsInputWorker* worker : m_collected) {
-        if (worker->HasFocus())
-            return *worker;
+    // Collect: the default worker first, then the parts in input order;
+    // every collected worker's clocks advance as it comes. A worker in the
+    // place it had in the last frame keeps what its place kept, unless a
+    // worker was made since, which may sit where another one was.
+    const std::uint64_t serial = CPartsInputWorker::GetMadeSerial();
+    if (serial != m_workerSerial) {
+        m_collected.clear();
+        m_workerSerial = serial;
     }
-    return *m_defaultWorker;
+    m_collectMark = ++g_lastCollectMark;
+    std::size_t count = 0;
+    const auto collect = [&](CPartsInputWorker* worker) {
+        worker->SetCollectMark(m_collectMark);
+        worker->Tick(elapsed);
+        if (count == m_collected.size())
+            m_collected.emplace_back(worker);
+        else if (!m_collected[count].Holds(worker))
+            m_collected[count] = CInputTarget(worker);
+        ++count;
+    };
+    collect(m_defaultWorker.get());
+    for (CPartsInputWorker* worker : partWorkers) {
+        if (worker && worker->GetCollectMark() != m_collectMark)
+            collect(worker);
+    }
+    m_collected.erase(m_collected.begin() + std::ptrdiff_t(count), m_collected.end());
 }
 
-bool CGUIInputController::IsHit(CPartsInputWorker& worker) const
+CPartsInputWorker& CGUIInputController::FindFocused() const
 {
-    return worker.GetView().IsHitForInput(m_cursor.x, m_cursor.y);
+    for (const CInputTarget& target : m_collected) {
+        if (target.GetWorker().HasFocus())
+            return target.GetWorker();
+    }
+    return *m_defaultWorker;
 }
 
 template <class OnHit, class OnMiss>
@@ -245,10 +270,10 @@ void CGUIInputController::WalkHitWorkers(OnHit&& onHit, OnMiss&& onMiss, const C
 {
     bool blocked = false;
     for (auto it = m_collected.rbegin(); it != m_collected.rend(); ++it) {
-        CPartsInputWorker& worker = **it;
+        CPartsInputWorker& worker = it->GetWorker();
         if (&worker == excluded)
             continue;
-        if (!blocked && IsHit(worker)) {
+        if (!blocked && IsHit(*it)) {
             onHit(worker);
             const bool passesCursor = worker.GetView().GetInputModel().onCursorTransparent && !worker.IsInInertia();
             blocked = !passesCursor;
@@ -261,8 +286,8 @@ void CGUIInputController::WalkHitWorkers(OnHit&& onHit, OnMiss&& onMiss, const C
 CPartsInputWorker* CGUIInputController::FindTopHitWorker()
 {
     for (auto it = m_collected.rbegin(); it != m_collected.rend(); ++it) {
-        CPartsInputWorker& worker = **it;
-        if (!IsHit(worker))
+        CPartsInputWorker& worker = it->GetWorker();
+        if (!IsHit(*it))
             continue;
         const CGUIModel& model = worker.GetView().GetInputModel();
         if (!model.clickAllowed && !worker.IsInInertia() && model.onCursorTransparent)
@@ -279,21 +304,7 @@ void CGUIInputController::UpdateWorkers(int elapsed, const std::vector<CPartsInp
     if (m_fitAuxiliary)
         m_fitAuxiliary();
 
-    // Collect: the default worker first, then the parts in input order;
-    // every collected worker's clocks advance as it comes.
-    m_collectMark = ++g_lastCollectMark;
-    m_collected.clear();
-    m_collected.reserve(partWorkers.size() + 1);
-    m_collected.push_back(m_defaultWorker.get());
-    m_defaultWorker->SetCollectMark(m_collectMark);
-    m_defaultWorker->Tick(elapsed);
-    for (CPartsInputWorker* worker : partWorkers) {
-        if (!worker || worker->GetCollectMark() == m_collectMark)
-            continue;
-        worker->SetCollectMark(m_collectMark);
-        worker->Tick(elapsed);
-        m_collected.push_back(worker);
-    }
+    CollectTargets(partWorkers, elapsed);
     DropWorkersNotCollected();
     m_doubleClick.AdvanceTimer(elapsed);
 
@@ -373,7 +384,7 @@ void CGUIInputController::UpdateWorkers(int elapsed, const std::vector<CPartsInp
         m_last = {m_cursor.x, m_cursor.y};
     m_lastValid = valid;
 
-    UpdateClickedNumber();
+    UpdateClickedNumber(*focused, *focusedAtStart);
 }
 
 void CGUIInputController::CancelDrags(const SButtons& b, bool valid)
@@ -593,9 +604,9 @@ bool CGUIInputController::UpdateSwipe(int elapsed, bool leftDown, bool moved)
     if (target->SwipeStep(elapsed, m_swipeStart.x, m_swipeStart.y, m_cursor.x, m_cursor.y, leftDown, moved)) {
         if (target->IsSwiping() && !target->IsInInertia() && !target->HasFocus()) {
             // The first frame of a swipe: the cursor belongs to it now.
-            for (CPartsInputWorker* worker : m_collected) {
-                if (worker != target)
-                    worker->OnMouseLeave(m_cursor);
+            for (const CInputTarget& other : m_collected) {
+                if (!other.Holds(target))
+                    other.GetWorker().OnMouseLeave(m_cursor);
             }
         }
         return true;
@@ -610,8 +621,8 @@ void CGUIInputController::DispatchWheel(int forward, int backward, CPartsInputWo
     if (forward == 0 && backward == 0)
         return;
     for (auto it = m_collected.rbegin(); it != m_collected.rend(); ++it) {
-        CPartsInputWorker& worker = **it;
-        if (worker.GetView().AcceptsWheel() && IsHit(worker)) {
+        CPartsInputWorker& worker = it->GetWorker();
+        if (worker.GetView().AcceptsWheel() && IsHit(*it)) {
             worker.SendWheel(forward, backward);
             return;
         }
@@ -619,13 +630,18 @@ void CGUIInputController::DispatchWheel(int forward, int backward, CPartsInputWo
     focused.SendWheel(forward, backward);
 }
 
-void CGUIInputController::UpdateClickedNumber()
+void CGUIInputController::UpdateClickedNumber(const CPartsInputWorker& focused, const CPartsInputWorker& focusedAtStart)
 {
+    // Every collected worker's clicked flag was cleared as it was
+    // collected; only the key releases of the focused worker and of the one
+    // that lost the focus in this step set one again.
     CPartsInputWorker* clicked = m_defaultWorker.get();
-    for (CPartsInputWorker* worker : m_collected) {
-        if (worker->IsClicked()) {
-            clicked = worker;
-            break;
+    if (focused.IsClicked() || focusedAtStart.IsClicked()) {
+        for (const CInputTarget& target : m_collected) {
+            if (target.GetWorker().IsClicked()) {
+                clicked = &target.GetWorker();
+                break;
+            }
         }
     }
     if (clicked->GetView().ReportsClicks())

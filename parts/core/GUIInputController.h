@@ -2,7 +2,9 @@
 
 #include "parts/core/EventSubject.h"
 #include "parts/core/InputState.h"
+#include "parts/core/InputTarget.h"
 #include "parts/core/Key.h"
+#include "parts/core/KeptInputParts.h"
 #include "parts/core/PartsDoubleClickWorker.h"
 
 #include <cstdint>
@@ -120,7 +122,7 @@ private:
     void LeaveDropTarget(CPartsInputWorker& source);
     void EndLeftDrag(bool released);
     void EndOtherDrag(WorkerRef& source, SPoint& press, int button, bool released);
-    void UpdateClickedNumber();
+    void UpdateClickedNumber(const CPartsInputWorker& focused, const CPartsInputWorker& focusedAtStart);
 
     // Over the collected workers from the topmost down, skipping the
     // excluded one: the hit ones get onHit until the first hit that does
@@ -128,7 +130,16 @@ private:
     template <class OnHit, class OnMiss>
     void WalkHitWorkers(OnHit&& onHit, OnMiss&& onMiss, const CPartsInputWorker* excluded);
     CPartsInputWorker* FindTopHitWorker();
-    bool IsHit(CPartsInputWorker& worker) const;
+    // The engine's serials are read again for every test: the events a
+    // walk sends may resize or replace what the next test asks of.
+    bool IsHit(CInputTarget& target)
+    {
+        m_hitKeys.Refresh();
+        return target.IsHit(m_cursor.x, m_cursor.y, m_hitKeys);
+    }
+    // The collected workers of this frame, each kept in its place when it
+    // was there in the last frame.
+    void CollectTargets(const std::vector<CPartsInputWorker*>& partWorkers, int elapsed);
 
     CGUIComponent* m_auxiliary = nullptr;
     std::shared_ptr<CPartsInputWorker> m_defaultWorker;
@@ -159,11 +170,16 @@ private:
     CEventSubject m_subject;
     CPartsDoubleClickWorker m_doubleClick;
 
-    // The frame in progress.
+    // The frame in progress; the part workers stay from frame to frame
+    // while the parts they came from hold.
+    CKeptInputParts m_keptParts;
     std::vector<CPartsInputWorker*> m_partWorkers;
     std::vector<CPartsInputWorker*> m_deferredWorkers;
-    std::vector<CPartsInputWorker*> m_collected;
+    std::vector<CInputTarget> m_collected;
     std::uint64_t m_collectMark = 0;
+    SInputHitKeys m_hitKeys;
+    // The workers' made serial when m_collected was last filled.
+    std::uint64_t m_workerSerial = 0;
     SCursorState m_cursor;
     IInputEngine* m_engine = nullptr;
 };

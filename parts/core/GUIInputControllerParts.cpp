@@ -78,16 +78,19 @@ void CGUIInputController::Update(int elapsed, const std::vector<CZSortData*>& pa
 {
     if (!m_active)
         return;
-    m_partWorkers.clear();
-    m_deferredWorkers.clear();
-    for (const CZSortData* record : parts) {
-        CGUIComponent* part = record ? record->GetPart() : nullptr;
-        if (part && part->GetModel().inputEnabled)
-            part->GetView()->CollectInputTargets(m_partWorkers, m_deferredWorkers, false);
+    if (!m_keptParts.Holds(parts)) {
+        m_partWorkers.clear();
+        m_deferredWorkers.clear();
+        for (const CZSortData* record : parts) {
+            CGUIComponent* part = record ? record->GetPart() : nullptr;
+            if (part && part->GetModel().inputEnabled)
+                part->GetView()->CollectInputTargets(m_partWorkers, m_deferredWorkers, false);
+        }
+        // What a widget defers (an open drop-down list) comes last in input
+        // order: it is hit before everything else of the layer.
+        m_partWorkers.insert(m_partWorkers.end(), m_deferredWorkers.begin(), m_deferredWorkers.end());
+        m_keptParts.Keep(parts);
     }
-    // What a widget defers (an open drop-down list) comes last in input
-    // order: it is hit before everything else of the layer.
-    m_partWorkers.insert(m_partWorkers.end(), m_deferredWorkers.begin(), m_deferredWorkers.end());
     UpdateWorkers(elapsed, m_partWorkers);
 }
 

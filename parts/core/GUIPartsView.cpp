@@ -1,6 +1,7 @@
 #include "parts/core/GUIPartsView.h"
 
 #include "parts/core/GUIComponent.h"
+#include "parts/core/KeptHitShape.h"
 #include "parts/core/LLParts.h"
 #include "parts/core/PartsModelBlender.h"
 #include "parts/core/PartsViewInput.h"
@@ -177,6 +178,31 @@ bool CGUIPartsView::HitTest(int x, int y, int state)
     if (sprite->GetHitRectangle(alphaTest, width, height))
         return m_hitRecord.Contains(float(x), float(y), blender, m_part->GetBlenderStamp(), width, height);
     return sprite->HitTest(float(x), float(y), blender, alphaTest);
+}
+
+bool CGUIPartsView::KeepHitShape(SKeptHitShape& shape)
+{
+    if (!m_part || m_part->GetModel().alphaClipperPart > 0)
+        return false;
+    const CPartsModelBlender& blender = m_part->GetBlender();
+    CSprite* sprite = m_parts->GetSprite(HitTestState(1));
+    int width = 0;
+    int height = 0;
+    // A text sprite works its size out when asked: only a detection
+    // rectangle's size is known to stay while the hit-shape serial does.
+    if (blender.GetStamp() == 0 || !sprite || sprite->GetType() != kSpriteRectangleDetection ||
+        !sprite->GetHitRectangle(m_part->GetModel().pixelHitTest, width, height))
+        return false;
+    shape.blenderStamp = blender.GetStamp();
+    shape.shown = blender.shown && blender.alpha > 0 &&
+                  m_hitRecord.Refresh(blender, m_part->GetBlenderStamp(), width, height);
+    shape.clipped = blender.clipEnabled;
+    shape.clipLeft = blender.clip.x;
+    shape.clipTop = blender.clip.y;
+    shape.clipRight = std::int64_t(blender.clip.x) + blender.clip.width;
+    shape.clipBottom = std::int64_t(blender.clip.y) + blender.clip.height;
+    shape.quad = m_hitRecord.GetQuad();
+    return true;
 }
 
 void CGUIPartsView::SuspendTextures()

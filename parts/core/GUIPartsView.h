@@ -30,6 +30,7 @@ class CPartsViewInput;
 class CSprite;
 class CSpriteSurface;
 class CTextSprite;
+struct SKeptHitShape;
 
 // The view of a plain part (kind 16): it holds the part's CLLParts and its
 // input state, draws the state sprites and answers hit tests. The per-state
@@ -54,6 +55,11 @@ public:
                              std::vector<CPartsInputWorker*>& deferredTargets, bool deferred) override;
     void PutIntoDrawList(std::vector<CLLParts*>& deferredParts, bool deferred) override;
     bool HitTest(int x, int y, int state) override;
+    // The input step's test (shown with alpha above 0, then HitTest for
+    // state 1) as a shape kept for the part's blender stamp, when the state
+    // sprite is a detection rectangle and no alpha clipper is named; false
+    // otherwise.
+    bool KeepHitShape(SKeptHitShape& shape);
     bool IsOnCursor() override;
     void SuspendTextures() override;
     void ResumeTextures() override;

@@ -50,9 +50,10 @@ public:
     void Reset();
 
 private:
-    std::array<bool, kKeyCount> m_down{};
+    // The clock first: every frame advances it, polls are rarer.
     int m_clock = 0;
     int m_threshold = kFirstRepeatDelay;
+    std::array<bool, kKeyCount> m_down{};
 };
 
 } // namespace partsengine

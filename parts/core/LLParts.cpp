@@ -5,6 +5,7 @@
 #include "foundation/fileimage/FileImageMaker.h"
 #include "graphics/ririduri/Sprite.h"
 #include "parts/core/GUIComponent.h"
+#include "parts/core/PartHitRecord.h"
 #include "parts/core/PartsTypeId.h"
 #include "parts/sprites/RectangleDetectionSprite.h"
 #include "parts/sprites/Sprite.h"
@@ -80,6 +81,7 @@ CSprite* CLLParts::SetSpriteType(int type, int state)
     }
     sprite->Release();
     sprite = made;
+    NoteHitShapeChange();
     return sprite;
 }
 

@@ -3,10 +3,52 @@
 #include "parts/core/PartsModelBlender.h"
 #include "parts/core/Projection.h"
 
+#include <atomic>
+
 namespace partsengine {
 
-bool CPartHitRecord::Contains(float x, float y, const CPartsModelBlender& blender, std::uint64_t stamp, int width,
-                              int height)
+namespace {
+
+std::atomic<std::uint64_t> g_hitShapeSerial{1};
+
+} // namespace
+
+std::uint64_t GetHitShapeSerial()
+{
+    return g_hitShapeSerial.load(std::memory_order_relaxed);
+}
+
+void NoteHitShapeChange()
+{
+    g_hitShapeSerial.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CKeptPartQuad::Keep(const SScreenPoint (&corners)[4])
+{
+    for (int i = 0; i < 4; ++i) {
+        m_x[i] = corners[i].x;
+        m_y[i] = corners[i].y;
+    }
+    KeepTriangle(0, 0, 1, 2);
+    KeepTriangle(1, 2, 1, 3);
+}
+
+// The very operations of IsPointInTriangle, with what does not depend on
+// the point worked out once: the same bits in give the same answer.
+void CKeptPartQuad::KeepTriangle(int triangle, int a, int b, int c)
+{
+    m_point[triangle] = m_x[a] == m_x[b] && m_y[a] == m_y[b] && m_x[a] == m_x[c] && m_y[a] == m_y[c];
+    const float gx = (m_x[a] + m_x[b] + m_x[c]) * 0.33333334f;
+    const float gy = (m_y[a] + m_y[b] + m_y[c]) * 0.33333334f;
+    const auto side = [&](int p, int q) {
+        return (gy - m_y[p]) * (m_x[p] - m_x[q]) + (m_x[p] - gx) * (m_y[p] - m_y[q]);
+    };
+    m_centroidSide[triangle][0] = side(a, b);
+    m_centroidSide[triangle][1] = side(b, c);
+    m_centroidSide[triangle][2] = side(c, a);
+}
+
+bool CPartHitRecord::Refresh(const CPartsModelBlender& blender, std::uint64_t stamp, int width, int height)
 {
     if (width < 1 || height < 1)
         return false;
@@ -16,48 +58,13 @@ bool CPartHitRecord::Contains(float x, float y, const CPartsModelBlender& blende
         if (moved || blender.originMode != m_originMode || width != m_width || height != m_height) {
             SScreenPoint corners[4];
             PartRectScreenQuad(blender, width, height, corners);
-            KeepTriangle(m_triangles[0], corners[0], corners[1], corners[2]);
-            KeepTriangle(m_triangles[1], corners[2], corners[1], corners[3]);
+            m_quad.Keep(corners);
             m_originMode = blender.originMode;
             m_width = width;
             m_height = height;
         }
         m_stamp = stamp;
         m_cameraSerial = cameraSerial;
-    }
-    return IsInTriangle(x, y, m_triangles[0]) || IsInTriangle(x, y, m_triangles[1]);
-}
-
-// The very operations of IsPointInTriangle, with what does not depend on
-// the point worked out once: the same bits in give the same answer.
-void CPartHitRecord::KeepTriangle(STriangle& triangle, const SScreenPoint& a, const SScreenPoint& b,
-                                  const SScreenPoint& c)
-{
-    triangle.point = a.x == b.x && a.y == b.y && a.x == c.x && a.y == c.y;
-    const float gx = (a.x + b.x + c.x) * 0.33333334f;
-    const float gy = (a.y + b.y + c.y) * 0.33333334f;
-    const auto edge = [&](const SScreenPoint& p, const SScreenPoint& q) {
-        SEdge e;
-        e.px = p.x;
-        e.py = p.y;
-        e.dx = p.x - q.x;
-        e.dy = p.y - q.y;
-        e.centroidSide = (gy - p.y) * e.dx + (p.x - gx) * e.dy;
-        return e;
-    };
-    triangle.edges[0] = edge(a, b);
-    triangle.edges[1] = edge(b, c);
-    triangle.edges[2] = edge(c, a);
-}
-
-bool CPartHitRecord::IsInTriangle(float x, float y, const STriangle& triangle)
-{
-    if (triangle.point)
-        return false;
-    for (const SEdge& e : triangle.edges) {
-        const float pointSide = (y - e.py) * e.dx + (e.px - x) * e.dy;
-        if (e.centroidSide * pointSide < 0.0f)
-            return false;
     }
     return true;
 }

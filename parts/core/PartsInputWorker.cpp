@@ -5,6 +5,7 @@
 #include "parts/core/InputState.h"
 #include "parts/core/ViewMetrics.h"
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 
@@ -45,11 +46,19 @@ bool IsMouseButton(int code)
     return code == kLeftButton || code == kRightButton || code == kMiddleButton;
 }
 
+std::atomic<std::uint64_t> g_madeSerial{1};
+
 } // namespace
 
 CPartsInputWorker::CPartsInputWorker(IPartsInputView& view)
     : m_view(view), m_subject(this), m_doubleClick(m_subject)
 {
+    g_madeSerial.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t CPartsInputWorker::GetMadeSerial()
+{
+    return g_madeSerial.load(std::memory_order_relaxed);
 }
 
 void CPartsInputWorker::Reset()

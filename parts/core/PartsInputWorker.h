@@ -13,8 +13,10 @@ class IInputEngine;
 
 namespace partsengine {
 
+class CGUIComponent;
 class CGUIModel;
 struct SCursorState;
+struct SKeptHitShape;
 
 // What an input worker needs of the view of its low-level part.
 class IPartsInputView {
@@ -35,6 +37,15 @@ public:
     virtual bool ReportsClicks() = 0;
     // Whether the part takes the wheel.
     virtual bool AcceptsWheel() = 0;
+    // When the hit test is a part's rectangle test that holds while the
+    // part's blender stamp and the hit-shape serial stay (no alpha clipper
+    // named, a detection rectangle), fills the shape and returns the part;
+    // null when every test must be asked of the view.
+    virtual CGUIComponent* KeepHitShape(SKeptHitShape& shape)
+    {
+        (void)shape;
+        return nullptr;
+    }
 
 protected:
     ~IPartsInputView() = default;
@@ -48,6 +59,9 @@ protected:
 class CPartsInputWorker final : public IEventSender, public std::enable_shared_from_this<CPartsInputWorker> {
 public:
     explicit CPartsInputWorker(IPartsInputView& view);
+    // Changes whenever a worker is made: a worker found at the address of
+    // one seen before is the same worker while it stays.
+    static std::uint64_t GetMadeSerial();
     CPartsInputWorker(const CPartsInputWorker&) = delete;
     CPartsInputWorker& operator=(const CPartsInputWorker&) = delete;
 
@@ -127,29 +141,31 @@ private:
     bool& DragBegunFlag(int button);
 
     IPartsInputView& m_view;
+    CEventSubject m_subject;
+    // What the input step reads or advances for every collected worker in
+    // every frame, kept together: the controller walks thousands of them.
+    std::uint64_t m_collectMark = 0;
+    int m_onCursorTime = 0;
+    int m_inertiaTime = -1;
     bool m_pressedLook = false;
     bool m_clicked = false;
+    bool m_onCursor = false;
+    bool m_focused = false;
+    bool m_dropOver = false;
+    bool m_swipeActive = false;
+    CPartsDoubleClickWorker m_doubleClick;
     CKey m_keys;
     CKey::SPoll m_poll;
-    bool m_onCursor = false;
-    int m_onCursorTime = 0;
-    bool m_focused = false;
     int m_lastX = 0;
     int m_lastY = 0;
-    bool m_swipeActive = false;
     int m_inertiaBaseX = 0;
     int m_inertiaBaseY = 0;
     std::vector<SSwipeSample> m_samples;
     float m_velocityX = 0.0f;
     float m_velocityY = 0.0f;
-    int m_inertiaTime = -1;
     bool m_leftDragBegun = false;
     bool m_middleDragBegun = false;
     bool m_rightDragBegun = false;
-    bool m_dropOver = false;
-    std::uint64_t m_collectMark = 0;
-    CEventSubject m_subject;
-    CPartsDoubleClickWorker m_doubleClick;
 };
 
 } // namespace partsengine

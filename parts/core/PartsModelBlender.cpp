@@ -82,6 +82,11 @@ std::uint64_t CPartsModelBlender::NewStamp()
     return g_lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+std::uint64_t CPartsModelBlender::GetLastStamp()
+{
+    return g_lastStamp.load(std::memory_order_relaxed);
+}
+
 bool CPartsModelBlender::IsSameAs(const CPartsModelBlender& other) const
 {
     if (!m_projection || !other.m_projection)

@@ -106,6 +106,9 @@ public:
     void SetStamp(std::uint64_t stamp) { m_stamp.value = stamp; }
     // A stamp no blender had before.
     static std::uint64_t NewStamp();
+    // The stamp NewStamp gave last: while it stays, no blender was given a
+    // stamp.
+    static std::uint64_t GetLastStamp();
     // Every value the same (floats by their bits), the camera by its
     // size and field of view, clipper and mask by identity. A blender
     // without its own camera equals none: the default camera may change.

@@ -65,6 +65,11 @@ bool CPartsViewInput::IsHitForInput(int x, int y)
     return blender.shown && blender.alpha > 0 && m_view.HitTest(x, y, 1);
 }
 
+CGUIComponent* CPartsViewInput::KeepHitShape(SKeptHitShape& shape)
+{
+    return m_view.KeepHitShape(shape) ? m_view.GetPart() : nullptr;
+}
+
 bool CPartsViewInput::ReportsClicks()
 {
     return m_view.GetClickRecord();

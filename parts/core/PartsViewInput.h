@@ -31,6 +31,7 @@ public:
     bool IsHitForInput(int x, int y) override;
     bool ReportsClicks() override;
     bool AcceptsWheel() override;
+    CGUIComponent* KeepHitShape(SKeptHitShape& shape) override;
 
 private:
     CGUIPartsView& m_view;

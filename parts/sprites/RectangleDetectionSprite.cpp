@@ -4,6 +4,7 @@
 #include "foundation/formatter/FormatString.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
+#include "parts/core/PartHitRecord.h"
 #include "parts/core/PartsModelBlender.h"
 #include "parts/core/ViewMetrics.h"
 #include "parts/sprites/SpriteArea.h"
@@ -60,18 +61,25 @@ void CRectangleDetectionSprite::RefreshCorners(int dx, int dy)
 
 void CRectangleDetectionSprite::KeepSize()
 {
+    const common::CSize last = m_size;
+    const bool lastMode = m_keptMode;
+    m_keptMode = m_rectangleMode;
     if (m_rectangleMode) {
         m_size = CutArea(m_area, TruncateToInt(m_corners[kTopRight].x), TruncateToInt(m_corners[kBottomLeft].y),
                          EEmptyArea::kWholePicture)
                      .size;
-        return;
+    } else {
+        SScreenPoint low = m_corners[0], high = m_corners[0];
+        for (const SScreenPoint& corner : m_corners) {
+            low = {std::min(low.x, corner.x), std::min(low.y, corner.y)};
+            high = {std::max(high.x, corner.x), std::max(high.y, corner.y)};
+        }
+        m_size = common::CSize(TruncateToInt(high.x - low.x), TruncateToInt(high.y - low.y));
     }
-    SScreenPoint low = m_corners[0], high = m_corners[0];
-    for (const SScreenPoint& corner : m_corners) {
-        low = {std::min(low.x, corner.x), std::min(low.y, corner.y)};
-        high = {std::max(high.x, corner.x), std::max(high.y, corner.y)};
-    }
-    m_size = common::CSize(TruncateToInt(high.x - low.x), TruncateToInt(high.y - low.y));
+    // What the input step keeps of the part's hit test holds while the
+    // rectangle keeps its size.
+    if (m_size.cx != last.cx || m_size.cy != last.cy || m_rectangleMode != lastMode)
+        NoteHitShapeChange();
 }
 
 int CRectangleDetectionSprite::GetWidth() const { return GetSize().cx; }

@@ -51,6 +51,8 @@ private:
     SScreenPoint m_corners[4] = {};
     common::CRect m_area;
     bool m_rectangleMode = true;
+    // The mode and size as KeepSize last worked them out.
+    bool m_keptMode = true;
     common::CSize m_size;
     CPartRectHitTest m_rectangleHit;
 };

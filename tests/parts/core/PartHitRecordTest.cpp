@@ -1,15 +1,19 @@
 // The plain part's view answers the input step's hit tests from a kept
-// record of the part's rectangle. At every point it must answer what the
-// state sprite's own test answers for the part's blender: after the frame's
-// update, after changes the script makes between two updates (a move that
-// no update has drawn yet, a new size, a new text, another default camera),
-// and after the next update.
+// record of the part's rectangle, and the input controller keeps a copy of
+// it for each collected worker from frame to frame. At every point both
+// must answer what the state sprite's own test answers for the part's
+// blender: after the frame's update, after changes the script makes
+// between two updates (a move that no update has drawn yet, a new size, a
+// new text, an alpha clipper, another default camera), and after the next
+// update.
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIEngine.h"
+#include "parts/core/GUIInputController.h"
 #include "parts/core/GUIPartsView.h"
 #include "parts/core/GUIScene.h"
 #include "parts/core/LLParts.h"
 #include "parts/core/PartHitRecord.h"
+#include "parts/core/PartsInputWorker.h"
 #include "parts/core/PartsModelBlender.h"
 #include "parts/core/PartsViewInput.h"
 #include "parts/core/Projection.h"
@@ -17,6 +21,7 @@
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/text/TextSprite.h"
 #include "tests/parts/core/SolidPicture.h"
+#include "tests/support/FakeInputEngine.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/PartsFrameFixture.h"
 
@@ -25,7 +30,9 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +78,28 @@ int ExpectSameHits(CGUIComponent& part, const std::string& when)
     return hits;
 }
 
+// A layer's input step over the one part, with the cursor at each point of
+// a grid: the part's worker is on the cursor after the step exactly where
+// the full path hits (the view's own test where an alpha clipper is named,
+// which the full path above leaves out). Every stage steps many times, so
+// all but its first steps answer from the controller's kept shapes.
+void ExpectSameWalk(partsengine::CGUIInputController& controller, testsupport::CFakeInputEngine& input,
+                    CGUIComponent& part, const std::string& when)
+{
+    const std::vector<partsengine::CZSortData*> records = {&part.GetZSortData()};
+    const partsengine::CPartsInputWorker& worker = *part.GetPartsView()->GetInputWorker();
+    for (int y = -20; y <= 200; y += 5) {
+        for (int x = -20; x <= 260; x += 5) {
+            const bool expected = part.GetModel().alphaClipperPart > 0
+                                      ? part.GetPartsView()->GetInput().IsHitForInput(x, y)
+                                      : FullPathHit(part, x, y);
+            input.MoveTo(x, y);
+            controller.Update(0, records);
+            EXPECT_EQ(worker.IsOnCursor(), expected) << when << " (walk) at " << x << ", " << y;
+        }
+    }
+}
+
 class PartHitRecord : public ::testing::Test {
 protected:
     PartHitRecord() : frame(Options()) {}
@@ -79,6 +108,7 @@ protected:
     {
         testsupport::CPartsFrameFixture::SOptions options;
         options.text = true;
+        options.widgets = true;
         options.cgs = {{"solid", partstest::SolidPicture(40, 30, 0, 0, 255)}};
         return options;
     }
@@ -89,7 +119,18 @@ protected:
             GTEST_SKIP() << "the frame's components did not start";
     }
 
+    void TearDown() override
+    {
+        controller.reset();
+        auxiliary->Release();
+    }
+
     CGUIComponent* Part(int number) { return frame.Engine().GetMainScene().GetComponent(number); }
+    void ExpectSameAnswers(CGUIComponent& part, const std::string& when)
+    {
+        ExpectSameHits(part, when);
+        ExpectSameWalk(*controller, input, part, when);
+    }
     CGUIComponent* Rectangle(int number, float x, float y)
     {
         CGUIComponent* part = Part(number);
@@ -100,6 +141,14 @@ protected:
     }
 
     testsupport::CPartsFrameFixture frame;
+    testsupport::CFakeInputEngine input{frame.MainSystem()};
+    // A layer of its own over the part under test.
+    CGUIComponent* auxiliary = new CGUIComponent(900, nullptr, nullptr, nullptr);
+    std::unique_ptr<partsengine::CGUIInputController> controller = [this] {
+        auto made = std::make_unique<partsengine::CGUIInputController>(auxiliary);
+        made->Activate();
+        return made;
+    }();
 };
 
 TEST_F(PartHitRecord, TheViewHitsWhereTheSpritesOwnTestHitsThroughEveryChange)
@@ -199,6 +248,13 @@ TEST_F(PartHitRecord, TheViewHitsWhereTheSpritesOwnTestHitsThroughEveryChange)
              return part;
          },
          [](CGUIComponent& part) { part.GetModel().pixelHitTest = true; }},
+        {"alpha clipper named after the update",
+         [&](int n) {
+             EXPECT_TRUE(Part(n + 1)->EnsurePartsView()->SetCG("solid", 0, 1));
+             Part(n + 1)->SetPos(90, 40);
+             return Rectangle(n, 100, 50);
+         },
+         [](CGUIComponent& part) { part.GetModel().alphaClipperPart = part.GetNumber() + 1; }},
         {"alpha-tested text",
          [&](int n) {
              CGUIComponent* part = Part(n);
@@ -217,11 +273,36 @@ TEST_F(PartHitRecord, TheViewHitsWhereTheSpritesOwnTestHitsThroughEveryChange)
         frame.Update(16);
         const int hits = ExpectSameHits(*part, "after the update");
         EXPECT_EQ(hits > 0, part->GetModel().shown) << "the grid meets every shown part";
+        ExpectSameWalk(*controller, input, *part, "after the update");
         c.change(*part);
-        ExpectSameHits(*part, "after the change");
+        ExpectSameAnswers(*part, "after the change");
         frame.Update(16);
-        ExpectSameHits(*part, "after the next update");
+        ExpectSameAnswers(*part, "after the next update");
     }
+}
+
+// The step takes the workers it collected in the last frame only while the
+// parts still take input through the same views.
+TEST_F(PartHitRecord, TheStepCollectsAfreshWhenAPartsInputOrViewChanges)
+{
+    CGUIComponent* lower = Rectangle(10, 100, 50);
+    CGUIComponent* upper = Rectangle(11, 110, 55);
+    frame.Update(16);
+    const std::vector<partsengine::CZSortData*> records = {&lower->GetZSortData(), &upper->GetZSortData()};
+    const auto lowerOnCursor = [&] { return lower->GetPartsView()->GetInputWorker()->IsOnCursor(); };
+    input.MoveTo(120, 60);
+    controller->Update(16, records);
+    EXPECT_TRUE(upper->GetPartsView()->GetInputWorker()->IsOnCursor());
+    EXPECT_FALSE(lowerOnCursor()) << "the upper part covers it";
+    upper->GetModel().inputEnabled = false;
+    controller->Update(16, records);
+    EXPECT_TRUE(lowerOnCursor()) << "the upper part takes no input";
+    upper->GetModel().inputEnabled = true;
+    controller->Update(16, records);
+    EXPECT_FALSE(lowerOnCursor()) << "the upper part takes input again";
+    ASSERT_NE(upper->EnsureLayoutBoxView(), nullptr);
+    controller->Update(16, records);
+    EXPECT_TRUE(lowerOnCursor()) << "a layout box gives no worker";
 }
 
 // A part whose blender holds no camera of its own is placed by the engine's
