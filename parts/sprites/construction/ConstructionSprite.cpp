@@ -4,6 +4,7 @@
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/formatter/FormatString.h"
+#include "graphics/ririduri/Sprite.h"
 #include "images/cgmanager/CGManager.h"
 #include "parts/core/PartsModelBlender.h"
 #include "parts/sprites/SaveFolderFile.h"
@@ -198,7 +199,13 @@ void CConstructionSprite::ApplyBlender(CPartsModelBlender& blender)
 
 bool CConstructionSprite::HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest)
 {
+    // The picture is placed as the blender says, but stays shown or hidden
+    // as the last update left it: a look the part does not show must not
+    // appear because it was tested (an update-locked part is drawn as it
+    // is).
     CPartsModelBlender copy = blender;
+    const ririduri::CSprite* sprite = m_surface.GetSprite();
+    copy.shown = sprite && sprite->shown != 0;
     ApplyBlender(copy);
     return m_surface.HitTest(x, y, alphaTest);
 }

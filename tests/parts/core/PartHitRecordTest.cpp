@@ -6,6 +6,7 @@
 // between two updates (a move that no update has drawn yet, a new size, a
 // new text, an alpha clipper, another default camera), and after the next
 // update.
+#include "graphics/ririduri/Sprite.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIEngine.h"
 #include "parts/core/GUIInputController.h"
@@ -17,6 +18,7 @@
 #include "parts/core/PartsModelBlender.h"
 #include "parts/core/PartsViewInput.h"
 #include "parts/core/Projection.h"
+#include "parts/sprites/CGSprite.h"
 #include "parts/sprites/RectangleDetectionSprite.h"
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/text/TextSprite.h"
@@ -303,6 +305,31 @@ TEST_F(PartHitRecord, TheStepCollectsAfreshWhenAPartsInputOrViewChanges)
     ASSERT_NE(upper->EnsureLayoutBoxView(), nullptr);
     controller->Update(16, records);
     EXPECT_TRUE(lowerOnCursor()) << "a layout box gives no worker";
+}
+
+// A hit test places the picture it tests but leaves a look the part does
+// not show hidden: a part under an update lock is drawn as it is.
+TEST_F(PartHitRecord, AHitTestLeavesTheLookThePartDoesNotShowHidden)
+{
+    CGUIComponent* part = Part(10);
+    ASSERT_TRUE(part->EnsurePartsView()->SetCG("solid", 0, 1));
+    ASSERT_TRUE(part->EnsurePartsView()->SetCG("solid", 0, 2));
+    part->SetPos(100, 50);
+    part->GetModel().clickAllowed = true;
+    part->GetPartsView()->SetVisualState(2);
+    frame.Update(16);
+    const auto shown = [&](int state) {
+        auto* sprite = static_cast<partsengine::CCGSprite*>(part->GetPartsView()->GetLLParts().GetSprite(state));
+        return sprite->GetSpriteSurface().GetSprite()->shown;
+    };
+    ASSERT_EQ(shown(1), 0);
+    ASSERT_EQ(shown(2), 1);
+    part->GetModel().updateLock = 2;
+    EXPECT_TRUE(part->GetPartsView()->HitTest(110, 60, 1));
+    EXPECT_EQ(shown(1), 0) << "after the test";
+    frame.Update(16);
+    EXPECT_EQ(shown(1), 0) << "after a frame that does not update the part";
+    EXPECT_EQ(shown(2), 1);
 }
 
 // A part whose blender holds no camera of its own is placed by the engine's
