@@ -1,0 +1,46 @@
+# Sources kept out of the unity batches (MEREL_UNITY). A batch is one
+# translation unit, so names private to a source (an unnamed namespace,
+# static functions, aliases) meet those of its neighbours. The sources below
+# declare such a name again, or a name that would make a neighbour's call
+# ambiguous; each is compiled on its own, as in the normal build.
+
+# merel_unity_skip(<target> <file>...)
+# Files are given from the project root.
+function(merel_unity_skip target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  get_target_property(directory ${target} SOURCE_DIR)
+  list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/)
+  set_source_files_properties(${ARGN} DIRECTORY ${directory} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# Local tables, labels and limits named like a neighbour's.
+merel_unity_skip(merel_platform platform/ScrollBar.cpp platform/MessageBox.cpp)
+merel_unity_skip(merel_foundation foundation/usernotice/VMErrorDialog.cpp)
+merel_unity_skip(merel_host host/mainwindow/MainWindow.cpp)
+merel_unity_skip(merel_graphics graphics/viewtrans/DXTransitionRotate.cpp graphics/ririduri/FrameSkipper.cpp)
+merel_unity_skip(merel_sound sound/output/DirectSoundBuffer.cpp)
+merel_unity_skip(merel_images images/decodecg/DecodeTGA.cpp images/cgmanager/DebugCGLoader.cpp)
+merel_unity_skip(merel_images_apeg images/apeg/MotionKernelsVector.cpp)
+merel_unity_skip(merel_asm tools/ainasm/DebugWriter.cpp)
+
+# Key codes and small helpers each view declares for itself.
+merel_unity_skip(merel_parts parts/sprites/SpriteSurface.cpp)
+merel_unity_skip(merel_parts_flat parts/flat/FlatEmitterViewParticles.cpp)
+merel_unity_skip(merel_parts_widgets
+  parts/widgets/form/GUIFormViewInput.cpp
+  parts/widgets/textbox/GUITextBoxView.cpp
+  parts/widgets/textedit/TextEditCore.cpp)
+
+# Each widget's script functions name its model and view `Model` and `View`.
+file(GLOB widget_functions RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/parts/script/*Functions.cpp)
+merel_unity_skip(merel_parts_script ${widget_functions})
+
+# The particle sources each name the effect's values (spawn shapes, attitude
+# kinds, the frame length) for themselves; the ground grid has vector
+# helpers named like the scene's.
+file(GLOB particle_sources RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/engine3d/particles/*.cpp)
+merel_unity_skip(merel_engine3d ${particle_sources} engine3d/scene/2DDetectionGrid.cpp)
