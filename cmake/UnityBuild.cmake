@@ -25,6 +25,13 @@ merel_unity_skip(merel_images images/decodecg/DecodeTGA.cpp images/cgmanager/Deb
 merel_unity_skip(merel_images_apeg images/apeg/MotionKernelsVector.cpp)
 merel_unity_skip(merel_asm tools/ainasm/DebugWriter.cpp)
 
+# The AVX2 rows are compiled under a target pragma: in a batch, the row
+# templates a neighbour included first would be built without it.
+merel_unity_skip(merel_graphics graphics/graph/PixelRowsAvx2.cpp)
+# A class with a member of a type local to its source: GCC warns about that
+# once the source is no longer the main file.
+merel_unity_skip(merel_host host/startup/IniFile.cpp)
+
 # Key codes and small helpers each view declares for itself.
 merel_unity_skip(merel_parts parts/sprites/SpriteSurface.cpp)
 merel_unity_skip(merel_parts_flat parts/flat/FlatEmitterViewParticles.cpp)
