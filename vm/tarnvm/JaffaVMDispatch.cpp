@@ -670,10 +670,8 @@ L_CALLFUNC: {
     const auto number = static_cast<std::uint32_t>(ReadWord(ip));
     if (number < functionCount) {
         const SFunction& function = functionTable[number];
-        // One unsigned comparison: a negative count is refused too.
         const std::int32_t count = function.argumentCount;
-        const std::ptrdiff_t room = std::min<std::ptrdiff_t>(sp - base, kMaxArgumentWords);
-        if (static_cast<std::size_t>(count) <= static_cast<std::size_t>(room))
+        if (count >= 0 && count <= kMaxArgumentWords && count <= sp - base)
             ENTER_PLAIN_CALL(function, -1, count, count);
     }
     CALL(ExecCallFunc());
