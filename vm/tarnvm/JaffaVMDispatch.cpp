@@ -180,17 +180,6 @@ void CJaffaVM::Interpret(ELoop loop)
     const SFunction* const delegateTypes = m_program.Delegates().data();
     const auto delegateTypeCount = static_cast<std::uint32_t>(m_program.Delegates().size());
 
-    const auto lookUpSlot = [&](std::int32_t page, std::int32_t index) -> std::int32_t* {
-        if (page == cachedPage && static_cast<std::uint32_t>(index) < cachedCount)
-            return cachedSlots + index;
-        CVarListPage* found = m_pages.GetVarListPage(page);
-        if (!found)
-            return nullptr;
-        cachedPage = page;
-        cachedSlots = found->Vars();
-        cachedCount = static_cast<std::uint32_t>(found->GetVarCount());
-        return static_cast<std::uint32_t>(index) < cachedCount ? cachedSlots + index : nullptr;
-    };
     // The variables of the current call, of the globals and of the current
     // object, for the runs of instructions on them: each looked up once
     // after every member call (and the current call's and object's after
@@ -212,6 +201,20 @@ void CJaffaVM::Interpret(ELoop loop)
         slots = found->Vars();
         count = static_cast<std::uint32_t>(found->GetVarCount());
         return static_cast<std::uint32_t>(index) < count ? slots + index : nullptr;
+    };
+    // Any page's variable: the current call's are the most likely.
+    const auto lookUpSlot = [&](std::int32_t page, std::int32_t index) -> std::int32_t* {
+        if (page == localNumber && static_cast<std::uint32_t>(index) < localCount)
+            return localSlots + index;
+        if (page == cachedPage && static_cast<std::uint32_t>(index) < cachedCount)
+            return cachedSlots + index;
+        CVarListPage* found = m_pages.GetVarListPage(page);
+        if (!found)
+            return nullptr;
+        cachedPage = page;
+        cachedSlots = found->Vars();
+        cachedCount = static_cast<std::uint32_t>(found->GetVarCount());
+        return static_cast<std::uint32_t>(index) < cachedCount ? cachedSlots + index : nullptr;
     };
 
 // Whether this loop runs on after a member call.
@@ -424,12 +427,11 @@ void CJaffaVM::Interpret(ELoop loop)
     sp -= 2;                                                                                                     \
     ip = op(sp[0], sp[1]) ? codeStart + ReadWord(at + 2 * kOpcodeBytes) : at + kOpcodeBytes + kPushBytes;         \
     NEXT();
-// The variables looked up next are most likely the current call's.
 #define CACHE_LOCAL_PAGE(number, local)                                                                          \
     do {                                                                                                         \
-        cachedPage = localNumber = (number);                                                                     \
-        cachedSlots = localSlots = (local)->Vars();                                                              \
-        cachedCount = localCount = static_cast<std::uint32_t>((local)->GetVarCount());                           \
+        localNumber = (number);                                                                                  \
+        localSlots = (local)->Vars();                                                                            \
+        localCount = static_cast<std::uint32_t>((local)->GetVarCount());                                         \
     } while (0)
 // A plain call has begun: its local page is the current one, and a
 // method's object the current object.

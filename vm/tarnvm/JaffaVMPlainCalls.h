@@ -18,7 +18,9 @@ namespace tarnvm {
     if (!function.plainCall || m_profiler.IsOn() || m_localStack.IsFull() || m_kindStack.IsFull() ||
         m_returnStack.IsFull())
         return nullptr;
-    const auto slots = static_cast<unsigned>(function.variables.size());
+    // Only the loader marks a function plain, and there its count is the
+    // number of variables it read: no division of the vector's size.
+    const auto slots = static_cast<unsigned>(function.variableCount);
     const auto count = static_cast<unsigned>(function.argumentCount);
     CStructPage* object = nullptr;
     if (thisPage != -1 && (m_structStack.IsFull() || !(object = m_pages.GetStructPage(thisPage))))
