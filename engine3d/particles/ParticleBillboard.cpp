@@ -159,12 +159,14 @@ void CParticleBillboard::WriteVertices(SMeshVertex* out) const
     vertex.colour = m_colour;
     vertex.blendColour = 0xFFFFFFFFu;
     std::memset(vertex.blendIndices, 0xFF, sizeof vertex.blendIndices);
+    // The shared bytes first, then each vertex's own straight into the
+    // buffer: the shared ones are never read back after a partial write.
     for (int i = 0; i < 6; ++i) {
         const int k = kOrder[i];
-        Put(vertex.position, m_corners[k]);
-        vertex.uv0[0] = kU[k];
-        vertex.uv0[1] = kV[k];
         out[i] = vertex;
+        Put(out[i].position, m_corners[k]);
+        out[i].uv0[0] = kU[k];
+        out[i].uv0[1] = kV[k];
     }
 }
 
