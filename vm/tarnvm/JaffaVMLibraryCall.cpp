@@ -84,14 +84,20 @@ bool Marshal(std::int32_t declared, const CHLLArg& argument, const CPageTable& p
     }
 }
 
-// Gives the arguments' page references back on every way out of a call.
+// Gives the arguments' page references back on every way out of a call;
+// arguments that are all plain words hold none.
 class CArgumentRelease {
 public:
-    CArgumentRelease(std::vector<CHLLArg>& arguments, std::size_t& depth) : m_arguments(arguments), m_depth(depth) {}
+    CArgumentRelease(std::vector<CHLLArg>& arguments, std::size_t& depth, bool holdsPages)
+        : m_arguments(arguments), m_depth(depth), m_holdsPages(holdsPages)
+    {
+    }
     ~CArgumentRelease()
     {
-        for (CHLLArg& argument : m_arguments)
-            argument.Release();
+        if (m_holdsPages) {
+            for (CHLLArg& argument : m_arguments)
+                argument.Release();
+        }
         --m_depth;
     }
     CArgumentRelease(const CArgumentRelease&) = delete;
@@ -100,6 +106,7 @@ public:
 private:
     std::vector<CHLLArg>& m_arguments;
     std::size_t& m_depth;
+    bool m_holdsPages;
 };
 
 } // namespace
@@ -115,17 +122,19 @@ bool CJaffaVM::ExecCallHll(ELoop loop)
     }
     if (library == kSystemLibrary && (function == kResumeSave || function == kResumeLoad))
         return ExecResumeCall(function);
-    if (library < 0 || static_cast<std::size_t>(library) >= m_program.Libraries().size())
+    const std::vector<SLibrary>& libraries = m_program.Libraries();
+    if (library < 0 || static_cast<std::size_t>(library) >= libraries.size())
         return ReportNamedError("CALLHLL", msg::kHllLibrary);
-    const SLibraryFunction* declared = m_program.GetLibraryFunction(library, function);
-    if (!declared)
+    const SLibrary& target = libraries[static_cast<std::size_t>(library)];
+    if (function < 0 || static_cast<std::size_t>(function) >= target.functions.size())
         return ReportError(msg::kHllFunction);
+    const SLibraryFunction& declared = target.functions[static_cast<std::size_t>(function)];
 
     // Every argument the declaration names must be on the stack; a damaged
     // script is stopped here rather than handing the library made-up ones.
     unsigned words = 0;
     bool scalars = true;
-    for (const std::int32_t declaredType : declared->argumentTypes) {
+    for (const std::int32_t declaredType : declared.argumentTypes) {
         const std::int32_t type = ArgumentType(declaredType, typeParameter);
         scalars = scalars && hlltype::IsScalar(type);
         words += StackWords(type);
@@ -136,15 +145,15 @@ bool CJaffaVM::ExecCallHll(ELoop loop)
     if (m_hllDepth == m_hllArguments.size())
         m_hllArguments.push_back(std::make_unique<std::vector<CHLLArg>>());
     std::vector<CHLLArg>& arguments = *m_hllArguments[m_hllDepth++];
-    const CArgumentRelease release(arguments, m_hllDepth);
-    arguments.resize(declared->argumentTypes.size());
+    const CArgumentRelease release(arguments, m_hllDepth, !scalars);
+    arguments.resize(declared.argumentTypes.size());
     if (scalars) {
         // One word each and no page held: read in place, as PopFromStack
         // would take them.
         const std::int32_t* first = m_stack.Data() + (m_stack.Count() - words);
         for (std::size_t i = 0; i < arguments.size(); ++i) {
             CHLLArg& argument = arguments[i];
-            argument.type = ArgumentType(declared->argumentTypes[i], typeParameter);
+            argument.type = ArgumentType(declared.argumentTypes[i], typeParameter);
             argument.value = first[i];
             argument.page = 0;
             argument.slot = 0;
@@ -152,15 +161,14 @@ bool CJaffaVM::ExecCallHll(ELoop loop)
         m_stack.Resize(m_stack.Count() - words);
     } else {
         for (std::size_t i = arguments.size(); i-- > 0;)
-            arguments[i].PopFromStack(ArgumentType(declared->argumentTypes[i], typeParameter), m_stack);
+            arguments[i].PopFromStack(ArgumentType(declared.argumentTypes[i], typeParameter), m_stack);
     }
 
-    const SLibrary& target = m_program.Libraries()[static_cast<std::size_t>(library)];
     if (m_profiler.IsOn())
         m_profiler.StartLibraryFunction(library, function);
     const bool called = target.entry
-                            ? CallLibraryEntry(target.entry, *declared, static_cast<unsigned>(function), arguments)
-                            : CallSharedObject(*declared, arguments);
+                            ? CallLibraryEntry(target.entry, declared, static_cast<unsigned>(function), arguments)
+                            : CallSharedObject(declared, arguments);
     if (m_profiler.IsOn())
         m_profiler.StopLibraryFunction(library, function);
     return called;
@@ -178,6 +186,13 @@ bool CJaffaVM::CallLibraryEntry(HLLEntryFunc entry, const SLibraryFunction& decl
     if (m_stack.Count() + kResultWords > m_stack.Capacity() && !GrowStack("CALLHLL")) {
         result.Release();
         return false;
+    }
+    // Nothing or one plain word: no page to hold, nothing to write back.
+    if (result.type == typecode::Slot)
+        return true;
+    if (hlltype::IsScalar(result.type)) {
+        m_stack.PushBack(result.value);
+        return true;
     }
     const bool pushed = result.PushToStack(m_stack);
     result.Release();

@@ -130,6 +130,22 @@ TEST_F(JaffaVMLibraryCall, ResultsPushTheirWordsAndArgumentsKeepTheirOrder)
     EXPECT_EQ(machine.Reports(), std::vector<std::string>{Cp932("main関数の処理が終わりました")});
 }
 
+TEST_F(JaffaVMLibraryCall, ArgumentsGiveTheirPagesBack)
+{
+    const auto pagesAfter = [](const std::string& calls) {
+        CMachine machine(ProbeProgram("main: " + calls + " RETURN", "globals { int value }"));
+        machine.Run();
+        EXPECT_EQ(machine.Reports(), std::vector<std::string>{Cp932("main関数の処理が終わりました")}) << calls;
+        return machine.VM().GetPageTable().CountPages();
+    };
+    const int bare = pagesAfter("");
+    EXPECT_EQ(pagesAfter(R"(PUSH 5 S_PUSH "text" CALLHLL "ZureSoundEngine" "Nothing" void
+                            PUSH 6 S_PUSH "more" CALLHLL "ZureSoundEngine" "Nothing" void)"),
+              bare);
+    EXPECT_EQ(pagesAfter(R"(S_PUSH "text" CALLHLL "ZureSoundEngine" "Probe" string POP)"), bare)
+        << "a type parameter's string";
+}
+
 TEST_F(JaffaVMLibraryCall, FailedCallsAreReported)
 {
     struct SCase {
@@ -144,6 +160,7 @@ TEST_F(JaffaVMLibraryCall, FailedCallsAreReported)
         {R"(CALLHLL 9 0 void)", Cp932("【 CALLHLL 】命令\nHLL情報の取得に失敗しました"), 1},
         {R"(CALLHLL 1 9 void)", Cp932("HLL関数情報の取得に失敗：命令コード【 CALLHLL 】"), 1},
         {R"(CALLHLL "ZureSoundEngine" "Probe" int)", Cp932("スタックが枯渇：命令コード【 CALLHLL 】"), 1},
+        {R"(CALLHLL "ZureSoundEngine" "Nothing" void)", Cp932("スタックが枯渇：命令コード【 CALLHLL 】"), 1},
     };
     for (const SCase& c : cases) {
         SProgram program;
