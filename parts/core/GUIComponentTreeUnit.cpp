@@ -104,6 +104,13 @@ bool CGUIComponentTreeUnit::HasCycle(CGUIComponent* child) const
     // (a short list scanned for the usual shallow trees, a set for deep
     // ones), and the path is put into words only for the report.
     constexpr std::size_t kScanned = 32;
+    // Most chains up end soon without meeting the child: they keep nothing.
+    std::size_t steps = 0;
+    const CGUIComponent* up = m_part;
+    for (; up && up != child && steps < kScanned; up = up->GetParent())
+        ++steps;
+    if (!up)
+        return false;
     std::vector<const CGUIComponent*> walked{child};
     std::unordered_set<const CGUIComponent*> deep;
     for (const CGUIComponent* part = m_part; part; part = part->GetParent()) {
@@ -139,8 +146,13 @@ bool CGUIComponentTreeUnit::IsTooDeep(CGUIComponent* child) const
     // list not yet relinked hangs nothing), each part once.
     int levels = 0;
     const int allowed = kMaxTreeDepth - depth - 1;
-    std::vector<const CGUIComponent*> level{child};
-    std::unordered_set<const CGUIComponent*> seen{child};
+    std::vector<const CGUIComponent*> level;
+    std::unordered_set<const CGUIComponent*> seen;
+    // A part without children (most of them) adds no level and keeps nothing.
+    if (!child->GetModel().childNumbers.empty()) {
+        level.push_back(child);
+        seen.insert(child);
+    }
     while (!level.empty() && levels <= allowed) {
         std::vector<const CGUIComponent*> next;
         for (const CGUIComponent* part : level) {

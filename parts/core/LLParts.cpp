@@ -178,6 +178,7 @@ void CLLParts::AddToDrawList()
 void CLLParts::ReleaseMasks()
 {
     std::vector<CSpriteSurface*> surfaces;
+    surfaces.reserve(m_sprites.size());
     for (CSprite* sprite : m_sprites)
         sprite->CollectSprites(surfaces);
     for (CSpriteSurface* surface : surfaces) {

@@ -76,7 +76,7 @@ std::vector<std::uint8_t> MakePartsStateImage(CGUIEngine& engine, bool filtered)
     fileimage::CFileImageMaker maker;
     if (!WritePartsState(engine, filtered, maker))
         return {};
-    return maker.GetImage();
+    return maker.TakeImage();
 }
 
 bool SavePartsState(CGUIEngine& engine, tarnvm::IVMArray* array)
@@ -138,7 +138,7 @@ std::vector<std::uint8_t> MakeScenePartImage(CGUIComponent& part)
     maker.WriteInt32(part.GetView()->GetViewKind());
     if (!part.GetView()->Save(maker))
         return {};
-    return maker.GetImage();
+    return maker.TakeImage();
 }
 
 bool SaveScenePart(CGUIComponentList& list, int number, tarnvm::IVMArray* array)

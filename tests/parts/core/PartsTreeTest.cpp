@@ -101,6 +101,16 @@ TEST_F(PartsTree, CyclesAndLayerRootsAreRefusedAndChangeNothing)
             << log;
         EXPECT_EQ(Part(c.child)->GetModel().parentNumber, oldParent);
     }
+    // A loop longer than the steps kept in place is found all the same.
+    std::string path = "子 20";
+    for (int n = 20; n < 60; ++n)
+        ASSERT_TRUE(Part(n)->GetTreeUnit().InsertChild(0, n + 1));
+    for (int n = 60; n >= 20; --n)
+        path += " -> " + std::to_string(n);
+    bool closed = true;
+    const std::string loop = Logged([&] { closed = Part(60)->GetTreeUnit().AddChild(20); });
+    EXPECT_FALSE(closed);
+    EXPECT_NE(loop.find(path + " 親"), std::string::npos) << loop;
     // A layer root is never a child, and nothing is said about it.
     const int root = Stack().GetBaseController()->GetRootNumber();
     bool added = true;
