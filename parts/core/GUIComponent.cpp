@@ -274,10 +274,40 @@ void CGUIComponent::RefreshBlender(const CPartsModelBlender& parent, const SPart
 
 void CGUIComponent::Update(int t0, int t1, const CPartsModelBlender& parent, int dx, int dy)
 {
-    if (m_model.updateLock == 1)
+    UpdateTree(t0, t1, parent, dx, dy, nullptr, 0);
+}
+
+void CGUIComponent::UpdateAndCollect(int t0, int t1, const CPartsModelBlender& parent,
+                                     std::vector<CZSortData*>& records)
+{
+    SKeyWalk keys{records, this, GetWindowScale()};
+    UpdateTree(t0, t1, parent, 0, 0, &keys, 0);
+}
+
+int CGUIComponent::TakeKey(SKeyWalk& keys, int parentZ)
+{
+    if (this == keys.top) {
+        const int z = GetAbsoluteZ();
+        m_zsort->UpdateFrom(z, m_blender, keys.windowScale);
+        return z;
+    }
+    const int z = int(std::clamp<std::int64_t>(std::int64_t(parentZ) + m_model.z, INT32_MIN, INT32_MAX));
+    m_zsort->UpdateFrom(z, m_blender, keys.windowScale);
+    keys.records.push_back(m_zsort.get());
+    return z;
+}
+
+void CGUIComponent::UpdateTree(int t0, int t1, const CPartsModelBlender& parent, int dx, int dy, SKeyWalk* keys,
+                               int parentZ)
+{
+    if (m_model.updateLock == 1) {
         m_model.updateLock = 2;
-    else if (m_model.updateLock != 0)
+    } else if (m_model.updateLock != 0) {
+        // Held as it is, and its keys listed as they stand.
+        if (keys)
+            CollectChildrenZSortData(keys->records, TakeKey(*keys, parentZ));
         return;
+    }
     const int elapsed = m_model.speedUpEnabled ? t1 : t0;
     UpdateOnCursorShowRate(elapsed);
     if (m_model.messageWindowShowLink)
@@ -314,13 +344,16 @@ void CGUIComponent::Update(int t0, int t1, const CPartsModelBlender& parent, int
         m_viewWidth = width;
         m_viewHeight = height;
     }
+    // The key once the part's own update is done (its view may set its
+    // Z), and before its children's.
+    const int z = keys ? TakeKey(*keys, parentZ) : 0;
     // By index: an update may change the child list, and the list is read
     // afresh at every step.
     if (m_list)
         m_children.Refresh(*m_list, m_model.childNumbers);
     for (std::size_t i = 0; m_list && i < m_model.childNumbers.size(); ++i) {
         if (CGUIComponent* child = m_children.At(*m_list, m_model.childNumbers, i))
-            child->Update(t0, t1, m_blender, childDx, childDy);
+            child->UpdateTree(t0, t1, m_blender, childDx, childDy, keys, z);
     }
 }
 

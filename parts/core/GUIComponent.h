@@ -78,6 +78,10 @@ public:
 
     // --- Per frame, save and EX ---
     void Update(int t0, int t1, const CPartsModelBlender& parent, int dx, int dy);
+    // The same for a layer root, which also gathers the layer's input-order
+    // keys as CollectZSortData would after the update: each part's key is
+    // taken once its own update is done, before its children's.
+    void UpdateAndCollect(int t0, int t1, const CPartsModelBlender& parent, std::vector<CZSortData*>& records);
     // The model record, then the view kind and the view's record.
     bool Load(int version, fileimage::CFileImageAnalyser& reader);
     // Links to other parts are written through nameOf and read through
@@ -121,6 +125,8 @@ public:
 
     // --- Focus, visual state and events ---
     int GetVisualState() const;
+    // The same for the part's parent, found already (or null).
+    int GetVisualStateUnder(const CGUIComponent* parent) const;
     int GetParentVisualState() const;
     void UnfocusTree();
     CGUIComponent* FindFocusedPart();
@@ -191,6 +197,18 @@ private:
     // kinds from 16 up and for kinds without a creator.
     void ReplaceView(int kind);
     void ReleaseView();
+    // Where an update walk puts the keys it gathers: the keys of the parts
+    // below top, with the window's factor asked once for the walk.
+    struct SKeyWalk {
+        std::vector<CZSortData*>& records;
+        const CGUIComponent* top;
+        float windowScale;
+    };
+    void UpdateTree(int t0, int t1, const CPartsModelBlender& parent, int dx, int dy, SKeyWalk* keys,
+                    int parentZ);
+    // The part's key from its blender, listed unless it is the walk's top;
+    // gives the part's absolute Z.
+    int TakeKey(SKeyWalk& keys, int parentZ);
     void UpdateOnCursorShowRate(int elapsed);
     void CollectChildrenZSortData(std::vector<CZSortData*>& records, int absoluteZ);
     void UpdateLinks();

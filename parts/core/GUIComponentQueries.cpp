@@ -298,9 +298,13 @@ void CGUIComponent::SetComment(const std::string& text)
 
 int CGUIComponent::GetVisualState() const
 {
-    const CGUIComponent* parent = GetParent();
+    return GetVisualStateUnder(GetParent());
+}
+
+int CGUIComponent::GetVisualStateUnder(const CGUIComponent* parent) const
+{
     if (parent && parent->GetKind(1) > kPartsUserComponent)
-        return GetParentVisualState();
+        return parent->GetView()->GetVisualState();
     return m_view->GetVisualState();
 }
 

@@ -6,6 +6,7 @@
 #include "parts/core/GUIView.h"
 #include "parts/core/LLParts.h"
 #include "parts/core/PartsDebugMode.h"
+#include "parts/core/PartsInputWorker.h"
 #include "parts/core/PartsList.h"
 #include "parts/core/PartsTexts.h"
 #include "parts/core/ViewMetrics.h"
@@ -91,7 +92,10 @@ void CGUIController::Update(int t0, int t1, bool messageWindowShown, float effec
             m_auxiliary->GetModel().soundNames[3] = stackText;
         m_input.Update(t0, m_sorted);
     }
-    CGUIComponent* focused = m_root ? m_root->FindFocusedPart() : nullptr;
+    // Every focus is held by an input worker: while none holds one, the
+    // tree has no focused part to find.
+    CGUIComponent* focused =
+        m_root && CPartsInputWorker::IsAnyFocused() ? m_root->FindFocusedPart() : nullptr;
     if (focused != m_focused) {
         if (CGUIComponent* old = m_focused) {
             m_focused = nullptr;
@@ -101,14 +105,28 @@ void CGUIController::Update(int t0, int t1, bool messageWindowShown, float effec
             focused->RaiseFocus();
         m_focused = focused;
     }
-    UpdateParts(t0, t1, messageWindowShown, effect1, effect2);
-    // The update may have deleted parts: sort again from the tree as it is
-    // now before anything is drawn.
-    SortParts();
+    // The update walk gathers the keys the tree has after it, unless it
+    // made or deleted parts: then they are collected again from the tree
+    // as it is now, before anything is drawn.
+    const std::uint64_t generation = m_list->GetGeneration();
+    m_gathered.clear();
+    UpdateTree(t0, t1, messageWindowShown, effect1, effect2, &m_gathered);
+    if (m_root && m_list->GetGeneration() == generation) {
+        m_sorted.swap(m_gathered);
+        m_order.Sort(m_sorted);
+    } else {
+        SortParts();
+    }
     EnqueueSprites(m_sorted);
 }
 
 void CGUIController::UpdateParts(int t0, int t1, bool messageWindowShown, float effect1, float effect2)
+{
+    UpdateTree(t0, t1, messageWindowShown, effect1, effect2, nullptr);
+}
+
+void CGUIController::UpdateTree(int t0, int t1, bool messageWindowShown, float effect1, float effect2,
+                                std::vector<CZSortData*>* keys)
 {
     if (!m_root)
         return;
@@ -120,7 +138,10 @@ void CGUIController::UpdateParts(int t0, int t1, bool messageWindowShown, float 
     const float scale = GetWindowScale();
     m_root->GetModel().scaleX = scale;
     m_root->GetModel().scaleY = scale;
-    m_root->Update(t0, t1, blender, 0, 0);
+    if (keys)
+        m_root->UpdateAndCollect(t0, t1, blender, *keys);
+    else
+        m_root->Update(t0, t1, blender, 0, 0);
 }
 
 void CGUIController::EnqueueSprites(const std::vector<CZSortData*>& sorted)

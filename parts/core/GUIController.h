@@ -47,6 +47,10 @@ public:
 private:
     // Every part under the root, ascending by (Z, screen y, screen x).
     void SortParts();
+    // The tree's update; with keys, the update walk gathers the parts'
+    // input-order keys into them.
+    void UpdateTree(int t0, int t1, bool messageWindowShown, float effect1, float effect2,
+                    std::vector<CZSortData*>* keys);
 
     CGUIComponent* m_root;
     CGUIComponentList* m_list;
@@ -54,6 +58,8 @@ private:
     CGUIInputController m_input;
     CGUIComponent* m_focused = nullptr;
     std::vector<CZSortData*> m_sorted;
+    // The keys the last update walk gathered.
+    std::vector<CZSortData*> m_gathered;
     CZSortOrder m_order;
     // The plain parts of one enqueue, kept for its storage.
     std::vector<CLLParts*> m_drawn;

@@ -51,8 +51,10 @@ void CGUIPartsView::Update(int elapsed, const CPartsModelBlender& blender, int d
 {
     if (!m_part)
         return;
-    if (m_part->HasParent() && !m_part->GetModel().clickAllowed)
-        SetVisualState(m_part->GetVisualState());
+    if (!m_part->GetModel().clickAllowed) {
+        if (const CGUIComponent* parent = m_part->GetParent())
+            SetVisualState(m_part->GetVisualStateUnder(parent));
+    }
     m_parts->SetFallback(!m_part->GetVisualStateLock());
     // Straight from the model: a copy of each name per part per frame
     // showed in the profile of a full screen of parts.

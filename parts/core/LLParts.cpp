@@ -142,11 +142,12 @@ void CLLParts::Update(CGUIComponent& owner, const CPartsModelBlender& blender, i
             if (rectangle->IsRectangleMode())
                 rectangle->RefreshCorners(dx, dy);
         }
-        sprite->SetMipmap(mipmap);
+        // Such a sprite has no engine sprite to take the mipmap either.
         if (PlacesNothing(type, *sprite)) {
             sprite->ClearChanged();
             continue;
         }
+        sprite->SetMipmap(mipmap);
         const bool stateShown = blender.shown && state == shown;
         if (!sprite->IsChanged() && sprite->IsBlenderApplied(blender, stateShown))
             continue;

@@ -27,6 +27,9 @@ constexpr std::size_t kHeldSwipeSamples = 5;
 constexpr double kInertiaDecay = 0.997;
 constexpr double kInertiaReach = 333.331;
 
+// The workers holding the focus.
+std::atomic<std::size_t> g_focusedWorkers{0};
+
 double InertiaDistance(int t)
 {
     return (std::pow(kInertiaDecay, static_cast<double>(t) + 1.0) - 1.0) * -kInertiaReach;
@@ -61,13 +64,34 @@ std::uint64_t CPartsInputWorker::GetMadeSerial()
     return g_madeSerial.load(std::memory_order_relaxed);
 }
 
+CPartsInputWorker::~CPartsInputWorker()
+{
+    SetFocusFlag(false);
+}
+
+bool CPartsInputWorker::IsAnyFocused()
+{
+    return g_focusedWorkers.load(std::memory_order_relaxed) != 0;
+}
+
+void CPartsInputWorker::SetFocusFlag(bool on)
+{
+    if (m_focused == on)
+        return;
+    m_focused = on;
+    if (on)
+        g_focusedWorkers.fetch_add(1, std::memory_order_relaxed);
+    else
+        g_focusedWorkers.fetch_sub(1, std::memory_order_relaxed);
+}
+
 void CPartsInputWorker::Reset()
 {
     m_pressedLook = false;
     m_keys.Reset();
     m_onCursor = false;
     m_onCursorTime = 0;
-    m_focused = false;
+    SetFocusFlag(false);
     m_lastX = 0;
     m_lastY = 0;
     m_swipeActive = false;
@@ -162,7 +186,7 @@ void CPartsInputWorker::Focus()
     if (m_focused)
         return;
     Send(SFocusEventArgs());
-    m_focused = true;
+    SetFocusFlag(true);
 }
 
 void CPartsInputWorker::LostFocus()
@@ -170,7 +194,7 @@ void CPartsInputWorker::LostFocus()
     if (!m_focused)
         return;
     Send(SLostFocusEventArgs());
-    m_focused = false;
+    SetFocusFlag(false);
 }
 
 bool& CPartsInputWorker::DragBegunFlag(int button)

@@ -59,6 +59,7 @@ protected:
 class CPartsInputWorker final : public IEventSender, public std::enable_shared_from_this<CPartsInputWorker> {
 public:
     explicit CPartsInputWorker(IPartsInputView& view);
+    ~CPartsInputWorker();
     // Changes whenever a worker is made: a worker found at the address of
     // one seen before is the same worker while it stays.
     static std::uint64_t GetMadeSerial();
@@ -95,6 +96,9 @@ public:
     void Focus();
     void LostFocus();
     bool HasFocus() const { return m_focused; }
+    // Whether any worker holds the focus: while none does,
+    // no part is focused and a layer need not look for one.
+    static bool IsAnyFocused();
     bool IsOnCursor() const { return m_onCursor; }
     bool IsClicked() const { return m_clicked; }
     bool IsPressedLook() const { return m_pressedLook; }
@@ -139,6 +143,7 @@ private:
     void Leave(const SCursorState& cursor);
     void ComputeSwipeVelocity();
     bool& DragBegunFlag(int button);
+    void SetFocusFlag(bool on);
 
     IPartsInputView& m_view;
     CEventSubject m_subject;

@@ -441,14 +441,17 @@ bool CSpriteSurface::HitTest(float x, float y, bool alphaTest) const
 
 void CSpriteSurface::AddToDrawList()
 {
-    ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList();
-    if (list && m_sprite && m_sprite->shown && m_sprite->GetSurface() && (m_sprite->alpha & 0xff) > 0)
+    // The list is asked only for a sprite that is drawn.
+    if (!m_sprite || !m_sprite->shown || !m_sprite->GetSurface() || (m_sprite->alpha & 0xff) == 0)
+        return;
+    if (ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList())
         list->Append(m_sprite);
 }
 
 void CSpriteSurface::SetMipmap(bool on)
 {
-    if (m_sprite)
+    // Asked every frame: the engine sprite is written only on a change.
+    if (m_sprite && m_sprite->textureOption != (on ? 1 : 0))
         m_sprite->textureOption = on ? 1 : 0;
 }
 

@@ -75,6 +75,17 @@ std::string SceneBytes(CGUIControllerStack& stack)
     return bytes;
 }
 
+// The layer's keys collected from the tree as it stands and sorted.
+std::vector<partsengine::CZSortData*> SortedAfresh(CGUIControllerStack& stack)
+{
+    std::vector<partsengine::CZSortData*> records;
+    stack.GetCurrentController()->GetRoot()->CollectZSortData(records);
+    std::sort(records.begin(), records.end(), [](const partsengine::CZSortData* a, const partsengine::CZSortData* b) {
+        return partsengine::CZSortData::IsBefore(*a, *b);
+    });
+    return records;
+}
+
 class PartsRest : public partstest::PartsStackTest {
 protected:
     void SetUp() override
@@ -180,6 +191,10 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
              CGOf(s, 14, 1).GetSpriteSurface().SetSurface(m_wide);
          }},
         {"camera back", [](CGUIControllerStack& s) { At(s, kRoot).GetModel().projection.Setup(640, 480, 30.0f); }},
+        // Updated once more, then held with its subtree: their keys are
+        // still listed.
+        {"held from the next frame", [](CGUIControllerStack& s) { At(s, 10).GetModel().updateLock = 1; }},
+        {"held part moved", [](CGUIControllerStack& s) { At(s, 10).GetModel().z = 3; }},
     };
 
     Build(Stack());
@@ -198,6 +213,7 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
         for (int frame = 0; frame < 2; ++frame) {
             Update(Stack());
             EXPECT_EQ(SceneBytes(Stack()), expected) << "frame " << frame;
+            EXPECT_EQ(Stack().GetCurrentController()->GetSortedParts(), SortedAfresh(Stack())) << "frame " << frame;
         }
     }
 }
