@@ -35,7 +35,7 @@ bool CKeptInputParts::Holds(const std::vector<CZSortData*>& parts) const
         const SPart& kept = m_parts[i];
         if (parts[i] != kept.record)
             return false;
-        if (kept.part && (kept.part->GetView() != kept.view || kept.part->GetModel().inputEnabled != kept.input))
+        if (kept.part && kept.part->GetModel().inputEnabled != kept.input)
             return false;
     }
     return true;
@@ -49,11 +49,10 @@ void CKeptInputParts::Keep(const std::vector<CZSortData*>& parts)
     m_parts.reserve(parts.size());
     for (const CZSortData* record : parts) {
         const CGUIComponent* part = record ? record->GetPart() : nullptr;
-        CGUIView* view = part ? part->GetView() : nullptr;
         const bool input = part && part->GetModel().inputEnabled;
-        if (input && view->GetViewKind() != kPlainPartView)
+        if (input && part->GetView()->GetViewKind() != kPlainPartView)
             m_kept = false;
-        m_parts.push_back({record, part, view, input});
+        m_parts.push_back({record, part, input});
     }
 }
 

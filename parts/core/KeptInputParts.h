@@ -6,16 +6,15 @@
 namespace partsengine {
 
 class CGUIComponent;
-class CGUIView;
 class CZSortData;
 
 // The parts a layer's input step last collected its workers from. A frame
-// whose parts come in the same order, with the same views and input flags,
-// collects the same workers, without asking each view again: a plain part's
-// view gives its own worker, made with the view and kept for its life. No
-// worker may have been made and no view replaced since (either may sit at
-// the address of one that went); a layer with a widget that takes input is
-// collected afresh every frame, as its children may change.
+// whose parts come in the same order with the same input flags, while no
+// worker was made and no view replaced (either may sit at the address of
+// one that went), collects the same workers without asking each view
+// again: a plain part's view gives its own worker, made with the view and
+// kept for its life. A layer with a widget that takes input is collected
+// afresh every frame, as its children may change.
 class CKeptInputParts {
 public:
     bool Holds(const std::vector<CZSortData*>& parts) const;
@@ -27,11 +26,11 @@ public:
     static void NoteViewReplaced();
 
 private:
+    // A part's view is replaced only where the serial counts it.
     struct SPart {
         const CZSortData* record;
         // Null for a record of no part.
         const CGUIComponent* part;
-        const CGUIView* view;
         bool input;
     };
 
