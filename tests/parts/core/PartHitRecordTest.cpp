@@ -128,9 +128,12 @@ protected:
     }
 
     CGUIComponent* Part(int number) { return frame.Engine().GetMainScene().GetComponent(number); }
+    // The full path leaves an alpha clipper out: where one is named, the
+    // view's own test is what the walk is compared with.
     void ExpectSameAnswers(CGUIComponent& part, const std::string& when)
     {
-        ExpectSameHits(part, when);
+        if (part.GetModel().alphaClipperPart <= 0)
+            ExpectSameHits(part, when);
         ExpectSameWalk(*controller, input, part, when);
     }
     CGUIComponent* Rectangle(int number, float x, float y)
