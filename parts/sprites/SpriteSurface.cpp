@@ -67,22 +67,14 @@ CSpriteSurface::~CSpriteSurface()
 
 ISurface* CSpriteSurface::GetSurface() const { return m_sprite ? m_sprite->GetSurface() : nullptr; }
 
-int CSpriteSurface::GetWidth() const
+int CSpriteSurface::SurfaceWidth() const
 {
-    if (!m_sprite)
-        return 0;
-    if (areaSet)
-        return area.size.cx;
     ISurface* surface = GetSurface();
     return surface ? surface->GetWidth() : 0;
 }
 
-int CSpriteSurface::GetHeight() const
+int CSpriteSurface::SurfaceHeight() const
 {
-    if (!m_sprite)
-        return 0;
-    if (areaSet)
-        return area.size.cy;
     ISurface* surface = GetSurface();
     return surface ? surface->GetHeight() : 0;
 }
@@ -315,6 +307,15 @@ SSpriteLook::SSpriteLook(const CPartsModelBlender& blender)
     mask = clipper ? clipper->GetAlphaClipperSprite() : nullptr;
 }
 
+bool SSpriteLook::SameAs(const SSpriteLook& other) const
+{
+    return clip == other.clip && clipRect == other.clipRect &&
+           std::memcmp(colour, other.colour, sizeof colour) == 0 &&
+           std::memcmp(addColour, other.addColour, sizeof addColour) == 0 && blendType == other.blendType &&
+           filter == other.filter && tile == other.tile && std::memcmp(scale, other.scale, sizeof scale) == 0 &&
+           rotated == other.rotated && viewSize == other.viewSize && mask == other.mask;
+}
+
 void CSpriteSurface::ApplyBlender(const CPartsModelBlender& blender, IQuadProjector* projector)
 {
     m_applied.stamp = 0;
@@ -345,6 +346,31 @@ void CSpriteSurface::ApplyBlender(const SSpriteLook& look, const CPartsModelBlen
     if (!m_sprite)
         return;
     ririduri::CSprite& sprite = *m_sprite;
+    // All that is read comes first: the compiler cannot tell the engine
+    // sprite's fields from the look's, the blender's and this one's, and
+    // would read them again after every store (every glyph comes here).
+    const int sourceWidth = GetWidth();
+    const int sourceHeight = GetHeight();
+    const int areaX = areaSet ? area.pos.x : 0;
+    const int areaY = areaSet ? area.pos.y : 0;
+    const SPartsRect shownArea = blender.displayArea;
+    const int alpha = blender.alpha;
+    const std::uint8_t visible = shown && blender.shown ? 1 : 0;
+    // The alpha clipper's picture masks this one; a sprite never masks
+    // itself.
+    ririduri::CSprite* const mask = look.mask != m_sprite ? look.mask : nullptr;
+    // The texture rectangle, in 64 bits so that no area from a script can
+    // overflow it.
+    std::int64_t left = 0, top = 0, width = sourceWidth, height = sourceHeight;
+    if (shownArea.width > 0 && shownArea.height > 0 && shownArea.x < sourceWidth && shownArea.y < sourceHeight) {
+        left = std::max(shownArea.x, 0);
+        top = std::max(shownArea.y, 0);
+        width = std::min<std::int64_t>(shownArea.width, sourceWidth - left);
+        height = std::min<std::int64_t>(shownArea.height, sourceHeight - top);
+    }
+    const float u = float(left + areaX);
+    const float v = float(top + areaY);
+
     sprite.clip = look.clip;
     sprite.clipRect = look.clipRect;
     // Fixed-size copies, which the compiler inlines.
@@ -353,29 +379,13 @@ void CSpriteSurface::ApplyBlender(const SSpriteLook& look, const CPartsModelBlen
     sprite.blendType = look.blendType;
     sprite.filter = look.filter;
     sprite.tile = look.tile;
-    sprite.alpha = blender.alpha;
+    sprite.alpha = alpha;
     std::memcpy(sprite.scale, look.scale, sizeof sprite.scale);
-    sprite.shown = shown && blender.shown ? 1 : 0;
-    rotated = look.rotated;
-    // The alpha clipper's picture masks this one; a sprite never masks
-    // itself.
-    sprite.SetMask(look.mask != m_sprite ? look.mask : nullptr);
-
-    const int sourceWidth = GetWidth();
-    const int sourceHeight = GetHeight();
-    // The texture rectangle, in 64 bits so that no area from a script can
-    // overflow it.
-    std::int64_t left = 0, top = 0, width = sourceWidth, height = sourceHeight;
-    const SPartsRect& shownArea = blender.displayArea;
-    if (shownArea.width > 0 && shownArea.height > 0 && shownArea.x < sourceWidth && shownArea.y < sourceHeight) {
-        left = std::max(shownArea.x, 0);
-        top = std::max(shownArea.y, 0);
-        width = std::min<std::int64_t>(shownArea.width, sourceWidth - left);
-        height = std::min<std::int64_t>(shownArea.height, sourceHeight - top);
-    }
-    const float u = float(left + (areaSet ? area.pos.x : 0));
-    const float v = float(top + (areaSet ? area.pos.y : 0));
+    sprite.shown = visible;
     sprite.viewSize = look.viewSize;
+    rotated = look.rotated;
+    if (sprite.GetMask() != mask)
+        sprite.SetMask(mask);
     // The pixel corners are the quad's (what the sprite's own projection
     // would give, placed on pixels); the hit test reads them.
     if (projector) {

@@ -27,6 +27,9 @@ class IQuadProjector;
 struct SSpriteLook {
     explicit SSpriteLook(const CPartsModelBlender& blender);
 
+    // Equal to the bit (a zero's sign and a not-a-number's bits count).
+    bool SameAs(const SSpriteLook& other) const;
+
     std::uint8_t clip = 0;
     common::CRect clipRect;
     int colour[4] = {};
@@ -54,9 +57,9 @@ public:
     // The engine sprite's source surface, or null.
     ISurface* GetSurface() const;
     // 0 without an engine sprite; the area's size when area set is on;
-    // else the surface's.
-    int GetWidth() const;
-    int GetHeight() const;
+    // else the surface's. Inline: every glyph asks for both every frame.
+    int GetWidth() const { return m_sprite && areaSet ? area.size.cx : SurfaceWidth(); }
+    int GetHeight() const { return m_sprite && areaSet ? area.size.cy : SurfaceHeight(); }
 
     // A new engine sprite in place of the old one (released).
     bool CreateSprite();
@@ -159,6 +162,9 @@ public:
     bool textureSuspended = false;
 
 private:
+    // The source surface's size; 0 without an engine sprite or surface.
+    int SurfaceWidth() const;
+    int SurfaceHeight() const;
     bool Stretch(int width, int height, bool bilinear);
     bool LoadCGFrom(const std::string& name, bool fromFile, bool logMissing);
     // The rectangle clipped to the sprite, or false when nothing is left.

@@ -125,6 +125,17 @@ inline CGlyphQuadProjector::SSide CGlyphQuadProjector::SideY(float y) const
     return {clip, SnapToWholePixel(clip / m_divisor * -m_halfHeight)};
 }
 
+inline const CGlyphQuadProjector::SSide (&CGlyphQuadProjector::Edges(float top, float height))[2]
+{
+    // The edges are made of rows 0 and 1 (the same for every glyph), the
+    // moved y and the glyph's top and height: equal bits give equal edges.
+    const double movedY = m_moved(3, 1);
+    if (!m_edges.known || !SameBits(m_edges.movedY, movedY) || !SameBits(m_edges.top, top) ||
+        !SameBits(m_edges.height, height))
+        m_edges = {true, movedY, top, height, {SideY(top), SideY(top + height)}};
+    return m_edges.sides;
+}
+
 void CGlyphQuadProjector::Project(const CPartsModelBlender& blender, int width, int height, float u, float v,
                                   ririduri::SCorner (&pixels)[4], ririduri::STexCoord (&texture)[4],
                                   ririduri::SCorner (&clip)[4])
@@ -134,21 +145,53 @@ void CGlyphQuadProjector::Project(const CPartsModelBlender& blender, int width, 
     const float ox = topLeft ? 0.0f : float(OriginOffsetX(blender.originMode, width));
     const float oy = topLeft ? 0.0f : float(OriginOffsetY(blender.originMode, height));
     const float w = float(width), h = float(height);
-    const SSide xs[2] = {SideX(ox), SideX(ox + w)};
-    // The edges are made of rows 0 and 1 (the same for every glyph), the
-    // moved y and the glyph's top and height: equal bits give equal edges.
-    const double movedY = m_moved(3, 1);
-    if (!m_edges.known || !SameBits(m_edges.movedY, movedY) || !SameBits(m_edges.top, oy) ||
-        !SameBits(m_edges.height, h))
-        m_edges = {true, movedY, oy, h, {SideY(oy), SideY(oy + h)}};
-    const SSide (&ys)[2] = m_edges.sides;
-    texture[0] = {u, v}, texture[1] = {u + w, v}, texture[2] = {u, v + h}, texture[3] = {u + w, v + h};
-    for (int i = 0; i < 4; ++i) {
-        const SSide& x = xs[i & 1];
-        const SSide& y = ys[i >> 1];
-        clip[i] = {x.clip, y.clip, m_clipZ, m_clipW};
-        pixels[i] = {x.pixel, y.pixel, m_z, m_clipW};
-    }
+    const SSide x0 = SideX(ox), x1 = SideX(ox + w);
+    const SSide(&ys)[2] = Edges(oy, h);
+    const SSide y0 = ys[0], y1 = ys[1];
+    // Made whole before they are stored: the arrays could be this
+    // projector's own fields as far as the compiler knows, which would make
+    // it read every field again after each store.
+    const float clipZ = m_clipZ, clipW = m_clipW, z = m_z;
+    const ririduri::STexCoord corners[4] = {{u, v}, {u + w, v}, {u, v + h}, {u + w, v + h}};
+    const ririduri::SCorner clips[4] = {{x0.clip, y0.clip, clipZ, clipW},
+                                        {x1.clip, y0.clip, clipZ, clipW},
+                                        {x0.clip, y1.clip, clipZ, clipW},
+                                        {x1.clip, y1.clip, clipZ, clipW}};
+    const ririduri::SCorner placed[4] = {{x0.pixel, y0.pixel, z, clipW},
+                                         {x1.pixel, y0.pixel, z, clipW},
+                                         {x0.pixel, y1.pixel, z, clipW},
+                                         {x1.pixel, y1.pixel, z, clipW}};
+    std::memcpy(texture, corners, sizeof corners);
+    std::memcpy(clip, clips, sizeof clips);
+    std::memcpy(pixels, placed, sizeof placed);
+}
+
+// The sides are made of rows 0 and 1 of the moved matrix (the line's rows
+// 0 and 1 worked the same way), its entry (3, 0) (the line's row 3 and the
+// move), and the camera's values; depth and w of the camera alone. The
+// line's entry (3, 1) goes into the edges only.
+bool CGlyphQuadProjector::KeepsSidesOf(const CGlyphQuadProjector& other) const
+{
+    SPartsMatrix line = m_line, otherLine = other.m_line;
+    line(3, 1) = otherLine(3, 1) = 0.0;
+    return m_usable && other.m_usable && SameBits(line, otherLine) && SameBits(m_unitsX, other.m_unitsX) &&
+           SameBits(m_unitsY, other.m_unitsY) && SameBits(m_centreUnitsX, other.m_centreUnitsX) &&
+           SameBits(m_centreUnitsY, other.m_centreUnitsY) && SameBits(m_centreDeviceX, other.m_centreDeviceX) &&
+           SameBits(m_centreDeviceY, other.m_centreDeviceY) && SameBits(m_w, other.m_w) &&
+           SameBits(m_cameraX, other.m_cameraX) && SameBits(m_cameraY, other.m_cameraY) &&
+           SameBits(m_halfWidth, other.m_halfWidth) && SameBits(m_halfHeight, other.m_halfHeight) &&
+           SameBits(m_clipZ, other.m_clipZ) && SameBits(m_clipW, other.m_clipW) &&
+           SameBits(m_divisor, other.m_divisor) && SameBits(m_z, other.m_z);
+}
+
+void CGlyphQuadProjector::MoveEdges(int height, ririduri::SCorner (&pixels)[4], ririduri::SCorner (&clip)[4])
+{
+    const SSide(&ys)[2] = Edges(0.0f, float(height));
+    const SSide y0 = ys[0], y1 = ys[1];
+    clip[0].y = clip[1].y = y0.clip;
+    clip[2].y = clip[3].y = y1.clip;
+    pixels[0].y = pixels[1].y = y0.pixel;
+    pixels[2].y = pixels[3].y = y1.pixel;
 }
 
 } // namespace partsengine

@@ -31,6 +31,16 @@ public:
                  ririduri::SCorner (&pixels)[4], ririduri::STexCoord (&texture)[4],
                  ririduri::SCorner (&clip)[4]) override;
 
+    // Whether a glyph this projector places at a move gets the very sides,
+    // depth and w the other gave it at that move: the two share everything
+    // but the line's vertical place (both usable).
+    bool KeepsSidesOf(const CGlyphQuadProjector& other) const;
+    // For a quad of the height placed from its top left by a projector
+    // whose sides this one keeps, at the same move but for its vertical
+    // part: only its top and bottom edges change, and they are written as
+    // Project would write them.
+    void MoveEdges(int height, ririduri::SCorner (&pixels)[4], ririduri::SCorner (&clip)[4]);
+
 private:
     // One screen side: its clip coordinate (before the division by w) and
     // its pixel.
@@ -40,6 +50,8 @@ private:
     };
     SSide SideX(float x) const;
     SSide SideY(float y) const;
+    // The top and bottom of a glyph at the current move.
+    const SSide (&Edges(float top, float height))[2];
 
     // The top and bottom edges of the last glyph, kept for the next one
     // with the same bits of moved y, top and height (on a line, most).

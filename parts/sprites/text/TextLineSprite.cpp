@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory_resource>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -131,37 +132,73 @@ namespace {
 class CGlyphPlacer {
 public:
     explicit CGlyphPlacer(const CPartsModelBlender& blender)
-        : m_blender(blender), m_glyph(blender), m_look(blender), m_projector(blender)
+        : m_blender(blender), m_look(blender), m_projector(blender)
     {
     }
 
+    const SSpriteLook& GetLook() const { return m_look; }
+    const CGlyphQuadProjector& GetProjector() const { return m_projector; }
+    // Whether every glyph so far was placed by the projector.
+    bool AllProjected() const { return m_allProjected; }
+
     void Apply(CSpriteSurface& sprite, const SGlyphCut& cut, float fade)
     {
-        m_glyph.displayArea = {cut.area.pos.x, cut.area.pos.y, cut.area.size.cx, cut.area.size.cy};
-        m_glyph.originMode = 1;
-        m_glyph.alpha = int(std::floor(fade * 255.0f)) * m_blender.alpha / 255;
+        // Made for the first glyph that needs it: runs that only move
+        // need none.
+        if (!m_copy)
+            m_copy.emplace(m_blender);
+        CPartsModelBlender& glyph = *m_copy;
+        glyph.displayArea = {cut.area.pos.x, cut.area.pos.y, cut.area.size.cx, cut.area.size.cy};
+        glyph.originMode = 1;
+        glyph.alpha = int(std::floor(fade * 255.0f)) * m_blender.alpha / 255;
         sprite.shown = cut.shown;
         if (m_projector.SetMove(float(cut.x), float(cut.y))) {
             if (m_moved) {
-                m_glyph.transform = m_blender.transform;
+                glyph.transform = m_blender.transform;
                 m_moved = false;
             }
-            sprite.ApplyBlender(m_look, m_glyph, &m_projector);
+            sprite.ApplyBlender(m_look, glyph, &m_projector);
             return;
         }
-        m_glyph.transform = m_blender.transform;
-        m_glyph.transform.Translate(float(cut.x), float(cut.y), m_blender.GetProjection());
+        m_allProjected = false;
+        glyph.transform = m_blender.transform;
+        glyph.transform.Translate(float(cut.x), float(cut.y), m_blender.GetProjection());
         m_moved = true;
-        sprite.ApplyBlender(m_look, m_glyph, nullptr);
+        sprite.ApplyBlender(m_look, glyph, nullptr);
+    }
+
+    // For a whole glyph (nothing cut off: its cut shows all of it, named or
+    // not) whose look, alpha, visibility, picture and cut are what the
+    // projector whose sides this one keeps placed it with: its quad moves
+    // up or down, the rest stays. False when the glyph needs Apply.
+    bool Move(CSpriteSurface& sprite, const SGlyphCut& cut)
+    {
+        const int height = sprite.GetHeight();
+        const bool whole = cut.area == common::CRect() ||
+                           cut.area == common::CRect(0, 0, sprite.GetWidth(), height);
+        if (!whole || !m_projector.SetMove(float(cut.x), float(cut.y)))
+            return false;
+        ririduri::CSprite* engineSprite = sprite.GetSprite();
+        if (!engineSprite)
+            return true;
+        // The only thing others take from a glyph is its mask (when the
+        // part lets its alpha clipper go); it is given again as Apply
+        // would.
+        ririduri::CSprite* const mask = m_look.mask != engineSprite ? m_look.mask : nullptr;
+        if (engineSprite->GetMask() != mask)
+            engineSprite->SetMask(mask);
+        m_projector.MoveEdges(height, engineSprite->projected, engineSprite->corners);
+        return true;
     }
 
 private:
     const CPartsModelBlender& m_blender;
-    CPartsModelBlender m_glyph;
+    std::optional<CPartsModelBlender> m_copy;
     const SSpriteLook m_look;
     CGlyphQuadProjector m_projector;
     // The copy's transform is a glyph's, not the run's.
     bool m_moved = false;
+    bool m_allProjected = true;
 };
 
 } // namespace
@@ -186,6 +223,7 @@ void CTextLineSprite::ChangeText(const std::string& text, const std::string& rub
     if (text == m_text && ruby == m_ruby && dashJoining == m_dashJoining && characterTime == m_characterTime &&
         cursor == m_startTime)
         return;
+    m_placed.reset();
     if (text == "\n") {
         m_glyphs.clear();
         m_rubyGlyphs.clear();
@@ -227,6 +265,8 @@ void CTextLineSprite::SetDecoration(const CTextDecoration& decoration)
 
 void CTextLineSprite::TakeSprites(CTextLineSprite& replaced)
 {
+    m_placed.reset();
+    replaced.m_placed.reset();
     m_spareGlyphs = std::move(replaced.m_glyphs);
     m_spareRubyGlyphs = std::move(replaced.m_rubyGlyphs);
     replaced.m_glyphs.clear();
@@ -388,11 +428,23 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
     bool allShown = true;
     std::int64_t pen = x;
     CGlyphPlacer placer(blender);
+    // Only the run's vertical place changed: every glyph stays as it is
+    // but for its edges.
+    const bool moveOnly = m_placed && m_characterTime < 1 && m_highlights.empty() &&
+                          m_placed->runHeight == runHeight && m_placed->x == x && m_placed->y == y &&
+                          m_placed->anchorX == anchorX && m_placed->anchorY == anchorY && m_placed->window == window &&
+                          m_placed->alpha == blender.alpha && m_placed->shown == blender.shown &&
+                          m_placed->look.SameAs(placer.GetLook()) &&
+                          placer.GetProjector().KeepsSidesOf(m_placed->projector);
     for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
         CSpriteSurface& glyph = *m_glyphs[i];
         const std::int64_t w = glyph.GetWidth();
         const std::int64_t h = glyph.GetHeight();
-        const SGlyphCut cut = CutGlyph(pen, y + runHeight - h, w, h, anchorX, anchorY, window);
+        const std::int64_t left = pen;
+        pen += w + m_decoration.tracking;
+        const SGlyphCut cut = CutGlyph(left, y + runHeight - h, w, h, anchorX, anchorY, window);
+        if (moveOnly && placer.Move(glyph, cut))
+            continue;
         const float fade = FadeAt(double(m_characterTime) * double(i) + m_startTime, elapsed);
         allShown = allShown && fade >= 1.0f;
         placer.Apply(glyph, cut, fade);
@@ -404,14 +456,18 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
             if (!sprite->CreateFilled(SaturateToInt(width), SaturateToInt(runHeight), highlight.red, highlight.green,
                                       highlight.blue, 255))
                 continue;
-            const SGlyphCut behind = CutGlyph(pen, y, width, runHeight, anchorX, anchorY, window);
+            const SGlyphCut behind = CutGlyph(left, y, width, runHeight, anchorX, anchorY, window);
             placer.Apply(*sprite, behind, fade);
             m_highlightSprites.push_back(std::move(sprite));
         }
-        pen += w + m_decoration.tracking;
     }
     if (allShown)
         m_characterTime = 0;
+    if (allShown && m_highlights.empty() && placer.AllProjected())
+        m_placed.emplace(SPlaced{runHeight, x, y, anchorX, anchorY, window, blender.alpha, blender.shown,
+                                 placer.GetLook(), placer.GetProjector()});
+    else
+        m_placed.reset();
 }
 
 void CTextLineSprite::ApplyRuby(const CPartsModelBlender& blender, std::int64_t x, std::int64_t y, int anchorX,

@@ -2,9 +2,11 @@
 
 #include "foundation/common/ValueRecords.h"
 #include "parts/sprites/SpriteSurface.h"
+#include "parts/sprites/text/GlyphQuadProjector.h"
 #include "parts/sprites/text/TextDecoration.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +71,9 @@ public:
 
     // Places the glyphs at (x, y) in a run of the height, each standing on
     // the run's bottom edge; highlight sprites are made anew behind the
-    // highlighted ones.
+    // highlighted ones. When only the run's vertical place on the screen
+    // changed since the last call (a line of a scrolled list), the glyphs'
+    // quads are moved up or down and the rest of them is left as it is.
     void ApplyText(std::int64_t runHeight, const CPartsModelBlender& blender, std::int64_t x, std::int64_t y,
                    int anchorX, int anchorY, const common::CRect& window, int elapsed);
     // Places the ruby centred over the run, standing on its top edge.
@@ -105,6 +109,23 @@ private:
     bool IsReusable(const CSpriteSurface& sprite, ISurface* page) const;
     // The fade of the character that starts showing at the time.
     float FadeAt(double showTime, int elapsed) const;
+
+    // What the glyphs were last placed with, while they are as that left
+    // them: every glyph fully shown, none highlighted, each placed by the
+    // projector. Gone whenever the glyphs change.
+    struct SPlaced {
+        std::int64_t runHeight;
+        std::int64_t x;
+        std::int64_t y;
+        int anchorX;
+        int anchorY;
+        common::CRect window;
+        int alpha;
+        bool shown;
+        SSpriteLook look;
+        CGlyphQuadProjector projector;
+    };
+    std::optional<SPlaced> m_placed;
 
     std::string m_text;
     std::string m_ruby;

@@ -1,5 +1,5 @@
 // Text runs: joined dashes, fading characters, glyphs cut to the window,
-// decorations, and hits on packed glyphs.
+// runs that move on the screen, decorations, and hits on packed glyphs.
 
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -142,6 +143,83 @@ TEST_F(TextLineSprite, GlyphsAreCutToTheWindow)
     EXPECT_TRUE(whole.shown);
     EXPECT_EQ(whole.x, 5);
     EXPECT_EQ(whole.area, common::CRect());
+}
+
+// What a glyph's engine sprite holds after its placement: equal bits for
+// equal placements.
+void ExpectSamePlacement(const partsengine::CSpriteSurface& moved, const partsengine::CSpriteSurface& fresh,
+                         const std::string& where)
+{
+    const ririduri::CSprite& a = *moved.GetSprite();
+    const ririduri::CSprite& b = *fresh.GetSprite();
+    const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    EXPECT_TRUE(same(a.corners, b.corners)) << where;
+    EXPECT_TRUE(same(a.projected, b.projected)) << where;
+    EXPECT_TRUE(same(a.texCoords, b.texCoords)) << where;
+    EXPECT_TRUE(same(a.colour, b.colour) && same(a.addColour, b.addColour) && same(a.scale, b.scale)) << where;
+    EXPECT_EQ(a.alpha, b.alpha) << where;
+    EXPECT_EQ(a.shown, b.shown) << where;
+    EXPECT_EQ(a.blendType, b.blendType) << where;
+    EXPECT_EQ(a.filter, b.filter) << where;
+    EXPECT_EQ(a.clip, b.clip) << where;
+    EXPECT_EQ(a.clipRect, b.clipRect) << where;
+    EXPECT_EQ(a.viewSize, b.viewSize) << where;
+    EXPECT_EQ(moved.shown, fresh.shown) << where;
+    EXPECT_EQ(moved.rotated, fresh.rotated) << where;
+}
+
+TEST_F(TextLineSprite, ARunPlacedAgainAfterAMoveHasTheGlyphsOfAFreshPlacement)
+{
+    // A line of a scrolled list moves up and down frame after frame, now and
+    // then also sideways, faded, tinted or scaled; its glyphs are those of
+    // the same run placed for the first time there. The window cuts the
+    // last glyphs and touches the others' edges.
+    struct SStep {
+        float x, y, scale;
+        int alpha, red;
+    };
+    const SStep steps[] = {
+        {10, 10, 1, 255, 255},   {10, 58, 1, 255, 255},    {10, -38, 1, 255, 255}, {10, 41.5f, 1, 255, 255},
+        {13, 41.5f, 1, 255, 255}, {13, 500, 1, 255, 255},  {13, 500, 1, 128, 255}, {13, 452, 1, 128, 255},
+        {13, 452, 1, 128, 40},   {13, 404, 1, 128, 40},    {13, 404, 2, 128, 40},  {13, 356, 2, 128, 40},
+        {13, 1e30f, 1, 255, 255}, {13, 20, 1, 255, 255},   {13, 20, 1, 255, 255},
+    };
+    const std::string text = "item 1234 Wj";
+    const common::CRect window(0, 0, 70, 16);
+    const partsengine::CProjection camera(1280, 720, 30.0f);
+    const auto blenderAt = [&](const SStep& step) {
+        partsengine::CPartsModelBlender blender;
+        blender.SetProjection(camera);
+        partsengine::SPartsModelValues values;
+        values.x = step.x;
+        values.y = step.y;
+        values.scaleX = values.scaleY = step.scale;
+        values.alpha = step.alpha;
+        values.multiplyColor.r = step.red;
+        blender.ApplyModel(values);
+        return blender;
+    };
+    CTextLineSprite moved;
+    int cursor = 0;
+    moved.SetText(text, "", true, 0, cursor);
+    for (const SStep& step : steps) {
+        const partsengine::CPartsModelBlender blender = blenderAt(step);
+        CTextLineSprite fresh;
+        cursor = 0;
+        fresh.SetText(text, "", true, 0, cursor);
+        for (CTextLineSprite* run : {&moved, &fresh})
+            run->ApplyText(16, blender, 2, 0, 0, 0, window, 0);
+        const auto& a = moved.GetGlyphs();
+        const auto& b = fresh.GetGlyphs();
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i]->area, b[i]->area);
+            ExpectSamePlacement(*a[i], *b[i],
+                                "glyph " + std::to_string(i) + " at " + std::to_string(step.x) + ", " +
+                                    std::to_string(step.y) + " scale " + std::to_string(step.scale) + " alpha " +
+                                    std::to_string(step.alpha) + " red " + std::to_string(step.red));
+        }
+    }
 }
 
 TEST_F(TextLineSprite, DecorationsSaveTheirValuesAndLoadOpaque)
