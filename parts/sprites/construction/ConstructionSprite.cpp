@@ -140,6 +140,22 @@ bool CConstructionSprite::Build()
 {
     if (m_program.IsEmpty())
         return true;
+    // The program built again (a widget redraws itself on every change)
+    // finds in the maker's cache the very picture the sprite shows: the
+    // engine sprite keeps it, its texture and its placed corners, and is
+    // only given its look again.
+    if (m_maker && m_surface.GetSprite()) {
+        if (ISurface* cached = m_maker->FindCachedSurface(m_program)) {
+            const bool shown = cached == m_surface.GetSurface();
+            cached->Release();
+            if (shown) {
+                m_changed = true;
+                m_surface.shown = true;
+                m_surface.ForgetApplied();
+                return true;
+            }
+        }
+    }
     if (!StartBuild())
         return false;
     bool failed = false;

@@ -92,6 +92,13 @@ TEST_F(ConstructionSprite, BuildsShowTheAreaOfThePicture)
     ASSERT_TRUE(sprite->Build());
     EXPECT_EQ(sprite->GetWidth(), 50);
     EXPECT_EQ(sprite->GetHeight(), 200);
+    // The same program built again shows the maker's same picture: the
+    // engine sprite (and the texture made of it) stays, the sprite changed.
+    const ririduri::CSprite* built = sprite->GetSpriteSurface().GetSprite();
+    sprite->ClearChanged();
+    ASSERT_TRUE(sprite->Build());
+    EXPECT_EQ(sprite->GetSpriteSurface().GetSprite(), built);
+    EXPECT_TRUE(sprite->IsChanged());
     sprite->SetSurfaceArea(10, 10, 100, 100);
     EXPECT_EQ(sprite->GetWidth(), 40);
     EXPECT_EQ(sprite->GetHeight(), 100);
