@@ -107,6 +107,19 @@ bool CGlyphQuadProjector::SetMove(float x, float y)
     return std::isfinite(m_moved(3, 0)) && std::isfinite(m_moved(3, 1));
 }
 
+bool CGlyphQuadProjector::SetMoveY(float y)
+{
+    if (!m_usable)
+        return false;
+    // Entry (3, 1) without the sideways move: its term is the move times
+    // the line's entry (0, 1), a zero here, and adding a zero changes
+    // nothing but the sign of a zero sum; the edges subtract the centre
+    // (never zero) from that sum first, which makes both signs the same
+    // number. Entry (3, 0) is not read by the edges.
+    m_moved(3, 1) = MovedRow3(m_line, 0.0, y * m_unitsY, 1);
+    return std::isfinite(m_moved(3, 1));
+}
+
 inline CGlyphQuadProjector::SSide CGlyphQuadProjector::SideX(float x) const
 {
     const SPartsMatrix& g = m_moved;

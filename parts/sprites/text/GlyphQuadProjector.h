@@ -24,6 +24,10 @@ public:
     // Takes the next glyph's move (view pixels); false when that glyph
     // needs the full projection.
     bool SetMove(float x, float y);
+    // Takes the vertical part of the next glyph's move alone, for MoveEdges
+    // of a glyph whose sideways move is the one it had when the sides it
+    // keeps were made; false when that glyph needs the full projection.
+    bool SetMoveY(float y);
 
     // The quad of the glyph moved as SetMove said, as the blender's origin
     // mode places it.

@@ -81,6 +81,19 @@ std::int64_t MeasureRunHeight(const SpriteSurfaceList& sprites, const CTextDecor
 
 namespace {
 
+// Where a glyph that starts at the place along one axis of a window that
+// starts at the start is drawn, the anchor already in the window.
+inline std::int64_t CutPlace(std::int64_t place, std::int64_t start, int anchor)
+{
+    return place >= start ? place - (start - anchor) : anchor;
+}
+
+// The top of a shown glyph whose top is y, as CutGlyph places it.
+inline std::int64_t CutTop(std::int64_t y, int anchorY, const common::CRect& window)
+{
+    return window.size.cx <= 0 || window.size.cy <= 0 ? y : CutPlace(y, window.pos.y, anchorY);
+}
+
 // ClipGlyphToWindow's body, inline for the glyph loops below (one call per
 // glyph showed in the profile of a scrolled list).
 inline SGlyphCut CutGlyph(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int anchorX, int anchorY,
@@ -107,8 +120,8 @@ inline SGlyphCut CutGlyph(std::int64_t x, std::int64_t y, std::int64_t w, std::i
                                  SaturateToInt(std::max<std::int64_t>(ry - y, 0)), SaturateToInt(cutWidth),
                                  SaturateToInt(cutHeight));
     }
-    cut.x = x >= rx ? x - (rx - anchorX) : anchorX;
-    cut.y = y >= ry ? y - (ry - anchorY) : anchorY;
+    cut.x = CutPlace(x, rx, anchorX);
+    cut.y = CutPlace(y, ry, anchorY);
     return cut;
 }
 
@@ -141,7 +154,8 @@ public:
     // Whether every glyph so far was placed by the projector.
     bool AllProjected() const { return m_allProjected; }
 
-    void Apply(CSpriteSurface& sprite, const SGlyphCut& cut, float fade)
+    // Whether the projector placed the sprite.
+    bool Apply(CSpriteSurface& sprite, const SGlyphCut& cut, float fade)
     {
         // Made for the first glyph that needs it: runs that only move
         // need none.
@@ -158,13 +172,14 @@ public:
                 m_moved = false;
             }
             sprite.ApplyBlender(m_look, glyph, &m_projector);
-            return;
+            return true;
         }
         m_allProjected = false;
         glyph.transform = m_blender.transform;
         glyph.transform.Translate(float(cut.x), float(cut.y), m_blender.GetProjection());
         m_moved = true;
         sprite.ApplyBlender(m_look, glyph, nullptr);
+        return false;
     }
 
     // For a whole glyph (nothing cut off: its cut shows all of it, named or
@@ -173,22 +188,33 @@ public:
     // up or down, the rest stays. False when the glyph needs Apply.
     bool Move(CSpriteSurface& sprite, const SGlyphCut& cut)
     {
-        const int height = sprite.GetHeight();
-        const bool whole = cut.area == common::CRect() ||
-                           cut.area == common::CRect(0, 0, sprite.GetWidth(), height);
-        if (!whole || !m_projector.SetMove(float(cut.x), float(cut.y)))
+        if (!IsWhole(sprite, cut) || !m_projector.SetMove(float(cut.x), float(cut.y)))
             return false;
+        MoveEdges(sprite);
+        return true;
+    }
+    // Move for a whole shown glyph with the top it is cut to, for which
+    // SetMoveY(top) was true last; the glyphs of one height on a line share
+    // the top, and SetMoveY is asked once for them.
+    bool SetMoveY(std::int64_t top) { return m_projector.SetMoveY(float(top)); }
+    void MoveEdges(CSpriteSurface& sprite)
+    {
         ririduri::CSprite* engineSprite = sprite.GetSprite();
         if (!engineSprite)
-            return true;
+            return;
         // The only thing others take from a glyph is its mask (when the
         // part lets its alpha clipper go); it is given again as Apply
         // would.
         ririduri::CSprite* const mask = m_look.mask != engineSprite ? m_look.mask : nullptr;
         if (engineSprite->GetMask() != mask)
             engineSprite->SetMask(mask);
-        m_projector.MoveEdges(height, engineSprite->projected, engineSprite->corners);
-        return true;
+        m_projector.MoveEdges(sprite.GetHeight(), engineSprite->projected, engineSprite->corners);
+    }
+
+    // Whether the cut shows all of the glyph, named or not.
+    static bool IsWhole(const CSpriteSurface& sprite, const SGlyphCut& cut)
+    {
+        return cut.area == common::CRect() || cut.area == common::CRect(0, 0, sprite.GetWidth(), sprite.GetHeight());
     }
 
 private:
@@ -224,6 +250,7 @@ void CTextLineSprite::ChangeText(const std::string& text, const std::string& rub
         cursor == m_startTime)
         return;
     m_placed.reset();
+    m_mipmap = -1;
     if (text == "\n") {
         m_glyphs.clear();
         m_rubyGlyphs.clear();
@@ -267,6 +294,7 @@ void CTextLineSprite::TakeSprites(CTextLineSprite& replaced)
 {
     m_placed.reset();
     replaced.m_placed.reset();
+    m_mipmap = replaced.m_mipmap = -1;
     m_spareGlyphs = std::move(replaced.m_glyphs);
     m_spareRubyGlyphs = std::move(replaced.m_rubyGlyphs);
     replaced.m_glyphs.clear();
@@ -436,18 +464,42 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
                           m_placed->alpha == blender.alpha && m_placed->shown == blender.shown &&
                           m_placed->look.SameAs(placer.GetLook()) &&
                           placer.GetProjector().KeepsSidesOf(m_placed->projector);
+    // Bits of the glyphs shown whole by the projector, which the next call
+    // may move by their top alone; the height whose top was taken last.
+    constexpr std::size_t kKeptWhole = 64;
+    std::uint64_t whole = 0;
+    bool edgesSet = false;
+    std::int64_t edgesHeight = 0;
     for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
         CSpriteSurface& glyph = *m_glyphs[i];
         const std::int64_t w = glyph.GetWidth();
         const std::int64_t h = glyph.GetHeight();
         const std::int64_t left = pen;
         pen += w + m_decoration.tracking;
+        const std::uint64_t bit = i < kKeptWhole ? std::uint64_t(1) << i : 0;
+        if (moveOnly && (m_placed->whole & bit)) {
+            if (!edgesSet || h != edgesHeight) {
+                edgesSet = placer.SetMoveY(CutTop(y + runHeight - h, anchorY, window));
+                edgesHeight = h;
+            }
+            if (edgesSet) {
+                placer.MoveEdges(glyph);
+                whole |= bit;
+                continue;
+            }
+        }
+        // What follows takes another move.
+        edgesSet = false;
         const SGlyphCut cut = CutGlyph(left, y + runHeight - h, w, h, anchorX, anchorY, window);
-        if (moveOnly && placer.Move(glyph, cut))
+        const bool shownWhole = cut.shown && CGlyphPlacer::IsWhole(glyph, cut);
+        if (moveOnly && placer.Move(glyph, cut)) {
+            whole |= shownWhole ? bit : 0;
             continue;
+        }
         const float fade = FadeAt(double(m_characterTime) * double(i) + m_startTime, elapsed);
         allShown = allShown && fade >= 1.0f;
-        placer.Apply(glyph, cut, fade);
+        if (placer.Apply(glyph, cut, fade) && shownWhole)
+            whole |= bit;
         for (const CTextHighlightModel& highlight : m_highlights) {
             if (std::int64_t(i) < highlight.start || std::int64_t(i) > highlight.end)
                 continue;
@@ -459,12 +511,14 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
             const SGlyphCut behind = CutGlyph(left, y, width, runHeight, anchorX, anchorY, window);
             placer.Apply(*sprite, behind, fade);
             m_highlightSprites.push_back(std::move(sprite));
+            // A new sprite has no mipmaps yet.
+            m_mipmap = -1;
         }
     }
     if (allShown)
         m_characterTime = 0;
     if (allShown && m_highlights.empty() && placer.AllProjected())
-        m_placed.emplace(SPlaced{runHeight, x, y, anchorX, anchorY, window, blender.alpha, blender.shown,
+        m_placed.emplace(SPlaced{whole, runHeight, x, y, anchorX, anchorY, window, blender.alpha, blender.shown,
                                  placer.GetLook(), placer.GetProjector()});
     else
         m_placed.reset();
@@ -507,6 +561,10 @@ void CTextLineSprite::AddToDrawList()
 
 void CTextLineSprite::SetMipmap(bool on)
 {
+    // Every frame asks; the sprites keep what they were given.
+    if (m_mipmap == int(on))
+        return;
+    m_mipmap = int(on);
     ForEachSprite(m_glyphs, m_rubyGlyphs, m_highlightSprites, [on](CSpriteSurface& s) { s.SetMipmap(on); });
 }
 

@@ -114,6 +114,9 @@ private:
     // them: every glyph fully shown, none highlighted, each placed by the
     // projector. Gone whenever the glyphs change.
     struct SPlaced {
+        // Bit i: glyph i was shown whole, its quad the projector's (the
+        // first 64 glyphs).
+        std::uint64_t whole;
         std::int64_t runHeight;
         std::int64_t x;
         std::int64_t y;
@@ -126,6 +129,9 @@ private:
         CGlyphQuadProjector projector;
     };
     std::optional<SPlaced> m_placed;
+    // 1 or 0 when every sprite's mipmap option is known to be that, -1
+    // when not.
+    int m_mipmap = -1;
 
     std::string m_text;
     std::string m_ruby;

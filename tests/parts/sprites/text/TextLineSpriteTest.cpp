@@ -185,11 +185,13 @@ TEST_F(TextLineSprite, ARunPlacedAgainAfterAMoveHasTheGlyphsOfAFreshPlacement)
         {13, 1e30f, 1, 255, 255}, {13, 20, 1, 255, 255},   {13, 20, 1, 255, 255},
     };
     const std::string text = "item 1234 Wj";
-    const common::CRect window(0, 0, 70, 16);
     const partsengine::CProjection camera(1280, 720, 30.0f);
     const auto blenderAt = [&](const SStep& step) {
         partsengine::CPartsModelBlender blender;
         blender.SetProjection(camera);
+        // The view's centre, as a running program has it.
+        blender.transform.centreX = 640.0f;
+        blender.transform.centreY = 360.0f;
         partsengine::SPartsModelValues values;
         values.x = step.x;
         values.y = step.y;
@@ -202,13 +204,15 @@ TEST_F(TextLineSprite, ARunPlacedAgainAfterAMoveHasTheGlyphsOfAFreshPlacement)
     CTextLineSprite moved;
     int cursor = 0;
     moved.SetText(text, "", true, 0, cursor);
+    const std::int64_t height = moved.GetHeight();
+    const common::CRect window(0, 0, 70, int(height));
     for (const SStep& step : steps) {
         const partsengine::CPartsModelBlender blender = blenderAt(step);
         CTextLineSprite fresh;
         cursor = 0;
         fresh.SetText(text, "", true, 0, cursor);
         for (CTextLineSprite* run : {&moved, &fresh})
-            run->ApplyText(16, blender, 2, 0, 0, 0, window, 0);
+            run->ApplyText(height, blender, 2, 0, 0, 0, window, 0);
         const auto& a = moved.GetGlyphs();
         const auto& b = fresh.GetGlyphs();
         ASSERT_EQ(a.size(), b.size());
