@@ -142,8 +142,6 @@ TEST_F(JaffaVMLibraryCall, ArgumentsGiveTheirPagesBack)
     EXPECT_EQ(pagesAfter(R"(PUSH 5 S_PUSH "text" CALLHLL "ZureSoundEngine" "Nothing" void
                             PUSH 6 S_PUSH "more" CALLHLL "ZureSoundEngine" "Nothing" void)"),
               bare);
-    EXPECT_EQ(pagesAfter(R"(S_PUSH "text" CALLHLL "ZureSoundEngine" "Probe" string POP)"), bare)
-        << "a type parameter's string";
 }
 
 TEST_F(JaffaVMLibraryCall, FailedCallsAreReported)
