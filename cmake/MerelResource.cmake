@@ -21,4 +21,8 @@ function(merel_embed_resource target)
     COMMENT "Embedding ${ARG_FILE} as resource ${ARG_NAME} of type ${ARG_TYPE}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
+  # Each resource source registers itself under the same local name, and a
+  # block of bytes gains nothing from a unity batch (MEREL_UNITY).
+  get_target_property(directory ${target} SOURCE_DIR)
+  set_source_files_properties(${output} DIRECTORY ${directory} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
