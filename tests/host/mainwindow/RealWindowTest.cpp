@@ -235,9 +235,19 @@ TEST(RealWindow, APointerMovedOverAPartShowsItsHoverLookAndDragsIt)
     // A move alone, no button: the part shows its hover look.
     WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window, "130", "70"}));
     ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("look 2"))) << game.Output();
+    // The look is told before the frame that shows it is drawn and
+    // presented: a capture taken at once may still hold the frame before.
     const std::string shot = game.Folder().HostPath("hover.xwd");
-    ASSERT_EQ(WaitForProcess(SpawnQuietly({xwd, "-display", screen.Display(), "-id", window, "-silent", "-out", shot})), 0);
-    EXPECT_EQ(XwdPixel(shot, 130, 70), (std::vector<int>{255, 0, 0})) << "the hover picture";
+    const auto capture = [&] {
+        EXPECT_EQ(WaitForProcess(SpawnQuietly({xwd, "-display", screen.Display(), "-id", window, "-silent", "-out", shot})), 0);
+        return XwdPixel(shot, 130, 70);
+    };
+    std::vector<int> hover = capture();
+    for (int tries = 0; tries < 100 && hover != std::vector<int>{255, 0, 0}; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        hover = capture();
+    }
+    EXPECT_EQ(hover, (std::vector<int>{255, 0, 0})) << "the hover picture";
     EXPECT_EQ(XwdPixel(shot, 90, 70), (std::vector<int>{0, 0, 0})) << "the black view beside it";
 
     // A held button and moves: the part follows the pointer.
