@@ -8,7 +8,6 @@ class CPoint {
 public:
     CPoint() = default;
     CPoint(int x_, int y_) : x(x_), y(y_) {}
-    virtual ~CPoint() = default;
     CPoint(const CPoint&) = default;
     CPoint& operator=(const CPoint&) = default;
 
@@ -30,7 +29,6 @@ class CSize {
 public:
     CSize() = default;
     CSize(int cx_, int cy_) : cx(cx_), cy(cy_) {}
-    virtual ~CSize() = default;
     CSize(const CSize&) = default;
     CSize& operator=(const CSize&) = default;
 
@@ -50,7 +48,6 @@ public:
     CRect() = default;
     CRect(int x, int y, int cx, int cy) : pos(x, y), size(cx, cy) {}
     CRect(const CPoint& p, const CSize& s) : pos(p), size(s) {}
-    virtual ~CRect() = default;
     CRect(const CRect&) = default;
     CRect& operator=(const CRect&) = default;
 
