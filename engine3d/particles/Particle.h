@@ -75,7 +75,16 @@ public:
     // instance's target that the object follows.
     float GetFrame(float frame, CInstance& instance) const;
     // (f - birth) / (end - birth) within [0, 1]; 0 for an empty life.
-    float GetProgress(float frame) const;
+    float GetProgress(float frame) const
+    {
+        if (!(m_birth.endFrame > m_birth.birthFrame))
+            return 0.0f;
+        const float p = (frame - m_birth.birthFrame) / (m_birth.endFrame - m_birth.birthFrame);
+        // A NaN frame counts as the start.
+        if (!(p > 0.0f))
+            return 0.0f;
+        return p < 1.0f ? p : 1.0f;
+    }
     math3d::S3D GetDisplacement(float frame, float progress) const;
     // Where the particle is at f in the space the emitter matrix maps from.
     math3d::S3D GetLocalPosition(float frame, const math3d::S3D& emitter, const math3d::SFloat4& rotation,
@@ -146,7 +155,15 @@ public:
     void SetWorldPosition(const math3d::S3D& position);
     const math3d::S3D& GetFlightDirection() const;
     bool IsLatched() const { return m_latched; }
-    const SParticleAppearance& GetAppearance() const { return m_appearance; }
+    // The appearance at the last build pass that showed the particle; one
+    // of a shared-attitude billboard pass is worked out when first asked
+    // for, from what the emitter view kept of that pass.
+    const SParticleAppearance& GetAppearance() const
+    {
+        if (m_lookPass != m_shownPass)
+            LookAgain();
+        return m_appearance;
+    }
 
 private:
     void DrawValues(int index, int count, math::CGFSRRand& random);
@@ -160,13 +177,22 @@ private:
     void Place() const;
     void Place(float progress) const;
     math3d::SMatrix GetAttitude(const SParticleDrawContext& context, float frame) const;
-    // The appearance but its attitude and quad at the age and progress.
-    void Look(const CParticleEffectObject& object, float age, float progress, const SParticleParent& emitter,
-              float firstKey);
+    // The look at the age and progress.
+    void Look(SParticleLook& look, const CParticleEffectObject& object, float age, float progress,
+              const SParticleParent& emitter, float firstKey, const CParticleColourList& multiply,
+              const CParticleColourList& add) const;
     // The quad of the appearance (attitude included) to the world, and its
     // billboard listed with it.
     void ListBillboard(const SParticleDrawContext& context, float depthKey);
-    math3d::SMatrix MakeBillboardMatrix(const math3d::S3D& instanceScale) const;
+    // The quad's world matrix of the look turned by attitude, at the place.
+    math3d::SMatrix MakeBillboardMatrix(const SParticleLook& look, const math3d::SMatrix& attitude,
+                                        const math3d::S3D& instanceScale, const math3d::S3D& at) const;
+    // The same in a shared-attitude pass.
+    math3d::SMatrix PassBillboardMatrix(const SParticleLook& look, const SParticleBillboardPass& pass,
+                                        const math3d::S3D& at) const;
+    // The appearance of the shared-attitude pass that last showed the
+    // particle, while its emitter view keeps that pass.
+    void LookAgain() const;
 
     const CParticleEmitterView* m_owner = nullptr;
     int m_objectIndex = -1;
@@ -175,6 +201,15 @@ private:
     int m_goalEmitterIndex = -1;
     int m_targetObjectIndex = -1;
     std::unique_ptr<CParticleBillboard> m_billboard;
+    // The owner's build pass that last showed the particle (0: none) and
+    // its place then, and its update pass the place below was worked out
+    // for.
+    std::uint64_t m_shownPass = 0;
+    math3d::S3D m_shownAt;
+    mutable std::uint64_t m_placedPass = 0;
+    mutable math3d::S3D m_worldPosition;
+    mutable math3d::S3D m_flightDirection;
+    bool m_latched = false;
     EmitterViewList m_children;
     common::CCountedRef<CPolyData> m_polyData;
     std::unique_ptr<CSkeleton> m_skeleton;
@@ -182,16 +217,10 @@ private:
     std::unique_ptr<CMotionObject> m_model;
     bool m_hasMotionEntry = false;
     float m_motionFirstFrame = 0.0f;
-
-    // The owner's build pass that last showed the particle (0: none), and
-    // its update pass the place below was worked out for.
-    std::uint64_t m_shownPass = 0;
-    mutable std::uint64_t m_placedPass = 0;
-    mutable math3d::S3D m_worldPosition;
-    mutable math3d::S3D m_flightDirection;
-    bool m_latched = false;
     math3d::SMatrix m_latchedMatrix;
-    SParticleAppearance m_appearance;
+    // The appearance and the build pass it is of.
+    mutable std::uint64_t m_lookPass = 0;
+    mutable SParticleAppearance m_appearance;
 };
 
 } // namespace sealengine

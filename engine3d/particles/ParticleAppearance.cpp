@@ -61,10 +61,13 @@ float Interpolate(float start, float end, bool enabled, float progress)
     return enabled ? start + (end - start) * progress : start;
 }
 
-// An angle from start to end along the object's easing curve.
-float Turn(float start, float end, bool enabled, const math3d::SFloat4& curve, float progress)
+// An angle from start to end along the object's easing curve, a straight
+// one when all its control values are 0.
+float Turn(float start, float end, bool enabled, const math3d::SFloat4& curve, bool straight, float progress)
 {
-    return enabled ? start + (end - start) * EvaluateBezierEasing(curve, progress) : start;
+    if (!enabled)
+        return start;
+    return start + (end - start) * (straight ? progress : EvaluateBezierCurve(curve, progress));
 }
 
 math3d::SFloat4 Multiply(const math3d::SFloat4& a, const math3d::SFloat4& b)
@@ -194,9 +197,9 @@ math3d::SMatrix CParticle::GetAttitude(const SParticleDrawContext& context, floa
     }
 }
 
-math3d::SMatrix CParticle::MakeBillboardMatrix(const math3d::S3D& k) const
+math3d::SMatrix CParticle::MakeBillboardMatrix(const SParticleLook& look, const math3d::SMatrix& attitude,
+                                               const math3d::S3D& k, const math3d::S3D& p) const
 {
-    const SParticleAppearance& look = m_appearance;
     // The product translation(-offset) x scaling x turns x attitude x
     // translation(position), each step multiplying only what the step's
     // matrix does not leave as it is: the same sums in the same order,
@@ -210,8 +213,7 @@ math3d::SMatrix CParticle::MakeBillboardMatrix(const math3d::S3D& k) const
     TurnColumns(world, 0, 1, look.angles.z);
     TurnColumns(world, 1, 2, look.angles.x);
     TurnColumns(world, 2, 0, look.angles.y);
-    world = lanes::Multiply(world, look.attitude);
-    const math3d::S3D& p = GetWorldPosition();
+    world = lanes::Multiply(world, attitude);
     const lanes::Lanes at{p.x, p.y, p.z, 0.0f};
     for (int i = 0; i < 4; ++i) {
         const float w = world(i, 3);
@@ -222,31 +224,67 @@ math3d::SMatrix CParticle::MakeBillboardMatrix(const math3d::S3D& k) const
     return world;
 }
 
-void CParticle::Look(const CParticleEffectObject& object, float age, float p, const SParticleParent& emitter,
-                     float firstKey)
+math3d::SMatrix CParticle::PassBillboardMatrix(const SParticleLook& look, const SParticleBillboardPass& pass,
+                                               const math3d::S3D& at) const
+{
+    if (look.angles.x != 0.0f || look.angles.y != 0.0f || look.angles.z != 0.0f)
+        return MakeBillboardMatrix(look, pass.attitude, pass.instanceScale, at);
+    // MakeBillboardMatrix without turns: the product's terms of the quad
+    // matrix's zeros are the pass's.
+    const math3d::S3D& k = pass.instanceScale;
+    const float sx = k.x * look.size.x;
+    const float sy = k.y * look.size.y;
+    const lanes::Lanes b0 = lanes::Row(pass.attitude, 0);
+    const lanes::Lanes b1 = lanes::Row(pass.attitude, 1);
+    const lanes::Lanes b3 = lanes::Row(pass.attitude, 3);
+    const lanes::Lanes z0 = lanes::Row(pass.zeroTerms, 0);
+    const lanes::Lanes z1 = lanes::Row(pass.zeroTerms, 1);
+    const lanes::Lanes z2 = lanes::Row(pass.zeroTerms, 2);
+    const lanes::Lanes z3 = lanes::Row(pass.zeroTerms, 3);
+    const lanes::Lanes rows[4] = {
+        lanes::Splat(sx) * b0 + z1 + z2 + z3,
+        z0 + lanes::Splat(sy) * b1 + z2 + z3,
+        z0 + z1 + lanes::Splat(1.0f) * lanes::Row(pass.attitude, 2) + z3,
+        lanes::Splat(-m_birth.offsetX * sx) * b0 + lanes::Splat(-m_birth.offsetY * sy) * b1 + z2 +
+            lanes::Splat(1.0f) * b3,
+    };
+    const lanes::Lanes move{at.x, at.y, at.z, 0.0f};
+    math3d::SMatrix world;
+    for (int i = 0; i < 4; ++i) {
+        const float w = rows[i][3];
+        lanes::SetRow(world, i, rows[i] + lanes::Splat(w) * move);
+        // Column 3 stays as it is.
+        world(i, 3) = w;
+    }
+    return world;
+}
+
+void CParticle::Look(SParticleLook& look, const CParticleEffectObject& object, float age, float p,
+                     const SParticleParent& emitter, float firstKey, const CParticleColourList& multiply,
+                     const CParticleColourList& add) const
 {
     const SParticleBirth& b = m_birth;
-    SParticleAppearance& look = m_appearance;
     look.age = age;
     const float s = Interpolate(b.startSize, b.endSize, object.endSizeEnabled, p);
     const float sx = Interpolate(b.startSizeX, b.endSizeX, object.endSizeXEnabled, p);
     const float sy = Interpolate(b.startSizeY, b.endSizeY, object.endSizeYEnabled, p);
     const float sz = Interpolate(b.startSizeZ, b.endSizeZ, object.endSizeZEnabled, p);
     look.size = {sx * s * emitter.scale.x, sy * s * emitter.scale.y, sz * s * emitter.scale.z};
+    const bool* straight = m_owner->GetCurves().straightTurn;
     look.angles = {
-        Turn(b.startRotationX, b.endRotationX, object.endRotationXEnabled, object.rotationCurveX, p),
-        Turn(b.startRotationY, b.endRotationY, object.endRotationYEnabled, object.rotationCurveY, p),
-        Turn(b.startRotationZ, b.endRotationZ, object.endRotationZEnabled, object.rotationCurveZ, p),
+        Turn(b.startRotationX, b.endRotationX, object.endRotationXEnabled, object.rotationCurveX, straight[0], p),
+        Turn(b.startRotationY, b.endRotationY, object.endRotationYEnabled, object.rotationCurveY, straight[1], p),
+        Turn(b.startRotationZ, b.endRotationZ, object.endRotationZEnabled, object.rotationCurveZ, straight[2], p),
     };
     look.alpha = GetAlphaFactor(age) * emitter.alpha;
-    look.multiply = Multiply(object.GetParticleMultiplyColourAt(firstKey + age), emitter.multiply);
-    look.add = Add(object.GetParticleAddColourAt(firstKey + age), emitter.add);
+    look.multiply = Multiply(multiply.At(firstKey + age), emitter.multiply);
+    look.add = Add(add.At(firstKey + age), emitter.add);
 }
 
 void CParticle::ListBillboard(const SParticleDrawContext& context, float depthKey)
 {
     SParticleAppearance& look = m_appearance;
-    look.world = MakeBillboardMatrix(context.instance->scale);
+    look.world = MakeBillboardMatrix(look, look.attitude, context.instance->scale, GetWorldPosition());
     const SParticleBillboardDraw draw{m_billboard.get(), look.world, context.cameraVector, look.multiply,
                                       look.add, look.alpha, m_object->softFogEdge, depthKey, look.age};
     if (context.billboards)
@@ -267,8 +305,10 @@ bool CParticle::BuildDraw(bool viewVisible, const SParticleDrawContext& context,
     if (!Shows(object, b.birthFrame, b.endFrame, f))
         return true;
     m_shownPass = m_owner->GetBuildPass();
+    m_lookPass = m_shownPass;
     m_appearance.attitude = GetAttitude(context, f);
-    Look(object, age, GetProgress(f), emitter, ColourKeyOrigin(object));
+    Look(m_appearance, object, age, GetProgress(f), emitter, ColourKeyOrigin(object),
+         CParticleColourList::Multiply(object), CParticleColourList::Add(object));
     const SParticleAppearance& look = m_appearance;
 
     switch (object.kind) {
@@ -294,46 +334,30 @@ void CParticle::BuildBillboard(const SParticleBillboardPass& pass)
 {
     const float f = pass.frame;
     m_shownPass = pass.buildPass;
-    SParticleAppearance& look = m_appearance;
-    look.attitude = pass.attitude;
     const float p = GetProgress(f);
-    Look(*m_object, f - m_birth.birthFrame, p, pass.emitter, pass.firstKey);
+    SParticleLook look;
+    Look(look, *m_object, f - m_birth.birthFrame, p, pass.emitter, pass.firstKey, pass.multiply, pass.add);
     const SParticleUpdateFrame& shared = m_owner->GetUpdateFrame();
     if (m_placedPass != shared.pass)
         Place(shared.frame == f ? p : GetProgress(shared.frame));
-    const SParticleDrawContext& context = *pass.context;
-    if (look.angles.x != 0.0f || look.angles.y != 0.0f || look.angles.z != 0.0f) {
-        look.world = MakeBillboardMatrix(context.instance->scale);
-    } else {
-        // MakeBillboardMatrix without turns: the product's terms of the
-        // quad matrix's zeros are the pass's.
-        const math3d::S3D& k = context.instance->scale;
-        const float sx = k.x * look.size.x;
-        const float sy = k.y * look.size.y;
-        const lanes::Lanes b0 = lanes::Row(look.attitude, 0);
-        const lanes::Lanes b1 = lanes::Row(look.attitude, 1);
-        const lanes::Lanes b3 = lanes::Row(look.attitude, 3);
-        const lanes::Lanes z0 = lanes::Row(pass.zeroTerms, 0);
-        const lanes::Lanes z1 = lanes::Row(pass.zeroTerms, 1);
-        const lanes::Lanes z2 = lanes::Row(pass.zeroTerms, 2);
-        const lanes::Lanes z3 = lanes::Row(pass.zeroTerms, 3);
-        const lanes::Lanes rows[4] = {
-            lanes::Splat(sx) * b0 + z1 + z2 + z3,
-            z0 + lanes::Splat(sy) * b1 + z2 + z3,
-            z0 + z1 + lanes::Splat(1.0f) * lanes::Row(look.attitude, 2) + z3,
-            lanes::Splat(-m_birth.offsetX * sx) * b0 + lanes::Splat(-m_birth.offsetY * sy) * b1 + z2 +
-                lanes::Splat(1.0f) * b3,
-        };
-        const math3d::S3D& at = m_worldPosition;
-        const lanes::Lanes move{at.x, at.y, at.z, 0.0f};
-        for (int i = 0; i < 4; ++i) {
-            const float w = rows[i][3];
-            lanes::SetRow(look.world, i, rows[i] + lanes::Splat(w) * move);
-            // Column 3 stays as it is.
-            look.world(i, 3) = w;
-        }
-    }
-    m_billboard->Add(look, context.cameraVector, m_object->softFogEdge, pass.depthKey, *context.billboards);
+    m_shownAt = m_worldPosition;
+    // The appearance is worked out again when asked for.
+    m_billboard->Add(look, PassBillboardMatrix(look, pass, m_shownAt), pass.context->cameraVector,
+                     m_object->softFogEdge, pass.depthKey, *pass.context->billboards);
+}
+
+void CParticle::LookAgain() const
+{
+    m_lookPass = m_shownPass;
+    const SParticleBillboardPass* pass = m_owner ? &m_owner->GetBillboardPass() : nullptr;
+    if (!pass || pass->buildPass != m_shownPass || !m_object)
+        return;
+    SParticleAppearance& look = m_appearance;
+    const float f = pass->frame;
+    look.attitude = pass->attitude;
+    Look(look, *m_object, f - m_birth.birthFrame, GetProgress(f), pass->emitter, pass->firstKey, pass->multiply,
+         pass->add);
+    look.world = PassBillboardMatrix(look, *pass, m_shownAt);
 }
 
 } // namespace sealengine

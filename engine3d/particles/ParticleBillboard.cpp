@@ -141,10 +141,10 @@ void CParticleBillboard::Add(const SParticleBillboardDraw& draw, CParticleBillbo
          list);
 }
 
-void CParticleBillboard::Add(const SParticleAppearance& look, const math3d::S3D& normal, bool softFogEdge,
-                             float depthKey, CParticleBillboardList& list)
+void CParticleBillboard::Add(const SParticleLook& look, const math3d::SMatrix& world, const math3d::S3D& normal,
+                             bool softFogEdge, float depthKey, CParticleBillboardList& list)
 {
-    Show(look.age, look.world, normal, look.multiply, look.alpha, look.add, softFogEdge, depthKey, list);
+    Show(look.age, world, normal, look.multiply, look.alpha, look.add, softFogEdge, depthKey, list);
 }
 
 void CParticleBillboard::WriteVertices(SMeshVertex* out) const

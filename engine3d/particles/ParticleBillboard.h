@@ -20,7 +20,7 @@ class CGameTexture;
 class CGameTextureCache;
 class CParticleBillboardList;
 class CParticleEffect;
-struct SParticleAppearance;
+struct SParticleLook;
 struct SParticleBillboardDraw;
 struct SSceneRenderParam;
 
@@ -47,10 +47,10 @@ public:
     // The picture of the age, the colours and the six vertices; listed only
     // when the age shows a picture.
     void Add(const SParticleBillboardDraw& draw, CParticleBillboardList& list);
-    // The same from a particle's appearance: its age, world matrix and
-    // colours.
-    void Add(const SParticleAppearance& look, const math3d::S3D& normal, bool softFogEdge, float depthKey,
-             CParticleBillboardList& list);
+    // The same from a particle's look (its age and colours) and the
+    // quad's world matrix.
+    void Add(const SParticleLook& look, const math3d::SMatrix& world, const math3d::S3D& normal, bool softFogEdge,
+             float depthKey, CParticleBillboardList& list);
     // One run of the list's quads with this billboard's picture, blend and
     // add colour; true, drawing nothing, without a texture; false for an
     // unknown blend type.

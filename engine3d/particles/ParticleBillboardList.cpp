@@ -54,50 +54,62 @@ bool CParticleBillboardList::EquivalentApart(const SSortKey& a, const SSortKey& 
            CompareFloat4s(a.add, b.add) == 0;
 }
 
+void CParticleBillboardList::Classify(const SSortKey& key)
+{
+    if (m_unclassed) {
+        m_keys.push_back(key);
+        return;
+    }
+    std::size_t c = 0;
+    while (c < m_classes.size() && !Equivalent(m_classes[c], key))
+        ++c;
+    if (c == m_classes.size()) {
+        if (c == kMostClasses) {
+            // Too many classes to count: every billboard keeps its key.
+            m_keys.reserve(m_billboards.capacity());
+            for (const std::uint32_t listed : m_classOf)
+                m_keys.push_back(m_classes[listed]);
+            m_keys.push_back(key);
+            m_classOf.clear();
+            m_unclassed = true;
+            return;
+        }
+        m_classes.push_back(key);
+    }
+    m_current = static_cast<std::uint32_t>(c);
+    m_classOf.push_back(m_current);
+}
+
 void CParticleBillboardList::Sort()
 {
     const std::size_t n = m_billboards.size();
     if (n < 2)
         return;
     m_order.resize(n);
-    if (!OrderByClasses()) {
+    if (m_unclassed) {
         std::iota(m_order.begin(), m_order.end(), 0u);
         std::stable_sort(m_order.begin(), m_order.end(),
                          [this](std::uint32_t a, std::uint32_t b) { return Before(m_keys[a], m_keys[b]); });
+        m_sortedKeys.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            m_sortedKeys[i] = m_keys[m_order[i]];
+        m_keys.swap(m_sortedKeys);
+    } else {
+        OrderByClasses();
+        m_sortedClasses.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            m_sortedClasses[i] = m_classOf[m_order[i]];
+        m_classOf.swap(m_sortedClasses);
     }
     m_sorted.resize(n);
-    m_sortedKeys.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i)
         m_sorted[i] = m_billboards[m_order[i]];
-        m_sortedKeys[i] = m_keys[m_order[i]];
-    }
     m_billboards.swap(m_sorted);
-    m_keys.swap(m_sortedKeys);
 }
 
-bool CParticleBillboardList::OrderByClasses()
+void CParticleBillboardList::OrderByClasses()
 {
-    const std::size_t n = m_keys.size();
-    m_classes.clear();
-    m_classOf.resize(n);
-    std::uint32_t current = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const SSortKey& key = m_keys[i];
-        // Billboards of one emitter come together: most are of the class
-        // of the one before.
-        if (m_classes.empty() || !Equivalent(m_classes[current], key)) {
-            std::size_t c = 0;
-            while (c < m_classes.size() && !Equivalent(m_classes[c], key))
-                ++c;
-            if (c == m_classes.size()) {
-                if (c == kMostClasses)
-                    return false;
-                m_classes.push_back(key);
-            }
-            current = static_cast<std::uint32_t>(c);
-        }
-        m_classOf[i] = current;
-    }
+    const std::size_t n = m_classOf.size();
     // The classes in order (no two are equivalent), each starting after
     // the billboards of the classes before it.
     const std::size_t k = m_classes.size();
@@ -115,7 +127,6 @@ bool CParticleBillboardList::OrderByClasses()
     }
     for (std::size_t i = 0; i < n; ++i)
         m_order[m_classStart[m_classOf[i]]++] = static_cast<std::uint32_t>(i);
-    return true;
 }
 
 bool CParticleBillboardList::ReserveVertexBuffer(IGraphEngine& engine)

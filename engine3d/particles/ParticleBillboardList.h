@@ -27,15 +27,24 @@ public:
         std::int32_t blendType;
         math3d::SFloat4 add;
     };
-    // Lists the billboard with its key.
+    // Lists the billboard with its key. The key's class of equivalent keys
+    // is found as it is listed: most billboards are of the class of the one
+    // before (one emitter's come together).
     void Add(CParticleBillboard* billboard, const SSortKey& key)
     {
         m_billboards.push_back(billboard);
-        m_keys.push_back(key);
+        if (!m_unclassed && !m_classes.empty() && Equivalent(m_classes[m_current], key))
+            m_classOf.push_back(m_current);
+        else
+            Classify(key);
     }
     void Clear()
     {
         m_billboards.clear();
+        m_classOf.clear();
+        m_classes.clear();
+        m_current = 0;
+        m_unclassed = false;
         m_keys.clear();
         m_pictureAlpha.clear();
     }
@@ -79,25 +88,32 @@ private:
                EquivalentApart(a, b);
     }
     static bool EquivalentApart(const SSortKey& a, const SSortKey& b);
-    // The stable order by counting, when the billboards fall into a few
+    // Lists the key of a billboard just listed under its class, or beyond
+    // a few classes, by itself.
+    void Classify(const SSortKey& key);
+    // The stable order by counting, while the billboards fall into a few
     // classes of equivalent keys (the usual frame: one class per emitter,
-    // picture and blend); false when there are more.
-    bool OrderByClasses();
+    // picture and blend).
+    void OrderByClasses();
 
     std::vector<CParticleBillboard*> m_billboards;
     common::CInterfacePtr<IVertexBuffer> m_buffer;
     // The pictures asked this frame and their answers.
     std::vector<std::pair<const CGameTexture*, bool>> m_pictureAlpha;
-    // Every billboard's key, in list order.
-    std::vector<SSortKey> m_keys;
-    // The sort's working room, kept between frames: the new order as old
-    // positions, each billboard's class, the classes and where each class
-    // starts.
-    std::vector<std::uint32_t> m_order;
+    // While the billboards fall into a few classes: each one's class, the
+    // classes, and the class of the last one listed. Past that, every
+    // billboard's key in list order.
     std::vector<std::uint32_t> m_classOf;
     std::vector<SSortKey> m_classes;
+    std::uint32_t m_current = 0;
+    bool m_unclassed = false;
+    std::vector<SSortKey> m_keys;
+    // The sort's working room, kept between frames: the new order as old
+    // positions and where each class starts.
+    std::vector<std::uint32_t> m_order;
     std::vector<std::uint32_t> m_classStart;
     std::vector<CParticleBillboard*> m_sorted;
+    std::vector<std::uint32_t> m_sortedClasses;
     std::vector<SSortKey> m_sortedKeys;
 };
 

@@ -247,6 +247,7 @@ void CParticle::Reset()
     m_targetObjectIndex = -1;
     m_latched = false;
     m_shownPass = 0;
+    m_lookPass = 0;
     m_placedPass = 0;
 }
 

@@ -84,6 +84,13 @@ bool CParticleEmitterView::SetupParticles(int objectIndex, SParticleSetup& setup
     if (!setup.Reserve(1 + static_cast<std::int64_t>(count > 0 ? count : 0)))
         return false;
     m_object = std::make_shared<const CParticleEffectObject>(*object);
+    const auto straight = [](const math3d::SFloat4& c) {
+        return c.x == 0.0f && c.y == 0.0f && c.z == 0.0f && c.w == 0.0f;
+    };
+    m_curves.straightTurn[0] = straight(object->rotationCurveX);
+    m_curves.straightTurn[1] = straight(object->rotationCurveY);
+    m_curves.straightTurn[2] = straight(object->rotationCurveZ);
+    m_curves.straightMove = straight(object->moveCurveControls);
     math::CGFSRRand random;
     random.Seed(static_cast<std::uint32_t>(object->randomSeed));
     setup.ancestors.push_back(objectIndex);
@@ -251,13 +258,16 @@ bool CParticleEmitterView::BuildDraw(bool visible, const SParticleDrawContext& c
     if (shared) {
         // Billboards that share their attitude: what they share is worked
         // out once.
-        SParticleBillboardPass pass;
+        SParticleBillboardPass& pass = m_billboardPass;
         pass.context = &context;
         pass.emitter = emitter;
         pass.frame = particleFrame;
         pass.depthKey = depthKey;
         pass.firstKey = CParticle::ColourKeyOrigin(object);
+        pass.multiply = CParticleColourList::Multiply(object);
+        pass.add = CParticleColourList::Add(object);
         pass.buildPass = m_buildPass;
+        pass.instanceScale = context.instance->scale;
         pass.attitude = CParticle::SharedAttitude(object.attitudeType, context, this);
         for (int i = 0; i < 16; ++i)
             pass.zeroTerms.m[i] = 0.0f * pass.attitude.m[i];
@@ -268,6 +278,7 @@ bool CParticleEmitterView::BuildDraw(bool visible, const SParticleDrawContext& c
             if (always || (particleFrame >= life.birth && particleFrame < life.end))
                 m_particles[i]->BuildBillboard(pass);
         }
+        pass.context = nullptr;
     }
     // The particles the pass does not show are not visited.
     for (std::size_t i = 0; visible && !shared && i < m_particles.size(); ++i) {

@@ -60,10 +60,14 @@ public:
     std::int32_t GetLoopLast() const { return m_loopLast; }
     const math3d::S3D& GetPosition() const { return m_position; }
     const math3d::S3D& GetWorldPosition() const { return m_worldPosition; }
+    const SParticleCurves& GetCurves() const { return m_curves; }
     // What the last update pass worked out for the particles.
     const SParticleUpdateFrame& GetUpdateFrame() const { return m_update; }
     // The build passes so far.
     std::uint64_t GetBuildPass() const { return m_buildPass; }
+    // What the last shared-attitude billboard pass worked out for the
+    // particles (its build pass 0 before the first).
+    const SParticleBillboardPass& GetBillboardPass() const { return m_billboardPass; }
 
 private:
     void StretchBone(CInstance& instance, float frame) const;
@@ -72,6 +76,7 @@ private:
     std::vector<std::unique_ptr<CParticle>> m_particles;
     int m_objectIndex = -1;
     std::shared_ptr<const CParticleEffectObject> m_object;
+    SParticleCurves m_curves;
     float m_loopOffset = 0.0f;
     std::int32_t m_loopFirst = -1;
     std::int32_t m_loopLast = -1;
@@ -80,6 +85,7 @@ private:
     math3d::S3D m_worldPosition;
     SParticleUpdateFrame m_update;
     std::uint64_t m_buildPass = 0;
+    SParticleBillboardPass m_billboardPass;
     // Each particle's life [birth, end), in particle order: the build pass
     // passes over the others without reaching them.
     struct SLife {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine3d/particles/ParticleColourList.h"
 #include "foundation/math3d/Matrix.h"
 #include "foundation/math3d/Vector.h"
 
@@ -97,25 +98,40 @@ struct SParticleParent {
     float alpha = 1.0f;
 };
 
+// Which easing curves of an object are straight lines (all four control
+// values 0), tested once when its emitter view is set up rather than for
+// every particle each frame.
+struct SParticleCurves {
+    // The turns about X, Y and Z.
+    bool straightTurn[3] = {true, true, true};
+    bool straightMove = true;
+};
+
 // What the billboards of one emitter view share in a build pass, worked
 // out once before its particles: their frame, the parent's values, the
-// depth the list sorts by, the frame the particle colour lists count the
-// age from, and the attitude when it does not depend on the particle.
+// depth the list sorts by, the particle colour lists and the frame they
+// count the age from, the instance's scale, and the attitude when it does
+// not depend on the particle. The view keeps it after the pass, so that
+// its particles' appearances can be worked out when asked for.
 struct SParticleBillboardPass {
+    // Only while the pass runs.
     const SParticleDrawContext* context = nullptr;
     SParticleParent emitter;
     float frame = 0.0f;
     float depthKey = 0.0f;
     float firstKey = 0.0f;
+    CParticleColourList multiply;
+    CParticleColourList add;
     std::uint64_t buildPass = 0;
+    math3d::S3D instanceScale;
     math3d::SMatrix attitude;
     // 0 times each row of the attitude: the terms of a quad matrix's
     // product with it that an unturned quad's zeros give.
     math3d::SMatrix zeroTerms;
 };
 
-// How a particle looks at the frame of the last build pass.
-struct SParticleAppearance {
+// How a particle looks at a frame, but for its turn and its quad.
+struct SParticleLook {
     float age = 0.0f;
     math3d::S3D size;
     // Degrees about X, Y and Z.
@@ -123,6 +139,10 @@ struct SParticleAppearance {
     float alpha = 1.0f;
     math3d::SFloat4 multiply;
     math3d::SFloat4 add;
+};
+
+// How a particle looks at the frame of the last build pass that showed it.
+struct SParticleAppearance : SParticleLook {
     // Rows are the particle's X, Y and Z axes.
     math3d::SMatrix attitude;
     // A billboard's quad corner (+-1, +-1, 0) to the world.

@@ -51,17 +51,6 @@ float CParticle::GetFrame(float frame, CInstance& instance) const
     return target->GetMotionClock().frame;
 }
 
-float CParticle::GetProgress(float frame) const
-{
-    if (!(m_birth.endFrame > m_birth.birthFrame))
-        return 0.0f;
-    const float p = (frame - m_birth.birthFrame) / (m_birth.endFrame - m_birth.birthFrame);
-    // A NaN frame counts as the start.
-    if (!(p > 0.0f))
-        return 0.0f;
-    return std::min(p, 1.0f);
-}
-
 math3d::S3D CParticle::GetDisplacement(float frame, float progress) const
 {
     const CParticleEffectObject& object = *m_object;
@@ -73,10 +62,9 @@ math3d::S3D CParticle::GetDisplacement(float frame, float progress) const
     float h = v * moving + a * (moving * moving) * 0.5f;
     const float d = m_birth.moveDistance;
     if (d != 0.0f) {
-        const math3d::SFloat4& curve = object.moveCurveControls;
         const float c = m_birth.moveCurve;
-        if (curve.x != 0.0f || curve.y != 0.0f || curve.z != 0.0f || curve.w != 0.0f)
-            h += EvaluateBezierEasing(curve, progress) * d;
+        if (!m_owner->GetCurves().straightMove)
+            h += EvaluateBezierCurve(object.moveCurveControls, progress) * d;
         else if (c > 1.0f)
             h += std::pow(progress, c) * d;
         else if (c < -1.0f)

@@ -558,6 +558,10 @@ TEST_F(ParticleAppearance, TheSharedAttitudePassGivesTheGeneralQuads)
                 const auto b = expected[i]->GetVertices();
                 EXPECT_EQ(0, std::memcmp(a.data(), b.data(), sizeof a)) << where << " billboard " << i;
             }
+            // The appearances are asked for after the next update: they stay
+            // those of the build.
+            Update(shortViews, frame + 3.0f);
+            Update(generalViews, frame + 3.0f);
             std::size_t visible = 0;
             for (std::size_t v = 0; v < shortViews.size(); ++v) {
                 std::vector<const CParticle*> lefts;
