@@ -6,6 +6,8 @@
 #include "parts/core/ViewMetrics.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace partsengine {
 
@@ -77,27 +79,74 @@ private:
     bool m_ok = true;
 };
 
-void WriteColor(fileimage::CFileImageMaker& maker, const SPartsColor& color)
-{
-    maker.WriteInt32(color.r);
-    maker.WriteInt32(color.g);
-    maker.WriteInt32(color.b);
-}
+// A model record is some two hundred bytes of fixed-size fields: they are
+// gathered here and handed to the maker in a few appends, not one a field.
+// The bytes are the maker's own encoding of each field.
+class CModelRecordBytes {
+public:
+    explicit CModelRecordBytes(fileimage::CFileImageMaker& maker) : m_maker(maker) {}
+    ~CModelRecordBytes() { Flush(); }
+    CModelRecordBytes(const CModelRecordBytes&) = delete;
+    CModelRecordBytes& operator=(const CModelRecordBytes&) = delete;
 
-void WriteRect(fileimage::CFileImageMaker& maker, const SPartsRect& rect)
-{
-    maker.WriteInt32(rect.x);
-    maker.WriteInt32(rect.y);
-    maker.WriteInt32(rect.width);
-    maker.WriteInt32(rect.height);
-}
+    void Int32(std::int32_t value)
+    {
+        Room(sizeof value);
+        std::memcpy(m_bytes + m_size, &value, sizeof value);
+        m_size += sizeof value;
+    }
+    void Float(float value) { Int32(std::bit_cast<std::int32_t>(value)); }
+    void Byte(std::uint8_t value)
+    {
+        Room(1);
+        m_bytes[m_size++] = value;
+    }
+    void Bool(bool value) { Byte(value ? 1 : 0); }
+    void Color(const SPartsColor& color)
+    {
+        Int32(color.r);
+        Int32(color.g);
+        Int32(color.b);
+    }
+    void Rect(const SPartsRect& rect)
+    {
+        Int32(rect.x);
+        Int32(rect.y);
+        Int32(rect.width);
+        Int32(rect.height);
+    }
+    // What is gathered goes to the maker; needed before a field written to
+    // the maker itself.
+    void Flush()
+    {
+        if (m_size > 0)
+            m_maker.WriteBytes(m_bytes, int(m_size));
+        m_size = 0;
+    }
+
+private:
+    void Room(std::size_t bytes)
+    {
+        if (sizeof m_bytes - m_size < bytes)
+            Flush();
+    }
+
+    fileimage::CFileImageMaker& m_maker;
+    std::uint8_t m_bytes[256];
+    std::size_t m_size = 0;
+};
 
 } // namespace
 
 CGUIModel::CGUIModel()
 {
+    // The camera of the view's size, worked out again only when the size
+    // changed since the last part was made.
+    thread_local CProjection viewCamera;
     const SViewSize view = GetViewSize();
-    projection.Setup(view.width, view.height, CProjection::kDefaultFieldOfView);
+    if (viewCamera.GetWidth() != view.width || viewCamera.GetHeight() != view.height)
+        viewCamera.Setup(view.width, view.height, CProjection::kDefaultFieldOfView);
+    projection = viewCamera;
 }
 
 void CGUIModel::SetAddColor(int r, int g, int b)
@@ -146,68 +195,69 @@ void CGUIModel::SetComment(std::string_view text)
 
 void CGUIModel::Save(fileimage::CFileImageMaker& maker) const
 {
-    maker.WriteInt32(userValue);
-    maker.WriteBool(inputEnabled);
-    maker.WriteBool(savable);
-    maker.WriteBool(lookHeld);
-    maker.WriteFloat(x);
-    maker.WriteFloat(y);
-    maker.WriteInt32(z);
-    maker.WriteInt32(originX);
-    maker.WriteInt32(originY);
-    maker.WriteInt32(originMode);
-    maker.WriteBool(verticalFlip);
-    maker.WriteBool(horizontalFlip);
-    maker.WriteBool(shown);
-    maker.WriteBool(shownInEditor);
-    maker.WriteBool(messageWindowShowLink);
-    maker.WriteBool(messageWindowEffectLink);
-    maker.WriteInt32(alpha);
-    WriteColor(maker, addColor);
-    WriteColor(maker, multiplyColor);
-    maker.WriteInt32(drawFilter);
-    maker.WriteFloat(scaleX);
-    maker.WriteFloat(scaleY);
-    maker.WriteFloat(rotationX);
-    maker.WriteFloat(rotationY);
-    maker.WriteFloat(rotationZ);
-    WriteRect(maker, displayArea);
-    maker.WriteBool(clipEnabled);
-    WriteRect(maker, clip);
-    maker.WriteInt32(margin.left);
-    maker.WriteInt32(margin.top);
-    maker.WriteInt32(margin.right);
-    maker.WriteInt32(margin.bottom);
-    maker.WriteInt32(alphaClipperPart);
-    maker.WriteInt32(onCursorShowLink);
-    maker.WriteInt32(scrollXLink);
-    maker.WriteInt32(scrollYLink);
-    maker.WriteInt32(scrollAlphaLink);
-    maker.WriteInt32(checkBoxShowLink);
-    maker.WriteInt32(textureFiltering);
-    maker.WriteInt32(textureAddressing);
-    maker.WriteBool(mipmap);
-    maker.WriteInt32(parentNumber);
-    maker.WriteInt32(static_cast<int>(childNumbers.size()));
+    CModelRecordBytes record(maker);
+    record.Int32(userValue);
+    record.Bool(inputEnabled);
+    record.Bool(savable);
+    record.Bool(lookHeld);
+    record.Float(x);
+    record.Float(y);
+    record.Int32(z);
+    record.Int32(originX);
+    record.Int32(originY);
+    record.Int32(originMode);
+    record.Bool(verticalFlip);
+    record.Bool(horizontalFlip);
+    record.Bool(shown);
+    record.Bool(shownInEditor);
+    record.Bool(messageWindowShowLink);
+    record.Bool(messageWindowEffectLink);
+    record.Int32(alpha);
+    record.Color(addColor);
+    record.Color(multiplyColor);
+    record.Int32(drawFilter);
+    record.Float(scaleX);
+    record.Float(scaleY);
+    record.Float(rotationX);
+    record.Float(rotationY);
+    record.Float(rotationZ);
+    record.Rect(displayArea);
+    record.Bool(clipEnabled);
+    record.Rect(clip);
+    record.Int32(margin.left);
+    record.Int32(margin.top);
+    record.Int32(margin.right);
+    record.Int32(margin.bottom);
+    record.Int32(alphaClipperPart);
+    record.Int32(onCursorShowLink);
+    record.Int32(scrollXLink);
+    record.Int32(scrollYLink);
+    record.Int32(scrollAlphaLink);
+    record.Int32(checkBoxShowLink);
+    record.Int32(textureFiltering);
+    record.Int32(textureAddressing);
+    record.Bool(mipmap);
+    record.Int32(parentNumber);
+    record.Int32(static_cast<int>(childNumbers.size()));
     for (const std::int32_t child : childNumbers)
-        maker.WriteInt32(child);
-    maker.WriteBool(clickAllowed);
-    maker.WriteBool(onCursorTransparent);
-    maker.WriteBool(drag);
-    const auto swipeByte = static_cast<std::uint8_t>(swipe);
-    maker.WriteBytes(&swipeByte, 1);
-    maker.WriteBool(gazeUpdate);
+        record.Int32(child);
+    record.Bool(clickAllowed);
+    record.Bool(onCursorTransparent);
+    record.Bool(drag);
+    record.Byte(static_cast<std::uint8_t>(swipe));
+    record.Bool(gazeUpdate);
     for (const bool anchor : anchors)
-        maker.WriteBool(anchor);
-    maker.WriteBool(pixelHitTest);
-    maker.WriteBool(positionsAreRates);
-    maker.WriteInt32(updateLock);
-    maker.WriteBool(wheelEnabled);
+        record.Bool(anchor);
+    record.Bool(pixelHitTest);
+    record.Bool(positionsAreRates);
+    record.Int32(updateLock);
+    record.Bool(wheelEnabled);
+    record.Flush();
     for (const std::string& name : soundNames)
         maker.WriteString(name);
     maker.WriteString(m_comment);
-    maker.WriteBool(textureSuspend);
-    maker.WriteBool(speedUpEnabled);
+    record.Bool(textureSuspend);
+    record.Bool(speedUpEnabled);
 }
 
 bool CGUIModel::Load(int version, fileimage::CFileImageAnalyser& reader)

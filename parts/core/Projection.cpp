@@ -34,7 +34,9 @@ std::uint64_t g_defaultProjectionSerial = 0;
 
 CProjection::CProjection()
 {
-    Setup(0, 0, kDefaultFieldOfView);
+    // Every part's model starts with one: the values are worked out once.
+    static const CProjection empty(0, 0, kDefaultFieldOfView);
+    *this = empty;
 }
 
 CProjection::CProjection(int width, int height, float fieldOfView)
