@@ -6,7 +6,6 @@
 #include "parts/sprites/Sprite.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace partsengine {
@@ -87,47 +86,54 @@ bool CGUIComponentList::ChildListsWithin(int maxDepth) const
 {
     // Depth first without recursion: each part's height (the parts on the
     // longest path down from it) is found once; a part met again while it
-    // is still on the path closes a loop.
+    // is still on the path closes a loop. Parts are known by their place in
+    // the ascending numbers.
+    constexpr int kUnknown = 0;
     constexpr int kOnPath = -1;
-    std::unordered_map<const CGUIComponent*, int> heights;
+    std::vector<int> numbers;
+    CollectNumbers(numbers);
+    std::vector<int> heights(numbers.size(), kUnknown);
+    const auto indexOf = [&numbers](int number) -> std::ptrdiff_t {
+        const auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
+        return at != numbers.end() && *at == number ? at - numbers.begin() : -1;
+    };
     struct SFrame {
         const CGUIComponent* part;
+        std::size_t index;
         std::size_t next;
         int height;
     };
     std::vector<SFrame> path;
-    std::vector<int> numbers;
-    CollectNumbers(numbers);
-    for (int number : numbers) {
-        const CGUIComponent* top = FindComponent(number);
-        if (!top || heights.count(top))
+    for (std::size_t top = 0; top < numbers.size(); ++top) {
+        if (heights[top] != kUnknown)
             continue;
         heights[top] = kOnPath;
-        path.push_back({top, 0, 1});
+        path.push_back({FindComponent(numbers[top]), top, 0, 1});
         while (!path.empty()) {
             SFrame& frame = path.back();
             const std::vector<std::int32_t>& children = frame.part->GetModel().childNumbers;
             if (frame.next == children.size()) {
                 const int height = frame.height;
-                heights[frame.part] = height;
+                heights[frame.index] = height;
                 path.pop_back();
                 if (!path.empty())
                     path.back().height = std::max(path.back().height, height + 1);
                 continue;
             }
-            const CGUIComponent* child = FindComponent(children[frame.next++]);
-            if (!child)
+            const int number = children[frame.next++];
+            const std::ptrdiff_t child = indexOf(number);
+            if (child < 0)
                 continue;
-            const auto known = heights.find(child);
-            if (known == heights.end()) {
+            const int known = heights[std::size_t(child)];
+            if (known == kUnknown) {
                 if (int(path.size()) > maxDepth)
                     return false;
-                heights[child] = kOnPath;
-                path.push_back({child, 0, 1});
-            } else if (known->second == kOnPath || int(path.size()) + known->second > maxDepth + 1) {
+                heights[std::size_t(child)] = kOnPath;
+                path.push_back({FindComponent(number), std::size_t(child), 0, 1});
+            } else if (known == kOnPath || int(path.size()) + known > maxDepth + 1) {
                 return false;
             } else {
-                frame.height = std::max(frame.height, known->second + 1);
+                frame.height = std::max(frame.height, known + 1);
             }
         }
     }

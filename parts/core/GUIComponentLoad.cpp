@@ -13,14 +13,15 @@ constexpr int kPlainPart = 16;
 
 bool CGUIComponent::Load(int version, fileimage::CFileImageAnalyser& reader)
 {
+    // The model reads its record aside and takes it only whole. A load that
+    // fails after it leaves a part that is let go of (a list's load goes
+    // into a new scene, a single part's is tried on a fresh part first).
     std::int32_t kind = -1;
-    CGUIModel model(m_model);
-    if (!model.Load(version, reader) || !reader.ReadInt32(kind))
+    if (!m_model.Load(version, reader) || !reader.ReadInt32(kind))
         return false;
     // Only kinds whose view is built can read their record.
     if (kind < 0 || kind > kPlainPart || (kind != kPlainPart && !FindViewCreator(kind)))
         return false;
-    m_model = std::move(model);
     SetType(kind, 1);
     if (!m_view || m_view->GetViewKind() != kind || !m_view->Load(version, reader))
         return false;

@@ -148,8 +148,17 @@ bool CGUIComponentTreeUnit::IsTooDeep(CGUIComponent* child) const
     const int allowed = kMaxTreeDepth - depth - 1;
     std::vector<const CGUIComponent*> level;
     std::unordered_set<const CGUIComponent*> seen;
-    // A part without children (most of them) adds no level and keeps nothing.
-    if (!child->GetModel().childNumbers.empty()) {
+    // A part without linked children (most of them, and every part while a
+    // loaded tree is relinked from the top) adds no level and keeps nothing.
+    const auto hasLinkedChild = [this](const CGUIComponent* part) {
+        for (int number : part->GetModel().childNumbers) {
+            const CGUIComponent* below = m_list ? m_list->FindComponent(number) : nullptr;
+            if (below && below->GetModel().parentNumber == part->GetNumber())
+                return true;
+        }
+        return false;
+    };
+    if (hasLinkedChild(child)) {
         level.push_back(child);
         seen.insert(child);
     }
