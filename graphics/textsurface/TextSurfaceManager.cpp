@@ -34,17 +34,35 @@ CTextSurfaceCacheProperty::CTextSurfaceCacheProperty(const CTextSurfaceProperty&
     property.edgeWeight = UsableWeight(property.edgeWeight);
 }
 
-bool CTextSurfaceCacheProperty::operator<(const CTextSurfaceCacheProperty& other) const
+namespace {
+
+bool CacheKeyLess(const CTextSurfaceProperty& a, std::string_view aText, const CTextSurfaceProperty& b,
+                  std::string_view bText)
 {
     // The character first, byte by byte as unsigned bytes: the keys mostly
     // share their property, and their short texts tell most of them apart
     // at once.
-    if (const int order = text.compare(other.text); order != 0)
+    if (const int order = aText.compare(bText); order != 0)
         return order < 0;
-    const CTextSurfaceProperty& a = property;
-    const CTextSurfaceProperty& b = other.property;
     return std::make_tuple(a.fontType, a.size, ColorKey(a.color), a.weight, a.edgeWeight, ColorKey(a.edgeColor)) <
            std::make_tuple(b.fontType, b.size, ColorKey(b.color), b.weight, b.edgeWeight, ColorKey(b.edgeColor));
+}
+
+} // namespace
+
+bool CTextSurfaceCacheProperty::operator<(const CTextSurfaceCacheProperty& other) const
+{
+    return CacheKeyLess(property, text, other.property, other.text);
+}
+
+bool CTextSurfaceCacheOrder::operator()(const CTextSurfaceCacheProperty& a, const STextSurfaceLookup& b) const
+{
+    return CacheKeyLess(a.property, a.text, b.property, b.text);
+}
+
+bool CTextSurfaceCacheOrder::operator()(const STextSurfaceLookup& a, const CTextSurfaceCacheProperty& b) const
+{
+    return CacheKeyLess(a.property, a.text, b.property, b.text);
 }
 
 CTextSurfaceManager::~CTextSurfaceManager()
@@ -106,24 +124,53 @@ ISurface* CTextSurfaceManager::Render(const CTextSurfaceProperty& property, std:
     return scaled;
 }
 
-ISurface* CTextSurfaceManager::GetTextSurface(const CTextSurfaceProperty& property, std::string_view text)
+ISurface* CTextSurfaceManager::FindOrRender(const CTextSurfaceProperty& property, std::string_view text)
 {
-    thread::CCriticalLock lock(m_lock);
     Trim();
-    CTextSurfaceCacheProperty key(property, text);
-    auto it = m_cache.find(key);
+    auto it = m_cache.find(STextSurfaceLookup{property, text});
     if (it != m_cache.end()) {
         it->second->SetStamp(m_useCounter++);
         ISurface* surface = it->second->GetSurface();
         surface->AddRef();
         return surface;
     }
-    ISurface* surface = Render(key.property, text);
+    ISurface* surface = Render(property, text);
     if (!surface)
         return nullptr;
-    m_cache.emplace(std::move(key), std::make_unique<CTextSurfaceCache>(surface, m_useCounter++));
+    m_cache.emplace(CTextSurfaceCacheProperty(property, text),
+                    std::make_unique<CTextSurfaceCache>(surface, m_useCounter++));
     m_totalBytes += SurfaceBytes(surface);
     return surface;
+}
+
+namespace {
+
+// The property as the cache keeps it: weights that are not numbers would
+// break the map's order.
+CTextSurfaceProperty UsableProperty(const CTextSurfaceProperty& property)
+{
+    CTextSurfaceProperty usable = property;
+    usable.weight = UsableWeight(property.weight);
+    usable.edgeWeight = UsableWeight(property.edgeWeight);
+    return usable;
+}
+
+} // namespace
+
+ISurface* CTextSurfaceManager::GetTextSurface(const CTextSurfaceProperty& property, std::string_view text)
+{
+    const CTextSurfaceProperty usable = UsableProperty(property);
+    thread::CCriticalLock lock(m_lock);
+    return FindOrRender(usable, text);
+}
+
+void CTextSurfaceManager::GetTextSurfaces(const CTextSurfaceProperty& property,
+                                          std::span<const std::string_view> characters, std::span<ISurface*> surfaces)
+{
+    const CTextSurfaceProperty usable = UsableProperty(property);
+    thread::CCriticalLock lock(m_lock);
+    for (std::size_t i = 0; i < characters.size() && i < surfaces.size(); ++i)
+        surfaces[i] = FindOrRender(usable, characters[i]);
 }
 
 bool CTextSurfaceManager::MeasureText(const CTextSurfaceProperty& property, std::string_view text, int& width)

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,21 @@ public:
 
     CTextSurfaceProperty property;
     std::string text;
+};
+
+// A character to look up in the cache without making a key of it: the
+// property's weights must already be usable (UsableWeight).
+struct STextSurfaceLookup {
+    const CTextSurfaceProperty& property;
+    std::string_view text;
+};
+
+// The cache's order, for keys and lookups alike.
+struct CTextSurfaceCacheOrder {
+    using is_transparent = void;
+    bool operator()(const CTextSurfaceCacheProperty& a, const CTextSurfaceCacheProperty& b) const { return a < b; }
+    bool operator()(const CTextSurfaceCacheProperty& a, const STextSurfaceLookup& b) const;
+    bool operator()(const STextSurfaceLookup& a, const CTextSurfaceCacheProperty& b) const;
 };
 
 // One cached surface (the cache's reference) and when it was last used.
@@ -61,6 +77,10 @@ public:
 
     // A surface with a reference for the caller, or null.
     ISurface* GetTextSurface(const CTextSurfaceProperty& property, std::string_view text);
+    // GetTextSurface for each of the characters, into the surfaces (as many
+    // as the characters), under one lock.
+    void GetTextSurfaces(const CTextSurfaceProperty& property, std::span<const std::string_view> characters,
+                         std::span<ISurface*> surfaces);
     bool MeasureText(const CTextSurfaceProperty& property, std::string_view text, int& width);
 
     void SetSurfaceFactory(ISurfaceFactory* factory);
@@ -71,10 +91,12 @@ public:
     std::size_t GetCacheCount();
 
 private:
-    using CacheMap = std::map<CTextSurfaceCacheProperty, std::unique_ptr<CTextSurfaceCache>>;
+    using CacheMap = std::map<CTextSurfaceCacheProperty, std::unique_ptr<CTextSurfaceCache>, CTextSurfaceCacheOrder>;
 
     void Trim();
     ISurface* Render(const CTextSurfaceProperty& property, std::string_view text);
+    // GetTextSurface's body, the lock held and the weights usable.
+    ISurface* FindOrRender(const CTextSurfaceProperty& property, std::string_view text);
     static std::int64_t SurfaceBytes(ISurface* surface);
 
     CacheMap m_cache;

@@ -16,6 +16,8 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <memory_resource>
 #include <optional>
 #include <unordered_map>
@@ -204,9 +206,10 @@ public:
             return;
         // The only thing others take from a glyph is its mask (when the
         // part lets its alpha clipper go); it is given again as Apply
-        // would.
+        // would. Without one in the look there is nothing to give: the
+        // glyph was placed without a mask, and nobody sets one.
         ririduri::CSprite* const mask = m_look.mask != engineSprite ? m_look.mask : nullptr;
-        if (engineSprite->GetMask() != mask)
+        if (mask && engineSprite->GetMask() != mask)
             engineSprite->SetMask(mask);
         m_projector.MoveEdges(sprite.GetHeight(), engineSprite->projected, engineSprite->corners);
     }
@@ -353,22 +356,30 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
         i = std::max(j, i + 1);
     }
 
-    // Each distinct character is asked for once.
+    // Each distinct character is asked for once, all of them together.
     textsurface::CTextSurfaceManager* manager = textsurface::GetTextSurfaceManager();
-    std::pmr::unordered_map<std::string_view, ISurface*> byCharacter(&pool);
-    std::vector<ISurface*> glyphs(count, nullptr);
-    std::pmr::vector<ISurface*> distinct(&pool);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (joined[i] || !manager)
+    constexpr std::size_t kNoCharacter = SIZE_MAX;
+    std::pmr::unordered_map<std::string_view, std::size_t> byCharacter(&pool);
+    std::pmr::vector<std::string_view> asked(&pool);
+    asked.reserve(count);
+    std::pmr::vector<std::size_t> slots(count, kNoCharacter, &pool);
+    for (std::size_t i = 0; i < count && manager; ++i) {
+        if (joined[i])
             continue;
-        auto [found, added] = byCharacter.try_emplace(characters[i], nullptr);
-        if (added) {
-            found->second = manager->GetTextSurface(property, characters[i]);
-            if (found->second)
-                distinct.push_back(found->second);
-        }
-        glyphs[i] = found->second;
+        auto [found, added] = byCharacter.try_emplace(characters[i], asked.size());
+        if (added)
+            asked.push_back(characters[i]);
+        slots[i] = found->second;
     }
+    std::pmr::vector<ISurface*> surfaces(asked.size(), nullptr, &pool);
+    if (manager)
+        manager->GetTextSurfaces(property, asked, surfaces);
+    std::vector<ISurface*> glyphs(count, nullptr);
+    for (std::size_t i = 0; i < count; ++i)
+        glyphs[i] = slots[i] == kNoCharacter ? nullptr : surfaces[slots[i]];
+    std::pmr::vector<ISurface*> distinct(&pool);
+    distinct.reserve(surfaces.size());
+    std::copy_if(surfaces.begin(), surfaces.end(), std::back_inserter(distinct), [](ISurface* s) { return s; });
 
     ISurfaceFactory* factory = ::GetSurfaceFactory();
     std::vector<CGlyphAtlas::SPlace> places;

@@ -103,10 +103,16 @@ void CTextSprite::ResetText(const std::string& text)
     // The new runs take the old runs' glyph sprites that they can use: a
     // list line that shows another item keeps its sprites and textures.
     std::vector<std::unique_ptr<CTextLineSprite>> replaced = std::move(m_runs);
-    m_runs.clear();
+    ClearRuns();
     m_text = text;
     BuildTextRuns(SplitTextTokens(m_text, m_tagProcessing, m_showLineBreaks), std::move(replaced));
     m_changed = true;
+}
+
+void CTextSprite::ClearRuns()
+{
+    m_runs.clear();
+    m_contentSize.reset();
 }
 
 void CTextSprite::RemoveFirstLine()

@@ -8,6 +8,7 @@
 #include "parts/sprites/text/TextLineSprite.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,7 @@ public:
     // The size the last layout showed.
     int GetShownWidth() const { return m_shownWidth; }
     int GetShownHeight() const { return m_shownHeight; }
-    // The size of the whole text, window aside.
+    // The size of the whole text, window aside; measured once per layout.
     void MeasureContent(std::int64_t& width, std::int64_t& height) const;
 
 private:
@@ -111,6 +112,8 @@ private:
     // the content's size.
     void UpdateShownSize(std::int64_t& contentWidth, std::int64_t& contentHeight);
     void UpdateShownSize();
+    // The runs go; Load and ReadEX build them again.
+    void ClearRuns();
 
     CTextDecoration m_decoration;
     CTextDecoration m_rubyDecoration;
@@ -119,6 +122,12 @@ private:
     int m_shownHeight = 0;
     CPartRectHitTest m_rectangleHit;
     std::vector<std::unique_ptr<CTextLineSprite>> m_runs;
+    // MeasureContent's answer for the runs there are, while it is known.
+    struct SContentSize {
+        std::int64_t width;
+        std::int64_t height;
+    };
+    mutable std::optional<SContentSize> m_contentSize;
     common::CRect m_window;
     bool m_showLineBreaks = false;
     int m_elapsed = 0;

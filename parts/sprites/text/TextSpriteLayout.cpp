@@ -142,6 +142,13 @@ void CTextSprite::BuildTextRuns(const std::vector<std::string>& tokens,
 
 void CTextSprite::MeasureContent(std::int64_t& width, std::int64_t& height) const
 {
+    // The layout and the hit test ask every frame; the runs' sizes change
+    // only with the runs.
+    if (m_contentSize) {
+        width = m_contentSize->width;
+        height = m_contentSize->height;
+        return;
+    }
     width = 0;
     height = 0;
     std::int64_t lineWidth = 0, lineHeight = 0;
@@ -162,6 +169,7 @@ void CTextSprite::MeasureContent(std::int64_t& width, std::int64_t& height) cons
         height += lineHeight;
     else if (!m_runs.empty() && m_runs.back()->IsLineBreak())
         height += m_runs.back()->GetHeight();
+    m_contentSize = SContentSize{width, height};
 }
 
 void CTextSprite::DistributeHighlights()

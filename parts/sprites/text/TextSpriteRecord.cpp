@@ -64,7 +64,7 @@ bool CTextSprite::Save(fileimage::CFileImageMaker& maker) const
 
 bool CTextSprite::Load(int, fileimage::CFileImageAnalyser& reader, bool textureSuspended)
 {
-    m_runs.clear();
+    ClearRuns();
     m_textureSuspended = textureSuspended;
     if (!m_decoration.Load(reader) || !m_rubyDecoration.Load(reader) || !ReadFlag(reader, m_showLineBreaks))
         return false;
@@ -119,7 +119,7 @@ void CTextSprite::DumpEX(std::vector<std::string>& lines) const
 
 bool CTextSprite::ReadEX(int, IEXTreeReader* node, bool textureSuspended)
 {
-    m_runs.clear();
+    ClearRuns();
     m_textureSuspended = textureSuspended;
     const common::CEXTreeReader tree(node);
     const common::CRect window = ReadAreaArray(tree, nullptr);

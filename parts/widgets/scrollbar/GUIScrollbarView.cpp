@@ -259,21 +259,42 @@ void CGUIScrollbarView::SetThumbStatePicture(CGUIPartsView& view, int state)
     const std::string cgBase = m_model.GetBarCGName();
     const std::string flatName = flatBase.empty() ? flatBase : flatBase + kThumbSuffixes[state - 1];
     const std::string cgName = cgBase.empty() ? cgBase : cgBase + kThumbSuffixes[state - 1];
+    const std::size_t slot = std::size_t(state - 1);
     switch (ChoosePictureSource(m_factory, flatName, cgName)) {
-    case EPictureSource::kFlat: ShowFlatPicture(view, state, flatName); return;
-    case EPictureSource::kCG: view.SetCG(cgName, 0, state); return;
+    case EPictureSource::kFlat:
+        m_plainDrawn[slot] = {};
+        ShowFlatPicture(view, state, flatName);
+        return;
+    case EPictureSource::kCG:
+        m_plainDrawn[slot] = {};
+        view.SetCG(cgName, 0, state);
+        return;
     case EPictureSource::kPlain: break;
     }
-    CGUIPlainCG plain(kThumbPainters[state - 1], 150, 150, 150);
     const int width = m_vertical ? m_model.width : m_thumbLength;
     const int height = m_vertical ? m_thumbLength : m_model.width;
-    CConstructionSprite* sprite = ConstructionOf(view, state);
-    if (!sprite)
-        return;
-    sprite->ClearProcesses();
-    if (width > 0 && height > 0 && sprite->CreatePixelOnlySurface(width, height))
+    DrawPlainPicture(slot, ConstructionOf(view, state), width, height, [&](CConstructionSprite&) {
+        CGUIPlainCG plain(kThumbPainters[slot], 150, 150, 150);
         view.AddPainterProcesses(&plain, width, height, state);
+    });
+}
+
+template <class Draw>
+void CGUIScrollbarView::DrawPlainPicture(std::size_t slot, CConstructionSprite* sprite, int width, int height,
+                                         Draw draw)
+{
+    const SPlainPicture picture{sprite, width, height};
+    if (!sprite || picture == m_plainDrawn[slot])
+        return;
+    m_plainDrawn[slot] = {};
+    sprite->ClearProcesses();
+    const bool drawn = width > 0 && height > 0 && sprite->CreatePixelOnlySurface(width, height);
+    if (drawn)
+        draw(*sprite);
     sprite->Build();
+    // A sprite left empty is asked again at the next rebuild.
+    if (drawn)
+        m_plainDrawn[slot] = picture;
 }
 
 void CGUIScrollbarView::SetUpBackground()
@@ -283,18 +304,21 @@ void CGUIScrollbarView::SetUpBackground()
     const std::string flatName = m_model.GetBackgroundFlatName();
     const std::string cgName = m_model.GetBackgroundCGName();
     switch (ChoosePictureSource(m_factory, flatName, cgName)) {
-    case EPictureSource::kFlat: ShowFlatPicture(*view, 1, flatName); break;
-    case EPictureSource::kCG: view->SetCG(cgName, 0, 1); break;
+    case EPictureSource::kFlat:
+        m_plainDrawn[kTrackPicture] = {};
+        ShowFlatPicture(*view, 1, flatName);
+        break;
+    case EPictureSource::kCG:
+        m_plainDrawn[kTrackPicture] = {};
+        view->SetCG(cgName, 0, 1);
+        break;
     case EPictureSource::kPlain: {
         const int free = SaturateToInt(FreeLength());
         const int width = m_vertical ? m_model.width : free;
         const int height = m_vertical ? free : m_model.width;
-        if (CConstructionSprite* sprite = ConstructionOf(*view, 1)) {
-            sprite->ClearProcesses();
-            if (width > 0 && height > 0 && sprite->CreatePixelOnlySurface(width, height))
-                sprite->AddBlendFill(0, 0, width, height, 200, 200, 200, 255);
-            sprite->Build();
-        }
+        DrawPlainPicture(kTrackPicture, ConstructionOf(*view, 1), width, height, [&](CConstructionSprite& sprite) {
+            sprite.AddBlendFill(0, 0, width, height, 200, 200, 200, 255);
+        });
         break;
     }
     }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,17 @@ TEST_F(TextSurfaceManagerTest, EqualRequestsShareOneSurface)
     EXPECT_EQ(m_manager.GetTotalBytes(), 2 * 16 * 16 * 4);
     // An empty text renders nothing and caches nothing.
     EXPECT_FALSE(Get(Property(0, 16), ""));
+    EXPECT_EQ(m_manager.GetCacheCount(), 2u);
+    // Asked together the characters find the same entries, each with a
+    // reference; a weight that is no number finds the entry of weight 0.
+    CTextSurfaceProperty notANumber = Property(0, 16);
+    notANumber.weight = std::nanf("");
+    const std::string_view characters[] = {texttest::kFullWidth, "", texttest::kFullWidth};
+    ISurface* together[3] = {};
+    m_manager.GetTextSurfaces(notANumber, characters, together);
+    const SurfacePtr kept[] = {SurfacePtr(together[0]), SurfacePtr(together[1]), SurfacePtr(together[2])};
+    EXPECT_EQ((std::vector<ISurface*>{kept[0].get(), kept[1].get(), kept[2].get()}),
+              (std::vector<ISurface*>{second.get(), nullptr, second.get()}));
     EXPECT_EQ(m_manager.GetCacheCount(), 2u);
     // Each caller holds its own reference; the cache keeps one more.
     first.reset();

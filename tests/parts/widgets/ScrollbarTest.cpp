@@ -275,7 +275,12 @@ TEST_F(ScrollbarPixels, APlainBarShowsItsArrowsTrackAndThumbAsTheLooksDrawThem)
 {
     using namespace plainreference;
     CGUIComponent* part = MakeBar(10, CGUIScrollbarView::kVerticalKind, kBarX, kBarY);
+    // Drawn first with a thumb of 104, then of 20 at the top; then only the
+    // position changes, and the thumb moves with its picture.
+    Bar(part).GetModel().visible = 50;
+    Step();
     Bar(part).GetModel().visible = 10;
+    Step();
     Bar(part).GetModel().SetScrollRate(0.5f);
     Step();
     testsupport::CTestSurface shot(kFrameWidth, kFrameHeight);
