@@ -90,12 +90,32 @@ int CZlibDecompressor::Inflate(void* destination, int destinationSize, const voi
 
     // zlib refuses a null output pointer even when there is no room to fill.
     Bytef nowhere = 0;
+    Bytef* const out = destinationSize > 0 ? static_cast<Bytef*>(destination) : &nowhere;
     stream.next_in = in + kHeadSize;
     stream.avail_in = static_cast<uInt>(sourceSize - kHeadSize);
-    stream.next_out = destinationSize > 0 ? static_cast<Bytef*>(destination) : &nowhere;
-    stream.avail_out = static_cast<uInt>(destinationSize);
 
-    const int result = inflate(&stream, Z_FINISH);
+    // Inflated a slice at a time, each slice summed while it is still in
+    // the cache: summed after the whole of a large image, the checksum would
+    // read it all back from memory. The last slice finishes the stream, as
+    // one call over the whole buffer would.
+    constexpr uInt kSlice = 512 * 1024;
+    std::uint32_t adler = 1;
+    std::size_t size = 0;
+    auto left = static_cast<uInt>(destinationSize);
+    int result = Z_OK;
+    for (;;) {
+        const uInt room = std::min(left, kSlice);
+        stream.next_out = out + size;
+        stream.avail_out = room;
+        result = inflate(&stream, room == left ? Z_FINISH : Z_NO_FLUSH);
+        const uInt written = room - stream.avail_out;
+        if (written > 0)
+            adler = Adler32(adler, out + size, written);
+        size += written;
+        left -= written;
+        if (result != Z_OK || room == left + written || stream.avail_out > 0)
+            break;
+    }
     const int ended = inflateEnd(&stream);
     if (result != Z_STREAM_END || ended != Z_OK || stream.avail_in < kTrailerSize)
         return -1;
@@ -103,8 +123,7 @@ int CZlibDecompressor::Inflate(void* destination, int destinationSize, const voi
     const std::uint32_t expected = static_cast<std::uint32_t>(trailer[0]) << 24 |
                                    static_cast<std::uint32_t>(trailer[1]) << 16 |
                                    static_cast<std::uint32_t>(trailer[2]) << 8 | trailer[3];
-    const auto size = static_cast<std::size_t>(stream.total_out);
-    if (Adler32(1, size > 0 ? static_cast<const std::uint8_t*>(destination) : nullptr, size) != expected)
+    if (adler != expected)
         return -1;
     return static_cast<int>(size);
 }

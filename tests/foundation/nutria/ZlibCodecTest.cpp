@@ -102,9 +102,15 @@ TEST(ZlibCodec, EmptyInputGivesAValidStream)
     EXPECT_TRUE(Expand(stream, nullptr, 0));
 }
 
-TEST(ZlibCodec, DestinationSizeAndDamage)
+// Large outputs are inflated a piece at a time: the sizes end inside the
+// first piece, on a piece boundary, and between boundaries further on.
+class ZlibCodecSizes : public testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ZlibCodecSizes, testing::Values(3000, 1 << 20, (1 << 20) + (1 << 19) + 777));
+
+TEST_P(ZlibCodecSizes, DestinationSizeAndDamage)
 {
-    const auto data = Sample(3000);
+    const auto data = Sample(GetParam());
     const auto stream = CompressWith(IID_ICompressor, data);
     const int size = static_cast<int>(data.size());
 
@@ -131,6 +137,14 @@ TEST(ZlibCodec, DestinationSizeAndDamage)
     auto truncated = stream;
     truncated.pop_back();
     EXPECT_FALSE(Expand(truncated, out.data(), size));
+    truncated.resize(stream.size() / 2);
+    EXPECT_FALSE(Expand(truncated, out.data(), size));
+
+    // A changed byte in the middle either breaks the deflate data or the
+    // checksum over everything inflated.
+    auto damaged = stream;
+    damaged[damaged.size() / 2] ^= 0x10;
+    EXPECT_FALSE(Expand(damaged, out.data(), size));
 
     auto badHeader = stream;
     badHeader[0] = 0x00;
