@@ -39,14 +39,13 @@ bool CFileImageAnalyser::ReadCString(std::string_view& text)
 {
     if (Remaining() == 0)
         return false;
-    const void* nul = std::memchr(m_cursor, 0, Remaining());
-    if (!nul) {
+    const std::size_t length = detail::NulOffset(m_cursor, Remaining());
+    if (length == Remaining()) {
         m_cursor = m_end;
         return false;
     }
-    const auto* stop = static_cast<const std::uint8_t*>(nul);
-    text = std::string_view(reinterpret_cast<const char*>(m_cursor), static_cast<std::size_t>(stop - m_cursor));
-    m_cursor = stop + 1;
+    text = std::string_view(reinterpret_cast<const char*>(m_cursor), length);
+    m_cursor += length + 1;
     return true;
 }
 
@@ -55,7 +54,11 @@ bool CFileImageAnalyser::ReadCString(std::string& text)
     std::string_view view;
     if (!ReadCString(view))
         return false;
-    text.assign(view);
+    // Empty texts are common in tables of names; they need no copy.
+    if (view.empty())
+        text.clear();
+    else
+        text.assign(view);
     return true;
 }
 

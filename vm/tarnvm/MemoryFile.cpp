@@ -1,5 +1,6 @@
 #include "vm/tarnvm/MemoryFile.h"
 
+#include "foundation/fileimage/ImageBytes.h"
 #include "foundation/filesystem/WholeFile.h"
 #include "foundation/host/ProcessGlobals.h"
 
@@ -137,12 +138,12 @@ bool CReadFile::ReadStringView(std::string_view& out)
 {
     if (GetRemaining() <= 0)
         return false;
-    const auto* start = reinterpret_cast<const char*>(m_buffer.Data() + m_position);
-    const void* nul = std::memchr(start, 0, static_cast<std::size_t>(GetRemaining()));
-    if (!nul)
+    const std::uint8_t* start = m_buffer.Data() + m_position;
+    const auto remaining = static_cast<std::size_t>(GetRemaining());
+    const std::size_t length = fileimage::detail::NulOffset(start, remaining);
+    if (length == remaining)
         return false;
-    const auto length = static_cast<const char*>(nul) - start;
-    out = std::string_view(start, static_cast<std::size_t>(length));
+    out = std::string_view(reinterpret_cast<const char*>(start), length);
     m_position += static_cast<int>(length) + 1;
     return true;
 }

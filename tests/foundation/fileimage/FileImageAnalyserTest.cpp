@@ -174,6 +174,32 @@ TEST(FileImage, CStringForms)
     EXPECT_EQ(text, "\x83\x5C");
 }
 
+// Texts are searched a word at a time and long ones by memchr: every length
+// up to well past the word search, with bytes that a wrong zero test would
+// take for a NUL (0x01, 0x80, 0xFF next to each other), in images exactly as
+// long as the text and its NUL (or the text alone), so no read goes past them.
+TEST(FileImage, CStringsOfEveryLength)
+{
+    const std::uint8_t pattern[] = {'a', 0x01, 0x80, 0xFF, 0x81, 'z', 0x7F, 0x01};
+    for (std::size_t length = 0; length <= 48; ++length) {
+        SCOPED_TRACE(length);
+        std::string expected;
+        for (std::size_t i = 0; i < length; ++i)
+            expected += static_cast<char>(pattern[i % sizeof pattern]);
+        Bytes bytes(expected.begin(), expected.end());
+        bytes.push_back(0x00);
+        std::string text;
+        auto reader = Over(bytes);
+        ASSERT_TRUE(reader.ReadCString(text));
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(Moved(reader, bytes), static_cast<std::ptrdiff_t>(length + 1));
+
+        bytes.pop_back();
+        auto unterminated = Over(bytes);
+        EXPECT_FALSE(unterminated.ReadCString(text));
+    }
+}
+
 TEST(FileImage, FixedTextField)
 {
     const Bytes tagged = {'A', 'W', 'S', 0, 'x', 'y', 0, 'z', 9};
