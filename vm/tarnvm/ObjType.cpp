@@ -3,6 +3,7 @@
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "vm/tarnvm/AinFile.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace tarnvm {
@@ -25,14 +26,21 @@ const char* NameAt(const std::vector<T>& table, std::int32_t index, const char* 
 
 bool CObjType::Read(fileimage::CFileImageAnalyser& reader, int depth)
 {
-    std::int32_t code = 0, index = 0, count = 0;
-    if (depth > kMaxDepth || !reader.ReadInt32(code) || !reader.ReadInt32(index) || !reader.ReadInt32(count))
+    if (depth > kMaxDepth || reader.Remaining() < kMinTypeBytes)
         return false;
+    // The three words in one read: a program holds a type for every
+    // variable, nearly all of them without sub-types.
+    std::int32_t words[3];
+    std::memcpy(words, reader.GetCursor(), sizeof words);
+    reader.Skip(static_cast<int>(sizeof words));
+    const auto [code, index, count] = words;
     if (count < 0 || static_cast<std::size_t>(count) > reader.Remaining() / kMinTypeBytes)
         return false;
     m_code = code;
     m_index = index;
     m_subTypes.clear();
+    if (count == 0)
+        return true;
     m_subTypes.resize(static_cast<std::size_t>(count));
     for (auto& sub : m_subTypes) {
         if (!sub.Read(reader, depth + 1))

@@ -59,8 +59,9 @@ bool CPage::LoadBlock(CReadFile& reader, CPageArena* arena)
     std::int32_t size = 0;
     if (!reader.ReadInt32(size))
         return false;
+    // Most loaded arrays are empty, and so is the block of a page just made.
     if (size <= 0)
-        return m_block.Resize(0);
+        return m_block.Size() == 0 || m_block.Resize(0);
     // Bounded by what is there before anything is allocated.
     if (size > reader.GetRemaining() || !SizeLoadedBlock(static_cast<unsigned>(size), arena))
         return false;
