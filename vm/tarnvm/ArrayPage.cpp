@@ -523,8 +523,9 @@ bool CArrayPage::LoadRecord(CReadFile& reader, CPageArena* arena)
     if (!LoadRefCount(reader) || !reader.ReadInt32(m_depth) || !reader.ReadInt32(m_elementType) ||
         !reader.ReadStringView(structName) || !reader.ReadInt32(allocated) || m_depth < 0)
         return false;
-    const CAinFile* program = m_table.GetProgram();
-    m_structIndex = program && !structName.empty() ? program->FindStructIndex(structName) : -1;
+    // Most arrays hold no structs: their empty name needs no program.
+    const CAinFile* program = structName.empty() ? nullptr : m_table.GetProgram();
+    m_structIndex = program ? program->FindStructIndex(structName) : -1;
     m_allocated = allocated == 1;
     UpdateSlotWidth();
     return LoadBlock(reader, arena);
