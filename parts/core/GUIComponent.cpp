@@ -11,6 +11,7 @@
 #include "parts/core/PartsTypeId.h"
 #include "parts/core/ViewCreators.h"
 #include "parts/core/ViewMetrics.h"
+#include "parts/core/WriteIfChanged.h"
 #include "parts/core/ZSortData.h"
 
 #include <algorithm>
@@ -182,7 +183,7 @@ void CGUIComponent::UpdateOnCursorShowRate(int elapsed)
     const CGUIComponent* link =
         m_model.onCursorShowLink > 0 && m_list ? m_list->FindComponent(m_model.onCursorShowLink) : nullptr;
     if (!link) {
-        m_model.onCursorFade = 1.0f;
+        WriteIfChanged(m_model.onCursorFade, 1.0f);
         return;
     }
     const float step = m_onCursorFadeTime > 0 ? float(elapsed) / float(m_onCursorFadeTime) : 1.0f;
@@ -192,10 +193,13 @@ void CGUIComponent::UpdateOnCursorShowRate(int elapsed)
 
 void CGUIComponent::UpdateLinks()
 {
-    m_scrollXLinkOffset = GetScrollLinkOffset(m_model.scrollXLink);
-    m_scrollYLinkOffset = GetScrollLinkOffset(m_model.scrollYLink);
-    m_scrollAlphaLinkRate = GetScrollAlphaLinkRate(m_model.scrollAlphaLink);
-    m_checkBoxLinkVisible = GetCheckBoxLinkVisible();
+    // Every part, every frame, and most link nothing: number 0 is answered
+    // without a lookup.
+    const CGUIModel& m = m_model;
+    WriteIfChanged(m_scrollXLinkOffset, m.scrollXLink != 0 ? GetScrollLinkOffset(m.scrollXLink) : 0);
+    WriteIfChanged(m_scrollYLinkOffset, m.scrollYLink != 0 ? GetScrollLinkOffset(m.scrollYLink) : 0);
+    WriteIfChanged(m_scrollAlphaLinkRate, m.scrollAlphaLink != 0 ? GetScrollAlphaLinkRate(m.scrollAlphaLink) : 1.0f);
+    WriteIfChanged(m_checkBoxLinkVisible, m.checkBoxShowLink != 0 ? GetCheckBoxLinkVisible() : true);
 }
 
 SPartsModelValues CGUIComponent::BlendValues() const

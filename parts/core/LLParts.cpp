@@ -12,6 +12,8 @@
 #include "parts/sprites/SpriteFactory.h"
 #include "parts/sprites/SpriteSurface.h"
 
+#include <bit>
+
 namespace partsengine {
 
 namespace {
@@ -54,6 +56,16 @@ CLLParts::CLLParts(int partNumber, CGUIComponent* owner, const CLLPartsFactory* 
 {
     for (CSprite*& sprite : m_sprites)
         sprite = CreateSpriteOfType(kSpriteCG, this);
+    NoteTimedStates();
+}
+
+void CLLParts::NoteTimedStates()
+{
+    m_timedStates = 0;
+    for (int state = 0; state < kStateCount; ++state) {
+        if (m_sprites[std::size_t(state)]->KeepsTime())
+            m_timedStates |= 1u << state;
+    }
 }
 
 CLLParts::~CLLParts()
@@ -82,6 +94,7 @@ CSprite* CLLParts::SetSpriteType(int type, int state)
     sprite->Release();
     sprite = made;
     NoteHitShapeChange();
+    NoteTimedStates();
     return sprite;
 }
 
@@ -166,8 +179,9 @@ void CLLParts::Update(CGUIComponent& owner, const CPartsModelBlender& blender, i
 
 void CLLParts::AdvanceTime(int elapsed)
 {
-    for (CSprite* sprite : m_sprites)
-        sprite->Update(elapsed);
+    // Still pictures are not touched: most parts have nothing to advance.
+    for (unsigned states = m_timedStates; states != 0; states &= states - 1)
+        m_sprites[std::size_t(std::countr_zero(states))]->Update(elapsed);
 }
 
 void CLLParts::AddToDrawList()

@@ -50,7 +50,12 @@ public:
     // The current state after the fallback, changing nothing.
     int GetShownState() const;
     bool GetFallback() const { return m_fallback; }
-    void SetFallback(bool on) { m_fallback = on; }
+    // Set every frame: an equal value is not written again.
+    void SetFallback(bool on)
+    {
+        if (m_fallback != on)
+            m_fallback = on;
+    }
 
     // Set every frame from the part's model: an equal name is left as it
     // is, without a call.
@@ -65,7 +70,8 @@ public:
     // Per frame: each shown-state sprite gets the blender with only the
     // shown state visible.
     void Update(CGUIComponent& owner, const CPartsModelBlender& blender, int dx, int dy);
-    // Advances the time of the four sprites.
+    // Advances the time of those of the four sprites that keep time, in
+    // state order.
     void AdvanceTime(int elapsed);
     // The sprites of states 1 to 3, in order, into the sprite engine's list.
     void AddToDrawList();
@@ -89,14 +95,19 @@ private:
     // The state the fallback shows for the wanted one.
     int FallbackState(int state) const;
     bool HasContent(int state) const;
+    // Called whenever a state's sprite is replaced.
+    void NoteTimedStates();
 
-    int m_partNumber;
-    std::array<std::string, kStateCount> m_soundNames;
+    // What the frame reads first, on the object's first cache line.
     int m_currentState = 1;
     bool m_fallback = true;
+    // Bit s: the sprite of state s keeps time (KeepsTime).
+    unsigned m_timedStates = 0;
     std::array<CSprite*, kStateCount> m_sprites{};
+    int m_partNumber;
     CGUIComponent* m_owner;
     const CLLPartsFactory* m_factory;
+    std::array<std::string, kStateCount> m_soundNames;
 };
 
 } // namespace partsengine

@@ -4,6 +4,7 @@
 #include "parts/core/PartsMatrix.h"
 #include "parts/core/PartsModelBlender.h"
 #include "parts/core/ViewMetrics.h"
+#include "parts/core/WriteIfChanged.h"
 
 #include <tuple>
 
@@ -16,7 +17,7 @@ void CZSortData::UpdateFrom(int absoluteZ, const CPartsModelBlender& blender)
 
 void CZSortData::UpdateFrom(int absoluteZ, const CPartsModelBlender& blender, float windowScale)
 {
-    m_absoluteZ = absoluteZ;
+    WriteIfChanged(m_absoluteZ, absoluteZ);
     // A blender of the stamp last seen carries the origin to the same place.
     const std::uint64_t stamp = blender.GetStamp();
     if ((stamp == 0 || stamp != m_stamp) && m_inputs.Refresh(blender.transform.matrix, blender.GetProjection())) {
@@ -24,11 +25,11 @@ void CZSortData::UpdateFrom(int absoluteZ, const CPartsModelBlender& blender, fl
         m_originY = 0.0f;
         TransformPointToScreen(m_originX, m_originY, 0.0f, 0.0f, blender.transform.matrix, blender.GetProjection());
     }
-    m_stamp = stamp;
+    WriteIfChanged(m_stamp, stamp);
     // WindowToViewFloat with the factor given.
     const auto toView = [windowScale](float value) { return windowScale == 1.0f ? value : value / windowScale; };
-    m_screenX = TruncateFloatToInt(toView(m_originX));
-    m_screenY = TruncateFloatToInt(toView(m_originY));
+    WriteIfChanged(m_screenX, TruncateFloatToInt(toView(m_originX)));
+    WriteIfChanged(m_screenY, TruncateFloatToInt(toView(m_originY)));
 }
 
 bool CZSortData::IsBefore(const CZSortData& a, const CZSortData& b)

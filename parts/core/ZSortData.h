@@ -36,17 +36,19 @@ public:
     static bool IsBefore(const CZSortData& a, const CZSortData& b);
 
 private:
-    // The origin's screen point (window pixels) as last projected, and what
-    // it was projected with.
-    CScreenProjectionInputs m_inputs;
-    // The stamp of the blender they came from.
-    std::uint64_t m_stamp = 0;
-    float m_originX = 0.0f;
-    float m_originY = 0.0f;
+    // The key and the part first: the sort and the draw pass read only
+    // these, on the record's first cache line.
     int m_absoluteZ = 0;
     int m_screenY = 0;
     int m_screenX = 0;
     CGUIComponent* m_part;
+    // The stamp of the blender the origin's screen point came from.
+    std::uint64_t m_stamp = 0;
+    // The origin's screen point (window pixels) as last projected, and what
+    // it was projected with.
+    float m_originX = 0.0f;
+    float m_originY = 0.0f;
+    CScreenProjectionInputs m_inputs;
 };
 
 } // namespace partsengine

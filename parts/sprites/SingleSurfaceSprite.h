@@ -16,13 +16,21 @@ public:
     CSpriteSurface& GetSpriteSurface() { return m_surface; }
 
     bool IsChanged() const override { return m_changed; }
-    void ClearChanged() override { m_changed = false; }
+    // Asked every frame: a clear flag is not written again.
+    void ClearChanged() override
+    {
+        if (m_changed)
+            m_changed = false;
+    }
     void AddToDrawList() override { m_surface.AddToDrawList(); }
     void SetMipmap(bool on) override { m_surface.SetMipmap(on); }
     bool HasSprite() const override { return m_surface.GetSprite() != nullptr; }
     void SuspendTexture() override { m_surface.SuspendTexture(); }
     void ResumeTexture() override { m_surface.ResumeTexture(); }
     void CollectSprites(std::vector<CSpriteSurface*>& list) override { list.push_back(&m_surface); }
+    // A still picture: a kind of one picture that moves with time
+    // overrides Update and answers true.
+    bool KeepsTime() const override { return false; }
 
 protected:
     // For the kinds whose ApplyBlender writes their area into the
@@ -32,8 +40,10 @@ protected:
         return m_surface.IsApplied(blender, shown, {area.pos.x, area.pos.y, area.size.cx, area.size.cy});
     }
 
-    CSpriteSurface m_surface;
+    // Before the picture: the flag and the picture's first fields share
+    // the sprite's first cache line.
     bool m_changed = true;
+    CSpriteSurface m_surface;
 };
 
 } // namespace partsengine

@@ -81,6 +81,9 @@ public:
     virtual void ResumeTexture() {}
     // Time step in milliseconds.
     virtual void Update(int elapsed) { (void)elapsed; }
+    // Whether Update has anything to do for the kind; a kind that answers
+    // false is not given the time every frame. Fixed for a sprite's life.
+    virtual bool KeepsTime() const { return true; }
     virtual void Restart() {}
     virtual bool Save(fileimage::CFileImageMaker& maker) const
     {

@@ -84,6 +84,7 @@ bool CSpriteSurface::CreateSprite()
     ReleaseSprite();
     m_applied.stamp = 0;
     m_sprite = new ririduri::CSprite();
+    m_mipmap = m_sprite->textureOption != 0;
     m_keptQuad.Forget();
     if (textureSuspended)
         m_sprite->ReleaseTexture();
@@ -460,9 +461,12 @@ void CSpriteSurface::AddToDrawList()
 
 void CSpriteSurface::SetMipmap(bool on)
 {
-    // Asked every frame: the engine sprite is written only on a change.
-    if (m_sprite && m_sprite->textureOption != (on ? 1 : 0))
+    // Asked every frame: the engine sprite is neither read nor written
+    // unless the option changes.
+    if (m_sprite && m_mipmap != on) {
         m_sprite->textureOption = on ? 1 : 0;
+        m_mipmap = on;
+    }
 }
 
 void CSpriteSurface::SuspendTexture()

@@ -47,6 +47,29 @@ struct SSpriteLook {
 // that fill it. Embedded by value in the sprites. Surfaces are shared with
 // the CG cache until a pixel operation makes them private.
 class CSpriteSurface {
+    // What every frame reads of every sprite (the engine sprite, what it
+    // was last given and, below, the own visibility and area) comes first,
+    // on the sprite's first cache lines; what only a new quad needs last.
+
+    // What the engine sprite was last given by ApplyBlender.
+    struct SApplied {
+        std::uint64_t stamp = 0;
+        SPartsRect displayArea;
+        int width = 0;
+        int height = 0;
+        int areaX = 0;
+        int areaY = 0;
+        bool areaSet = false;
+        bool blenderShown = false;
+        bool shown = false;
+    };
+
+    ririduri::CSprite* m_sprite = nullptr;
+    SApplied m_applied;
+    // The engine sprite's texture option as last set (a new engine sprite
+    // starts without mipmaps); only SetMipmap writes it.
+    bool m_mipmap = false;
+
 public:
     CSpriteSurface();
     ~CSpriteSurface();
@@ -191,23 +214,8 @@ private:
     bool WalkLine(int x0, int y0, int x1, int y1, Plot plot);
     bool Mirror(CopyOperation colour, CopyOperation alpha);
 
-    // What the engine sprite was last given by ApplyBlender.
-    struct SApplied {
-        std::uint64_t stamp = 0;
-        SPartsRect displayArea;
-        int width = 0;
-        int height = 0;
-        int areaX = 0;
-        int areaY = 0;
-        bool areaSet = false;
-        bool blenderShown = false;
-        bool shown = false;
-    };
-
-    ririduri::CSprite* m_sprite = nullptr;
     // What the engine sprite's corners were last projected from.
     CKeptSpriteQuad m_keptQuad;
-    SApplied m_applied;
     ISurfaceFactory* m_factory = nullptr;
     IGraph* m_graph = nullptr;
 };

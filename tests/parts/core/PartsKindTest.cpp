@@ -10,6 +10,7 @@
 #include "parts/sprites/RectangleDetectionSprite.h"
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/SpriteFactory.h"
+#include "parts/sprites/text/TextSprite.h"
 #include "platform/TextCodec.h"
 #include "tests/parts/core/PartsStackFixture.h"
 #include "tests/parts/core/TestWidget.h"
@@ -241,6 +242,32 @@ TEST_F(PartsKind, UpdateLockOneUpdatesOnceAndThenNever)
     part->GetModel().updateLock = 0;
     part->Update(16, 16, parent, 0, 0);
     EXPECT_NEAR(part->GetScreenX(), 20, 1e-3);
+}
+
+// Text keeps time (its typing), a CG picture does not: whichever states
+// hold a kind that keeps time get each frame's time, also state 0 and
+// after a state's sprite was replaced either way.
+TEST_F(PartsKind, EveryStateWhoseSpriteKeepsTimeGetsTheFramesTime)
+{
+    ASSERT_TRUE(partsengine::IsSpriteTypeBuilt(partsengine::kSpriteText));
+    CGUIComponent* part = Part(7);
+    const partsengine::CPartsModelBlender parent;
+    const auto elapsed = [part](int state) {
+        return static_cast<partsengine::CTextSprite*>(Sprites(part)[std::size_t(state)])->GetElapsed();
+    };
+    part->SetType(partsengine::kSpriteText, 0);
+    part->SetType(partsengine::kSpriteText, 2);
+    part->Update(16, 16, parent, 0, 0);
+    EXPECT_EQ(elapsed(0), 16);
+    EXPECT_EQ(elapsed(2), 16);
+
+    part->SetType(partsengine::kSpriteCG, 2);
+    part->SetType(partsengine::kSpriteText, 3);
+    part->GetModel().speedUpEnabled = true;
+    part->Update(16, 40, parent, 0, 0);
+    EXPECT_EQ(elapsed(0), 56);
+    EXPECT_EQ(elapsed(3), 40);
+    EXPECT_EQ(Sprites(part)[2]->GetType(), partsengine::kSpriteCG);
 }
 
 TEST_F(PartsKind, PositionsAsRatesAreKeptAsGivenWithoutAWindow)

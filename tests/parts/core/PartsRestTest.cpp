@@ -166,6 +166,9 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
          [this](CGUIControllerStack& s) { CGOf(s, 13, 1).GetSpriteSurface().SetSurface(m_wide); }},
         {"own visibility of a picture",
          [this](CGUIControllerStack& s) { CGOf(s, 15, 1).GetSpriteSurface().shown = false; }},
+        {"mipmaps", [](CGUIControllerStack& s) { At(s, 13).GetModel().mipmap = true; }},
+        {"mipmapped picture on a new engine sprite",
+         [this](CGUIControllerStack& s) { CGOf(s, 13, 1).GetSpriteSurface().RenewSurface(m_square); }},
         {"cursor state",
          [](CGUIControllerStack& s) {
              At(s, 11).GetModel().clickAllowed = true;
