@@ -180,25 +180,27 @@ void CGUIListBoxView::Rebuild()
             text->SetSurfaceArea(0, 0, textWidth, textHeight);
         }
     }
-    BuildHighlight(*m_selectionHighlight, 255, 100, 100);
-    BuildHighlight(*m_cursorHighlight, 255, 200, 200);
+    BuildHighlight(*m_selectionHighlight, m_selectionPicture, 255, 100, 100);
+    BuildHighlight(*m_cursorHighlight, m_cursorPicture, 255, 200, 200);
     ApplyScrollAmounts(lineCount);
     BuildFrame(boxHeight);
 }
 
-void CGUIListBoxView::BuildHighlight(CGUIComponent& part, int red, int green, int blue)
+void CGUIListBoxView::BuildHighlight(CGUIComponent& part, CPlainPictureKeeper& kept, int red, int green, int blue)
 {
     CConstructionSprite* sprite = ChildSpriteOf<CConstructionSprite>(part, kSpriteConstruction);
     part.GetPartsView()->SetClickRecord(false);
-    if (!sprite)
-        return;
     const int width = SaturateToInt(std::int64_t(m_model.GetWidth()) - kScrollbarWidth);
     const int height = m_model.GetUsableLineHeight();
+    if (!kept.Needs(sprite, width, height))
+        return;
     sprite->ClearProcesses();
-    if (width > 0 && sprite->CreateSurface(width, height))
+    const bool made = width > 0 && sprite->CreateSurface(width, height);
+    if (made)
         sprite->AddFillWithAlpha(0, 0, width, height, red, green, blue, 200);
     // An unchanged program comes back from the maker's cache.
     sprite->Build();
+    kept.Drawn(sprite, width, height, made);
 }
 
 void CGUIListBoxView::BuildFrame(int boxHeight)
@@ -210,13 +212,20 @@ void CGUIListBoxView::BuildFrame(int boxHeight)
         return;
     const std::string& name = m_model.GetCGName();
     cgmanager::CCGManager* manager = ::GetCGManager();
-    if (name.empty() || !manager || !manager->CGExists(name.c_str()) || !sprite->CreateCGSurface(name)) {
-        const int width = SaturateToInt(std::int64_t(m_model.GetWidth()) - kScrollbarWidth);
-        sprite->ClearProcesses();
-        if (width > 0 && sprite->CreatePixelOnlySurface(width, boxHeight))
-            sprite->AddBlendFill(0, 0, width, boxHeight, 255, 255, 255, 255);
+    if (!name.empty() && manager && manager->CGExists(name.c_str()) && sprite->CreateCGSurface(name)) {
+        m_framePicture.Forget();
+        sprite->Build();
+        return;
     }
+    const int width = SaturateToInt(std::int64_t(m_model.GetWidth()) - kScrollbarWidth);
+    if (!m_framePicture.Needs(sprite, width, boxHeight))
+        return;
+    sprite->ClearProcesses();
+    const bool made = width > 0 && sprite->CreatePixelOnlySurface(width, boxHeight);
+    if (made)
+        sprite->AddBlendFill(0, 0, width, boxHeight, 255, 255, 255, 255);
     sprite->Build();
+    m_framePicture.Drawn(sprite, width, boxHeight, made);
 }
 
 void CGUIListBoxView::GetBoxCorner(float& x, float& y)

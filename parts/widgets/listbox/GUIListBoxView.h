@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parts/widgets/GUIWidgetView.h"
+#include "parts/widgets/PlainPictureKeeper.h"
 #include "parts/widgets/listbox/GUIListBoxModel.h"
 
 #include <vector>
@@ -60,7 +61,7 @@ private:
     ~CGUIListBoxView() override = default;
 
     void Rebuild();
-    void BuildHighlight(CGUIComponent& part, int red, int green, int blue);
+    void BuildHighlight(CGUIComponent& part, CPlainPictureKeeper& kept, int red, int green, int blue);
     void BuildFrame(int boxHeight);
     // The bar's amounts for the lines that fit and the items.
     void ApplyScrollAmounts(int lineCount);
@@ -79,6 +80,11 @@ private:
     CGUIComponent* m_cursorHighlight;
     CGUIComponent* m_scrollbar;
     std::vector<CGUIComponent*> m_lines;
+    // The highlights' and the plain frame's pictures: a box rebuilt for a
+    // new scroll position keeps them as they are.
+    CPlainPictureKeeper m_selectionPicture;
+    CPlainPictureKeeper m_cursorPicture;
+    CPlainPictureKeeper m_framePicture;
     CGUIListBoxModel m_model;
     bool m_selectionByProgram = false;
     bool m_keyboardCursor = false;

@@ -259,42 +259,31 @@ void CGUIScrollbarView::SetThumbStatePicture(CGUIPartsView& view, int state)
     const std::string cgBase = m_model.GetBarCGName();
     const std::string flatName = flatBase.empty() ? flatBase : flatBase + kThumbSuffixes[state - 1];
     const std::string cgName = cgBase.empty() ? cgBase : cgBase + kThumbSuffixes[state - 1];
-    const std::size_t slot = std::size_t(state - 1);
+    CPlainPictureKeeper& kept = m_thumbPictures[std::size_t(state - 1)];
     switch (ChoosePictureSource(m_factory, flatName, cgName)) {
     case EPictureSource::kFlat:
-        m_plainDrawn[slot] = {};
+        kept.Forget();
         ShowFlatPicture(view, state, flatName);
         return;
     case EPictureSource::kCG:
-        m_plainDrawn[slot] = {};
+        kept.Forget();
         view.SetCG(cgName, 0, state);
         return;
     case EPictureSource::kPlain: break;
     }
     const int width = m_vertical ? m_model.width : m_thumbLength;
     const int height = m_vertical ? m_thumbLength : m_model.width;
-    DrawPlainPicture(slot, ConstructionOf(view, state), width, height, [&](CConstructionSprite&) {
-        CGUIPlainCG plain(kThumbPainters[slot], 150, 150, 150);
-        view.AddPainterProcesses(&plain, width, height, state);
-    });
-}
-
-template <class Draw>
-void CGUIScrollbarView::DrawPlainPicture(std::size_t slot, CConstructionSprite* sprite, int width, int height,
-                                         Draw draw)
-{
-    const SPlainPicture picture{sprite, width, height};
-    if (!sprite || picture == m_plainDrawn[slot])
+    CConstructionSprite* sprite = ConstructionOf(view, state);
+    if (!kept.Needs(sprite, width, height))
         return;
-    m_plainDrawn[slot] = {};
     sprite->ClearProcesses();
-    const bool drawn = width > 0 && height > 0 && sprite->CreatePixelOnlySurface(width, height);
-    if (drawn)
-        draw(*sprite);
+    const bool made = width > 0 && height > 0 && sprite->CreatePixelOnlySurface(width, height);
+    if (made) {
+        CGUIPlainCG plain(kThumbPainters[state - 1], 150, 150, 150);
+        view.AddPainterProcesses(&plain, width, height, state);
+    }
     sprite->Build();
-    // A sprite left empty is asked again at the next rebuild.
-    if (drawn)
-        m_plainDrawn[slot] = picture;
+    kept.Drawn(sprite, width, height, made);
 }
 
 void CGUIScrollbarView::SetUpBackground()
@@ -305,20 +294,26 @@ void CGUIScrollbarView::SetUpBackground()
     const std::string cgName = m_model.GetBackgroundCGName();
     switch (ChoosePictureSource(m_factory, flatName, cgName)) {
     case EPictureSource::kFlat:
-        m_plainDrawn[kTrackPicture] = {};
+        m_trackPicture.Forget();
         ShowFlatPicture(*view, 1, flatName);
         break;
     case EPictureSource::kCG:
-        m_plainDrawn[kTrackPicture] = {};
+        m_trackPicture.Forget();
         view->SetCG(cgName, 0, 1);
         break;
     case EPictureSource::kPlain: {
         const int free = SaturateToInt(FreeLength());
         const int width = m_vertical ? m_model.width : free;
         const int height = m_vertical ? free : m_model.width;
-        DrawPlainPicture(kTrackPicture, ConstructionOf(*view, 1), width, height, [&](CConstructionSprite& sprite) {
-            sprite.AddBlendFill(0, 0, width, height, 200, 200, 200, 255);
-        });
+        CConstructionSprite* sprite = ConstructionOf(*view, 1);
+        if (!m_trackPicture.Needs(sprite, width, height))
+            break;
+        sprite->ClearProcesses();
+        const bool made = width > 0 && height > 0 && sprite->CreatePixelOnlySurface(width, height);
+        if (made)
+            sprite->AddBlendFill(0, 0, width, height, 200, 200, 200, 255);
+        sprite->Build();
+        m_trackPicture.Drawn(sprite, width, height, made);
         break;
     }
     }

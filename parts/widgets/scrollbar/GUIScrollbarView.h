@@ -2,13 +2,13 @@
 
 #include "parts/widgets/GUIPlainCG.h"
 #include "parts/widgets/GUIWidgetView.h"
+#include "parts/widgets/PlainPictureKeeper.h"
 #include "parts/widgets/scrollbar/GUIScrollbarModel.h"
 
 #include <array>
 
 namespace partsengine {
 
-class CConstructionSprite;
 class CGUIPartsView;
 
 // The scroll bar (kinds 2 vertical and 3 horizontal): four child parts, the
@@ -84,20 +84,6 @@ private:
     void SetUpThumb();
     void SetThumbStatePicture(CGUIPartsView& view, int state);
     void SetUpBackground();
-    // A plain picture drawn into a construction sprite: the thumb's three
-    // states and the track.
-    struct SPlainPicture {
-        CConstructionSprite* sprite = nullptr;
-        int width = 0;
-        int height = 0;
-        bool operator==(const SPlainPicture&) const = default;
-    };
-    static constexpr std::size_t kTrackPicture = 3;
-    // Draws the plain picture unless the sprite already shows it, for the
-    // same size: a bar rebuilt for a new position alone leaves its thumb
-    // and track as they are.
-    template <class Draw>
-    void DrawPlainPicture(std::size_t slot, CConstructionSprite* sprite, int width, int height, Draw draw);
     void UpdateScrollState(const CPartsModelBlender& state);
     void PlaceChildren();
     void CopyOwnerSettings();
@@ -130,9 +116,10 @@ private:
     SButtonSetup m_nextBuilt;
     // The arrows' painters changed since the buttons were last set up.
     bool m_arrowsChanged = true;
-    // What the plain pictures were last drawn as; empty after a picture of
-    // a file took the sprite's place.
-    std::array<SPlainPicture, 4> m_plainDrawn;
+    // The plain pictures of the thumb's three states and of the track: a
+    // bar rebuilt for a new position alone leaves them as they are.
+    std::array<CPlainPictureKeeper, 3> m_thumbPictures;
+    CPlainPictureKeeper m_trackPicture;
 };
 
 } // namespace partsengine

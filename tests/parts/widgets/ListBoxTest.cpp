@@ -101,6 +101,14 @@ TEST_F(ListBoxFrame, TheLinesThatFitShowTheItemsAndTheWheelScrollsThreeANotch)
     // The scroll rebuilt the box: its pictures came back from the cache.
     EXPECT_EQ(PictureOf(list.GetFrame()), frameSurface);
     EXPECT_EQ(PictureOf(list.GetSelectionHighlight()), highlightSurface);
+    // A new width draws the frame and both highlights again, that wide
+    // but for the bar.
+    list.GetModel().SetSize(150, 100);
+    Step();
+    for (CGUIComponent* picture : {list.GetFrame(), list.GetSelectionHighlight(), list.GetCursorHighlight()})
+        EXPECT_EQ(PictureOf(picture) ? PictureOf(picture)->GetWidth() : 0, 134);
+    list.GetModel().SetSize(120, 100);
+    Step();
     // The bar's Scroll stays inside the box.
     for (const std::string& m : TakeMessages())
         EXPECT_EQ(m.find(" Scroll("), std::string::npos) << m;
