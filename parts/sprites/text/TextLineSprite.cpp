@@ -528,11 +528,16 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
     }
     if (allShown)
         m_characterTime = 0;
-    if (allShown && m_highlights.empty() && placer.AllProjected())
+    if (!allShown || !m_highlights.empty() || !placer.AllProjected()) {
+        m_placed.reset();
+    } else if (moveOnly) {
+        // Everything else it keeps is what was compared equal above (of
+        // the projector only the shared values are ever read again).
+        m_placed->whole = whole;
+    } else {
         m_placed.emplace(SPlaced{whole, runHeight, x, y, anchorX, anchorY, window, blender.alpha, blender.shown,
                                  placer.GetLook(), placer.GetProjector()});
-    else
-        m_placed.reset();
+    }
 }
 
 void CTextLineSprite::ApplyRuby(const CPartsModelBlender& blender, std::int64_t x, std::int64_t y, int anchorX,
