@@ -331,14 +331,17 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
                                         bool dashJoining, const textsurface::CTextSurfaceProperty& property)
 {
     // The sprites of the previous text that showed a character of the same
-    // page are taken again: a line that changes keeps the textures it has.
-    SpriteSurfaceList previous = std::move(sprites.empty() ? spare : sprites);
-    sprites.clear();
+    // page are taken again, in their places: a line that changes keeps the
+    // textures it has (and the list they are in).
+    if (sprites.empty())
+        sprites.swap(spare);
     spare.clear();
     const std::vector<std::string_view> characters = SplitCharacters(text);
     const std::size_t count = characters.size();
-    if (count == 0)
+    if (count == 0) {
+        sprites.clear();
         return;
+    }
     // The scratch of this build: a line's worth comes from the stack.
     std::byte scratch[2048];
     std::pmr::monotonic_buffer_resource pool(scratch, sizeof scratch);
@@ -390,21 +393,24 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
     const bool packed = shared || packs.Build(std::vector<ISurface*>(distinct.begin(), distinct.end()), factory);
     if (factory)
         factory->Release();
-    if (packed) {
-        sprites.reserve(count);
+    if (!packed) {
+        sprites.clear();
+    } else {
+        // New places start empty; those past the text's end go.
+        sprites.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             CGlyphAtlas::SPlace place;
-            if (shared && (place = places[i]).page && i < previous.size() && IsReusable(*previous[i], place.page)) {
-                CSpriteSurface& sprite = *previous[i];
+            std::unique_ptr<CSpriteSurface>& slot = sprites[i];
+            if (shared && (place = places[i]).page && slot && IsReusable(*slot, place.page)) {
+                CSpriteSurface& sprite = *slot;
                 // As a new sprite would be before its first placement.
                 sprite.shown = true;
                 sprite.rotated = false;
                 sprite.area = place.area;
                 sprite.SetMipmap(false);
-                sprites.push_back(std::move(previous[i]));
                 continue;
             }
-            sprites.push_back(NewSprite());
+            slot = NewSprite();
             if (!shared && glyphs[i]) {
                 common::CPoint position;
                 CSurfacePack* pack = packs.Find(glyphs[i], position);
@@ -412,7 +418,7 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
                 place.area = common::CRect(position.x, position.y, glyphs[i]->GetWidth(), glyphs[i]->GetHeight());
             }
             if (place.page) {
-                CSpriteSurface& sprite = *sprites.back();
+                CSpriteSurface& sprite = *slot;
                 sprite.SetSurface(place.page);
                 sprite.areaSet = true;
                 sprite.area = place.area;

@@ -314,12 +314,13 @@ void CGUIListBoxView::UpdateListState(const CPartsModelBlender& state)
     // lines whose items stay in view and lays out only the texts that come
     // in, instead of every line's text each notch.
     const std::int64_t lines = std::int64_t(m_lines.size());
+    static const std::string kNoItem;
     for (std::int64_t i = 0; i < lines; ++i) {
         const std::int64_t item = std::int64_t(first) + i;
         CGUIComponent& line = *m_lines[std::size_t((item % lines + lines) % lines)];
         if (count > 0) {
             if (CTextSprite* text = ChildSpriteOf<CTextSprite>(line, kSpriteText))
-                text->SetText(item < count ? m_model.GetItem(int(item)) : std::string());
+                text->SetText(item < count ? m_model.GetItem(int(item)) : kNoItem);
         }
         line.GetModel().x = float(SaturateToInt(std::int64_t(marginX) + ox));
         line.GetModel().y = float(SaturateToInt(std::int64_t(i) * lineHeight + oy + marginY));
