@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <mutex>
 
 namespace partsengine {
 
@@ -136,18 +137,23 @@ private:
     std::size_t m_size = 0;
 };
 
+// The camera of the view's size for a new model, worked out again only when
+// the size changed since the last model was made. Kept in a camera never
+// destroyed, so that a model made while the program ends still finds it.
+CProjection ViewCamera()
+{
+    static std::mutex lock;
+    static CProjection* const kept = new CProjection;
+    const SViewSize view = GetViewSize();
+    const std::lock_guard<std::mutex> hold(lock);
+    if (kept->GetWidth() != view.width || kept->GetHeight() != view.height)
+        kept->Setup(view.width, view.height, CProjection::kDefaultFieldOfView);
+    return *kept;
+}
+
 } // namespace
 
-CGUIModel::CGUIModel()
-{
-    // The camera of the view's size, worked out again only when the size
-    // changed since the last part was made.
-    thread_local CProjection viewCamera;
-    const SViewSize view = GetViewSize();
-    if (viewCamera.GetWidth() != view.width || viewCamera.GetHeight() != view.height)
-        viewCamera.Setup(view.width, view.height, CProjection::kDefaultFieldOfView);
-    projection = viewCamera;
-}
+CGUIModel::CGUIModel() : projection(ViewCamera()) {}
 
 void CGUIModel::SetAddColor(int r, int g, int b)
 {

@@ -192,12 +192,8 @@ void CLLParts::AddToDrawList()
 
 void CLLParts::ReleaseMasks()
 {
-    // Every part that leaves its list comes here: the surfaces are gathered
-    // in a list kept for the next part (taken out while in use, so that a
-    // call from within finds it empty).
-    thread_local std::vector<CSpriteSurface*> kept;
-    std::vector<CSpriteSurface*> surfaces = std::move(kept);
-    surfaces.clear();
+    std::vector<CSpriteSurface*> surfaces;
+    surfaces.reserve(m_sprites.size());
     for (CSprite* sprite : m_sprites)
         sprite->CollectSprites(surfaces);
     for (CSpriteSurface* surface : surfaces) {
@@ -206,7 +202,6 @@ void CLLParts::ReleaseMasks()
             surface->ForgetApplied();
         }
     }
-    kept = std::move(surfaces);
 }
 
 bool CLLParts::Save(fileimage::CFileImageMaker& maker) const

@@ -34,9 +34,11 @@ std::uint64_t g_defaultProjectionSerial = 0;
 
 CProjection::CProjection()
 {
-    // Every part's model starts with one: the values are worked out once.
-    static const CProjection empty(0, 0, kDefaultFieldOfView);
-    *this = empty;
+    // Every part's model starts with one: the values are worked out once,
+    // into a camera never destroyed, so that one made while the program
+    // ends still finds it.
+    static const CProjection* const empty = new CProjection(0, 0, kDefaultFieldOfView);
+    *this = *empty;
 }
 
 CProjection::CProjection(int width, int height, float fieldOfView)
