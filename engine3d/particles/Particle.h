@@ -169,13 +169,17 @@ private:
     void DrawValues(int index, int count, math::CGFSRRand& random);
     void ReleasePolygonObject();
     bool SetupReferencedEmitters(SParticleSetup& setup);
-    // GetLocalPosition with the progress at frame already known.
-    math3d::S3D LocalPosition(float frame, float progress, const math3d::S3D& emitter,
-                              const math3d::SFloat4& rotation, const math3d::S3D& basePoint) const;
+    // GetDisplacement and GetLocalPosition with the progress at frame
+    // already known (ParticlePlacement.h).
+    inline math3d::S3D Displacement(float frame, float progress) const;
+    inline math3d::S3D LocalPosition(float frame, float progress, const math3d::S3D& emitter,
+                                     const math3d::SFloat4& rotation, const math3d::S3D& basePoint) const;
     // The place at the last update pass, when not yet worked out; the
     // progress at its frame when known.
     void Place() const;
-    void Place(float progress) const;
+    inline void Place(float progress) const;
+    // The flight direction at the place just worked out.
+    void PlaceFlight() const;
     math3d::SMatrix GetAttitude(const SParticleDrawContext& context, float frame) const;
     // The look at the age and progress.
     void Look(SParticleLook& look, const CParticleEffectObject& object, float age, float progress,

@@ -3,6 +3,7 @@
 #include "engine3d/particles/ParticleBillboard.h"
 #include "engine3d/particles/ParticleEmitterView.h"
 #include "engine3d/particles/ParticleLanes.h"
+#include "engine3d/particles/ParticlePlacement.h"
 #include "engine3d/scene/Instance.h"
 #include "foundation/math3d/Quaternion.h"
 
@@ -330,7 +331,9 @@ bool CParticle::BuildDraw(bool viewVisible, const SParticleDrawContext& context,
     }
 }
 
-void CParticle::BuildBillboard(const SParticleBillboardPass& pass)
+// The pass's loop body: everything it calls of the particle, its billboard
+// and the list is compiled into it.
+[[gnu::flatten]] void CParticle::BuildBillboard(const SParticleBillboardPass& pass)
 {
     const float f = pass.frame;
     m_shownPass = pass.buildPass;

@@ -102,49 +102,10 @@ bool CParticleBillboard::PrepareTextures(IGraphEngine& engine)
     return true;
 }
 
-const CGameTexture* CParticleBillboard::GetImage() const
-{
-    if (m_imageIndex < 0 || static_cast<std::size_t>(m_imageIndex) >= m_images.size())
-        return nullptr;
-    return m_images[static_cast<std::size_t>(m_imageIndex)].get();
-}
-
-void CParticleBillboard::Show(float age, const math3d::SMatrix& world, const math3d::S3D& normal,
-                              const math3d::SFloat4& multiply, float alpha, const math3d::SFloat4& add,
-                              bool softFogEdge, float depthKey, CParticleBillboardList& list)
-{
-    m_addColour = add;
-    m_softFogEdge = softFogEdge;
-    m_depthKey = depthKey;
-    m_imageIndex = ImageIndex(age, m_framesPerImage, static_cast<int>(m_images.size()));
-    const CGameTexture* image = GetImage();
-    if (!image)
-        return;
-    list.Add(this, {depthKey, image, m_blendType, add});
-    m_colour = VertexColour(multiply, alpha, list.PictureHasAlpha(*image));
-    m_normal = normal;
-    const lanes::Lanes corners[4] = {lanes::TransformCorner(-1, 1, world), lanes::TransformCorner(1, 1, world),
-                                     lanes::TransformCorner(-1, -1, world), lanes::TransformCorner(1, -1, world)};
-    // Mostly an affine matrix: no corner to divide by w.
-    if (corners[0][3] == 1.0f && corners[1][3] == 1.0f && corners[2][3] == 1.0f && corners[3][3] == 1.0f) {
-        for (int i = 0; i < 4; ++i)
-            m_corners[i] = {corners[i][0], corners[i][1], corners[i][2]};
-    } else {
-        for (int i = 0; i < 4; ++i)
-            m_corners[i] = lanes::DivideByW(corners[i]);
-    }
-}
-
 void CParticleBillboard::Add(const SParticleBillboardDraw& draw, CParticleBillboardList& list)
 {
     Show(draw.age, draw.world, draw.cameraVector, draw.multiply, draw.alpha, draw.add, draw.softFogEdge, draw.depthKey,
          list);
-}
-
-void CParticleBillboard::Add(const SParticleLook& look, const math3d::SMatrix& world, const math3d::S3D& normal,
-                             bool softFogEdge, float depthKey, CParticleBillboardList& list)
-{
-    Show(look.age, world, normal, look.multiply, look.alpha, look.add, softFogEdge, depthKey, list);
 }
 
 void CParticleBillboard::WriteVertices(SMeshVertex* out) const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine3d/particles/ParticleBillboardList.h"
+#include "engine3d/particles/ParticleFrame.h"
+#include "engine3d/particles/ParticleLanes.h"
 #include "engine3d/particles/SaturatedTrunc.h"
 #include "engine3d/scene/MeshVertex.h"
 #include "foundation/common/CountedRef.h"
@@ -18,10 +21,7 @@ namespace sealengine {
 
 class CGameTexture;
 class CGameTextureCache;
-class CParticleBillboardList;
 class CParticleEffect;
-struct SParticleLook;
-struct SParticleBillboardDraw;
 struct SSceneRenderParam;
 
 // The picture folder\name with the first of ".bmp", ".tga" and ".png"
@@ -50,7 +50,10 @@ public:
     // The same from a particle's look (its age and colours) and the
     // quad's world matrix.
     void Add(const SParticleLook& look, const math3d::SMatrix& world, const math3d::S3D& normal, bool softFogEdge,
-             float depthKey, CParticleBillboardList& list);
+             float depthKey, CParticleBillboardList& list)
+    {
+        Show(look.age, world, normal, look.multiply, look.alpha, look.add, softFogEdge, depthKey, list);
+    }
     // One run of the list's quads with this billboard's picture, blend and
     // add colour; true, drawing nothing, without a texture; false for an
     // unknown blend type.
@@ -104,7 +107,7 @@ public:
     std::int32_t GetBlendType() const { return m_blendType; }
     int GetImageIndex() const { return m_imageIndex; }
     // The picture shown, null for none.
-    const CGameTexture* GetImage() const;
+    inline const CGameTexture* GetImage() const;
     const math3d::SFloat4& GetAddColour() const { return m_addColour; }
     float GetDepthKey() const { return m_depthKey; }
     // The six vertices of the last quad listed, every byte of them written.
@@ -120,8 +123,9 @@ private:
             return 0;
         return scaled >= 255.0f ? 255u : static_cast<std::uint32_t>(scaled);
     }
-    void Show(float age, const math3d::SMatrix& world, const math3d::S3D& normal, const math3d::SFloat4& multiply,
-              float alpha, const math3d::SFloat4& add, bool softFogEdge, float depthKey, CParticleBillboardList& list);
+    inline void Show(float age, const math3d::SMatrix& world, const math3d::S3D& normal,
+                     const math3d::SFloat4& multiply, float alpha, const math3d::SFloat4& add, bool softFogEdge,
+                     float depthKey, CParticleBillboardList& list);
 
     float m_framesPerImage = 0.0f;
     std::int32_t m_blendType = 0;
@@ -137,5 +141,39 @@ private:
     math3d::S3D m_normal;
     std::uint32_t m_colour = 0;
 };
+
+// Inline: the build pass's billboard loop lists its quads without calls.
+inline const CGameTexture* CParticleBillboard::GetImage() const
+{
+    if (m_imageIndex < 0 || static_cast<std::size_t>(m_imageIndex) >= m_images.size())
+        return nullptr;
+    return m_images[static_cast<std::size_t>(m_imageIndex)].get();
+}
+
+inline void CParticleBillboard::Show(float age, const math3d::SMatrix& world, const math3d::S3D& normal,
+                                     const math3d::SFloat4& multiply, float alpha, const math3d::SFloat4& add,
+                                     bool softFogEdge, float depthKey, CParticleBillboardList& list)
+{
+    m_addColour = add;
+    m_softFogEdge = softFogEdge;
+    m_depthKey = depthKey;
+    m_imageIndex = ImageIndex(age, m_framesPerImage, static_cast<int>(m_images.size()));
+    const CGameTexture* image = GetImage();
+    if (!image)
+        return;
+    list.Add(this, {depthKey, image, m_blendType, add});
+    m_colour = VertexColour(multiply, alpha, list.PictureHasAlpha(*image));
+    m_normal = normal;
+    const lanes::Lanes corners[4] = {lanes::TransformCorner(-1, 1, world), lanes::TransformCorner(1, 1, world),
+                                     lanes::TransformCorner(-1, -1, world), lanes::TransformCorner(1, -1, world)};
+    // Mostly an affine matrix: no corner to divide by w.
+    if (corners[0][3] == 1.0f && corners[1][3] == 1.0f && corners[2][3] == 1.0f && corners[3][3] == 1.0f) {
+        for (int i = 0; i < 4; ++i)
+            m_corners[i] = {corners[i][0], corners[i][1], corners[i][2]};
+    } else {
+        for (int i = 0; i < 4; ++i)
+            m_corners[i] = lanes::DivideByW(corners[i]);
+    }
+}
 
 } // namespace sealengine
