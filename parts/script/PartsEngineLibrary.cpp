@@ -8,6 +8,8 @@
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 
+#include <new>
+
 namespace partsengine {
 
 namespace {
@@ -83,7 +85,68 @@ bool MatchesResult(EPartsResult kind, std::int32_t declared)
     return false;
 }
 
+// The type a plain argument letter's records take in the word entry; 0
+// for the other letters.
+std::int32_t WordArgumentType(char kind)
+{
+    switch (kind) {
+    case 'i': return tarnvm::typecode::Int;
+    case 'f': return tarnvm::typecode::Float;
+    case 'b': return tarnvm::typecode::Bool;
+    default: return 0;
+    }
+}
+
+// The most arguments a row of plain words has.
+constexpr std::size_t kMostWordArguments = 16;
+
+constexpr std::size_t WordArgumentCount(const char* kinds)
+{
+    std::size_t count = 0;
+    while (kinds[count] != '\0')
+        ++count;
+    return count;
+}
+
 } // namespace
+
+std::int32_t PartsEngineWords(unsigned function, const std::int32_t* words, std::int32_t& result)
+{
+    const PartsHandler handler = GetPartsHandler(function);
+    if (!handler || !GetGUIEngine())
+        return tarnvm::typecode::None;
+    const char* kinds = kPartsFunctions[function].arguments;
+    // Made as the machine makes a plain call's records, and only as many as
+    // the row has.
+    alignas(tarnvm::CHLLArg) unsigned char storage[kMostWordArguments * sizeof(tarnvm::CHLLArg)];
+    auto* records = reinterpret_cast<tarnvm::CHLLArg*>(storage);
+    std::size_t count = 0;
+    for (; kinds[count] != '\0' && count < kMostWordArguments; ++count)
+        new (&records[count]) tarnvm::CHLLArg{WordArgumentType(kinds[count]), words[count], 0, 0};
+    tarnvm::CHLLValue value;
+    handler(value, tarnvm::CHLLArgs(records, count));
+    if (value.type != tarnvm::typecode::Slot && !tarnvm::hlltype::IsScalar(value.type)) {
+        value.Release();
+        return tarnvm::typecode::None;
+    }
+    result = value.value;
+    return value.type;
+}
+
+tarnvm::HLLWordEntry FindPartsWordEntry(std::size_t number, const tarnvm::SLibraryFunction& declared)
+{
+    if (!MatchesPartsDeclaration(number, declared) || kPartsFunctions[number].result == EPartsResult::String)
+        return nullptr;
+    const char* kinds = kPartsFunctions[number].arguments;
+    if (WordArgumentCount(kinds) > kMostWordArguments)
+        return nullptr;
+    for (std::size_t i = 0; kinds[i] != '\0'; ++i) {
+        const std::int32_t type = WordArgumentType(kinds[i]);
+        if (type == 0 || declared.argumentTypes[i] != type)
+            return nullptr;
+    }
+    return PartsEngineWords;
+}
 
 PartsHandler GetPartsHandler(unsigned function)
 {
@@ -133,7 +196,8 @@ bool MatchesLibraryRow(const SPartsFunction& row, const tarnvm::SLibraryFunction
 
 bool RegisterHLLLibrary()
 {
-    return hllbinder::RegisterHLLLibrary("PartsEngine", PartsEngineDispatch, MatchesPartsDeclaration);
+    return hllbinder::RegisterHLLLibrary("PartsEngine", PartsEngineDispatch, MatchesPartsDeclaration) &&
+           hllbinder::RegisterHLLWordEntries("PartsEngine", FindPartsWordEntry);
 }
 
 } // namespace partsengine

@@ -3,9 +3,11 @@
 #include "parts/script/PartsEngineTable.h"
 
 #include "foundation/common/Guid.h"
+#include "vm/tarnvm/HLLWordEntry.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace tarnvm {
@@ -30,6 +32,16 @@ using PartsHandlerTable = std::array<PartsHandler, kPartsFunctionCount>;
 tarnvm::CHLLValue* PartsEngineDispatch(tarnvm::CHLLValue* result, unsigned function,
                                        std::vector<tarnvm::CHLLArg>* arguments);
 
+// The library's word entry: a function whose arguments and result are plain
+// words runs its handler on records made of the argument words, with the
+// same answers and the same invalid result as through the entry.
+std::int32_t PartsEngineWords(unsigned function, const std::int32_t* words, std::int32_t& result);
+// The word entry for a declaration it serves, null for others: one its row
+// matches (as below), whose arguments are all ints, floats and bools
+// declared as exactly those types, and whose result is none or a plain
+// word.
+tarnvm::HLLWordEntry FindPartsWordEntry(std::size_t number, const tarnvm::SLibraryFunction& declared);
+
 // The handler of a function number; null for a row not built yet.
 PartsHandler GetPartsHandler(unsigned function);
 
@@ -49,7 +61,8 @@ bool MatchesLibraryRow(const SPartsFunction& row, const tarnvm::SLibraryFunction
 // null otherwise.
 IDrawD3DPluginManager* QueryDrawD3DPluginManager(const GUID& iid);
 
-// Makes the binder serve "PartsEngine", checking declarations as above.
+// Makes the binder serve "PartsEngine", checking declarations as above, and
+// registers the word entry beside the entry.
 // False when the binder refused the name.
 bool RegisterHLLLibrary();
 

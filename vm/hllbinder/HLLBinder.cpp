@@ -34,6 +34,7 @@ struct SBuiltIn {
     std::string_view name;
     tarnvm::HLLEntryFunc entry;
     HLLDeclarationCheck check = nullptr;
+    tarnvm::HLLWordLookup words = nullptr;
 };
 
 // The order counts: a declared name binds to the first equal one.
@@ -166,9 +167,33 @@ bool RegisterHLLLibrary(std::string_view name, tarnvm::HLLEntryFunc entry, HLLDe
     SBuiltIn* builtIn = FindBuiltIn(name);
     if (!builtIn)
         return false;
+    // A word entry belongs to the entry it was registered beside.
+    if (builtIn->entry != entry)
+        builtIn->words = nullptr;
     builtIn->entry = entry;
     builtIn->check = entry ? check : nullptr;
     return true;
+}
+
+bool RegisterHLLWordEntries(std::string_view name, tarnvm::HLLWordLookup lookup)
+{
+    SBuiltIn* builtIn = FindBuiltIn(name);
+    if (!builtIn)
+        return false;
+    builtIn->words = lookup;
+    return true;
+}
+
+tarnvm::HLLWordEntry FindHLLWordEntry(tarnvm::HLLEntryFunc entry, std::size_t number,
+                                      const tarnvm::SLibraryFunction& declared)
+{
+    if (!entry)
+        return nullptr;
+    for (const SBuiltIn& builtIn : BuiltIns()) {
+        if (builtIn.entry == entry)
+            return builtIn.words ? builtIn.words(number, declared) : nullptr;
+    }
+    return nullptr;
 }
 
 bool RegisterHLLLibraries(std::span<const SHLLLibrary> libraries)

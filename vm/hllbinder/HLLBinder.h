@@ -2,6 +2,7 @@
 
 #include "foundation/win32only/GetDLL.h"
 #include "vm/tarnvm/AinFile.h"
+#include "vm/tarnvm/HLLWordEntry.h"
 
 #include <optional>
 #include <span>
@@ -58,6 +59,17 @@ using HLLDeclarationCheck = bool (*)(std::size_t number, const tarnvm::SLibraryF
 // refuses is a binding failure. False for a name that is not built in. Main
 // thread, before the machine loads its script.
 bool RegisterHLLLibrary(std::string_view name, tarnvm::HLLEntryFunc entry, HLLDeclarationCheck check = nullptr);
+
+// A built-in library's word entries beside its registered entry: the
+// lookup names the one for each declared function it serves (null takes
+// them away; registering another entry does too). False for a name that is
+// not built in.
+bool RegisterHLLWordEntries(std::string_view name, tarnvm::HLLWordLookup lookup);
+
+// The word entry of the built-in library bound to `entry` for the
+// declaration of function `number`; null when there is none.
+tarnvm::HLLWordEntry FindHLLWordEntry(tarnvm::HLLEntryFunc entry, std::size_t number,
+                                      const tarnvm::SLibraryFunction& declared);
 
 // A subsystem's libraries registered together; every one is tried, and the
 // result is false when any name was refused.

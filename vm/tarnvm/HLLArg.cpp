@@ -24,6 +24,13 @@ void ReleaseHeldPage(std::int32_t type, std::int32_t page)
         table->Release(page);
 }
 
+unsigned StackWords(std::int32_t type)
+{
+    if (slottype::IsTwoSlotReference(type) || type == typecode::Method)
+        return 2;
+    return type == typecode::Slot ? 0 : 1;
+}
+
 std::int32_t ToReferenceType(std::int32_t type)
 {
     switch (type) {
@@ -209,7 +216,7 @@ std::int32_t CHLLArg::ReadInt() const
     }
 }
 
-float CHLLArg::GetFloat() const
+float CHLLArg::ReadFloat() const
 {
     std::int32_t word = 0;
     switch (type) {

@@ -2,6 +2,8 @@
 
 #include "vm/tarnvm/ObjType.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -50,7 +52,7 @@ public:
     }
     // A float is truncated toward zero; a text is read as a decimal number.
     std::int32_t GetInt() const { return type == typecode::Int || type == typecode::Enum ? value : ReadInt(); }
-    float GetFloat() const;
+    float GetFloat() const { return type == typecode::Float ? std::bit_cast<float>(value) : ReadFloat(); }
     // Numbers as "%d" and "%f" write them; true as "1", false as "".
     void GetString(std::string& out) const;
     std::string GetString() const;
@@ -76,9 +78,10 @@ public:
     void Call(CHLLArg& result, std::span<const CHLLValue> arguments) const;
 
 private:
-    // GetBool and GetInt for every other type.
+    // GetBool, GetInt and GetFloat for every other type.
     bool ReadBool() const;
     std::int32_t ReadInt() const;
+    float ReadFloat() const;
     // The word a slot reference names; false when there is none.
     bool ReadSlot(std::int32_t& word) const;
     std::int32_t* SlotAddress() const;
@@ -94,14 +97,20 @@ inline const CHLLArg& GetHLLArg(const std::vector<CHLLArg>* arguments, std::size
 }
 
 // The arguments of one library call by position, each read as GetHLLArg
-// reads it.
+// reads it: from the machine's list, or from records a library's word entry
+// made of the argument words.
 class CHLLArgs {
 public:
-    explicit CHLLArgs(const std::vector<CHLLArg>* arguments) : m_arguments(arguments) {}
-    const CHLLArg& operator[](std::size_t index) const { return GetHLLArg(m_arguments, index); }
+    explicit CHLLArgs(const std::vector<CHLLArg>* arguments)
+        : m_first(arguments ? arguments->data() : nullptr), m_count(arguments ? arguments->size() : 0)
+    {
+    }
+    CHLLArgs(const CHLLArg* first, std::size_t count) : m_first(first), m_count(count) {}
+    const CHLLArg& operator[](std::size_t index) const { return index < m_count ? m_first[index] : kMissingHLLArg; }
 
 private:
-    const std::vector<CHLLArg>* m_arguments;
+    const CHLLArg* m_first;
+    std::size_t m_count;
 };
 
 namespace hlltype {
@@ -110,6 +119,10 @@ inline bool IsScalar(std::int32_t type)
 {
     return type == typecode::Int || type == typecode::Float || type == typecode::Bool || type == typecode::Enum;
 }
+// The words a library argument of the type takes on the operand stack as
+// the machine counts them before a call: two for slot and method references,
+// none for the slot type, one for every other.
+unsigned StackWords(std::int32_t type);
 // Drops the reference a record of the type holds on the page.
 void ReleaseHeldPage(std::int32_t type, std::int32_t page);
 // The reference form of a value type (10 -> 18, 12 -> 20, ...); other types

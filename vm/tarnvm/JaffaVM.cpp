@@ -111,7 +111,7 @@ bool CJaffaVM::LoadProgram()
         return false;
     gameVersion->Set(m_program.GameVersion());
     m_profiler.Prepare(m_program);
-    BindFloatCalls();
+    BindLibraryCalls();
 
     const auto code = m_program.Code();
     m_codeStart = code.empty() ? nullptr : code.data();
@@ -124,19 +124,37 @@ bool CJaffaVM::LoadProgram()
     return true;
 }
 
-void CJaffaVM::BindFloatCalls()
+void CJaffaVM::BindLibraryCalls()
 {
     const std::vector<SLibrary>& libraries = m_program.Libraries();
-    m_floatCalls.assign(libraries.size(), {});
-    for (std::size_t library = 1; library < libraries.size(); ++library) {
-        if (libraries[library].entry != MathDispatch)
-            continue;
-        const std::vector<SLibraryFunction>& functions = libraries[library].functions;
-        std::vector<MathFloatFunction>& calls = m_floatCalls[library];
-        calls.assign(functions.size(), nullptr);
-        for (std::size_t function = 0; function < functions.size(); ++function) {
-            if (functions[function].argumentTypes == std::vector<std::int32_t>{typecode::Float})
-                calls[function] = GetMathFloatFunction(static_cast<unsigned>(function));
+    m_libraryCalls.assign(libraries.size(), {});
+    for (std::size_t library = 0; library < libraries.size(); ++library) {
+        const SLibrary& bound = libraries[library];
+        std::vector<SLibraryCall>& calls = m_libraryCalls[library];
+        calls.resize(bound.functions.size());
+        for (std::size_t function = 0; function < bound.functions.size(); ++function) {
+            const SLibraryFunction& declared = bound.functions[function];
+            SLibraryCall& call = calls[function];
+            unsigned words = 0;
+            call.fixed = true;
+            call.plain = true;
+            for (const std::int32_t type : declared.argumentTypes) {
+                call.fixed = call.fixed && type != typecode::TypeParam && type != typecode::RefTypeParam;
+                call.plain = call.plain && hlltype::IsScalar(type);
+                words += hlltype::StackWords(type);
+            }
+            call.plain = call.plain && call.fixed;
+            if (!call.fixed || words > kMaxArgumentWords) {
+                call = SLibraryCall{};
+                continue;
+            }
+            call.words = static_cast<std::uint16_t>(words);
+            if (library == 0)
+                continue;
+            if (bound.entry == MathDispatch && declared.argumentTypes == std::vector<std::int32_t>{typecode::Float})
+                call.floatCall = GetMathFloatFunction(static_cast<unsigned>(function));
+            if (call.plain && (declared.returnType == typecode::Slot || hlltype::IsScalar(declared.returnType)))
+                call.wordEntry = hllbinder::FindHLLWordEntry(bound.entry, function, declared);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "vm/tarnvm/AinFile.h"
 #include "vm/tarnvm/CallProfiler.h"
 #include "vm/tarnvm/DispatchTable.h"
+#include "vm/tarnvm/HLLWordEntry.h"
 #include "vm/tarnvm/IntStack.h"
 #include "vm/tarnvm/JaffaVMDebug.h"
 #include "vm/tarnvm/MathLibrary.h"
@@ -415,11 +416,26 @@ private:
     std::size_t m_hllDepth = 0;
     // The argument words of the script function native code runs.
     std::vector<std::int32_t> m_subroutineWords;
-    // By library and function: the one-float "Math" functions a call runs
-    // in place on the stack's top word, bound once when the program loads.
-    // Library 0 has none: its first functions are the machine's own.
-    std::vector<std::vector<MathFloatFunction>> m_floatCalls;
-    void BindFloatCalls();
+    // How a library function's declaration is called, worked out once when
+    // the program loads.
+    struct SLibraryCall {
+        // A one-float "Math" function, run in place on the stack's top word.
+        MathFloatFunction floatCall = nullptr;
+        // The library's word entry, which serves this declaration.
+        HLLWordEntry wordEntry = nullptr;
+        // No argument takes the call's type parameter: the words and the
+        // plain flag below hold for every call.
+        bool fixed = false;
+        // Every argument is one plain word (int, float, bool, enum).
+        bool plain = false;
+        std::uint16_t words = 0;
+    };
+    // By library and function. Library 0 has no float calls and no word
+    // entries: its first functions are the machine's own.
+    std::vector<std::vector<SLibraryCall>> m_libraryCalls;
+    void BindLibraryCalls();
+    // A call through the library's word entry; false after a report.
+    bool CallWordEntry(const SLibraryCall& call, unsigned function, const SLibraryFunction& declared);
 
     CCallProfiler m_profiler;
 

@@ -720,9 +720,9 @@ L_CALLHLL: {
     // the library's entry.
     const auto library = static_cast<std::uint32_t>(ReadWord(ip));
     const auto function = static_cast<std::uint32_t>(ReadWord(ip + kOperandBytes));
-    if (!kSingle && library < m_floatCalls.size() && function < m_floatCalls[library].size() && sp != base &&
+    if (!kSingle && library < m_libraryCalls.size() && function < m_libraryCalls[library].size() && sp != base &&
         !m_profiler.IsOn()) {
-        if (const MathFloatFunction compute = m_floatCalls[library][function]) {
+        if (const MathFloatFunction compute = m_libraryCalls[library][function].floatCall) {
             sp[-1] = ops::FromFloat(compute(ops::AsFloat(sp[-1])));
             ip += 3 * kOperandBytes;
             NEXT();

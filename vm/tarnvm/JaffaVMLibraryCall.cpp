@@ -32,13 +32,6 @@ std::int32_t ArgumentType(std::int32_t declared, std::int32_t typeParameter)
     return declared;
 }
 
-unsigned StackWords(std::int32_t type)
-{
-    if (slottype::IsTwoSlotReference(type) || type == typecode::Method)
-        return 2;
-    return type == typecode::Slot ? 0 : 1;
-}
-
 // One argument in the form a shared object receives it: ints, floats and
 // bools by value, script values by their page interfaces, variables by
 // their slot's address. False for a type no shared object can receive.
@@ -129,15 +122,26 @@ bool CJaffaVM::ExecCallHll(ELoop loop)
     if (function < 0 || static_cast<std::size_t>(function) >= target.functions.size())
         return ReportError(msg::kHllFunction);
     const SLibraryFunction& declared = target.functions[static_cast<std::size_t>(function)];
+    const SLibraryCall* call = static_cast<std::size_t>(library) < m_libraryCalls.size() &&
+                                       static_cast<std::size_t>(function) < m_libraryCalls[library].size()
+                                   ? &m_libraryCalls[library][function]
+                                   : nullptr;
+    if (call && call->wordEntry && !m_profiler.IsOn())
+        return CallWordEntry(*call, static_cast<unsigned>(function), declared);
 
     // Every argument the declaration names must be on the stack; a damaged
     // script is stopped here rather than handing the library made-up ones.
     unsigned words = 0;
     bool scalars = true;
-    for (const std::int32_t declaredType : declared.argumentTypes) {
-        const std::int32_t type = ArgumentType(declaredType, typeParameter);
-        scalars = scalars && hlltype::IsScalar(type);
-        words += StackWords(type);
+    if (call && call->fixed) {
+        words = call->words;
+        scalars = call->plain;
+    } else {
+        for (const std::int32_t declaredType : declared.argumentTypes) {
+            const std::int32_t type = ArgumentType(declaredType, typeParameter);
+            scalars = scalars && hlltype::IsScalar(type);
+            words += hlltype::StackWords(type);
+        }
     }
     if (m_stack.Count() < words)
         return ReportUnderflow("CALLHLL");
@@ -199,6 +203,26 @@ bool CJaffaVM::CallLibraryEntry(HLLEntryFunc entry, const SLibraryFunction& decl
     if (!pushed)
         return ReportNamedError("CALLHLL", FormatString(msg::kHllCallFailed, declared.name.c_str()));
     return true;
+}
+
+bool CJaffaVM::CallWordEntry(const SLibraryCall& call, unsigned function, const SLibraryFunction& declared)
+{
+    if (m_stack.Count() < call.words)
+        return ReportUnderflow("CALLHLL");
+    // The words stay where they are until the result is pushed: a word
+    // entry leaves the stack alone.
+    m_stack.Resize(m_stack.Count() - call.words);
+    std::int32_t word = 0;
+    const std::int32_t type = call.wordEntry(function, m_stack.Data() + m_stack.Count(), word);
+    if (m_stack.Count() + kResultWords > m_stack.Capacity() && !GrowStack("CALLHLL"))
+        return false;
+    if (type == typecode::Slot)
+        return true;
+    if (hlltype::IsScalar(type)) {
+        m_stack.PushBack(word);
+        return true;
+    }
+    return ReportNamedError("CALLHLL", FormatString(msg::kHllCallFailed, declared.name.c_str()));
 }
 
 bool CJaffaVM::CallSharedObject(const SLibraryFunction& declared, std::vector<CHLLArg>& arguments)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -171,6 +172,108 @@ TEST_F(PartsEngineBinding, ADeclarationThatDisagreesWithItsRowIsABindingFailure)
     platform::CHeadlessUi::Instance().Reset();
     EXPECT_TRUE(Bind("void SetPartsPos(int, float, float)", "void SetPartsPos(bool, int, string)").empty());
     EXPECT_TRUE(Bind("int GetPartsZ(int)", "type(92) GetPartsZ(int)").empty());
+}
+
+// The script's declarations of the library, as the assembler makes them.
+std::vector<tarnvm::SLibraryFunction> CatalogueDeclarations()
+{
+    ainasm::SAinImage image;
+    ainasm::CAssembler assembler;
+    EXPECT_TRUE(assembler.Assemble(R"(libraries { "PartsEngine" })", image)) << assembler.Error();
+    return image.program.libraries.at(0).functions;
+}
+
+// The word entry serves declarations of exactly the plain types its rows
+// name, and nothing that the entry alone can read.
+TEST(PartsEngineWordEntry, ServesOnlyDeclarationsOfItsRowsPlainTypes)
+{
+    const auto declarations = CatalogueDeclarations();
+    ASSERT_EQ(declarations.size(), std::size_t(partsengine::kPartsFunctionCount));
+    const auto declared = [](std::int32_t result, std::vector<std::int32_t> arguments) {
+        tarnvm::SLibraryFunction function;
+        function.returnType = result;
+        function.argumentTypes = std::move(arguments);
+        return function;
+    };
+    using namespace tarnvm::typecode;
+    const struct {
+        std::size_t number;
+        tarnvm::SLibraryFunction declaration;
+        bool served;
+    } cases[] = {
+        {76, declared(Slot, {Int, Float, Float}), true},              // SetPartsPos
+        {12, declared(Slot, {Int, Int, Bool, Float, Float}), true},   // UpdateParts
+        {2, declared(Bool, {Int}), true},                             // ExistsParts
+        {76, declared(Slot, {Int, Int, Int}), false},                 // converted by the readers
+        {76, declared(Slot, {Enum, Float, Float}), false},
+        {76, declared(Slot, {String, Float, Float}), false},
+        {76, declared(Slot, {Int, Float}), false},                    // refused by the binder too
+        {19, declarations[19], false},                                // a string result
+        {4, declarations[4], false},                                  // an array argument
+        {804, declared(Slot, {}), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(partsengine::FindPartsWordEntry(c.number, c.declaration) != nullptr, c.served) << c.number;
+    }
+}
+
+// Every row the word entry serves, called in order on one engine through
+// the entry and on a second, like it, through the word entry: the answers
+// agree, getters included, which read back what the setters before them
+// did.
+TEST(PartsEngineWordEntry, EveryServedRowAnswersAsThroughTheEntry)
+{
+    const auto declarations = CatalogueDeclarations();
+    ASSERT_EQ(declarations.size(), std::size_t(partsengine::kPartsFunctionCount));
+    int served = 0;
+    const auto runAll = [&](bool words) {
+        testsupport::CPartsFrameFixture::SOptions options;
+        options.width = 640;
+        options.height = 480;
+        options.widgets = true;
+        testsupport::CPartsFrameFixture frame(options);
+        EXPECT_TRUE(frame.IsStarted());
+        CLibraryCaller caller(partsengine::PartsEngineDispatch);
+        // Row number, result type, result word.
+        std::vector<std::tuple<std::size_t, std::int32_t, std::int32_t>> answers;
+        served = 0;
+        for (std::size_t number = 0; number < declarations.size(); ++number) {
+            if (!partsengine::FindPartsWordEntry(number, declarations[number]))
+                continue;
+            ++served;
+            // The part number first, small counts and states after it.
+            std::vector<std::int32_t> argumentWords;
+            std::vector<tarnvm::CHLLArg> records;
+            for (const char* kind = kPartsFunctions[number].arguments; *kind != '\0'; ++kind) {
+                const tarnvm::CHLLArg record = *kind == 'f'   ? CLibraryCaller::Float(1.5f)
+                                               : *kind == 'b' ? CLibraryCaller::Bool(true)
+                                               : CLibraryCaller::Int(records.empty() ? 3 : 1);
+                records.push_back(record);
+                argumentWords.push_back(record.value);
+            }
+            if (words) {
+                std::int32_t value = -77;
+                const std::int32_t type =
+                    partsengine::PartsEngineWords(unsigned(number), argumentWords.data(), value);
+                answers.emplace_back(number, type, type == tarnvm::typecode::Slot ? 0 : value);
+            } else {
+                const CLibraryCaller::SResult result = caller.Call(unsigned(number), records);
+                answers.emplace_back(number, result.type, result.value);
+            }
+        }
+        return answers;
+    };
+    const auto throughEntry = runAll(false);
+    const auto throughWords = runAll(true);
+    ASSERT_EQ(throughWords.size(), throughEntry.size());
+    for (std::size_t i = 0; i < throughEntry.size(); ++i)
+        EXPECT_EQ(throughWords[i], throughEntry[i]) << kPartsFunctions[std::get<0>(throughEntry[i])].name;
+    EXPECT_GT(served, 500);
+    // Without an engine the word entry gives the invalid result, as the
+    // entry does.
+    std::int32_t value = 0;
+    const std::int32_t position[] = {3, 0, 0};
+    EXPECT_EQ(partsengine::PartsEngineWords(76, position, value), tarnvm::typecode::None);
 }
 
 TEST(PartsEngineLibrary, ACallWhileNoPartsEngineExistsIsReportedByTheMachineAsAFailedCall)

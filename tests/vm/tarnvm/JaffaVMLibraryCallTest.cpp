@@ -6,6 +6,7 @@
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/MathLibrary.h"
+#include "vm/tarnvm/Operators.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,173 @@ TEST(JaffaVMMathCall, InPlaceCallsGiveTheEntrysBits)
     CMachine machine(Program(declaredInt));
     machine.RunToPump();
     EXPECT_NEAR(machine.GlobalFloat(0), 0.0f, 1e-6f);
+}
+
+} // namespace
+
+namespace {
+
+// A library served through both entries, which answer alike: the entry
+// reads argument records, the word entry the words. Which one answered is
+// counted.
+int g_entryCalls = 0;
+int g_wordCalls = 0;
+std::int32_t g_stored = 0;
+
+CHLLValue* TwoWayDispatch(CHLLValue* result, unsigned function, std::vector<CHLLArg>* arguments)
+{
+    ++g_entryCalls;
+    const CHLLArgs a(arguments);
+    switch (function) {
+    case 0: // int Mix(int, float, bool)
+        result->SetInt(a[0].GetInt() * 10 + static_cast<std::int32_t>(a[1].GetFloat()) + (a[2].GetBool() ? 1 : 0));
+        break;
+    case 1: // float Half(float)
+        result->SetFloat(a[0].GetFloat() / 2.0f);
+        break;
+    case 2: // bool Positive(int)
+        result->SetBool(a[0].GetInt() > 0);
+        break;
+    case 3: // void Store(int)
+        g_stored = a[0].GetInt();
+        result->SetVoid();
+        break;
+    case 5: // int Typed(param)
+    case 6: // int Referred(ref int)
+        result->SetInt(a[0].GetInt() + 1);
+        break;
+    default: // int Broken(int)
+        result->SetInvalid();
+        break;
+    }
+    return result;
+}
+
+std::int32_t TwoWayWords(unsigned function, const std::int32_t* words, std::int32_t& result)
+{
+    ++g_wordCalls;
+    switch (function) {
+    case 0:
+        result = words[0] * 10 + static_cast<std::int32_t>(ops::AsFloat(words[1])) + (words[2] != 0 ? 1 : 0);
+        return typecode::Int;
+    case 1:
+        result = ops::FromFloat(ops::AsFloat(words[0]) / 2.0f);
+        return typecode::Float;
+    case 2:
+        result = words[0] > 0 ? 1 : 0;
+        return typecode::Bool;
+    case 3:
+        g_stored = words[0];
+        return typecode::Slot;
+    default:
+        return typecode::None;
+    }
+}
+
+// Serves every function: the machine itself keeps the word entry to plain
+// declarations.
+HLLWordEntry TwoWayLookup(std::size_t, const SLibraryFunction&)
+{
+    return TwoWayWords;
+}
+
+constexpr const char kTwoWay[] = "VSFile";
+
+// Every call gives the same globals, stack and reports through either
+// entry, and the word entry answers exactly the calls whose arguments are
+// all declared plain words, unless a profile runs.
+TEST(JaffaVMWordEntry, CallsThroughEitherEntryAgree)
+{
+    struct SCase {
+        const char* code;
+        bool plain;
+    };
+    const SCase cases[] = {
+        {R"(PUSHGLOBALPAGE PUSH 0 PUSH 4 F_PUSH 2.5 PUSH 1 CALLHLL "VSFile" "Mix" int ASSIGN POP)", true},
+        {R"(PUSHGLOBALPAGE PUSH 1 F_PUSH 5.0 CALLHLL "VSFile" "Half" float F_ASSIGN POP)", true},
+        {R"(PUSHGLOBALPAGE PUSH 0 PUSH -3 CALLHLL "VSFile" "Positive" bool ASSIGN POP)", true},
+        {R"(PUSHGLOBALPAGE PUSH 0 PUSH 8 CALLHLL "VSFile" "Positive" bool ASSIGN POP)", true},
+        {R"(PUSH 77 CALLHLL "VSFile" "Store" void)", true},
+        {R"(PUSH 1 CALLHLL "VSFile" "Broken" int)", true},
+        {R"(PUSH 1 CALLHLL "VSFile" "Mix" int)", false}, // too few words: refused before either entry
+        {R"(PUSHGLOBALPAGE PUSH 0 PUSH 6 CALLHLL "VSFile" "Typed" int ASSIGN POP)", false},
+        {R"(PUSHGLOBALPAGE PUSH 0 PUSHGLOBALPAGE PUSH 0 CALLHLL "VSFile" "Referred" int ASSIGN POP)", false},
+    };
+    struct SOutcome {
+        std::vector<std::string> reports;
+        unsigned stackWords;
+        std::int32_t global;
+        std::int32_t floatBits;
+        std::int32_t stored;
+        bool operator==(const SOutcome&) const = default;
+    };
+    const auto run = [](const char* code, bool words, bool profiled, int& wordCalls, int& entryCalls) {
+        EXPECT_TRUE(hllbinder::RegisterHLLLibrary(kTwoWay, TwoWayDispatch));
+        if (words) {
+            EXPECT_TRUE(hllbinder::RegisterHLLWordEntries(kTwoWay, TwoWayLookup));
+        }
+        const std::string whole = std::string("main: PUSH 99 PUSHGLOBALPAGE PUSH 0 PUSH 5 ASSIGN POP ") + code +
+                                  R"( CALLHLL "system" "Peek" void RETURN)";
+        SProgram program;
+        program.code = whole;
+        program.tables = "globals { int value, float half }";
+        program.libraries = R"("system", "VSFile" { int Mix(int, float, bool), float Half(float),
+            bool Positive(int), void Store(int), int Broken(int), int Typed(param), int Referred(ref int) })";
+        g_wordCalls = g_entryCalls = 0;
+        g_stored = 0;
+        SOutcome outcome;
+        {
+            CMachine machine(Program(program));
+            EXPECT_TRUE(machine.Initialize());
+            if (profiled)
+                machine.VM().GetProfiler().StartProfile(false);
+            machine.VM().RunUntilMessagePump();
+            outcome = {machine.Reports(), machine.VM().GetOperandStack().Count(), machine.Global(0),
+                       vmtest::Bits(machine.GlobalFloat(1)), g_stored};
+        }
+        wordCalls = g_wordCalls;
+        entryCalls = g_entryCalls;
+        hllbinder::RegisterHLLLibrary(kTwoWay, nullptr);
+        return outcome;
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        int wordCalls = 0;
+        int entryCalls = 0;
+        const SOutcome throughEntry = run(c.code, false, false, wordCalls, entryCalls);
+        EXPECT_EQ(wordCalls, 0);
+        const SOutcome throughWords = run(c.code, true, false, wordCalls, entryCalls);
+        EXPECT_EQ(throughWords, throughEntry);
+        EXPECT_EQ(wordCalls, c.plain ? 1 : 0);
+        const SOutcome profiled = run(c.code, true, true, wordCalls, entryCalls);
+        EXPECT_EQ(profiled, throughEntry);
+        EXPECT_EQ(wordCalls, 0) << "a profile counts the call through the entry";
+    }
+    // What the table's calls answered, once.
+    int wordCalls = 0;
+    int entryCalls = 0;
+    EXPECT_EQ(run(cases[0].code, true, false, wordCalls, entryCalls).global, 43);
+    EXPECT_EQ(run(cases[5].code, true, false, wordCalls, entryCalls).reports,
+              std::vector<std::string>{Cp932("【 CALLHLL 】命令\nHLL関数【 Broken 】呼び出しに失敗しました")});
+    EXPECT_EQ(run(cases[6].code, true, false, wordCalls, entryCalls).reports,
+              std::vector<std::string>{Cp932("スタックが枯渇：命令コード【 CALLHLL 】")});
+}
+
+// Registering another entry takes the word entry away with the old one.
+TEST(JaffaVMWordEntry, BelongsToTheEntryItWasRegisteredBeside)
+{
+    SLibraryFunction declared;
+    declared.argumentTypes = {typecode::Int};
+    ASSERT_TRUE(hllbinder::RegisterHLLLibrary(kTwoWay, TwoWayDispatch));
+    ASSERT_TRUE(hllbinder::RegisterHLLWordEntries(kTwoWay, TwoWayLookup));
+    EXPECT_EQ(hllbinder::FindHLLWordEntry(TwoWayDispatch, 3, declared), TwoWayWords);
+    EXPECT_EQ(hllbinder::FindHLLWordEntry(ProbeDispatch, 3, declared), nullptr);
+    ASSERT_TRUE(hllbinder::RegisterHLLLibrary(kTwoWay, ProbeDispatch));
+    EXPECT_EQ(hllbinder::FindHLLWordEntry(ProbeDispatch, 3, declared), nullptr);
+    ASSERT_TRUE(hllbinder::RegisterHLLLibrary(kTwoWay, TwoWayDispatch));
+    EXPECT_EQ(hllbinder::FindHLLWordEntry(TwoWayDispatch, 3, declared), nullptr);
+    EXPECT_FALSE(hllbinder::RegisterHLLWordEntries("NoSuchLibrary", TwoWayLookup));
+    hllbinder::RegisterHLLLibrary(kTwoWay, nullptr);
 }
 
 } // namespace
