@@ -294,9 +294,27 @@ private:
     // `native`: a run from native code, whose return ends the nested run.
     // `callerPage`: the local page number the return goes back to.
     // `codeSize`: the loaded code's size in bytes, which the loop holds.
+    // `detached`: a local page a fresh return detached, taken first.
     CFuncPage* EnterPlainCall(const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
-                              std::int32_t returnAddress, bool native = false);
+                              std::int32_t returnAddress, bool native = false, SDetachedLocal* detached = nullptr);
     std::int32_t LeavePlainCall(bool& nestedRunEnded, std::int32_t& callerPage, std::uint32_t codeSize);
+    // The return of a fresh plain call: one the dispatch loop entered with
+    // no member call since, so its frame, its page `local` (number `page`)
+    // and its object are as the call left them and only its return
+    // address is checked. `caller`: the caller's local page when the loop
+    // knows it (its frame fresh too), else null and looked up. The page
+    // is detached into `detached` rather than released.
+    std::int32_t LeaveFreshPlainCall(CFuncPage& local, std::int32_t page, CFuncPage* caller, std::int32_t& callerPage,
+                                     std::uint32_t codeSize, SDetachedLocal& detached);
+    // Shared by both returns. The object a method's frame lets go of (-1
+    // for a function) and the one current after it, when the release
+    // cannot run a destructor and the outer one exists.
+    bool FindObjectsToLeave(std::int32_t kind, std::int32_t& object, CStructPage*& outerObject);
+    // The caller's local page by its number under the top frame's; false
+    // when there is none or the number names no local page.
+    bool FindCallerPage(std::int32_t& callerPage, CFuncPage*& caller);
+    // Pops the frame whose checks have passed.
+    void PopPlainFrame(std::int32_t object, CStructPage* outerObject, CFuncPage* caller);
     // The frame of a run from native code with its arguments stored: the
     // plain call's way when every argument is a scalar word (false, with
     // nothing done, when it cannot be taken), or the general one (false

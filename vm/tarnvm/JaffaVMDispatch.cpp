@@ -172,6 +172,12 @@ void CJaffaVM::Interpret(ELoop loop)
     std::int32_t localNumber;
     std::int32_t* cachedSlots;
     std::uint32_t cachedCount;
+    // The local pages of the fresh plain calls, oldest first: those this
+    // loop entered since its last member call, which are the top frames.
+    // Only a member call can touch a frame, a page or an object, so their
+    // returns need not check what the call made.
+    CFuncPage* freshFrames[CIntStack::kCapacity];
+    int freshDepth;
 
     // The program's functions, loaded before any run: the calls index them
     // without the vector's size division.
@@ -232,6 +238,7 @@ void CJaffaVM::Interpret(ELoop loop)
         sp = base + m_stack.Count();                                                                             \
         limit = base + m_stack.Capacity() - kStackSlack;                                                         \
         cachedPage = -1;                                                                                         \
+        freshDepth = 0;                                                                                          \
         localNumber = m_localStack.IsEmpty() ? -1 : m_localStack.Top();                                          \
         cachedSlots = nullptr;                                                                                   \
         cachedCount = 0;                                                                                         \
@@ -434,9 +441,10 @@ void CJaffaVM::Interpret(ELoop loop)
         localCount = static_cast<std::uint32_t>((local)->GetVarCount());                                         \
     } while (0)
 // A plain call has begun: its local page is the current one, and a
-// method's object the current object.
+// method's object the current object. The frame is fresh.
 #define ENTERED(local, thisPage)                                                                                 \
     do {                                                                                                         \
+        freshFrames[freshDepth++] = (local);                                                                     \
         CACHE_LOCAL_PAGE(m_localStack.Top(), local);                                                             \
         if ((thisPage) != -1) {                                                                                  \
             structSlots = m_structPage->Vars();                                                                  \
@@ -681,7 +689,16 @@ L_CALLFUNC: {
 L_RETURN: {
     bool nestedRunEnded = false;
     std::int32_t callerNumber = -1;
-    const std::int32_t address = LeavePlainCall(nestedRunEnded, callerNumber, codeSize);
+    std::int32_t address;
+    if (freshDepth > 0) {
+        SDetachedLocal left;
+        CFuncPage* const caller = freshDepth > 1 ? freshFrames[freshDepth - 2] : nullptr;
+        address = LeaveFreshPlainCall(*freshFrames[freshDepth - 1], localNumber, caller, callerNumber, codeSize, left);
+        m_pages.KeepDetachedLocal(left);
+        freshDepth -= address >= 0;
+    } else {
+        address = LeavePlainCall(nestedRunEnded, callerNumber, codeSize);
+    }
     if (address < 0)
         CALL(ExecReturn());
     // The page left may come back under its number as another's, and a

@@ -11,7 +11,8 @@
 namespace tarnvm {
 
 [[gnu::always_inline]] inline CFuncPage* CJaffaVM::EnterPlainCall(const SFunction& function, std::int32_t thisPage,
-                                           const std::int32_t* words, std::int32_t returnAddress, bool native)
+                                           const std::int32_t* words, std::int32_t returnAddress, bool native,
+                                           SDetachedLocal* detached)
 {
     // Room on every stack the frame takes is checked here, once; a stack
     // that is full leaves the call to the general path, which does the same.
@@ -26,7 +27,7 @@ namespace tarnvm {
     if (thisPage != -1 && (m_structStack.IsFull() || !(object = m_pages.GetStructPage(thisPage))))
         return nullptr;
     std::int32_t page = -1;
-    CFuncPage* local = m_pages.NewPlainFuncPage(&function, slots, words, count, page);
+    CFuncPage* local = m_pages.NewPlainFuncPage(&function, slots, words, count, page, detached);
     if (!local)
         return nullptr;
     m_localStack.PushUnchecked(page);
@@ -42,41 +43,38 @@ namespace tarnvm {
     return local;
 }
 
-[[gnu::always_inline]] inline std::int32_t CJaffaVM::LeavePlainCall(bool& nestedRunEnded, std::int32_t& callerPage,
-                                                                    std::uint32_t codeSize)
+[[gnu::always_inline]] inline bool CJaffaVM::FindObjectsToLeave(std::int32_t kind, std::int32_t& object,
+                                                                CStructPage*& outerObject)
 {
-    if (m_kindStack.IsEmpty() || m_localStack.Count() < 2 || m_returnStack.IsEmpty() || m_profiler.IsOn())
-        return -1;
-    const std::int32_t kind = m_kindStack.Top();
-    static_assert(framekind::Method == framekind::Function + 1 && framekind::Native == framekind::Function + 2);
-    if (static_cast<std::uint32_t>(kind - framekind::Function) > 2u)
-        return -1;
-    const std::int32_t address = m_returnStack.Top();
-    if (static_cast<std::uint32_t>(address) >= codeSize)
-        return -1;
     // A method's object is let go of first; only a release that cannot
     // run its destructor is made here.
-    std::int32_t object = -1;
-    CStructPage* outerObject = nullptr;
-    if (kind == framekind::Method) {
-        const int objects = m_structStack.Count();
-        if (objects == 0)
-            return -1;
-        object = m_structStack.Top();
-        const CPage* held = m_pages.GetPage(object);
-        if (!held || held->GetRefCount() < 2)
-            return -1;
-        if (objects > 1 && !(outerObject = m_pages.GetStructPage(m_structStack.At(objects - 2))))
-            return -1;
-    }
-    const std::int32_t page = m_localStack.Top();
-    CFuncPage* local = m_pages.GetFuncPage(page);
-    if (!local || local->GetParentPage() != -1 || !local->GetFunction() || !local->GetFunction()->plainVariables)
-        return -1;
-    callerPage = m_localStack.At(m_localStack.Count() - 2);
-    CFuncPage* caller = callerPage == -1 ? nullptr : m_pages.GetFuncPage(callerPage);
-    if ((callerPage != -1 && !caller) || !m_pages.ReleasePlainLocal(page, *local))
-        return -1;
+    object = -1;
+    outerObject = nullptr;
+    if (kind != framekind::Method)
+        return true;
+    const int objects = m_structStack.Count();
+    if (objects == 0)
+        return false;
+    object = m_structStack.Top();
+    const CPage* held = m_pages.GetPage(object);
+    if (!held || held->GetRefCount() < 2)
+        return false;
+    return objects == 1 || (outerObject = m_pages.GetStructPage(m_structStack.At(objects - 2)));
+}
+
+[[gnu::always_inline]] inline bool CJaffaVM::FindCallerPage(std::int32_t& callerPage, CFuncPage*& caller)
+{
+    const int locals = m_localStack.Count();
+    if (locals < 2)
+        return false;
+    callerPage = m_localStack.At(locals - 2);
+    caller = callerPage == -1 ? nullptr : m_pages.GetFuncPage(callerPage);
+    return callerPage == -1 || caller;
+}
+
+[[gnu::always_inline]] inline void CJaffaVM::PopPlainFrame(std::int32_t object, CStructPage* outerObject,
+                                                           CFuncPage* caller)
+{
     if (object != -1) {
         m_pages.Release(object);
         m_structStack.PopUnchecked();
@@ -86,9 +84,58 @@ namespace tarnvm {
     m_localStack.PopUnchecked();
     m_returnStack.PopUnchecked();
     m_localPage = caller;
+}
+
+[[gnu::always_inline]] inline std::int32_t CJaffaVM::LeavePlainCall(bool& nestedRunEnded, std::int32_t& callerPage,
+                                                                    std::uint32_t codeSize)
+{
+    if (m_kindStack.IsEmpty() || m_localStack.IsEmpty() || m_returnStack.IsEmpty() || m_profiler.IsOn())
+        return -1;
+    const std::int32_t kind = m_kindStack.Top();
+    static_assert(framekind::Method == framekind::Function + 1 && framekind::Native == framekind::Function + 2);
+    if (static_cast<std::uint32_t>(kind - framekind::Function) > 2u)
+        return -1;
+    const std::int32_t address = m_returnStack.Top();
+    if (static_cast<std::uint32_t>(address) >= codeSize)
+        return -1;
+    std::int32_t object;
+    CStructPage* outerObject;
+    if (!FindObjectsToLeave(kind, object, outerObject))
+        return -1;
+    const std::int32_t page = m_localStack.Top();
+    CFuncPage* local = m_pages.GetFuncPage(page);
+    if (!local || local->GetParentPage() != -1 || !local->GetFunction() || !local->GetFunction()->plainVariables)
+        return -1;
+    CFuncPage* caller;
+    if (!FindCallerPage(callerPage, caller) || !m_pages.ReleasePlainLocal(page, *local))
+        return -1;
+    PopPlainFrame(object, outerObject, caller);
     nestedRunEnded = kind == framekind::Native;
     if (nestedRunEnded)
         m_nested = false;
+    return address;
+}
+
+[[gnu::always_inline]] inline std::int32_t CJaffaVM::LeaveFreshPlainCall(CFuncPage& local, std::int32_t page,
+                                                                         CFuncPage* caller, std::int32_t& callerPage,
+                                                                         std::uint32_t codeSize,
+                                                                         SDetachedLocal& detached)
+{
+    // The loop enters only functions and methods, and pushed a frame on
+    // every stack: the counts need no checks.
+    const std::int32_t address = m_returnStack.Top();
+    if (static_cast<std::uint32_t>(address) >= codeSize)
+        return -1;
+    std::int32_t object;
+    CStructPage* outerObject;
+    if (!FindObjectsToLeave(m_kindStack.Top(), object, outerObject))
+        return -1;
+    if (caller)
+        callerPage = m_localStack.At(m_localStack.Count() - 2);
+    else if (!FindCallerPage(callerPage, caller))
+        return -1;
+    m_pages.DetachFreshPlainLocal(page, local, detached);
+    PopPlainFrame(object, outerObject, caller);
     return address;
 }
 

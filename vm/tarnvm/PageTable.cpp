@@ -48,6 +48,16 @@ void CPageTable::DeleteSpareLocals()
         TakeSpareLocal();
 }
 
+void CPageTable::DropDetachedLocal(CFuncPage& local)
+{
+    if (m_spareLocalCount >= kMaxSpareLocals) {
+        SPageDelete{}(&local);
+        return;
+    }
+    local.Recycle(kMaxSpareLocalBlock);
+    m_spareLocals[m_spareLocalCount++] = &local;
+}
+
 CPageTable* CPageTable::GetPublished()
 {
     return g_published;

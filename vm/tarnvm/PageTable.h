@@ -22,6 +22,16 @@ class CAinFile;
 class IPageMachine;
 struct SFunction;
 
+// A plain call's local page taken out of the table at its return, with its
+// number, and not yet given back to the spare pool and the free list: the
+// next plain call takes both back at once, as it would from there. Whoever
+// holds one gives it back (CPageTable::KeepDetachedLocal) before anything
+// else makes a page or looks at the free list.
+struct SDetachedLocal {
+    CFuncPage* page = nullptr;
+    std::int32_t number = -1;
+};
+
 // Owns every page of one machine, hands out page numbers (-1: none) and
 // counts references; a page goes at its last release, after what it holds
 // has been released. Numbers are reused last-freed first. Main thread only.
@@ -79,9 +89,21 @@ public:
     // page object and number, the first `count` slots taking the words.
     // Null, with nothing given out, when there is no spare or it cannot be
     // made; NewFuncPage then says what happens.
+    // A detached page, when one is given and held, is taken with its number
+    // instead: the number would come next from the free list, and the
+    // page from the pool.
     [[gnu::always_inline]] CFuncPage* NewPlainFuncPage(const SFunction* function, unsigned slots, const std::int32_t* words, unsigned count,
-                                std::int32_t& page)
+                                std::int32_t& page, SDetachedLocal* detached = nullptr)
     {
+        if (detached && detached->page) {
+            CFuncPage* local = detached->page;
+            if (!local->InitPlain(function, slots, words, count))
+                return nullptr;
+            page = detached->number;
+            detached->page = nullptr;
+            PutEmptyEntry(page, local);
+            return local;
+        }
         if (m_spareLocalCount == 0)
             return nullptr;
         CFuncPage* local = m_spareLocals[m_spareLocalCount - 1];
@@ -90,10 +112,7 @@ public:
         page = AllocateNumber();
         if (page < 0)
             return nullptr;
-        // The entry is empty: swapped in, nothing is left to delete.
-        CPagePtr taken(local);
-        m_pages[static_cast<std::size_t>(page)].swap(taken);
-        (void)taken.release();
+        PutEmptyEntry(page, local);
         --m_spareLocalCount;
         return local;
     }
@@ -175,6 +194,36 @@ public:
             return false;
         KeepSpareLocal(page);
         return true;
+    }
+
+    // The last release of a plain call's local page that nothing has seen
+    // since NewPlainFuncPage made it (no reference taken, no hold, no
+    // memory view, a block of its own): its entry is emptied and the page,
+    // ready for a function's call, and its number held in `detached`, which
+    // gives back what it held before.
+    [[gnu::always_inline]] void DetachFreshPlainLocal(std::int32_t page, CFuncPage& local, SDetachedLocal& detached)
+    {
+        KeepDetachedLocal(detached);
+        (void)m_pages[static_cast<std::size_t>(page)].release();
+        local.SetThisPage(-1);
+        detached.page = &local;
+        detached.number = page;
+    }
+    // Gives a detached page to the spare pool and its number to the free
+    // list, as the release that detached it would have.
+    [[gnu::always_inline]] void KeepDetachedLocal(SDetachedLocal& detached)
+    {
+        CFuncPage* local = detached.page;
+        if (!local)
+            return;
+        detached.page = nullptr;
+        if (local->m_block.Capacity() > kMaxSpareLocalBlock || m_spareLocalCount >= kMaxSpareLocals) [[unlikely]] {
+            DropDetachedLocal(*local);
+        } else {
+            local->m_block.Resize(0);
+            m_spareLocals[m_spareLocalCount++] = local;
+        }
+        m_freeList.PushBack(detached.number);
     }
 
     bool GetSlot(std::int32_t page, int index, std::int32_t& value) const;
@@ -291,6 +340,13 @@ private:
     }
 
     std::int32_t AllocateNumberSlow();
+    // The entry is empty: swapped in, nothing is left to delete.
+    [[gnu::always_inline]] void PutEmptyEntry(std::int32_t page, CPage* made)
+    {
+        CPagePtr taken(made);
+        m_pages[static_cast<std::size_t>(page)].swap(taken);
+        (void)taken.release();
+    }
     std::int32_t MakeStructPage(std::int32_t structIndex, bool constructMembers, bool runConstructor);
     bool ReleaseLast(std::int32_t page, CPage& found);
     // Puts a page made on the heap for the number into its entry.
@@ -332,6 +388,9 @@ private:
         return std::unique_ptr<CFuncPage>(m_spareLocals[--m_spareLocalCount]);
     }
     void DeleteSpareLocals();
+    // A detached page that the pool does not take: recycled into it with
+    // its large block let go, or deleted when the pool is full.
+    void DropDetachedLocal(CFuncPage& local);
 
     IPageMachine* m_machine = nullptr;
     // Before the pages, which may come from it, so that it goes after them.
