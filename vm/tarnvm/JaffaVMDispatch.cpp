@@ -178,6 +178,21 @@ void CJaffaVM::Interpret(ELoop loop)
     // returns need not check what the call made.
     CFuncPage* freshFrames[CIntStack::kCapacity];
     int freshDepth;
+    // The local pages those returns took out of the table, with their
+    // numbers, oldest first: the loop's own top of the page table's spare
+    // pool and free list, so the next plain call takes the last one (the
+    // number the free list would give). All are given back in order before
+    // anything else makes or frees a page: before every member call and
+    // every other return.
+    constexpr int kDetachedLocals = 32;
+    SDetachedLocal detachedLocals[kDetachedLocals];
+    int detachedCount = 0;
+    const auto keepDetached = [&]() __attribute__((noinline)) {
+        for (int i = 0; i < detachedCount; ++i)
+            m_pages.KeepDetachedLocal(detachedLocals[i]);
+        detachedCount = 0;
+    };
+    const auto lastDetached = [&]() { return detachedCount > 0 ? &detachedLocals[detachedCount - 1] : nullptr; };
 
     // The program's functions, loaded before any run: the calls index them
     // without the vector's size division.
@@ -228,6 +243,8 @@ void CJaffaVM::Interpret(ELoop loop)
     ((nestedLoop ? m_nested : m_state == vmstate::Run) && (kTraced ? m_fastTraced : m_fast) && !m_pumpReached)
 #define MEREL_SYNC()                                                                                             \
     do {                                                                                                         \
+        if (detachedCount > 0)                                                                                   \
+            keepDetached();                                                                                      \
         m_ip = ip;                                                                                               \
         m_stack.Resize(static_cast<unsigned>(sp - base));                                                       \
     } while (0)
@@ -440,10 +457,12 @@ void CJaffaVM::Interpret(ELoop loop)
         localSlots = (local)->Vars();                                                                            \
         localCount = static_cast<std::uint32_t>((local)->GetVarCount());                                         \
     } while (0)
-// A plain call has begun: its local page is the current one, and a
-// method's object the current object. The frame is fresh.
+// A plain call has begun, on the last detached page if there was one: its
+// local page is the current one, and a method's object the current
+// object. The frame is fresh.
 #define ENTERED(local, thisPage)                                                                                 \
     do {                                                                                                         \
+        detachedCount -= detachedCount > 0;                                                                      \
         freshFrames[freshDepth++] = (local);                                                                     \
         CACHE_LOCAL_PAGE(m_localStack.Top(), local);                                                             \
         if ((thisPage) != -1) {                                                                                  \
@@ -456,7 +475,7 @@ void CJaffaVM::Interpret(ELoop loop)
 #define ENTER_PLAIN_CALL(function, thisPage, words, popped)                                                      \
     do {                                                                                                         \
         const auto back = static_cast<std::int32_t>(ip + kOperandBytes - codeStart);                             \
-        if (CFuncPage* local = EnterPlainCall((function), (thisPage), sp - (words), back)) {                     \
+        if (CFuncPage* local = EnterPlainCall((function), (thisPage), sp - (words), back, false, lastDetached())) { \
             sp -= (popped);                                                                                      \
             ip = codeStart + (function).address;                                                                 \
             ENTERED(local, thisPage);                                                                            \
@@ -691,12 +710,18 @@ L_RETURN: {
     std::int32_t callerNumber = -1;
     std::int32_t address;
     if (freshDepth > 0) {
-        SDetachedLocal left;
+        if (detachedCount == kDetachedLocals) [[unlikely]]
+            keepDetached();
         CFuncPage* const caller = freshDepth > 1 ? freshFrames[freshDepth - 2] : nullptr;
-        address = LeaveFreshPlainCall(*freshFrames[freshDepth - 1], localNumber, caller, callerNumber, codeSize, left);
-        m_pages.KeepDetachedLocal(left);
-        freshDepth -= address >= 0;
+        address = LeaveFreshPlainCall(*freshFrames[freshDepth - 1], localNumber, caller, callerNumber, codeSize,
+                                      detachedLocals[detachedCount]);
+        if (address >= 0) {
+            --freshDepth;
+            ++detachedCount;
+        }
     } else {
+        if (detachedCount > 0)
+            keepDetached();
         address = LeavePlainCall(nestedRunEnded, callerNumber, codeSize);
     }
     if (address < 0)
@@ -833,7 +858,7 @@ L_DG_CALL: {
                 // of another value goes to the member, which refuses it.
                 const SFunction& callee = functionTable[entry.function];
                 const auto back = static_cast<std::int32_t>(ip + 2 * kOperandBytes - codeStart);
-                if (CFuncPage* local = EnterPlainCall(callee, entry.object, top - 1 - count, back)) {
+                if (CFuncPage* local = EnterPlainCall(callee, entry.object, top - 1 - count, back, false, lastDetached())) {
                     delegate->SkipCall();
                     sp = top;
                     ip = codeStart + callee.address;
