@@ -298,21 +298,39 @@ private:
     CFuncPage* EnterPlainCall(const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
                               std::int32_t returnAddress, bool native = false, SDetachedLocal* detached = nullptr);
     std::int32_t LeavePlainCall(bool& nestedRunEnded, std::int32_t& callerPage, std::uint32_t codeSize);
-    // The return of a fresh plain call: one the dispatch loop entered with
-    // no member call since, so its frame, its page `local` (number `page`)
-    // and its object are as the call left them and only its return
-    // address is checked. `caller`: the caller's local page when the loop
-    // knows it (its frame fresh too), else null and looked up. The page
-    // is detached into `detached` rather than released.
-    std::int32_t LeaveFreshPlainCall(CFuncPage& local, std::int32_t page, CFuncPage* caller, std::int32_t& callerPage,
-                                     std::uint32_t codeSize, SDetachedLocal& detached);
-    // Shared by both returns. The object a method's frame lets go of (-1
-    // for a function) and the one current after it, when the release
-    // cannot run a destructor and the outer one exists.
-    bool FindObjectsToLeave(std::int32_t kind, std::int32_t& object, CStructPage*& outerObject);
-    // The caller's local page by its number under the top frame's; false
-    // when there is none or the number names no local page.
-    bool FindCallerPage(std::int32_t& callerPage, CFuncPage*& caller);
+    // A fresh plain call: one the dispatch loop entered with no member call
+    // since. Only a member call can touch a frame, a page or an object, so
+    // its frame stays a record of the loop's, pushed onto the call stacks
+    // (PushFrame) before the next member call, and its return checks
+    // nothing the call made.
+    struct SFreshFrame {
+        CFuncPage* local;
+        std::int32_t page;
+        std::int32_t returnAddress;
+        std::int32_t thisPage; // -1 for a function
+        // The object current before a method's call, when there was one.
+        std::int32_t outerObject;
+        bool hasOuterObject;
+    };
+    // EnterPlainCall's work without the stacks: `frame` is filled in but
+    // for the outer object, which the caller knows.
+    CFuncPage* EnterFreshCall(const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
+                              std::int32_t returnAddress, SFreshFrame& frame, SDetachedLocal* detached);
+    // The top fresh frame's return, its page detached into `detached`;
+    // `callerFrame`: the fresh frame under it, if any (else the caller's is
+    // on the stacks). -1, with nothing done, when ExecReturn must do it.
+    std::int32_t LeaveFreshCall(const SFreshFrame& frame, const SFreshFrame* callerFrame, std::int32_t& callerPage,
+                                std::uint32_t codeSize, SDetachedLocal& detached);
+    // Pushes a frame's words onto the call stacks, which have room.
+    void PushFrame(const SFreshFrame& frame, std::int32_t kind);
+    // Shared by both returns. Whether a method's frame can let go of its
+    // object here (the release cannot run a destructor) and the object
+    // current after it exists; `outer`: that object, null when there is
+    // none.
+    bool CanLeaveObject(std::int32_t object, bool hasOuterObject, std::int32_t outerObject, CStructPage*& outer);
+    // The caller's local page by its number at `position` of the local
+    // page stack; false when there is none or it names no local page.
+    bool FindCallerPage(int position, std::int32_t& callerPage, CFuncPage*& caller);
     // Pops the frame whose checks have passed.
     void PopPlainFrame(std::int32_t object, CStructPage* outerObject, CFuncPage* caller);
     // The frame of a run from native code with its arguments stored: the

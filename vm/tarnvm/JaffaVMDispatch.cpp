@@ -5,6 +5,7 @@
 #include "vm/tarnvm/JaffaVMPlainCalls.h"
 #include "vm/tarnvm/Operators.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -172,28 +173,6 @@ void CJaffaVM::Interpret(ELoop loop)
     std::int32_t localNumber;
     std::int32_t* cachedSlots;
     std::uint32_t cachedCount;
-    // The local pages of the fresh plain calls, oldest first: those this
-    // loop entered since its last member call, which are the top frames.
-    // Only a member call can touch a frame, a page or an object, so their
-    // returns need not check what the call made.
-    CFuncPage* freshFrames[CIntStack::kCapacity];
-    int freshDepth;
-    // The local pages those returns took out of the table, with their
-    // numbers, oldest first: the loop's own top of the page table's spare
-    // pool and free list, so the next plain call takes the last one (the
-    // number the free list would give). All are given back in order before
-    // anything else makes or frees a page: before every member call and
-    // every other return.
-    constexpr int kDetachedLocals = 32;
-    SDetachedLocal detachedLocals[kDetachedLocals];
-    int detachedCount = 0;
-    const auto keepDetached = [&]() __attribute__((noinline)) {
-        for (int i = 0; i < detachedCount; ++i)
-            m_pages.KeepDetachedLocal(detachedLocals[i]);
-        detachedCount = 0;
-    };
-    const auto lastDetached = [&]() { return detachedCount > 0 ? &detachedLocals[detachedCount - 1] : nullptr; };
-
     // The program's functions, loaded before any run: the calls index them
     // without the vector's size division.
     const SFunction* const functionTable = m_program.Functions().data();
@@ -238,13 +217,89 @@ void CJaffaVM::Interpret(ELoop loop)
         return static_cast<std::uint32_t>(index) < cachedCount ? cachedSlots + index : nullptr;
     };
 
+    // The frames of the fresh plain calls, oldest first from 1: those this
+    // loop entered since its last member call, which are the top frames.
+    // They go onto the call stacks before the next member call; until then
+    // their records stand in for the stacks' top, so the loop keeps the
+    // room they will take (`freshRoom`, never more than the records) and
+    // the current object's page (`objectNumber`, of `objectCount` objects).
+    // Entry 0 is the frame under them, the stacks' top, with its local page
+    // looked up once: the first fresh frame returns to it, and no fresh
+    // call is made when it has no local page to return to.
+    constexpr int kFreshFrames = 64;
+    SFreshFrame freshFrames[kFreshFrames + 1];
+    int freshDepth;
+    int freshRoom;
+    int objectCount;
+    std::int32_t objectNumber;
+    const auto framesFromStacks = [&] {
+        objectCount = m_structStack.Count();
+        objectNumber = objectCount > 0 ? m_structStack.Top() : -1;
+        const bool returnable = FindCallerPage(m_localStack.Count() - 1, freshFrames[0].page, freshFrames[0].local);
+        freshRoom = returnable ? std::min(kFreshFrames, CIntStack::kCapacity - std::max({m_localStack.Count(),
+                                                                                         m_kindStack.Count(),
+                                                                                         m_returnStack.Count()}))
+                               : 0;
+    };
+    // The local pages the returns of fresh calls took out of the table,
+    // with their numbers, oldest first: the loop's own top of the page
+    // table's spare pool and free list, so the next plain call takes the
+    // last one (the number the free list would give). All are given back
+    // in order before anything else makes or frees a page: before every
+    // member call and every other return.
+    constexpr int kDetachedLocals = 32;
+    SDetachedLocal detachedLocals[kDetachedLocals];
+    int detachedCount = 0;
+    const auto keepDetached = [&]() __attribute__((noinline)) {
+        for (int i = 0; i < detachedCount; ++i)
+            m_pages.KeepDetachedLocal(detachedLocals[i]);
+        detachedCount = 0;
+    };
+    // Before a member call: the machine's state as if every call had been
+    // made on the stacks.
+    const auto settle = [&]() __attribute__((noinline)) {
+        for (int i = 1; i <= freshDepth; ++i) {
+            const SFreshFrame& frame = freshFrames[i];
+            PushFrame(frame, frame.thisPage != -1 ? framekind::Method : framekind::Function);
+        }
+        freshDepth = 0;
+        keepDetached();
+    };
+    // A fresh call, on the last detached page if there is one, when the
+    // records and the stacks have room for its frame; null, with nothing
+    // done, otherwise (the general path then makes the call).
+    const auto enterFresh = [&](const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
+                                std::int32_t back) __attribute__((always_inline)) -> CFuncPage* {
+        if (freshDepth >= freshRoom || (thisPage != -1 && objectCount >= CIntStack::kCapacity))
+            return nullptr;
+        SFreshFrame& frame = freshFrames[freshDepth + 1];
+        CFuncPage* const local = EnterFreshCall(
+            function, thisPage, words, back, frame, detachedCount > 0 ? &detachedLocals[detachedCount - 1] : nullptr);
+        if (!local)
+            return nullptr;
+        detachedCount -= detachedCount > 0;
+        ++freshDepth;
+        localNumber = frame.page;
+        localSlots = local->Vars();
+        localCount = static_cast<std::uint32_t>(local->GetVarCount());
+        if (thisPage != -1) {
+            frame.outerObject = objectNumber;
+            frame.hasOuterObject = objectCount > 0;
+            objectNumber = thisPage;
+            ++objectCount;
+            structSlots = m_structPage->Vars();
+            structCount = static_cast<std::uint32_t>(m_structPage->GetVarCount());
+        }
+        return local;
+    };
+
 // Whether this loop runs on after a member call.
 #define MEREL_GOES_ON()                                                                                          \
     ((nestedLoop ? m_nested : m_state == vmstate::Run) && (kTraced ? m_fastTraced : m_fast) && !m_pumpReached)
 #define MEREL_SYNC()                                                                                             \
     do {                                                                                                         \
-        if (detachedCount > 0)                                                                                   \
-            keepDetached();                                                                                      \
+        if ((freshDepth | detachedCount) != 0)                                                                   \
+            settle();                                                                                            \
         m_ip = ip;                                                                                               \
         m_stack.Resize(static_cast<unsigned>(sp - base));                                                       \
     } while (0)
@@ -256,6 +311,7 @@ void CJaffaVM::Interpret(ELoop loop)
         limit = base + m_stack.Capacity() - kStackSlack;                                                         \
         cachedPage = -1;                                                                                         \
         freshDepth = 0;                                                                                          \
+        framesFromStacks();                                                                                      \
         localNumber = m_localStack.IsEmpty() ? -1 : m_localStack.Top();                                          \
         cachedSlots = nullptr;                                                                                   \
         cachedCount = 0;                                                                                         \
@@ -376,7 +432,7 @@ void CJaffaVM::Interpret(ELoop loop)
 // current object's.
 #define PAGE_Local localNumber
 #define PAGE_Global m_pages.GetGlobalPageNumber()
-#define PAGE_Struct (m_structStack.IsEmpty() ? -1 : m_structStack.Top())
+#define PAGE_Struct objectNumber
 #define SLOT_Local(index) slotOf(localSlots, localCount, PAGE_Local, (index))
 #define SLOT_Global(index) slotOf(globalSlots, globalCount, PAGE_Global, (index))
 #define SLOT_Struct(index) slotOf(structSlots, structCount, PAGE_Struct, (index))
@@ -457,28 +513,14 @@ void CJaffaVM::Interpret(ELoop loop)
         localSlots = (local)->Vars();                                                                            \
         localCount = static_cast<std::uint32_t>((local)->GetVarCount());                                         \
     } while (0)
-// A plain call has begun, on the last detached page if there was one: its
-// local page is the current one, and a method's object the current
-// object. The frame is fresh.
-#define ENTERED(local, thisPage)                                                                                 \
-    do {                                                                                                         \
-        detachedCount -= detachedCount > 0;                                                                      \
-        freshFrames[freshDepth++] = (local);                                                                     \
-        CACHE_LOCAL_PAGE(m_localStack.Top(), local);                                                             \
-        if ((thisPage) != -1) {                                                                                  \
-            structSlots = m_structPage->Vars();                                                                  \
-            structCount = static_cast<std::uint32_t>(m_structPage->GetVarCount());                               \
-        }                                                                                                        \
-    } while (0)
-// Into a call EnterPlainCall can make, taking its words and the `popped`
-// words below them off the stack; else on to the instruction's own handler.
+// Into a fresh call, taking its words and the `popped` words below them
+// off the stack; else on to the instruction's own handler.
 #define ENTER_PLAIN_CALL(function, thisPage, words, popped)                                                      \
     do {                                                                                                         \
         const auto back = static_cast<std::int32_t>(ip + kOperandBytes - codeStart);                             \
-        if (CFuncPage* local = EnterPlainCall((function), (thisPage), sp - (words), back, false, lastDetached())) { \
+        if (enterFresh((function), (thisPage), sp - (words), back)) {                                            \
             sp -= (popped);                                                                                      \
             ip = codeStart + (function).address;                                                                 \
-            ENTERED(local, thisPage);                                                                            \
             NEXT();                                                                                              \
         }                                                                                                        \
     } while (0)
@@ -712,17 +754,23 @@ L_RETURN: {
     if (freshDepth > 0) {
         if (detachedCount == kDetachedLocals) [[unlikely]]
             keepDetached();
-        CFuncPage* const caller = freshDepth > 1 ? freshFrames[freshDepth - 2] : nullptr;
-        address = LeaveFreshPlainCall(*freshFrames[freshDepth - 1], localNumber, caller, callerNumber, codeSize,
-                                      detachedLocals[detachedCount]);
+        const SFreshFrame& frame = freshFrames[freshDepth];
+        address = LeaveFreshCall(frame, &freshFrames[freshDepth - 1], callerNumber, codeSize,
+                                 detachedLocals[detachedCount]);
         if (address >= 0) {
             --freshDepth;
             ++detachedCount;
+            if (frame.thisPage != -1) {
+                objectNumber = frame.outerObject;
+                --objectCount;
+            }
         }
     } else {
         if (detachedCount > 0)
             keepDetached();
         address = LeavePlainCall(nestedRunEnded, callerNumber, codeSize);
+        if (address >= 0)
+            framesFromStacks();
     }
     if (address < 0)
         CALL(ExecReturn());
@@ -858,11 +906,10 @@ L_DG_CALL: {
                 // of another value goes to the member, which refuses it.
                 const SFunction& callee = functionTable[entry.function];
                 const auto back = static_cast<std::int32_t>(ip + 2 * kOperandBytes - codeStart);
-                if (CFuncPage* local = EnterPlainCall(callee, entry.object, top - 1 - count, back, false, lastDetached())) {
+                if (enterFresh(callee, entry.object, top - 1 - count, back)) {
                     delegate->SkipCall();
                     sp = top;
                     ip = codeStart + callee.address;
-                    ENTERED(local, entry.object);
                     NEXT();
                 }
             }
@@ -976,7 +1023,6 @@ done:
 
 #undef HEAVY
 #undef ENTER_PLAIN_CALL
-#undef ENTERED
 #undef CACHE_LOCAL_PAGE
 #undef BRANCH
 #undef CONST_BRANCH

@@ -10,64 +10,81 @@
 
 namespace tarnvm {
 
-[[gnu::always_inline]] inline CFuncPage* CJaffaVM::EnterPlainCall(const SFunction& function, std::int32_t thisPage,
-                                           const std::int32_t* words, std::int32_t returnAddress, bool native,
-                                           SDetachedLocal* detached)
+[[gnu::always_inline]] inline CFuncPage* CJaffaVM::EnterFreshCall(const SFunction& function, std::int32_t thisPage,
+                                                                  const std::int32_t* words,
+                                                                  std::int32_t returnAddress, SFreshFrame& frame,
+                                                                  SDetachedLocal* detached)
 {
-    // Room on every stack the frame takes is checked here, once; a stack
-    // that is full leaves the call to the general path, which does the same.
-    if (!function.plainCall || m_profiler.IsOn() || m_localStack.IsFull() || m_kindStack.IsFull() ||
-        m_returnStack.IsFull())
+    if (!function.plainCall || m_profiler.IsOn())
+        return nullptr;
+    CStructPage* object = nullptr;
+    if (thisPage != -1 && !(object = m_pages.GetStructPage(thisPage)))
         return nullptr;
     // Only the loader marks a function plain, and there its count is the
     // number of variables it read: no division of the vector's size.
     const auto slots = static_cast<unsigned>(function.variableCount);
     const auto count = static_cast<unsigned>(function.argumentCount);
-    CStructPage* object = nullptr;
-    if (thisPage != -1 && (m_structStack.IsFull() || !(object = m_pages.GetStructPage(thisPage))))
-        return nullptr;
     std::int32_t page = -1;
     CFuncPage* local = m_pages.NewPlainFuncPage(&function, slots, words, count, page, detached);
     if (!local)
         return nullptr;
-    m_localStack.PushUnchecked(page);
+    frame.local = local;
+    frame.page = page;
+    frame.returnAddress = returnAddress;
+    frame.thisPage = thisPage;
     m_localPage = local;
     if (object) {
         local->SetThisPage(thisPage);
-        m_structStack.PushUnchecked(thisPage);
         m_structPage = object;
         CPageTable::AddRef(*object);
     }
-    m_kindStack.PushUnchecked(native ? framekind::Native : object ? framekind::Method : framekind::Function);
-    m_returnStack.PushUnchecked(returnAddress);
     return local;
 }
 
-[[gnu::always_inline]] inline bool CJaffaVM::FindObjectsToLeave(std::int32_t kind, std::int32_t& object,
-                                                                CStructPage*& outerObject)
+[[gnu::always_inline]] inline void CJaffaVM::PushFrame(const SFreshFrame& frame, std::int32_t kind)
+{
+    m_localStack.PushUnchecked(frame.page);
+    if (frame.thisPage != -1)
+        m_structStack.PushUnchecked(frame.thisPage);
+    m_kindStack.PushUnchecked(kind);
+    m_returnStack.PushUnchecked(frame.returnAddress);
+}
+
+[[gnu::always_inline]] inline CFuncPage* CJaffaVM::EnterPlainCall(const SFunction& function, std::int32_t thisPage,
+                                                                  const std::int32_t* words,
+                                                                  std::int32_t returnAddress, bool native,
+                                                                  SDetachedLocal* detached)
+{
+    // Room on every stack the frame takes is checked here, once; a stack
+    // that is full leaves the call to the general path, which does the same.
+    if (m_localStack.IsFull() || m_kindStack.IsFull() || m_returnStack.IsFull() ||
+        (thisPage != -1 && m_structStack.IsFull()))
+        return nullptr;
+    SFreshFrame frame;
+    CFuncPage* local = EnterFreshCall(function, thisPage, words, returnAddress, frame, detached);
+    if (local)
+        PushFrame(frame, native ? framekind::Native : thisPage != -1 ? framekind::Method : framekind::Function);
+    return local;
+}
+
+[[gnu::always_inline]] inline bool CJaffaVM::CanLeaveObject(std::int32_t object, bool hasOuterObject,
+                                                            std::int32_t outerObject, CStructPage*& outer)
 {
     // A method's object is let go of first; only a release that cannot
     // run its destructor is made here.
-    object = -1;
-    outerObject = nullptr;
-    if (kind != framekind::Method)
-        return true;
-    const int objects = m_structStack.Count();
-    if (objects == 0)
-        return false;
-    object = m_structStack.Top();
     const CPage* held = m_pages.GetPage(object);
     if (!held || held->GetRefCount() < 2)
         return false;
-    return objects == 1 || (outerObject = m_pages.GetStructPage(m_structStack.At(objects - 2)));
+    outer = hasOuterObject ? m_pages.GetStructPage(outerObject) : nullptr;
+    return !hasOuterObject || outer;
 }
 
-[[gnu::always_inline]] inline bool CJaffaVM::FindCallerPage(std::int32_t& callerPage, CFuncPage*& caller)
+[[gnu::always_inline]] inline bool CJaffaVM::FindCallerPage(int position, std::int32_t& callerPage,
+                                                            CFuncPage*& caller)
 {
-    const int locals = m_localStack.Count();
-    if (locals < 2)
+    if (position < 0)
         return false;
-    callerPage = m_localStack.At(locals - 2);
+    callerPage = m_localStack.At(position);
     caller = callerPage == -1 ? nullptr : m_pages.GetFuncPage(callerPage);
     return callerPage == -1 || caller;
 }
@@ -98,16 +115,22 @@ namespace tarnvm {
     const std::int32_t address = m_returnStack.Top();
     if (static_cast<std::uint32_t>(address) >= codeSize)
         return -1;
-    std::int32_t object;
-    CStructPage* outerObject;
-    if (!FindObjectsToLeave(kind, object, outerObject))
-        return -1;
+    std::int32_t object = -1;
+    CStructPage* outerObject = nullptr;
+    if (kind == framekind::Method) {
+        const int objects = m_structStack.Count();
+        if (objects == 0)
+            return -1;
+        object = m_structStack.Top();
+        if (!CanLeaveObject(object, objects > 1, objects > 1 ? m_structStack.At(objects - 2) : -1, outerObject))
+            return -1;
+    }
     const std::int32_t page = m_localStack.Top();
     CFuncPage* local = m_pages.GetFuncPage(page);
     if (!local || local->GetParentPage() != -1 || !local->GetFunction() || !local->GetFunction()->plainVariables)
         return -1;
     CFuncPage* caller;
-    if (!FindCallerPage(callerPage, caller) || !m_pages.ReleasePlainLocal(page, *local))
+    if (!FindCallerPage(m_localStack.Count() - 2, callerPage, caller) || !m_pages.ReleasePlainLocal(page, *local))
         return -1;
     PopPlainFrame(object, outerObject, caller);
     nestedRunEnded = kind == framekind::Native;
@@ -116,27 +139,30 @@ namespace tarnvm {
     return address;
 }
 
-[[gnu::always_inline]] inline std::int32_t CJaffaVM::LeaveFreshPlainCall(CFuncPage& local, std::int32_t page,
-                                                                         CFuncPage* caller, std::int32_t& callerPage,
-                                                                         std::uint32_t codeSize,
-                                                                         SDetachedLocal& detached)
+[[gnu::always_inline]] inline std::int32_t CJaffaVM::LeaveFreshCall(const SFreshFrame& frame,
+                                                                    const SFreshFrame* callerFrame,
+                                                                    std::int32_t& callerPage, std::uint32_t codeSize,
+                                                                    SDetachedLocal& detached)
 {
-    // The loop enters only functions and methods, and pushed a frame on
-    // every stack: the counts need no checks.
-    const std::int32_t address = m_returnStack.Top();
-    if (static_cast<std::uint32_t>(address) >= codeSize)
+    if (static_cast<std::uint32_t>(frame.returnAddress) >= codeSize)
         return -1;
-    std::int32_t object;
-    CStructPage* outerObject;
-    if (!FindObjectsToLeave(m_kindStack.Top(), object, outerObject))
+    CStructPage* outerObject = nullptr;
+    if (frame.thisPage != -1 && !CanLeaveObject(frame.thisPage, frame.hasOuterObject, frame.outerObject, outerObject))
         return -1;
-    if (caller)
-        callerPage = m_localStack.At(m_localStack.Count() - 2);
-    else if (!FindCallerPage(callerPage, caller))
+    CFuncPage* caller;
+    if (callerFrame) {
+        callerPage = callerFrame->page;
+        caller = callerFrame->local;
+    } else if (!FindCallerPage(m_localStack.Count() - 1, callerPage, caller)) {
         return -1;
-    m_pages.DetachFreshPlainLocal(page, local, detached);
-    PopPlainFrame(object, outerObject, caller);
-    return address;
+    }
+    m_pages.DetachFreshPlainLocal(frame.page, *frame.local, detached);
+    if (frame.thisPage != -1) {
+        m_pages.Release(frame.thisPage);
+        m_structPage = outerObject;
+    }
+    m_localPage = caller;
+    return frame.returnAddress;
 }
 
 } // namespace tarnvm

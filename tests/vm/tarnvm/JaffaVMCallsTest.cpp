@@ -172,6 +172,65 @@ TEST(JaffaVMCalls, CallsHandOutTheSamePagesWhetherProfiledOrNot)
     EXPECT_EQ(seen[11], 0);
 }
 
+// Native code that looks at the machine in the middle of plain calls sees
+// their frames on the call stacks as the general path leaves them: each
+// level of down() makes and leaves a call of self() first, then calls the
+// next level, and the last one a method that stops at the message pump.
+// A profile sends every call the general way, so both runs must agree.
+TEST(JaffaVMCalls, NativeCodeSeesPlainCallsFramesAsTheGeneralPathMakesThem)
+{
+    const std::string program = Program(R"(
+        main:
+            PUSHGLOBALPAGE PUSH 0 PUSH 2 CALLFUNC "down" ASSIGN POP
+            PUSHGLOBALPAGE PUSH 2 CALLFUNC "self" ASSIGN POP
+            CALLHLL "system" "Peek" void
+        down:
+            PUSHGLOBALPAGE PUSH 3 CALLFUNC "self" ASSIGN POP
+            PUSHLOCALPAGE PUSH 0 REF JUMP_IF_ZERO bottom
+            PUSHLOCALPAGE PUSH 0 REF PUSH 1 MINUS CALLFUNC "down" RETURN
+        bottom:
+            PUSHGLOBALPAGE PUSH 1 REF PUSH 5 CALLMETHOD 0 RETURN
+        look:
+            CALLHLL "system" "Peek" void
+            PUSHLOCALPAGE RETURN
+        self:
+            PUSHLOCALPAGE RETURN
+    )",
+                                        R"("down" int (int n) at down, "S@look" int () at look,
+                                           "self" int () at self,)",
+                                        "globals { int result, struct S object, int later, int inner } "
+                                        "structs { \"S\" { int x } }");
+    const auto stack = [](const CIntStack& cells) {
+        std::vector<std::int32_t> seen;
+        for (int i = 0; i < cells.Count(); ++i)
+            seen.push_back(cells.At(i));
+        return seen;
+    };
+    const auto run = [&](bool profiled) {
+        CMachine machine(program);
+        EXPECT_TRUE(machine.Initialize());
+        if (profiled)
+            machine.VM().GetProfiler().StartProfile(false);
+        machine.VM().RunUntilMessagePump();
+        CJaffaVM& vm = machine.VM();
+        std::vector<std::vector<std::int32_t>> seen = {
+            stack(vm.GetLocalPageStack()), stack(vm.GetStructPageStack()), stack(vm.GetReturnStack()),
+            stack(vm.GetFrameKindStack()), {vm.GetCurrentLocalPage(), vm.GetPageTable().CountPages()}};
+        machine.VM().RunUntilMessagePump();
+        EXPECT_TRUE(machine.Reports().empty());
+        seen.push_back({machine.Global(0), machine.Global(2), machine.Global(3), vm.GetLocalPageStack().Count(),
+                        vm.GetPageTable().CountPages()});
+        return seen;
+    };
+    const auto seen = run(false);
+    EXPECT_EQ(seen, run(true));
+    EXPECT_EQ(seen[1].size(), 1u);
+    EXPECT_EQ(seen[3], (std::vector<std::int32_t>{framekind::Bottom, framekind::Entry, framekind::Function,
+                                                  framekind::Function, framekind::Function, framekind::Method}))
+        << "main, three levels of down and the method";
+    EXPECT_EQ(seen[4][0], seen[0].back());
+}
+
 // A struct global, its method and a call of it on the global's page.
 const char kMethodTables[] = R"(
     globals { struct S object }
