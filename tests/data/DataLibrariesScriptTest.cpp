@@ -22,7 +22,7 @@
 
 namespace {
 
-using testsupport::Bytes;
+using testsupport::BytesOf;
 
 // A path inside an assembler string literal.
 std::string Literal(std::string path)
@@ -105,7 +105,8 @@ TEST_F(DataLibraryScript, OBKFactoryOpensListsAndSearchesAnArchive)
     std::vector<std::uint8_t> image;
     std::string error;
     ASSERT_TRUE(obkpack::BuildOBKImage(
-        {{"bgm\\Title.ogg", Bytes("t")}, {"bgm\\end.ogg", Bytes("e")}, {"se\\click.wav", Bytes("c")}}, {}, image, error))
+        {{"bgm\\Title.ogg", BytesOf("t")}, {"bgm\\end.ogg", BytesOf("e")}, {"se\\click.wav", BytesOf("c")}}, {}, image,
+        error))
         << error;
     machine->Folder().WriteHostFile("Extra.obk", std::string(image.begin(), image.end()));
     Run(*machine);

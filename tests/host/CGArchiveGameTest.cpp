@@ -11,6 +11,7 @@
 namespace {
 
 using hosttest::CGameProcess;
+using hosttest::Notice;
 
 // "CGOBKファイルの読み込みに失敗しました"
 const std::string kNoArchive = "CGOBK\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x82"
@@ -33,14 +34,6 @@ std::string WidthProgram()
     program.libraries = R"("system", "CGManager", "Int")";
     program.tables = "globals { int width }";
     return testsupport::ScriptProgram(program);
-}
-
-// The notice banners of the switch "C" around one text.
-std::string Notice(const std::string& text)
-{
-    // " 出力開始", " 出力終了"
-    return ".============== usernotice::Error \x8f\x6f\x97\xcd\x8a\x4a\x8e\x6e\n\n" + text +
-           "\n\n.============== usernotice::Error \x8f\x6f\x97\xcd\x8f\x49\x97\xb9\n";
 }
 
 TEST(CGArchiveGame, TheGameReadsItsCGsFromTheArchive)

@@ -27,7 +27,7 @@ constexpr const char* kSaveFolder = "home/Documents/MerelSoft/Game/";
 // Writes to a channel of its own with the save name "end.txt", saves it as
 // "game.txt" and pumps; the file "reload" in the game folder makes it
 // delete the file and start again.
-std::string Program()
+std::string PluginProgram()
 {
     testsupport::SScriptProgram program;
     program.libraries = R"("system",
@@ -59,7 +59,7 @@ std::string Program()
 void WriteGame(CGameProcess& game, bool withLogViewer)
 {
     game.WriteStartIni("Game");
-    game.WriteScriptWithDebug(Program());
+    game.WriteScriptWithDebug(PluginProgram());
     game.Folder().MakeHostFolder("game/DP");
     for (const char* name : kPrograms) {
         if (withLogViewer || std::string(name) != "DPLogViewer")

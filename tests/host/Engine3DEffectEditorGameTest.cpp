@@ -30,7 +30,7 @@ std::string Call(const std::string& arguments, const std::string& function)
 }
 
 // "<label> %d" of a bool result.
-std::string Print(const std::string& label, const std::string& value)
+std::string PrintInt(const std::string& label, const std::string& value)
 {
     return " S_PUSH \"" + label + " %d\"" + value + " S_MOD 48 CALLHLL \"system\" \"Error\" string DeletePage\n";
 }
@@ -69,27 +69,28 @@ TEST(Engine3DEffectEditorGame, AnEditedEffectIsSavedWithEveryEdit)
  PUSHGLOBALPAGE PUSH 1 PUSHGLOBALPAGE PUSH 0 REF CALLHLL "VuzaEngine" "CreateInstance" void ASSIGN POP
 )";
     code += Call(kEffect + " PUSH 8", "SetInstanceKind") + " POP\n";
-    code += Print("loaded", Call(kEffect + " S_PUSH \"fx\\\\spark\"", "LoadInstance"));
+    code += PrintInt("loaded", Call(kEffect + " S_PUSH \"fx\\\\spark\"", "LoadInstance"));
     // The effect loads on the worker: the model builds go on until it is in.
     code += "wait:\n" + Call(kEffect, "IsInstanceLoading") +
             " JUMP_IF_ZERO loaded\n CALLHLL \"ZudodoModelEngine\" \"UpdateModels\" void POP\n JUMP wait\nloaded:\n";
     // Object001 (the spark), trail, bundle.
-    code += Print("inserted", Call(kEffect + " PUSH 1", "InsertEffectObject"));
-    code += Print("inserted", Call(kEffect + " PUSH 2", "InsertEffectObject"));
-    code += Print("named", Call(Parameter(7, 1) + " S_PUSH \"trail\"", "SetEffectObjectString"));
-    code += Print("named", Call(Parameter(7, 2) + " S_PUSH \"bundle\"", "SetEffectObjectString"));
-    code += Print("referred", Call(Parameter(85, 1) + " S_PUSH \"Object001\"", "SetEffectObjectString"));
-    code += Print("renamed", Call(Parameter(7, 0) + " S_PUSH \"spark\"", "SetEffectObjectString"));
-    code += Print("folder", Call(Parameter(4, 2) + " PUSH 6", "SetEffectObjectInt"));
-    code += Print("size", Call(Parameter(18, 0) + " F_PUSH 2.5", "SetEffectObjectFloat"));
-    code += Print("range", Call(Parameter(18, 0) + " F_PUSH 0.5", "SetEffectObjectRandomRange"));
-    code += Print("key", Call(Parameter(104, 1) + " PUSH 10", "SetEffectObjectInt"));
-    code += Print("value", Call(Parameter(103, 1, 0) + " F_PUSH 4.0", "SetEffectObjectFloat"));
+    code += PrintInt("inserted", Call(kEffect + " PUSH 1", "InsertEffectObject"));
+    code += PrintInt("inserted", Call(kEffect + " PUSH 2", "InsertEffectObject"));
+    code += PrintInt("named", Call(Parameter(7, 1) + " S_PUSH \"trail\"", "SetEffectObjectString"));
+    code += PrintInt("named", Call(Parameter(7, 2) + " S_PUSH \"bundle\"", "SetEffectObjectString"));
+    code += PrintInt("referred", Call(Parameter(85, 1) + " S_PUSH \"Object001\"", "SetEffectObjectString"));
+    code += PrintInt("renamed", Call(Parameter(7, 0) + " S_PUSH \"spark\"", "SetEffectObjectString"));
+    code += PrintInt("folder", Call(Parameter(4, 2) + " PUSH 6", "SetEffectObjectInt"));
+    code += PrintInt("size", Call(Parameter(18, 0) + " F_PUSH 2.5", "SetEffectObjectFloat"));
+    code += PrintInt("range", Call(Parameter(18, 0) + " F_PUSH 0.5", "SetEffectObjectRandomRange"));
+    code += PrintInt("key", Call(Parameter(104, 1) + " PUSH 10", "SetEffectObjectInt"));
+    code += PrintInt("value", Call(Parameter(103, 1, 0) + " F_PUSH 4.0", "SetEffectObjectFloat"));
     code += " PUSHGLOBALPAGE PUSH 2 REF PUSH 2 CALLHLL \"Array\" \"Resize\" int\n";
     code += " PUSHGLOBALPAGE PUSH 2 REF PUSH 1 PUSH 1 ASSIGN POP\n";
-    code += Print("folded", Call(kEffect + " PUSH 2 PUSHGLOBALPAGE PUSH 2 REF", "MoveEffectObjectsIntoFolder"));
-    code += Print("saved", Call(kEffect + R"( CALLHLL "system" "GetSaveFolderName" void S_PUSH "\\edited.3de" S_ADD)",
-                                "SaveParticleEffectAs"));
+    code += PrintInt("folded", Call(kEffect + " PUSH 2 PUSHGLOBALPAGE PUSH 2 REF", "MoveEffectObjectsIntoFolder"));
+    code += PrintInt("saved",
+                     Call(kEffect + R"( CALLHLL "system" "GetSaveFolderName" void S_PUSH "\\edited.3de" S_ADD)",
+                          "SaveParticleEffectAs"));
     code += hosttest::DrawFrames(1);
     code += hosttest::kEndGame;
     program.code = code;

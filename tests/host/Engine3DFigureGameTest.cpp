@@ -265,7 +265,7 @@ void ExpectReferenceFrame(const SCapture& capture, const SFigureFrame& expected,
     }
 }
 
-std::string Program(const std::string& code)
+std::string FigureProgram(const std::string& code)
 {
     testsupport::SScriptProgram program;
     program.libraries = R"("system", "PartsEngine", "VuzaEngine", "ZudodoModelEngine", "RiriduriSpriteEngine",
@@ -282,7 +282,7 @@ std::string RunGame(const std::string& code, const std::string& name)
     game.WriteStartIni(name);
     const std::vector<std::uint8_t> image = figure::MakeFigureArchive();
     game.WriteGameFile("code3D.obk", std::string(image.begin(), image.end()));
-    game.WriteScript(Program(code));
+    game.WriteScript(FigureProgram(code));
     EXPECT_EQ(game.Run({"-C=1"}), 0) << game.Output();
     // No shader variant that the road takes is missing from the program's
     // archive: "...シェーダ【 0x%08x 】の作成に失敗しました".

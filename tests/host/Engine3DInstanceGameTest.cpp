@@ -19,6 +19,7 @@
 #include <tuple>
 
 namespace {
+namespace instancegame {
 
 namespace archive = testsupport::instancearchive;
 
@@ -272,4 +273,5 @@ TEST(Engine3DInstanceGame, AWalkLoopsAndAMoveStopsAtTheWall)
     EXPECT_GE(hosttest::PrintedNumber(output, "path"), 2) << output;
 }
 
+} // namespace instancegame
 } // namespace

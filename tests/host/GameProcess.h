@@ -89,7 +89,8 @@ SBitmap FindBitmapFile(const std::string& hostFolder, const std::string& fileNam
 // to look at.
 bool KeepAsPng(const SBitmap& bitmap, const std::string& name);
 
-// What the switch "C" prints for a notice: the text between its banners.
-std::string Notice(const std::string& text);
+// What the switch "C" prints for a notice of a box kind: the text between
+// its banners.
+std::string Notice(const std::string& text, const std::string& kind = "Error");
 
 } // namespace hosttest

@@ -14,7 +14,7 @@ namespace {
 
 using hosttest::Notice;
 
-std::string Program(std::string_view code)
+std::string LogProgram(std::string_view code)
 {
     testsupport::SScriptProgram program;
     program.code = code;
@@ -55,7 +55,7 @@ TEST(LogViewerGame, AScriptOpensWritesAndClosesTheWindow)
 {
     hosttest::CGameProcess game;
     game.WriteStartIni("LogGame");
-    game.WriteScript(Program(ViewerProgram(false)));
+    game.WriteScript(LogProgram(ViewerProgram(false)));
     EXPECT_EQ(game.Run({"-C=1"}), 0);
     const std::string output = game.Output();
     const std::size_t open = output.find(Notice("open 1"));
@@ -78,7 +78,7 @@ TEST(LogViewerGame, TheWindowAppearsWithItsTitle)
 
     hosttest::CGameProcess game;
     game.WriteStartIni("LogWindowGame");
-    game.WriteScript(Program(ViewerProgram(true)));
+    game.WriteScript(LogProgram(ViewerProgram(true)));
     ASSERT_TRUE(game.Start({"-C=1"}, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"}));
     ASSERT_TRUE(game.WaitForOutput(Notice("open 1"))) << game.Output();
     const std::string shot = game.Folder().HostPath("viewer.xwd");

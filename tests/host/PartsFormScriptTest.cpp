@@ -121,8 +121,6 @@ TEST_F(PartsFormScript, TheTitleBarMovesAndReportsTheFormAndTheCloseButtonBrings
     EXPECT_FALSE(Part(10)->GetModel().shown);
 }
 
-} // namespace
-
 TEST_F(PartsFormScript, ADoubleClickOnTheTitleBarFoldsTheFormAndASecondGivesItBack)
 {
     std::vector<int> heights;
@@ -171,3 +169,5 @@ TEST_F(PartsFormScript, AtWindowScaleTwoTheTitleBarFollowsTheCursorInViewPixels)
     EXPECT_EQ(x, 70.0f);
     EXPECT_EQ(y, 50.0f);
 }
+
+} // namespace

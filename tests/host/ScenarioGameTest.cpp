@@ -12,6 +12,7 @@
 namespace {
 
 using hosttest::CGameProcess;
+using hosttest::Notice;
 namespace texts = advengine::texts;
 
 // The game loads the scenario function "first" and tells each line's kind
@@ -41,14 +42,6 @@ std::string WalkProgram()
     program.libraries = R"("system", "ADVEngine")";
     program.mainLocals = "int i";
     return testsupport::ScriptProgram(program);
-}
-
-// The notice banners of the switch "C" around one text of a box kind.
-std::string Notice(const std::string& text, const std::string& kind = "Error")
-{
-    // " 出力開始", " 出力終了"
-    return ".============== usernotice::" + kind + " \x8f\x6f\x97\xcd\x8a\x4a\x8e\x6e\n\n" + text +
-           "\n\n.============== usernotice::" + kind + " \x8f\x6f\x97\xcd\x8f\x49\x97\xb9\n";
 }
 
 void WriteArchive(const CGameProcess& game)

@@ -37,7 +37,7 @@ constexpr const char* kGlobal = "\xb8\xde\xdb\xb0\xca\xde\xd9";
 // calls Foo@0 -> Foo@1 -> Foo@Bar and rec(2), then pumps. The file
 // "reload" in the game folder makes it reset the system. Lines are found
 // by their ";@" markers.
-std::string Program()
+std::string DebuggerProgram()
 {
     testsupport::SScriptProgram program;
     program.libraries = R"("system",
@@ -232,7 +232,7 @@ protected:
         ASSERT_TRUE(client.Send(merel, message, 0, static_cast<std::uint32_t>(L(marker))));
     }
 
-    const std::string program = Program();
+    const std::string program = DebuggerProgram();
     CGameProcess game;
     CDebugLinkClient client;
     std::uint32_t merel = 0;

@@ -28,7 +28,7 @@ constexpr const char* kGlobalPageName = "\x83\x4f\x83\x8d\x81\x5b\x83\x6f\x83\x8
 // delegate of "one"), none (its page deleted), s = "ab", flag = true, n
 // (counts the pump's passes), f, i. "main" (m = 7) calls "pump", which
 // pumps; the file "reload" in the game folder makes it reset the system.
-std::string Program()
+std::string ViewerProgram()
 {
     testsupport::SScriptProgram program;
     program.libraries = R"("system", "Array",
@@ -73,7 +73,7 @@ protected:
     void SetUp() override
     {
         game.WriteStartIni("Game");
-        game.WriteScriptWithDebug(Program());
+        game.WriteScriptWithDebug(ViewerProgram());
         game.Folder().MakeHostFolder("game/DP");
         testsupport::WriteRecordingStub(game.GameHostPath("DP/DPVariable"));
         // The variable viewer, index 1, was open when the game last ended.

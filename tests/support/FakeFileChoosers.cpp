@@ -11,7 +11,7 @@ namespace {
 // Shell built-ins only: PATH names nothing but the stubs. Each run counts
 // itself, keeps every argument in a file of its own (they may hold line
 // breaks) and answers from the scripted files.
-constexpr const char* kScript = "#!/bin/sh\n"
+constexpr const char* kChooserScript = "#!/bin/sh\n"
                                 "d=\"${0%/*}\"; p=\"${0##*/}\"\n"
                                 "n=0; [ -f \"$d/$p-runs\" ] && read -r n < \"$d/$p-runs\"\n"
                                 "n=$((n + 1)); printf '%s\\n' \"$n\" > \"$d/$p-runs\"\n"
@@ -27,7 +27,7 @@ const char* const kEnvironment[] = {"PATH", "DISPLAY", "SDL_VIDEODRIVER"};
 CFakeFileChoosers::CFakeFileChoosers(std::initializer_list<const char*> programs)
 {
     for (const char* program : programs) {
-        m_folder.WriteHostFile(program, kScript);
+        m_folder.WriteHostFile(program, kChooserScript);
         ::chmod(m_folder.HostPath(program).c_str(), 0755);
     }
     for (const char* name : kEnvironment) {

@@ -3,11 +3,12 @@
 #include "data/exfile/EXMessages.h"
 #include "data/exfile/EXReader.h"
 #include "data/exfile/EXReaderCreators.h"
-#include "foundation/formatter/FormatString.h"
 #include "foundation/common/InterfaceIds.h"
+#include "foundation/formatter/FormatString.h"
 #include "foundation/host/DebugServices.h"
-#include "tests/support/FakeMainSystem.h"
+#include "tests/data/exfile/EXLogLine.h"
 #include "tests/support/EXDump.h"
+#include "tests/support/FakeMainSystem.h"
 #include "tests/support/TempFolder.h"
 #include "tools/ex/EXBinaryWriter.h"
 
@@ -18,12 +19,8 @@
 namespace {
 
 using namespace exfile;
+using extest::At;
 using testsupport::DumpEXDefinitions;
-
-std::string At(int line, const std::string& source, const std::string& message)
-{
-    return FormatString(kMsgErrorAtToken, line, source.c_str(), message.c_str()) + "\n";
-}
 
 class EXAnalyserFiles : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/formatter/FormatString.h"
 #include "platform/Headless.h"
+#include "tests/data/exfile/EXLogLine.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/FakePageMachine.h"
 #include "tools/ex/EXBinaryWriter.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using namespace exfile;
+using extest::At;
 using platform::CHeadlessUi;
 using Names = std::vector<std::string>;
 
@@ -32,11 +34,6 @@ std::string StringOf(IEXTreeReader& reader, const char* name, const char* fallba
     common::CStringWrapper text;
     reader.GetString(&text, name, fallback);
     return text.Str();
-}
-
-std::string At(int line, const std::string& source, const std::string& message)
-{
-    return FormatString(kMsgErrorAtToken, line, source.c_str(), message.c_str()) + "\n";
 }
 
 class EXReaders : public ::testing::Test {

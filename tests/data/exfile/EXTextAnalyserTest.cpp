@@ -4,6 +4,7 @@
 #include "data/exfile/EXTextAnalyser.h"
 #include "data/exfile/Numeral.h"
 #include "foundation/formatter/FormatString.h"
+#include "tests/data/exfile/EXLogLine.h"
 #include "tests/support/EXDump.h"
 #include "tests/support/TempFolder.h"
 
@@ -17,13 +18,8 @@
 namespace {
 
 using namespace exfile;
+using extest::At;
 using testsupport::DumpEXText;
-
-// A log line at a token: its line, its source text, the message.
-std::string At(int line, const std::string& source, const std::string& message)
-{
-    return FormatString(kMsgErrorAtToken, line, source.c_str(), message.c_str()) + "\n";
-}
 
 std::string Plain(const std::string& text)
 {

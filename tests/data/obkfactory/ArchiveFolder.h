@@ -11,7 +11,7 @@
 
 namespace testsupport {
 
-inline std::vector<std::uint8_t> Bytes(const std::string& text)
+inline std::vector<std::uint8_t> BytesOf(const std::string& text)
 {
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }

@@ -11,7 +11,7 @@ namespace {
 
 using Caller = testsupport::CLibraryCaller;
 using Result = Caller::SResult;
-using testsupport::Bytes;
+using testsupport::BytesOf;
 
 class OBKFactoryLibrary : public ::testing::Test {
 protected:
@@ -38,8 +38,8 @@ protected:
 
 TEST_F(OBKFactoryLibrary, ScriptsOpenListAndSearchArchivesById)
 {
-    folder.Write("Extra.obk", {{"bgm\\Title.ogg", Bytes("t")}, {"bgm\\end.ogg", Bytes("e")}, {"se\\click.wav", Bytes("c")}},
-                 3);
+    folder.Write("Extra.obk",
+                 {{"bgm\\Title.ogg", BytesOf("t")}, {"bgm\\end.ogg", BytesOf("e")}, {"se\\click.wav", BytesOf("c")}}, 3);
     EXPECT_EQ(Call(0, {obk.String("Extra.txt")}), Result::Bool(true));
     EXPECT_EQ(Call(0, {obk.String("None")}), Result::Bool(false));
     EXPECT_EQ(Call(1, {Caller::Int(1), obk.String("Extra.obk")}), Result::Bool(true));

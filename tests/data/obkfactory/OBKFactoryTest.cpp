@@ -9,7 +9,7 @@
 
 namespace {
 
-using testsupport::Bytes;
+using testsupport::BytesOf;
 
 class OBKFactory : public ::testing::Test {
 protected:
@@ -32,8 +32,8 @@ TEST_F(OBKFactory, AnIdentifierNeverOpenedGetsOneEmptyObjectThatStays)
 
 TEST_F(OBKFactory, OpeningMergesFilesIntoTheIdentifiersObject)
 {
-    folder.Write("Sound.obk", {{"bgm\\a.ogg", Bytes("s")}, {"se\\b.ogg", Bytes("s")}}, 3);
-    folder.Write("Voice.obk", {{"voice\\c.ogg", Bytes("v")}, {"bgm\\a.wav", Bytes("v")}}, 2);
+    folder.Write("Sound.obk", {{"bgm\\a.ogg", BytesOf("s")}, {"se\\b.ogg", BytesOf("s")}}, 3);
+    folder.Write("Voice.obk", {{"voice\\c.ogg", BytesOf("v")}, {"bgm\\a.wav", BytesOf("v")}}, 2);
     EXPECT_TRUE(Factory().Open(5, "Sound.obk"));
     EXPECT_TRUE(Factory().Open(5, "Voice.obk"));
     EXPECT_TRUE(Factory().Open(5, "Voice.obk"));
@@ -47,7 +47,7 @@ TEST_F(OBKFactory, OpeningMergesFilesIntoTheIdentifiersObject)
 
 TEST_F(OBKFactory, ExistsLooksForTheArchiveFileOfTheName)
 {
-    folder.Write("Extra.obk", {{"a", Bytes("a")}}, 2);
+    folder.Write("Extra.obk", {{"a", BytesOf("a")}}, 2);
     folder.Temp().MakeHostFolder("Folder.obk");
     EXPECT_TRUE(Factory().Exists("Extra.txt"));
     EXPECT_TRUE(Factory().Exists("Extra"));
@@ -60,8 +60,8 @@ TEST_F(OBKFactory, GameFolderArchivesAreNamedAfterTheCompiledScript)
 {
     testsupport::CFakeMainSystem mainSystem;
     mainSystem.codeName = "Game.ain";
-    folder.Write("GameCG.obk", {{"cg\\title.qnt", Bytes("t")}}, 3);
-    folder.WriteBytes("Game3D.obk", Bytes("damaged"));
+    folder.Write("GameCG.obk", {{"cg\\title.qnt", BytesOf("t")}}, 3);
+    folder.WriteBytes("Game3D.obk", BytesOf("damaged"));
 
     IOBKFile* cg = OpenGameFolderArchive(obkfactory::kCGArchive, "CG.obk");
     ASSERT_NE(cg, nullptr);
@@ -81,15 +81,15 @@ TEST_F(OBKFactory, GameFolderArchivesAreNamedAfterTheCompiledScript)
 
 TEST_F(OBKFactory, GameFolderArchivesNeedTheMainSystem)
 {
-    folder.Write("codeCG.obk", {{"a", Bytes("a")}}, 3);
+    folder.Write("codeCG.obk", {{"a", BytesOf("a")}}, 3);
     EXPECT_EQ(OpenGameFolderArchive(obkfactory::kCGArchive, "CG.obk"), nullptr);
 }
 
 TEST_F(OBKFactory, ArchivesAreRebuiltUntilOneIsNot)
 {
     EXPECT_TRUE(AreArchivesRebuilt());
-    folder.Write("r.obk", {{"a", Bytes("a")}}, 3, true);
-    folder.Write("n.obk", {{"a", Bytes("a")}}, 2, false);
+    folder.Write("r.obk", {{"a", BytesOf("a")}}, 3, true);
+    folder.Write("n.obk", {{"a", BytesOf("a")}}, 2, false);
     ASSERT_TRUE(Factory().Open(1, "r.obk"));
     EXPECT_TRUE(AreArchivesRebuilt());
     ASSERT_TRUE(Factory().Open(2, "n.obk"));
@@ -100,7 +100,7 @@ TEST_F(OBKFactory, ArchivesAreRebuiltUntilOneIsNot)
 
 TEST_F(OBKFactory, AHolderKeepsTheFactoryAndItsArchivesPastTheirDestruction)
 {
-    folder.Write("k.obk", {{"kept", Bytes("k")}}, 3);
+    folder.Write("k.obk", {{"kept", BytesOf("k")}}, 3);
     IOBKFactory* held = obkfactory::GetOBKFactory();
     held->AddRef();
     IOBKFile* archive = held->Get(4);

@@ -19,7 +19,7 @@ namespace {
 
 using obkfactory::COBKFile;
 using obkpack::SPackEntry;
-using testsupport::Bytes;
+using testsupport::BytesOf;
 
 struct SReleaser {
     void operator()(IInterface* object) const { object->Release(); }
@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Both, OBKFileVersions, ::testing::Values(2, 3),
 
 TEST_P(OBKFileVersions, NamesMatchWithoutExtensionCaseOrKindOfSlash)
 {
-    folder.Write("Game.obk", {{"CG\\Title.png", Bytes("title")}, {"cg\\sub/Other.bmp", Bytes("other")}}, GetParam());
+    folder.Write("Game.obk", {{"CG\\Title.png", BytesOf("title")}, {"cg\\sub/Other.bmp", BytesOf("other")}},
+                 GetParam());
     auto archive = NewArchive();
     ASSERT_TRUE(archive->AddArchive("Game.dat"));
     EXPECT_EQ(archive->GetCount(), 2);
@@ -86,9 +87,10 @@ TEST_P(OBKFileVersions, NamesMatchWithoutExtensionCaseOrKindOfSlash)
 
 TEST_P(OBKFileVersions, TheEntryReadFirstKeepsItsNameWithinAFileAndAcrossFiles)
 {
-    folder.Write("Sound.obk", {{"a.ogg", Bytes("one")}, {"A.wav", Bytes("two")}, {"b", Bytes("b1")}}, GetParam(),
+    folder.Write("Sound.obk", {{"a.ogg", BytesOf("one")}, {"A.wav", BytesOf("two")}, {"b", BytesOf("b1")}}, GetParam(),
                  true, true);
-    folder.Write("Voice.obk", {{"a.bmp", Bytes("three")}, {"B.ogg", Bytes("b2")}, {"c", Bytes("c2")}}, GetParam());
+    folder.Write("Voice.obk", {{"a.bmp", BytesOf("three")}, {"B.ogg", BytesOf("b2")}, {"c", BytesOf("c2")}},
+                 GetParam());
     auto archive = NewArchive();
     ASSERT_TRUE(archive->AddArchive("Sound.obk"));
     ASSERT_TRUE(archive->AddArchive("Voice.obk"));
@@ -103,7 +105,7 @@ TEST_P(OBKFileVersions, LoadReadsAtMostTheAskedSizeTakenAsUnsigned)
     std::string data(400, '\0');
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<char>('a' + i % 26);
-    folder.Write("d.obk", {{"first", Bytes("x")}, {"entry", Bytes(data)}, {"empty", {}}}, GetParam());
+    folder.Write("d.obk", {{"first", BytesOf("x")}, {"entry", BytesOf(data)}, {"empty", {}}}, GetParam());
     auto archive = NewArchive();
     ASSERT_TRUE(archive->AddArchive("d"));
     const struct {
@@ -121,7 +123,7 @@ TEST_P(OBKFileVersions, NamesComeInTheOrderOfTheirKeys)
     const std::vector<std::string> names = {"z", "CG\\b.png", "cg\\a", "\x83\x5C\x83\x8B.txt", "0", "m/n.x"};
     std::vector<SPackEntry> entries;
     for (const std::string& name : names)
-        entries.push_back({name, Bytes(name), 0, 0});
+        entries.push_back({name, BytesOf(name), 0, 0});
     folder.Write("o.obk", entries, GetParam());
     auto archive = NewArchive();
     ASSERT_TRUE(archive->AddArchive("o.obk"));
@@ -143,10 +145,10 @@ TEST_P(OBKFileVersions, NamesComeInTheOrderOfTheirKeys)
 
 TEST_P(OBKFileVersions, AddingAFileNameAgainReadsNothing)
 {
-    folder.Write("x.obk", {{"a", Bytes("a")}}, GetParam());
+    folder.Write("x.obk", {{"a", BytesOf("a")}}, GetParam());
     auto archive = NewArchive();
     ASSERT_TRUE(archive->AddArchive("x.obk"));
-    folder.WriteBytes("x.obk", Bytes("not an archive at all"));
+    folder.WriteBytes("x.obk", BytesOf("not an archive at all"));
     EXPECT_TRUE(archive->AddArchive("x.obk"));
     // Another spelling is another file name and is read.
     bool added = true;
@@ -157,7 +159,7 @@ TEST_P(OBKFileVersions, AddingAFileNameAgainReadsNothing)
 
 TEST_P(OBKFileVersions, LoadFailsWhenTheFileShrankOrWentAway)
 {
-    folder.Write("s.obk", {{"a", Bytes("aaaa")}, {"b", Bytes("bbbb")}}, GetParam());
+    folder.Write("s.obk", {{"a", BytesOf("aaaa")}, {"b", BytesOf("bbbb")}}, GetParam());
     auto archive = NewArchive();
     ASSERT_TRUE(archive->AddArchive("s.obk"));
     const std::string path = folder.Temp().HostPath("s.obk");
@@ -224,7 +226,7 @@ TEST(OBKFile, TheRebuiltMarkHoldsOnlyWhileEveryFileCarriesIt)
         int n = 0;
         for (const auto& [version, rebuilt] : c.files) {
             const std::string name = "r" + std::to_string(n++) + ".obk";
-            folder.Write(name, {{"e", Bytes("e"), 0, 0}}, version, rebuilt);
+            folder.Write(name, {{"e", BytesOf("e"), 0, 0}}, version, rebuilt);
             ASSERT_TRUE(archive->AddArchive(name.c_str()));
         }
         EXPECT_EQ(archive->IsRebuilt(), c.expected) << c.files.size() << " files";
@@ -283,8 +285,8 @@ const char* const kEntryFailed = "OBKファイルのファイルインフォ解�
 TEST(OBKFile, DamagedArchivesAreRefusedWithTheReadersMessageKeepingEntriesReadBefore)
 {
     testsupport::CArchiveFolder folder;
-    const std::vector<std::uint8_t> v2 = folder.Build({{"a", Bytes("aa")}, {"b", Bytes("bb")}}, 2);
-    const std::vector<std::uint8_t> v3 = folder.Build({{"a", Bytes("aa")}, {"b", Bytes("bb")}}, 3);
+    const std::vector<std::uint8_t> v2 = folder.Build({{"a", BytesOf("aa")}, {"b", BytesOf("bb")}}, 2);
+    const std::vector<std::uint8_t> v3 = folder.Build({{"a", BytesOf("aa")}, {"b", BytesOf("bb")}}, 3);
 
     fileimage::CFileImageMaker badRecords;
     AddV2Record(badRecords, "good", 4, 0, 2);
@@ -299,7 +301,7 @@ TEST(OBKFile, DamagedArchivesAreRefusedWithTheReadersMessageKeepingEntriesReadBe
     };
     const auto v2Image = [](const fileimage::CFileImageMaker& table, std::uint32_t count) {
         std::vector<std::uint8_t> image;
-        obkpack::MakeV2Image(table.GetImage(), count, true, Bytes("dd"), image);
+        obkpack::MakeV2Image(table.GetImage(), count, true, BytesOf("dd"), image);
         return image;
     };
     const auto cut = [](std::vector<std::uint8_t> image, std::size_t size) {
@@ -377,7 +379,7 @@ TEST(OBKFile, Version3DamageInsideTheHeaderOrTableIsRefused)
     table.WriteBits(0, 2);
     advengine::CCharMap::WriteIndices(table, charMap.FindIndices("c"));
     std::vector<std::uint8_t> shortTable;
-    obkpack::MakeV3Image(charMap, true, table.GetImage(), Bytes("x"), shortTable);
+    obkpack::MakeV3Image(charMap, true, table.GetImage(), BytesOf("x"), shortTable);
 
     // An entry outside the data.
     fileimage::CFileImageBitMaker far;
@@ -388,7 +390,7 @@ TEST(OBKFile, Version3DamageInsideTheHeaderOrTableIsRefused)
     for (const int value : {0, 0, 1, 1})
         far.WriteInt32(value);
     std::vector<std::uint8_t> outside;
-    obkpack::MakeV3Image(charMap, true, far.GetImage(), Bytes("x"), outside);
+    obkpack::MakeV3Image(charMap, true, far.GetImage(), BytesOf("x"), outside);
 
     const struct {
         const char* label;

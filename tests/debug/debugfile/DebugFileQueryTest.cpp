@@ -30,7 +30,7 @@ SDebugImage WithFiles(std::vector<std::vector<std::int32_t>> tables)
     return image;
 }
 
-void Read(CDebugFile& file, const SDebugImage& image)
+void ReadImage(CDebugFile& file, const SDebugImage& image)
 {
     const std::vector<std::uint8_t> bytes = ainasm::CDebugWriter::WriteFile(image);
     ASSERT_TRUE(file.Read(bytes.data(), bytes.size()));
@@ -55,7 +55,7 @@ constexpr SLine kNone{-1, -1};
 TEST(DebugFileQueries, LinesOfCodeOffsets)
 {
     CDebugFile file;
-    Read(file, WithFiles({{100, -1, 120}}));
+    ReadImage(file, WithFiles({{100, -1, 120}}));
     EXPECT_EQ(Find(file, 99), kNone);
     EXPECT_EQ(Find(file, 100), (SLine{0, 0}));
     EXPECT_EQ(Find(file, 110), (SLine{0, 0}));
@@ -77,7 +77,7 @@ TEST(DebugFileQueries, FirstFileAndFirstLineWinWhereRangesOverlap)
     CDebugFile file;
     // The second file's offsets fall back: its line 1 covers 50 to 119 and
     // its line 3 110 to 199.
-    Read(file, WithFiles({{-1, 10, 20}, {100, 50, 120, 110, 200}, {0, 300}}));
+    ReadImage(file, WithFiles({{-1, 10, 20}, {100, 50, 120, 110, 200}, {0, 300}}));
     EXPECT_EQ(Find(file, 15), (SLine{0, 1}));
     EXPECT_EQ(Find(file, 20), (SLine{2, 0}));
     EXPECT_EQ(Find(file, 60), (SLine{1, 1}));
@@ -122,7 +122,7 @@ TEST(DebugFileQueries, IndexAnswersAsTheWalkOverRandomTables)
                 entry = random() % 3 == 0 ? -1 : static_cast<std::int32_t>(random() % 64);
         }
         CDebugFile file;
-        Read(file, WithFiles(tables));
+        ReadImage(file, WithFiles(tables));
         for (std::uint32_t offset = 0; offset < 70; ++offset)
             ASSERT_EQ(Find(file, static_cast<int>(offset)), FindByWalking(tables, offset)) << round << " " << offset;
     }
@@ -145,7 +145,7 @@ TEST(DebugFileQueries, RecordsByIndexAndName)
     image.constants.strings = {{"X", "text"}};
     image.constants.bools = {{"Y", 0}};
     CDebugFile file;
-    Read(file, image);
+    ReadImage(file, image);
 
     EXPECT_EQ(file.FindFunction("f")->GetValue(), 3);
     EXPECT_EQ(file.GetFunction(0)->GetValue(), 1);

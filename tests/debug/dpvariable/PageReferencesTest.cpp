@@ -52,7 +52,7 @@ void TwoGlobalsOnOneStruct(CFakeHeap& heap)
     heap.structStack = {1};
 }
 
-struct SCase {
+struct SPageCase {
     const char* name;
     std::function<void(CFakeHeap&)> build;
     bool matched;
@@ -64,7 +64,7 @@ struct SCase {
 
 TEST(PageReferences, CountsAndReferences)
 {
-    const SCase cases[] = {
+    const SPageCase cases[] = {
         {"a struct from two globals and the struct stack counts 3", TwoGlobalsOnOneStruct, true, {}, 1, true,
          {{0, 0, 0, "", "a"}, {0, 0, 1, "", "b"}, {4, 1, 0, "S", ""}}},
         {"its stored count differs",
@@ -139,7 +139,7 @@ TEST(PageReferences, CountsAndReferences)
          },
          false, {}, 0, false, {}},
     };
-    for (const SCase& c : cases) {
+    for (const SPageCase& c : cases) {
         SCOPED_TRACE(c.name);
         CFakeHeap heap;
         c.build(heap);

@@ -344,8 +344,6 @@ TEST_F(Skeleton, PhysicsStepsStayFinite)
     EXPECT_EQ(m_skeleton.GetMatrices()[0].m[13], still[0].m[13]);
 }
 
-} // namespace
-
 TEST_F(Skeleton, ParentsComeFirstSpheresPushApartAndShapesErase)
 {
     EXPECT_EQ(ParentsFirstOrder({1, -1}), (std::vector<std::int32_t>{1, 0}));
@@ -380,3 +378,5 @@ TEST_F(Skeleton, ParentsComeFirstSpheresPushApartAndShapesErase)
     EXPECT_EQ(m_skeleton.GetShapes()[0].radius, 1.0f);
     EXPECT_EQ(m_skeleton.GetShapes()[1].radius, 2.0f);
 }
+
+} // namespace

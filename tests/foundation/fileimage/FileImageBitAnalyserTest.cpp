@@ -14,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 using fileimage::CFileImageBitAnalyser;
 using fileimage::CFileImageBitMaker;
 
-CFileImageBitAnalyser Over(const Bytes& bytes)
+CFileImageBitAnalyser BitsOver(const Bytes& bytes)
 {
     return CFileImageBitAnalyser(bytes.data(), bytes.data() + bytes.size());
 }
@@ -28,7 +28,7 @@ TEST(FileImageBits, MostSignificantBitFirst)
     EXPECT_EQ(maker.GetImage(), (Bytes{0xBF, 0xF0}));
     EXPECT_EQ(maker.GetUsedBits(), 4);
 
-    auto reader = Over(maker.GetImage());
+    auto reader = BitsOver(maker.GetImage());
     std::uint8_t value = 0;
     bool flag = false;
     ASSERT_TRUE(reader.ReadBits(value, 3));
@@ -52,11 +52,11 @@ TEST(FileImageBits, MostSignificantBitFirst)
 TEST(FileImageBits, RoomRules)
 {
     const Bytes one = {0xA5};
-    auto whole = Over(one);
+    auto whole = BitsOver(one);
     EXPECT_TRUE(whole.SkipBits(8));
     EXPECT_EQ(whole.GetCursor(), one.data() + 1);
     EXPECT_EQ(whole.GetBitOffset(), 0);
-    auto tooFar = Over(one);
+    auto tooFar = BitsOver(one);
     EXPECT_FALSE(tooFar.SkipBits(9));
     EXPECT_FALSE(tooFar.SkipBits(-1));
     EXPECT_EQ(tooFar.GetCursor(), one.data());
@@ -94,7 +94,7 @@ TEST(FileImageBits, RoomRules)
     }
 
     // The last bits of the last byte are readable; one more is not.
-    auto tail = Over(one);
+    auto tail = BitsOver(one);
     ASSERT_TRUE(tail.SkipBits(5));
     EXPECT_TRUE(tail.ReadBits(value, 3));
     EXPECT_EQ(value, 0x5);
@@ -113,7 +113,7 @@ TEST(FileImageBits, ByteFieldsAcrossBoundaries)
         maker.WriteByte(static_cast<std::uint8_t>(ch));
     maker.WriteInt32(0x4E4D4C);
 
-    auto reader = Over(maker.GetImage());
+    auto reader = BitsOver(maker.GetImage());
     std::uint8_t bit;
     std::int32_t i;
     std::uint32_t u;
@@ -157,7 +157,7 @@ TEST(FileImageBits, RandomSequencesRoundTrip)
             }
             ops.push_back(op);
         }
-        auto reader = Over(maker.GetImage());
+        auto reader = BitsOver(maker.GetImage());
         for (const SOp& op : ops) {
             std::uint8_t b = 0;
             bool flag = false;

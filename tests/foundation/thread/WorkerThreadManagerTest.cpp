@@ -59,7 +59,7 @@ private:
 
 // How long a probe waits for a signal that only a faulty manager gives (a
 // wait that returned too early). It bounds the wait; no result depends on it.
-constexpr std::uint32_t kProbeMs = 100;
+constexpr std::uint32_t kWorkerProbeMs = 100;
 
 struct SGate {
     thread::CEvent event;
@@ -128,7 +128,7 @@ TEST(WorkerThreadManager, RemoveOfTheRunningJobWaitsForIt)
     ASSERT_TRUE(manager.Start());
     auto* job = new CJob(journal, 1, [&] {
         started.Open();
-        removeReturned.PassWithin(kProbeMs);
+        removeReturned.PassWithin(kWorkerProbeMs);
     });
     manager.Add(job);
     started.Pass();
@@ -145,7 +145,7 @@ TEST(WorkerThreadManager, WaitAllReturnsOnlyAfterTheLastRelease)
     thread::CWorkerThreadManager manager;
     ASSERT_TRUE(manager.Start());
     manager.Add(new CJob(journal, 1));
-    manager.Add(new CJob(journal, 2, {}, [&] { waitAllReturned.PassWithin(kProbeMs); }));
+    manager.Add(new CJob(journal, 2, {}, [&] { waitAllReturned.PassWithin(kWorkerProbeMs); }));
     manager.WaitAll();
     const Ids releasedWhenWaitAllReturned = journal.Released();
     waitAllReturned.Open();
@@ -161,7 +161,7 @@ TEST(WorkerThreadManager, StopLetsTheRunningJobFinish)
     ASSERT_TRUE(manager.Start());
     manager.Add(new CJob(journal, 1, [&] {
         started.Open();
-        stopReturned.PassWithin(kProbeMs);
+        stopReturned.PassWithin(kWorkerProbeMs);
     }));
     started.Pass();
     manager.Stop();

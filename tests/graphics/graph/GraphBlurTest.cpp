@@ -9,7 +9,7 @@
 namespace {
 
 using graph::CGraphImplement;
-using graphtest::CTestSurface;
+using graphtest::CGraphSurface;
 using graphtest::Pixel;
 
 // Blurs a line of values (colour bytes equal, alpha 7) along x or y and
@@ -17,14 +17,14 @@ using graphtest::Pixel;
 std::vector<int> BlurLine(const std::vector<int>& values, int radius, bool vertical, bool inPlace = false)
 {
     const int n = static_cast<int>(values.size());
-    CTestSurface src(vertical ? 1 : n, vertical ? n : 1);
-    CTestSurface dst(vertical ? 1 : n, vertical ? n : 1);
+    CGraphSurface src(vertical ? 1 : n, vertical ? n : 1);
+    CGraphSurface dst(vertical ? 1 : n, vertical ? n : 1);
     for (int i = 0; i < n; ++i) {
         const auto v = static_cast<std::uint8_t>(values[i]);
         src.Set(vertical ? 0 : i, vertical ? i : 0, {v, v, v, 7});
     }
     dst.Fill({0, 0, 0, 99});
-    CTestSurface& out = inPlace ? src : dst;
+    CGraphSurface& out = inPlace ? src : dst;
     CGraphImplement graph;
     if (vertical)
         graph.BlurY(out, 0, 0, src, 0, 0, 1, n, radius);

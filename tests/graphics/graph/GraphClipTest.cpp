@@ -13,7 +13,7 @@
 namespace {
 
 using graph::CGraphImplement;
-using graphtest::CTestSurface;
+using graphtest::CGraphSurface;
 using graphtest::Pixel;
 
 Pixel Numbered(int x, int y)
@@ -47,11 +47,11 @@ TEST(GraphClip, CopiesPairTheSamePixelsAsUnclipped)
     constexpr int kDst = 5;
     constexpr int kSrc = 4;
     for (const SCase& c : cases) {
-        CTestSurface src(kSrc, kSrc);
+        CGraphSurface src(kSrc, kSrc);
         for (int y = 0; y < kSrc; ++y)
             for (int x = 0; x < kSrc; ++x)
                 src.Set(x, y, Numbered(x, y));
-        CTestSurface dst(kDst, kDst);
+        CGraphSurface dst(kDst, kDst);
         dst.Fill(kUntouched);
         CGraphImplement graph;
         if (c.flip == 1)
@@ -84,8 +84,8 @@ TEST(GraphClip, CopiesPairTheSamePixelsAsUnclipped)
 TEST(GraphClip, FillsAndBlendsStayInside)
 {
     CGraphImplement graph;
-    CTestSurface dst(4, 3);
-    CTestSurface src(2, 2);
+    CGraphSurface dst(4, 3);
+    CGraphSurface src(2, 2);
     src.Fill({10, 10, 10, 255});
     dst.Fill({0, 0, 0, 0});
     graph.FillColorAlpha(dst, -2, 1, 4, 10, 9, 9, 9, 9);

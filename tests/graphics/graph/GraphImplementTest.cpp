@@ -10,7 +10,7 @@
 namespace {
 
 using graph::CGraphImplement;
-using graphtest::CTestSurface;
+using graphtest::CGraphSurface;
 using graphtest::Pixel;
 
 bool HasVectorPath()
@@ -131,8 +131,8 @@ TEST(GraphImplement, EachOperationOnOnePixel)
     for (const SCase& c : cases) {
         CGraphImplement graph;
         graph.SetUseSSE(c.vector);
-        CTestSurface dst(1, 1, c.dstAlpha);
-        CTestSurface src(1, 1);
+        CGraphSurface dst(1, 1, c.dstAlpha);
+        CGraphSurface src(1, 1);
         dst.Set(0, 0, c.d);
         src.Set(0, 0, c.s);
         c.op(graph, dst, src);

@@ -15,7 +15,7 @@
 namespace {
 
 using graph::CGraphImplement;
-using graphtest::CTestSurface;
+using graphtest::CGraphSurface;
 using graphtest::Pixel;
 
 using Reference = std::function<Pixel(Pixel d, Pixel s)>;
@@ -60,11 +60,11 @@ void Check(const SCase& c, bool vector, bool dstAlpha)
     constexpr int kW = 23;
     constexpr int kH = 5;
     std::mt19937 random(7);
-    CTestSurface src(kW + 3, kH + 2);
-    CTestSurface dst(kW + 5, kH + 1, dstAlpha);
+    CGraphSurface src(kW + 3, kH + 2);
+    CGraphSurface dst(kW + 5, kH + 1, dstAlpha);
     src.FillRandom(random);
     dst.FillRandom(random);
-    CTestSurface before(kW + 5, kH + 1, dstAlpha);
+    CGraphSurface before(kW + 5, kH + 1, dstAlpha);
     for (int y = 0; y < kH + 1; ++y)
         for (int x = 0; x < kW + 5; ++x)
             before.Set(x, y, dst.Get(x, y));
@@ -163,9 +163,9 @@ TEST(GraphRows, FillsMatchTheirRule)
         for (bool dstAlpha : {false, true}) {
             for (int w : {1, 3, 4, 7, 9}) {
                 std::mt19937 random(w);
-                CTestSurface dst(12, 3, dstAlpha);
+                CGraphSurface dst(12, 3, dstAlpha);
                 dst.FillRandom(random);
-                CTestSurface before(12, 3);
+                CGraphSurface before(12, 3);
                 for (int x = 0; x < 12; ++x)
                     before.Set(x, 1, dst.Get(x, 1));
                 CGraphImplement graph;

@@ -10,10 +10,10 @@
 namespace {
 
 using graph::CGraphImplement;
-using graphtest::CTestSurface;
+using graphtest::CGraphSurface;
 using graphtest::Pixel;
 
-Pixel Numbered(int x, int y)
+Pixel NumberedPixel(int x, int y)
 {
     return {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x * 16 + y),
             static_cast<std::uint8_t>(200 + x)};
@@ -21,26 +21,26 @@ Pixel Numbered(int x, int y)
 
 TEST(GraphScale, StretchOfAWholeSourceByWholeMultiplesWritesBlocks)
 {
-    CTestSurface src(10, 10);
+    CGraphSurface src(10, 10);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
-            src.Set(x, y, Numbered(x, y));
-    CTestSurface dst(32, 22);
+            src.Set(x, y, NumberedPixel(x, y));
+    CGraphSurface dst(32, 22);
     dst.Fill({1, 1, 1, 1});
     CGraphImplement graph;
     graph.Stretch(dst, 1, 1, 30, 20, src, 0.5f, 0.0f, 10.0f, 10.0f);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 30; ++x)
-            ASSERT_EQ(dst.Get(1 + x, 1 + y), Numbered(x / 3, y / 2)) << x << "," << y;
+            ASSERT_EQ(dst.Get(1 + x, 1 + y), NumberedPixel(x / 3, y / 2)) << x << "," << y;
     EXPECT_EQ(dst.Get(0, 0), (Pixel{1, 1, 1, 1}));
     EXPECT_EQ(dst.Get(31, 21), (Pixel{1, 1, 1, 1}));
 }
 
 TEST(GraphScale, NearestNeighbourStepsInSixteenthsAndClampsReads)
 {
-    CTestSurface src(4, 1);
+    CGraphSurface src(4, 1);
     for (int x = 0; x < 4; ++x)
-        src.Set(x, 0, Numbered(x, 0));
+        src.Set(x, 0, NumberedPixel(x, 0));
     CGraphImplement graph;
     struct SCase {
         float sx;
@@ -56,13 +56,13 @@ TEST(GraphScale, NearestNeighbourStepsInSixteenthsAndClampsReads)
         {-2.0f, 4.0f, 4, {0, 0, 0, 1}}, // and past the left edge
     };
     for (const SCase& c : cases) {
-        CTestSurface color(4, 1);
-        CTestSurface whole(4, 1);
+        CGraphSurface color(4, 1);
+        CGraphSurface whole(4, 1);
         color.Fill({9, 9, 9, 9});
         graph.StretchColor(color, 0, 0, c.w, 1, src, c.sx, 0.0f, c.sw, 1.0f);
         graph.Stretch(whole, 0, 0, c.w, 1, src, c.sx, 0.0f, c.sw, 1.0f);
         for (int i = 0; i < c.w; ++i) {
-            Pixel expected = Numbered(c.columns[i], 0);
+            Pixel expected = NumberedPixel(c.columns[i], 0);
             EXPECT_EQ(whole.Get(i, 0), expected) << c.sx << " " << c.w << " " << i;
             expected[3] = 9;
             EXPECT_EQ(color.Get(i, 0), expected) << c.sx << " " << c.w << " " << i;
@@ -74,12 +74,12 @@ TEST(GraphScale, AreaAverageWeighsOverlaps)
 {
     CGraphImplement graph;
     // 2 x 2 onto 1 x 1: the truncated mean.
-    CTestSurface four(2, 2);
+    CGraphSurface four(2, 2);
     four.Set(0, 0, {1, 0, 255, 10});
     four.Set(1, 0, {2, 0, 255, 20});
     four.Set(0, 1, {3, 1, 255, 30});
     four.Set(1, 1, {5, 2, 254, 41});
-    CTestSurface one(1, 1);
+    CGraphSurface one(1, 1);
     one.Set(0, 0, {0, 0, 0, 77});
     graph.AreaScaleColor(one, 0, 0, 1, 1, four, 0, 0, 2, 2);
     EXPECT_EQ(one.Get(0, 0), (Pixel{2, 0, 254, 77}));
@@ -87,17 +87,17 @@ TEST(GraphScale, AreaAverageWeighsOverlaps)
     EXPECT_EQ(one.Get(0, 0), (Pixel{2, 0, 254, 25}));
 
     // 3 onto 2: each destination pixel covers one and a half source pixels.
-    CTestSurface row(3, 1);
+    CGraphSurface row(3, 1);
     row.Set(0, 0, {0, 0, 0, 0});
     row.Set(1, 0, {90, 90, 90, 90});
     row.Set(2, 0, {180, 180, 180, 180});
-    CTestSurface two(2, 1);
+    CGraphSurface two(2, 1);
     graph.AreaScale(two, 0, 0, 2, 1, row, 0, 0, 3, 1);
     EXPECT_EQ(two.Get(0, 0), (Pixel{30, 30, 30, 30}));
     EXPECT_EQ(two.Get(1, 0), (Pixel{150, 150, 150, 150}));
 
     // 1 onto 3: an enlargement repeats the pixel.
-    CTestSurface three(3, 1);
+    CGraphSurface three(3, 1);
     graph.AreaScale(three, 0, 0, 3, 1, row, 2, 0, 1, 1);
     EXPECT_EQ(three.Get(2, 0), (Pixel{180, 180, 180, 180}));
 
@@ -110,12 +110,12 @@ TEST(GraphScale, AreaAverageWeighsOverlaps)
 TEST(GraphScale, BilinearRepeatsTheEdgePixels)
 {
     CGraphImplement graph;
-    CTestSurface src(2, 2);
+    CGraphSurface src(2, 2);
     src.Set(0, 0, {0, 0, 0, 0});
     src.Set(1, 0, {200, 100, 0, 255});
     src.Set(0, 1, {100, 100, 100, 100});
     src.Set(1, 1, {100, 100, 100, 100});
-    CTestSurface dst(4, 4);
+    CGraphSurface dst(4, 4);
     graph.StretchBilinear(dst, 0, 0, 4, 4, src, 0, 0, 2, 2);
     // Columns at 0, 1/2, 1 and 3/2 source pixels; the last two read column 1
     // twice, never a third column.
@@ -130,7 +130,7 @@ TEST(GraphScale, BilinearRepeatsTheEdgePixels)
 
     // A source origin half a pixel to the left reads before column 0 as
     // column 0.
-    CTestSurface shifted(2, 1);
+    CGraphSurface shifted(2, 1);
     graph.StretchBilinear(shifted, 0, 0, 2, 1, src, -0.5f, 0, 2, 1);
     EXPECT_EQ(shifted.Get(0, 0), (Pixel{0, 0, 0, 0}));
     EXPECT_EQ(shifted.Get(1, 0), (Pixel{100, 50, 0, 127}));
@@ -139,9 +139,9 @@ TEST(GraphScale, BilinearRepeatsTheEdgePixels)
 TEST(GraphScale, OutsideRectanglesAndBadNumbersStayInside)
 {
     CGraphImplement graph;
-    CTestSurface src(3, 3);
+    CGraphSurface src(3, 3);
     src.Fill({5, 5, 5, 5});
-    CTestSurface dst(4, 4);
+    CGraphSurface dst(4, 4);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     // Nothing of these may read or write outside the surfaces (the sanitizer

@@ -11,15 +11,15 @@ namespace graphtest {
 using Pixel = std::array<std::uint8_t, 4>;
 
 // A factory surface owned by the test, with pixel access by value.
-class CTestSurface {
+class CGraphSurface {
 public:
-    CTestSurface(int width, int height, bool hasAlpha = true)
+    CGraphSurface(int width, int height, bool hasAlpha = true)
         : m_surface(surfacefactory::CreateSurface(width, height, true, hasAlpha))
     {
     }
-    ~CTestSurface() { m_surface->Release(); }
-    CTestSurface(const CTestSurface&) = delete;
-    CTestSurface& operator=(const CTestSurface&) = delete;
+    ~CGraphSurface() { m_surface->Release(); }
+    CGraphSurface(const CGraphSurface&) = delete;
+    CGraphSurface& operator=(const CGraphSurface&) = delete;
 
     ISurface* operator->() const { return m_surface; }
     operator ISurface*() const { return m_surface; }

@@ -15,7 +15,7 @@ using textsurface::CTextSurfaceProperty;
 using texttest::Byte;
 using texttest::SurfacePtr;
 
-CTextSurfaceProperty Property(int fontType, int size, float weight = 0, float edge = 0)
+CTextSurfaceProperty CreaterProperty(int fontType, int size, float weight = 0, float edge = 0)
 {
     return CTextSurfaceProperty(fontType, size, 10, 20, 30, weight, edge, 200, 150, 100);
 }
@@ -72,7 +72,7 @@ TEST_F(TextSurfaceCreaterTest, SurfaceSizesFollowTheCellAndTheMargins)
         {0, 16, 2, 0, "", 4, 4},
     };
     for (const auto& c : kCases) {
-        const CTextSurfaceProperty property = Property(c.fontType, c.size, c.weight, c.edge);
+        const CTextSurfaceProperty property = CreaterProperty(c.fontType, c.size, c.weight, c.edge);
         SurfacePtr surface = Create(property, c.text);
         ASSERT_TRUE(surface) << c.size << " " << c.text;
         EXPECT_EQ(surface->GetWidth(), c.width) << c.size << " " << c.text;
@@ -81,18 +81,18 @@ TEST_F(TextSurfaceCreaterTest, SurfaceSizesFollowTheCellAndTheMargins)
         EXPECT_TRUE(m_creater.Measure(property, c.text, measured));
         EXPECT_EQ(measured, c.width);
     }
-    EXPECT_FALSE(Create(Property(0, 16), ""));
-    EXPECT_EQ(Property(0, 15).GetSurfaceHeight(), 16);
-    EXPECT_EQ(Property(0, 16, 1.5f, 3).GetSurfaceHeight(), 22);
+    EXPECT_FALSE(Create(CreaterProperty(0, 16), ""));
+    EXPECT_EQ(CreaterProperty(0, 15).GetSurfaceHeight(), 16);
+    EXPECT_EQ(CreaterProperty(0, 16, 1.5f, 3).GetSurfaceHeight(), 22);
 }
 
 TEST_F(TextSurfaceCreaterTest, SystemGlyphsHaveCoverageAndTheTextColour)
 {
-    SurfacePtr surface = Create(Property(0, 16), texttest::kFullWidth);
+    SurfacePtr surface = Create(CreaterProperty(0, 16), texttest::kFullWidth);
     ASSERT_TRUE(surface);
     // Larger ones to look at: bold and edged, Mincho, and the vertical face.
     for (int fontType : {0, 1, 2}) {
-        SurfacePtr look = Create(Property(fontType, 48, 1.5f, 2), texttest::kFullWidth);
+        SurfacePtr look = Create(CreaterProperty(fontType, 48, 1.5f, 2), texttest::kFullWidth);
         ASSERT_TRUE(look);
         EXPECT_FALSE(testsupport::SaveSurfacePng(look.get(), "text-" + std::to_string(fontType)).empty());
     }
@@ -111,8 +111,8 @@ TEST_F(TextSurfaceCreaterTest, SystemGlyphsHaveCoverageAndTheTextColour)
 TEST_F(TextSurfaceCreaterTest, ReductionAveragesFourByFourSamples)
 {
     const int pack = CTextSurfaceProperty::kFirstPackFont;
-    SurfacePtr solid = Create(Property(pack, 4), "A");
-    SurfacePtr one = Create(Property(pack, 4), "B");
+    SurfacePtr solid = Create(CreaterProperty(pack, 4), "A");
+    SurfacePtr one = Create(CreaterProperty(pack, 4), "B");
     ASSERT_TRUE(solid && one);
     EXPECT_EQ(Byte(solid.get(), 0, 0, 3), 255);
     EXPECT_EQ(Byte(solid.get(), 3, 3, 3), 255);
@@ -125,7 +125,7 @@ TEST_F(TextSurfaceCreaterTest, BoldThickensByItsWeight)
     // The square of 4 x 4 pixels grown by 1.5 pixels in a margin of 2: the
     // pixel next to its edge is covered whole, the one after it by the
     // half pixel's two sample rows of four.
-    SurfacePtr surface = Create(Property(CTextSurfaceProperty::kFirstPackFont, 4, 1.5f), "A");
+    SurfacePtr surface = Create(CreaterProperty(CTextSurfaceProperty::kFirstPackFont, 4, 1.5f), "A");
     ASSERT_TRUE(surface);
     ASSERT_EQ(surface->GetWidth(), 8);
     EXPECT_EQ(Byte(surface.get(), 2, 4, 3), 255);
@@ -140,14 +140,14 @@ TEST_F(TextSurfaceCreaterTest, EdgesLieUnderTheTextColour)
 {
     const int pack = CTextSurfaceProperty::kFirstPackFont;
     // An edge hidden under a larger bold: the text colour only.
-    SurfacePtr hidden = Create(Property(pack, 4, 2, 1), "A");
+    SurfacePtr hidden = Create(CreaterProperty(pack, 4, 2, 1), "A");
     ASSERT_TRUE(hidden);
     for (int y = 0; y < hidden->GetHeight(); ++y) {
         for (int x = 0; x < hidden->GetWidth(); ++x)
             ASSERT_EQ(Byte(hidden.get(), x, y, 1), 20) << x << "," << y;
     }
     // Edge 2: the edge colour around, the text colour from (2, 2).
-    SurfacePtr edged = Create(Property(pack, 4, 0, 2), "A");
+    SurfacePtr edged = Create(CreaterProperty(pack, 4, 0, 2), "A");
     ASSERT_TRUE(edged);
     ASSERT_EQ(edged->GetWidth(), 8);
     EXPECT_EQ(Byte(edged.get(), 2, 2, 0), 10);
@@ -158,7 +158,7 @@ TEST_F(TextSurfaceCreaterTest, EdgesLieUnderTheTextColour)
     // The corner pixel holds three samples of the disc's rim.
     EXPECT_EQ(Byte(edged.get(), 0, 0, 3), 47);
     // Bold 1 under edge 2: the thickened text sits at the margin less the bold.
-    SurfacePtr both = Create(Property(pack, 4, 1, 2), "A");
+    SurfacePtr both = Create(CreaterProperty(pack, 4, 1, 2), "A");
     ASSERT_TRUE(both);
     EXPECT_EQ(Byte(both.get(), 1, 2, 0), 10);
     EXPECT_EQ(Byte(both.get(), 0, 2, 0), 200);
@@ -168,20 +168,20 @@ TEST_F(TextSurfaceCreaterTest, PackGlyphsAndTheirFallbacks)
 {
     const int pack = CTextSurfaceProperty::kFirstPackFont;
     // 10 pack pixels are 2.5 character pixels: the cell is 3 wide.
-    SurfacePtr narrow = Create(Property(pack, 4), "C");
+    SurfacePtr narrow = Create(CreaterProperty(pack, 4), "C");
     ASSERT_TRUE(narrow);
     EXPECT_EQ(narrow->GetWidth(), 3);
     EXPECT_EQ(Byte(narrow.get(), 2, 0, 3), 127);
     int width = 0;
-    EXPECT_TRUE(m_creater.Measure(Property(pack, 4), "C", width));
+    EXPECT_TRUE(m_creater.Measure(CreaterProperty(pack, 4), "C", width));
     EXPECT_EQ(width, 3);
     // A character the pack lacks is a blank cell of the system width, and
     // measuring says so.
-    SurfacePtr blank = Create(Property(pack, 4), texttest::kFullWidth);
+    SurfacePtr blank = Create(CreaterProperty(pack, 4), texttest::kFullWidth);
     ASSERT_TRUE(blank);
     EXPECT_EQ(blank->GetWidth(), 4);
     EXPECT_EQ(Byte(blank.get(), 1, 1, 3), 0);
-    EXPECT_FALSE(m_creater.Measure(Property(pack + 1, 4, 1), "A", width));
+    EXPECT_FALSE(m_creater.Measure(CreaterProperty(pack + 1, 4, 1), "A", width));
     EXPECT_EQ(width, 2 + 2);
 }
 
@@ -189,7 +189,7 @@ TEST_F(TextSurfaceCreaterTest, DashBars)
 {
     textsurface::CDashTextSurfaceCreater dash;
     Attach(dash);
-    SurfacePtr bar(dash.Create(16, 24, Property(0, 24)));
+    SurfacePtr bar(dash.Create(16, 24, CreaterProperty(0, 24)));
     ASSERT_TRUE(bar);
     ASSERT_EQ(bar->GetWidth(), 16);
     // About height / 12 thick around the middle row, inset at both ends.
@@ -197,15 +197,15 @@ TEST_F(TextSurfaceCreaterTest, DashBars)
     EXPECT_EQ(Byte(bar.get(), 8, 11, 3), 255);
     EXPECT_EQ(Byte(bar.get(), 8, 9, 3), 0);
     EXPECT_EQ(Byte(bar.get(), 0, 12, 3), 0);
-    SurfacePtr outlined(dash.Create(16, 24, Property(0, 24, 0, 2)));
+    SurfacePtr outlined(dash.Create(16, 24, CreaterProperty(0, 24, 0, 2)));
     ASSERT_TRUE(outlined);
     // The thinner bar of the smaller inner box lies over the edge colour.
     EXPECT_LT(Byte(outlined.get(), 8, 12, 0), 100);
     EXPECT_EQ(Byte(outlined.get(), 8, 9, 0), 200);
     EXPECT_GT(Byte(outlined.get(), 8, 9, 3), 0);
     // A bar no larger than twice its margin has no room.
-    EXPECT_FALSE(SurfacePtr(dash.Create(4, 24, Property(0, 24, 2))));
-    EXPECT_FALSE(SurfacePtr(dash.Create(16, 3, Property(0, 24, 0, 1.5f))));
+    EXPECT_FALSE(SurfacePtr(dash.Create(4, 24, CreaterProperty(0, 24, 2))));
+    EXPECT_FALSE(SurfacePtr(dash.Create(16, 3, CreaterProperty(0, 24, 0, 1.5f))));
 }
 
 TEST_F(TextSurfaceCreaterTest, CharactersLargerThanAPackPageAreNotRendered)
@@ -216,8 +216,8 @@ TEST_F(TextSurfaceCreaterTest, CharactersLargerThanAPackPageAreNotRendered)
     // The largest character a page takes: its surface and border fill the
     // page exactly.
     SurfacePtr largest;
-    EXPECT_LT(testsupport::PeakAllocationGrowth([&] { largest = Create(Property(0, 2042, 1, 2), texttest::kFullWidth); }),
-              kLimit);
+    const auto createLargest = [&] { largest = Create(CreaterProperty(0, 2042, 1, 2), texttest::kFullWidth); };
+    EXPECT_LT(testsupport::PeakAllocationGrowth(createLargest), kLimit);
     ASSERT_TRUE(largest);
     EXPECT_EQ(largest->GetWidth() + 2, textsurface::CTextComposer::kPackPage);
     largest.reset();
@@ -235,13 +235,13 @@ TEST_F(TextSurfaceCreaterTest, CharactersLargerThanAPackPageAreNotRendered)
     for (const auto& c : kCases) {
         SurfacePtr huge;
         EXPECT_LT(testsupport::PeakAllocationGrowth(
-                      [&] { huge = Create(Property(c.fontType, c.size, c.weight, c.edge), c.text); }),
+                      [&] { huge = Create(CreaterProperty(c.fontType, c.size, c.weight, c.edge), c.text); }),
                   kLimit)
             << c.size;
         EXPECT_FALSE(huge) << c.size;
     }
     // A normal character still renders after them.
-    EXPECT_TRUE(Create(Property(0, 16), texttest::kFullWidth));
+    EXPECT_TRUE(Create(CreaterProperty(0, 16), texttest::kFullWidth));
 }
 
 TEST_F(TextSurfaceCreaterTest, ALongBarGivesItsBuffersBack)
@@ -255,7 +255,7 @@ TEST_F(TextSurfaceCreaterTest, ALongBarGivesItsBuffersBack)
     SurfacePtr bar;
     std::int64_t kept = 0;
     testsupport::PeakAllocationGrowth([&] {
-        bar.reset(dash.Create(8000, 600, Property(0, 24)));
+        bar.reset(dash.Create(8000, 600, CreaterProperty(0, 24)));
         const std::int64_t surface = std::int64_t(bar ? bar->GetPitch() : 0) * 600;
         kept = testsupport::HeldAllocationGrowth() - surface;
     });

@@ -23,7 +23,7 @@ public:
 };
 
 // The window the cursor serves, with a cursor the test moves.
-class CFakeWindow : public ibis::IMouseCursorWindow {
+class CCursorWindow : public ibis::IMouseCursorWindow {
 public:
     bool GetCursorScreenPos(common::CPoint& out) override
     {
@@ -56,7 +56,7 @@ protected:
     }
 
     CFakeClock clock;
-    CFakeWindow window;
+    CCursorWindow window;
     CMouseCursor cursor;
 };
 

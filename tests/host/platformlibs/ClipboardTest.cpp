@@ -11,15 +11,15 @@ using testsupport::CLibraryCaller;
 using Result = CLibraryCaller::SResult;
 
 // "日本語のテキスト" in code page 932.
-const std::string kJapanese = "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67";
+const std::string kClipboardJapanese = "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67";
 
 TEST(ClipboardLibrary, JapaneseTextGoesAndComesBackAndAPictureReadsAsNoText)
 {
     platform::CHeadlessUi::Instance().Reset();
     ASSERT_TRUE(clipboard::CreateClipboard());
     CLibraryCaller caller(clipboard::ClipboardDispatch);
-    EXPECT_EQ(caller.Call(0, {caller.String(kJapanese)}), Result::Void());
-    EXPECT_EQ(caller.Call(1, {}), Result::Text(kJapanese));
+    EXPECT_EQ(caller.Call(0, {caller.String(kClipboardJapanese)}), Result::Void());
+    EXPECT_EQ(caller.Call(1, {}), Result::Text(kClipboardJapanese));
     EXPECT_EQ(caller.Call(0, {caller.String("replaced")}), Result::Void());
     EXPECT_EQ(caller.Call(1, {}), Result::Text("replaced"));
 

@@ -22,7 +22,7 @@ Bytes Deflate(const Bytes& bytes)
     return out;
 }
 
-void Put32(Bytes& b, std::size_t at, std::uint32_t v)
+void PutGrown32(Bytes& b, std::size_t at, std::uint32_t v)
 {
     if (b.size() < at + 4)
         b.resize(at + 4, 0);
@@ -35,19 +35,19 @@ Bytes HandMade(std::uint32_t version, std::uint32_t headerSize, int width, int h
                const Bytes& alpha)
 {
     Bytes b{'Q', 'N', 'T', 0};
-    Put32(b, 4, version);
+    PutGrown32(b, 4, version);
     std::size_t fields = 8;
     if (version != 0) {
-        Put32(b, 8, headerSize);
+        PutGrown32(b, 8, headerSize);
         fields = 12;
     } else {
         headerSize = 48;
     }
-    Put32(b, fields + 8, std::uint32_t(width));
-    Put32(b, fields + 12, std::uint32_t(height));
-    Put32(b, fields + 16, std::uint32_t(bits));
-    Put32(b, fields + 24, std::uint32_t(color.size()));
-    Put32(b, fields + 28, std::uint32_t(alpha.size()));
+    PutGrown32(b, fields + 8, std::uint32_t(width));
+    PutGrown32(b, fields + 12, std::uint32_t(height));
+    PutGrown32(b, fields + 16, std::uint32_t(bits));
+    PutGrown32(b, fields + 24, std::uint32_t(color.size()));
+    PutGrown32(b, fields + 28, std::uint32_t(alpha.size()));
     b.resize(headerSize, 0xEE); // bytes the reader must not look at
     b.insert(b.end(), color.begin(), color.end());
     b.insert(b.end(), alpha.begin(), alpha.end());
@@ -99,7 +99,7 @@ TEST_F(ImageTest, QNTHeadersOfEveryVersionPlaceTheData)
          false},
         {"header size past the end", [&] {
              Bytes b = HandMade(1, 80, 1, 1, 8, {}, alpha);
-             Put32(b, 8, 0xFFFFFFF0u);
+             PutGrown32(b, 8, 0xFFFFFFF0u);
              return b;
          }(),
          false},
@@ -204,8 +204,8 @@ TEST_F(ImageTest, QNTClaimingMoreThanItsStreamsCanFillIsRefusedBeforeAllocating)
     ASSERT_LT(file.size(), 400u);
     const auto claim = [&](int width, int height) {
         Bytes b = file;
-        Put32(b, 20, std::uint32_t(width));
-        Put32(b, 24, std::uint32_t(height));
+        PutGrown32(b, 20, std::uint32_t(width));
+        PutGrown32(b, 24, std::uint32_t(height));
         return b;
     };
     for (const Bytes& damaged : {claim(16384, 16384), claim(16384, 1), claim(1, 16384)}) {

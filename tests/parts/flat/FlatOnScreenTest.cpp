@@ -17,8 +17,8 @@ namespace {
 using namespace flattest;
 using partsengine::CFlatKeyDataGraphic;
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 48;
+constexpr int kScreenWidth = 96;
+constexpr int kScreenHeight = 48;
 
 // A 32 x 16 atlas: "red" is its left half; "blue" its right half, green in
 // its middle 8 x 8.
@@ -62,8 +62,8 @@ TEST(FlatOnScreen, AtlasPiecesAKeyAreaAndAReplacementDrawWhereTheKeysPutThem)
 {
     testsupport::CPartsFrameFixture::SOptions options =
         testsupport::CPartsFrameFixture::WithPatterns({{"rep", 12, 12}});
-    options.width = kWidth;
-    options.height = kHeight;
+    options.width = kScreenWidth;
+    options.height = kScreenHeight;
     options.gl = true;
     testsupport::CPartsFrameFixture frame(options);
     if (!frame.IsStarted())
@@ -81,7 +81,7 @@ TEST(FlatOnScreen, AtlasPiecesAKeyAreaAndAReplacementDrawWhereTheKeysPutThem)
     view.Advance(false, partsengine::CPartsModelBlender(), true);
     view.PutIntoDrawList();
     ririduri::GetSpriteEngine()->FrameUpdate();
-    testsupport::CTestSurface shot(kWidth, kHeight);
+    testsupport::CTestSurface shot(kScreenWidth, kScreenHeight);
     ASSERT_TRUE(frame.Draw(shot, 0xFF000000));
     testsupport::SaveSurfacePng(&shot, "FlatOnScreen_atlas");
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 namespace {
+namespace soundsources {
 
 using soundtest::LevelWav;
 using testsupport::CLibraryCaller;
@@ -213,4 +214,5 @@ TEST(SoundFileLoopPoints, ASmplChunkWinsWhereverItStandsElseTheWholeData)
     EXPECT_EQ(end, 0);
 }
 
+} // namespace soundsources
 } // namespace

@@ -26,7 +26,7 @@ enum : unsigned {
 };
 
 // The group table: rows 0 to 7, group 7 with a voice group.
-const char kGroups[] = "Ｅ＿サウンドグループ設定 (key int 番号, float デフォルトボリューム, int 対応音声グループ番号)\n"
+const char kVolumeGroups[] = "Ｅ＿サウンドグループ設定 (key int 番号, float デフォルトボリューム, int 対応音声グループ番号)\n"
                        "{\n0, 1.0, -1;\n1, 0.55, -1;\n2, 0.8, -1;\n3, 0.999, -1;\n4, 1.0, -1;\n5, 1.0, -1;\n"
                        "6, 1.0, -1;\n7, 1.0, 0;\n}\n";
 
@@ -93,7 +93,7 @@ TEST_F(SoundVolumes, AFileThatCannotBeWrittenIsTold)
 
 TEST_F(SoundVolumes, DefaultsComeFromTheTableAndTheCountStopsAtTheFirstGap)
 {
-    SetEX(kGroups);
+    SetEX(kVolumeGroups);
     ASSERT_TRUE(Start());
     zure::IVolumeValancer& volumes = zure::GetZureSoundEngine()->GetVolumes();
     EXPECT_EQ(volumes.GetCount(), 8);
@@ -117,7 +117,7 @@ TEST_F(SoundVolumes, DefaultsComeFromTheTableAndTheCountStopsAtTheFirstGap)
 
 TEST_F(SoundVolumes, AGroupIsScaledByItsParentsAndTheMaster)
 {
-    SetEX(kGroups);
+    SetEX(kVolumeGroups);
     ASSERT_TRUE(Start());
     struct SSet {
         int group, volume;
@@ -141,7 +141,7 @@ TEST_F(SoundVolumes, AGroupIsScaledByItsParentsAndTheMaster)
 
 TEST_F(SoundVolumes, TheMixHearsUserInternalAndMasterFactors)
 {
-    SetEX(kGroups);
+    SetEX(kVolumeGroups);
     WriteArchive({{"se.wav", LevelWav(10000, 44100)}});
     ASSERT_TRUE(Start());
     // Group 2 at 80 of 100, the master at 100, the internal factor 0.5.
@@ -181,7 +181,7 @@ TEST_F(SoundVolumes, MoreThanSixtyFourGroupsStoreNothing)
 
 TEST_F(SoundVolumes, AStreamByNameUsesItsGroupsFactorFromMemoryTheMovieValue)
 {
-    SetEX(std::string(kGroups) + "Ｅ＿サウンド＿内部ボリューム＿ＢＧＭ = 0.25\nＥ＿サウンド＿内部ボリューム＿ムービー = 0.75\n");
+    SetEX(std::string(kVolumeGroups) + "Ｅ＿サウンド＿内部ボリューム＿ＢＧＭ = 0.25\nＥ＿サウンド＿内部ボリューム＿ムービー = 0.75\n");
     const auto wav = LevelWav(8000, 44100);
     WriteArchive({{"bgm.wav", wav}});
     ASSERT_TRUE(Start());

@@ -24,7 +24,7 @@ std::vector<std::uint8_t> Code(const std::string& body)
     return Assemble("code { " + body + " }").code;
 }
 
-std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
+std::vector<std::uint8_t> CodeBytes(std::initializer_list<int> values)
 {
     std::vector<std::uint8_t> bytes;
     for (const int value : values)
@@ -34,14 +34,14 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
 
 TEST(Assembler, EncodesOpcodeAndWordsLittleEndian)
 {
-    EXPECT_EQ(Code("PUSH -1"), Bytes({0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(Code("AS 0x01020304"), Bytes({5, 1, 4, 3, 2, 1}));
-    EXPECT_EQ(Code("DG_NEW POP"), Bytes({0, 1, 1, 0}));
-    EXPECT_EQ(Code("F_PUSH 1.5"), Bytes({64, 0, 0x00, 0x00, 0xC0, 0x3F}));
+    EXPECT_EQ(Code("PUSH -1"), CodeBytes({0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Code("AS 0x01020304"), CodeBytes({5, 1, 4, 3, 2, 1}));
+    EXPECT_EQ(Code("DG_NEW POP"), CodeBytes({0, 1, 1, 0}));
+    EXPECT_EQ(Code("F_PUSH 1.5"), CodeBytes({64, 0, 0x00, 0x00, 0xC0, 0x3F}));
     EXPECT_EQ(Code("F_PUSH 2"), Code("F_PUSH 2.0"));
     // A hexadecimal word is the float's bit pattern.
-    EXPECT_EQ(Code("F_PUSH 0x7FC00001"), Bytes({64, 0, 0x01, 0x00, 0xC0, 0x7F}));
-    EXPECT_EQ(Code("bytes \"\\x2B\\x00\""), Bytes({43, 0}));
+    EXPECT_EQ(Code("F_PUSH 0x7FC00001"), CodeBytes({64, 0, 0x01, 0x00, 0xC0, 0x7F}));
+    EXPECT_EQ(Code("bytes \"\\x2B\\x00\""), CodeBytes({43, 0}));
 }
 
 TEST(Assembler, ResolvesLabelsAndNamesDeclaredLater)

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::string& text)
+std::vector<std::uint8_t> FileBytes(const std::string& text)
 {
     return {text.begin(), text.end()};
 }
@@ -28,7 +28,7 @@ TEST(AudioTool, WritesAToneAsWavWithItsLoopAndAsOgg)
                                                    "22050", "--rate", "22050", "--channels", "1", "--bits", "8",
                                                    "--loop", "100", "2000"}),
               0);
-    const auto wav = Bytes(folder.ReadHostFile("tone.wav"));
+    const auto wav = FileBytes(folder.ReadHostFile("tone.wav"));
     zure::CSoundDataWav data;
     ASSERT_TRUE(data.OpenMemory(wav.data(), static_cast<int>(wav.size())));
     zure::CWaveFormat format;
@@ -45,7 +45,7 @@ TEST(AudioTool, WritesAToneAsWavWithItsLoopAndAsOgg)
 
     // The WAV again, as Ogg Vorbis: same rate and channels, same length.
     ASSERT_EQ(testsupport::RunTool("merel-audio", {"ogg", folder.HostPath("tone.ogg"), "--from", folder.HostPath("tone.wav")}), 0);
-    const auto ogg = Bytes(folder.ReadHostFile("tone.ogg"));
+    const auto ogg = FileBytes(folder.ReadHostFile("tone.ogg"));
     zure::CSoundDataOgg decoded;
     ASSERT_TRUE(decoded.OpenMemory(ogg.data(), static_cast<int>(ogg.size())));
     ASSERT_TRUE(decoded.GetWaveFormat(&format));
