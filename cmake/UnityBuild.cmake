@@ -51,3 +51,27 @@ merel_unity_skip(merel_parts_script ${widget_functions})
 file(GLOB particle_sources RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/engine3d/particles/*.cpp)
 merel_unity_skip(merel_engine3d ${particle_sources} engine3d/scene/2DDetectionGrid.cpp)
+
+# Test sources. Tests keep their helpers apart by distinctive names (or a
+# namespace named after the file); those below, in folders being reworked,
+# are kept out instead.
+merel_unity_skip(merel_tests_parts
+  tests/parts/PartsStateRoundTripTest.cpp
+  tests/parts/core/GUIModelTest.cpp
+  tests/parts/sprites/SpriteSurfaceBlenderTest.cpp
+  tests/parts/sprites/construction/ConstructionSurfaceMakerTest.cpp
+  tests/parts/widgets/CheckBoxTest.cpp
+  tests/parts/widgets/MessageWindowTest.cpp
+  tests/parts/widgets/PanelTest.cpp
+  tests/parts/widgets/RadioBoxTest.cpp
+  tests/parts/widgets/TextBoxTest.cpp)
+merel_unity_skip(merel_tests_vm
+  tests/vm/tarnvm/JaffaVMDispatchTest.cpp
+  tests/vm/tarnvm/JaffaVMStringsTest.cpp
+  tests/vm/tarnvm/OperatorsTest.cpp
+  tests/vm/tarnvm/ResumeTest.cpp
+  tests/vm/tarnvm/StringLibraryTest.cpp
+  tests/vm/tarnvm/SystemLibraryTest.cpp)
+# The fake main system holds its services as members of types local to its
+# source (GCC's -Wsubobject-linkage once the source is not the main file).
+merel_unity_skip(merel_test_support tests/support/FakeMainSystem.cpp)

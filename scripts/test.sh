@@ -3,9 +3,10 @@
 #   scripts/test.sh              all tests
 #   scripts/test.sh -L vm        extra arguments go to ctest
 # MEREL_JOBS=N limits the build and the test run to N parallel jobs.
-# MEREL_UNITY=ON compiles the libraries in batches (.ci/run sets it: a build
-# from scratch takes less time); given or not, it is passed on every run, so
-# that a developer's build/test goes back to one object per source.
+# MEREL_UNITY=ON compiles the libraries and tests in batches (.ci/run sets
+# it: a build from scratch takes less time); given or not, it is passed on
+# every run, so that a developer's build/test goes back to one object per
+# source.
 # -g1 keeps the line tables the sanitizers' stack traces need (file:line)
 # and drops the variables' descriptions, which cost a quarter of the
 # compile time and most of the link's input.
