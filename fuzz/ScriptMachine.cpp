@@ -12,16 +12,26 @@
 // odd, back to back with the callback told only of the offsets where that
 // byte appears again, as a debugger's breakpoints narrow it; such a run
 // pumps messages every so many instructions, and the pump ends it.
+//
+// Besides "system", the code may call "Math" (whose one-float functions run
+// in place) and a library of plain words served by its entry and by word
+// entries alike, one of whose functions shows the machine's error box.
 #include "fuzz/FuzzFolder.h"
 #include "platform/Headless.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tools/ainasm/AinWriter.h"
 #include "tools/ainasm/Assembler.h"
+#include "vm/hllbinder/HLLBinder.h"
+#include "vm/tarnvm/CurrentVM.h"
+#include "vm/tarnvm/HLLArg.h"
+#include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/Instructions.h"
 #include "vm/tarnvm/JaffaVM.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -55,8 +65,64 @@ constexpr const char* kProgram = R"(
     delegates { "D" int (int n), "T" string (string s) }
     globals { int a, float b, string c, struct S d, array<int> e, ref int f, void, ref string g, delegate D dd,
               delegate T tt }
-    libraries { "system" }
+    libraries { "system", "Math", "VSFile" { int Sum(int a, float b, bool c), void Keep(int n), int Broken(int n),
+                                             void Refuse(), float Half(float f) } }
 )";
+
+// The words library: the entry reads argument records, the word entry the
+// words, and both answer alike.
+namespace wordlibrary {
+
+std::int32_t g_kept = 0;
+
+std::int32_t Answer(unsigned function, const std::int32_t* words, std::int32_t& result)
+{
+    switch (function) {
+    case 0:
+        result = static_cast<std::int32_t>(static_cast<std::uint32_t>(words[0]) + (words[2] != 0 ? 1u : 0u));
+        return tarnvm::typecode::Int;
+    case 1:
+        g_kept = words[0];
+        return tarnvm::typecode::Slot;
+    case 3:
+        if (tarnvm::CJaffaVM* vm = tarnvm::GetCurrentVM())
+            vm->GetErrorMsgBox().Show("refused");
+        return tarnvm::typecode::Slot;
+    case 4:
+        result = words[0];
+        return tarnvm::typecode::Float;
+    default:
+        return tarnvm::typecode::None;
+    }
+}
+
+tarnvm::CHLLValue* Dispatch(tarnvm::CHLLValue* result, unsigned function, std::vector<tarnvm::CHLLArg>* arguments)
+{
+    const tarnvm::CHLLArgs a(arguments);
+    const std::int32_t words[] = {a[0].value, a[1].value, a[2].value};
+    std::int32_t word = 0;
+    const std::int32_t type = Answer(function, words, word);
+    result->SetInvalid();
+    if (type == tarnvm::typecode::Slot)
+        result->SetVoid();
+    else if (type == tarnvm::typecode::Int)
+        result->SetInt(word);
+    else if (type == tarnvm::typecode::Float)
+        result->SetFloat(std::bit_cast<float>(word));
+    return result;
+}
+
+constexpr unsigned kNumbers[] = {0, 1, 2, 3, 4};
+std::int32_t Words(const void* bound, const std::int32_t* words, std::int32_t& result)
+{
+    return Answer(*static_cast<const unsigned*>(bound), words, result);
+}
+tarnvm::SHLLWordCall Lookup(std::size_t number, const tarnvm::SLibraryFunction&)
+{
+    return number < std::size(kNumbers) ? tarnvm::SHLLWordCall{Words, &kNumbers[number]} : tarnvm::SHLLWordCall{};
+}
+
+} // namespace wordlibrary
 
 constexpr int kStepBudget = 20000;
 
@@ -147,6 +213,10 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static const bool registered = hllbinder::RegisterHLLLibrary("VSFile", wordlibrary::Dispatch) &&
+                                   hllbinder::RegisterHLLWordEntries("VSFile", wordlibrary::Lookup);
+    if (!registered)
+        std::abort();
     ainasm::SAinImage image = Tables();
     const std::size_t base = image.code.size();
     const ERun run = HowToRun(data, size, base);

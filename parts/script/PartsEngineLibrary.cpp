@@ -8,7 +8,9 @@
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
 
 namespace partsengine {
 
@@ -87,7 +89,7 @@ bool MatchesResult(EPartsResult kind, std::int32_t declared)
 
 // The type a plain argument letter's records take in the word entry; 0
 // for the other letters.
-std::int32_t WordArgumentType(char kind)
+constexpr std::uint8_t WordArgumentType(char kind)
 {
     switch (kind) {
     case 'i': return tarnvm::typecode::Int;
@@ -100,32 +102,59 @@ std::int32_t WordArgumentType(char kind)
 // The most arguments a row of plain words has.
 constexpr std::size_t kMostWordArguments = 16;
 
-constexpr std::size_t WordArgumentCount(const char* kinds)
+// What the word entry needs of a row of plain words: its handler and the
+// types of the records it makes of the words.
+struct SPartsWordRow {
+    PartsHandler handler = nullptr;
+    std::uint8_t count = 0;
+    std::array<std::uint8_t, kMostWordArguments> types{};
+};
+using PartsWordRows = std::array<SPartsWordRow, kPartsFunctionCount>;
+
+// Every row's, made once when the first script binds the library; a row
+// with another letter, too many arguments or no handler has no handler
+// here.
+const PartsWordRows& WordRows()
 {
-    std::size_t count = 0;
-    while (kinds[count] != '\0')
-        ++count;
-    return count;
+    static const PartsWordRows rows = [] {
+        PartsWordRows made{};
+        for (std::size_t number = 0; number < made.size(); ++number) {
+            SPartsWordRow& row = made[number];
+            const char* kinds = kPartsFunctions[number].arguments;
+            bool plain = true;
+            std::size_t count = 0;
+            for (; kinds[count] != '\0' && plain; ++count) {
+                plain = count < kMostWordArguments && WordArgumentType(kinds[count]) != 0;
+                if (plain)
+                    row.types[count] = WordArgumentType(kinds[count]);
+            }
+            if (plain) {
+                row.handler = Handlers()[number];
+                row.count = static_cast<std::uint8_t>(count);
+            }
+        }
+        return made;
+    }();
+    return rows;
 }
 
-} // namespace
-
-std::int32_t PartsEngineWords(unsigned function, const std::int32_t* words, std::int32_t& result)
+// The library's word entry for rows of `kCount` arguments: the row's
+// handler runs on records made of the words as the machine makes a plain
+// call's, and only as many as the row has; the same answers and the same
+// invalid result as through the entry.
+template <std::size_t kCount>
+std::int32_t PartsEngineWords(const void* bound, const std::int32_t* words, std::int32_t& result)
 {
-    const PartsHandler handler = GetPartsHandler(function);
-    if (!handler || !GetGUIEngine())
+    const auto& row = *static_cast<const SPartsWordRow*>(bound);
+    if (!GetGUIEngine())
         return tarnvm::typecode::None;
-    const char* kinds = kPartsFunctions[function].arguments;
-    // Made as the machine makes a plain call's records, and only as many as
-    // the row has.
-    alignas(tarnvm::CHLLArg) unsigned char storage[kMostWordArguments * sizeof(tarnvm::CHLLArg)];
+    alignas(tarnvm::CHLLArg) unsigned char storage[std::max<std::size_t>(kCount, 1) * sizeof(tarnvm::CHLLArg)];
     auto* records = reinterpret_cast<tarnvm::CHLLArg*>(storage);
-    std::size_t count = 0;
-    for (; kinds[count] != '\0' && count < kMostWordArguments; ++count)
-        new (&records[count]) tarnvm::CHLLArg{WordArgumentType(kinds[count]), words[count], 0, 0};
+    for (std::size_t i = 0; i < kCount; ++i)
+        new (&records[i]) tarnvm::CHLLArg{row.types[i], words[i], 0, 0};
     tarnvm::CHLLValue value;
-    handler(value, tarnvm::CHLLArgs(records, count));
-    if (value.type != tarnvm::typecode::Slot && !tarnvm::hlltype::IsScalar(value.type)) {
+    row.handler(value, tarnvm::CHLLArgs(records, kCount));
+    if (value.type != tarnvm::typecode::Slot && !tarnvm::hlltype::IsScalar(value.type)) [[unlikely]] {
         value.Release();
         return tarnvm::typecode::None;
     }
@@ -133,19 +162,28 @@ std::int32_t PartsEngineWords(unsigned function, const std::int32_t* words, std:
     return value.type;
 }
 
-tarnvm::HLLWordEntry FindPartsWordEntry(std::size_t number, const tarnvm::SLibraryFunction& declared)
+// By argument count.
+template <std::size_t... kCounts>
+constexpr std::array<tarnvm::HLLWordEntry, sizeof...(kCounts)> MakeWordEntries(std::index_sequence<kCounts...>)
+{
+    return {PartsEngineWords<kCounts>...};
+}
+constexpr auto kWordEntries = MakeWordEntries(std::make_index_sequence<kMostWordArguments + 1>());
+
+} // namespace
+
+tarnvm::SHLLWordCall FindPartsWordEntry(std::size_t number, const tarnvm::SLibraryFunction& declared)
 {
     if (!MatchesPartsDeclaration(number, declared) || kPartsFunctions[number].result == EPartsResult::String)
-        return nullptr;
-    const char* kinds = kPartsFunctions[number].arguments;
-    if (WordArgumentCount(kinds) > kMostWordArguments)
-        return nullptr;
-    for (std::size_t i = 0; kinds[i] != '\0'; ++i) {
-        const std::int32_t type = WordArgumentType(kinds[i]);
-        if (type == 0 || declared.argumentTypes[i] != type)
-            return nullptr;
+        return {};
+    const SPartsWordRow& row = WordRows()[number];
+    if (!row.handler)
+        return {};
+    for (std::size_t i = 0; i < row.count; ++i) {
+        if (declared.argumentTypes[i] != row.types[i])
+            return {};
     }
-    return PartsEngineWords;
+    return {kWordEntries[row.count], &row};
 }
 
 PartsHandler GetPartsHandler(unsigned function)

@@ -32,15 +32,13 @@ using PartsHandlerTable = std::array<PartsHandler, kPartsFunctionCount>;
 tarnvm::CHLLValue* PartsEngineDispatch(tarnvm::CHLLValue* result, unsigned function,
                                        std::vector<tarnvm::CHLLArg>* arguments);
 
-// The library's word entry: a function whose arguments and result are plain
-// words runs its handler on records made of the argument words, with the
-// same answers and the same invalid result as through the entry.
-std::int32_t PartsEngineWords(unsigned function, const std::int32_t* words, std::int32_t& result);
-// The word entry for a declaration it serves, null for others: one its row
-// matches (as below), whose arguments are all ints, floats and bools
-// declared as exactly those types, and whose result is none or a plain
-// word.
-tarnvm::HLLWordEntry FindPartsWordEntry(std::size_t number, const tarnvm::SLibraryFunction& declared);
+// The library's word entry, bound to a declaration it serves, none for
+// others: one its row matches (as below), whose arguments are all ints,
+// floats and bools declared as exactly those types, whose result is none or
+// a plain word and whose handler is built. It runs the handler on records
+// made of the argument words, with the same answers and the same invalid
+// result (also without an engine) as through the entry.
+tarnvm::SHLLWordCall FindPartsWordEntry(std::size_t number, const tarnvm::SLibraryFunction& declared);
 
 // The handler of a function number; null for a row not built yet.
 PartsHandler GetPartsHandler(unsigned function);

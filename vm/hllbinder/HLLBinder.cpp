@@ -184,16 +184,16 @@ bool RegisterHLLWordEntries(std::string_view name, tarnvm::HLLWordLookup lookup)
     return true;
 }
 
-tarnvm::HLLWordEntry FindHLLWordEntry(tarnvm::HLLEntryFunc entry, std::size_t number,
+tarnvm::SHLLWordCall FindHLLWordEntry(tarnvm::HLLEntryFunc entry, std::size_t number,
                                       const tarnvm::SLibraryFunction& declared)
 {
     if (!entry)
-        return nullptr;
+        return {};
     for (const SBuiltIn& builtIn : BuiltIns()) {
         if (builtIn.entry == entry)
-            return builtIn.words ? builtIn.words(number, declared) : nullptr;
+            return builtIn.words ? builtIn.words(number, declared) : tarnvm::SHLLWordCall{};
     }
-    return nullptr;
+    return {};
 }
 
 bool RegisterHLLLibraries(std::span<const SHLLLibrary> libraries)

@@ -67,8 +67,8 @@ bool RegisterHLLLibrary(std::string_view name, tarnvm::HLLEntryFunc entry, HLLDe
 bool RegisterHLLWordEntries(std::string_view name, tarnvm::HLLWordLookup lookup);
 
 // The word entry of the built-in library bound to `entry` for the
-// declaration of function `number`; null when there is none.
-tarnvm::HLLWordEntry FindHLLWordEntry(tarnvm::HLLEntryFunc entry, std::size_t number,
+// declaration of function `number`; none when there is none.
+tarnvm::SHLLWordCall FindHLLWordEntry(tarnvm::HLLEntryFunc entry, std::size_t number,
                                       const tarnvm::SLibraryFunction& declared);
 
 // A subsystem's libraries registered together; every one is tried, and the

@@ -131,6 +131,9 @@ std::uint8_t EntryAt(const CCode& code, std::size_t at, int opcode)
     const int page = PageOf(opcode);
     if (page >= 0 && code.Is(at + kPlain, PUSH))
         return VariableEntry(code, at, page);
+    // A library call's last argument.
+    if ((opcode == PUSH || opcode == F_PUSH) && code.Is(at + kWithOperand, CALLHLL))
+        return Entry(Table::kConstCallHll);
     if (opcode == PUSH) {
         const std::size_t next = at + kWithOperand;
         const int follower = code.OpcodeAt(next);

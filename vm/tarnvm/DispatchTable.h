@@ -32,7 +32,8 @@
     MEREL_FOR_CONDITIONS(X, ConstCompare)     /* PUSH c, compare */                                            \
     MEREL_FOR_CONDITIONS(X, ConstBranch)      /* PUSH c, compare, conditional jump */                          \
     MEREL_FOR_CONDITIONS(X, Branch)           /* compare, conditional jump */                                  \
-    X(PlusReturn) X(AssignPop)
+    X(PlusReturn) X(AssignPop)                                                                                 \
+    X(ConstCallHll)                           /* PUSH c or F_PUSH c, CALLHLL */
 
 namespace tarnvm {
 

@@ -154,7 +154,7 @@ void CJaffaVM::BindLibraryCalls()
             if (bound.entry == MathDispatch && declared.argumentTypes == std::vector<std::int32_t>{typecode::Float})
                 call.floatCall = GetMathFloatFunction(static_cast<unsigned>(function));
             if (call.plain && (declared.returnType == typecode::Slot || hlltype::IsScalar(declared.returnType)))
-                call.wordEntry = hllbinder::FindHLLWordEntry(bound.entry, function, declared);
+                call.wordCall = hllbinder::FindHLLWordEntry(bound.entry, function, declared);
         }
     }
 }

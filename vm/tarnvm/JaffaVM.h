@@ -455,23 +455,26 @@ private:
     // How a library function's declaration is called, worked out once when
     // the program loads.
     struct SLibraryCall {
+        // The library's word entry, bound to this declaration.
+        SHLLWordCall wordCall;
         // A one-float "Math" function, run in place on the stack's top word.
         MathFloatFunction floatCall = nullptr;
-        // The library's word entry, which serves this declaration.
-        HLLWordEntry wordEntry = nullptr;
+        std::uint16_t words = 0;
         // No argument takes the call's type parameter: the words and the
-        // plain flag below hold for every call.
+        // plain flag hold for every call.
         bool fixed = false;
         // Every argument is one plain word (int, float, bool, enum).
         bool plain = false;
-        std::uint16_t words = 0;
     };
     // By library and function. Library 0 has no float calls and no word
     // entries: its first functions are the machine's own.
     std::vector<std::vector<SLibraryCall>> m_libraryCalls;
     void BindLibraryCalls();
     // A call through the library's word entry; false after a report.
-    bool CallWordEntry(const SLibraryCall& call, unsigned function, const SLibraryFunction& declared);
+    bool CallWordEntry(const SLibraryCall& call, const SLibraryFunction& declared);
+    // The report of a library call whose result could not be pushed.
+    bool ReportLibraryCallFailed(const SLibraryFunction& declared);
+    bool ReportLibraryCallFailed(std::uint32_t library, std::uint32_t function);
 
     CCallProfiler m_profiler;
 

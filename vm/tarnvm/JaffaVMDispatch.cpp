@@ -1,6 +1,7 @@
 #include "vm/tarnvm/JaffaVM.h"
 
 #include "vm/tarnvm/DispatchTable.h"
+#include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/Instructions.h"
 #include "vm/tarnvm/JaffaVMPlainCalls.h"
 #include "vm/tarnvm/Operators.h"
@@ -177,6 +178,10 @@ void CJaffaVM::Interpret(ELoop loop)
     // without the vector's size division.
     const SFunction* const functionTable = m_program.Functions().data();
     const auto functionCount = static_cast<std::uint32_t>(m_program.Functions().size());
+    // How each declared library function is called, made when the
+    // program loaded.
+    const std::vector<SLibraryCall>* const libraryCalls = m_libraryCalls.data();
+    const auto libraryCallCount = static_cast<std::uint32_t>(m_libraryCalls.size());
     const SFunction* const delegateTypes = m_program.Delegates().data();
     const auto delegateTypeCount = static_cast<std::uint32_t>(m_program.Delegates().size());
 
@@ -805,17 +810,45 @@ L_CALLMETHOD: {
     HEAVY(FUNC_END_MARK, ExecMark(FUNC_END_MARK))
     HEAVY(CODE_END_MARK, ExecMark(CODE_END_MARK))
 L_CALLHLL: {
-    // A one-float "Math" function runs on the top word in place; every
-    // other library call, and any call while a profile runs, goes through
-    // the library's entry.
+    // A one-float "Math" function runs on the top word in place. A function
+    // of plain words that its library serves with a word entry is called
+    // with the stack's words: the entry leaves the machine's pages and stack
+    // alone, so the loop only writes back where it stands (for a report)
+    // and afterwards asks whether to go on; with frames of fresh calls
+    // still the loop's own, the member settles them first. Every other
+    // library call, and any call while a profile runs, goes through the
+    // member.
     const auto library = static_cast<std::uint32_t>(ReadWord(ip));
     const auto function = static_cast<std::uint32_t>(ReadWord(ip + kOperandBytes));
-    if (!kSingle && library < m_libraryCalls.size() && function < m_libraryCalls[library].size() && sp != base &&
-        !m_profiler.IsOn()) {
-        if (const MathFloatFunction compute = m_libraryCalls[library][function].floatCall) {
-            sp[-1] = ops::FromFloat(compute(ops::AsFloat(sp[-1])));
-            ip += 3 * kOperandBytes;
-            NEXT();
+    if (!kSingle && library < libraryCallCount && !m_profiler.IsOn()) {
+        const std::vector<SLibraryCall>& calls = libraryCalls[library];
+        if (function < calls.size()) {
+            const SLibraryCall& call = calls[function];
+            if (call.floatCall) {
+                if (sp != base) {
+                    sp[-1] = ops::FromFloat(call.floatCall(ops::AsFloat(sp[-1])));
+                    ip += 3 * kOperandBytes;
+                    NEXT();
+                }
+            } else if (call.wordCall && (freshDepth | detachedCount) == 0 &&
+                       static_cast<std::size_t>(sp - base) - call.words < static_cast<std::size_t>(limit - base)) {
+                // The arguments are on the stack (else the difference wraps
+                // round), and the result's word fits below the limit.
+                sp -= call.words;
+                ip += 3 * kOperandBytes;
+                m_ip = ip;
+                m_stack.Resize(static_cast<unsigned>(sp - base));
+                std::int32_t word;
+                const std::int32_t type = call.wordCall.entry(call.wordCall.bound, sp, word);
+                if (type != typecode::Slot) {
+                    if (!hlltype::IsScalar(type)) [[unlikely]]
+                        CALL(ReportLibraryCallFailed(library, function));
+                    *sp++ = word;
+                }
+                if (!MEREL_GOES_ON()) [[unlikely]]
+                    CALL(true);
+                NEXT();
+            }
         }
     }
     CALL(ExecCallHll(loop));
@@ -954,6 +987,15 @@ L_AssignPop: {
     ip = at + 2 * kOpcodeBytes;
     NEXT();
 }
+
+L_ConstCallHll:
+    // A library call's last argument, then the call.
+    if (sp >= limit) [[unlikely]]
+        goto general;
+    *sp++ = ReadWord(at + kOpcodeBytes);
+    at += kPushBytes;
+    ip = at + kOpcodeBytes;
+    goto L_CALLHLL;
 
     // The instruction at `at` on its own, by its opcode.
 general:

@@ -126,8 +126,8 @@ bool CJaffaVM::ExecCallHll(ELoop loop)
                                        static_cast<std::size_t>(function) < m_libraryCalls[library].size()
                                    ? &m_libraryCalls[library][function]
                                    : nullptr;
-    if (call && call->wordEntry && !m_profiler.IsOn())
-        return CallWordEntry(*call, static_cast<unsigned>(function), declared);
+    if (call && call->wordCall && !m_profiler.IsOn())
+        return CallWordEntry(*call, declared);
 
     // Every argument the declaration names must be on the stack; a damaged
     // script is stopped here rather than handing the library made-up ones.
@@ -200,12 +200,20 @@ bool CJaffaVM::CallLibraryEntry(HLLEntryFunc entry, const SLibraryFunction& decl
     }
     const bool pushed = result.PushToStack(m_stack);
     result.Release();
-    if (!pushed)
-        return ReportNamedError("CALLHLL", FormatString(msg::kHllCallFailed, declared.name.c_str()));
-    return true;
+    return pushed || ReportLibraryCallFailed(declared);
 }
 
-bool CJaffaVM::CallWordEntry(const SLibraryCall& call, unsigned function, const SLibraryFunction& declared)
+bool CJaffaVM::ReportLibraryCallFailed(const SLibraryFunction& declared)
+{
+    return ReportNamedError("CALLHLL", FormatString(msg::kHllCallFailed, declared.name.c_str()));
+}
+
+bool CJaffaVM::ReportLibraryCallFailed(std::uint32_t library, std::uint32_t function)
+{
+    return ReportLibraryCallFailed(m_program.Libraries()[library].functions[function]);
+}
+
+bool CJaffaVM::CallWordEntry(const SLibraryCall& call, const SLibraryFunction& declared)
 {
     if (m_stack.Count() < call.words)
         return ReportUnderflow("CALLHLL");
@@ -213,7 +221,7 @@ bool CJaffaVM::CallWordEntry(const SLibraryCall& call, unsigned function, const 
     // entry leaves the stack alone.
     m_stack.Resize(m_stack.Count() - call.words);
     std::int32_t word = 0;
-    const std::int32_t type = call.wordEntry(function, m_stack.Data() + m_stack.Count(), word);
+    const std::int32_t type = call.wordCall.entry(call.wordCall.bound, m_stack.Data() + m_stack.Count(), word);
     if (m_stack.Count() + kResultWords > m_stack.Capacity() && !GrowStack("CALLHLL"))
         return false;
     if (type == typecode::Slot)
@@ -222,7 +230,7 @@ bool CJaffaVM::CallWordEntry(const SLibraryCall& call, unsigned function, const 
         m_stack.PushBack(word);
         return true;
     }
-    return ReportNamedError("CALLHLL", FormatString(msg::kHllCallFailed, declared.name.c_str()));
+    return ReportLibraryCallFailed(declared);
 }
 
 bool CJaffaVM::CallSharedObject(const SLibraryFunction& declared, std::vector<CHLLArg>& arguments)

@@ -213,7 +213,7 @@ TEST(PartsEngineWordEntry, ServesOnlyDeclarationsOfItsRowsPlainTypes)
         {804, declared(Slot, {}), false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(partsengine::FindPartsWordEntry(c.number, c.declaration) != nullptr, c.served) << c.number;
+        EXPECT_EQ(static_cast<bool>(partsengine::FindPartsWordEntry(c.number, c.declaration)), c.served) << c.number;
     }
 }
 
@@ -238,7 +238,8 @@ TEST(PartsEngineWordEntry, EveryServedRowAnswersAsThroughTheEntry)
         std::vector<std::tuple<std::size_t, std::int32_t, std::int32_t>> answers;
         served = 0;
         for (std::size_t number = 0; number < declarations.size(); ++number) {
-            if (!partsengine::FindPartsWordEntry(number, declarations[number]))
+            const tarnvm::SHLLWordCall wordCall = partsengine::FindPartsWordEntry(number, declarations[number]);
+            if (!wordCall)
                 continue;
             ++served;
             // The part number first, small counts and states after it.
@@ -253,8 +254,7 @@ TEST(PartsEngineWordEntry, EveryServedRowAnswersAsThroughTheEntry)
             }
             if (words) {
                 std::int32_t value = -77;
-                const std::int32_t type =
-                    partsengine::PartsEngineWords(unsigned(number), argumentWords.data(), value);
+                const std::int32_t type = wordCall.entry(wordCall.bound, argumentWords.data(), value);
                 answers.emplace_back(number, type, type == tarnvm::typecode::Slot ? 0 : value);
             } else {
                 const CLibraryCaller::SResult result = caller.Call(unsigned(number), records);
@@ -273,7 +273,9 @@ TEST(PartsEngineWordEntry, EveryServedRowAnswersAsThroughTheEntry)
     // entry does.
     std::int32_t value = 0;
     const std::int32_t position[] = {3, 0, 0};
-    EXPECT_EQ(partsengine::PartsEngineWords(76, position, value), tarnvm::typecode::None);
+    const tarnvm::SHLLWordCall setPosition = partsengine::FindPartsWordEntry(76, declarations[76]);
+    ASSERT_TRUE(setPosition);
+    EXPECT_EQ(setPosition.entry(setPosition.bound, position, value), tarnvm::typecode::None);
 }
 
 TEST(PartsEngineLibrary, ACallWhileNoPartsEngineExistsIsReportedByTheMachineAsAFailedCall)

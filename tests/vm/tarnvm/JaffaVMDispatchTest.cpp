@@ -66,6 +66,7 @@ SOutcome Outcome(const SCase& c, bool traced)
     program.functions = functions;
     program.tables = kTables;
     program.codeLast = c.last;
+    program.libraries = R"("system", "Math")";
     CMachine machine(Program(program));
     EXPECT_TRUE(machine.Initialize()) << c.code;
     CTrace trace;
@@ -117,6 +118,20 @@ TEST(JaffaVMDispatch, RunsOfInstructionsDoWhatTheirInstructionsDo)
          true},
         {"main: PUSHGLOBALPAGE PUSH 0 INC bytes \"\\x2C\\x00\\x00\\x00\\x00\"",
          {1, 0, 0, "【 JUMP 】命令\nファイルの終端に処理が到達しました"},
+         true},
+        // A library call's last argument and the call, as a float call and
+        // through the library's entry, and entered at the call.
+        {R"(main:
+                PUSHGLOBALPAGE PUSH 0 PUSH -5 CALLHLL "Math" "Abs" int ASSIGN POP
+                PUSHGLOBALPAGE PUSH 1 F_PUSH 16.0 CALLHLL "Math" "Sqrt" float FLOAT_TO_INT ASSIGN POP
+                PUSHGLOBALPAGE PUSH 2 PUSH -7 JUMP call
+                PUSH 100
+            call:
+                CALLHLL "Math" "Abs" int ASSIGN POP
+                RETURN)",
+         {5, 4, 7, kMainEnded}},
+        {"main: PUSH 1 bytes \"\\x5A\\x00\\x00\\x00\\x00\\x00\"",
+         {0, 0, 0, "【 CALLHLL 】命令\nファイルの終端に処理が到達しました"},
          true},
         // Jumps out of the code.
         {"main: PUSHGLOBALPAGE PUSH 0 REF PUSH 3 LT JUMP_IF_NONZERO 100000",

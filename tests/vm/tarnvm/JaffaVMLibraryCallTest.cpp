@@ -1,8 +1,11 @@
 #include "vm/tarnvm/JaffaVM.h"
 
+#include "foundation/usernotice/VMErrorDialog.h"
+#include "platform/Headless.h"
 #include "tests/vm/hllbinder/HllFixture.h"
 #include "tests/vm/tarnvm/MachineFixture.h"
 #include "vm/hllbinder/HLLBinder.h"
+#include "vm/tarnvm/CurrentVM.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 #include "vm/tarnvm/MathLibrary.h"
@@ -357,6 +360,32 @@ int g_entryCalls = 0;
 int g_wordCalls = 0;
 std::int32_t g_stored = 0;
 
+// What native code inside a call sees of the machine: the four call
+// stacks, the current local page, the operand stack's depth, where the
+// machine stands and how many pages there are.
+std::vector<std::vector<std::int32_t>> g_looks;
+void LookAtTheMachine()
+{
+    CJaffaVM* vm = GetCurrentVM();
+    ASSERT_NE(vm, nullptr);
+    std::vector<std::int32_t>& look = g_looks.emplace_back();
+    for (const CIntStack* stack : {&vm->GetLocalPageStack(), &vm->GetFrameKindStack(), &vm->GetReturnStack(),
+                                   &vm->GetStructPageStack()}) {
+        look.push_back(stack->Count());
+        for (int i = 0; i < stack->Count(); ++i)
+            look.push_back(stack->At(i));
+    }
+    look.insert(look.end(), {vm->GetCurrentLocalPage(), static_cast<std::int32_t>(vm->GetOperandStack().Count()),
+                             vm->GetCodeOffset(), vm->GetPageTable().CountPages()});
+}
+// Shows the machine's error box, as a library reports what it refuses.
+void ShowErrorBox()
+{
+    CJaffaVM* vm = GetCurrentVM();
+    ASSERT_NE(vm, nullptr);
+    vm->GetErrorMsgBox().Show("refused");
+}
+
 CHLLValue* TwoWayDispatch(CHLLValue* result, unsigned function, std::vector<CHLLArg>* arguments)
 {
     ++g_entryCalls;
@@ -379,6 +408,14 @@ CHLLValue* TwoWayDispatch(CHLLValue* result, unsigned function, std::vector<CHLL
     case 6: // int Referred(ref int)
         result->SetInt(a[0].GetInt() + 1);
         break;
+    case 7: // int Look(int)
+        LookAtTheMachine();
+        result->SetInt(a[0].GetInt() + 1);
+        break;
+    case 8: // void Refuse(int)
+        ShowErrorBox();
+        result->SetVoid();
+        break;
     default: // int Broken(int)
         result->SetInvalid();
         break;
@@ -386,10 +423,11 @@ CHLLValue* TwoWayDispatch(CHLLValue* result, unsigned function, std::vector<CHLL
     return result;
 }
 
-std::int32_t TwoWayWords(unsigned function, const std::int32_t* words, std::int32_t& result)
+// Bound to its function's number.
+std::int32_t TwoWayWords(const void* bound, const std::int32_t* words, std::int32_t& result)
 {
     ++g_wordCalls;
-    switch (function) {
+    switch (*static_cast<const std::size_t*>(bound)) {
     case 0:
         result = words[0] * 10 + static_cast<std::int32_t>(ops::AsFloat(words[1])) + (words[2] != 0 ? 1 : 0);
         return typecode::Int;
@@ -402,6 +440,13 @@ std::int32_t TwoWayWords(unsigned function, const std::int32_t* words, std::int3
     case 3:
         g_stored = words[0];
         return typecode::Slot;
+    case 7:
+        LookAtTheMachine();
+        result = words[0] + 1;
+        return typecode::Int;
+    case 8:
+        ShowErrorBox();
+        return typecode::Slot;
     default:
         return typecode::None;
     }
@@ -409,12 +454,16 @@ std::int32_t TwoWayWords(unsigned function, const std::int32_t* words, std::int3
 
 // Serves every function: the machine itself keeps the word entry to plain
 // declarations.
-HLLWordEntry TwoWayLookup(std::size_t, const SLibraryFunction&)
+constexpr std::size_t kTwoWayNumbers[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+SHLLWordCall TwoWayLookup(std::size_t number, const SLibraryFunction&)
 {
-    return TwoWayWords;
+    return {TwoWayWords, &kTwoWayNumbers[number]};
 }
 
 constexpr const char kTwoWay[] = "VSFile";
+constexpr const char kTwoWayDeclarations[] = R"("system", "VSFile" { int Mix(int, float, bool), float Half(float),
+    bool Positive(int), void Store(int), int Broken(int), int Typed(param), int Referred(ref int), int Look(int),
+    void Refuse(int) })";
 
 // Every call gives the same globals, stack and reports through either
 // entry, and the word entry answers exactly the calls whose arguments are
@@ -423,18 +472,24 @@ TEST(JaffaVMWordEntry, CallsThroughEitherEntryAgree)
 {
     struct SCase {
         const char* code;
-        bool plain;
+        // Calls the word entry answers.
+        int wordCalls;
     };
     const SCase cases[] = {
-        {R"(PUSHGLOBALPAGE PUSH 0 PUSH 4 F_PUSH 2.5 PUSH 1 CALLHLL "VSFile" "Mix" int ASSIGN POP)", true},
-        {R"(PUSHGLOBALPAGE PUSH 1 F_PUSH 5.0 CALLHLL "VSFile" "Half" float F_ASSIGN POP)", true},
-        {R"(PUSHGLOBALPAGE PUSH 0 PUSH -3 CALLHLL "VSFile" "Positive" bool ASSIGN POP)", true},
-        {R"(PUSHGLOBALPAGE PUSH 0 PUSH 8 CALLHLL "VSFile" "Positive" bool ASSIGN POP)", true},
-        {R"(PUSH 77 CALLHLL "VSFile" "Store" void)", true},
-        {R"(PUSH 1 CALLHLL "VSFile" "Broken" int)", true},
-        {R"(PUSH 1 CALLHLL "VSFile" "Mix" int)", false}, // too few words: refused before either entry
-        {R"(PUSHGLOBALPAGE PUSH 0 PUSH 6 CALLHLL "VSFile" "Typed" int ASSIGN POP)", false},
-        {R"(PUSHGLOBALPAGE PUSH 0 PUSHGLOBALPAGE PUSH 0 CALLHLL "VSFile" "Referred" int ASSIGN POP)", false},
+        {R"(PUSHGLOBALPAGE PUSH 0 PUSH 4 F_PUSH 2.5 PUSH 1 CALLHLL "VSFile" "Mix" int ASSIGN POP)", 1},
+        {R"(PUSHGLOBALPAGE PUSH 1 F_PUSH 5.0 CALLHLL "VSFile" "Half" float F_ASSIGN POP)", 1},
+        {R"(PUSHGLOBALPAGE PUSH 0 PUSH -3 CALLHLL "VSFile" "Positive" bool ASSIGN POP)", 1},
+        {R"(PUSHGLOBALPAGE PUSH 0 PUSH 8 CALLHLL "VSFile" "Positive" bool ASSIGN POP)", 1},
+        {R"(PUSH 77 CALLHLL "VSFile" "Store" void)", 1},
+        {R"(PUSH 1 CALLHLL "VSFile" "Broken" int)", 1},
+        {R"(PUSH 1 CALLHLL "VSFile" "Mix" int)", 0}, // too few words: refused before either entry
+        {R"(PUSHGLOBALPAGE PUSH 0 PUSH 6 CALLHLL "VSFile" "Typed" int ASSIGN POP)", 0},
+        {R"(PUSHGLOBALPAGE PUSH 0 PUSHGLOBALPAGE PUSH 0 CALLHLL "VSFile" "Referred" int ASSIGN POP)", 0},
+        // Each call leaves a word: the stack outgrows its first cells
+        // between calls.
+        {R"(again: PUSH 1 CALLHLL "VSFile" "Positive" bool
+                   PUSHGLOBALPAGE PUSH 0 INC PUSHGLOBALPAGE PUSH 0 REF PUSH 17000 LT JUMP_IF_NONZERO again)",
+         16995},
     };
     struct SOutcome {
         std::vector<std::string> reports;
@@ -454,8 +509,7 @@ TEST(JaffaVMWordEntry, CallsThroughEitherEntryAgree)
         SProgram program;
         program.code = whole;
         program.tables = "globals { int value, float half }";
-        program.libraries = R"("system", "VSFile" { int Mix(int, float, bool), float Half(float),
-            bool Positive(int), void Store(int), int Broken(int), int Typed(param), int Referred(ref int) })";
+        program.libraries = kTwoWayDeclarations;
         g_wordCalls = g_entryCalls = 0;
         g_stored = 0;
         SOutcome outcome;
@@ -481,7 +535,7 @@ TEST(JaffaVMWordEntry, CallsThroughEitherEntryAgree)
         EXPECT_EQ(wordCalls, 0);
         const SOutcome throughWords = run(c.code, true, false, wordCalls, entryCalls);
         EXPECT_EQ(throughWords, throughEntry);
-        EXPECT_EQ(wordCalls, c.plain ? 1 : 0);
+        EXPECT_EQ(wordCalls, c.wordCalls);
         const SOutcome profiled = run(c.code, true, true, wordCalls, entryCalls);
         EXPECT_EQ(profiled, throughEntry);
         EXPECT_EQ(wordCalls, 0) << "a profile counts the call through the entry";
@@ -496,6 +550,69 @@ TEST(JaffaVMWordEntry, CallsThroughEitherEntryAgree)
               std::vector<std::string>{Cp932("スタックが枯渇：命令コード【 CALLHLL 】")});
 }
 
+// Native code inside a call through the word entry sees the machine as
+// through the entry: the call stacks (also while the frames of fresh plain
+// calls are the dispatch loop's own), the operand stack without the
+// arguments, the place of the call, which a skipped report is remembered
+// by, and the pages. A report it shows stops the script when the player
+// says stop, and lets it go on otherwise.
+TEST(JaffaVMWordEntry, NativeCodeInsideTheCallSeesTheMachineAsThroughTheEntry)
+{
+    SProgram program;
+    program.code = R"(main:
+            PUSH 50 PUSH 7 CALLHLL "VSFile" "Look" int POP
+            PUSHGLOBALPAGE PUSH 0 PUSH 2 CALLFUNC "inner" ASSIGN POP
+            PUSH 1 CALLHLL "VSFile" "Refuse" void
+            PUSHGLOBALPAGE PUSH 1 PUSH 1 ASSIGN POP
+            PUSH 1 CALLHLL "VSFile" "Refuse" void
+            PUSHGLOBALPAGE PUSH 1 PUSH 2 ASSIGN POP
+            CALLHLL "system" "Peek" void
+        inner:
+            PUSHLOCALPAGE PUSH 0 REF CALLHLL "VSFile" "Look" int POP
+            PUSHLOCALPAGE PUSH 0 REF CALLHLL "VSFile" "Look" int RETURN)";
+    program.functions = R"("inner" int (int n) at inner,)";
+    program.tables = "globals { int value, int after }";
+    program.libraries = kTwoWayDeclarations;
+    struct SOutcome {
+        std::vector<std::vector<std::int32_t>> looks;
+        std::vector<std::string> reports;
+        std::int32_t value;
+        std::int32_t after;
+        bool operator==(const SOutcome&) const = default;
+    };
+    const auto run = [&](bool words, bool profiled) {
+        EXPECT_TRUE(hllbinder::RegisterHLLLibrary(kTwoWay, TwoWayDispatch));
+        if (words) {
+            EXPECT_TRUE(hllbinder::RegisterHLLWordEntries(kTwoWay, TwoWayLookup));
+        }
+        g_looks.clear();
+        g_wordCalls = 0;
+        SOutcome outcome;
+        {
+            CMachine machine(Program(program));
+            EXPECT_TRUE(machine.Initialize());
+            if (profiled)
+                machine.VM().GetProfiler().StartProfile(false);
+            // The first report is continued, the second stopped.
+            platform::CHeadlessUi::Instance().QueueDialogActions(
+                {{platform::CHeadlessUi::SAction::EKind::Click, usernotice::CVMErrorDialog::kContinueId}});
+            machine.VM().RunUntilMessagePump();
+            outcome = {g_looks, machine.Reports(), machine.Global(0), machine.Global(1)};
+        }
+        hllbinder::RegisterHLLLibrary(kTwoWay, nullptr);
+        return outcome;
+    };
+    const SOutcome throughEntry = run(false, false);
+    EXPECT_EQ(g_wordCalls, 0);
+    EXPECT_EQ(run(true, false), throughEntry);
+    EXPECT_EQ(g_wordCalls, 5);
+    EXPECT_EQ(run(true, true), throughEntry);
+    EXPECT_EQ(throughEntry.looks.size(), 3u);
+    EXPECT_EQ(throughEntry.reports, (std::vector<std::string>{"refused", "refused"}));
+    EXPECT_EQ(throughEntry.value, 3);
+    EXPECT_EQ(throughEntry.after, 1) << "the script stops after the second report";
+}
+
 // Registering another entry takes the word entry away with the old one.
 TEST(JaffaVMWordEntry, BelongsToTheEntryItWasRegisteredBeside)
 {
@@ -503,12 +620,12 @@ TEST(JaffaVMWordEntry, BelongsToTheEntryItWasRegisteredBeside)
     declared.argumentTypes = {typecode::Int};
     ASSERT_TRUE(hllbinder::RegisterHLLLibrary(kTwoWay, TwoWayDispatch));
     ASSERT_TRUE(hllbinder::RegisterHLLWordEntries(kTwoWay, TwoWayLookup));
-    EXPECT_EQ(hllbinder::FindHLLWordEntry(TwoWayDispatch, 3, declared), TwoWayWords);
-    EXPECT_EQ(hllbinder::FindHLLWordEntry(ProbeDispatch, 3, declared), nullptr);
+    EXPECT_EQ(hllbinder::FindHLLWordEntry(TwoWayDispatch, 3, declared), (SHLLWordCall{TwoWayWords, &kTwoWayNumbers[3]}));
+    EXPECT_FALSE(hllbinder::FindHLLWordEntry(ProbeDispatch, 3, declared));
     ASSERT_TRUE(hllbinder::RegisterHLLLibrary(kTwoWay, ProbeDispatch));
-    EXPECT_EQ(hllbinder::FindHLLWordEntry(ProbeDispatch, 3, declared), nullptr);
+    EXPECT_FALSE(hllbinder::FindHLLWordEntry(ProbeDispatch, 3, declared));
     ASSERT_TRUE(hllbinder::RegisterHLLLibrary(kTwoWay, TwoWayDispatch));
-    EXPECT_EQ(hllbinder::FindHLLWordEntry(TwoWayDispatch, 3, declared), nullptr);
+    EXPECT_FALSE(hllbinder::FindHLLWordEntry(TwoWayDispatch, 3, declared));
     EXPECT_FALSE(hllbinder::RegisterHLLWordEntries("NoSuchLibrary", TwoWayLookup));
     hllbinder::RegisterHLLLibrary(kTwoWay, nullptr);
 }
