@@ -21,15 +21,14 @@ namespace partsengine {
 
 CGUIComponent::CGUIComponent(int number, CGUIComponentList* list, const CLLPartsFactory* factory,
                              CGUIComponent* owner)
-    : m_subject(this), m_number(number), m_tree(this, list, &m_model), m_list(list), m_owner(owner),
-      m_factory(factory), m_zsort(std::make_unique<CZSortData>(this))
+    : m_list(list), m_zsort(this), m_subject(this), m_number(number), m_tree(this, list, &m_model),
+      m_owner(owner), m_factory(factory)
 {
     EnsurePartsView();
 }
 
 CGUIComponent::~CGUIComponent()
 {
-    m_zsort.reset();
     LeaveList();
     ReleaseView();
 }
@@ -292,12 +291,12 @@ int CGUIComponent::TakeKey(SKeyWalk& keys, int parentZ)
 {
     if (this == keys.top) {
         const int z = GetAbsoluteZ();
-        m_zsort->UpdateFrom(z, m_blender, keys.windowScale);
+        m_zsort.UpdateFrom(z, m_blender, keys.windowScale);
         return z;
     }
     const int z = int(std::clamp<std::int64_t>(std::int64_t(parentZ) + m_model.z, INT32_MIN, INT32_MAX));
-    m_zsort->UpdateFrom(z, m_blender, keys.windowScale);
-    keys.records.push_back(m_zsort.get());
+    m_zsort.UpdateFrom(z, m_blender, keys.windowScale);
+    keys.records.push_back(&m_zsort);
     return z;
 }
 

@@ -9,6 +9,7 @@
 #include "parts/core/KeptTransformStep.h"
 #include "parts/core/PartsModelBlender.h"
 #include "parts/core/PartsTransformStep.h"
+#include "parts/core/ZSortData.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,6 @@ class CGUIPartsView;
 class CGUIView;
 class CLLPartsFactory;
 class CSpriteSurface;
-class CZSortData;
 
 // A part: a number, a model of the properties every part shares, a view
 // that gives it its kind (a widget, or a plain part showing sprites), a
@@ -165,7 +165,7 @@ public:
     // Changes with every write of the blender: what was worked out from the
     // blender holds while this stays the same.
     std::uint64_t GetBlenderStamp() const { return m_blenderStamp; }
-    CZSortData& GetZSortData() { return *m_zsort; }
+    CZSortData& GetZSortData() { return m_zsort; }
     CEventSubject& GetSubject() { return m_subject; }
     bool IsSystemPart() const { return m_systemPart; }
     void SetSystemPart(bool on) { m_systemPart = on; }
@@ -222,37 +222,42 @@ private:
     // Point (0, 0) of the part through its blender, in view pixels.
     void ScreenPoint(float localX, float localY, float& x, float& y) const;
 
-    CEventSubject m_subject;
-    int m_number;
-    int m_onCursorFadeTime = 100;
-    bool m_messageWindowShown = false;
-    float m_messageWindowEffect1 = 1.0f;
-    float m_messageWindowEffect2 = 1.0f;
+    // What the frame update reads of every part comes first: the view, the
+    // link results and what the blender was last folded from, then the
+    // model, whose first lines hold its values the frame reads.
+    CGUIView* m_view = nullptr;
+    CGUIComponentList* m_list;
     int m_scrollXLinkOffset = 0;
     int m_scrollYLinkOffset = 0;
     float m_scrollAlphaLinkRate = 1.0f;
     bool m_checkBoxLinkVisible = true;
-    CGUIComponentTreeUnit m_tree;
-    CGUIView* m_view = nullptr;
-    CGUIComponentList* m_list;
-    CGUIComponent* m_owner;
-    const CLLPartsFactory* m_factory;
-    CGUIModel m_model;
-    bool m_systemPart = false;
-    CGUIController* m_controller = nullptr;
-    float m_extraOffsets[2][2] = {};
-    std::unique_ptr<CZSortData> m_zsort;
+    bool m_messageWindowShown = false;
     bool m_clipInheritance = true;
+    bool m_keptClipInheritance = true;
+    float m_extraOffsets[2][2] = {};
+    // What m_blender was last folded from.
+    std::uint64_t m_keptParentStamp = 0;
+    SPartsModelValues m_keptValues;
+    CGUIModel m_model;
+    // The part's key in its layer's input order.
+    CZSortData m_zsort;
+    // The children of m_model.childNumbers, for the frame's walks.
+    CKeptChildren m_children;
     CPartsModelBlender m_blender;
     std::uint64_t m_blenderStamp = 1;
     // The part's own step of m_blender's transform, as last worked out.
     CKeptTransformStep m_keptStep;
-    // What m_blender was last folded from.
-    std::uint64_t m_keptParentStamp = 0;
-    SPartsModelValues m_keptValues;
-    bool m_keptClipInheritance = true;
-    // The children of m_model.childNumbers, for the frame's walks.
-    CKeptChildren m_children;
+
+    CEventSubject m_subject;
+    int m_number;
+    int m_onCursorFadeTime = 100;
+    float m_messageWindowEffect1 = 1.0f;
+    float m_messageWindowEffect2 = 1.0f;
+    CGUIComponentTreeUnit m_tree;
+    CGUIComponent* m_owner;
+    const CLLPartsFactory* m_factory;
+    bool m_systemPart = false;
+    CGUIController* m_controller = nullptr;
     int m_viewWidth = 0;
     int m_viewHeight = 0;
     bool m_leftList = false;

@@ -280,7 +280,7 @@ bool CGUIComponent::IsTextureSuspended() const
 
 std::string CGUIComponent::GetEffectSoundName(int slot) const
 {
-    return slot >= 0 && slot < CGUIModel::kSoundSlotCount ? m_model.soundNames[slot] : std::string();
+    return slot >= 0 && slot < CGUIModel::kSoundSlotCount ? m_model.GetSoundNames()[std::size_t(slot)] : std::string();
 }
 
 void CGUIComponent::AttachCheckBoxes()
@@ -399,7 +399,7 @@ void CGUIComponent::DropFocusBeforeMove()
 void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& records)
 {
     const int z = GetAbsoluteZ();
-    m_zsort->UpdateFrom(z, m_blender);
+    m_zsort.UpdateFrom(z, m_blender);
     CollectChildrenZSortData(records, z);
 }
 
@@ -415,8 +415,8 @@ void CGUIComponent::CollectChildrenZSortData(std::vector<CZSortData*>& records, 
         if (CGUIComponent* child = m_children.At(*m_list, m_model.childNumbers, i)) {
             // The parent's absolute Z carried down, not looked up again.
             const int z = int(std::clamp<std::int64_t>(std::int64_t(absoluteZ) + child->m_model.z, INT32_MIN, INT32_MAX));
-            child->m_zsort->UpdateFrom(z, child->m_blender, scale);
-            records.push_back(child->m_zsort.get());
+            child->m_zsort.UpdateFrom(z, child->m_blender, scale);
+            records.push_back(&child->m_zsort);
             child->CollectChildrenZSortData(records, z);
         }
     }

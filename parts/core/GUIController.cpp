@@ -89,7 +89,7 @@ void CGUIController::Update(int t0, int t1, bool messageWindowShown, float effec
     if (isCurrent) {
         SortParts();
         if (m_auxiliary)
-            m_auxiliary->GetModel().soundNames[3] = stackText;
+            m_auxiliary->GetModel().SetSoundName(3, stackText);
         m_input.Update(t0, m_sorted);
     }
     // Every focus is held by an input worker: while none holds one, the

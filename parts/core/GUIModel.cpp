@@ -6,6 +6,7 @@
 #include "parts/core/ViewMetrics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <mutex>
@@ -155,6 +156,24 @@ CProjection ViewCamera()
 
 CGUIModel::CGUIModel() : projection(ViewCamera()) {}
 
+void CGUIModel::NewSoundNamesTag()
+{
+    // Shared by every model: a tag once given is never given again.
+    static std::atomic<std::uint64_t> s_lastTag{0};
+    m_soundNamesTag = s_lastTag.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void CGUIModel::SetSoundName(int slot, std::string_view name)
+{
+    if (slot < 0 || slot >= kSoundSlotCount)
+        return;
+    std::string& own = m_soundNames[std::size_t(slot)];
+    if (own == name)
+        return;
+    own = name;
+    NewSoundNamesTag();
+}
+
 void CGUIModel::SetAddColor(int r, int g, int b)
 {
     addColor = {ClampChannel(r), ClampChannel(g), ClampChannel(b)};
@@ -259,7 +278,7 @@ void CGUIModel::Save(fileimage::CFileImageMaker& maker) const
     record.Int32(updateLock);
     record.Bool(wheelEnabled);
     record.Flush();
-    for (const std::string& name : soundNames)
+    for (const std::string& name : m_soundNames)
         maker.WriteString(name);
     maker.WriteString(m_comment);
     record.Bool(textureSuspend);
@@ -356,8 +375,9 @@ bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
     wheelEnabled = false;
     if (version >= 20)
         r.Read(wheelEnabled);
-    for (std::string& name : soundNames)
+    for (std::string& name : m_soundNames)
         r.Read(name);
+    NewSoundNamesTag();
     if (version < 35)
         r.Skip(16);
     if (version >= 26) {

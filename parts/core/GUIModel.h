@@ -85,13 +85,38 @@ public:
     // Always true; a null node reads as all missing.
     bool ReadEX(IEXTreeReader* node, const NameToNumber& numberOf);
 
-    std::int32_t userValue = -1;
-    // Off: the part takes no input.
-    bool inputEnabled = true;
-    // Off: the filtered parts-state save leaves the part and its subtree out.
-    bool savable = true;
+    // What the frame update reads of every part comes first, on as few
+    // cache lines as it takes; what it never reads comes last.
+
+    // 0 updated every frame, 1 once more (then 2), any other value never.
+    std::int32_t updateLock = 0;
+    bool speedUpEnabled = true;
+    bool messageWindowShowLink = false;
+    bool messageWindowEffectLink = false;
+    bool clickAllowed = false;
     // While on, input does not change the look of a plain part.
     bool lookHeld = false;
+    bool mipmap = false;
+    bool gazeUpdate = false;
+    bool clipEnabled = false;
+    bool positionsAreRates = false;
+    bool shown = true;
+    bool shownInEditor = true;
+    bool verticalFlip = false;
+    bool horizontalFlip = false;
+    std::array<bool, 4> anchors{};
+
+private:
+    // With the values the frame reads: see GetSoundNamesTag.
+    std::uint64_t m_soundNamesTag = 0;
+
+public:
+    std::int32_t onCursorShowLink = 0;
+    std::int32_t scrollXLink = 0;
+    std::int32_t scrollYLink = 0;
+    std::int32_t scrollAlphaLink = 0;
+    std::int32_t checkBoxShowLink = 0;
+    std::int32_t alphaClipperPart = 0;
     float x = 0.0f;
     float y = 0.0f;
     std::int32_t z = 0;
@@ -100,12 +125,6 @@ public:
     // 1-9: which point of the part's rectangle the position names, left to
     // right, then top to bottom.
     std::int32_t originMode = 1;
-    bool verticalFlip = false;
-    bool horizontalFlip = false;
-    bool shown = true;
-    bool shownInEditor = true;
-    bool messageWindowShowLink = false;
-    bool messageWindowEffectLink = false;
     std::int32_t alpha = 255;
     // Kept by the part update for the on-cursor show link; not saved.
     float onCursorFade = 0.0f;
@@ -120,43 +139,45 @@ public:
     float rotationY = 0.0f;
     float rotationZ = 0.0f;
     SPartsRect displayArea;
-    bool clipEnabled = false;
-    SPartsRect clip;
-    SPartsMargin margin;
-    std::int32_t alphaClipperPart = 0;
-    std::int32_t onCursorShowLink = 0;
-    std::int32_t scrollXLink = 0;
-    std::int32_t scrollYLink = 0;
-    std::int32_t scrollAlphaLink = 0;
-    std::int32_t checkBoxShowLink = 0;
     std::int32_t textureFiltering = 1;
     std::int32_t textureAddressing = 0;
-    bool mipmap = false;
-    std::int32_t parentNumber = 0;
     // In drawing order.
     std::vector<std::int32_t> childNumbers;
-    // Not saved.
-    CProjection projection;
-    bool clickAllowed = false;
+
+    std::int32_t userValue = -1;
+    // Off: the part takes no input.
+    bool inputEnabled = true;
+    // Off: the filtered parts-state save leaves the part and its subtree out.
+    bool savable = true;
     bool onCursorTransparent = false;
     bool drag = false;
-    // 0 none, 1 any direction, 2 vertical, 3 horizontal, 4 never starts one.
-    std::int32_t swipe = 0;
-    bool gazeUpdate = false;
-    std::array<bool, 4> anchors{};
     bool pixelHitTest = false;
-    // Slots 2 and 3 are the on-cursor and click sounds.
-    std::array<std::string, kSoundSlotCount> soundNames;
-    bool positionsAreRates = false;
-    // 0 updated every frame, 1 once more (then 2), any other value never.
-    std::int32_t updateLock = 0;
     bool wheelEnabled = false;
     bool textureSuspend = false;
-    bool speedUpEnabled = true;
+    // 0 none, 1 any direction, 2 vertical, 3 horizontal, 4 never starts one.
+    std::int32_t swipe = 0;
+    SPartsRect clip;
+    SPartsMargin margin;
+    std::int32_t parentNumber = 0;
+    // Not saved.
+    CProjection projection;
+
+    // Slots 2 and 3 are the on-cursor and click sounds.
+    const std::array<std::string, kSoundSlotCount>& GetSoundNames() const { return m_soundNames; }
+    // Nothing for a slot outside 0 to 3; an equal name is left as it is.
+    void SetSoundName(int slot, std::string_view name);
+    // Names the sound names: two models whose tags are equal hold the same
+    // names (a copy keeps its original's tag, every change takes a tag no
+    // model has had). 0 for the names of a new model, all empty.
+    std::uint64_t GetSoundNamesTag() const { return m_soundNamesTag; }
 
 private:
     bool LoadFields(int version, fileimage::CFileImageAnalyser& reader);
 
+    // Gives the sound names a tag of their own after a change.
+    void NewSoundNamesTag();
+
+    std::array<std::string, kSoundSlotCount> m_soundNames;
     std::string m_comment;
 };
 

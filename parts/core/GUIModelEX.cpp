@@ -59,8 +59,8 @@ bool CGUIModel::WriteEXText(std::string_view prefix, std::string& out, const Num
     w.Int(kKeyGazeUpdate, gazeUpdate);
     w.Line(kKeyAnchors, FormatString("[%d, %d, %d, %d]", anchors[0], anchors[1], anchors[2], anchors[3]));
     w.Int(kKeyPixelHitTest, pixelHitTest);
-    w.Text(kKeyOnCursorSound, soundNames[2]);
-    w.Text(kKeyClickSound, soundNames[3]);
+    w.Text(kKeyOnCursorSound, m_soundNames[2]);
+    w.Text(kKeyClickSound, m_soundNames[3]);
     w.Int(kKeyPositionsAreRates, positionsAreRates);
     w.Int(kKeyUpdateLock, updateLock);
     w.Int(kKeyWheelEnabled, wheelEnabled);
@@ -135,8 +135,8 @@ bool CGUIModel::ReadEX(IEXTreeReader* node, const NameToNumber& numberOf)
     for (int i = 0; i < static_cast<int>(anchors.size()); ++i)
         anchors[i] = Flag(anchorValues.GetInt(i, 0));
     pixelHitTest = flag(kKeyPixelHitTest);
-    soundNames[2] = tree.GetString(kKeyOnCursorSound, "");
-    soundNames[3] = tree.GetString(kKeyClickSound, "");
+    SetSoundName(2, tree.GetString(kKeyOnCursorSound, ""));
+    SetSoundName(3, tree.GetString(kKeyClickSound, ""));
     positionsAreRates = flag(kKeyPositionsAreRates);
     updateLock = number(kKeyUpdateLock);
     wheelEnabled = flag(kKeyWheelEnabled);

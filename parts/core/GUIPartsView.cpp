@@ -27,8 +27,8 @@ thread_local std::vector<const CGUIComponent*> t_partsUnderTest;
 } // namespace
 
 CGUIPartsView::CGUIPartsView(const CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* part)
-    : m_subject(this), m_parts(new CLLParts(part ? part->GetNumber() : 0, part, factory)), m_list(list),
-      m_part(part)
+    : m_part(part), m_parts(new CLLParts(part ? part->GetNumber() : 0, part, factory)), m_subject(this),
+      m_list(list)
 {
     m_inputSubject.AddObserver(this);
     m_input = std::make_unique<CPartsViewInput>(*this);
@@ -56,12 +56,7 @@ void CGUIPartsView::Update(int elapsed, const CPartsModelBlender& blender, int d
             SetVisualState(m_part->GetVisualStateUnder(parent));
     }
     m_parts->SetFallback(!m_part->GetVisualStateLock());
-    // Straight from the model: a copy of each name per part per frame
-    // showed in the profile of a full screen of parts.
-    static_assert(CLLParts::kStateCount <= CGUIModel::kSoundSlotCount);
-    const auto& soundNames = m_part->GetModel().soundNames;
-    for (int state = 1; state < CLLParts::kStateCount; ++state)
-        m_parts->SetStateSoundName(soundNames[std::size_t(state)], state);
+    m_parts->TakeSoundNames(m_part->GetModel());
     m_parts->AdvanceTime(elapsed);
     m_parts->Update(*m_part, blender, dx, dy);
 }

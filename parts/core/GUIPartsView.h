@@ -172,15 +172,16 @@ private:
     // The state's sprite after the fallback, for the hit test.
     int HitTestState(int state) const;
 
+    // What the frame reads, first.
+    CGUIComponent* m_part;
+    CLLParts* m_parts;
     CEventSubject m_subject;
     bool m_clickRecord = true;
-    CLLParts* m_parts;
     CEventSubject m_inputSubject;
     // The part's input worker and what it asks of this view.
     std::unique_ptr<CPartsViewInput> m_input;
     bool m_onCursor = false;
     CGUIComponentList* m_list;
-    CGUIComponent* m_part;
     // The rectangle test of the state sprite that tests the part's
     // rectangle, kept for the part's blender as last written.
     CPartHitRecord m_hitRecord;

@@ -54,9 +54,26 @@ constexpr const char* kStateNodes[3] = {
 CLLParts::CLLParts(int partNumber, CGUIComponent* owner, const CLLPartsFactory* factory)
     : m_partNumber(partNumber), m_owner(owner), m_factory(factory)
 {
-    for (CSprite*& sprite : m_sprites)
-        sprite = CreateSpriteOfType(kSpriteCG, this);
+    for (int state = 0; state < kStateCount; ++state) {
+        m_sprites[std::size_t(state)] = CreateSpriteOfType(kSpriteCG, this);
+        Watch(state, nullptr);
+    }
     NoteTimedStates();
+}
+
+void CLLParts::Watch(int state, CSprite* old)
+{
+    // A sprite someone else still holds must not report to a part it has
+    // left.
+    if (old)
+        old->WatchChanges(nullptr);
+    const unsigned bit = 1u << state;
+    m_types[std::size_t(state)] = std::uint8_t(m_sprites[std::size_t(state)]->GetType());
+    if (m_sprites[std::size_t(state)]->WatchChanges(&m_changes))
+        m_watchedStates |= bit;
+    else
+        m_watchedStates &= ~bit;
+    ++m_changes;
 }
 
 void CLLParts::NoteTimedStates()
@@ -71,8 +88,10 @@ void CLLParts::NoteTimedStates()
 CLLParts::~CLLParts()
 {
     for (CSprite*& sprite : m_sprites) {
-        if (sprite)
+        if (sprite) {
+            sprite->WatchChanges(nullptr);
             sprite->Release();
+        }
         sprite = nullptr;
     }
 }
@@ -91,8 +110,10 @@ CSprite* CLLParts::SetSpriteType(int type, int state)
         made->Release();
         return sprite;
     }
-    sprite->Release();
+    CSprite* old = sprite;
     sprite = made;
+    Watch(state, old);
+    old->Release();
     NoteHitShapeChange();
     NoteTimedStates();
     return sprite;
@@ -103,14 +124,21 @@ CSprite* CLLParts::GetSprite(int state) const
     return IsValidState(state) ? m_sprites[state] : nullptr;
 }
 
-int CLLParts::GetSpriteType(int state) const
-{
-    return IsValidState(state) ? m_sprites[state]->GetType() : 0;
-}
-
 bool CLLParts::HasContent(int state) const
 {
-    return IsValidState(state) && m_sprites[state]->HasSprite();
+    if (!IsValidState(state))
+        return false;
+    constexpr unsigned kAllStates = (1u << kStateCount) - 1;
+    if (m_watchedStates != kAllStates)
+        return m_sprites[std::size_t(state)]->HasSprite();
+    if (!m_contentKnown || m_contentChanges != m_changes) {
+        m_contentStates = 0;
+        for (std::size_t s = 0; s < kStateCount; ++s)
+            m_contentStates |= m_sprites[s]->HasSprite() ? 1u << s : 0u;
+        m_contentChanges = m_changes;
+        m_contentKnown = true;
+    }
+    return (m_contentStates >> state & 1u) != 0;
 }
 
 int CLLParts::FallbackState(int state) const
@@ -131,6 +159,7 @@ void CLLParts::SetVisualState(int state)
         return;
     m_sprites[shown]->Restart();
     m_currentState = shown;
+    ++m_changes;
 }
 
 int CLLParts::GetShownState() const
@@ -143,14 +172,52 @@ std::string CLLParts::GetStateSoundName(int state) const
     return IsValidState(state) ? m_soundNames[state] : std::string();
 }
 
+void CLLParts::SetStateSoundName(const std::string& name, int state)
+{
+    if (!IsValidState(state) || m_soundNames[std::size_t(state)] == name)
+        return;
+    m_soundNames[std::size_t(state)] = name;
+    // No longer the names of any model's tag.
+    m_soundNamesTag = kNoSoundNamesTag;
+}
+
+void CLLParts::CopySoundNames(const CGUIModel& model)
+{
+    static_assert(kStateCount <= CGUIModel::kSoundSlotCount);
+    const auto& names = model.GetSoundNames();
+    for (std::size_t state = 1; state < kStateCount; ++state) {
+        if (m_soundNames[state] != names[state])
+            m_soundNames[state] = names[state];
+    }
+    m_soundNamesTag = model.GetSoundNamesTag();
+}
+
 void CLLParts::Update(CGUIComponent& owner, const CPartsModelBlender& blender, int dx, int dy)
 {
-    const int shown = GetShownState();
     const bool mipmap = owner.GetModel().mipmap;
+    if (m_restStamp != 0 && m_restStamp == blender.GetStamp() && m_restChanges == m_changes &&
+        m_restMipmap == mipmap)
+        return;
+    const bool rests = UpdateStates(blender, mipmap, dx, dy);
+    // What the update itself changed is counted in.
+    m_restStamp = rests ? blender.GetStamp() : 0;
+    m_restChanges = m_changes;
+    m_restMipmap = mipmap;
+}
+
+bool CLLParts::UpdateStates(const CPartsModelBlender& blender, bool mipmap, int dx, int dy)
+{
+    constexpr unsigned kShownStates = 0b1110;
+    // Only sprites that report every change may rest, and only with a
+    // blender that names what it holds.
+    bool rests = blender.GetStamp() != 0 && (m_watchedStates & kShownStates) == kShownStates;
+    const int shown = GetShownState();
     for (int state = 1; state < kStateCount; ++state) {
         CSprite* sprite = m_sprites[state];
-        const int type = sprite->GetType();
+        const int type = m_types[std::size_t(state)];
         if (type == kSpriteRectangleDetection) {
+            // Its corners follow the size changes every frame.
+            rests = false;
             auto* rectangle = static_cast<CRectangleDetectionSprite*>(sprite);
             if (rectangle->IsRectangleMode())
                 rectangle->RefreshCorners(dx, dy);
@@ -162,8 +229,10 @@ void CLLParts::Update(CGUIComponent& owner, const CPartsModelBlender& blender, i
         }
         sprite->SetMipmap(mipmap);
         const bool stateShown = blender.shown && state == shown;
-        if (!sprite->IsChanged() && sprite->IsBlenderApplied(blender, stateShown))
+        if (!sprite->IsChanged() && sprite->IsBlenderApplied(blender, stateShown)) {
+            rests = rests && !sprite->IsLoading();
             continue;
+        }
         // A fresh copy for each state: a sprite may change what it gets (a
         // gauge moves the transform to its filled part, sprites write their
         // display area), and the next state must not see that. The copy
@@ -174,7 +243,11 @@ void CLLParts::Update(CGUIComponent& owner, const CPartsModelBlender& blender, i
         copy.shown = stateShown;
         sprite->ApplyBlender(copy);
         sprite->ClearChanged();
+        // A picture still loading, or a blender the sprite does not keep
+        // (an alpha clipper's), is given again next frame.
+        rests = rests && !sprite->IsLoading() && sprite->IsBlenderApplied(blender, stateShown);
     }
+    return rests;
 }
 
 void CLLParts::AdvanceTime(int elapsed)
@@ -222,7 +295,7 @@ bool CLLParts::Load(int version, fileimage::CFileImageAnalyser& reader, bool tex
     std::int32_t count = 0;
     if (!reader.ReadBool(fallback) || !reader.ReadInt32(count))
         return false;
-    m_fallback = fallback;
+    SetFallback(fallback);
     // A part has four states: a record claiming more is damaged.
     if (count > kStateCount)
         return false;
@@ -256,7 +329,7 @@ bool CLLParts::WriteEXText(const std::string& prefix, std::string& out) const
 bool CLLParts::ReadEX(int version, IEXTreeReader* node, bool textureSuspended)
 {
     const common::CEXTreeReader tree(node);
-    m_fallback = tree.GetInt(kKeyFallback, 0) == 1;
+    SetFallback(tree.GetInt(kKeyFallback, 0) == 1);
     const bool suspended = textureSuspended || (m_owner && m_owner->IsTextureSuspended());
     bool result = true;
     for (int state = 1; state < kStateCount; ++state) {

@@ -2,8 +2,10 @@
 
 #include "foundation/common/Interface.h"
 #include "foundation/common/RefCounter.h"
+#include "parts/core/GUIModel.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,7 @@ public:
     // Borrowed; null for a state outside 0 to 3.
     CSprite* GetSprite(int state) const;
     // The type of the state's sprite; 0 for a state outside 0 to 3.
-    int GetSpriteType(int state) const;
+    int GetSpriteType(int state) const { return IsValidState(state) ? m_types[std::size_t(state)] : 0; }
 
     // Applies the fallback, restarts the new state's sprite when the state
     // changes. States outside 0 to 3 are ignored.
@@ -53,22 +55,28 @@ public:
     // Set every frame: an equal value is not written again.
     void SetFallback(bool on)
     {
-        if (m_fallback != on)
+        if (m_fallback != on) {
             m_fallback = on;
+            ++m_changes;
+        }
     }
 
-    // Set every frame from the part's model: an equal name is left as it
-    // is, without a call.
-    void SetStateSoundName(const std::string& name, int state)
+    // An equal name is left as it is.
+    void SetStateSoundName(const std::string& name, int state);
+    // Every frame: the model's names of states 1 to 3, copied only when
+    // the model's names changed since the last copy.
+    void TakeSoundNames(const CGUIModel& model)
     {
-        if (IsValidState(state) && m_soundNames[std::size_t(state)] != name)
-            m_soundNames[std::size_t(state)] = name;
+        if (model.GetSoundNamesTag() != m_soundNamesTag)
+            CopySoundNames(model);
     }
     // "" for a state outside 0 to 3.
     std::string GetStateSoundName(int state) const;
 
     // Per frame: each shown-state sprite gets the blender with only the
-    // shown state visible.
+    // shown state visible. A part at rest (the blender of the stamp of the
+    // last update, the same mipmap option, nothing changed in the sprites,
+    // the state or the fallback since) costs one test.
     void Update(CGUIComponent& owner, const CPartsModelBlender& blender, int dx, int dy);
     // Advances the time of those of the four sprites that keep time, in
     // state order.
@@ -90,6 +98,9 @@ public:
     const CLLPartsFactory* GetFactory() const { return m_factory; }
 
 private:
+    // A tag no model's sound names have: the next frame copies them.
+    static constexpr std::uint64_t kNoSoundNamesTag = ~std::uint64_t(0);
+
     ~CLLParts() override;
 
     // The state the fallback shows for the wanted one.
@@ -97,12 +108,39 @@ private:
     bool HasContent(int state) const;
     // Called whenever a state's sprite is replaced.
     void NoteTimedStates();
+    // The sprite of the state starts reporting its changes; the old one
+    // (null for none) stops.
+    void Watch(int state, CSprite* old);
+    void CopySoundNames(const CGUIModel& model);
+    // The full update; true when it leaves the part at rest.
+    bool UpdateStates(const CPartsModelBlender& blender, bool mipmap, int dx, int dy);
 
     // What the frame reads first, on the object's first cache line.
-    int m_currentState = 1;
+    // Bumped by every change the sprites report, and by changes of the
+    // state, the fallback and the sprites themselves.
+    std::uint32_t m_changes = 0;
+    // The rest the last update left: the blender's stamp (0 for none),
+    // the change count after it, and the mipmap option.
+    std::uint32_t m_restChanges = 0;
+    std::uint64_t m_restStamp = 0;
+    bool m_restMipmap = false;
     bool m_fallback = true;
+    int m_currentState = 1;
     // Bit s: the sprite of state s keeps time (KeepsTime).
     unsigned m_timedStates = 0;
+    // Bit s: the sprite of state s reports every change (WatchChanges).
+    unsigned m_watchedStates = 0;
+    // Bit s: the sprite of state s has something to show (HasSprite), as
+    // of the change count m_contentChanges; worked out again after a
+    // change while every sprite reports its changes, asked of the sprites
+    // otherwise.
+    mutable unsigned m_contentStates = 0;
+    mutable std::uint32_t m_contentChanges = 0;
+    mutable bool m_contentKnown = false;
+    // The sprites' types (GetType), fixed for each sprite's life.
+    std::array<std::uint8_t, kStateCount> m_types{};
+    // The model's sound-name tag the names were last copied with.
+    std::uint64_t m_soundNamesTag = kNoSoundNamesTag;
     std::array<CSprite*, kStateCount> m_sprites{};
     int m_partNumber;
     CGUIComponent* m_owner;

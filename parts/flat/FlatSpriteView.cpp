@@ -64,8 +64,7 @@ void CFlatSpriteView::ShowTexture(CSpriteSurface& picture, std::string_view name
     picture.SetSurface(texture);
     common::CRect rect;
     if (GetAtlasRect(name, rect)) {
-        picture.area = rect;
-        picture.areaSet = true;
+        picture.SetArea(rect);
     }
     picture.SetMipmap(m_data->IsMipmapped(texture));
 }
@@ -75,7 +74,7 @@ void CFlatSpriteView::AddPicture(const std::string& name, ICGSurface* texture)
     auto picture = std::make_unique<CSpriteSurface>();
     picture->textureSuspended = m_texturesSuspended;
     ShowTexture(*picture, name, texture);
-    picture->shown = false;
+    picture->SetShown(false);
     picture->GetSprite()->shown = 0;
     m_pictures.push_back(std::move(picture));
     m_names.push_back(name);
@@ -119,10 +118,10 @@ void CFlatSpriteView::Update(std::int32_t frameOffset, const CPartsModelBlender&
     for (const auto& picture : m_pictures) {
         if (picture.get() == chosen)
             continue;
-        picture->shown = false;
+        picture->SetShown(false);
         picture->GetSprite()->shown = 0;
     }
-    chosen->shown = true;
+    chosen->SetShown(true);
     chosen->ApplyBlender(state);
     m_lastFrameOffset = frameOffset;
 }
@@ -130,7 +129,7 @@ void CFlatSpriteView::Update(std::int32_t frameOffset, const CPartsModelBlender&
 void CFlatSpriteView::SetShown(bool shown)
 {
     for (const auto& picture : m_pictures) {
-        picture->shown = shown;
+        picture->SetShown(shown);
         if (ririduri::CSprite* sprite = picture->GetSprite())
             sprite->shown = shown ? 1 : 0;
     }
@@ -151,9 +150,9 @@ void CFlatSpriteView::RefreshCG(std::string_view name)
         if (NormalizeFlatName(m_names[i]) != key)
             continue;
         // The sprite keeps its shown flag and state until the next update.
-        const bool shown = m_pictures[i]->shown;
+        const bool shown = m_pictures[i]->IsShown();
         ShowTexture(*m_pictures[i], m_names[i], FindTexture(m_names[i]));
-        m_pictures[i]->shown = shown;
+        m_pictures[i]->SetShown(shown);
     }
 }
 
@@ -176,7 +175,7 @@ bool CFlatSpriteView::HitTest(float x, float y, bool alphaTest) const
     // A layer without a key at its frame hides its pictures, and what is
     // not seen takes no clicks.
     const CSpriteSurface* chosen = ChoosePicture(m_lastFrameOffset);
-    return chosen && chosen->shown && chosen->HitTest(x, y, alphaTest);
+    return chosen && chosen->IsShown() && chosen->HitTest(x, y, alphaTest);
 }
 
 void CFlatSpriteView::CollectSurfaces(std::vector<CSpriteSurface*>& surfaces) const

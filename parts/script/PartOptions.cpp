@@ -79,7 +79,7 @@ void FillPartOptions(PartsHandlerTable& h)
     h[191] = [](CHLLValue& r, const CHLLArgs& a) {
         const int index = a[2].GetInt();
         if (CGUIComponent* part = IsSoundSlot(index) ? Part(a[0]) : nullptr)
-            part->GetModel().soundNames[static_cast<std::size_t>(index)] = a[1].GetString();
+            part->GetModel().SetSoundName(index, a[1].GetString());
         r.SetVoid();
     };
     h[192] = [](CHLLValue& r, const CHLLArgs& a) {

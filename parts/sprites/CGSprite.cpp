@@ -53,7 +53,7 @@ bool CCGSprite::Set(const std::string& name, int deformation, bool async)
     }
     m_name = name;
     m_deformation = deformation;
-    m_changed = true;
+    MarkChanged();
     return true;
 }
 
@@ -72,7 +72,7 @@ void CCGSprite::SetArea(const common::CRect& area)
     if (!IsAreaValid(area))
         return;
     m_area = area;
-    m_changed = true;
+    MarkChanged();
 }
 
 common::CRect CCGSprite::GetShown() const
@@ -122,7 +122,7 @@ bool CCGSprite::Load(int, fileimage::CFileImageAnalyser& reader, bool textureSus
     if (!SetCG(name, deformation))
         return false;
     SetArea(area);
-    m_changed = true;
+    MarkChanged();
     return true;
 }
 
@@ -144,7 +144,7 @@ bool CCGSprite::ReadEX(int, IEXTreeReader* node, bool textureSuspended)
         m_area = common::CRect();
     else if (IsAreaValid(area))
         m_area = area;
-    m_changed = true;
+    MarkChanged();
     return true;
 }
 

@@ -25,7 +25,7 @@ bool CGaugeSprite::SetCG(const std::string& name)
     if (!m_surface.LoadCG(name))
         return false;
     m_name = name;
-    m_changed = true;
+    MarkChanged();
     return true;
 }
 
@@ -34,7 +34,7 @@ void CGaugeSprite::SetArea(const common::CRect& area)
     if (area == m_area)
         return;
     m_area = area;
-    m_changed = true;
+    MarkChanged();
 }
 
 void CGaugeSprite::SetFraction(float numerator, float denominator)
@@ -43,7 +43,7 @@ void CGaugeSprite::SetFraction(float numerator, float denominator)
         return;
     m_numerator = numerator;
     m_denominator = denominator;
-    m_changed = true;
+    MarkChanged();
 }
 
 void CGaugeSprite::SetReverse(bool on)
@@ -51,7 +51,7 @@ void CGaugeSprite::SetReverse(bool on)
     if (on == m_reverse)
         return;
     m_reverse = on;
-    m_changed = true;
+    MarkChanged();
 }
 
 common::CRect CGaugeSprite::GetFull() const

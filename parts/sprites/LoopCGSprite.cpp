@@ -78,7 +78,7 @@ void CLoopCGSprite::ApplyBlender(CPartsModelBlender& blender)
 {
     blender.displayArea = {m_area.pos.x, m_area.pos.y, m_area.size.cx, m_area.size.cy};
     for (int i = 0; i < m_frames.GetCount() && m_frames[i].GetSprite(); ++i) {
-        m_frames[i].shown = i == m_current;
+        m_frames[i].SetShown(i == m_current);
         m_frames[i].ApplyBlender(blender);
     }
 }

@@ -146,7 +146,7 @@ void CNumeralSprite::BuildDigits()
     for (int i = 0; i + 1 < m_glyphs.GetCount(); ++i) {
         if (m_indices[std::size_t(i)] != 0 && m_indices[std::size_t(i)] != kCommaGlyph)
             break;
-        m_glyphs[i].shown = m_zeroPadding;
+        m_glyphs[i].SetShown(m_zeroPadding);
     }
     m_changed = true;
 }

@@ -31,8 +31,22 @@ public:
     // A still picture: a kind of one picture that moves with time
     // overrides Update and answers true.
     bool KeepsTime() const override { return false; }
+    bool WatchChanges(std::uint32_t* counter) override
+    {
+        m_surface.WatchChanges(counter);
+        return true;
+    }
+    bool IsLoading() const override { return m_surface.IsLoading(); }
 
 protected:
+    // Every setter that alters what is shown says so here.
+    void MarkChanged()
+    {
+        m_changed = true;
+        // The picture passes it on to its watcher.
+        m_surface.ForgetApplied();
+    }
+
     // For the kinds whose ApplyBlender writes their area into the
     // blender's display area and hands it to the picture.
     bool IsAppliedWithArea(const CPartsModelBlender& blender, bool shown, const common::CRect& area) const
@@ -40,9 +54,12 @@ protected:
         return m_surface.IsApplied(blender, shown, {area.pos.x, area.pos.y, area.size.cx, area.size.cy});
     }
 
+private:
     // Before the picture: the flag and the picture's first fields share
     // the sprite's first cache line.
     bool m_changed = true;
+
+protected:
     CSpriteSurface m_surface;
 };
 

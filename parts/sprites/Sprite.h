@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,18 @@ public:
     // false is not given the time every frame. Fixed for a sprite's life.
     virtual bool KeepsTime() const { return true; }
     virtual void Restart() {}
+    // From now on every change of what the sprite shows bumps the counter
+    // (null stops it; the watcher ends the watch before it goes). False
+    // when the kind cannot tell every change: its part is then brought up
+    // to date in full every frame.
+    virtual bool WatchChanges(std::uint32_t* counter)
+    {
+        (void)counter;
+        return false;
+    }
+    // Something it shows changes by itself, without a call (a picture the
+    // CG manager's worker is still loading).
+    virtual bool IsLoading() const { return false; }
     virtual bool Save(fileimage::CFileImageMaker& maker) const
     {
         (void)maker;

@@ -36,8 +36,8 @@ bool CSpriteSurface::ClipToSprite(int x, int y, int w, int h, common::CRect& out
     if (!ClipAxis(x, w, GetWidth(), left, right) || !ClipAxis(y, h, GetHeight(), top, bottom))
         return false;
     // Sprite pixels lie inside the shared surface at the area's place.
-    const int offsetX = areaSet ? area.pos.x : 0;
-    const int offsetY = areaSet ? area.pos.y : 0;
+    const int offsetX = m_areaSet ? m_area.pos.x : 0;
+    const int offsetY = m_areaSet ? m_area.pos.y : 0;
     out = common::CRect(int(left) + offsetX, int(top) + offsetY, int(right - left), int(bottom - top));
     return true;
 }
@@ -60,8 +60,8 @@ bool CSpriteSurface::ClipCopy(int x, int y, ISurface* source, int w, int h, comm
     // can give.
     if (startX < INT_MIN || startY < INT_MIN || !ClipToSprite(int(startX), int(startY), int(sizeX), int(sizeY), out))
         return false;
-    sourceOffset = common::CPoint(int(out.pos.x - (areaSet ? area.pos.x : 0) - startX),
-                                  int(out.pos.y - (areaSet ? area.pos.y : 0) - startY));
+    sourceOffset = common::CPoint(int(out.pos.x - (m_areaSet ? m_area.pos.x : 0) - startX),
+                                  int(out.pos.y - (m_areaSet ? m_area.pos.y : 0) - startY));
     return true;
 }
 
@@ -261,8 +261,8 @@ bool CSpriteSurface::WalkLine(int x0, int y0, int x1, int y1, Plot plot)
     ISurface* surface = GetWritableSurface();
     if (!surface)
         return false;
-    const int offsetX = areaSet ? area.pos.x : 0;
-    const int offsetY = areaSet ? area.pos.y : 0;
+    const int offsetX = m_areaSet ? m_area.pos.x : 0;
+    const int offsetY = m_areaSet ? m_area.pos.y : 0;
     const auto put = [&](int px, int py) { plot(surface->GetPixelAddress(px + offsetX, py + offsetY)); };
     const int dx = x1 - x0;
     const int dy = y1 - y0;

@@ -83,6 +83,7 @@ bool CSpriteSurface::CreateSprite()
 {
     ReleaseSprite();
     m_applied.stamp = 0;
+    NoteChange();
     m_sprite = new ririduri::CSprite();
     m_mipmap = m_sprite->textureOption != 0;
     m_keptQuad.Forget();
@@ -98,7 +99,8 @@ void CSpriteSurface::ReleaseSprite()
         m_sprite->Release();
         m_sprite = nullptr;
     }
-    shown = true;
+    m_shown = true;
+    NoteChange();
 }
 
 bool CSpriteSurface::SetSurface(ISurface* surface)
@@ -106,7 +108,8 @@ bool CSpriteSurface::SetSurface(ISurface* surface)
     if (!m_sprite)
         CreateSprite();
     m_sprite->SetSurface(surface);
-    areaSet = false;
+    m_areaSet = false;
+    NoteChange();
     return true;
 }
 
@@ -221,8 +224,8 @@ bool CSpriteSurface::Stretch(int width, int height, bool bilinear)
     ISurface* stretched = NewSurfaceOfKind(surface, width, height);
     if (!stretched)
         return false;
-    const float sx = float(areaSet ? area.pos.x : 0);
-    const float sy = float(areaSet ? area.pos.y : 0);
+    const float sx = float(m_areaSet ? m_area.pos.x : 0);
+    const float sy = float(m_areaSet ? m_area.pos.y : 0);
     const float sw = float(GetWidth());
     const float sh = float(GetHeight());
     if (bilinear)
@@ -260,14 +263,15 @@ ISurface* CSpriteSurface::GetWritableSurface()
         if (!clone)
             return nullptr;
         // The sprite keeps its place inside the clone.
-        const bool keepArea = areaSet;
+        const bool keepArea = m_areaSet;
         SetSurface(clone);
-        areaSet = keepArea;
+        m_areaSet = keepArea;
         clone->Release();
         return clone;
     }
     // The texture is made again from the pixels about to change.
     m_sprite->SetSurface(surface);
+    NoteChange();
     return surface;
 }
 
@@ -279,14 +283,16 @@ bool CSpriteSurface::CaptureScreen()
     ISurface* surface = GetSurface();
     if (m_graph)
         m_graph->FillColorAlpha(surface, 0, 0, view.width, view.height, 0, 0, 0, 0);
-    shown = false;
+    m_shown = false;
     m_sprite->shown = 0;
     m_applied.stamp = 0;
+    NoteChange();
     if (!CaptureSceneToSurface(surface))
         return false;
     m_sprite->SetSurface(surface);
-    shown = true;
+    m_shown = true;
     m_sprite->shown = 1;
+    NoteChange();
     return true;
 }
 
@@ -326,8 +332,14 @@ void CSpriteSurface::ApplyBlender(const CPartsModelBlender& blender, IQuadProjec
     // A clipper's picture and a projector's placing are not named by the
     // stamp.
     if (!projector && !blender.GetAlphaClipper())
-        m_applied = {blender.GetStamp(), blender.displayArea, GetWidth(), GetHeight(), area.pos.x, area.pos.y,
-                     areaSet, blender.shown, shown};
+        m_applied = {blender.GetStamp(), blender.displayArea, GetWidth(), GetHeight(), m_area.pos.x, m_area.pos.y,
+                     m_areaSet, blender.shown, m_shown};
+}
+
+bool CSpriteSurface::IsLoading() const
+{
+    ISurface* surface = GetSurface();
+    return surface && (surface->GetWidth() == 0 || surface->GetHeight() == 0);
 }
 
 bool CSpriteSurface::IsApplied(const CPartsModelBlender& blender, bool blenderShown,
@@ -335,8 +347,8 @@ bool CSpriteSurface::IsApplied(const CPartsModelBlender& blender, bool blenderSh
 {
     const SApplied& a = m_applied;
     return a.stamp != 0 && m_sprite && a.stamp == blender.GetStamp() && a.blenderShown == blenderShown &&
-           a.shown == shown && a.displayArea == displayArea && a.areaSet == areaSet &&
-           (!areaSet || (a.areaX == area.pos.x && a.areaY == area.pos.y)) && a.width == GetWidth() &&
+           a.shown == m_shown && a.displayArea == displayArea && a.areaSet == m_areaSet &&
+           (!m_areaSet || (a.areaX == m_area.pos.x && a.areaY == m_area.pos.y)) && a.width == GetWidth() &&
            a.height == GetHeight();
 }
 
@@ -346,17 +358,18 @@ void CSpriteSurface::ApplyBlender(const SSpriteLook& look, const CPartsModelBlen
     m_applied.stamp = 0;
     if (!m_sprite)
         return;
+    NoteChange();
     ririduri::CSprite& sprite = *m_sprite;
     // All that is read comes first: the compiler cannot tell the engine
     // sprite's fields from the look's, the blender's and this one's, and
     // would read them again after every store (every glyph comes here).
     const int sourceWidth = GetWidth();
     const int sourceHeight = GetHeight();
-    const int areaX = areaSet ? area.pos.x : 0;
-    const int areaY = areaSet ? area.pos.y : 0;
+    const int areaX = m_areaSet ? m_area.pos.x : 0;
+    const int areaY = m_areaSet ? m_area.pos.y : 0;
     const SPartsRect shownArea = blender.displayArea;
     const int alpha = blender.alpha;
-    const std::uint8_t visible = shown && blender.shown ? 1 : 0;
+    const std::uint8_t visible = m_shown && blender.shown ? 1 : 0;
     // The alpha clipper's picture masks this one; a sprite never masks
     // itself.
     ririduri::CSprite* const mask = look.mask != m_sprite ? look.mask : nullptr;
@@ -466,6 +479,7 @@ void CSpriteSurface::SetMipmap(bool on)
     if (m_sprite && m_mipmap != on) {
         m_sprite->textureOption = on ? 1 : 0;
         m_mipmap = on;
+        NoteChange();
     }
 }
 
@@ -474,6 +488,7 @@ void CSpriteSurface::SuspendTexture()
     textureSuspended = true;
     if (m_sprite)
         m_sprite->ReleaseTexture();
+    NoteChange();
 }
 
 void CSpriteSurface::ResumeTexture()
@@ -481,6 +496,7 @@ void CSpriteSurface::ResumeTexture()
     textureSuspended = false;
     if (m_sprite)
         m_sprite->textureSuspended = 0;
+    NoteChange();
 }
 
 } // namespace partsengine

@@ -66,9 +66,17 @@ class CSpriteSurface {
 
     ririduri::CSprite* m_sprite = nullptr;
     SApplied m_applied;
+    // The counter of whoever watches this sprite's changes (see
+    // WatchChanges), or null.
+    std::uint32_t* m_changes = nullptr;
     // The engine sprite's texture option as last set (a new engine sprite
     // starts without mipmaps); only SetMipmap writes it.
     bool m_mipmap = false;
+    // The sprite's own visibility.
+    bool m_shown = true;
+    // The picture is the area inside a larger shared surface.
+    bool m_areaSet = false;
+    common::CRect m_area;
 
 public:
     CSpriteSurface();
@@ -81,8 +89,41 @@ public:
     ISurface* GetSurface() const;
     // 0 without an engine sprite; the area's size when area set is on;
     // else the surface's. Inline: every glyph asks for both every frame.
-    int GetWidth() const { return m_sprite && areaSet ? area.size.cx : SurfaceWidth(); }
-    int GetHeight() const { return m_sprite && areaSet ? area.size.cy : SurfaceHeight(); }
+    int GetWidth() const { return m_sprite && m_areaSet ? m_area.size.cx : SurfaceWidth(); }
+    int GetHeight() const { return m_sprite && m_areaSet ? m_area.size.cy : SurfaceHeight(); }
+
+    // The sprite's own visibility.
+    bool IsShown() const { return m_shown; }
+    void SetShown(bool on)
+    {
+        m_shown = on;
+        NoteChange();
+    }
+    // Whether the picture is the area inside a larger shared surface.
+    bool IsAreaSet() const { return m_areaSet; }
+    const common::CRect& GetArea() const { return m_area; }
+    // The picture becomes that area of the surface.
+    void SetArea(const common::CRect& area)
+    {
+        m_area = area;
+        m_areaSet = true;
+        NoteChange();
+    }
+    // The whole surface again; the area is kept for a later SetArea.
+    void ClearArea()
+    {
+        m_areaSet = false;
+        NoteChange();
+    }
+
+    // From now on every change of what this sprite shows or how it is
+    // placed (the engine sprite, its surface, the visibility, the area, a
+    // blender given or forgotten, the texture) bumps the counter; null
+    // stops it. The watcher outlives the watch or ends it.
+    void WatchChanges(std::uint32_t* counter) { m_changes = counter; }
+    // The engine sprite holds a surface that has no size yet: a CG the
+    // CG manager's worker has not filled. Its size changes without a call.
+    bool IsLoading() const;
 
     // A new engine sprite in place of the old one (released).
     bool CreateSprite();
@@ -145,7 +186,11 @@ public:
     // False after a blender with an alpha clipper or a projector.
     bool IsApplied(const CPartsModelBlender& blender, bool blenderShown, const SPartsRect& displayArea) const;
     // Something other than ApplyBlender changed the engine sprite.
-    void ForgetApplied() { m_applied.stamp = 0; }
+    void ForgetApplied()
+    {
+        m_applied.stamp = 0;
+        NoteChange();
+    }
     // After ApplyBlender: whether the screen point hits the drawn quad and,
     // with the alpha test, a pixel whose alpha is not 0.
     bool HitTest(float x, float y, bool alphaTest) const;
@@ -175,16 +220,16 @@ public:
     bool BlurHorizontal(int x, int y, int w, int h, int radius);
     bool BlurVertical(int x, int y, int w, int h, int radius);
 
-    // The sprite's own visibility.
-    bool shown = true;
     // Copied from the blender's transform; selects the exact hit test.
     bool rotated = false;
-    // The picture is the area inside a larger shared surface.
-    bool areaSet = false;
-    common::CRect area;
     bool textureSuspended = false;
 
 private:
+    void NoteChange()
+    {
+        if (m_changes)
+            ++*m_changes;
+    }
     // The source surface's size; 0 without an engine sprite or surface.
     int SurfaceWidth() const;
     int SurfaceHeight() const;

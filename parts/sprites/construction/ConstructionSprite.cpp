@@ -132,7 +132,7 @@ bool CConstructionSprite::AddProcess(const CConstructionProcess& process)
 bool CConstructionSprite::StartBuild()
 {
     m_surface.ReleaseSprite();
-    m_changed = true;
+    MarkChanged();
     return m_maker != nullptr;
 }
 
@@ -149,8 +149,8 @@ bool CConstructionSprite::Build()
             const bool shown = cached == m_surface.GetSurface();
             cached->Release();
             if (shown) {
-                m_changed = true;
-                m_surface.shown = true;
+                MarkChanged();
+                m_surface.SetShown(true);
                 m_surface.ForgetApplied();
                 return true;
             }
@@ -186,7 +186,7 @@ void CConstructionSprite::SetSurfaceArea(int x, int y, int width, int height)
     if (x < 0 || y < 0 || width < 0 || height < 0)
         return;
     m_area = common::CRect(x, y, width, height);
-    m_changed = true;
+    MarkChanged();
 }
 
 CConstructionProcess CConstructionSprite::GetProcess(int index) const

@@ -167,7 +167,7 @@ public:
         glyph.displayArea = {cut.area.pos.x, cut.area.pos.y, cut.area.size.cx, cut.area.size.cy};
         glyph.originMode = 1;
         glyph.alpha = int(std::floor(fade * 255.0f)) * m_blender.alpha / 255;
-        sprite.shown = cut.shown;
+        sprite.SetShown(cut.shown);
         if (m_projector.SetMove(float(cut.x), float(cut.y))) {
             if (m_moved) {
                 glyph.transform = m_blender.transform;
@@ -316,7 +316,7 @@ void CTextLineSprite::SetRubyDecoration(const CTextDecoration& decoration)
 
 bool CTextLineSprite::IsReusable(const CSpriteSurface& sprite, ISurface* page) const
 {
-    return !m_textureSuspended && !sprite.textureSuspended && sprite.areaSet && sprite.GetSprite() &&
+    return !m_textureSuspended && !sprite.textureSuspended && sprite.IsAreaSet() && sprite.GetSprite() &&
            sprite.GetSurface() == page;
 }
 
@@ -404,9 +404,9 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
             if (shared && (place = places[i]).page && slot && IsReusable(*slot, place.page)) {
                 CSpriteSurface& sprite = *slot;
                 // As a new sprite would be before its first placement.
-                sprite.shown = true;
+                sprite.SetShown(true);
                 sprite.rotated = false;
-                sprite.area = place.area;
+                sprite.SetArea(place.area);
                 sprite.SetMipmap(false);
                 continue;
             }
@@ -420,8 +420,7 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
             if (place.page) {
                 CSpriteSurface& sprite = *slot;
                 sprite.SetSurface(place.page);
-                sprite.areaSet = true;
-                sprite.area = place.area;
+                sprite.SetArea(place.area);
             }
         }
         CTextDecoration decoration;

@@ -190,10 +190,8 @@ void CGUIButtonView::UpdateChildProperties(const CPartsModelBlender& state)
     child.x = float(x);
     child.y = float(y);
     const CGUIModel& own = m_part->GetModel();
-    for (int slot : {2, 3}) {
-        if (child.soundNames[slot] != own.soundNames[slot])
-            child.soundNames[slot] = own.soundNames[slot];
-    }
+    for (int slot : {2, 3})
+        child.SetSoundName(slot, own.GetSoundNames()[std::size_t(slot)]);
     child.clickAllowed = true;
     child.pixelHitTest = own.pixelHitTest;
     child.onCursorTransparent = own.onCursorTransparent;

@@ -295,10 +295,8 @@ void CGUICheckBoxView::UpdateChildLayout(const CPartsModelBlender& state)
     const CGUIModel& own = m_part->GetModel();
     const auto copy = [&own](CGUIModel& child) {
         child.mipmap = own.mipmap;
-        for (int slot : {2, 3}) {
-            if (child.soundNames[slot] != own.soundNames[slot])
-                child.soundNames[slot] = own.soundNames[slot];
-        }
+        for (int slot : {2, 3})
+            child.SetSoundName(slot, own.GetSoundNames()[std::size_t(slot)]);
         child.onCursorTransparent = own.onCursorTransparent;
         child.swipe = own.swipe;
     };

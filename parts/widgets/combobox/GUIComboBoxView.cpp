@@ -208,10 +208,8 @@ void CGUIComboBoxView::LayoutChildren(const CPartsModelBlender& state)
     const int width = m_model.GetWidth();
     const int height = m_model.GetHeight();
     const auto copySounds = [&](CGUIModel& model) {
-        for (int slot : {2, 3}) {
-            if (model.soundNames[slot] != own.soundNames[slot])
-                model.soundNames[slot] = own.soundNames[slot];
-        }
+        for (int slot : {2, 3})
+            model.SetSoundName(slot, own.GetSoundNames()[std::size_t(slot)]);
     };
 
     CGUIModel& frame = m_frame->GetModel();

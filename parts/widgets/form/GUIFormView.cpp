@@ -357,10 +357,8 @@ void CGUIFormView::LayoutChildren(const CPartsModelBlender& state)
     const CGUIModel& own = m_part->GetModel();
     m_children.ForEachChild([&](CGUIComponent& child) {
         CGUIModel& model = child.GetModel();
-        for (int slot : {2, 3}) {
-            if (model.soundNames[slot] != own.soundNames[slot])
-                model.soundNames[slot] = own.soundNames[slot];
-        }
+        for (int slot : {2, 3})
+            model.SetSoundName(slot, own.GetSoundNames()[std::size_t(slot)]);
         model.pixelHitTest = own.pixelHitTest;
         model.onCursorTransparent = own.onCursorTransparent;
         model.drag = own.drag;

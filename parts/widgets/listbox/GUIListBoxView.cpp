@@ -291,10 +291,8 @@ void CGUIListBoxView::UpdateListState(const CPartsModelBlender& state)
     bar.x = float(SaturateToInt(std::int64_t(width) - kScrollbarWidth + ox));
     bar.y = float(oy);
     const CGUIModel& own = m_part->GetModel();
-    for (int slot : {2, 3}) {
-        if (bar.soundNames[slot] != own.soundNames[slot])
-            bar.soundNames[slot] = own.soundNames[slot];
-    }
+    for (int slot : {2, 3})
+        bar.SetSoundName(slot, own.GetSoundNames()[std::size_t(slot)]);
 
     // A selection made by program is scrolled into view once.
     if (selected != m_lastSeenSelection && m_selectionByProgram) {

@@ -69,8 +69,8 @@ void CGUIPanelView::Update(int elapsed, const CPartsModelBlender& blender, int d
         // as the panel's part says.
         const CGUIModel& own = m_part->GetModel();
         CGUIModel& m = picture->GetModel();
-        m.soundNames[2] = own.soundNames[2];
-        m.soundNames[3] = own.soundNames[3];
+        m.SetSoundName(2, own.GetSoundNames()[2]);
+        m.SetSoundName(3, own.GetSoundNames()[3]);
         m.pixelHitTest = own.pixelHitTest;
         m.onCursorTransparent = own.onCursorTransparent;
         m.drag = own.drag;

@@ -381,15 +381,12 @@ void CGUIScrollbarView::CopyOwnerSettings()
     m_children.ForEachChild([&](CGUIComponent& child) {
         CGUIModel& model = child.GetModel();
         model.mipmap = own.mipmap;
-        if (model.soundNames[2] != own.soundNames[2])
-            model.soundNames[2] = own.soundNames[2];
+        model.SetSoundName(2, own.GetSoundNames()[2]);
         model.onCursorTransparent = own.onCursorTransparent;
         model.swipe = own.swipe;
     });
-    for (CGUIComponent* button : {m_prev, m_next}) {
-        if (button->GetModel().soundNames[3] != own.soundNames[3])
-            button->GetModel().soundNames[3] = own.soundNames[3];
-    }
+    for (CGUIComponent* button : {m_prev, m_next})
+        button->GetModel().SetSoundName(3, own.GetSoundNames()[3]);
 }
 
 int CGUIScrollbarView::MouseCoordinate() const

@@ -98,10 +98,8 @@ void CTextEditCore::CopyOwnerSettings(CComponentSet& children, const CGUICompone
         model.mipmap = own.mipmap;
         model.onCursorTransparent = own.onCursorTransparent;
         model.swipe = own.swipe;
-        for (int slot : {2, 3}) {
-            if (model.soundNames[slot] != own.soundNames[slot])
-                model.soundNames[slot] = own.soundNames[slot];
-        }
+        for (int slot : {2, 3})
+            model.SetSoundName(slot, own.GetSoundNames()[std::size_t(slot)]);
     });
 }
 

@@ -137,7 +137,7 @@ TEST_F(GUIModelEX, WrittenTextReadsBackAsTheSameProperties)
     // What the text leaves out stays as it was.
     EXPECT_EQ(back.userValue, 7);
     EXPECT_EQ(back.childNumbers, (std::vector<int>{51, 52}));
-    EXPECT_EQ(back.soundNames[0], "a");
+    EXPECT_EQ(back.GetSoundNames()[0], "a");
 }
 
 TEST_F(GUIModelEX, MissingKeysReadAsZeroExceptTheTwoFlagsThatDefaultOn)

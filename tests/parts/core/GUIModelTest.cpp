@@ -153,7 +153,7 @@ TEST_F(GUIModel, ANewModelHasTheDefaultOfEveryProperty)
     EXPECT_FALSE(m.gazeUpdate);
     EXPECT_EQ(m.anchors, (std::array<bool, 4>{}));
     EXPECT_FALSE(m.pixelHitTest);
-    EXPECT_EQ(m.soundNames, (std::array<std::string, 4>{}));
+    EXPECT_EQ(m.GetSoundNames(), (std::array<std::string, 4>{}));
     EXPECT_FALSE(m.positionsAreRates);
     EXPECT_EQ(m.updateLock, 0);
     EXPECT_FALSE(m.wheelEnabled);
@@ -244,7 +244,7 @@ TEST_F(GUIModel, RecordsOfEveryVersionReadWithTheirBranches)
         EXPECT_EQ(m.checkBoxShowLink, 45);
         EXPECT_EQ(m.childNumbers, (std::vector<int>{51, 52}));
         EXPECT_EQ(m.swipe, 3);
-        EXPECT_EQ(m.soundNames[3], "say \"hi\"");
+        EXPECT_EQ(m.GetSoundNames()[3], "say \"hi\"");
     }
     // The newest record reads back as the model that wrote it.
     CGUIModel back;
@@ -282,7 +282,7 @@ TEST_F(GUIModel, ADamagedRecordFailsAndChangesNothing)
     m.childNumbers = {9};
     ASSERT_TRUE(Load(m, 40, negative));
     EXPECT_TRUE(m.childNumbers.empty());
-    EXPECT_EQ(m.soundNames[2], "on");
+    EXPECT_EQ(m.GetSoundNames()[2], "on");
 }
 
 TEST_F(GUIModel, CommentsAreKeptOnlyInDebugMode)

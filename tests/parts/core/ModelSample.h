@@ -57,7 +57,9 @@ inline partsengine::CGUIModel ModelSample()
     m.positionsAreRates = true;
     m.updateLock = 2;
     m.wheelEnabled = true;
-    m.soundNames = {"a", "", "on", "say \"hi\""};
+    const char* const sounds[] = {"a", "", "on", "say \"hi\""};
+    for (int slot = 0; slot < partsengine::CGUIModel::kSoundSlotCount; ++slot)
+        m.SetSoundName(slot, sounds[slot]);
     m.SetComment("c");
     m.textureSuspend = true;
     m.speedUpEnabled = false;

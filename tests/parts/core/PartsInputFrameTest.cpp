@@ -355,7 +355,7 @@ TEST_F(PartsInputFrame, AClickStartsThePartsClickSoundOnSoundNumber3)
     testsupport::CSoundClock& clock = sound.Clock();
 
     CGUIComponent* part = Button(5, 20, 10);
-    part->GetModel().soundNames[3] = "click";
+    part->GetModel().SetSoundName(3, "click");
     ClickAt(30, 20);
     EXPECT_EQ(frame.Engine().GetCurrentControllerState(), 5);
     ASSERT_TRUE(clock.WaitForPlaying(2));

@@ -61,7 +61,9 @@ std::string SceneBytes(CGUIControllerStack& stack)
         bytes.append(reinterpret_cast<const char*>(&x), sizeof(x));
         bytes.append(reinterpret_cast<const char*>(&y), sizeof(y));
         if (auto* view = part->GetPartsView()) {
+            bytes += "state " + std::to_string(view->GetLLParts().GetShownState());
             for (int state = 1; state < partsengine::CLLParts::kStateCount; ++state) {
+                bytes += " sound " + view->GetLLParts().GetStateSoundName(state) + ":";
                 std::vector<partsengine::CSpriteSurface*> surfaces;
                 view->GetLLParts().GetSprite(state)->CollectSprites(surfaces);
                 for (const partsengine::CSpriteSurface* surface : surfaces)
@@ -165,7 +167,7 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
         {"picture of another size",
          [this](CGUIControllerStack& s) { CGOf(s, 13, 1).GetSpriteSurface().SetSurface(m_wide); }},
         {"own visibility of a picture",
-         [this](CGUIControllerStack& s) { CGOf(s, 15, 1).GetSpriteSurface().shown = false; }},
+         [this](CGUIControllerStack& s) { CGOf(s, 15, 1).GetSpriteSurface().SetShown(false); }},
         {"mipmaps", [](CGUIControllerStack& s) { At(s, 13).GetModel().mipmap = true; }},
         {"mipmapped picture on a new engine sprite",
          [this](CGUIControllerStack& s) { CGOf(s, 13, 1).GetSpriteSurface().RenewSurface(m_square); }},
@@ -173,6 +175,23 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
          [](CGUIControllerStack& s) {
              At(s, 11).GetModel().clickAllowed = true;
              At(s, 11).GetView()->SetVisualState(2);
+         }},
+        {"look held", [](CGUIControllerStack& s) { At(s, 11).GetModel().lookHeld = true; }},
+        {"look let go", [](CGUIControllerStack& s) { At(s, 11).GetModel().lookHeld = false; }},
+        {"sound name", [](CGUIControllerStack& s) { At(s, 13).GetModel().SetSoundName(2, "ping"); }},
+        {"sound name of the plain part set apart",
+         [](CGUIControllerStack& s) { At(s, 13).GetPartsView()->GetLLParts().SetStateSoundName("pong", 2); }},
+        {"one sound name on two parts",
+         [](CGUIControllerStack& s) {
+             At(s, 12).GetModel().SetSoundName(3, "click");
+             At(s, 13).GetModel().SetSoundName(3, "click");
+         }},
+        {"a state's sprite replaced",
+         [](CGUIControllerStack& s) { At(s, 12).EnsurePartsView()->EnsureSprite(partsengine::kSpriteHGauge, 1); }},
+        {"picture's pixels made its own",
+         [this](CGUIControllerStack& s) {
+             CGOf(s, 13, 1).GetSpriteSurface().SetArea({0, 0, 20, 10});
+             CGOf(s, 13, 1).GetSpriteSurface().FillColor(0, 0, 4, 4, 1, 2, 3);
          }},
         {"another camera", [](CGUIControllerStack& s) { At(s, kRoot).GetModel().projection.Setup(800, 600, 45.0f); }},
         {"tied parts reordered", [](CGUIControllerStack& s) { At(s, kRoot).GetModel().MoveChildNumber(14, 0); }},

@@ -98,7 +98,7 @@ inline std::vector<const ririduri::CSprite*> ShownParticles(const partsengine::C
         partsengine::CFlatSpriteView& particle = emitter->GetParticleView(slot);
         for (int i = 0; i < particle.GetPictureCount(); ++i) {
             const ririduri::CSprite* sprite = particle.GetPicture(i).GetSprite();
-            if (particle.GetPicture(i).shown && sprite && sprite->shown)
+            if (particle.GetPicture(i).IsShown() && sprite && sprite->shown)
                 shown.push_back(sprite);
         }
     }

@@ -45,7 +45,7 @@ protected:
         view.Update(offset, CPartsModelBlender());
         int shown = -1;
         for (int i = 0; i < view.GetPictureCount(); ++i) {
-            if (view.GetPicture(i).shown) {
+            if (view.GetPicture(i).IsShown()) {
                 EXPECT_EQ(shown, -1) << "two pictures shown";
                 shown = i;
             }
@@ -200,13 +200,13 @@ TEST_F(FlatSpriteView, AReplacedAtlasPictureDropsItsPlaceAndTakesItBack)
     proxy.SetCGProxy("piece", "rep");
     view.RefreshCG("piece");
     EXPECT_EQ(picture.GetSurface(), proxy.GetCGTexture("piece"));
-    EXPECT_FALSE(picture.areaSet);
+    EXPECT_FALSE(picture.IsAreaSet());
     texture(6, 6);
 
     proxy.RemoveCGProxy("piece");
     view.RefreshCG("piece");
     EXPECT_EQ(picture.GetSurface(), atlas);
-    EXPECT_TRUE(picture.areaSet);
+    EXPECT_TRUE(picture.IsAreaSet());
     texture(24, 22);
 
     // A replacement the CG manager lacks shows nothing, never the whole

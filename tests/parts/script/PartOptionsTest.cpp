@@ -81,7 +81,7 @@ TEST_F(PartsScriptTest, EffectSoundsLiveInFourSlotsAndOtherIndicesDoNothing)
         Call(191, {I(8), S("bad"), I(index)});
         EXPECT_EQ(Call(192, {I(9), I(index)}), Result::Text("")) << index;
     }
-    EXPECT_EQ(Engine().GetMainScene().GetComponent(3)->GetModel().soundNames,
+    EXPECT_EQ(Engine().GetMainScene().GetComponent(3)->GetModel().GetSoundNames(),
               (std::array<std::string, 4>{"", "", "over", "click"}));
     EXPECT_FALSE(Exists(8));
     EXPECT_FALSE(Exists(9));

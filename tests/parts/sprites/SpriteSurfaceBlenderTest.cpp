@@ -124,7 +124,7 @@ TEST_F(SpriteSurfaceBlender, ColoursAreClampedAndClipAlphaAndFiltersCopied)
     holder.ApplyBlender(blender);
     EXPECT_EQ(sprite.shown, 0);
     blender.shown = true;
-    holder.shown = false;
+    holder.SetShown(false);
     holder.ApplyBlender(blender);
     EXPECT_EQ(sprite.shown, 0);
 }
@@ -177,8 +177,10 @@ TEST_F(SpriteSurfaceBlender, KeptCornersFollowEveryChangeOfPartPictureAndCamera)
     };
     auto prepare = [](CSpriteSurface& holder, const SStep& step) {
         ASSERT_TRUE(holder.CreateFilled(step.pictureWidth, 30, 10, 20, 30, 255));
-        holder.areaSet = step.areaX >= 0;
-        holder.area = common::CRect(step.areaX, 3, 20, 20);
+        if (step.areaX >= 0)
+            holder.SetArea(common::CRect(step.areaX, 3, 20, 20));
+        else
+            holder.ClearArea();
     };
     CSpriteSurface kept;
     for (const SStep& step : steps) {

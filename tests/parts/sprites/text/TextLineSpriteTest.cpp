@@ -31,8 +31,8 @@ protected:
 // surface, or its own surface).
 const std::uint8_t* Shown(const partsengine::CSpriteSurface& sprite, int x, int y)
 {
-    const int left = sprite.areaSet ? sprite.area.pos.x : 0;
-    const int top = sprite.areaSet ? sprite.area.pos.y : 0;
+    const int left = sprite.IsAreaSet() ? sprite.GetArea().pos.x : 0;
+    const int top = sprite.IsAreaSet() ? sprite.GetArea().pos.y : 0;
     return sprite.GetSurface()->GetPixelAddress(left + x, top + y);
 }
 
@@ -50,11 +50,11 @@ TEST_F(TextLineSprite, DashesJoinIntoOneBarAndASingleOneIsAGlyph)
     // The three pieces have pictures of their own; the single dash and the
     // letter are glyphs of one shared pack.
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(sprites[i]->areaSet) << i;
+        EXPECT_FALSE(sprites[i]->IsAreaSet()) << i;
         EXPECT_EQ(sprites[i]->GetWidth(), g) << i;
     }
-    EXPECT_TRUE(sprites[3]->areaSet);
-    EXPECT_TRUE(sprites[4]->areaSet);
+    EXPECT_TRUE(sprites[3]->IsAreaSet());
+    EXPECT_TRUE(sprites[4]->IsAreaSet());
     EXPECT_EQ(sprites[3]->GetSurface(), sprites[4]->GetSurface());
 
     // Side by side the pieces make one bar: every column from the end of
@@ -78,7 +78,7 @@ TEST_F(TextLineSprite, DashesJoinIntoOneBarAndASingleOneIsAGlyph)
     cursor = 0;
     plain.SetText(std::string(kDash) + kDash, "", false, 0, cursor);
     ASSERT_EQ(plain.GetGlyphs().size(), 2u);
-    EXPECT_TRUE(plain.GetGlyphs()[0]->areaSet);
+    EXPECT_TRUE(plain.GetGlyphs()[0]->IsAreaSet());
 }
 
 TEST_F(TextLineSprite, CharactersFadeInOneAfterAnother)
@@ -164,7 +164,7 @@ void ExpectSamePlacement(const partsengine::CSpriteSurface& moved, const partsen
     EXPECT_EQ(a.clip, b.clip) << where;
     EXPECT_EQ(a.clipRect, b.clipRect) << where;
     EXPECT_EQ(a.viewSize, b.viewSize) << where;
-    EXPECT_EQ(moved.shown, fresh.shown) << where;
+    EXPECT_EQ(moved.IsShown(), fresh.IsShown()) << where;
     EXPECT_EQ(moved.rotated, fresh.rotated) << where;
 }
 
@@ -217,7 +217,7 @@ TEST_F(TextLineSprite, ARunPlacedAgainAfterAMoveHasTheGlyphsOfAFreshPlacement)
         const auto& b = fresh.GetGlyphs();
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t i = 0; i < a.size(); ++i) {
-            ASSERT_EQ(a[i]->area, b[i]->area);
+            ASSERT_EQ(a[i]->GetArea(), b[i]->GetArea());
             ExpectSamePlacement(*a[i], *b[i],
                                 "glyph " + std::to_string(i) + " at " + std::to_string(step.x) + ", " +
                                     std::to_string(step.y) + " scale " + std::to_string(step.scale) + " alpha " +

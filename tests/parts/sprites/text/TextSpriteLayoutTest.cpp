@@ -343,7 +343,7 @@ TEST_F(TextSpriteLayout, ATextSetAnewKeepsTheGlyphSpritesItCanAndShowsAsANewText
                 if (r < before.size() && k < before[r].size()) {
                     EXPECT_EQ(&shown, before[r][k]) << "run " << r << " glyph " << k;
                 }
-                EXPECT_EQ(glyphs[k]->area, expected[k]->area);
+                EXPECT_EQ(glyphs[k]->GetArea(), expected[k]->GetArea());
                 EXPECT_EQ(shown.GetSurface(), made.GetSurface());
                 EXPECT_EQ(std::memcmp(shown.corners, made.corners, sizeof shown.corners), 0);
                 EXPECT_EQ(std::memcmp(shown.texCoords, made.texCoords, sizeof shown.texCoords), 0);
