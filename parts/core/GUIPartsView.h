@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/common/RecycledBlocks.h"
 #include "foundation/common/RefCounter.h"
 #include "parts/core/EventSubject.h"
 #include "parts/core/GUIView.h"
@@ -40,6 +41,12 @@ class CGUIPartsView final : public common::SuicideRefCounter<CGUIView>,
                             public IEventSender {
 public:
     CGUIPartsView(const CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* part);
+    // Made and let go of by the thousand on every parts-state load.
+    static void* operator new(std::size_t size) { return common::TRecycledBlocks<CGUIPartsView>::Take(size); }
+    static void operator delete(void* block, std::size_t size)
+    {
+        common::TRecycledBlocks<CGUIPartsView>::Give(block, size);
+    }
 
     int GetKind(int state) override;
     int GetViewKind() override { return 16; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/common/Interface.h"
+#include "foundation/common/RecycledBlocks.h"
 #include "foundation/common/RefCounter.h"
 #include "parts/core/GUIModel.h"
 
@@ -34,6 +35,12 @@ public:
 
     // Every state starts as an empty CG sprite.
     CLLParts(int partNumber, CGUIComponent* owner, const CLLPartsFactory* factory);
+    // Made and let go of by the thousand on every parts-state load.
+    static void* operator new(std::size_t size) { return common::TRecycledBlocks<CLLParts>::Take(size); }
+    static void operator delete(void* block, std::size_t size)
+    {
+        common::TRecycledBlocks<CLLParts>::Give(block, size);
+    }
 
     static bool IsValidState(int state) { return state >= 0 && state < kStateCount; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/common/RecycledBlocks.h"
 #include "parts/core/PartsInputWorker.h"
 
 #include <array>
@@ -17,6 +18,12 @@ class CSound;
 class CPartsViewInput final : public IPartsInputView {
 public:
     explicit CPartsViewInput(CGUIPartsView& view);
+    // Made and let go of by the thousand on every parts-state load.
+    static void* operator new(std::size_t size) { return common::TRecycledBlocks<CPartsViewInput>::Take(size); }
+    static void operator delete(void* block, std::size_t size)
+    {
+        common::TRecycledBlocks<CPartsViewInput>::Give(block, size);
+    }
     ~CPartsViewInput();
     CPartsViewInput(const CPartsViewInput&) = delete;
     CPartsViewInput& operator=(const CPartsViewInput&) = delete;

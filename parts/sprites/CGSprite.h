@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/common/RecycledBlocks.h"
 #include "foundation/common/RefCounter.h"
 #include "foundation/common/ValueRecords.h"
 #include "parts/sprites/Sprite.h"
@@ -15,6 +16,12 @@ namespace partsengine {
 class CCGSprite final : public CSingleSurfaceSprite {
 public:
     CCGSprite() = default;
+    // Made and let go of by the thousand on every parts-state load.
+    static void* operator new(std::size_t size) { return common::TRecycledBlocks<CCGSprite>::Take(size); }
+    static void operator delete(void* block, std::size_t size)
+    {
+        common::TRecycledBlocks<CCGSprite>::Give(block, size);
+    }
 
     // Loads the CG unless name and deformation are the current ones; the
     // empty name clears the picture. A missing CG is logged, and the old

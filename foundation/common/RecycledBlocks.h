@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MEREL_RECYCLED_BLOCKS_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEREL_RECYCLED_BLOCKS_POISON 1
+#endif
+#endif
+#if defined(MEREL_RECYCLED_BLOCKS_POISON)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace common {
+
+// The heap blocks of one class, kept for the next object of the class when
+// an object goes: for objects made and let go of by the thousand (every part
+// of a scene on each parts-state load), where the general heap spends more
+// on sorting its free lists than the object costs to build. Each thread
+// keeps blocks up to kKeptBytes; more go back to the heap, and so do all of them
+// when the thread ends (objects that go after that go straight to the heap).
+// Only blocks of exactly sizeof(T) are kept: a derived class that does not
+// declare its own goes to the heap. A kept block is poisoned for the address
+// sanitizer, so that a use after the object went is still found.
+//
+// A class takes it with
+//     static void* operator new(std::size_t size) { return common::TRecycledBlocks<C>::Take(size); }
+//     static void operator delete(void* block, std::size_t size) { common::TRecycledBlocks<C>::Give(block, size); }
+template <class T, std::size_t kKeptBytes = std::size_t(4) << 20>
+class TRecycledBlocks {
+public:
+    static void* Take(std::size_t size)
+    {
+        SList& list = s_list;
+        if (size == sizeof(T) && list.first) {
+            SLink* block = list.first;
+            Unpoison(block);
+            list.first = block->next;
+            --list.count;
+            return block;
+        }
+        return ::operator new(size);
+    }
+
+    static void Give(void* block, std::size_t size)
+    {
+        SList& list = s_list;
+        if (block && size == sizeof(T) && !list.closed && list.count < kKept) {
+            if (!list.armed)
+                Arm(list);
+            list.first = ::new (block) SLink{list.first};
+            ++list.count;
+            Poison(block);
+            return;
+        }
+        ::operator delete(block);
+    }
+
+    // Blocks this thread keeps now.
+    static std::size_t KeptCount() { return s_list.count; }
+
+private:
+    static_assert(sizeof(T) >= sizeof(void*), "a kept block holds the link to the next one");
+    static constexpr std::size_t kKept = kKeptBytes / sizeof(T);
+
+    struct SLink {
+        SLink* next;
+    };
+    // Trivially destroyed, so that it may still be asked after the thread's
+    // closer has run.
+    struct SList {
+        SLink* first = nullptr;
+        std::size_t count = 0;
+        bool armed = false;
+        bool closed = false;
+    };
+    struct SCloser {
+        SCloser() = default;
+        SCloser(const SCloser&) = delete;
+        SCloser& operator=(const SCloser&) = delete;
+        ~SCloser()
+        {
+            SList& list = s_list;
+            list.closed = true;
+            while (SLink* block = list.first) {
+                Unpoison(block);
+                list.first = block->next;
+                ::operator delete(block);
+            }
+            list.count = 0;
+        }
+    };
+
+    static void Arm(SList& list)
+    {
+        thread_local SCloser closer;
+        (void)closer;
+        list.armed = true;
+    }
+    static void Poison(void* block)
+    {
+#if defined(MEREL_RECYCLED_BLOCKS_POISON)
+        ASAN_POISON_MEMORY_REGION(block, sizeof(T));
+#else
+        (void)block;
+#endif
+    }
+    static void Unpoison(void* block)
+    {
+#if defined(MEREL_RECYCLED_BLOCKS_POISON)
+        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(T));
+#else
+        (void)block;
+#endif
+    }
+
+    static inline thread_local SList s_list{};
+};
+
+} // namespace common

@@ -1,0 +1,54 @@
+#include "foundation/common/RecycledBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A class that keeps at most two of its blocks, and one derived from it
+// whose blocks are larger.
+class CKeptTwo {
+public:
+    using Blocks = common::TRecycledBlocks<CKeptTwo, 2 * 64>;
+    static void* operator new(std::size_t size) { return Blocks::Take(size); }
+    static void operator delete(void* block, std::size_t size) { Blocks::Give(block, size); }
+    virtual ~CKeptTwo() = default;
+    char bytes[56] = {};
+};
+static_assert(sizeof(CKeptTwo) == 64);
+
+class CLarger final : public CKeptTwo {
+public:
+    char more[64] = {};
+};
+
+TEST(RecycledBlocks, BlocksOfTheClassAreTakenAgainUpToTheBudgetAndOthersGoToTheHeap)
+{
+    using Blocks = CKeptTwo::Blocks;
+    ASSERT_EQ(Blocks::KeptCount(), 0u);
+    const std::vector<CKeptTwo*> made{new CKeptTwo, new CKeptTwo, new CKeptTwo};
+    for (CKeptTwo* object : made)
+        delete object;
+    // Three went and two are kept; the block let go of last among them is
+    // the first taken, and the new object is built whole over its link.
+    EXPECT_EQ(Blocks::KeptCount(), 2u);
+    CKeptTwo* again = new CKeptTwo;
+    EXPECT_EQ(again, made[1]);
+    EXPECT_EQ(again->bytes[0], 0);
+    EXPECT_EQ(Blocks::KeptCount(), 1u);
+
+    // A derived object's block is another size: it is neither taken from
+    // nor given to the kept ones.
+    CKeptTwo* larger = new CLarger;
+    EXPECT_EQ(Blocks::KeptCount(), 1u);
+    delete larger;
+    EXPECT_EQ(Blocks::KeptCount(), 1u);
+
+    delete again;
+    EXPECT_EQ(Blocks::KeptCount(), 2u);
+    delete new CKeptTwo;
+    EXPECT_EQ(Blocks::KeptCount(), 2u);
+}
+
+} // namespace
