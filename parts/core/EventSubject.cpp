@@ -4,15 +4,38 @@
 
 namespace partsengine {
 
+std::size_t CEventSubject::Find(const IEventObserver* observer) const
+{
+    for (std::size_t i = 0; i < m_count && i < kHeldObservers; ++i) {
+        if (m_held[i] == observer)
+            return i;
+    }
+    const auto it = std::find(m_more.begin(), m_more.end(), observer);
+    return it == m_more.end() ? m_count : kHeldObservers + std::size_t(it - m_more.begin());
+}
+
 void CEventSubject::AddObserver(IEventObserver* observer)
 {
-    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
-        m_observers.push_back(observer);
+    if (!observer || Find(observer) != m_count)
+        return;
+    if (m_count < kHeldObservers)
+        m_held[m_count] = observer;
+    else
+        m_more.push_back(observer);
+    ++m_count;
 }
 
 void CEventSubject::RemoveObserver(IEventObserver* observer)
 {
-    std::erase(m_observers, observer);
+    const std::size_t at = Find(observer);
+    if (at == m_count)
+        return;
+    // The later ones move up a place, keeping their order.
+    for (std::size_t i = at; i + 1 < m_count; ++i)
+        At(i) = At(i + 1);
+    --m_count;
+    if (m_count >= kHeldObservers)
+        m_more.pop_back();
 }
 
 void CEventSubject::SetBlocked(int type, bool blocked)
@@ -39,8 +62,8 @@ void CEventSubject::Notify(const IEventArgs& args, IEventSender* sender)
     IEventSender* from = GetSender(sender);
     // By index: an observer may add or remove observers while it handles
     // the event.
-    for (std::size_t i = 0; i < m_observers.size(); ++i)
-        m_observers[i]->OnEvent(from, args);
+    for (std::size_t i = 0; i < m_count; ++i)
+        At(i)->OnEvent(from, args);
 }
 
 } // namespace partsengine

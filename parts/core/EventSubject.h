@@ -3,6 +3,7 @@
 #include "parts/core/EventArgs.h"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace partsengine {
@@ -20,7 +21,7 @@ public:
     // Observers are not owned; adding one twice is refused.
     void AddObserver(IEventObserver* observer);
     void RemoveObserver(IEventObserver* observer);
-    const std::vector<IEventObserver*>& GetObservers() const { return m_observers; }
+    std::size_t GetObserverCount() const { return m_count; }
 
     void SetDefaultSender(IEventSender* sender) { m_defaultSender = sender; }
     // The sender given, or the default one for null.
@@ -39,7 +40,15 @@ public:
     void Notify(const IEventArgs& args, IEventSender* sender);
 
 private:
-    std::vector<IEventObserver*> m_observers;
+    // Most subjects have one or two observers, and every part has several
+    // subjects: the first ones are held here, only more go to the heap.
+    static constexpr std::size_t kHeldObservers = 2;
+    IEventObserver*& At(std::size_t i) { return i < kHeldObservers ? m_held[i] : m_more[i - kHeldObservers]; }
+    std::size_t Find(const IEventObserver* observer) const;
+
+    std::array<IEventObserver*, kHeldObservers> m_held{};
+    std::vector<IEventObserver*> m_more;
+    std::size_t m_count = 0;
     IEventSender* m_defaultSender;
     bool m_createdSent = false;
     std::array<bool, kEventTypeCount> m_blocked{};

@@ -117,6 +117,36 @@ TEST(PartsEvents, BlockedTypesAndASecondCreatedReachNoObserver)
     EXPECT_EQ(log.size(), 5u);
 }
 
+TEST(PartsEvents, ManyObserversKeepTheirOrderThroughRemovesAnywhere)
+{
+    std::vector<std::string> log;
+    std::vector<std::unique_ptr<CRecorder>> observers;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        observers.push_back(std::make_unique<CRecorder>(log, name));
+    CPlainSender self;
+    CEventSubject subject(&self);
+    for (auto& observer : observers)
+        subject.AddObserver(observer.get());
+    subject.AddObserver(observers[3].get());
+    EXPECT_EQ(subject.GetObserverCount(), 5u);
+
+    // The first, one past the first few and the last go; a new one comes last.
+    subject.RemoveObserver(observers[0].get());
+    subject.RemoveObserver(observers[3].get());
+    subject.RemoveObserver(observers[4].get());
+    subject.RemoveObserver(observers[4].get());
+    subject.AddObserver(observers[0].get());
+    subject.Notify(SFocusEventArgs(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"b:19", "c:19", "a:19"}));
+
+    log.clear();
+    for (auto& observer : observers)
+        subject.RemoveObserver(observer.get());
+    subject.AddObserver(observers[4].get());
+    subject.Notify(SFocusEventArgs(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"e:19"}));
+}
+
 TEST(PartsEvents, MessagesNameTheirSenderAndEntriesWaitForTheFrameEnd)
 {
     CGUIMessageList list;
