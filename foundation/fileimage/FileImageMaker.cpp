@@ -1,50 +1,38 @@
 #include "foundation/fileimage/FileImageMaker.h"
 
-#include "foundation/fileimage/ImageBytes.h"
-
-#include <bit>
+#include <algorithm>
 
 namespace fileimage {
 
-void CFileImageMaker::WriteBool(bool value)
+void CFileImageMaker::MakeRoom(std::size_t count)
 {
-    m_image.push_back(value ? 1 : 0);
-}
-
-void CFileImageMaker::WriteInt16(int value)
-{
-    const auto bits = static_cast<std::uint16_t>(value);
-    WriteBytes(&bits, sizeof bits);
-}
-
-void CFileImageMaker::WriteInt32(int value)
-{
-    const auto bits = static_cast<std::int32_t>(value);
-    WriteBytes(&bits, sizeof bits);
-}
-
-void CFileImageMaker::WriteFloat(float value)
-{
-    WriteInt32(std::bit_cast<std::int32_t>(value));
+    // The room reserved first, else twice what there is.
+    constexpr std::size_t kFirstRoom = 256;
+    const std::size_t needed = m_size + count;
+    std::size_t room = m_image.capacity();
+    if (room < needed)
+        room = std::max({needed, room * 2, kFirstRoom});
+    m_image.resize(room);
 }
 
 void CFileImageMaker::WriteString(std::string_view text)
 {
     WriteRawString(text);
-    m_image.push_back(0);
+    const std::uint8_t nul = 0;
+    Append(&nul, 1);
 }
 
 void CFileImageMaker::WriteRawString(std::string_view text)
 {
-    m_image.insert(m_image.end(), text.begin(), text.end());
+    if (!text.empty())
+        Append(text.data(), text.size());
 }
 
 void CFileImageMaker::WriteBytes(const void* data, int count)
 {
     if (!data || count < 1)
         return;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    m_image.insert(m_image.end(), bytes, bytes + count);
+    Append(data, static_cast<std::size_t>(count));
 }
 
 } // namespace fileimage

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,12 +17,24 @@ public:
     CFileImageMaker() = default;
     virtual ~CFileImageMaker() = default;
 
-    void WriteBool(bool value);
+    void WriteBool(bool value)
+    {
+        const std::uint8_t byte = value ? 1 : 0;
+        Append(&byte, 1);
+    }
     // The low 16 bits.
-    void WriteInt16(int value);
-    void WriteInt32(int value);
+    void WriteInt16(int value)
+    {
+        const auto bits = static_cast<std::uint16_t>(value);
+        Append(&bits, sizeof bits);
+    }
+    void WriteInt32(int value)
+    {
+        const auto bits = static_cast<std::int32_t>(value);
+        Append(&bits, sizeof bits);
+    }
     // The IEEE-754 bit pattern, as an int32.
-    void WriteFloat(float value);
+    void WriteFloat(float value) { Append(&value, sizeof value); }
     // The bytes, embedded NULs included, then one NUL.
     void WriteString(std::string_view text);
     // The bytes without a NUL; the reader must know the length.
@@ -32,14 +45,36 @@ public:
     // Room for this many bytes in all, for a maker that knows its size.
     void Reserve(std::size_t bytes) { m_image.reserve(bytes); }
 
-    const std::vector<std::uint8_t>& GetImage() const { return m_image; }
+    const std::vector<std::uint8_t>& GetImage() const
+    {
+        m_image.resize(m_size);
+        return m_image;
+    }
     const std::uint8_t* GetData() const { return m_image.data(); }
-    int GetSize() const { return static_cast<int>(m_image.size()); }
+    int GetSize() const { return static_cast<int>(m_size); }
     // Hands the image over without a copy; the maker is empty afterwards.
-    std::vector<std::uint8_t> TakeImage() { return std::exchange(m_image, {}); }
+    std::vector<std::uint8_t> TakeImage()
+    {
+        m_image.resize(std::exchange(m_size, 0));
+        return std::exchange(m_image, {});
+    }
 
 private:
-    std::vector<std::uint8_t> m_image;
+    // Fields are appended by the thousand: the common case is a copy into
+    // room the buffer already has.
+    void Append(const void* bytes, std::size_t count)
+    {
+        if (m_image.size() - m_size < count)
+            MakeRoom(count);
+        std::memcpy(m_image.data() + m_size, bytes, count);
+        m_size += count;
+    }
+    void MakeRoom(std::size_t count);
+
+    // Written bytes are the first m_size; the buffer past them is room for
+    // the next fields, cut off whenever the image is asked for.
+    mutable std::vector<std::uint8_t> m_image;
+    std::size_t m_size = 0;
 };
 
 } // namespace fileimage

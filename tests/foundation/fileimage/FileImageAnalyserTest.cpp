@@ -24,6 +24,34 @@ std::ptrdiff_t Moved(const CFileImageAnalyser& reader, const Bytes& bytes)
     return reader.GetCursor() - bytes.data();
 }
 
+TEST(FileImage, MakerImageIsExactlyTheWrittenBytesWhenAskedBetweenWritesAndAfterItIsTaken)
+{
+    CFileImageMaker maker;
+    maker.Reserve(6);
+    Bytes expected;
+    for (int i = 0; i < 700; ++i) {
+        // Fields of every width, across the reserved room and many growths.
+        maker.WriteInt32(i * 65599);
+        maker.WriteBool(i % 3 == 0);
+        maker.WriteInt16(-i);
+        for (int shift = 0; shift < 32; shift += 8)
+            expected.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(i * 65599) >> shift));
+        expected.push_back(i % 3 == 0 ? 1 : 0);
+        expected.push_back(static_cast<std::uint8_t>(-i));
+        expected.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(-i) >> 8));
+        if (i % 97 == 0) {
+            ASSERT_EQ(maker.GetImage(), expected) << i;
+            ASSERT_EQ(maker.GetSize(), static_cast<int>(expected.size()));
+        }
+    }
+    EXPECT_EQ(Bytes(maker.GetData(), maker.GetData() + maker.GetSize()), expected);
+    EXPECT_EQ(maker.TakeImage(), expected);
+    EXPECT_EQ(maker.GetSize(), 0);
+    EXPECT_TRUE(maker.GetImage().empty());
+    maker.WriteString("ok");
+    EXPECT_EQ(maker.GetImage(), (Bytes{'o', 'k', 0}));
+}
+
 TEST(FileImage, MakerEncodingsReadBack)
 {
     CFileImageMaker maker;
