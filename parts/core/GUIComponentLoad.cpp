@@ -13,11 +13,11 @@ constexpr int kPlainPart = 16;
 
 bool CGUIComponent::Load(int version, fileimage::CFileImageAnalyser& reader)
 {
-    // The model reads its record aside and takes it only whole. A load that
-    // fails after it leaves a part that is let go of (a list's load goes
-    // into a new scene, a single part's is tried on a fresh part first).
+    // The model reads its record in place: a load that fails leaves a part
+    // that is let go of (a list's load goes into a new scene, a single
+    // part's is tried on a fresh part first).
     std::int32_t kind = -1;
-    if (!m_model.Load(version, reader) || !reader.ReadInt32(kind))
+    if (!m_model.LoadInPlace(version, reader) || !reader.ReadInt32(kind))
         return false;
     // Only kinds whose view is built can read their record.
     if (kind < 0 || kind > kPlainPart || (kind != kPlainPart && !FindViewCreator(kind)))

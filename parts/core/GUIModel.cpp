@@ -297,6 +297,11 @@ bool CGUIModel::Load(int version, fileimage::CFileImageAnalyser& reader)
     return true;
 }
 
+bool CGUIModel::LoadInPlace(int version, fileimage::CFileImageAnalyser& reader)
+{
+    return version >= kOldestVersion && LoadFields(version, reader);
+}
+
 bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
 {
     CFieldReader r(image);

@@ -76,6 +76,9 @@ public:
     // the record's age implies. False, changing nothing, when the record
     // is short or the version too old.
     bool Load(int version, fileimage::CFileImageAnalyser& reader);
+    // The same read straight into the model, for a part that is let go of
+    // when its load fails: a short record leaves the model half read.
+    bool LoadInPlace(int version, fileimage::CFileImageAnalyser& reader);
 
     // Appends one "key = value" line per property, each starting with the
     // prefix and ending with "\r\n". Always true.
