@@ -120,4 +120,38 @@ private:
     static inline thread_local SList s_list{};
 };
 
+// The same for objects made with std::allocate_shared: the object and its
+// count share one block, taken from the pool of that block's type.
+template <class T>
+class TRecycledAllocator {
+public:
+    using value_type = T;
+
+    TRecycledAllocator() = default;
+    template <class U>
+    TRecycledAllocator(const TRecycledAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t count)
+    {
+        if (count == 1)
+            return static_cast<T*>(TRecycledBlocks<T>::Take(sizeof(T)));
+        return static_cast<T*>(::operator new(count * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t count)
+    {
+        if (count == 1)
+            TRecycledBlocks<T>::Give(block, sizeof(T));
+        else
+            ::operator delete(block);
+    }
+
+    template <class U>
+    bool operator==(const TRecycledAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
 } // namespace common

@@ -113,6 +113,10 @@ void CGUIComponentList::DetachAndClear()
 
 void CGUIComponentList::CollectNumbers(std::vector<int>& numbers) const
 {
+    std::size_t count = numbers.size();
+    for (const auto& [index, page] : m_pages)
+        count += static_cast<std::size_t>(page->GetCount());
+    numbers.reserve(count);
     for (const auto& [index, page] : m_pages)
         page->CollectNumbers(numbers);
 }

@@ -114,6 +114,7 @@ void CPartsList::ForEachComponent(const std::function<void(CGUIComponent*)>& fun
 {
     // The numbers first: the function may create or delete parts.
     std::vector<int> numbers;
+    numbers.reserve(static_cast<std::size_t>(m_count));
     CollectNumbers(numbers);
     for (int number : numbers) {
         if (CGUIComponent* part = Find(number))

@@ -34,6 +34,7 @@ public:
     void ForEachComponent(const std::function<void(CGUIComponent*)>& function) const;
     void CollectNumbers(std::vector<int>& numbers) const;
     bool IsEmpty() const { return m_count == 0; }
+    int GetCount() const { return m_count; }
 
 private:
     // The page's numbers in blocks of kBlockSize; a block exists only while

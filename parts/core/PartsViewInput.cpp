@@ -8,7 +8,8 @@
 namespace partsengine {
 
 CPartsViewInput::CPartsViewInput(CGUIPartsView& view)
-    : m_view(view), m_worker(std::make_shared<CPartsInputWorker>(*this))
+    : m_view(view),
+      m_worker(std::allocate_shared<CPartsInputWorker>(common::TRecycledAllocator<CPartsInputWorker>(), *this))
 {
 }
 

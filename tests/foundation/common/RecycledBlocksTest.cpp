@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,6 +51,34 @@ TEST(RecycledBlocks, BlocksOfTheClassAreTakenAgainUpToTheBudgetAndOthersGoToTheH
     EXPECT_EQ(Blocks::KeptCount(), 2u);
     delete new CKeptTwo;
     EXPECT_EQ(Blocks::KeptCount(), 2u);
+}
+
+struct SSharedThing {
+    explicit SSharedThing(int v) : value(v) {}
+    int value;
+    std::string text = "kept";
+};
+
+TEST(RecycledBlocks, SharedObjectsTakeTheirJointBlockAgainOnlyOnceNoWeakPointerWatchesIt)
+{
+    const common::TRecycledAllocator<SSharedThing> pool;
+    auto first = std::allocate_shared<SSharedThing>(pool, 1);
+    const SSharedThing* place = first.get();
+    first.reset();
+    auto second = std::allocate_shared<SSharedThing>(pool, 2);
+    EXPECT_EQ(second.get(), place);
+    EXPECT_EQ(second->value, 2);
+    EXPECT_EQ(second->text, "kept");
+
+    // The object is gone but its count is still read through the weak
+    // pointer: the block is not taken again meanwhile.
+    std::weak_ptr<SSharedThing> watcher = second;
+    second.reset();
+    auto third = std::allocate_shared<SSharedThing>(pool, 3);
+    EXPECT_NE(third.get(), place);
+    EXPECT_TRUE(watcher.expired());
+    watcher.reset();
+    EXPECT_EQ(std::allocate_shared<SSharedThing>(pool, 4).get(), place);
 }
 
 } // namespace
