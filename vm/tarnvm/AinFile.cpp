@@ -34,25 +34,30 @@ const SFunction* CAinFile::GetFunction(std::int32_t number) const
     return &m_program.functions[static_cast<std::size_t>(number)];
 }
 
-const SFunction* CAinFile::FindFunctionByName(const std::string& name) const
+const SFunction* CAinFile::FindFunctionByName(std::string_view name) const
 {
-    const auto found = m_nameMap.find(name);
-    return found == m_nameMap.end() ? nullptr : GetFunction(found->second);
+    return GetFunction(m_nameMap.Find(name));
 }
 
-bool CAinFile::FindFunctionBySignature(const std::string& signature, std::int32_t& number) const
+bool CAinFile::FindFunctionBySignature(std::string_view signature, std::int32_t& number) const
 {
-    const auto found = m_signatureMap.find(signature);
-    if (found == m_signatureMap.end())
+    const std::int32_t found = m_signatureMap.Find(signature);
+    if (found < 0)
         return false;
-    number = found->second;
+    number = found;
     return true;
 }
 
-std::string CAinFile::MakeSignature(const std::string& name, const SFunction& function) const
+std::string CAinFile::MakeSignature(std::string_view name, const SFunction& function) const
 {
     std::string signature;
     signature.reserve(name.size() + 2 + 8 * function.variables.size());
+    AppendSignature(signature, name, function);
+    return signature;
+}
+
+void CAinFile::AppendSignature(std::string& signature, std::string_view name, const SFunction& function) const
+{
     signature += name;
     signature += '(';
     bool first = true;
@@ -68,12 +73,11 @@ std::string CAinFile::MakeSignature(const std::string& name, const SFunction& fu
         type.AppendTypeName(*this, signature);
     }
     signature += ')';
-    return signature;
 }
 
-std::string CAinFile::MakeSignature(const std::string& name, const std::vector<std::int32_t>& typeCodes) const
+std::string CAinFile::MakeSignature(std::string_view name, const std::vector<std::int32_t>& typeCodes) const
 {
-    std::string signature = name;
+    std::string signature(name);
     signature += '(';
     bool first = true;
     for (const std::int32_t code : typeCodes) {
@@ -99,8 +103,7 @@ const SFunction* CAinFile::FindFunctionAt(std::int32_t codeOffset) const
 
 std::int32_t CAinFile::FindStructIndex(std::string_view name) const
 {
-    const auto found = m_structNameMap.find(name);
-    return found == m_structNameMap.end() ? -1 : found->second;
+    return m_structNameMap.Find(name);
 }
 
 const SStruct* CAinFile::FindStruct(std::string_view name) const

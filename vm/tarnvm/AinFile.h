@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vm/tarnvm/NameIndex.h"
 #include "vm/tarnvm/ObjType.h"
 
 #include <cstdint>
@@ -40,7 +41,9 @@ inline constexpr std::size_t kMaxPlainCallSlots = 0x10000;
 
 struct SFunction {
     std::int32_t address = 0; // byte offset of the first instruction in the code buffer
-    std::string signature;    // empty until the load completes
+    // Empty until the load completes; then a view of the program's own
+    // copy, valid as long as the program.
+    std::string_view signature;
     std::string name;
     CObjType returnType;
     std::int32_t argumentCount = 0; // leading variables that are arguments, in slots
@@ -153,10 +156,12 @@ public:
     std::int32_t GameVersion() const { return m_program.gameVersion; }
 
     const SFunction* GetFunction(std::int32_t number) const;
-    const SFunction* FindFunctionByName(const std::string& name) const;
-    bool FindFunctionBySignature(const std::string& signature, std::int32_t& number) const;
-    std::string MakeSignature(const std::string& name, const SFunction& function) const;
-    std::string MakeSignature(const std::string& name, const std::vector<std::int32_t>& typeCodes) const;
+    const SFunction* FindFunctionByName(std::string_view name) const;
+    bool FindFunctionBySignature(std::string_view signature, std::int32_t& number) const;
+    std::string MakeSignature(std::string_view name, const SFunction& function) const;
+    std::string MakeSignature(std::string_view name, const std::vector<std::int32_t>& typeCodes) const;
+    // The signature MakeSignature gives, appended to `out`.
+    void AppendSignature(std::string& out, std::string_view name, const SFunction& function) const;
     const SFunction* FindFunctionAt(std::int32_t codeOffset) const;
     std::int32_t FindStructIndex(std::string_view name) const;
     const SStruct* FindStruct(std::string_view name) const;
@@ -181,11 +186,14 @@ private:
     const std::uint8_t* m_code = nullptr;
     std::size_t m_codeSize = 0;
     SAinProgram m_program;
-    // The keys view the names and signatures held by the tables, which do
-    // not move once loaded (the model is neither copied nor moved).
-    std::unordered_map<std::string_view, std::int32_t> m_nameMap;
-    std::unordered_map<std::string_view, std::int32_t> m_signatureMap;
-    std::unordered_map<std::string_view, std::int32_t> m_structNameMap;
+    // The functions' signatures, one after another; SFunction::signature
+    // views them.
+    std::string m_signatures;
+    // The keys view the names held by the tables, which do not move once
+    // loaded (the model is neither copied nor moved), and m_signatures.
+    CNameIndex m_nameMap;
+    CNameIndex m_signatureMap;
+    CNameIndex m_structNameMap;
     // Code address -> function number, sorted by address; the first function
     // at an address stands for it.
     std::vector<std::pair<std::int32_t, std::int32_t>> m_addressMap;

@@ -14,7 +14,6 @@
 #include <limits>
 #include <memory>
 #include <algorithm>
-#include <unordered_set>
 
 namespace tarnvm {
 
@@ -299,24 +298,21 @@ bool CAinLoader::ReadFunctions(Reader& reader)
     functions.assign(static_cast<std::size_t>(count), {});
     auto& nameMap = m_file.m_nameMap;
     auto& addressMap = m_file.m_addressMap;
-    nameMap.clear();
+    nameMap.Clear();
     addressMap.clear();
-    nameMap.reserve(functions.size());
+    nameMap.Reserve(functions.size());
     addressMap.reserve(functions.size());
-    std::unordered_set<std::string_view> duplicates;
     for (std::int32_t i = 0; i < count; ++i) {
         SFunction& function = functions[static_cast<std::size_t>(i)];
         function.number = i;
         if (!reader.ReadInt32(function.address) || !reader.ReadCString(function.name) ||
             !ReadFunctionBody(reader, function, true))
             return false;
-        if (!nameMap.emplace(function.name, i).second)
-            duplicates.insert(function.name);
+        // A name that several functions share would find an arbitrary one.
+        if (!nameMap.Insert(function.name, i))
+            nameMap.Forget(function.name);
         addressMap.emplace_back(function.address, i);
     }
-    // A name that several functions share would find an arbitrary one.
-    for (const auto& name : duplicates)
-        nameMap.erase(name);
     const auto byAddress = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (!std::is_sorted(addressMap.begin(), addressMap.end(), byAddress))
         std::stable_sort(addressMap.begin(), addressMap.end(), byAddress);
@@ -351,7 +347,7 @@ bool CAinLoader::ReadStructs(Reader& reader)
     if (!reader.ReadInt32(count))
         return false;
     m_program.structs.clear();
-    m_file.m_structNameMap.clear();
+    m_file.m_structNameMap.Clear();
     if (count <= 0)
         return true;
     if (!Fits(reader, count, kStructBytes))
@@ -370,7 +366,7 @@ bool CAinLoader::ReadStructs(Reader& reader)
         if (!reader.ReadInt32(record.constructor) || !reader.ReadInt32(record.destructor) ||
             !reader.ReadInt32(memberCount) || !ReadVariables(reader, memberCount, record.members))
             return false;
-        m_file.m_structNameMap.emplace(record.name, i);
+        m_file.m_structNameMap.Insert(record.name, i);
     }
     return true;
 }
@@ -544,11 +540,8 @@ bool CAinLoader::Complete()
     if (m_file.m_binder && !m_file.m_binder(m_file))
         return false;
 
-    m_file.m_signatureMap.clear();
-    m_file.m_signatureMap.reserve(m_program.functions.size());
+    MakeSignatures();
     for (auto& function : m_program.functions) {
-        function.signature = m_file.MakeSignature(function.name, function);
-        m_file.m_signatureMap.emplace(function.signature, function.number);
         function.plainVariables = std::all_of(function.variables.begin(), function.variables.end(),
                                               [](const SVariable& v) { return slottype::IsPlain(v.type.GetTypeCode()); });
         function.plainCall = function.plainVariables && !function.hasParentPage && function.argumentCount >= 0 &&
@@ -558,6 +551,31 @@ bool CAinLoader::Complete()
     for (auto& delegate : m_program.delegates)
         delegate.plainValues = HasPlainValues(delegate);
     return true;
+}
+
+void CAinLoader::MakeSignatures()
+{
+    // All of them in one text, viewed once it is whole: the views stay
+    // valid as the program's text never grows again.
+    std::string& text = m_file.m_signatures;
+    text.clear();
+    std::vector<std::size_t> ends;
+    ends.reserve(m_program.functions.size());
+    for (const auto& function : m_program.functions) {
+        m_file.AppendSignature(text, function.name, function);
+        ends.push_back(text.size());
+    }
+    CNameIndex& index = m_file.m_signatureMap;
+    index.Clear();
+    index.Reserve(m_program.functions.size());
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        SFunction& function = m_program.functions[i];
+        function.signature = std::string_view(text).substr(start, ends[i] - start);
+        start = ends[i];
+        // The same signature twice: the lower number stands for it.
+        index.Insert(function.signature, function.number);
+    }
 }
 
 bool CAinLoader::BuildSwitchMaps()

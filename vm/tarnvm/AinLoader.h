@@ -49,6 +49,8 @@ private:
     bool ReadVersion(Reader& reader);
     bool ReadNameList(Reader& reader, std::vector<std::string>& names, bool unsignedCount);
     bool Complete();
+    // Every function's signature and the index of them.
+    void MakeSignatures();
     bool BuildSwitchMaps();
     bool CheckCallable(const SFunction& function, const char* kind);
     bool CheckAddresses();

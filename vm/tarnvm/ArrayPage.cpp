@@ -3,6 +3,7 @@
 #include "foundation/usernotice/UserNotice.h"
 #include "vm/tarnvm/AinFile.h"
 #include "vm/tarnvm/MemoryFile.h"
+#include "vm/tarnvm/PageLoad.h"
 #include "vm/tarnvm/PageTable.h"
 
 #include <climits>
@@ -518,17 +519,22 @@ void CArrayPage::SwapContents(CArrayPage& other)
 
 bool CArrayPage::LoadRecord(CReadFile& reader, CPageArena* arena)
 {
+    // Reference count, depth and element type; the struct name; whether
+    // allocated and the block's size.
+    std::int32_t head[3];
     std::string_view structName;
-    std::int32_t allocated = 0;
-    if (!LoadRefCount(reader) || !reader.ReadInt32(m_depth) || !reader.ReadInt32(m_elementType) ||
-        !reader.ReadStringView(structName) || !reader.ReadInt32(allocated) || m_depth < 0)
+    std::int32_t tail[2];
+    if (!reader.ReadInt32s(head, 3) || !SetLoadedRefCount(head[0]) || !reader.ReadStringView(structName) ||
+        !reader.ReadInt32s(tail, 2) || head[1] < 0)
         return false;
+    m_depth = head[1];
+    m_elementType = head[2];
     // Most arrays hold no structs: their empty name needs no program.
     const CAinFile* program = structName.empty() ? nullptr : m_table.GetProgram();
     m_structIndex = program ? program->FindStructIndex(structName) : -1;
-    m_allocated = allocated == 1;
+    m_allocated = tail[0] == 1;
     UpdateSlotWidth();
-    return LoadBlock(reader, arena);
+    return LoadSizedBlock(reader, tail[1], arena);
 }
 
 bool CArrayPage::Save(CWriteFile& writer) const

@@ -14,7 +14,7 @@ namespace tarnvm {
 // take two ints each (page, slot index); every other element one.
 class CArrayPage : public CVarListPage, public IVMArray {
 public:
-    CArrayPage(CPageTable& table, std::int32_t number) : CVarListPage(pagekind::Array), m_table(table), m_number(number)
+    CArrayPage(CPageTable& table, std::int32_t number) : CVarListPage(pagekind::Array, true), m_table(table), m_number(number)
     {
     }
 

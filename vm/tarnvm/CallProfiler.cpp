@@ -38,10 +38,10 @@ void CCallProfiler::Prepare(const CAinFile& program)
     const auto& functions = program.Functions();
     m_functions.reserve(functions.size());
     for (std::size_t i = 0; i < functions.size(); ++i) {
-        const std::string& signature = functions[i].signature;
+        const std::string_view signature = functions[i].signature;
         // "関数[%d]"
         m_functions.emplace_back(signature.empty() ? FormatString("\x8a\xd6\x90\x94[%d]", static_cast<int>(i))
-                                                   : signature);
+                                                   : std::string(signature));
     }
     const auto& libraries = program.Libraries();
     m_libraries.resize(libraries.size());

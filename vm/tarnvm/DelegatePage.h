@@ -22,7 +22,7 @@ public:
         std::int32_t parentPage;
     };
 
-    CDelegatePage(CPageTable& table, std::int32_t number) : CPage(pagekind::Delegate), m_table(table), m_number(number)
+    CDelegatePage(CPageTable& table, std::int32_t number) : CPage(pagekind::Delegate, true), m_table(table), m_number(number)
     {
     }
 

@@ -2,6 +2,7 @@
 
 #include "vm/tarnvm/AinFile.h"
 #include "vm/tarnvm/MemoryFile.h"
+#include "vm/tarnvm/PageLoad.h"
 #include "vm/tarnvm/PageTable.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "foundation/usernotice/UserNotice.h"
 #include "vm/tarnvm/AinFile.h"
 #include "vm/tarnvm/MemoryFile.h"
+#include "vm/tarnvm/PageLoad.h"
 #include "vm/tarnvm/PageTable.h"
 
 #include <cstring>

@@ -63,14 +63,18 @@ public:
 
     bool Read(void* destination, int n);
     // Inline: page images are mostly these.
-    bool ReadInt32(std::int32_t& out)
+    bool ReadInt32(std::int32_t& out) { return ReadInt32s(&out, 1); }
+    // `count` integers with one check of the end; none is read unless all
+    // are there.
+    bool ReadInt32s(std::int32_t* out, int count)
     {
-        if (GetRemaining() < 4)
+        if (count < 0 || GetRemaining() / 4 < count)
             return false;
         const std::uint8_t* in = m_buffer.Data() + m_position;
-        out = static_cast<std::int32_t>(std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 |
-                                        std::uint32_t{in[3]} << 24);
-        m_position += 4;
+        for (int i = 0; i < count; ++i, in += 4)
+            out[i] = static_cast<std::int32_t>(std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 |
+                                               std::uint32_t{in[2]} << 16 | std::uint32_t{in[3]} << 24);
+        m_position += 4 * count;
         return true;
     }
     // Fails unless a NUL lies between the position and the end.

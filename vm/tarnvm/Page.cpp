@@ -20,7 +20,7 @@ bool ReportOutOfRange(const char* pageClass)
     return usernotice::Error(text);
 }
 
-CPage::CPage(std::int32_t kind) : m_kind(kind) {}
+CPage::CPage(std::int32_t kind, bool plainMembers) : m_kind(kind), m_plainMembers(plainMembers) {}
 
 CPage::~CPage() = default;
 
@@ -41,31 +41,10 @@ bool CPage::SaveHead(CWriteFile& writer) const
     return writer.WriteInt32(m_kind) && writer.WriteInt32(m_refCount);
 }
 
-bool CPage::LoadRefCount(CReadFile& reader)
-{
-    // A page without references would have been freed; one in an image is
-    // damage, and holding it would free it in the middle of an operation.
-    return reader.ReadInt32(m_refCount) && m_refCount >= 1;
-}
-
 bool CPage::SaveBlock(CWriteFile& writer) const
 {
     const int size = static_cast<int>(m_block.Size());
     return writer.WriteInt32(size) && writer.Write(m_block.Data(), size);
-}
-
-bool CPage::LoadBlock(CReadFile& reader, CPageArena* arena)
-{
-    std::int32_t size = 0;
-    if (!reader.ReadInt32(size))
-        return false;
-    // Most loaded arrays are empty, and so is the block of a page just made.
-    if (size <= 0)
-        return m_block.Size() == 0 || m_block.Resize(0);
-    // Bounded by what is there before anything is allocated.
-    if (size > reader.GetRemaining() || !SizeLoadedBlock(static_cast<unsigned>(size), arena))
-        return false;
-    return reader.Read(m_block.Data(), size);
 }
 
 bool CPage::SizeLoadedBlock(unsigned size, CPageArena* arena)

@@ -67,7 +67,8 @@ bool ReportOutOfRange(const char* pageClass);
 // counts their references; the block holds the kind's payload.
 class CPage {
 public:
-    explicit CPage(std::int32_t kind);
+    // `plainMembers`: the page class's own members hold nothing on the heap.
+    explicit CPage(std::int32_t kind, bool plainMembers = false);
     virtual ~CPage();
     CPage(const CPage&) = delete;
     CPage& operator=(const CPage&) = delete;
@@ -95,11 +96,24 @@ public:
 protected:
     virtual bool LoadRecord(CReadFile& reader, CPageArena* arena) = 0;
     bool SaveHead(CWriteFile& writer) const;
-    bool LoadRefCount(CReadFile& reader);
+    // The load helpers are inline (PageLoad.h): an image holds a page record
+    // every few bytes.
+    inline bool LoadRefCount(CReadFile& reader);
+    // Takes the reference count as read; false for one below 1.
+    bool SetLoadedRefCount(std::int32_t count)
+    {
+        // A page without references would have been freed; one in an image
+        // is damage, and holding it would free it in the middle of an
+        // operation.
+        m_refCount = count;
+        return count >= 1;
+    }
     // int32 byte size, then the bytes; a size of 0 or less leaves the block
     // empty.
     bool SaveBlock(CWriteFile& writer) const;
-    bool LoadBlock(CReadFile& reader, CPageArena* arena);
+    inline bool LoadBlock(CReadFile& reader, CPageArena* arena);
+    // The same once the size is read.
+    inline bool LoadSizedBlock(CReadFile& reader, std::int32_t size, CPageArena* arena);
     // Sizes the block for a record being loaded, in the arena when one is
     // given and the size is small.
     bool SizeLoadedBlock(unsigned size, CPageArena* arena);
@@ -108,6 +122,13 @@ private:
     friend class CPageTable;
     friend class CStringPageStore;
     friend struct SPageDelete;
+
+    // Nothing of the page is on the heap: an arena page of this kind can go
+    // with its arena without being destroyed.
+    bool HoldsNoHeap() const
+    {
+        return m_plainMembers && !m_memoryView && (m_block.IsBorrowed() || !m_block.Data());
+    }
 
     // As if new, keeping a block of up to `keepCapacity` bytes. Run for
     // every page a call leaves, so it stays inline.
@@ -140,6 +161,7 @@ private:
     // in the table's string store, which takes the page back for reuse.
     enum class EStorage : std::uint8_t { Heap, Arena, Store };
     EStorage m_storage = EStorage::Heap;
+    const bool m_plainMembers;
     // Operations in progress on the page (CPageTable::CHold): until they
     // end, no release may free it.
     int m_holds = 0;
@@ -156,7 +178,10 @@ struct SPageDelete {
     {
         switch (page->m_storage) {
         case CPage::EStorage::Arena:
-            page->~CPage();
+            // An image's pages mostly hold nothing on the heap; those need
+            // no destructor (their storage goes with the arena).
+            if (!page->HoldsNoHeap())
+                page->~CPage();
             break;
         case CPage::EStorage::Store:
             ReturnStoredPage(page);

@@ -3,6 +3,7 @@
 #include "foundation/common/PathString.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "vm/tarnvm/MemoryFile.h"
+#include "vm/tarnvm/PageLoad.h"
 
 #include <cstring>
 #include <string>
@@ -25,13 +26,13 @@ bool IsSmall(int character)
 
 } // namespace
 
-CStringPage::CStringPage() : CPage(pagekind::String)
+CStringPage::CStringPage() : CPage(pagekind::String, true)
 {
     if (Block().Resize(1))
         Block().Data()[0] = 0;
 }
 
-CStringPage::CStringPage(const char* text) : CPage(pagekind::String)
+CStringPage::CStringPage(const char* text) : CPage(pagekind::String, true)
 {
     Assign(text);
 }
@@ -128,7 +129,9 @@ bool CStringPage::ReleaseContents()
 
 bool CStringPage::LoadRecord(CReadFile& reader, CPageArena* arena)
 {
-    if (!LoadRefCount(reader) || !LoadBlock(reader, arena))
+    // Reference count and the block's size.
+    std::int32_t head[2];
+    if (!reader.ReadInt32s(head, 2) || !SetLoadedRefCount(head[0]) || !LoadSizedBlock(reader, head[1], arena))
         return false;
     // Every walk over the text stops at its NUL, so it must be inside.
     return Block().Size() == 0 || std::memchr(Block().Data(), 0, Block().Size()) != nullptr;

@@ -18,7 +18,7 @@ public:
     explicit CStringPage(const char* text);
     // A page with no block at all, for a record about to be loaded.
     struct SUnfilled {};
-    explicit CStringPage(SUnfilled) : CPage(pagekind::String) {}
+    explicit CStringPage(SUnfilled) : CPage(pagekind::String, true) {}
 
     const char* Get() override;
     // Reports a failed assignment to the user.

@@ -2,6 +2,7 @@
 
 #include "vm/tarnvm/AinFile.h"
 #include "vm/tarnvm/MemoryFile.h"
+#include "vm/tarnvm/PageLoad.h"
 #include "vm/tarnvm/PageTable.h"
 
 #include <algorithm>
@@ -315,8 +316,12 @@ bool CStructPage::ReleaseContents()
 
 bool CStructPage::LoadRecord(CReadFile& reader, CPageArena* arena)
 {
-    std::int32_t count = 0;
-    if (!LoadRefCount(reader) || !reader.ReadInt32(count) || count < 0 || count > reader.GetRemaining() / 4)
+    // Reference count and how many delegates refer to the struct.
+    std::int32_t head[2];
+    if (!reader.ReadInt32s(head, 2) || !SetLoadedRefCount(head[0]))
+        return false;
+    const std::int32_t count = head[1];
+    if (count < 0 || count > reader.GetRemaining() / 4)
         return false;
     m_backReferences.resize(static_cast<std::size_t>(count));
     for (std::int32_t& delegate : m_backReferences) {

@@ -99,6 +99,25 @@ TEST_F(AinFileTest, SignaturesSkipTheHiddenSlotOfReferences)
     EXPECT_EQ(m_file->MakeSignature("k", std::vector<std::int32_t>{10, 18, 0, 12}), "k(int, ref int, string)");
 }
 
+// Enough functions that the signatures' shared text grows many times over
+// while it is made; each signature views its own part of the final text.
+TEST(AinFile, SignaturesOfManyFunctionsViewTheirOwnText)
+{
+    constexpr int kCount = 600;
+    std::string functions;
+    for (int i = 0; i < kCount; ++i)
+        functions += "\"Object" + std::to_string(i) + "@Method\" void (" + (i % 2 ? "int a, string b" : "") + ") at main,\n";
+    const auto file = Load("code { main: RETURN }\nfunctions {\n" + functions + "}");
+    ASSERT_EQ(file->Functions().size(), static_cast<std::size_t>(kCount));
+    for (int i = 0; i < kCount; ++i) {
+        const std::string expected = "Object" + std::to_string(i) + "@Method(" + (i % 2 ? "int, string" : "") + ")";
+        EXPECT_EQ(file->Functions()[static_cast<std::size_t>(i)].signature, expected) << i;
+        std::int32_t number = -1;
+        EXPECT_TRUE(file->FindFunctionBySignature(expected, number));
+        EXPECT_EQ(number, i);
+    }
+}
+
 TEST_F(AinFileTest, TypeNamesComeFromTheTables)
 {
     const auto& globals = m_file->Globals();

@@ -273,6 +273,7 @@ TEST_F(PageTable, NothingOfALoadedImageOutlivesTheNextLoad)
         texts.push_back(Table().NewStringPage(("text " + std::to_string(i)).c_str()));
     const std::int32_t numbers = Table().NewArrayPage(typecode::Int, -1, 0);
     ASSERT_TRUE(Table().GetArrayPage(numbers)->Alloc(3));
+    const std::int32_t handlers = Table().NewDelegatePage();
     const auto image = SaveImage();
     ASSERT_TRUE(loadImage(image));
 
@@ -287,6 +288,10 @@ TEST_F(PageTable, NothingOfALoadedImageOutlivesTheNextLoad)
     ASSERT_TRUE(Table().GetStringPage(texts[2])->Append(" and more"));
     ASSERT_TRUE(Table().GetArrayPage(numbers)->Realloc(40));
     ASSERT_TRUE(Table().GetArrayPage(numbers)->SetInt(39, 7));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(Table().GetDelegatePage(handlers)->Add(texts[3], machine.Function("f")));
+    // A loaded page's memory view lives on the heap.
+    ASSERT_NE(Table().GetPage(texts[4])->GetMemoryInterface(), nullptr);
 
     ASSERT_TRUE(loadImage(image));
     // Pages made from what was kept for reuse write only their own storage.

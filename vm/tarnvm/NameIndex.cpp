@@ -1,0 +1,109 @@
+#include "vm/tarnvm/NameIndex.h"
+
+#include <cstring>
+
+namespace tarnvm {
+
+namespace nameindex {
+namespace {
+
+// A word at a time: names are short, and a load hashes each once.
+std::uint32_t HashName(std::string_view name)
+{
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const char* p = name.data();
+    std::size_t left = name.size();
+    std::uint64_t h = left * kMultiplier;
+    while (left >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 29;
+        p += 8;
+        left -= 8;
+    }
+    if (left > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, left);
+        h = (h ^ word) * kMultiplier;
+    }
+    h ^= h >> 32;
+    h *= kMultiplier;
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
+} // namespace
+} // namespace nameindex
+
+void CNameIndex::Clear()
+{
+    m_entries.clear();
+    m_count = 0;
+}
+
+void CNameIndex::Reserve(std::size_t count)
+{
+    // At most three quarters full.
+    std::size_t capacity = 16;
+    while (capacity / 4 * 3 < count)
+        capacity *= 2;
+    if (capacity > m_entries.size())
+        Grow(capacity);
+}
+
+void CNameIndex::Grow(std::size_t capacity)
+{
+    std::vector<SEntry> old(capacity);
+    old.swap(m_entries);
+    for (const SEntry& entry : old) {
+        if (entry.used)
+            m_entries[SlotOf({entry.text, entry.length}, entry.hash)] = entry;
+    }
+}
+
+std::size_t CNameIndex::SlotOf(std::string_view name, std::uint32_t hash) const
+{
+    const std::size_t mask = m_entries.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const SEntry& entry = m_entries[i];
+        if (!entry.used || (entry.hash == hash && entry.length == name.size() &&
+                            std::memcmp(entry.text, name.data(), name.size()) == 0))
+            return i;
+    }
+}
+
+bool CNameIndex::Insert(std::string_view name, std::int32_t number)
+{
+    if (name.size() > UINT32_MAX)
+        return false;
+    Reserve(m_count + 1);
+    const std::uint32_t hash = nameindex::HashName(name);
+    SEntry& entry = m_entries[SlotOf(name, hash)];
+    if (entry.used)
+        return false;
+    entry = {name.data(), static_cast<std::uint32_t>(name.size()), hash, number, true};
+    ++m_count;
+    return true;
+}
+
+const CNameIndex::SEntry* CNameIndex::Lookup(std::string_view name) const
+{
+    if (m_entries.empty() || name.size() > UINT32_MAX)
+        return nullptr;
+    const SEntry& entry = m_entries[SlotOf(name, nameindex::HashName(name))];
+    return entry.used ? &entry : nullptr;
+}
+
+void CNameIndex::Forget(std::string_view name)
+{
+    if (const SEntry* entry = Lookup(name))
+        m_entries[static_cast<std::size_t>(entry - m_entries.data())].number = -1;
+}
+
+std::int32_t CNameIndex::Find(std::string_view name) const
+{
+    const SEntry* entry = Lookup(name);
+    return entry ? entry->number : -1;
+}
+
+} // namespace tarnvm

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tarnvm {
+
+// Names of a loaded program to their numbers, in one open-addressed table
+// (a load adds tens of thousands, so none takes a node of its own). The
+// keys view texts that must outlive the index.
+class CNameIndex {
+public:
+    void Clear();
+    // Room for `count` names without growing.
+    void Reserve(std::size_t count);
+    // False, the index unchanged, when the name is there already.
+    bool Insert(std::string_view name, std::int32_t number);
+    // The name finds nothing from now on (a name several records share).
+    void Forget(std::string_view name);
+    // -1 when the name is not there.
+    std::int32_t Find(std::string_view name) const;
+
+private:
+    struct SEntry {
+        const char* text = nullptr;
+        std::uint32_t length = 0;
+        std::uint32_t hash = 0;
+        std::int32_t number = -1;
+        bool used = false;
+    };
+
+    // The entry of the name, or the free one where it would go; the table
+    // is never full.
+    std::size_t SlotOf(std::string_view name, std::uint32_t hash) const;
+    // The name's entry, or null.
+    const SEntry* Lookup(std::string_view name) const;
+    void Grow(std::size_t capacity);
+
+    std::vector<SEntry> m_entries; // a power of two in size, or empty
+    std::size_t m_count = 0;
+};
+
+} // namespace tarnvm
