@@ -85,9 +85,10 @@ public:
 void Record(const sealengine::CParticleBillboardList& list, std::vector<std::uint32_t>& out)
 {
     out.clear();
-    for (const sealengine::CParticleBillboard* billboard : list.GetBillboards()) {
-        out.push_back(static_cast<std::uint32_t>(billboard->GetImageIndex()));
-        const auto& vertices = billboard->GetVertices();
+    const auto& billboards = list.GetBillboards();
+    for (std::size_t i = 0; i < billboards.size(); ++i) {
+        out.push_back(static_cast<std::uint32_t>(billboards[i]->GetImageIndex()));
+        const auto vertices = list.GetVertices(i);
         const std::size_t at = out.size();
         out.resize(at + sizeof vertices / 4);
         std::memcpy(out.data() + at, vertices.data(), sizeof vertices);

@@ -6,6 +6,7 @@
 #include "foundation/common/CountedRef.h"
 #include "foundation/math/GFSRRand.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -66,20 +67,23 @@ public:
     CParticle& operator=(const CParticle&) = delete;
 
     // Particle index of count of the emitter view owner, drawing from the
-    // view's generator; object is the view's copy of its definition.
+    // view's generator; object is the view's copy of its definition, shown
+    // the record of its showings the view keeps for it.
     bool Setup(const CParticleEmitterView& owner, int objectIndex, int index, int count, math::CGFSRRand& random,
-               const std::shared_ptr<const CParticleEffectObject>& object, SParticleSetup& setup);
+               const std::shared_ptr<const CParticleEffectObject>& object, SParticleShown& shown,
+               SParticleSetup& setup);
     void Reset();
 
     // The frame the particle lives by: the given one, or the frame of the
     // instance's target that the object follows.
     float GetFrame(float frame, CInstance& instance) const;
     // (f - birth) / (end - birth) within [0, 1]; 0 for an empty life.
-    float GetProgress(float frame) const
+    float GetProgress(float frame) const { return Progress(m_birth.birthFrame, m_birth.endFrame, frame); }
+    static float Progress(float birth, float end, float frame)
     {
-        if (!(m_birth.endFrame > m_birth.birthFrame))
+        if (!(end > birth))
             return 0.0f;
-        const float p = (frame - m_birth.birthFrame) / (m_birth.endFrame - m_birth.birthFrame);
+        const float p = (frame - birth) / (end - birth);
         // A NaN frame counts as the start.
         if (!(p > 0.0f))
             return 0.0f;
@@ -90,6 +94,18 @@ public:
     math3d::S3D GetLocalPosition(float frame, const math3d::S3D& emitter, const math3d::SFloat4& rotation,
                                  const math3d::S3D& basePoint) const;
     float GetAlphaFactor(float age) const;
+    // The alpha factor of a particle of these fade frames and life at age.
+    static float AlphaFactor(float age, float fadeIn, float fadeOut, std::int32_t life)
+    {
+        float factor = 1.0f;
+        if (fadeIn != 0.0f && age < fadeIn)
+            factor = age / fadeIn;
+        else if (fadeOut != 0.0f && age >= static_cast<float>(life) - fadeOut)
+            factor = (static_cast<float>(life) - age) / fadeOut;
+        if (!(factor > 0.0f))
+            return 0.0f;
+        return std::min(factor, 1.0f);
+    }
 
     // The update pass at the values the emitter view's particles share:
     // the independence latch and the child emitter views. The emitter view
@@ -120,6 +136,16 @@ public:
     // BuildDraw of a billboard particle that the pass shows, its attitude
     // shared: the same look and the same quad in the pass's list.
     void BuildBillboard(const SParticleBillboardPass& pass);
+    // BuildBillboard of each particle of an emitter view that shows at the
+    // pass's frame (always, or within its life), from the births the view
+    // packed, when no quad of the object is turned and the places are the
+    // update pass's alone (no latch, flight direction or pull): shared is
+    // the view's update pass, straightMove whether the object's move curve
+    // is straight, shown the view's records of the particles' showings.
+    static void BuildUnturnedBillboards(std::span<const SParticleLife> lives, const SBillboardBirth* births,
+                                        SParticleShown* shown, bool always, const SParticleBillboardPass& pass,
+                                        const SParticleUpdateFrame& shared, const CParticleEffectObject& object,
+                                        bool straightMove);
     // A polygon-object particle's model, its skeleton and the motion of its
     // model's entry; an empty model name sets up with nothing.
     bool LoadPolygonObject(const CParticleEffect& effect, SParticleSetup& setup);
@@ -160,7 +186,7 @@ public:
     // for, from what the emitter view kept of that pass.
     const SParticleAppearance& GetAppearance() const
     {
-        if (m_lookPass != m_shownPass)
+        if (m_shown && m_lookPass != m_shown->pass)
             LookAgain();
         return m_appearance;
     }
@@ -205,11 +231,10 @@ private:
     int m_goalEmitterIndex = -1;
     int m_targetObjectIndex = -1;
     std::unique_ptr<CParticleBillboard> m_billboard;
-    // The owner's build pass that last showed the particle (0: none) and
-    // its place then, and its update pass the place below was worked out
+    // The owner's record of the build pass that last showed the particle
+    // and its place then; the update pass the place below was worked out
     // for.
-    std::uint64_t m_shownPass = 0;
-    math3d::S3D m_shownAt;
+    SParticleShown* m_shown = nullptr;
     mutable std::uint64_t m_placedPass = 0;
     mutable math3d::S3D m_worldPosition;
     mutable math3d::S3D m_flightDirection;

@@ -104,21 +104,43 @@ void TurnColumns(math3d::SMatrix& m, int first, int second, float degrees)
     }
 }
 
+math3d::SMatrix UnturnedQuad(float sizeX, float sizeY, float offsetX, float offsetY, const SParticleBillboardPass& pass,
+                             const math3d::S3D& at)
+{
+    // MakeBillboardMatrix without turns: the product's terms of the quad
+    // matrix's zeros are the pass's.
+    const math3d::S3D& k = pass.instanceScale;
+    const float sx = k.x * sizeX;
+    const float sy = k.y * sizeY;
+    const lanes::Lanes b0 = lanes::Row(pass.attitude, 0);
+    const lanes::Lanes b1 = lanes::Row(pass.attitude, 1);
+    const lanes::Lanes b3 = lanes::Row(pass.attitude, 3);
+    const lanes::Lanes z0 = lanes::Row(pass.zeroTerms, 0);
+    const lanes::Lanes z1 = lanes::Row(pass.zeroTerms, 1);
+    const lanes::Lanes z2 = lanes::Row(pass.zeroTerms, 2);
+    const lanes::Lanes z3 = lanes::Row(pass.zeroTerms, 3);
+    const lanes::Lanes rows[4] = {
+        lanes::Splat(sx) * b0 + z1 + z2 + z3,
+        z0 + lanes::Splat(sy) * b1 + z2 + z3,
+        z0 + z1 + lanes::Splat(1.0f) * lanes::Row(pass.attitude, 2) + z3,
+        lanes::Splat(-offsetX * sx) * b0 + lanes::Splat(-offsetY * sy) * b1 + z2 + lanes::Splat(1.0f) * b3,
+    };
+    const lanes::Lanes move{at.x, at.y, at.z, 0.0f};
+    math3d::SMatrix world;
+    for (int i = 0; i < 4; ++i) {
+        const float w = rows[i][3];
+        lanes::SetRow(world, i, rows[i] + lanes::Splat(w) * move);
+        // Column 3 stays as it is.
+        world(i, 3) = w;
+    }
+    return world;
+}
+
 } // namespace
 
 float CParticle::GetAlphaFactor(float age) const
 {
-    const float fadeIn = m_birth.fadeIn;
-    const float fadeOut = m_birth.fadeOut;
-    const float life = static_cast<float>(m_birth.life);
-    float factor = 1.0f;
-    if (fadeIn != 0.0f && age < fadeIn)
-        factor = age / fadeIn;
-    else if (fadeOut != 0.0f && age >= life - fadeOut)
-        factor = (life - age) / fadeOut;
-    if (!(factor > 0.0f))
-        return 0.0f;
-    return std::min(factor, 1.0f);
+    return AlphaFactor(age, m_birth.fadeIn, m_birth.fadeOut, m_birth.life);
 }
 
 bool CParticle::HasSharedAttitude(std::int32_t attitudeType)
@@ -230,34 +252,59 @@ math3d::SMatrix CParticle::PassBillboardMatrix(const SParticleLook& look, const 
 {
     if (look.angles.x != 0.0f || look.angles.y != 0.0f || look.angles.z != 0.0f)
         return MakeBillboardMatrix(look, pass.attitude, pass.instanceScale, at);
-    // MakeBillboardMatrix without turns: the product's terms of the quad
-    // matrix's zeros are the pass's.
-    const math3d::S3D& k = pass.instanceScale;
-    const float sx = k.x * look.size.x;
-    const float sy = k.y * look.size.y;
-    const lanes::Lanes b0 = lanes::Row(pass.attitude, 0);
-    const lanes::Lanes b1 = lanes::Row(pass.attitude, 1);
-    const lanes::Lanes b3 = lanes::Row(pass.attitude, 3);
-    const lanes::Lanes z0 = lanes::Row(pass.zeroTerms, 0);
-    const lanes::Lanes z1 = lanes::Row(pass.zeroTerms, 1);
-    const lanes::Lanes z2 = lanes::Row(pass.zeroTerms, 2);
-    const lanes::Lanes z3 = lanes::Row(pass.zeroTerms, 3);
-    const lanes::Lanes rows[4] = {
-        lanes::Splat(sx) * b0 + z1 + z2 + z3,
-        z0 + lanes::Splat(sy) * b1 + z2 + z3,
-        z0 + z1 + lanes::Splat(1.0f) * lanes::Row(pass.attitude, 2) + z3,
-        lanes::Splat(-m_birth.offsetX * sx) * b0 + lanes::Splat(-m_birth.offsetY * sy) * b1 + z2 +
-            lanes::Splat(1.0f) * b3,
-    };
-    const lanes::Lanes move{at.x, at.y, at.z, 0.0f};
-    math3d::SMatrix world;
-    for (int i = 0; i < 4; ++i) {
-        const float w = rows[i][3];
-        lanes::SetRow(world, i, rows[i] + lanes::Splat(w) * move);
-        // Column 3 stays as it is.
-        world(i, 3) = w;
+    return UnturnedQuad(look.size.x, look.size.y, m_birth.offsetX, m_birth.offsetY, pass, at);
+}
+
+// BuildBillboard from the view's packed births: the same steps (Look but
+// for the turns, the place, the quad matrix), their values to the bit, with
+// what the pass shares read once.
+[[gnu::flatten]] void CParticle::BuildUnturnedBillboards(std::span<const SParticleLife> lives,
+                                                         const SBillboardBirth* births, SParticleShown* shown,
+                                                         bool always, const SParticleBillboardPass& pass,
+                                                         const SParticleUpdateFrame& shared,
+                                                         const CParticleEffectObject& object, bool straightMove)
+{
+    const float f = pass.frame;
+    const float placeFrame = shared.frame;
+    const bool placeAtFrame = placeFrame == f;
+    const SParticleParent emitter = pass.emitter;
+    const float firstKey = pass.firstKey;
+    const bool sizeOn = object.endSizeEnabled;
+    const bool sizeXOn = object.endSizeXEnabled;
+    const bool sizeYOn = object.endSizeYEnabled;
+    const std::int32_t link = object.emitterLinkType;
+    const bool softFogEdge = object.softFogEdge;
+    const float depthKey = pass.depthKey;
+    const math3d::S3D normal = pass.context->cameraVector;
+    CParticleBillboardList& list = *pass.context->billboards;
+    const std::uint64_t buildPass = pass.buildPass;
+    for (std::size_t i = 0; i < lives.size(); ++i) {
+        if (!always && !(f >= lives[i].birth && f < lives[i].end))
+            continue;
+        const SBillboardBirth& b = births[i];
+        const float age = f - b.birthFrame;
+        const float p = Progress(b.birthFrame, b.endFrame, f);
+        const float s = Interpolate(b.startSize, b.endSize, sizeOn, p);
+        const float sx = Interpolate(b.startSizeX, b.endSizeX, sizeXOn, p);
+        const float sy = Interpolate(b.startSizeY, b.endSizeY, sizeYOn, p);
+        SParticleLook look;
+        look.age = age;
+        look.alpha = AlphaFactor(age, b.fadeIn, b.fadeOut, b.life) * emitter.alpha;
+        look.multiply = Multiply(pass.multiply.At(firstKey + age), emitter.multiply);
+        look.add = Add(pass.add.At(firstKey + age), emitter.add);
+        // Place(): the update pass's frame, progress and emitter.
+        const float placeProgress = placeAtFrame ? p : Progress(b.birthFrame, b.endFrame, placeFrame);
+        const math3d::S3D d = placement::Displace(object, straightMove, b.birthFrame, b.speed, b.acceleration,
+                                                  b.moveDistance, b.moveCurve, b.direction, placeFrame, placeProgress);
+        const math3d::S3D local =
+            placement::Locate(link, d, b.spawnPoint, b.spawnOffset, shared.emitter, shared.rotation, shared.basePoint);
+        const math3d::S3D at = lanes::DivideByW(lanes::Transform(local.x, local.y, local.z, shared.emitterMatrix));
+        shown[i] = {buildPass, at};
+        b.billboard->Add(look,
+                         UnturnedQuad(sx * s * emitter.scale.x, sy * s * emitter.scale.y, b.offsetX, b.offsetY,
+                                      pass, at),
+                         normal, softFogEdge, depthKey, list);
     }
-    return world;
 }
 
 void CParticle::Look(SParticleLook& look, const CParticleEffectObject& object, float age, float p,
@@ -305,8 +352,8 @@ bool CParticle::BuildDraw(bool viewVisible, const SParticleDrawContext& context,
     const float age = f - b.birthFrame;
     if (!Shows(object, b.birthFrame, b.endFrame, f))
         return true;
-    m_shownPass = m_owner->GetBuildPass();
-    m_lookPass = m_shownPass;
+    m_shown->pass = m_owner->GetBuildPass();
+    m_lookPass = m_shown->pass;
     m_appearance.attitude = GetAttitude(context, f);
     Look(m_appearance, object, age, GetProgress(f), emitter, ColourKeyOrigin(object),
          CParticleColourList::Multiply(object), CParticleColourList::Add(object));
@@ -336,31 +383,31 @@ bool CParticle::BuildDraw(bool viewVisible, const SParticleDrawContext& context,
 [[gnu::flatten]] void CParticle::BuildBillboard(const SParticleBillboardPass& pass)
 {
     const float f = pass.frame;
-    m_shownPass = pass.buildPass;
+    m_shown->pass = pass.buildPass;
     const float p = GetProgress(f);
     SParticleLook look;
     Look(look, *m_object, f - m_birth.birthFrame, p, pass.emitter, pass.firstKey, pass.multiply, pass.add);
     const SParticleUpdateFrame& shared = m_owner->GetUpdateFrame();
     if (m_placedPass != shared.pass)
         Place(shared.frame == f ? p : GetProgress(shared.frame));
-    m_shownAt = m_worldPosition;
+    m_shown->at = m_worldPosition;
     // The appearance is worked out again when asked for.
-    m_billboard->Add(look, PassBillboardMatrix(look, pass, m_shownAt), pass.context->cameraVector,
+    m_billboard->Add(look, PassBillboardMatrix(look, pass, m_shown->at), pass.context->cameraVector,
                      m_object->softFogEdge, pass.depthKey, *pass.context->billboards);
 }
 
 void CParticle::LookAgain() const
 {
-    m_lookPass = m_shownPass;
+    m_lookPass = m_shown->pass;
     const SParticleBillboardPass* pass = m_owner ? &m_owner->GetBillboardPass() : nullptr;
-    if (!pass || pass->buildPass != m_shownPass || !m_object)
+    if (!pass || pass->buildPass != m_shown->pass || !m_object)
         return;
     SParticleAppearance& look = m_appearance;
     const float f = pass->frame;
     look.attitude = pass->attitude;
     Look(look, *m_object, f - m_birth.birthFrame, GetProgress(f), pass->emitter, pass->firstKey, pass->multiply,
          pass->add);
-    look.world = PassBillboardMatrix(look, *pass, m_shownAt);
+    look.world = PassBillboardMatrix(look, *pass, m_shown->at);
 }
 
 } // namespace sealengine

@@ -27,13 +27,6 @@ namespace {
 // The blend types of the effect files, in their word order.
 enum EBlendType { kBlendStandard, kBlendAdd, kBlendMultiply, kBlendScreen, kBlendScreenAlphaMultiply };
 
-void Put(float* out, const math3d::S3D& v)
-{
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
-
 } // namespace
 
 math3d::S3D CParticleBillboard::Corner(float x, float y, const math3d::SMatrix& m)
@@ -106,36 +99,6 @@ void CParticleBillboard::Add(const SParticleBillboardDraw& draw, CParticleBillbo
 {
     Show(draw.age, draw.world, draw.cameraVector, draw.multiply, draw.alpha, draw.add, draw.softFogEdge, draw.depthKey,
          list);
-}
-
-void CParticleBillboard::WriteVertices(SMeshVertex* out) const
-{
-    // Two triangles of the quad: top-left, top-right, bottom-left, then
-    // top-right, bottom-right, bottom-left.
-    static constexpr int kOrder[6] = {0, 1, 2, 1, 3, 2};
-    static constexpr float kU[4] = {0, 1, 0, 1};
-    static constexpr float kV[4] = {0, 0, 1, 1};
-    SMeshVertex vertex{};
-    Put(vertex.normal, m_normal);
-    vertex.colour = m_colour;
-    vertex.blendColour = 0xFFFFFFFFu;
-    std::memset(vertex.blendIndices, 0xFF, sizeof vertex.blendIndices);
-    // The shared bytes first, then each vertex's own straight into the
-    // buffer: the shared ones are never read back after a partial write.
-    for (int i = 0; i < 6; ++i) {
-        const int k = kOrder[i];
-        out[i] = vertex;
-        Put(out[i].position, m_corners[k]);
-        out[i].uv0[0] = kU[k];
-        out[i].uv0[1] = kV[k];
-    }
-}
-
-std::array<SMeshVertex, 6> CParticleBillboard::GetVertices() const
-{
-    std::array<SMeshVertex, 6> vertices;
-    WriteVertices(vertices.data());
-    return vertices;
 }
 
 bool CParticleBillboard::Draw(SSceneRenderParam& render, IGraphEngine& engine, IVertexBuffer& buffer, int firstVertex,

@@ -34,7 +34,7 @@ std::shared_ptr<CGameTexture> LoadParticleTexture(const std::string& folder, con
 // the worker), made into textures on the card later by the thread that
 // renders. Each frame it also becomes one quad of its view's list: six
 // vertices in world space with the picture of its age.
-class CParticleBillboard {
+class alignas(64) CParticleBillboard {
 public:
     // A missing base picture is reported and the frames are still looked
     // for; false only for an object outside the effect.
@@ -85,11 +85,13 @@ public:
     // picture's alpha, premultiplied.
     static std::uint32_t VertexColour(const math3d::SFloat4& multiply, float alpha, bool pictureAlpha)
     {
-        const std::uint32_t r = Channel(multiply.x);
-        const std::uint32_t g = Channel(multiply.y);
-        const std::uint32_t b = Channel(multiply.z);
+        // The four channels converted at once.
+        const lanes::Words channels = Channels(lanes::Lanes{multiply.x, multiply.y, multiply.z, alpha});
+        const std::uint32_t r = channels[0];
+        const std::uint32_t g = channels[1];
+        const std::uint32_t b = channels[2];
         const std::uint32_t rgb = r << 16 | g << 8 | b;
-        const std::uint32_t e = Channel(alpha);
+        const std::uint32_t e = channels[3];
         if (pictureAlpha)
             return e << 24 | rgb;
         if (rgb == 0xFFFFFFu)
@@ -110,36 +112,30 @@ public:
     inline const CGameTexture* GetImage() const;
     const math3d::SFloat4& GetAddColour() const { return m_addColour; }
     float GetDepthKey() const { return m_depthKey; }
-    // The six vertices of the last quad listed, every byte of them written.
-    void WriteVertices(SMeshVertex* out) const;
-    std::array<SMeshVertex, 6> GetVertices() const;
 
 private:
-    // trunc(value x 255) within 0..255, NaN as 0.
-    static std::uint32_t Channel(float value)
+    // trunc(value x 255) within 0..255, NaN as 0, in each lane.
+    static lanes::Words Channels(lanes::Lanes values)
     {
-        const float scaled = value * 255.0f;
-        if (!(scaled > 0.0f))
-            return 0;
-        return scaled >= 255.0f ? 255u : static_cast<std::uint32_t>(scaled);
+        const lanes::Lanes scaled = values * lanes::Splat(255.0f);
+        // Not above 0 (NaN too): 0; from 255 on: 255.
+        const lanes::Lanes low = lanes::Select(scaled > lanes::Splat(0.0f), scaled, lanes::Splat(0.0f));
+        const lanes::Lanes clamped = lanes::Select(low >= lanes::Splat(255.0f), lanes::Splat(255.0f), low);
+        return reinterpret_cast<lanes::Words>(__builtin_convertvector(clamped, lanes::Mask));
     }
     inline void Show(float age, const math3d::SMatrix& world, const math3d::S3D& normal,
                      const math3d::SFloat4& multiply, float alpha, const math3d::SFloat4& add, bool softFogEdge,
                      float depthKey, CParticleBillboardList& list);
 
+    // What each frame reads and writes first, in one cache line.
     float m_framesPerImage = 0.0f;
     std::int32_t m_blendType = 0;
     std::vector<std::shared_ptr<CGameTexture>> m_images;
-    std::vector<common::CCountedRef<ITexture>> m_textures;
+    int m_imageIndex = -1;
+    float m_depthKey = 0.0f;
     math3d::SFloat4 m_addColour;
     bool m_softFogEdge = false;
-    float m_depthKey = 0.0f;
-    int m_imageIndex = -1;
-    // The quad as its vertices are made from it: the corners top-left,
-    // top-right, bottom-left and bottom-right, the normal and the colour.
-    math3d::S3D m_corners[4];
-    math3d::S3D m_normal;
-    std::uint32_t m_colour = 0;
+    std::vector<common::CCountedRef<ITexture>> m_textures;
 };
 
 // Inline: the build pass's billboard loop lists its quads without calls.
@@ -161,19 +157,21 @@ inline void CParticleBillboard::Show(float age, const math3d::SMatrix& world, co
     const CGameTexture* image = GetImage();
     if (!image)
         return;
-    list.Add(this, {depthKey, image, m_blendType, add});
-    m_colour = VertexColour(multiply, alpha, list.PictureHasAlpha(*image));
-    m_normal = normal;
+    const std::uint32_t colour = VertexColour(multiply, alpha, list.PictureHasAlpha(*image));
+    const CParticleBillboardList::SSortKey key{depthKey, image, m_blendType, add};
     const lanes::Lanes corners[4] = {lanes::TransformCorner(-1, 1, world), lanes::TransformCorner(1, 1, world),
                                      lanes::TransformCorner(-1, -1, world), lanes::TransformCorner(1, -1, world)};
     // Mostly an affine matrix: no corner to divide by w.
     if (corners[0][3] == 1.0f && corners[1][3] == 1.0f && corners[2][3] == 1.0f && corners[3][3] == 1.0f) {
-        for (int i = 0; i < 4; ++i)
-            m_corners[i] = {corners[i][0], corners[i][1], corners[i][2]};
-    } else {
-        for (int i = 0; i < 4; ++i)
-            m_corners[i] = lanes::DivideByW(corners[i]);
+        list.Add(this, key, corners, normal, colour);
+        return;
     }
+    lanes::Lanes divided[4];
+    for (int i = 0; i < 4; ++i) {
+        const math3d::S3D point = lanes::DivideByW(corners[i]);
+        divided[i] = lanes::Lanes{point.x, point.y, point.z, 0.0f};
+    }
+    list.Add(this, key, divided, normal, colour);
 }
 
 } // namespace sealengine

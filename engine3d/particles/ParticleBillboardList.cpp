@@ -19,6 +19,44 @@ constexpr int kVerticesPerBillboard = 6;
 constexpr std::size_t kMostClasses = 32;
 constexpr std::size_t kMostRememberedPictures = 16;
 
+using QuadWords = std::uint32_t __attribute__((vector_size(16)));
+
+std::uint32_t FloatBits(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The quad's six vertices, top-left, top-right, bottom-left, then
+// top-right, bottom-right, bottom-left, each written as five 16-byte
+// blocks and eight bytes: the corner and the normal's x; the normal's y
+// and z and the tangent's x and y (0); the tangent's z, the colour, the
+// blend colour 0xFFFFFFFF and u; v, the second and third uv sets (0); no
+// weights and bone slots 0xFF.
+void WriteQuadVertices(const CParticleBillboardList::SQuad& quad, SMeshVertex* vertices)
+{
+    static_assert(sizeof(SMeshVertex) == 5 * sizeof(QuadWords) + 8);
+    static constexpr int kOrder[6] = {0, 1, 2, 1, 3, 2};
+    const std::uint32_t one = FloatBits(1.0f);
+    const QuadWords normal{FloatBits(quad.normalY), FloatBits(quad.normalZ), 0u, 0u};
+    // By u, then by v.
+    const QuadWords colour[2] = {{0u, quad.colour, 0xFFFFFFFFu, 0u}, {0u, quad.colour, 0xFFFFFFFFu, one}};
+    const QuadWords second[2] = {{0u, 0u, 0u, 0u}, {one, 0u, 0u, 0u}};
+    const QuadWords slots{0u, 0xFFFFFFFFu, 0u, 0u};
+    const std::uint64_t none = 0;
+    auto* out = reinterpret_cast<unsigned char*>(vertices);
+    for (const int k : kOrder) {
+        std::memcpy(out, &quad.corners[k], 16);
+        std::memcpy(out + 16, &normal, 16);
+        std::memcpy(out + 32, &colour[k & 1], 16);
+        std::memcpy(out + 48, &second[k >> 1], 16);
+        std::memcpy(out + 64, &slots, 16);
+        std::memcpy(out + 80, &none, 8);
+        out += sizeof(SMeshVertex);
+    }
+}
+
 bool SameRun(const CParticleBillboard& a, const CParticleBillboard& b)
 {
     const math3d::SFloat4& x = a.GetAddColour();
@@ -102,9 +140,14 @@ void CParticleBillboardList::Sort()
         m_classOf.swap(m_sortedClasses);
     }
     m_sorted.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
+    m_sortedQuads.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
         m_sorted[i] = m_billboards[m_order[i]];
+        m_sortedQuads[i] = static_cast<std::uint32_t>(QuadOf(m_order[i]));
+    }
     m_billboards.swap(m_sorted);
+    m_quadOf.swap(m_sortedQuads);
+    m_sortedCount = n;
 }
 
 void CParticleBillboardList::OrderByClasses()
@@ -155,11 +198,17 @@ bool CParticleBillboardList::FillVertexBuffer()
     auto* out = static_cast<SMeshVertex*>(buffer->Map());
     if (!out)
         return false;
-    for (const CParticleBillboard* billboard : m_billboards) {
-        billboard->WriteVertices(out);
-        out += kVerticesPerBillboard;
-    }
+    const std::size_t n = m_billboards.size();
+    for (std::size_t i = 0; i < n; ++i)
+        WriteQuadVertices(m_quads[QuadOf(i)], out + kVerticesPerBillboard * i);
     return buffer->Unmap();
+}
+
+std::array<SMeshVertex, 6> CParticleBillboardList::GetVertices(std::size_t place) const
+{
+    std::array<SMeshVertex, 6> vertices;
+    WriteQuadVertices(m_quads[QuadOf(place)], vertices.data());
+    return vertices;
 }
 
 bool CParticleBillboardList::Draw(SSceneRenderParam& render, IGraphEngine& engine)

@@ -246,17 +246,18 @@ void CParticle::Reset()
     m_goalEmitterIndex = -1;
     m_targetObjectIndex = -1;
     m_latched = false;
-    m_shownPass = 0;
     m_lookPass = 0;
     m_placedPass = 0;
 }
 
 bool CParticle::Setup(const CParticleEmitterView& owner, int objectIndex, int index, int count,
                       math::CGFSRRand& random, const std::shared_ptr<const CParticleEffectObject>& object,
-                      SParticleSetup& setup)
+                      SParticleShown& shown, SParticleSetup& setup)
 {
     Reset();
     m_owner = &owner;
+    m_shown = &shown;
+    shown = {};
     if (!setup.effect || objectIndex < 0 || objectIndex >= setup.effect->GetObjectCount() || !object)
         return false;
     m_objectIndex = objectIndex;

@@ -16,6 +16,46 @@ math3d::SFloat4 Multiply(const math3d::SFloat4& a, const math3d::SFloat4& b)
     return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
 }
 
+// What a billboard pass reads of the birth.
+SBillboardBirth BillboardBirth(const SParticleBirth& b, CParticleBillboard* billboard)
+{
+    SBillboardBirth out;
+    out.birthFrame = b.birthFrame;
+    out.endFrame = b.endFrame;
+    out.speed = b.speed;
+    out.acceleration = b.acceleration;
+    out.moveDistance = b.moveDistance;
+    out.moveCurve = b.moveCurve;
+    out.direction = b.startDirection;
+    out.spawnPoint = b.spawnPoint;
+    out.spawnOffset = b.spawnOffset;
+    out.startSize = b.startSize;
+    out.endSize = b.endSize;
+    out.startSizeX = b.startSizeX;
+    out.endSizeX = b.endSizeX;
+    out.startSizeY = b.startSizeY;
+    out.endSizeY = b.endSizeY;
+    out.offsetX = b.offsetX;
+    out.offsetY = b.offsetY;
+    out.fadeIn = b.fadeIn;
+    out.fadeOut = b.fadeOut;
+    out.life = b.life;
+    out.billboard = billboard;
+    return out;
+}
+
+// Whether the particle's angles are 0 at every frame: each starts at 0 and
+// either stays or turns to 0 along a straight line.
+bool Unturned(const CParticleEffectObject& object, const SParticleCurves& curves, const SParticleBirth& b)
+{
+    const auto still = [](float start, float end, bool enabled, bool straight) {
+        return start == 0.0f && (!enabled || (end == 0.0f && straight));
+    };
+    return still(b.startRotationX, b.endRotationX, object.endRotationXEnabled, curves.straightTurn[0]) &&
+           still(b.startRotationY, b.endRotationY, object.endRotationYEnabled, curves.straightTurn[1]) &&
+           still(b.startRotationZ, b.endRotationZ, object.endRotationZEnabled, curves.straightTurn[2]);
+}
+
 // The bone of the name in the target's motion; -1 while its motion is not
 // there.
 int FindTargetBone(CInstance& target, const std::string& name)
@@ -37,6 +77,9 @@ void CParticleEmitterView::Reset()
     m_loopCopies.clear();
     m_particles.clear();
     m_lives.clear();
+    m_shown.clear();
+    m_billboardBirths.clear();
+    m_unturned = false;
     m_updateParticles = false;
     m_pullParticles = false;
     m_object.reset();
@@ -97,13 +140,23 @@ bool CParticleEmitterView::SetupParticles(int objectIndex, SParticleSetup& setup
     bool ok = true;
     m_particles.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
     m_lives.reserve(m_particles.capacity());
+    m_shown.resize(m_particles.capacity());
+    const bool billboards = object->kind == kObjectBillboard;
+    if (billboards)
+        m_billboardBirths.reserve(m_particles.capacity());
+    m_unturned = billboards;
     for (std::int32_t i = 0; i < count && ok; ++i) {
         auto particle = std::make_unique<CParticle>();
-        ok = particle->Setup(*this, objectIndex, i, count, random, m_object, setup);
+        ok = particle->Setup(*this, objectIndex, i, count, random, m_object, m_shown[static_cast<std::size_t>(i)],
+                             setup);
         if (!ok)
             break;
         const SParticleBirth& birth = particle->GetBirth();
         m_lives.push_back({birth.birthFrame, birth.endFrame});
+        if (billboards) {
+            m_billboardBirths.push_back(BillboardBirth(birth, particle->GetBillboard()));
+            m_unturned = m_unturned && Unturned(*object, m_curves, birth);
+        }
         const bool children = !particle->GetChildren().empty();
         m_updateParticles = m_updateParticles || children;
         m_pullParticles = m_pullParticles || children || particle->GetGoalEmitterIndex() >= 0;
@@ -273,10 +326,18 @@ bool CParticleEmitterView::BuildDraw(bool visible, const SParticleDrawContext& c
             pass.zeroTerms.m[i] = 0.0f * pass.attitude.m[i];
         // Shows, for a billboard object.
         const bool always = object.life.value == 0;
-        for (std::size_t i = 0; i < m_particles.size(); ++i) {
-            const SLife& life = m_lives[i];
-            if (always || (particleFrame >= life.birth && particleFrame < life.end))
-                m_particles[i]->BuildBillboard(pass);
+        // Unturned quads placed by the update pass alone are built from the
+        // packed births.
+        if (m_unturned && m_update.pass != 0 && !m_update.flight && !object.detachAfterSpawn && !m_pullParticles &&
+            m_billboardBirths.size() == m_particles.size()) {
+            CParticle::BuildUnturnedBillboards(m_lives, m_billboardBirths.data(), m_shown.data(), always, pass, m_update,
+                                               object, m_curves.straightMove);
+        } else {
+            for (std::size_t i = 0; i < m_particles.size(); ++i) {
+                const SParticleLife& life = m_lives[i];
+                if (always || (particleFrame >= life.birth && particleFrame < life.end))
+                    m_particles[i]->BuildBillboard(pass);
+            }
         }
         pass.context = nullptr;
     }

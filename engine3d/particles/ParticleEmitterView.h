@@ -88,11 +88,14 @@ private:
     SParticleBillboardPass m_billboardPass;
     // Each particle's life [birth, end), in particle order: the build pass
     // passes over the others without reaching them.
-    struct SLife {
-        float birth;
-        float end;
-    };
-    std::vector<SLife> m_lives;
+    std::vector<SParticleLife> m_lives;
+    // Each particle's showings, sized once at set-up (its particles keep
+    // their record's address); for a billboard object, what its billboard
+    // passes read of each particle's birth, and whether none of its
+    // particles' quads is ever turned.
+    std::vector<SParticleShown> m_shown;
+    std::vector<SBillboardBirth> m_billboardBirths;
+    bool m_unturned = false;
     // Whether a particle has work in the update pass (the independence
     // latch, child emitter views), and whether one has a goal or children
     // to pull.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class IGraphEngine;
@@ -128,6 +129,47 @@ struct SParticleBillboardPass {
     // 0 times each row of the attitude: the terms of a quad matrix's
     // product with it that an unturned quad's zeros give.
     math3d::SMatrix zeroTerms;
+};
+
+// A particle's life [birth, end).
+struct SParticleLife {
+    float birth;
+    float end;
+};
+
+// A particle's last showing, kept by its emitter view beside those of the
+// view's other particles: the build pass that showed it (0: none) and its
+// place then.
+struct SParticleShown {
+    std::uint64_t pass = 0;
+    math3d::S3D at;
+};
+
+// What a billboard pass reads of a particle's birth, packed in particle
+// order by its emitter view, so that the pass reads its particles' values
+// one after the other and not the particles themselves.
+struct SBillboardBirth {
+    float birthFrame = 0.0f;
+    float endFrame = 0.0f;
+    float speed = 0.0f;
+    float acceleration = 0.0f;
+    float moveDistance = 0.0f;
+    float moveCurve = 0.0f;
+    math3d::S3D direction;
+    math3d::S3D spawnPoint;
+    math3d::S3D spawnOffset;
+    float startSize = 0.0f;
+    float endSize = 0.0f;
+    float startSizeX = 0.0f;
+    float endSizeX = 0.0f;
+    float startSizeY = 0.0f;
+    float endSizeY = 0.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    float fadeIn = 0.0f;
+    float fadeOut = 0.0f;
+    std::int32_t life = 0;
+    CParticleBillboard* billboard = nullptr;
 };
 
 // How a particle looks at a frame, but for its turn and its quad.

@@ -2,6 +2,7 @@
 
 #include "foundation/math3d/Matrix.h"
 
+#include <cstdint>
 #include <cstring>
 
 // Four floats worked on at once, for the particle passes' matrix and
@@ -11,10 +12,19 @@
 namespace sealengine::lanes {
 
 typedef float Lanes __attribute__((vector_size(16)));
+typedef std::uint32_t Words __attribute__((vector_size(16)));
+typedef std::int32_t Mask __attribute__((vector_size(16)));
 
 inline Lanes Splat(float x)
 {
     return Lanes{x, x, x, x};
+}
+
+// Each lane of a where the mask's lane is set (a comparison's all ones),
+// else of b.
+inline Lanes Select(Mask mask, Lanes a, Lanes b)
+{
+    return reinterpret_cast<Lanes>((reinterpret_cast<Mask>(a) & mask) | (reinterpret_cast<Mask>(b) & ~mask));
 }
 
 inline Lanes Row(const math3d::SMatrix& m, int row)

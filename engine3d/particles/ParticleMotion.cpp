@@ -86,7 +86,7 @@ float CParticle::GetCurrentProgress() const
 
 bool CParticle::IsVisible() const
 {
-    return m_owner && m_shownPass != 0 && m_shownPass == m_owner->GetBuildPass();
+    return m_owner && m_shown && m_shown->pass != 0 && m_shown->pass == m_owner->GetBuildPass();
 }
 
 } // namespace sealengine

@@ -45,19 +45,25 @@ inline math3d::S3D Turn(const math3d::S3D& v, const math3d::SFloat4& rotation)
 
 } // namespace placement
 
-inline math3d::S3D CParticle::Displacement(float frame, float progress) const
+namespace placement {
+
+// The displacement at frame (progress along the life) of a particle born at
+// birthFrame with these values of its birth, its object's free fall and
+// move curve; straightMove: whether that curve is a straight line.
+inline math3d::S3D Displace(const CParticleEffectObject& object, bool straightMove, float birthFrame, float speed,
+                            float acceleration, float moveDistance, float moveCurve, const math3d::S3D& direction,
+                            float frame, float progress)
 {
-    const CParticleEffectObject& object = *m_object;
-    const float t = (frame - m_birth.birthFrame) * placement::kMillisecondsPerFrame * 0.001f;
-    const float v = m_birth.speed;
-    const float a = m_birth.acceleration;
+    const float t = (frame - birthFrame) * kMillisecondsPerFrame * 0.001f;
+    const float v = speed;
+    const float a = acceleration;
     // A braking particle stops where its speed reaches 0.
     const float moving = a < 0.0f ? std::min(t, -v / a) : t;
     float h = v * moving + a * (moving * moving) * 0.5f;
-    const float d = m_birth.moveDistance;
+    const float d = moveDistance;
     if (d != 0.0f) {
-        const float c = m_birth.moveCurve;
-        if (!m_owner->GetCurves().straightMove)
+        const float c = moveCurve;
+        if (!straightMove)
             h += EvaluateBezierCurve(object.moveCurveControls, progress) * d;
         else if (c > 1.0f)
             h += std::pow(progress, c) * d;
@@ -66,39 +72,54 @@ inline math3d::S3D CParticle::Displacement(float frame, float progress) const
         else
             h += progress * d;
     }
-    const math3d::S3D& direction = m_birth.startDirection;
     math3d::S3D out{direction.x * h, direction.y * h, direction.z * h};
     if (object.freeFall) {
         const float m = object.mass;
         const float k = object.airResistance;
         if (m != 0.0f && k != 0.0f)
-            out.y -= (t - (1.0f - std::exp(-(k / m) * t)) * (m / k)) * (m * placement::kGravity / k);
+            out.y -= (t - (1.0f - std::exp(-(k / m) * t)) * (m / k)) * (m * kGravity / k);
         else
-            out.y -= t * t * placement::kHalfGravity;
+            out.y -= t * t * kHalfGravity;
     }
     return out;
+}
+
+// The place in the emitter's space of a particle displaced by d, spawned at
+// spawnPoint (offset from its emitter by spawnOffset), by the link type.
+inline math3d::S3D Locate(std::int32_t link, const math3d::S3D& d, const math3d::S3D& spawnPoint,
+                          const math3d::S3D& spawnOffset, const math3d::S3D& emitter, const math3d::SFloat4& rotation,
+                          const math3d::S3D& basePoint)
+{
+    const math3d::S3D& p = spawnPoint;
+    const math3d::S3D& o = spawnOffset;
+    switch (link) {
+    case kLinkBirthPlace:
+        return Add(Add(p, basePoint), d);
+    case kLinkPosition:
+        return Add(Add(o, emitter), d);
+    case kLinkTurnAtBirth:
+        return Add(Turn(Add(d, o), rotation), Subtract(p, o));
+    case kLinkPositionAndTurn:
+        return Add(Turn(Add(d, o), rotation), emitter);
+    default:
+        return {};
+    }
+}
+
+} // namespace placement
+
+inline math3d::S3D CParticle::Displacement(float frame, float progress) const
+{
+    const SParticleBirth& b = m_birth;
+    return placement::Displace(*m_object, m_owner->GetCurves().straightMove, b.birthFrame, b.speed, b.acceleration,
+                               b.moveDistance, b.moveCurve, b.startDirection, frame, progress);
 }
 
 inline math3d::S3D CParticle::LocalPosition(float frame, float progress, const math3d::S3D& emitter,
                                             const math3d::SFloat4& rotation, const math3d::S3D& basePoint) const
 {
-    using placement::Add;
-    using placement::Turn;
-    const math3d::S3D d = Displacement(frame, progress);
-    const math3d::S3D& p = m_birth.spawnPoint;
-    const math3d::S3D& o = m_birth.spawnOffset;
-    switch (m_object->emitterLinkType) {
-    case placement::kLinkBirthPlace:
-        return Add(Add(p, basePoint), d);
-    case placement::kLinkPosition:
-        return Add(Add(o, emitter), d);
-    case placement::kLinkTurnAtBirth:
-        return Add(Turn(Add(d, o), rotation), placement::Subtract(p, o));
-    case placement::kLinkPositionAndTurn:
-        return Add(Turn(Add(d, o), rotation), emitter);
-    default:
-        return {};
-    }
+    return placement::Locate(m_object->emitterLinkType, Displacement(frame, progress), m_birth.spawnPoint,
+                             m_birth.spawnOffset, emitter, rotation, basePoint);
 }
 
 inline void CParticle::Place(float progress) const

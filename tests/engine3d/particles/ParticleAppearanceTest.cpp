@@ -485,6 +485,33 @@ TEST_F(ParticleAppearance, TheSharedAttitudePassGivesTheGeneralQuads)
             o.moveCurveControls = {0.3f, 0.1f, 0.6f, 0.9f};
             o.moveDistance = {2.0f, 0.0f};
         },
+        // Unturned quads placed by the update alone, as the first and third
+        // settings: built from the view's packed births.
+        [](CParticleEffectObject& o) {
+            o.attitudeType = 0;
+            o.emitterLinkType = 1;
+            o.acceleration = {-2.0f, 0.5f};
+            o.moveDistance = {2.0f, 0.5f};
+            o.moveCurve = {-2.5f, 0.0f};
+            o.endSizeX = {3.0f, 1.0f};
+            o.endSizeY = {0.5f, 0.0f};
+            o.endSizeEnabled = false;
+            o.offsetX = {0.25f, 0.1f};
+            o.offsetY = {-0.5f, 0.0f};
+            o.alphaFadeIn = {5.0f, 2.0f};
+            o.alphaFadeOut = {8.0f, 3.0f};
+            o.particleAddColourKeys = {
+                {0, 1, {0.1f, 0, 0, 0}}, {20, 0, {0.2f, 0.1f, 0, 0}}, {40, 2, {0, 0, 0.5f, 0.25f}}};
+        },
+        [](CParticleEffectObject& o) {
+            o.attitudeType = 1;
+            o.emitterLinkType = 2;
+            o.life = {0, 0};
+            o.speed = {1.0f, 0.5f};
+            o.moveCurveControls = {0.3f, 0.1f, 0.6f, 0.9f};
+            o.moveDistance = {1.5f, 0.5f};
+            o.particleMultiplyColourKeys = {{0, 1, {0.5f, 1.0f, 0.25f, 1.0f}}};
+        },
     };
     const auto first = std::make_shared<sealengine::CGameTexture>(nullptr);
     const auto second = std::make_shared<sealengine::CGameTexture>(nullptr);
@@ -524,7 +551,7 @@ TEST_F(ParticleAppearance, TheSharedAttitudePassGivesTheGeneralQuads)
             // The build's frame need not be the update's.
             Update(shortViews, frame);
             Update(generalViews, frame);
-            const float shown = c == 3 ? frame + 0.5f : frame;
+            const float shown = c == 3 || c == 6 ? frame + 0.5f : frame;
             SParticleDrawLists shortLists;
             SParticleDrawLists generalLists;
             sealengine::CParticleBillboardList shortList;
@@ -554,8 +581,8 @@ TEST_F(ParticleAppearance, TheSharedAttitudePassGivesTheGeneralQuads)
             for (std::size_t i = 0; i < quads.size(); ++i) {
                 EXPECT_EQ(quads[i]->GetImageIndex(), expected[i]->GetImageIndex()) << where;
                 EXPECT_EQ(quads[i]->GetDepthKey(), expected[i]->GetDepthKey()) << where;
-                const auto a = quads[i]->GetVertices();
-                const auto b = expected[i]->GetVertices();
+                const auto a = shortList.GetVertices(i);
+                const auto b = generalList.GetVertices(i);
                 EXPECT_EQ(0, std::memcmp(a.data(), b.data(), sizeof a)) << where << " billboard " << i;
             }
             // The appearances are asked for after the next update: they stay

@@ -122,7 +122,7 @@ TEST_F(ParticleBillboardList, AQuadIsSixVerticesInWorldSpace)
     const struct {
         float x, y, u, v;
     } expected[6] = {{8, 3, 0, 0}, {12, 3, 1, 0}, {8, -3, 0, 1}, {12, 3, 1, 0}, {12, -3, 1, 1}, {8, -3, 0, 1}};
-    const std::array<SMeshVertex, 6> vertices = billboard->GetVertices();
+    const std::array<SMeshVertex, 6> vertices = list.GetVertices(0);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const SMeshVertex& vertex = vertices[std::size_t(i)];
