@@ -302,26 +302,20 @@ private:
     // since. Only a member call can touch a frame, a page or an object, so
     // its frame stays a record of the loop's, pushed onto the call stacks
     // (PushFrame) before the next member call, and its return checks
-    // nothing the call made.
-    struct SFreshFrame {
-        CFuncPage* local;
-        std::int32_t page;
-        std::int32_t returnAddress;
-        std::int32_t thisPage; // -1 for a function
-        // The object current before a method's call, when there was one.
-        std::int32_t outerObject;
-        bool hasOuterObject;
-    };
-    // EnterPlainCall's work without the stacks: `frame` is filled in but
-    // for the outer object, which the caller knows.
+    // nothing the call made. Its pages are looked up once, at the call.
+    // Defined with the calls (JaffaVMPlainCalls.h).
+    struct SFreshFrame;
+    // EnterPlainCall's work without the stacks, the machine's current
+    // pages and the object's reference: `frame` is filled in but for the
+    // outer object, which the caller knows.
     CFuncPage* EnterFreshCall(const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
                               std::int32_t returnAddress, SFreshFrame& frame, SDetachedLocal* detached);
-    // The top fresh frame's return, its page detached into `detached`;
-    // `callerFrame`: the fresh frame under it, if any (else the caller's is
-    // on the stacks). -1, with nothing done, when ExecReturn must do it.
-    std::int32_t LeaveFreshCall(const SFreshFrame& frame, const SFreshFrame* callerFrame, std::int32_t& callerPage,
-                                std::uint32_t codeSize, SDetachedLocal& detached);
-    // Pushes a frame's words onto the call stacks, which have room.
+    // The top fresh frame's return, its page detached into `detached`
+    // (which holds none), the machine's current pages left to the caller.
+    // -1, with nothing done, when ExecReturn must do it.
+    std::int32_t LeaveFreshCall(const SFreshFrame& frame, std::uint32_t codeSize, SDetachedLocal& detached);
+    // Pushes a frame's words onto the call stacks, which have room, and
+    // takes the reference a method's frame holds to its object.
     void PushFrame(const SFreshFrame& frame, std::int32_t kind);
     // Shared by both returns. Whether a method's frame can let go of its
     // object here (the release cannot run a destructor) and the object

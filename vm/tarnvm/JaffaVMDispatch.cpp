@@ -227,7 +227,8 @@ void CJaffaVM::Interpret(ELoop loop)
     // They go onto the call stacks before the next member call; until then
     // their records stand in for the stacks' top, so the loop keeps the
     // room they will take (`freshRoom`, never more than the records) and
-    // the current object's page (`objectNumber`, of `objectCount` objects).
+    // the current object (`objectNumber`, of `objectCount` objects, and its
+    // page `objectPage`, null when the number names none).
     // Entry 0 is the frame under them, the stacks' top, with its local page
     // looked up once: the first fresh frame returns to it, and no fresh
     // call is made when it has no local page to return to.
@@ -237,9 +238,11 @@ void CJaffaVM::Interpret(ELoop loop)
     int freshRoom;
     int objectCount;
     std::int32_t objectNumber;
+    CStructPage* objectPage;
     const auto framesFromStacks = [&] {
         objectCount = m_structStack.Count();
         objectNumber = objectCount > 0 ? m_structStack.Top() : -1;
+        objectPage = objectCount > 0 ? m_pages.GetStructPage(objectNumber) : nullptr;
         const bool returnable = FindCallerPage(m_localStack.Count() - 1, freshFrames[0].page, freshFrames[0].local);
         freshRoom = returnable ? std::min(kFreshFrames, CIntStack::kCapacity - std::max({m_localStack.Count(),
                                                                                          m_kindStack.Count(),
@@ -284,16 +287,20 @@ void CJaffaVM::Interpret(ELoop loop)
             return nullptr;
         detachedCount -= detachedCount > 0;
         ++freshDepth;
+        m_localPage = local;
         localNumber = frame.page;
         localSlots = local->Vars();
         localCount = static_cast<std::uint32_t>(local->GetVarCount());
         if (thisPage != -1) {
+            frame.outer = objectPage;
             frame.outerObject = objectNumber;
             frame.hasOuterObject = objectCount > 0;
+            objectPage = frame.object;
+            m_structPage = objectPage;
             objectNumber = thisPage;
             ++objectCount;
-            structSlots = m_structPage->Vars();
-            structCount = static_cast<std::uint32_t>(m_structPage->GetVarCount());
+            structSlots = objectPage->Vars();
+            structCount = static_cast<std::uint32_t>(objectPage->GetVarCount());
         }
         return local;
     };
@@ -760,12 +767,15 @@ L_RETURN: {
         if (detachedCount == kDetachedLocals) [[unlikely]]
             keepDetached();
         const SFreshFrame& frame = freshFrames[freshDepth];
-        address = LeaveFreshCall(frame, &freshFrames[freshDepth - 1], callerNumber, codeSize,
-                                 detachedLocals[detachedCount]);
+        address = LeaveFreshCall(frame, codeSize, detachedLocals[detachedCount]);
         if (address >= 0) {
+            callerNumber = freshFrames[freshDepth - 1].page;
+            m_localPage = freshFrames[freshDepth - 1].local;
             --freshDepth;
             ++detachedCount;
-            if (frame.thisPage != -1) {
+            if (frame.object) {
+                objectPage = frame.outer;
+                m_structPage = objectPage;
                 objectNumber = frame.outerObject;
                 --objectCount;
             }

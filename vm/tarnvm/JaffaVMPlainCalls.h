@@ -10,6 +10,21 @@
 
 namespace tarnvm {
 
+struct CJaffaVM::SFreshFrame {
+    CFuncPage* local;
+    // The method's object, null for a function; the frame holds a
+    // reference to it once it is on the stacks.
+    CStructPage* object;
+    // The object current before a method's call: null when there was none
+    // or its number names no object page.
+    CStructPage* outer;
+    std::int32_t page;
+    std::int32_t returnAddress;
+    std::int32_t thisPage; // -1 for a function
+    std::int32_t outerObject;
+    bool hasOuterObject;
+};
+
 [[gnu::always_inline]] inline CFuncPage* CJaffaVM::EnterFreshCall(const SFunction& function, std::int32_t thisPage,
                                                                   const std::int32_t* words,
                                                                   std::int32_t returnAddress, SFreshFrame& frame,
@@ -17,8 +32,12 @@ namespace tarnvm {
 {
     if (!function.plainCall || m_profiler.IsOn())
         return nullptr;
+    // The frame takes its reference to the object when it goes onto the
+    // stacks: until then nothing else can release the object, and its
+    // return, which would give the reference back, cannot be the last.
+    // The general path takes an object without references.
     CStructPage* object = nullptr;
-    if (thisPage != -1 && !(object = m_pages.GetStructPage(thisPage)))
+    if (thisPage != -1 && (!(object = m_pages.GetStructPage(thisPage)) || object->GetRefCount() < 1))
         return nullptr;
     // Only the loader marks a function plain, and there its count is the
     // number of variables it read: no division of the vector's size.
@@ -29,23 +48,21 @@ namespace tarnvm {
     if (!local)
         return nullptr;
     frame.local = local;
+    frame.object = object;
     frame.page = page;
     frame.returnAddress = returnAddress;
     frame.thisPage = thisPage;
-    m_localPage = local;
-    if (object) {
-        local->SetThisPage(thisPage);
-        m_structPage = object;
-        CPageTable::AddRef(*object);
-    }
+    local->SetThisPage(thisPage);
     return local;
 }
 
 [[gnu::always_inline]] inline void CJaffaVM::PushFrame(const SFreshFrame& frame, std::int32_t kind)
 {
     m_localStack.PushUnchecked(frame.page);
-    if (frame.thisPage != -1)
+    if (frame.object) {
         m_structStack.PushUnchecked(frame.thisPage);
+        CPageTable::AddRef(*frame.object);
+    }
     m_kindStack.PushUnchecked(kind);
     m_returnStack.PushUnchecked(frame.returnAddress);
 }
@@ -62,8 +79,12 @@ namespace tarnvm {
         return nullptr;
     SFreshFrame frame;
     CFuncPage* local = EnterFreshCall(function, thisPage, words, returnAddress, frame, detached);
-    if (local)
-        PushFrame(frame, native ? framekind::Native : thisPage != -1 ? framekind::Method : framekind::Function);
+    if (!local)
+        return nullptr;
+    PushFrame(frame, native ? framekind::Native : thisPage != -1 ? framekind::Method : framekind::Function);
+    m_localPage = local;
+    if (frame.object)
+        m_structPage = frame.object;
     return local;
 }
 
@@ -139,29 +160,13 @@ namespace tarnvm {
     return address;
 }
 
-[[gnu::always_inline]] inline std::int32_t CJaffaVM::LeaveFreshCall(const SFreshFrame& frame,
-                                                                    const SFreshFrame* callerFrame,
-                                                                    std::int32_t& callerPage, std::uint32_t codeSize,
+[[gnu::always_inline]] inline std::int32_t CJaffaVM::LeaveFreshCall(const SFreshFrame& frame, std::uint32_t codeSize,
                                                                     SDetachedLocal& detached)
 {
-    if (static_cast<std::uint32_t>(frame.returnAddress) >= codeSize)
+    if (static_cast<std::uint32_t>(frame.returnAddress) >= codeSize ||
+        (frame.object && frame.hasOuterObject && !frame.outer))
         return -1;
-    CStructPage* outerObject = nullptr;
-    if (frame.thisPage != -1 && !CanLeaveObject(frame.thisPage, frame.hasOuterObject, frame.outerObject, outerObject))
-        return -1;
-    CFuncPage* caller;
-    if (callerFrame) {
-        callerPage = callerFrame->page;
-        caller = callerFrame->local;
-    } else if (!FindCallerPage(m_localStack.Count() - 1, callerPage, caller)) {
-        return -1;
-    }
     m_pages.DetachFreshPlainLocal(frame.page, *frame.local, detached);
-    if (frame.thisPage != -1) {
-        m_pages.Release(frame.thisPage);
-        m_structPage = outerObject;
-    }
-    m_localPage = caller;
     return frame.returnAddress;
 }
 

@@ -91,7 +91,7 @@ public:
     // made; NewFuncPage then says what happens.
     // A detached page, when one is given and held, is taken with its number
     // instead: the number would come next from the free list, and the
-    // page from the pool.
+    // page from the pool. The caller sets the page's object.
     [[gnu::always_inline]] CFuncPage* NewPlainFuncPage(const SFunction* function, unsigned slots, const std::int32_t* words, unsigned count,
                                 std::int32_t& page, SDetachedLocal* detached = nullptr)
     {
@@ -199,13 +199,11 @@ public:
     // The last release of a plain call's local page that nothing has seen
     // since NewPlainFuncPage made it (no reference taken, no hold, no
     // memory view, a block of its own): its entry is emptied and the page,
-    // ready for a function's call, and its number held in `detached`, which
-    // gives back what it held before.
+    // ready for a function's call (its object left for that call to set),
+    // and its number held in `detached`, which holds nothing before.
     [[gnu::always_inline]] void DetachFreshPlainLocal(std::int32_t page, CFuncPage& local, SDetachedLocal& detached)
     {
-        KeepDetachedLocal(detached);
         (void)m_pages[static_cast<std::size_t>(page)].release();
-        local.SetThisPage(-1);
         detached.page = &local;
         detached.number = page;
     }
@@ -217,6 +215,7 @@ public:
         if (!local)
             return;
         detached.page = nullptr;
+        local->SetThisPage(-1);
         if (local->m_block.Capacity() > kMaxSpareLocalBlock || m_spareLocalCount >= kMaxSpareLocals) [[unlikely]] {
             DropDetachedLocal(*local);
         } else {
