@@ -14,7 +14,7 @@ using Table = CDispatchTable;
 constexpr int kPages = 3;
 constexpr int kConditions = 6;
 static_assert(Table::kGlobalRef == Table::kLocalRef + 1 && Table::kStructRef == Table::kLocalRef + 2);
-static_assert(Table::kStructRefMinusConstCall == Table::kLocalPair + 10 * kPages - 1);
+static_assert(Table::kStructRefConst == Table::kLocalPair + 13 * kPages - 1);
 static_assert(Table::kGlobalRefBranchLT == Table::kLocalRefBranchLT + kConditions &&
               Table::kStructRefBranchEQUALE == Table::kLocalRefBranchLT + kPages * kConditions - 1);
 static_assert(Table::kConstCompareEQUALE == Table::kConstCompareLT + kConditions - 1 &&
@@ -96,6 +96,12 @@ std::uint8_t Entry(int entry)
     return static_cast<std::uint8_t>(entry);
 }
 
+// "PUSH c" followed by this opcode is a run of its own.
+bool StartsConstantRun(int follower)
+{
+    return follower == PLUS || follower == MINUS || follower == MUL || CCode::IsCompare(follower);
+}
+
 // A variable at `at`: its page, "PUSH index", and what follows.
 std::uint8_t VariableEntry(const CCode& code, std::size_t at, int page)
 {
@@ -109,6 +115,10 @@ std::uint8_t VariableEntry(const CCode& code, std::size_t at, int page)
     const std::size_t after = next + kPlain;
     if (code.Is(after, RETURN))
         return Entry(Table::kLocalRefReturn + page);
+    if (code.Is(after, CALLMETHOD))
+        return Entry(Table::kLocalRefCallMethod + page);
+    if (code.OpcodeAt(after) == PLUS && code.Is(after + kPlain, RETURN))
+        return Entry(Table::kLocalRefPlusReturn + page);
     if (code.Is(after, PUSH)) {
         const std::size_t then = after + kWithOperand;
         const int follower = code.OpcodeAt(then);
@@ -122,6 +132,9 @@ std::uint8_t VariableEntry(const CCode& code, std::size_t at, int page)
             if (condition >= 0)
                 return Entry(Table::kLocalRefBranchLT + page * kConditions + condition);
         }
+        // Where "PUSH c" starts a run of its own, that run is the longer.
+        if (!StartsConstantRun(follower))
+            return Entry(Table::kLocalRefConst + page);
     }
     return Entry(Table::kLocalRef + page);
 }

@@ -25,6 +25,9 @@
     MEREL_FOR_PAGES(X, RefMinusConst) /* ..., REF, PUSH c, MINUS */                                            \
     MEREL_FOR_PAGES(X, RefPlusConstCall)  /* ..., REF, PUSH c, PLUS, CALLFUNC */                               \
     MEREL_FOR_PAGES(X, RefMinusConstCall) /* ..., REF, PUSH c, MINUS, CALLFUNC */                              \
+    MEREL_FOR_PAGES(X, RefCallMethod) /* ..., REF, CALLMETHOD */                                               \
+    MEREL_FOR_PAGES(X, RefPlusReturn) /* ..., REF, PLUS, RETURN */                                             \
+    MEREL_FOR_PAGES(X, RefConst)      /* ..., REF, PUSH c (no run of its own after it) */                      \
     MEREL_FOR_CONDITIONS(X, LocalRefBranch)  /* ..., REF, PUSH c, compare, conditional jump */                 \
     MEREL_FOR_CONDITIONS(X, GlobalRefBranch)                                                                   \
     MEREL_FOR_CONDITIONS(X, StructRefBranch)                                                                   \

@@ -499,6 +499,11 @@ void CJaffaVM::Interpret(ELoop loop)
                       kOperatorEnd, L_CALLFUNC)                                                                  \
     VARIABLE_RUN_INTO(L_##Src##RefMinusConstCall, Src, *sp++ = ops::Minus(*slot, ReadWord(at + kFollowerWord)),   \
                       kOperatorEnd, L_CALLFUNC)                                                                  \
+    VARIABLE_RUN(L_##Src##RefConst, Src, sp[0] = *slot; sp[1] = ReadWord(at + kFollowerWord); sp += 2,           \
+                 at + kStepEnd + kPushBytes)                                                                     \
+    VARIABLE_RUN_INTO(L_##Src##RefCallMethod, Src, *sp++ = *slot, kStepEnd, L_CALLMETHOD)                        \
+    VARIABLE_RUN_INTO(L_##Src##RefPlusReturn, Src, if (sp == base) [[unlikely]] goto general;                    \
+                      sp[-1] = ops::Plus(sp[-1], *slot), kStepEnd + kOpcodeBytes, L_RETURN)                      \
     FOR_CONDITIONS(REF_BRANCH, Src)
 // "PUSH c" and the operator that takes it as its right operand, which
 // finds its left one on the stack.

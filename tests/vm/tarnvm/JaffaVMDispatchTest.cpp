@@ -109,6 +109,22 @@ TEST(JaffaVMDispatch, RunsOfInstructionsDoWhatTheirInstructionsDo)
                 PUSHGLOBALPAGE PUSH 2 REF PUSH 3 LT JUMP_IF_NONZERO call
                 RETURN)",
          {55, 3, 3, kMainEnded}},
+        // A method's argument from a variable (its sum returned from one in
+        // the method), and the same runs refused by the slot or the stack.
+        {R"(main:
+                PUSHGLOBALPAGE PUSH 2 PUSH 4 ASSIGN POP
+                PUSHGLOBALPAGE PUSH 0 PUSHGLOBALPAGE PUSH 3 REF PUSH 5 PUSHGLOBALPAGE PUSH 2 REF CALLMETHOD 1
+                ASSIGN POP
+                RETURN)",
+         {5, 0, 4, kMainEnded}},
+        {"main: PUSHGLOBALPAGE PUSH 3 REF PUSH 5 PUSHGLOBALPAGE PUSH 9 REF CALLMETHOD 1",
+         {0, 0, 0, "【 REF 】命令\n範囲外アクセスエラー\n(Page = 0, Index = 9)\n要素数 = 4"}},
+        {"main: PUSHGLOBALPAGE PUSH 0 REF CALLMETHOD 1", {0, 0, 0, "スタックが枯渇：命令コード【 CALLMETHOD 】"}},
+        {"main: PUSH 1 PUSHGLOBALPAGE PUSH 9 REF PLUS RETURN",
+         {0, 0, 0, "【 REF 】命令\n範囲外アクセスエラー\n(Page = 0, Index = 9)\n要素数 = 4"}},
+        {"main: PUSHGLOBALPAGE PUSH 0 REF PLUS RETURN", {0, 0, 0, "スタックが枯渇：命令コード【 PLUS 】"}},
+        {"main: PUSHGLOBALPAGE PUSH 9 REF PUSH 5 RETURN",
+         {0, 0, 0, "【 REF 】命令\n範囲外アクセスエラー\n(Page = 0, Index = 9)\n要素数 = 4"}},
         // A run that ends where the code ends, and runs the end cuts short.
         {"main: PUSHGLOBALPAGE PUSH 0 PUSH 5 ASSIGN POP PUSHGLOBALPAGE PUSH 0 INC",
          {6, 0, 0, "ファイルの終端に処理が到達しました"},
@@ -158,6 +174,14 @@ TEST(JaffaVMDispatch, RunsOfInstructionsDoWhatTheirInstructionsDo)
          false,
          false},
         {"main: PUSH 1 loop: PUSHGLOBALPAGE PUSH 0 JUMP loop",
+         {0, 0, 0, "スタックが溢れました：命令コード【 PUSH 】"},
+         false,
+         false},
+        {"main: loop: PUSHGLOBALPAGE PUSH 0 REF PUSH 7 JUMP loop",
+         {0, 0, 0, "スタックが溢れました：命令コード【 PUSHGLOBALPAGE 】"},
+         false,
+         false},
+        {"main: PUSH 1 loop: PUSHGLOBALPAGE PUSH 0 REF PUSH 7 JUMP loop",
          {0, 0, 0, "スタックが溢れました：命令コード【 PUSH 】"},
          false,
          false},
