@@ -10,6 +10,8 @@
 #include "graphics/textsurface/DashTextSurfaceCreater.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <tuple>
 #include <vector>
 
@@ -19,50 +21,52 @@ namespace {
 
 CTextSurfaceManager* g_manager = nullptr;
 
-auto ColorKey(const SColor& c)
-{
-    return std::tie(c.r, c.g, c.b, c.a);
-}
-
 } // namespace
 
 CTextSurfaceCacheProperty::CTextSurfaceCacheProperty(const CTextSurfaceProperty& property_, std::string_view text_)
     : property(property_), text(text_)
 {
-    // A weight that is not a number would break the map's order.
+    // A weight that is not a number would never equal itself.
     property.weight = UsableWeight(property.weight);
     property.edgeWeight = UsableWeight(property.edgeWeight);
+    hash = CTextSurfaceCacheHash::Hash(property, text);
 }
 
 namespace {
 
-bool CacheKeyLess(const CTextSurfaceProperty& a, std::string_view aText, const CTextSurfaceProperty& b,
-                  std::string_view bText)
+bool SameColor(const SColor& a, const SColor& b)
 {
-    // The character first, byte by byte as unsigned bytes: the keys mostly
-    // share their property, and their short texts tell most of them apart
-    // at once.
-    if (const int order = aText.compare(bText); order != 0)
-        return order < 0;
-    return std::make_tuple(a.fontType, a.size, ColorKey(a.color), a.weight, a.edgeWeight, ColorKey(a.edgeColor)) <
-           std::make_tuple(b.fontType, b.size, ColorKey(b.color), b.weight, b.edgeWeight, ColorKey(b.edgeColor));
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// A usable weight's bits, one for 0 and -0.
+std::uint32_t WeightBits(float weight)
+{
+    return weight == 0.0f ? 0u : std::bit_cast<std::uint32_t>(weight);
 }
 
 } // namespace
 
-bool CTextSurfaceCacheProperty::operator<(const CTextSurfaceCacheProperty& other) const
+std::size_t CTextSurfaceCacheHash::Hash(const CTextSurfaceProperty& property, std::string_view text)
 {
-    return CacheKeyLess(property, text, other.property, other.text);
+    // FNV-1a over the character's few bytes and the property's values.
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 1099511628211ull; };
+    for (const char c : text)
+        mix(static_cast<unsigned char>(c));
+    mix(std::uint32_t(property.fontType) | std::uint64_t(std::uint32_t(property.size)) << 32);
+    mix(WeightBits(property.weight) | std::uint64_t(WeightBits(property.edgeWeight)) << 32);
+    for (const SColor* color : {&property.color, &property.edgeColor})
+        mix(std::uint64_t(std::uint32_t(color->r) ^ std::uint32_t(color->g) << 8 ^ std::uint32_t(color->b) << 16 ^
+                          std::uint32_t(color->a) << 24));
+    return std::size_t(hash ^ hash >> 29);
 }
 
-bool CTextSurfaceCacheOrder::operator()(const CTextSurfaceCacheProperty& a, const STextSurfaceLookup& b) const
+bool CTextSurfaceCacheEqual::Equal(const CTextSurfaceProperty& a, std::string_view aText,
+                                   const CTextSurfaceProperty& b, std::string_view bText)
 {
-    return CacheKeyLess(a.property, a.text, b.property, b.text);
-}
-
-bool CTextSurfaceCacheOrder::operator()(const STextSurfaceLookup& a, const CTextSurfaceCacheProperty& b) const
-{
-    return CacheKeyLess(a.property, a.text, b.property, b.text);
+    return aText == bText && a.fontType == b.fontType && a.size == b.size && a.weight == b.weight &&
+           a.edgeWeight == b.edgeWeight && SameColor(a.color, b.color) && SameColor(a.edgeColor, b.edgeColor);
 }
 
 CTextSurfaceManager::~CTextSurfaceManager()
@@ -85,11 +89,11 @@ void CTextSurfaceManager::Trim()
         entries.push_back(it);
     // Most recently used first; the oldest are taken from the end.
     std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a->second->GetStamp() > b->second->GetStamp(); });
+              [](const auto& a, const auto& b) { return a->second.GetStamp() > b->second.GetStamp(); });
     while (!entries.empty()) {
         const auto it = entries.back();
         entries.pop_back();
-        m_totalBytes -= SurfaceBytes(it->second->GetSurface());
+        m_totalBytes -= SurfaceBytes(it->second.GetSurface());
         m_cache.erase(it);
         if (m_totalBytes < kLowMark)
             break;
@@ -129,16 +133,16 @@ ISurface* CTextSurfaceManager::FindOrRender(const CTextSurfaceProperty& property
     Trim();
     auto it = m_cache.find(STextSurfaceLookup{property, text});
     if (it != m_cache.end()) {
-        it->second->SetStamp(m_useCounter++);
-        ISurface* surface = it->second->GetSurface();
+        it->second.SetStamp(m_useCounter++);
+        ISurface* surface = it->second.GetSurface();
         surface->AddRef();
         return surface;
     }
     ISurface* surface = Render(property, text);
     if (!surface)
         return nullptr;
-    m_cache.emplace(CTextSurfaceCacheProperty(property, text),
-                    std::make_unique<CTextSurfaceCache>(surface, m_useCounter++));
+    m_cache.emplace(std::piecewise_construct, std::forward_as_tuple(property, text),
+                    std::forward_as_tuple(surface, m_useCounter++));
     m_totalBytes += SurfaceBytes(surface);
     return surface;
 }
@@ -146,7 +150,7 @@ ISurface* CTextSurfaceManager::FindOrRender(const CTextSurfaceProperty& property
 namespace {
 
 // The property as the cache keeps it: weights that are not numbers would
-// break the map's order.
+// never find their entry.
 CTextSurfaceProperty UsableProperty(const CTextSurfaceProperty& property)
 {
     CTextSurfaceProperty usable = property;

@@ -6,26 +6,25 @@
 #include "graphics/textsurface/TextSurfaceCreater.h"
 #include "graphics/textsurface/TextSurfaceProperty.h"
 
-#include <map>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace textsurface {
 
-// The cache key: a property and the character. Ordered by font type, size,
-// colour, weight, edge weight, edge colour, then the text's bytes.
+// The cache key: a property and the character.
 class CTextSurfaceCacheProperty {
 public:
     CTextSurfaceCacheProperty(const CTextSurfaceProperty& property, std::string_view text);
     virtual ~CTextSurfaceCacheProperty() = default;
     CTextSurfaceCacheProperty(const CTextSurfaceCacheProperty&) = default;
 
-    bool operator<(const CTextSurfaceCacheProperty& other) const;
-
     CTextSurfaceProperty property;
     std::string text;
+    // CTextSurfaceCacheHash's of both, worked once: the table asks for a
+    // key's hash as it walks a bucket.
+    std::size_t hash = 0;
 };
 
 // A character to look up in the cache without making a key of it: the
@@ -35,12 +34,23 @@ struct STextSurfaceLookup {
     std::string_view text;
 };
 
-// The cache's order, for keys and lookups alike.
-struct CTextSurfaceCacheOrder {
+// The cache's hash and equality, for keys and lookups alike. Weights are
+// compared as numbers (0 and -0 are one weight).
+struct CTextSurfaceCacheHash {
     using is_transparent = void;
-    bool operator()(const CTextSurfaceCacheProperty& a, const CTextSurfaceCacheProperty& b) const { return a < b; }
-    bool operator()(const CTextSurfaceCacheProperty& a, const STextSurfaceLookup& b) const;
-    bool operator()(const STextSurfaceLookup& a, const CTextSurfaceCacheProperty& b) const;
+    std::size_t operator()(const CTextSurfaceCacheProperty& key) const { return key.hash; }
+    std::size_t operator()(const STextSurfaceLookup& key) const { return Hash(key.property, key.text); }
+    static std::size_t Hash(const CTextSurfaceProperty& property, std::string_view text);
+};
+struct CTextSurfaceCacheEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
+    {
+        return Equal(a.property, a.text, b.property, b.text);
+    }
+    static bool Equal(const CTextSurfaceProperty& a, std::string_view aText, const CTextSurfaceProperty& b,
+                      std::string_view bText);
 };
 
 // One cached surface (the cache's reference) and when it was last used.
@@ -91,7 +101,10 @@ public:
     std::size_t GetCacheCount();
 
 private:
-    using CacheMap = std::map<CTextSurfaceCacheProperty, std::unique_ptr<CTextSurfaceCache>, CTextSurfaceCacheOrder>;
+    // Hashed: a list line that comes into view asks for each of its
+    // characters, and a lookup is one hash of a few bytes.
+    using CacheMap =
+        std::unordered_map<CTextSurfaceCacheProperty, CTextSurfaceCache, CTextSurfaceCacheHash, CTextSurfaceCacheEqual>;
 
     void Trim();
     ISurface* Render(const CTextSurfaceProperty& property, std::string_view text);

@@ -60,6 +60,11 @@ TEST_F(TextSurfaceManagerTest, EqualRequestsShareOneSurface)
     EXPECT_EQ((std::vector<ISurface*>{kept[0].get(), kept[1].get(), kept[2].get()}),
               (std::vector<ISurface*>{second.get(), nullptr, second.get()}));
     EXPECT_EQ(m_manager.GetCacheCount(), 2u);
+    // Weight -0 is weight 0: it finds the same entry.
+    CTextSurfaceProperty negativeZero = Property(0, 16);
+    negativeZero.weight = -0.0f;
+    EXPECT_EQ(Get(negativeZero, texttest::kFullWidth).get(), second.get());
+    EXPECT_EQ(m_manager.GetCacheCount(), 2u);
     // Each caller holds its own reference; the cache keeps one more.
     first.reset();
     EXPECT_EQ(second->GetWidth(), 16);
