@@ -27,7 +27,7 @@ namespace {
 bool IsZero(double v) { return v == 0.0; }
 
 template <class T>
-bool SameBits(T a, T b)
+bool SameBits(const T& a, const T& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -41,10 +41,36 @@ double MovedRow3(const SPartsMatrix& m, double tx, double ty, int column)
 
 } // namespace
 
-CGlyphQuadProjector::CGlyphQuadProjector(const CPartsModelBlender& blender)
+CGlyphQuadProjector::SShared CGlyphQuadProjector::Share(const CPartsModelBlender& blender)
 {
     const SPartsTransform& transform = blender.transform;
     const CProjection& projection = blender.GetProjection();
+    const math3d::SMatrix& camera = projection.GetMatrix();
+    SShared shared;
+    shared.unitsX = projection.GetPlaneUnitsPerPixelX();
+    shared.unitsY = projection.GetPlaneUnitsPerPixelY();
+    shared.centreUnitsX = transform.centreX * shared.unitsX;
+    shared.centreUnitsY = transform.centreY * shared.unitsY;
+    shared.centreDeviceX = transform.centreX * static_cast<double>(projection.GetPixelToDeviceX());
+    shared.centreDeviceY = transform.centreY * static_cast<double>(projection.GetPixelToDeviceY());
+    shared.cameraX = camera(0, 0);
+    shared.cameraY = camera(1, 1);
+    shared.halfWidth = float(projection.GetWidth()) * 0.5f;
+    shared.halfHeight = float(projection.GetHeight()) * 0.5f;
+    // On the plane (z' a zero) the depth is the plane's, as the full
+    // projection works it.
+    const double depth = CProjection::kPlaneZ + 0.0;
+    shared.w = camera(2, 3) * depth + camera(3, 3);
+    shared.clipW = static_cast<float>(shared.w);
+    shared.clipZ = static_cast<float>(camera(2, 2) * depth + camera(3, 2));
+    shared.divisor = shared.clipW != 0.0f ? shared.clipW : 1.0f;
+    shared.z = shared.clipZ / shared.divisor;
+    return shared;
+}
+
+CGlyphQuadProjector::CGlyphQuadProjector(const CPartsModelBlender& blender) : m_shared(Share(blender))
+{
+    const SPartsTransform& transform = blender.transform;
     m_line = transform.matrix;
     // Rows 0 to 2 of a moved matrix do not depend on the move; rows 0 and 1
     // (all the glyphs read besides row 3) term by term as
@@ -57,36 +83,17 @@ CGlyphQuadProjector::CGlyphQuadProjector(const CPartsModelBlender& blender)
         m_moved(1, column) = 0.0 * top + 1.0 * second + 0.0 * third + 0.0 * bottom;
     }
 
-    const math3d::SMatrix& camera = projection.GetMatrix();
-    m_unitsX = projection.GetPlaneUnitsPerPixelX();
-    m_unitsY = projection.GetPlaneUnitsPerPixelY();
-    m_centreUnitsX = transform.centreX * m_unitsX;
-    m_centreUnitsY = transform.centreY * m_unitsY;
-    m_centreDeviceX = transform.centreX * static_cast<double>(projection.GetPixelToDeviceX());
-    m_centreDeviceY = transform.centreY * static_cast<double>(projection.GetPixelToDeviceY());
-    m_cameraX = camera(0, 0);
-    m_cameraY = camera(1, 1);
-    m_halfWidth = float(projection.GetWidth()) * 0.5f;
-    m_halfHeight = float(projection.GetHeight()) * 0.5f;
-    // On the plane (z' a zero) the depth is the plane's, as the full
-    // projection works it.
-    const double depth = CProjection::kPlaneZ + 0.0;
-    m_w = camera(2, 3) * depth + camera(3, 3);
-    m_clipW = static_cast<float>(m_w);
-    m_clipZ = static_cast<float>(camera(2, 2) * depth + camera(3, 2));
-    m_divisor = m_clipW != 0.0f ? m_clipW : 1.0f;
-    m_z = m_clipZ / m_divisor;
-
+    const SShared& s = m_shared;
     const SPartsMatrix& g = m_moved;
-    bool finite = std::isfinite(m_unitsX) && std::isfinite(m_unitsY) && std::isfinite(m_centreDeviceX) &&
-                  std::isfinite(m_centreDeviceY) && std::isfinite(m_w) && std::isfinite(m_cameraX) &&
-                  std::isfinite(m_cameraY);
+    bool finite = std::isfinite(s.unitsX) && std::isfinite(s.unitsY) && std::isfinite(s.centreDeviceX) &&
+                  std::isfinite(s.centreDeviceY) && std::isfinite(s.w) && std::isfinite(s.cameraX) &&
+                  std::isfinite(s.cameraY);
     for (int row : {0, 1})
         for (int column = 0; column < 4; ++column)
             finite = finite && std::isfinite(g(row, column));
     m_usable = finite && !transform.rotated && !transform.horizontalFlip && !transform.verticalFlip &&
-               std::isfinite(m_centreUnitsX) && std::isfinite(m_centreUnitsY) && !IsZero(m_centreUnitsX) &&
-               !IsZero(m_centreUnitsY) && IsZero(g(1, 0)) && IsZero(g(0, 1)) && IsZero(g(0, 2)) &&
+               std::isfinite(s.centreUnitsX) && std::isfinite(s.centreUnitsY) && !IsZero(s.centreUnitsX) &&
+               !IsZero(s.centreUnitsY) && IsZero(g(1, 0)) && IsZero(g(0, 1)) && IsZero(g(0, 2)) &&
                IsZero(g(1, 2)) && IsZero(g(0, 3)) && IsZero(g(1, 3)) && IsZero(m_line(3, 2)) &&
                m_line(3, 3) == 1.0;
 }
@@ -95,8 +102,8 @@ bool CGlyphQuadProjector::SetMove(float x, float y)
 {
     if (!m_usable)
         return false;
-    const double tx = x * m_unitsX;
-    const double ty = y * m_unitsY;
+    const double tx = x * m_shared.unitsX;
+    const double ty = y * m_shared.unitsY;
     m_moved(3, 0) = MovedRow3(m_line, tx, ty, 0);
     m_moved(3, 1) = MovedRow3(m_line, tx, ty, 1);
     // The whole line matrix is finite (rows 0 and 1 of the moved one are,
@@ -116,26 +123,28 @@ bool CGlyphQuadProjector::SetMoveY(float y)
     // nothing but the sign of a zero sum; the edges subtract the centre
     // (never zero) from that sum first, which makes both signs the same
     // number. Entry (3, 0) is not read by the edges.
-    m_moved(3, 1) = MovedRow3(m_line, 0.0, y * m_unitsY, 1);
+    m_moved(3, 1) = MovedRow3(m_line, 0.0, y * m_shared.unitsY, 1);
     return std::isfinite(m_moved(3, 1));
 }
 
 inline CGlyphQuadProjector::SSide CGlyphQuadProjector::SideX(float x) const
 {
     const SPartsMatrix& g = m_moved;
-    const double px = x * m_unitsX;
+    const SShared& s = m_shared;
+    const double px = x * s.unitsX;
     const double moved = px * g(0, 0) + 0.0 * g(1, 0) + g(3, 0);
-    const float clip = static_cast<float>(m_cameraX * (moved - m_centreUnitsX) + m_w * m_centreDeviceX);
-    return {clip, SnapToWholePixel(clip / m_divisor * m_halfWidth)};
+    const float clip = static_cast<float>(s.cameraX * (moved - s.centreUnitsX) + s.w * s.centreDeviceX);
+    return {clip, SnapToWholePixel(clip / s.divisor * s.halfWidth)};
 }
 
 inline CGlyphQuadProjector::SSide CGlyphQuadProjector::SideY(float y) const
 {
     const SPartsMatrix& g = m_moved;
-    const double py = y * m_unitsY;
+    const SShared& s = m_shared;
+    const double py = y * s.unitsY;
     const double moved = 0.0 * g(0, 1) + py * g(1, 1) + g(3, 1);
-    const float clip = static_cast<float>(m_cameraY * (moved - m_centreUnitsY) - m_w * m_centreDeviceY);
-    return {clip, SnapToWholePixel(clip / m_divisor * -m_halfHeight)};
+    const float clip = static_cast<float>(s.cameraY * (moved - s.centreUnitsY) - s.w * s.centreDeviceY);
+    return {clip, SnapToWholePixel(clip / s.divisor * -s.halfHeight)};
 }
 
 inline const CGlyphQuadProjector::SSide (&CGlyphQuadProjector::Edges(float top, float height))[2]
@@ -164,7 +173,7 @@ void CGlyphQuadProjector::Project(const CPartsModelBlender& blender, int width, 
     // Made whole before they are stored: the arrays could be this
     // projector's own fields as far as the compiler knows, which would make
     // it read every field again after each store.
-    const float clipZ = m_clipZ, clipW = m_clipW, z = m_z;
+    const float clipZ = m_shared.clipZ, clipW = m_shared.clipW, z = m_shared.z;
     const ririduri::STexCoord corners[4] = {{u, v}, {u + w, v}, {u, v + h}, {u + w, v + h}};
     const ririduri::SCorner clips[4] = {{x0.clip, y0.clip, clipZ, clipW},
                                         {x1.clip, y0.clip, clipZ, clipW},
@@ -181,20 +190,21 @@ void CGlyphQuadProjector::Project(const CPartsModelBlender& blender, int width, 
 
 // The sides are made of rows 0 and 1 of the moved matrix (the line's rows
 // 0 and 1 worked the same way), its entry (3, 0) (the line's row 3 and the
-// move), and the camera's values; depth and w of the camera alone. The
-// line's entry (3, 1) goes into the edges only.
-bool CGlyphQuadProjector::KeepsSidesOf(const CGlyphQuadProjector& other) const
+// move), and the shared values; depth and w of the camera alone. The
+// line's entry (3, 1) goes into the edges only, and whether a projector is
+// usable does not depend on it.
+bool CGlyphQuadProjector::TakeLineMove(const CPartsModelBlender& blender)
 {
-    SPartsMatrix line = m_line, otherLine = other.m_line;
-    line(3, 1) = otherLine(3, 1) = 0.0;
-    return m_usable && other.m_usable && SameBits(line, otherLine) && SameBits(m_unitsX, other.m_unitsX) &&
-           SameBits(m_unitsY, other.m_unitsY) && SameBits(m_centreUnitsX, other.m_centreUnitsX) &&
-           SameBits(m_centreUnitsY, other.m_centreUnitsY) && SameBits(m_centreDeviceX, other.m_centreDeviceX) &&
-           SameBits(m_centreDeviceY, other.m_centreDeviceY) && SameBits(m_w, other.m_w) &&
-           SameBits(m_cameraX, other.m_cameraX) && SameBits(m_cameraY, other.m_cameraY) &&
-           SameBits(m_halfWidth, other.m_halfWidth) && SameBits(m_halfHeight, other.m_halfHeight) &&
-           SameBits(m_clipZ, other.m_clipZ) && SameBits(m_clipW, other.m_clipW) &&
-           SameBits(m_divisor, other.m_divisor) && SameBits(m_z, other.m_z);
+    const SPartsTransform& transform = blender.transform;
+    if (!m_usable || transform.rotated || transform.horizontalFlip || transform.verticalFlip)
+        return false;
+    SPartsMatrix line = transform.matrix;
+    line(3, 1) = m_line(3, 1);
+    const SShared shared = Share(blender);
+    if (!SameBits(line, m_line) || !SameBits(shared, m_shared))
+        return false;
+    m_line(3, 1) = transform.matrix(3, 1);
+    return true;
 }
 
 void CGlyphQuadProjector::MoveEdges(int height, ririduri::SCorner (&pixels)[4], ririduri::SCorner (&clip)[4])

@@ -35,12 +35,14 @@ public:
                  ririduri::SCorner (&pixels)[4], ririduri::STexCoord (&texture)[4],
                  ririduri::SCorner (&clip)[4]) override;
 
-    // Whether a glyph this projector places at a move gets the very sides,
-    // depth and w the other gave it at that move: the two share everything
-    // but the line's vertical place (both usable).
-    bool KeepsSidesOf(const CGlyphQuadProjector& other) const;
-    // For a quad of the height placed from its top left by a projector
-    // whose sides this one keeps, at the same move but for its vertical
+    // Whether the blender is the one this projector was made of but for
+    // the line's vertical place (entry (3, 1) of its matrix), taking that
+    // place when it is: then its glyphs keep the very sides, depth and w
+    // they were given, and a new projector of the blender would be this
+    // one. False (nothing taken) for a projector that is not usable.
+    bool TakeLineMove(const CPartsModelBlender& blender);
+    // For a quad of the height placed from its top left by this projector
+    // before it took a line move, at the same move but for its vertical
     // part: only its top and bottom edges change, and they are written as
     // Project would write them.
     void MoveEdges(int height, ririduri::SCorner (&pixels)[4], ririduri::SCorner (&clip)[4]);
@@ -67,28 +69,37 @@ private:
         SSide sides[2];
     };
 
+    // What the glyphs share besides the line's matrix, from the blender's
+    // centre and projection: plane units per pixel, the centre in plane
+    // units and in device units times w, the camera's scales, the view's
+    // half size, the corners' shared clip z and w, the divisor and their
+    // z after the division.
+    struct SShared {
+        double unitsX = 0.0;
+        double unitsY = 0.0;
+        double centreUnitsX = 0.0;
+        double centreUnitsY = 0.0;
+        double centreDeviceX = 0.0;
+        double centreDeviceY = 0.0;
+        double w = 1.0;
+        float cameraX = 0.0f;
+        float cameraY = 0.0f;
+        float halfWidth = 0.0f;
+        float halfHeight = 0.0f;
+        float clipZ = 0.0f;
+        float clipW = 1.0f;
+        float divisor = 1.0f;
+        float z = 0.0f;
+    };
+    static SShared Share(const CPartsModelBlender& blender);
+
     bool m_usable = false;
     SEdges m_edges;
     SPartsMatrix m_line;
     // The moved matrix as the glyphs read it: rows 0 and 1 are the same for
     // every move; entries 0 and 1 of row 3 are the current glyph's.
     SPartsMatrix m_moved;
-    double m_unitsX = 0.0;
-    double m_unitsY = 0.0;
-    double m_centreUnitsX = 0.0;
-    double m_centreUnitsY = 0.0;
-    double m_centreDeviceX = 0.0;
-    double m_centreDeviceY = 0.0;
-    double m_w = 1.0;
-    float m_cameraX = 0.0f;
-    float m_cameraY = 0.0f;
-    float m_halfWidth = 0.0f;
-    float m_halfHeight = 0.0f;
-    // The corners' shared clip z and w and their z after the division.
-    float m_clipZ = 0.0f;
-    float m_clipW = 1.0f;
-    float m_divisor = 1.0f;
-    float m_z = 0.0f;
+    SShared m_shared;
 };
 
 } // namespace partsengine

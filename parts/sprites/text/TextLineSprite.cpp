@@ -143,13 +143,15 @@ namespace {
 // for every glyph showed in the profile of a scrolled list. The look the
 // glyphs share is worked out once. Where the run's projector can place a
 // glyph, the copy keeps the run's transform and the projector works the
-// glyph's quad from what the run's glyphs share.
+// glyph's quad from what the run's glyphs share. A run that only moved
+// places with the projector it kept, which has taken the move.
 class CGlyphPlacer {
 public:
-    explicit CGlyphPlacer(const CPartsModelBlender& blender)
-        : m_blender(blender), m_look(blender), m_projector(blender)
+    CGlyphPlacer(const CPartsModelBlender& blender, const SSpriteLook& look, CGlyphQuadProjector* kept)
+        : m_blender(blender), m_look(look), m_projector(kept ? *kept : m_own.emplace(blender))
     {
     }
+    explicit CGlyphPlacer(const CPartsModelBlender& blender) : CGlyphPlacer(blender, SSpriteLook(blender), nullptr) {}
 
     const SSpriteLook& GetLook() const { return m_look; }
     const CGlyphQuadProjector& GetProjector() const { return m_projector; }
@@ -186,8 +188,8 @@ public:
 
     // For a whole glyph (nothing cut off: its cut shows all of it, named or
     // not) whose look, alpha, visibility, picture and cut are what the
-    // projector whose sides this one keeps placed it with: its quad moves
-    // up or down, the rest stays. False when the glyph needs Apply.
+    // projector placed it with before it took the line's move: its quad
+    // moves up or down, the rest stays. False when the glyph needs Apply.
     bool Move(CSpriteSurface& sprite, const SGlyphCut& cut)
     {
         if (!IsWhole(sprite, cut) || !m_projector.SetMove(float(cut.x), float(cut.y)))
@@ -224,7 +226,8 @@ private:
     const CPartsModelBlender& m_blender;
     std::optional<CPartsModelBlender> m_copy;
     const SSpriteLook m_look;
-    CGlyphQuadProjector m_projector;
+    std::optional<CGlyphQuadProjector> m_own;
+    CGlyphQuadProjector& m_projector;
     // The copy's transform is a glyph's, not the run's.
     bool m_moved = false;
     bool m_allProjected = true;
@@ -471,15 +474,15 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
     }
     bool allShown = true;
     std::int64_t pen = x;
-    CGlyphPlacer placer(blender);
+    const SSpriteLook look(blender);
     // Only the run's vertical place changed: every glyph stays as it is
-    // but for its edges.
+    // but for its edges, and the kept projector takes the new place.
     const bool moveOnly = m_placed && m_characterTime < 1 && m_highlights.empty() &&
                           m_placed->runHeight == runHeight && m_placed->x == x && m_placed->y == y &&
                           m_placed->anchorX == anchorX && m_placed->anchorY == anchorY && m_placed->window == window &&
                           m_placed->alpha == blender.alpha && m_placed->shown == blender.shown &&
-                          m_placed->look.SameAs(placer.GetLook()) &&
-                          placer.GetProjector().KeepsSidesOf(m_placed->projector);
+                          m_placed->look.SameAs(look) && m_placed->projector.TakeLineMove(blender);
+    CGlyphPlacer placer(blender, look, moveOnly ? &m_placed->projector : nullptr);
     // Bits of the glyphs shown whole by the projector, which the next call
     // may move by their top alone; the height whose top was taken last.
     constexpr std::size_t kKeptWhole = 64;
@@ -536,8 +539,8 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
     if (!allShown || !m_highlights.empty() || !placer.AllProjected()) {
         m_placed.reset();
     } else if (moveOnly) {
-        // Everything else it keeps is what was compared equal above (of
-        // the projector only the shared values are ever read again).
+        // Everything else it keeps was compared equal above, and its
+        // projector has taken the move.
         m_placed->whole = whole;
     } else {
         m_placed.emplace(SPlaced{whole, runHeight, x, y, anchorX, anchorY, window, blender.alpha, blender.shown,

@@ -171,26 +171,33 @@ void ExpectSamePlacement(const partsengine::CSpriteSurface& moved, const partsen
 TEST_F(TextLineSprite, ARunPlacedAgainAfterAMoveHasTheGlyphsOfAFreshPlacement)
 {
     // A line of a scrolled list moves up and down frame after frame, now and
-    // then also sideways, faded, tinted or scaled; its glyphs are those of
-    // the same run placed for the first time there. The window cuts the
-    // last glyphs and touches the others' edges.
+    // then also sideways, faded, tinted or scaled, or under another centre
+    // or camera as it moves; its glyphs are those of the same run placed for
+    // the first time there. The window cuts the last glyphs and touches the
+    // others' edges.
     struct SStep {
         float x, y, scale;
         int alpha, red;
+        float centreX;
+        int camera;
     };
     const SStep steps[] = {
-        {10, 10, 1, 255, 255},   {10, 58, 1, 255, 255},    {10, -38, 1, 255, 255}, {10, 41.5f, 1, 255, 255},
-        {13, 41.5f, 1, 255, 255}, {13, 500, 1, 255, 255},  {13, 500, 1, 128, 255}, {13, 452, 1, 128, 255},
-        {13, 452, 1, 128, 40},   {13, 404, 1, 128, 40},    {13, 404, 2, 128, 40},  {13, 356, 2, 128, 40},
-        {13, 1e30f, 1, 255, 255}, {13, 20, 1, 255, 255},   {13, 20, 1, 255, 255},
+        {10, 10, 1, 255, 255, 640, 0},    {10, 58, 1, 255, 255, 640, 0},    {10, -38, 1, 255, 255, 640, 0},
+        {10, 41.5f, 1, 255, 255, 640, 0}, {13, 41.5f, 1, 255, 255, 640, 0}, {13, 500, 1, 255, 255, 640, 0},
+        {13, 500, 1, 128, 255, 640, 0},   {13, 452, 1, 128, 255, 640, 0},   {13, 452, 1, 128, 40, 640, 0},
+        {13, 404, 1, 128, 40, 640, 0},    {13, 404, 2, 128, 40, 640, 0},    {13, 356, 2, 128, 40, 640, 0},
+        {13, 1e30f, 1, 255, 255, 640, 0}, {13, 20, 1, 255, 255, 640, 0},    {13, 20, 1, 255, 255, 640, 0},
+        {13, 68, 1, 255, 255, 600, 0},    {13, 20, 1, 255, 255, 600, 0},    {13, 68, 1, 255, 255, 600, 1},
+        {13, 20, 1, 255, 255, 600, 1},
     };
     const std::string text = "item 1234 Wj";
-    const partsengine::CProjection camera(1280, 720, 30.0f);
+    const partsengine::CProjection cameras[] = {partsengine::CProjection(1280, 720, 30.0f),
+                                                partsengine::CProjection(800, 600, 45.0f)};
     const auto blenderAt = [&](const SStep& step) {
         partsengine::CPartsModelBlender blender;
-        blender.SetProjection(camera);
+        blender.SetProjection(cameras[step.camera]);
         // The view's centre, as a running program has it.
-        blender.transform.centreX = 640.0f;
+        blender.transform.centreX = step.centreX;
         blender.transform.centreY = 360.0f;
         partsengine::SPartsModelValues values;
         values.x = step.x;
@@ -221,7 +228,9 @@ TEST_F(TextLineSprite, ARunPlacedAgainAfterAMoveHasTheGlyphsOfAFreshPlacement)
             ExpectSamePlacement(*a[i], *b[i],
                                 "glyph " + std::to_string(i) + " at " + std::to_string(step.x) + ", " +
                                     std::to_string(step.y) + " scale " + std::to_string(step.scale) + " alpha " +
-                                    std::to_string(step.alpha) + " red " + std::to_string(step.red));
+                                    std::to_string(step.alpha) + " red " + std::to_string(step.red) +
+                                    " centre " + std::to_string(step.centreX) + " camera " +
+                                    std::to_string(step.camera));
         }
     }
 }
