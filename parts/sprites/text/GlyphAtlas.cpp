@@ -88,52 +88,62 @@ bool CGlyphAtlas::Flush(SPage& page, ISurfaceFactory* factory)
     return true;
 }
 
-bool CGlyphAtlas::Place(const std::vector<ISurface*>& glyphs, ISurfaceFactory* factory,
-                        std::vector<SPlace>& places)
+bool CGlyphAtlas::FindPlaces(const std::pmr::vector<ISurface*>& glyphs, std::pmr::vector<SPlace>& places) const
+{
+    places.resize(glyphs.size());
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        ISurface* glyph = glyphs[i];
+        SPlace& place = places[i];
+        if (!glyph) {
+            place = SPlace();
+            continue;
+        }
+        const auto found = m_entries.find(glyph);
+        if (found == m_entries.end())
+            return false;
+        const SEntry& entry = found->second;
+        place.page = m_pages[entry.page].surface;
+        place.area = common::CRect(entry.position.x, entry.position.y, glyph->GetWidth(), glyph->GetHeight());
+    }
+    return true;
+}
+
+bool CGlyphAtlas::Place(const std::pmr::vector<ISurface*>& glyphs, ISurfaceFactory* factory,
+                        std::pmr::vector<SPlace>& places)
 {
     std::lock_guard guard(m_lock);
     places.clear();
     if (!factory)
         return false;
-    bool missing = false;
-    for (ISurface* glyph : glyphs)
-        missing = missing || (glyph && !m_entries.count(glyph));
-    if (missing) {
-        if (m_pages.size() >= kMaxPages) {
-            m_entries.clear();
-            m_pages.clear();
-        }
-        bool placed = true;
-        for (ISurface* glyph : glyphs) {
-            if (!glyph || m_entries.count(glyph))
-                continue;
-            // A repeated glyph of this call is already pending.
-            bool pending = false;
-            for (const SPage& page : m_pages)
-                for (ISurface* waiting : page.pending)
-                    pending = pending || waiting == glyph;
-            if (!pending && !Insert(glyph)) {
-                placed = false;
-                break;
-            }
-        }
-        for (SPage& page : m_pages)
-            placed = Flush(page, factory) && placed;
-        // Whatever went in stays for the next texts; only this one keeps
-        // to its own pack.
-        if (!placed)
-            return false;
+    // Mostly every character of a text is in already.
+    if (FindPlaces(glyphs, places))
+        return true;
+    places.clear();
+    if (m_pages.size() >= kMaxPages) {
+        m_entries.clear();
+        m_pages.clear();
     }
-    places.reserve(glyphs.size());
+    bool placed = true;
     for (ISurface* glyph : glyphs) {
-        SPlace place;
-        if (glyph) {
-            const SEntry& entry = m_entries.at(glyph);
-            place.page = m_pages[entry.page].surface;
-            place.area = common::CRect(entry.position.x, entry.position.y, glyph->GetWidth(), glyph->GetHeight());
+        if (!glyph || m_entries.count(glyph))
+            continue;
+        // A repeated glyph of this call is already pending.
+        bool pending = false;
+        for (const SPage& page : m_pages)
+            for (ISurface* waiting : page.pending)
+                pending = pending || waiting == glyph;
+        if (!pending && !Insert(glyph)) {
+            placed = false;
+            break;
         }
-        places.push_back(place);
     }
+    for (SPage& page : m_pages)
+        placed = Flush(page, factory) && placed;
+    // Whatever went in stays for the next texts; only this one keeps to its
+    // own pack.
+    if (!placed)
+        return false;
+    FindPlaces(glyphs, places);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "parts/sprites/text/SurfacePack.h"
 
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -44,8 +45,9 @@ public:
     // Where each glyph (rendered character surfaces, the same object for
     // the same character) lies, in order; adds the missing ones. False
     // when one fits no page or a page cannot be made: then nothing is
-    // placed.
-    bool Place(const std::vector<ISurface*>& glyphs, ISurfaceFactory* factory, std::vector<SPlace>& places);
+    // placed. Both lists may come from a layout's scratch.
+    bool Place(const std::pmr::vector<ISurface*>& glyphs, ISurfaceFactory* factory,
+               std::pmr::vector<SPlace>& places);
     void Clear();
     std::size_t GetPageCount() const { return m_pages.size(); }
 
@@ -66,6 +68,9 @@ private:
         common::CPoint position;
     };
 
+    // Places every glyph that is in already; false at the first that is
+    // not.
+    bool FindPlaces(const std::pmr::vector<ISurface*>& glyphs, std::pmr::vector<SPlace>& places) const;
     bool Insert(ISurface* glyph);
     // Copies the pending glyphs in, on a copy of the page when it is held.
     bool Flush(SPage& page, ISurfaceFactory* factory);

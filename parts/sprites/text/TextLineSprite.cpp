@@ -13,6 +13,7 @@
 #include "parts/sprites/text/TextMarkup.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -20,7 +21,6 @@
 #include <iterator>
 #include <memory_resource>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace partsengine {
@@ -57,6 +57,15 @@ void BuildDashRun(SpriteSurfaceList& sprites, std::size_t first, std::size_t cou
         pair->Release();
     if (triple)
         triple->Release();
+}
+
+// A character's one or two bytes as one number, the length in bit 16.
+std::uint32_t CharacterCode(std::string_view character)
+{
+    std::uint32_t code = 0;
+    for (const char byte : character)
+        code = code << 8 | static_cast<unsigned char>(byte);
+    return character.size() > 1 ? code | 0x10000u : code;
 }
 
 } // namespace
@@ -339,15 +348,15 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
     if (sprites.empty())
         sprites.swap(spare);
     spare.clear();
-    const std::vector<std::string_view> characters = SplitCharacters(text);
+    // The scratch of this build: a line's worth comes from the stack.
+    std::byte scratch[4096];
+    std::pmr::monotonic_buffer_resource pool(scratch, sizeof scratch);
+    const std::pmr::vector<std::string_view> characters = SplitCharacters(text, &pool);
     const std::size_t count = characters.size();
     if (count == 0) {
         sprites.clear();
         return;
     }
-    // The scratch of this build: a line's worth comes from the stack.
-    std::byte scratch[2048];
-    std::pmr::monotonic_buffer_resource pool(scratch, sizeof scratch);
     // How many joined dashes start at each character (0 for others).
     std::pmr::vector<std::size_t> dashRun(count, 0, &pool);
     std::pmr::vector<bool> joined(count, false, &pool);
@@ -362,25 +371,38 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
         i = std::max(j, i + 1);
     }
 
-    // Each distinct character is asked for once, all of them together.
+    // Each distinct character is asked for once, all of them together. The
+    // distinct ones are found by an open table of their codes, twice the
+    // characters' count in size.
     textsurface::CTextSurfaceManager* manager = textsurface::GetTextSurfaceManager();
     constexpr std::size_t kNoCharacter = SIZE_MAX;
-    std::pmr::unordered_map<std::string_view, std::size_t> byCharacter(&pool);
     std::pmr::vector<std::string_view> asked(&pool);
+    std::pmr::vector<std::uint32_t> askedCodes(&pool);
     asked.reserve(count);
+    askedCodes.reserve(count);
+    const std::size_t tableSize = std::bit_ceil(2 * count);
+    const int tableBits = std::countr_zero(tableSize);
+    // Each entry is an index into asked plus 1; 0 for a free one.
+    std::pmr::vector<std::size_t> table(tableSize, 0, &pool);
     std::pmr::vector<std::size_t> slots(count, kNoCharacter, &pool);
     for (std::size_t i = 0; i < count && manager; ++i) {
         if (joined[i])
             continue;
-        auto [found, added] = byCharacter.try_emplace(characters[i], asked.size());
-        if (added)
+        const std::uint32_t code = CharacterCode(characters[i]);
+        std::size_t k = std::size_t((std::uint64_t(code) * 0x9E3779B97F4A7C15ull) >> (64 - tableBits));
+        while (table[k] != 0 && askedCodes[table[k] - 1] != code)
+            k = (k + 1) & (tableSize - 1);
+        if (table[k] == 0) {
             asked.push_back(characters[i]);
-        slots[i] = found->second;
+            askedCodes.push_back(code);
+            table[k] = asked.size();
+        }
+        slots[i] = table[k] - 1;
     }
     std::pmr::vector<ISurface*> surfaces(asked.size(), nullptr, &pool);
     if (manager)
         manager->GetTextSurfaces(property, asked, surfaces);
-    std::vector<ISurface*> glyphs(count, nullptr);
+    std::pmr::vector<ISurface*> glyphs(count, nullptr, &pool);
     for (std::size_t i = 0; i < count; ++i)
         glyphs[i] = slots[i] == kNoCharacter ? nullptr : surfaces[slots[i]];
     std::pmr::vector<ISurface*> distinct(&pool);
@@ -388,7 +410,7 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
     std::copy_if(surfaces.begin(), surfaces.end(), std::back_inserter(distinct), [](ISurface* s) { return s; });
 
     ISurfaceFactory* factory = ::GetSurfaceFactory();
-    std::vector<CGlyphAtlas::SPlace> places;
+    std::pmr::vector<CGlyphAtlas::SPlace> places(&pool);
     const bool shared = GetGlyphAtlas().Place(glyphs, factory, places);
     // A character too large for the shared pages sends the run to packs of
     // its own.

@@ -46,9 +46,9 @@ int ClampColor(int value) { return std::clamp(value, 0, 255); }
 
 } // namespace
 
-std::vector<std::string_view> SplitCharacters(std::string_view text)
+std::pmr::vector<std::string_view> SplitCharacters(std::string_view text, std::pmr::memory_resource* resource)
 {
-    std::vector<std::string_view> characters;
+    std::pmr::vector<std::string_view> characters(resource);
     // At most one character a byte.
     characters.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {

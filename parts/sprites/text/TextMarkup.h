@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,8 +10,9 @@ namespace partsengine {
 class CTextDecoration;
 
 // A text's characters: a lead byte and the byte after it are one, a line
-// break is dropped, every other byte is one.
-std::vector<std::string_view> SplitCharacters(std::string_view text);
+// break is dropped, every other byte is one. The list comes from the
+// resource (a layout's scratch).
+std::pmr::vector<std::string_view> SplitCharacters(std::string_view text, std::pmr::memory_resource* resource);
 int CountCharacters(std::string_view text);
 
 // While one lives on this thread, an unclosed "${" is read as plain text

@@ -132,7 +132,7 @@ TEST_F(SurfacePack, TheGlyphAtlasCopiesEachCharacterOnceAndNeverChangesAHeldPage
     using SPlace = partsengine::CGlyphAtlas::SPlace;
     ISurface* a = Patterned(12, 16, true, 1);
     ISurface* b = Patterned(9, 16, true, 2);
-    std::vector<SPlace> first;
+    std::pmr::vector<SPlace> first;
     ASSERT_TRUE(atlas.Place({a, b, a, nullptr}, m_factory, first));
     ASSERT_EQ(first.size(), 4u);
     EXPECT_EQ(first[0].page, first[1].page);
@@ -154,7 +154,7 @@ TEST_F(SurfacePack, TheGlyphAtlasCopiesEachCharacterOnceAndNeverChangesAHeldPage
     std::memcpy(before.data(), page->GetPixelAddress(0, 0), before.size());
 
     ISurface* c = Patterned(20, 16, true, 3);
-    std::vector<SPlace> second;
+    std::pmr::vector<SPlace> second;
     ASSERT_TRUE(atlas.Place({c, a}, m_factory, second));
     EXPECT_NE(second[0].page, page);
     EXPECT_EQ(second[0].page, second[1].page);
@@ -166,19 +166,19 @@ TEST_F(SurfacePack, TheGlyphAtlasCopiesEachCharacterOnceAndNeverChangesAHeldPage
 
     // Nobody else holds the page now: it is written in place.
     ISurface* d = Patterned(7, 16, true, 4);
-    std::vector<SPlace> third;
+    std::pmr::vector<SPlace> third;
     ASSERT_TRUE(atlas.Place({d}, m_factory, third));
     EXPECT_EQ(third[0].page, second[0].page);
 
     // A character larger than a page is refused, and the others of its
     // text are not placed either.
-    std::vector<SPlace> refused;
+    std::pmr::vector<SPlace> refused;
     EXPECT_FALSE(atlas.Place({a, Patterned(partsengine::CGlyphAtlas::kPageSize, 8)}, m_factory, refused));
     EXPECT_TRUE(refused.empty());
     EXPECT_FALSE(atlas.Place({a}, nullptr, refused));
 
     // Text with and without alpha never share a page.
-    std::vector<SPlace> mixed;
+    std::pmr::vector<SPlace> mixed;
     ASSERT_TRUE(atlas.Place({Patterned(5, 5, false), a}, m_factory, mixed));
     EXPECT_FALSE(mixed[0].page->HasAlpha());
     EXPECT_TRUE(mixed[1].page->HasAlpha());
