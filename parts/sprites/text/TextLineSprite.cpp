@@ -305,16 +305,28 @@ void CTextLineSprite::SetDecoration(const CTextDecoration& decoration)
     Measure();
 }
 
-void CTextLineSprite::TakeSprites(CTextLineSprite& replaced)
+void CTextLineSprite::StartAgain(bool textureSuspended, const CTextDecoration& decoration,
+                                 const CTextDecoration& rubyDecoration)
 {
     m_placed.reset();
-    replaced.m_placed.reset();
-    m_mipmap = replaced.m_mipmap = -1;
-    m_spareGlyphs = std::move(replaced.m_glyphs);
-    m_spareRubyGlyphs = std::move(replaced.m_rubyGlyphs);
-    replaced.m_glyphs.clear();
-    replaced.m_rubyGlyphs.clear();
-    replaced.Measure();
+    m_mipmap = -1;
+    m_spareGlyphs = std::move(m_glyphs);
+    m_spareRubyGlyphs = std::move(m_rubyGlyphs);
+    m_glyphs.clear();
+    m_rubyGlyphs.clear();
+    m_highlightSprites.clear();
+    m_highlights.clear();
+    m_text.clear();
+    m_ruby.clear();
+    m_decoration = decoration;
+    m_rubyDecoration = rubyDecoration;
+    m_cell = 7;
+    m_dashJoining = true;
+    m_characterTime = 0;
+    m_startTime = 0;
+    m_endTime = 0;
+    m_textureSuspended = textureSuspended;
+    Measure();
 }
 
 void CTextLineSprite::SetRubyDecoration(const CTextDecoration& decoration)

@@ -38,10 +38,12 @@ public:
     // moves on to the end time.
     void SetText(const std::string& text, const std::string& ruby, bool dashJoining, int characterTime, int& cursor);
     void SetDecoration(const CTextDecoration& decoration);
-    // Takes the glyph sprites of the run this one replaces, for the next
-    // SetText: those that show a character of the same page are used
-    // again, with their textures; the rest go with that SetText.
-    void TakeSprites(CTextLineSprite& replaced);
+    // Makes this run a new run of the decorations whose textures start
+    // suspended or not, keeping its glyph sprites for the next SetText:
+    // those that show a character of the same page are used again, with
+    // their textures; the rest go with that SetText.
+    void StartAgain(bool textureSuspended, const CTextDecoration& decoration,
+                    const CTextDecoration& rubyDecoration);
     void SetRubyDecoration(const CTextDecoration& decoration);
 
     bool IsLineBreak() const { return m_text == "\n"; }
@@ -86,9 +88,6 @@ public:
     bool HitTest(float x, float y, bool alphaTest) const;
     void SuspendTexture();
     void ResumeTexture();
-
-    // Runs made while the text's textures are suspended start suspended.
-    void SetTextureSuspendedAtStart(bool suspended) { m_textureSuspended = suspended; }
 
     const SpriteSurfaceList& GetGlyphs() const { return m_glyphs; }
     const SpriteSurfaceList& GetRubyGlyphs() const { return m_rubyGlyphs; }

@@ -102,10 +102,9 @@ void CTextSprite::ResetText(const std::string& text)
 {
     // The new runs take the old runs' glyph sprites that they can use: a
     // list line that shows another item keeps its sprites and textures.
-    std::vector<std::unique_ptr<CTextLineSprite>> replaced = std::move(m_runs);
-    ClearRuns();
+    m_contentSize.reset();
     m_text = text;
-    BuildTextRuns(SplitTextTokens(m_text, m_tagProcessing, m_showLineBreaks), std::move(replaced));
+    BuildTextRuns(SplitTextTokens(m_text, m_tagProcessing, m_showLineBreaks));
     m_changed = true;
 }
 

@@ -104,9 +104,9 @@ public:
     void MeasureContent(std::int64_t& width, std::int64_t& height) const;
 
 private:
-    // The runs of the tokens; run k takes the sprites of replaced run k.
-    void BuildTextRuns(const std::vector<std::string>& tokens,
-                       std::vector<std::unique_ptr<CTextLineSprite>>&& replaced);
+    // The runs of the tokens: run k is the run k there was, started
+    // again with the sprites it had, or a new one; the runs left over go.
+    void BuildTextRuns(const std::vector<std::string>& tokens);
     void DistributeHighlights();
     // The shown size from the content and the window, also handing back
     // the content's size.

@@ -51,9 +51,9 @@ std::string Unquote(std::string_view value)
 
 } // namespace
 
-void CTextSprite::BuildTextRuns(const std::vector<std::string>& tokens,
-                                std::vector<std::unique_ptr<CTextLineSprite>>&& replaced)
+void CTextSprite::BuildTextRuns(const std::vector<std::string>& tokens)
 {
+    static const CTextDecoration kNoRuby;
     CTextDecoration decoration = m_decoration;
     CTextDecoration rubyDecoration = m_rubyDecoration;
     std::vector<CTextDecoration> decorations;
@@ -64,17 +64,14 @@ void CTextSprite::BuildTextRuns(const std::vector<std::string>& tokens,
     bool columnChanged = false, lineStart = true, inRuby = false;
     std::string rubyBase, rubyText;
 
+    std::size_t built = 0;
     const auto addRun = [&](const std::string& text, const std::string& ruby, bool withRuby) {
-        auto run = std::make_unique<CTextLineSprite>();
-        run->SetTextureSuspendedAtStart(m_textureSuspended);
-        run->SetDecoration(decoration);
-        if (withRuby)
-            run->SetRubyDecoration(rubyDecoration);
-        if (m_runs.size() < replaced.size())
-            run->TakeSprites(*replaced[m_runs.size()]);
-        run->SetText(text, ruby, m_dashJoining, characterTime, cursor);
-        run->SetCell(cell);
-        m_runs.push_back(std::move(run));
+        if (built == m_runs.size())
+            m_runs.push_back(std::make_unique<CTextLineSprite>());
+        CTextLineSprite& run = *m_runs[built++];
+        run.StartAgain(m_textureSuspended, decoration, withRuby ? rubyDecoration : kNoRuby);
+        run.SetText(text, ruby, m_dashJoining, characterTime, cursor);
+        run.SetCell(cell);
     };
 
     for (const std::string& token : tokens) {
@@ -138,6 +135,7 @@ void CTextSprite::BuildTextRuns(const std::vector<std::string>& tokens,
     // A ruby left open still shows its base text.
     if (inRuby && !rubyBase.empty())
         addRun(rubyBase, rubyText, true);
+    m_runs.resize(built);
 }
 
 void CTextSprite::MeasureContent(std::int64_t& width, std::int64_t& height) const

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +80,27 @@ TEST_F(TextLineSprite, DashesJoinIntoOneBarAndASingleOneIsAGlyph)
     plain.SetText(std::string(kDash) + kDash, "", false, 0, cursor);
     ASSERT_EQ(plain.GetGlyphs().size(), 2u);
     EXPECT_TRUE(plain.GetGlyphs()[0]->IsAreaSet());
+}
+
+TEST_F(TextLineSprite, EqualCharactersShowOnePlaceOfThePageAndOthersTheirOwn)
+{
+    // One- and two-byte characters, repeated; a two-byte one whose second
+    // byte is a one-byte character of the text.
+    const std::vector<std::string> characters = {"a", "b", "c", "a", "\x82\xa0", "b", "\x82\x61", "\x82\xa0", "c"};
+    std::string text;
+    for (const std::string& character : characters)
+        text += character;
+    CTextLineSprite run;
+    int cursor = 0;
+    run.SetText(text, "", true, 0, cursor);
+    const auto& glyphs = run.GetGlyphs();
+    ASSERT_EQ(glyphs.size(), characters.size());
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        for (std::size_t j = 0; j < glyphs.size(); ++j) {
+            const bool same = glyphs[i]->GetSurface() == glyphs[j]->GetSurface() && glyphs[i]->area == glyphs[j]->area;
+            EXPECT_EQ(same, characters[i] == characters[j]) << "glyphs " << i << " and " << j;
+        }
+    }
 }
 
 TEST_F(TextLineSprite, CharactersFadeInOneAfterAnother)
