@@ -93,11 +93,15 @@ TEST_F(TextLineSprite, EqualCharactersShowOnePlaceOfThePageAndOthersTheirOwn)
     CTextLineSprite run;
     int cursor = 0;
     run.SetText(text, "", true, 0, cursor);
+    Place(run, 0);
     const auto& glyphs = run.GetGlyphs();
     ASSERT_EQ(glyphs.size(), characters.size());
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         for (std::size_t j = 0; j < glyphs.size(); ++j) {
-            const bool same = glyphs[i]->GetSurface() == glyphs[j]->GetSurface() && glyphs[i]->area == glyphs[j]->area;
+            const ririduri::CSprite& a = *glyphs[i]->GetSprite();
+            const ririduri::CSprite& b = *glyphs[j]->GetSprite();
+            const bool same =
+                a.GetSurface() == b.GetSurface() && std::memcmp(a.texCoords, b.texCoords, sizeof a.texCoords) == 0;
             EXPECT_EQ(same, characters[i] == characters[j]) << "glyphs " << i << " and " << j;
         }
     }
