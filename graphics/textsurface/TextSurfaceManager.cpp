@@ -34,13 +34,13 @@ CTextSurfaceCacheProperty::CTextSurfaceCacheProperty(const CTextSurfaceProperty&
 
 namespace {
 
-bool SameColor(const SColor& a, const SColor& b)
+bool SameCacheColor(const SColor& a, const SColor& b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 // A usable weight's bits, one for 0 and -0.
-std::uint32_t WeightBits(float weight)
+std::uint32_t CacheWeightBits(float weight)
 {
     return weight == 0.0f ? 0u : std::bit_cast<std::uint32_t>(weight);
 }
@@ -55,7 +55,7 @@ std::size_t CTextSurfaceCacheHash::Hash(const CTextSurfaceProperty& property, st
     for (const char c : text)
         mix(static_cast<unsigned char>(c));
     mix(std::uint32_t(property.fontType) | std::uint64_t(std::uint32_t(property.size)) << 32);
-    mix(WeightBits(property.weight) | std::uint64_t(WeightBits(property.edgeWeight)) << 32);
+    mix(CacheWeightBits(property.weight) | std::uint64_t(CacheWeightBits(property.edgeWeight)) << 32);
     for (const SColor* color : {&property.color, &property.edgeColor})
         mix(std::uint64_t(std::uint32_t(color->r) ^ std::uint32_t(color->g) << 8 ^ std::uint32_t(color->b) << 16 ^
                           std::uint32_t(color->a) << 24));
@@ -66,7 +66,7 @@ bool CTextSurfaceCacheEqual::Equal(const CTextSurfaceProperty& a, std::string_vi
                                    const CTextSurfaceProperty& b, std::string_view bText)
 {
     return aText == bText && a.fontType == b.fontType && a.size == b.size && a.weight == b.weight &&
-           a.edgeWeight == b.edgeWeight && SameColor(a.color, b.color) && SameColor(a.edgeColor, b.edgeColor);
+           a.edgeWeight == b.edgeWeight && SameCacheColor(a.color, b.color) && SameCacheColor(a.edgeColor, b.edgeColor);
 }
 
 CTextSurfaceManager::~CTextSurfaceManager()

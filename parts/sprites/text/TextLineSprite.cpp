@@ -60,7 +60,7 @@ void BuildDashRun(SpriteSurfaceList& sprites, std::size_t first, std::size_t cou
 }
 
 // A character's one or two bytes as one number, the length in bit 16.
-std::uint32_t CharacterCode(std::string_view character)
+std::uint32_t GlyphCharacterCode(std::string_view character)
 {
     std::uint32_t code = 0;
     for (const char byte : character)
@@ -400,7 +400,7 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
     for (std::size_t i = 0; i < count && manager; ++i) {
         if (joined[i])
             continue;
-        const std::uint32_t code = CharacterCode(characters[i]);
+        const std::uint32_t code = GlyphCharacterCode(characters[i]);
         std::size_t k = std::size_t((std::uint64_t(code) * 0x9E3779B97F4A7C15ull) >> (64 - tableBits));
         while (table[k] != 0 && askedCodes[table[k] - 1] != code)
             k = (k + 1) & (tableSize - 1);
