@@ -4,6 +4,8 @@
 #include "parts/core/GUIComponent.h"
 #include "parts/core/OriginMode.h"
 
+#include <functional>
+
 namespace partsengine {
 
 CGUIWidgetView::CGUIWidgetView(const CLLPartsFactory* factory, CGUIComponentList* list, CGUIComponent* part)
@@ -64,8 +66,12 @@ int CGUIWidgetView::GetVisualState()
 void CGUIWidgetView::CollectInputTargets(std::vector<CPartsInputWorker*>& targets,
                                          std::vector<CPartsInputWorker*>& deferredTargets, bool deferred)
 {
-    m_children.ForEachChild(
-        [&](CGUIComponent& child) { child.GetView()->CollectInputTargets(targets, deferredTargets, deferred); });
+    const auto collect = [&](CGUIComponent& child) {
+        child.GetView()->CollectInputTargets(targets, deferredTargets, deferred);
+    };
+    // By reference: the captures would not fit std::function's own room,
+    // and every frame would allocate them.
+    m_children.ForEachChild(std::ref(collect));
 }
 
 void CGUIWidgetView::PutIntoDrawList(std::vector<CLLParts*>& deferredParts, bool deferred)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace partsengine {
 
@@ -76,7 +77,10 @@ void CGUIListBoxView::Update(int elapsed, const CPartsModelBlender& state, int d
     if (m_model.IsChanged())
         Rebuild();
     UpdateListState(state);
-    m_children.ForEachChild([&](CGUIComponent& child) { UpdateChild(child, elapsed, state, dx, dy); });
+    // By reference: the captures would not fit std::function's own room,
+    // and every frame would allocate them.
+    const auto update = [&](CGUIComponent& child) { UpdateChild(child, elapsed, state, dx, dy); };
+    m_children.ForEachChild(std::ref(update));
     SendCreated();
 }
 
@@ -334,7 +338,7 @@ void CGUIListBoxView::CopyOwnerSettings(bool selectionShown, bool cursorShown)
     if (selectionShown && cursorShown)
         return;
     const CGUIModel& own = m_part->GetModel();
-    m_children.ForEachChild([&](CGUIComponent& child) {
+    const auto copy = [&](CGUIComponent& child) {
         if (selectionShown && &child != m_selectionHighlight)
             return;
         if (cursorShown && &child != m_cursorHighlight)
@@ -343,7 +347,9 @@ void CGUIListBoxView::CopyOwnerSettings(bool selectionShown, bool cursorShown)
         model.mipmap = own.mipmap;
         model.onCursorTransparent = own.onCursorTransparent;
         model.swipe = own.swipe;
-    });
+    };
+    // By reference, as in Update.
+    m_children.ForEachChild(std::ref(copy));
 }
 
 void CGUIListBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace partsengine {
 
@@ -115,7 +116,10 @@ void CGUIScrollbarView::Update(int elapsed, const CPartsModelBlender& state, int
     if (m_model.IsChanged() || m_model.total != m_builtTotal || m_model.visible != m_builtVisible)
         Rebuild();
     UpdateScrollState(state);
-    m_children.ForEachChild([&](CGUIComponent& child) { UpdateChild(child, elapsed, state, dx, dy); });
+    // By reference: the captures would not fit std::function's own room,
+    // and every frame would allocate them.
+    const auto update = [&](CGUIComponent& child) { UpdateChild(child, elapsed, state, dx, dy); };
+    m_children.ForEachChild(std::ref(update));
     SendCreated();
 }
 
