@@ -114,17 +114,6 @@ bool CReadFile::SetData(const void* source, int n)
     return true;
 }
 
-bool CReadFile::Read(void* destination, int n)
-{
-    if (n == 0)
-        return true;
-    if (n < 0 || n > GetRemaining() || !destination)
-        return false;
-    std::memcpy(destination, m_buffer.Data() + m_position, static_cast<std::size_t>(n));
-    m_position += n;
-    return true;
-}
-
 bool CReadFile::ReadString(std::string& out)
 {
     std::string_view view;
@@ -134,7 +123,7 @@ bool CReadFile::ReadString(std::string& out)
     return true;
 }
 
-bool CReadFile::ReadStringView(std::string_view& out)
+bool CReadFile::ReadTextView(std::string_view& out)
 {
     if (GetRemaining() <= 0)
         return false;

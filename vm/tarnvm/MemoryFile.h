@@ -3,6 +3,7 @@
 #include "foundation/memory/FastMemory.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -61,7 +62,17 @@ public:
     // Copies the bytes; a count of 0 or less empties the reader.
     bool SetData(const void* source, int n);
 
-    bool Read(void* destination, int n);
+    // Inline: every page block is read with it.
+    bool Read(void* destination, int n)
+    {
+        if (n == 0)
+            return true;
+        if (n < 0 || n > GetRemaining() || !destination)
+            return false;
+        std::memcpy(destination, m_buffer.Data() + m_position, static_cast<std::size_t>(n));
+        m_position += n;
+        return true;
+    }
     // Inline: page images are mostly these.
     bool ReadInt32(std::int32_t& out) { return ReadInt32s(&out, 1); }
     // `count` integers with one check of the end; none is read unless all
@@ -79,8 +90,16 @@ public:
     }
     // Fails unless a NUL lies between the position and the end.
     bool ReadString(std::string& out);
-    // The same, as a view into the image, valid while the image is.
-    bool ReadStringView(std::string_view& out);
+    // The same, as a view into the image, valid while the image is. Most
+    // names in a page image are empty: those are read inline.
+    bool ReadStringView(std::string_view& out)
+    {
+        if (GetRemaining() <= 0 || m_buffer.Data()[m_position] != 0)
+            return ReadTextView(out);
+        out = std::string_view(reinterpret_cast<const char*>(m_buffer.Data() + m_position), 0);
+        ++m_position;
+        return true;
+    }
     // 0 <= offset < size; the end itself is refused.
     bool Seek(int offset);
 
@@ -93,6 +112,9 @@ public:
     memory::CFastMemory& Buffer() { return m_buffer; }
 
 private:
+    // ReadStringView's general case.
+    bool ReadTextView(std::string_view& out);
+
     memory::CFastMemory m_buffer;
     int m_position = 0;
 };

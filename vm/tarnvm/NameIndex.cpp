@@ -32,6 +32,12 @@ std::uint32_t HashName(std::string_view name)
     return static_cast<std::uint32_t>(h >> 32);
 }
 
+// At most three quarters full with `count` names.
+bool Holds(std::size_t capacity, std::size_t count)
+{
+    return count <= capacity / 4 * 3;
+}
+
 } // namespace
 } // namespace nameindex
 
@@ -43,12 +49,12 @@ void CNameIndex::Clear()
 
 void CNameIndex::Reserve(std::size_t count)
 {
-    // At most three quarters full.
+    if (nameindex::Holds(m_entries.size(), count))
+        return;
     std::size_t capacity = 16;
     while (capacity / 4 * 3 < count)
         capacity *= 2;
-    if (capacity > m_entries.size())
-        Grow(capacity);
+    Grow(capacity);
 }
 
 void CNameIndex::Grow(std::size_t capacity)
@@ -76,7 +82,8 @@ bool CNameIndex::Insert(std::string_view name, std::int32_t number)
 {
     if (name.size() > UINT32_MAX)
         return false;
-    Reserve(m_count + 1);
+    if (!nameindex::Holds(m_entries.size(), m_count + 1))
+        Reserve(m_count + 1);
     const std::uint32_t hash = nameindex::HashName(name);
     SEntry& entry = m_entries[SlotOf(name, hash)];
     if (entry.used)

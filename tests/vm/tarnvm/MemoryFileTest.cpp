@@ -75,6 +75,25 @@ TEST(ReadFile, EveryReadIsCheckedAgainstTheEnd)
     EXPECT_FALSE(reader.Seek(-1));
     EXPECT_FALSE(reader.Read(out, -1));
 
+    // Empty texts, the last one the image's last byte; integers several at
+    // once, none of them read unless all are there.
+    const std::uint8_t tail[] = {0, 2, 0, 0, 0, 3, 0, 0, 0, 0};
+    ASSERT_TRUE(reader.SetData(tail, sizeof tail));
+    std::string_view view = "x";
+    ASSERT_TRUE(reader.ReadStringView(view));
+    EXPECT_TRUE(view.empty());
+    std::int32_t words[3] = {7, 7, 7};
+    EXPECT_FALSE(reader.ReadInt32s(words, 3));
+    EXPECT_EQ(reader.GetPosition(), 1);
+    EXPECT_EQ(words[0], 7);
+    ASSERT_TRUE(reader.ReadInt32s(words, 2));
+    EXPECT_EQ(words[0], 2);
+    EXPECT_EQ(words[1], 3);
+    view = "x";
+    ASSERT_TRUE(reader.ReadStringView(view));
+    EXPECT_TRUE(view.empty());
+    EXPECT_FALSE(reader.ReadStringView(view));
+
     ASSERT_TRUE(reader.SetData(bytes, 0));
     EXPECT_EQ(reader.GetSize(), 0);
     EXPECT_EQ(reader.GetPosition(), 0);
