@@ -1,5 +1,7 @@
 #include "graphics/ririduri/DrawSpriteList.h"
 
+#include "graphics/ririduri/SpriteDrawing.h"
+
 #include <algorithm>
 
 namespace ririduri {
@@ -166,7 +168,7 @@ bool CDrawSpriteList::FillVertices(IGraphEngine* engine, SSpriteCopy* take)
     // Each sprite (and its mask) gets its texture right before its
     // vertices are written: one walk over the list instead of two.
     int index = 0;
-    const SViewToClip view(m_view);
+    const CSpriteVertexWriter writer{SViewToClip(m_view)};
     // Most sprites keep their textures from frame to frame: the test of
     // that is inline, the making is not.
     const auto prepare = [engine](CSprite* sprite) {
@@ -177,7 +179,7 @@ bool CDrawSpriteList::FillVertices(IGraphEngine* engine, SSpriteCopy* take)
             m_current->Unmap();
             return false;
         }
-        sprite->WriteVertices(vertices, index, view);
+        writer.Write(*sprite, vertices, index);
         if (take)
             sprite->CopyTo(*take++);
     }
@@ -198,31 +200,25 @@ bool CDrawSpriteList::Draw(IGraphEngine* engine)
         return true;
     if (!m_current->Bind())
         return false;
-    CSprite* head = nullptr;
-    int first = 0;
-    int count = 0;
-    for (CSprite* sprite : m_sprites) {
-        if (IDrawD3DPlugin* plugin = sprite->GetDrawPlugin()) {
-            if (head)
-                FlushBatch(engine, head, first, count);
-            head = nullptr;
+    // One draw per run of neighbours that draw like its first sprite, the
+    // head; a draw plug-in draws itself in between.
+    CSprite* const* sprites = m_sprites.data();
+    const std::size_t count = m_sprites.size();
+    for (std::size_t i = 0; i < count;) {
+        CSprite* head = sprites[i];
+        if (IDrawD3DPlugin* plugin = head->GetDrawPlugin()) {
             if (!plugin->Draw() || !m_current->Bind())
                 return false;
-        } else if (!head) {
-            head = sprite;
-            first = sprite->GetFirstVertex();
-            count = 1;
-        } else if (sprite->SameBatch(*head)) {
-            ++count;
-        } else {
-            FlushBatch(engine, head, first, count);
-            head = sprite;
-            first = sprite->GetFirstVertex();
-            count = 1;
+            ++i;
+            continue;
         }
+        const SSpriteBatchKey key(*head);
+        std::size_t end = i + 1;
+        while (end < count && !sprites[end]->GetDrawPlugin() && key.Matches(*sprites[end]))
+            ++end;
+        FlushBatch(engine, head, head->GetFirstVertex(), static_cast<int>(end - i));
+        i = end;
     }
-    if (head)
-        FlushBatch(engine, head, first, count);
     engine->ResetDrawState();
     return true;
 }

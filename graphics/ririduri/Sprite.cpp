@@ -37,11 +37,6 @@ constexpr const char* kPluginBuildFailed =
     "Direct3D\x83\x76\x83\x89\x83\x4f\x83\x43\x83\x93\x82\xcc\x83\x72\x83\x8b\x83\x68\x82\xc9\x8e\xb8\x94\x73\x82\xb5"
     "\x82\xdc\x82\xb5\x82\xbd";
 
-// Four floats worked on at once (the shuffles are the form GCC and Clang
-// both know).
-typedef float Lanes __attribute__((vector_size(16)));
-static_assert(sizeof(SCorner) == sizeof(Lanes) && sizeof(STexCoord) * 2 == sizeof(Lanes));
-
 constexpr int kMaxTextureSide = 2048;
 constexpr int kPointFilter = 0;
 constexpr int kLinearFilter = 1;
@@ -74,24 +69,29 @@ bool WasLargeTextureReported()
     return s_largeTextureReported.load();
 }
 
-CSprite::CSprite(const CSprite& other) : common::SuicideRefCounter<common::detail::EmptyClass>()
+CSprite::CSprite(const CSprite& other)
+    : common::SuicideRefCounter<common::detail::EmptyClass>(), SSpriteBatchState(), SSpriteLinks(), SSpriteShape(),
+      shown(other.shown)
 {
-    Become(other, other.m_mask, other.m_surface, other.m_drawPlugin);
+    std::memcpy(projected, other.projected, sizeof(projected));
+    Become(other, other, other.m_mask, other.m_surface, other.m_drawPlugin);
 }
 
 CSprite::CSprite(const SSpriteCopy& copy)
 {
-    Become(copy.state, copy.mask, copy.surface, copy.drawPlugin);
+    Become(copy.batch, copy.shape, copy.mask, copy.surface, copy.drawPlugin);
 }
 
 void CSprite::CopyFrom(const SSpriteCopy& copy)
 {
-    Become(copy.state, copy.mask, copy.surface, copy.drawPlugin);
+    Become(copy.batch, copy.shape, copy.mask, copy.surface, copy.drawPlugin);
 }
 
-void CSprite::Become(const SSpriteState& state, CSprite* mask, ISurface* surface, IDrawD3DPlugin* drawPlugin)
+void CSprite::Become(const SSpriteBatchState& batch, const SSpriteShape& shape, CSprite* mask, ISurface* surface,
+                     IDrawD3DPlugin* drawPlugin)
 {
-    static_cast<SSpriteState&>(*this) = state;
+    static_cast<SSpriteBatchState&>(*this) = batch;
+    static_cast<SSpriteShape&>(*this) = shape;
     HoldIn(m_mask, mask);
     HoldIn(m_drawPlugin, drawPlugin);
     // A texture this copy made of the same surface is what the next prepare
@@ -205,69 +205,6 @@ bool CSprite::PrepareTexture(IGraphEngine* engine)
     SetTexture(new CTexture(texture, m_surface, textureOption));
     texture->Release();
     return true;
-}
-
-void CSprite::WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& view)
-{
-    m_firstVertex = 0;
-    if (!m_gpuTexture)
-        return;
-    const float halfWidth = float(viewSize.cx) * 0.5f;
-    const float halfHeight = float(viewSize.cy) * -0.5f;
-    const float uScale = tile == 1 ? scale[0] * m_toU : m_toU;
-    const float vScale = tile == 1 ? scale[1] * m_toV : m_toV;
-    // X = w (2 (px + ox) / W - 1), Y = w (1 - 2 (py + oy) / H), with the
-    // corner's pixel position px = (x / w) W' / 2, py = -(y / w) H' / 2,
-    // worked out as (x W' / 2 + ox w) (2 / W) - w and the same for y: the
-    // four corners at once, each lane taking the same steps in the same
-    // order as one corner at a time, so the results are the same to the bit.
-    Lanes c[4];
-    std::memcpy(c, corners, sizeof(c));
-    Lanes t[2];
-    std::memcpy(t, texCoords, sizeof(t));
-    const Lanes xy01 = __builtin_shufflevector(c[0], c[1], 0, 4, 1, 5);
-    const Lanes xy23 = __builtin_shufflevector(c[2], c[3], 0, 4, 1, 5);
-    const Lanes zw01 = __builtin_shufflevector(c[0], c[1], 2, 6, 3, 7);
-    const Lanes zw23 = __builtin_shufflevector(c[2], c[3], 2, 6, 3, 7);
-    const Lanes xs = __builtin_shufflevector(xy01, xy23, 0, 1, 4, 5);
-    const Lanes ys = __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7);
-    const Lanes zs = __builtin_shufflevector(zw01, zw23, 0, 1, 4, 5);
-    const Lanes ws = __builtin_shufflevector(zw01, zw23, 2, 3, 6, 7);
-    const Lanes us = __builtin_shufflevector(t[0], t[1], 0, 2, 4, 6) * uScale;
-    const Lanes vs = __builtin_shufflevector(t[0], t[1], 1, 3, 5, 7) * vScale;
-    const Lanes X = (xs * halfWidth + view.offsetX * ws) * view.toClipX - ws;
-    const Lanes Y = (ys * halfHeight + view.offsetY * ws) * view.toClipY + ws;
-    // Back to corners: X, Y, z, u lie together in a vertex, and v, w.
-    const Lanes XY01 = __builtin_shufflevector(X, Y, 0, 4, 1, 5);
-    const Lanes XY23 = __builtin_shufflevector(X, Y, 2, 6, 3, 7);
-    const Lanes zu01 = __builtin_shufflevector(zs, us, 0, 4, 1, 5);
-    const Lanes zu23 = __builtin_shufflevector(zs, us, 2, 6, 3, 7);
-    const Lanes front[4] = {
-        __builtin_shufflevector(XY01, zu01, 0, 1, 4, 5), __builtin_shufflevector(XY01, zu01, 2, 3, 6, 7),
-        __builtin_shufflevector(XY23, zu23, 0, 1, 4, 5), __builtin_shufflevector(XY23, zu23, 2, 3, 6, 7)};
-    const Lanes back[2] = {__builtin_shufflevector(vs, ws, 0, 4, 1, 5),
-                           __builtin_shufflevector(vs, ws, 2, 6, 3, 7)};
-    // Two triangles: corners 0 1 2 and 2 1 3. Each vertex is written in
-    // three stores straight from the registers: vertices built in memory
-    // and copied made every copy wait on loads spanning narrower stores.
-    constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
-    SSpriteVertex* p = out + index;
-    for (int k = 0; k < 6; ++k) {
-        const int i = kOrder[k];
-        auto* bytes = reinterpret_cast<unsigned char*>(p + k);
-        std::memcpy(bytes, &front[i], sizeof(Lanes));
-        std::memcpy(bytes + offsetof(SSpriteVertex, v), reinterpret_cast<const float*>(&back[i / 2]) + 2 * (i % 2),
-                    2 * sizeof(float));
-        p[k].zero = 0.0f;
-    }
-    m_firstVertex = index;
-    index += 6;
-}
-
-bool CSprite::SameBatch(const CSprite& head) const
-{
-    return m_gpuTexture && m_gpuTexture == head.m_gpuTexture && m_madeOption == head.m_madeOption &&
-           m_mask == head.m_mask && SameBatchState(head) && clipRect == head.clipRect;
 }
 
 bool CSprite::SetupMask(const common::CPoint& offset, SMaskValues& values) const

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace ririduri {
 
@@ -56,9 +55,13 @@ struct SMaskValues {
     float ratio = 0;
 };
 
+class CSprite;
+
 // What neighbouring sprites must share to be drawn in one batch (besides
-// their textures, masks and clip rectangles). The words lie together with
-// no gaps, so two sprites are compared in one block.
+// their textures and masks), and the two texture switches. The words lie
+// together with no gaps, so that two sprites are compared in 16-byte
+// blocks; they fill a sprite's first cache line and the start of its
+// second.
 struct SSpriteBatchState {
     // Red, green, blue multipliers and a fourth word that is compared but
     // not drawn.
@@ -74,32 +77,19 @@ struct SSpriteBatchState {
     int tile = 0;
     std::uint8_t yuv = 0;
     std::uint8_t clip = 0;
-
-    bool SameBatchState(const SSpriteBatchState& other) const
-    {
-        // Three 16-byte blocks of words and the two switches: no call to
-        // memcmp, no branch per word.
-        typedef long long Block __attribute__((vector_size(16)));
-        Block a[3];
-        Block b[3];
-        std::memcpy(a, this, sizeof(a));
-        std::memcpy(b, &other, sizeof(b));
-        const Block differ = (a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]);
-        std::uint16_t switches;
-        std::uint16_t otherSwitches;
-        std::memcpy(&switches, &yuv, sizeof(switches));
-        std::memcpy(&otherSwitches, &other.yuv, sizeof(otherSwitches));
-        return (differ[0] | differ[1]) == 0 && switches == otherSwitches;
-    }
-};
-static_assert(offsetof(SSpriteBatchState, yuv) == 48 && offsetof(SSpriteBatchState, clip) == 49);
-
-// The drawing state of a sprite that the parts engine writes; a copy for
-// the saved list takes all of it in one block.
-struct SSpriteState : SSpriteBatchState {
-    // Compared for batching too: beside the other words batching compares,
-    // so that the draw walk reads as few cache lines of a sprite as it can.
+    // 1 asks for a texture with mipmaps.
+    std::uint8_t textureOption = 0;
+    std::uint8_t textureSuspended = 0;
     common::CRect clipRect;
+};
+static_assert(offsetof(SSpriteBatchState, yuv) == 48 && offsetof(SSpriteBatchState, clip) == 49 &&
+              offsetof(SSpriteBatchState, clipRect) == 52 && sizeof(SSpriteBatchState) == 68);
+
+// The rest of what the vertex walk reads of the state the parts engine
+// writes.
+struct SSpriteShape {
+    // Shown in the message of a sprite that cannot have a texture.
+    int z = 0;
     // The quadrilateral's corners after the sprite's projection; the
     // triangles drawn are corners 1, 2, 3 and 3, 2, 4.
     SCorner corners[4];
@@ -109,44 +99,51 @@ struct SSpriteState : SSpriteBatchState {
     float scale[2] = {1.0f, 1.0f};
     // The view the corners were projected for.
     common::CSize viewSize;
-    // 1 asks for a texture with mipmaps.
-    std::uint8_t textureOption = 0;
-    std::uint8_t textureSuspended = 0;
-    // Shown in the message of a sprite that cannot have a texture.
-    int z = 0;
-    std::uint8_t shown = 1;
-    // Written by ProjectCorners: pixel positions in the view.
-    SCorner projected[4];
 };
 
-class CSprite;
+// What the draw list keeps in a sprite besides its state, in the order
+// the walks read it: the draw walk reads the first line of it, and
+// compares the texture and the mask as one block.
+struct SSpriteLinks {
+    ITexture* m_gpuTexture = nullptr;
+    CSprite* m_mask = nullptr;
+    IDrawD3DPlugin* m_drawPlugin = nullptr;
+    int m_firstVertex = 0;
+    std::uint8_t m_madeOption = 0;
+    ISurface* m_surface = nullptr;
+    ISurface* m_textureSurface = nullptr;
+    // The texture's size as multipliers.
+    float m_toU = 1.0f;
+    float m_toV = 1.0f;
+};
 
 // What a copy for the saved list takes of a sprite: its drawing state and
 // its own references to the mask, the surface and the draw plug-in (see
-// CSpriteSnapshot).
+// CSpriteSnapshot). The projected corners stay behind: nothing reads a
+// copy's (a copy masks no sprite).
 struct SSpriteCopy {
-    SSpriteState state;
+    SSpriteBatchState batch;
+    SSpriteShape shape;
     CSprite* mask = nullptr;
     ISurface* surface = nullptr;
     IDrawD3DPlugin* drawPlugin = nullptr;
 };
 
+// What the batch test compares, taken from a batch's head once, and the
+// vertex writer of a view (see SpriteDrawing.h).
+struct SSpriteBatchKey;
+class CSpriteVertexWriter;
+
 // One drawable quadrilateral. The parts engine makes sprites, writes their
 // public fields and appends them to the current draw list in drawing
 // order; the draw list makes the texture and writes the vertices. Counted
 // (atomically), made with one reference. Starting on a cache line, a
-// sprite's batch words lie in its first two lines and what the draw walk
-// reads besides in one more.
-class alignas(64) CSprite final : public common::SuicideRefCounter<common::detail::EmptyClass>, public SSpriteState {
-    // What the frame reads of the texture.
-    CTexture* m_texture = nullptr;
-    ITexture* m_gpuTexture = nullptr;
-    float m_toU = 1.0f;
-    float m_toV = 1.0f;
-    int m_firstVertex = 0;
-    std::uint8_t m_madeOption = 0;
-    CSprite* m_mask = nullptr;
-
+// sprite keeps what the draw walk reads in its first two lines, what the
+// vertex walk reads in its first four, and the rest after them.
+class alignas(64) CSprite final : public common::SuicideRefCounter<common::detail::EmptyClass>,
+                                  public SSpriteBatchState,
+                                  private SSpriteLinks,
+                                  public SSpriteShape {
 public:
     CSprite() = default;
     // A copy for the saved list: the drawing state with its own references
@@ -157,14 +154,10 @@ public:
     // Becomes such a copy, keeping a texture it made of the same surface.
     void CopyFrom(const SSpriteCopy& copy);
     // Writes what a copy takes into copy, holding its references there (the
-    // ones it holds already are kept, not taken again).
-    void CopyTo(SSpriteCopy& copy) const
-    {
-        copy.state = *this;
-        HoldIn(copy.mask, m_mask);
-        HoldIn(copy.surface, m_surface);
-        HoldIn(copy.drawPlugin, m_drawPlugin);
-    }
+    // ones it holds already are kept, not taken again). Like the other steps
+    // the draw list's walks take for every sprite, inline in
+    // SpriteDrawing.h.
+    inline void CopyTo(SSpriteCopy& copy) const;
 
     // Holds the new surface and drops the texture; the texture surface stays
     // so that an unchanged surface is found again.
@@ -193,13 +186,14 @@ public:
     // is suspended or nothing changed since the last attempt.
     bool TextureOutOfDate() const
     {
-        return !textureSuspended && (m_textureSurface != m_surface || (m_texture && m_madeOption != textureOption));
+        return !textureSuspended &&
+               (m_textureSurface != m_surface || (m_gpuTexture && m_madeOption != textureOption));
     }
     // Six vertices for corners 1, 2, 3, 3, 2, 4 at out[index]; without a
     // texture nothing is written and index stays.
-    void WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& view);
+    inline void WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& view);
     // Whether this sprite draws with the same state as the batch head.
-    bool SameBatch(const CSprite& head) const;
+    inline bool SameBatch(const CSprite& head) const;
     // Binds the texture (and the mask's) and sets up the sprite draw.
     bool SetupBatch(IGraphEngine* engine, const common::CRect& view);
 
@@ -225,16 +219,25 @@ private:
             field->Release();
         field = value;
     }
-    void Become(const SSpriteState& state, CSprite* mask, ISurface* surface, IDrawD3DPlugin* drawPlugin);
+    void Become(const SSpriteBatchState& batch, const SSpriteShape& shape, CSprite* mask, ISurface* surface,
+                IDrawD3DPlugin* drawPlugin);
+
+    friend struct SSpriteBatchKey;
+    friend class CSpriteVertexWriter;
 
     bool SetupMask(const common::CPoint& offset, SMaskValues& values) const;
     void DropTexture();
     // Takes over the caller's reference.
     void SetTexture(CTexture* texture);
 
-    ISurface* m_surface = nullptr;
-    IDrawD3DPlugin* m_drawPlugin = nullptr;
-    ISurface* m_textureSurface = nullptr;
+    // Read only at a batch's head and when the texture changes.
+    CTexture* m_texture = nullptr;
+
+public:
+    // The parts engine lists only shown sprites.
+    std::uint8_t shown = 1;
+    // Written by ProjectCorners: pixel positions in the view.
+    SCorner projected[4];
 };
 
 // Whether a surface may become a texture: false for none (telling the

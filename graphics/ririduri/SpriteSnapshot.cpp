@@ -1,5 +1,7 @@
 #include "graphics/ririduri/SpriteSnapshot.h"
 
+#include "graphics/ririduri/SpriteDrawing.h"
+
 namespace ririduri {
 
 CSpriteSnapshot::~CSpriteSnapshot()

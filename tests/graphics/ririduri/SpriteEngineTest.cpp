@@ -3,9 +3,13 @@
 
 #include "tests/graphics/ririduri/SpriteFixture.h"
 
+#include "graphics/ririduri/SpriteDrawing.h"
+
 #include "foundation/common/RefCounter.h"
 #include "graphics/GraphicsLibraries.h"
 #include "tests/support/LibraryCaller.h"
+
+#include <cstring>
 
 namespace {
 
@@ -386,6 +390,54 @@ TEST_F(SpriteEngineTest, SavedCopiesShowTheFrameTheyWereTakenAt)
     ASSERT_TRUE(m_sprites->BuildTransitionFrame(0.5f));
     ASSERT_TRUE(DrawFrame());
     EXPECT_EQ(m_record.draws, (std::vector<std::pair<int, int>>{{6, 0}, {4, 0}, {4, 0}}));
+}
+
+// A copy in the saved list writes the same vertices as its sprite and
+// batches with it: it took every value the draw reads.
+TEST_F(SpriteEngineTest, ASavedCopyDrawsAsItsSpriteDid)
+{
+    ririduri::CSprite* mask = MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight);
+    ririduri::CSprite* sprite = Add(MakeSprite(Surface(24, 10), 0, 0, 8, 8, kWidth, kHeight));
+    const ririduri::SCorner corners[4] = {
+        {-0.37f, 0.91f, 0.25f, 1.7f}, {0.613f, 0.77f, 0.5f, 0.3f}, {-2.9f, -0.11f, 0.75f, 3.1f}, {1.01f, -1.3f, 1, 2}};
+    for (int i = 0; i < 4; ++i) {
+        sprite->corners[i] = corners[i];
+        sprite->texCoords[i] = {float(i * 7) + 0.5f, float(i * 3) + 0.25f};
+    }
+    sprite->viewSize = {331, 199};
+    sprite->tile = 1;
+    sprite->scale[0] = 2.5f;
+    sprite->scale[1] = 0.3f;
+    for (int i = 0; i < 4; ++i) {
+        sprite->colour[i] = 11 + i;
+        sprite->addColour[i] = 300 + i;
+    }
+    sprite->alpha = 0x1234;
+    sprite->blendType = 3;
+    sprite->filter = 0;
+    sprite->yuv = 1;
+    sprite->clip = 1;
+    sprite->clipRect = {-3, 4, 50, 60};
+    sprite->textureOption = 1;
+    sprite->z = -42;
+    sprite->SetMask(mask);
+    mask->Release();
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+
+    ririduri::CSprite* copy = m_sprites->GetSceneView()->GetSavedList().GetSprite(0);
+    ASSERT_TRUE(copy->PrepareTexture(m_engine));
+    const common::CRect view(-7, 13, 333, 217);
+    ririduri::SSpriteVertex drawn[6] = {};
+    ririduri::SSpriteVertex copied[6] = {};
+    int index = 0;
+    sprite->WriteVertices(drawn, index, ririduri::SViewToClip(view));
+    index = 0;
+    copy->WriteVertices(copied, index, ririduri::SViewToClip(view));
+    EXPECT_EQ(index, 6);
+    EXPECT_EQ(std::memcmp(drawn, copied, sizeof(drawn)), 0);
+    EXPECT_TRUE(copy->SameBatch(*sprite));
+    EXPECT_EQ(copy->GetMask(), sprite->GetMask());
+    EXPECT_EQ(copy->z, -42);
 }
 
 // A frame whose build fails leaves the saved list of the frame before; the

@@ -1,0 +1,190 @@
+#pragma once
+
+// The steps the draw list's walks take for every sprite, inline in the
+// walks: the vertex walk's copy for the saved list and vertices, the draw
+// walk's batch test. Included where they are called.
+
+#include "graphics/ririduri/Sprite.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace ririduri {
+
+namespace spritedrawing {
+
+// Four floats worked on at once (the shuffles are the form GCC and Clang
+// both know).
+typedef float Lanes __attribute__((vector_size(16)));
+static_assert(sizeof(SCorner) == sizeof(Lanes) && sizeof(STexCoord) * 2 == sizeof(Lanes));
+
+// Sixteen bytes compared at once.
+typedef long long Block __attribute__((vector_size(16)));
+
+inline Block LoadBlock(const void* bytes)
+{
+    Block block;
+    std::memcpy(&block, bytes, sizeof(block));
+    return block;
+}
+
+} // namespace spritedrawing
+
+inline void CSprite::CopyTo(SSpriteCopy& copy) const
+{
+    copy.batch = *this;
+    copy.shape = *this;
+    HoldIn(copy.mask, m_mask);
+    HoldIn(copy.surface, m_surface);
+    HoldIn(copy.drawPlugin, m_drawPlugin);
+}
+
+// Writes the vertices of sprites for one view, whose values it spreads
+// over four lanes once for all of them.
+class CSpriteVertexWriter {
+public:
+    explicit CSpriteVertexWriter(const SViewToClip& view)
+        : m_toClipX(Spread(view.toClipX)), m_toClipY(Spread(view.toClipY)), m_offsetX(Spread(view.offsetX)),
+          m_offsetY(Spread(view.offsetY))
+    {
+    }
+
+    // Six vertices for corners 1, 2, 3, 3, 2, 4 at out[index]; without a
+    // texture nothing is written and index stays.
+    void Write(CSprite& sprite, SSpriteVertex* out, int& index) const
+    {
+        using Lanes = spritedrawing::Lanes;
+        sprite.m_firstVertex = 0;
+        if (!sprite.m_gpuTexture)
+            return;
+        const Lanes halfWidth = Spread(float(sprite.viewSize.cx) * 0.5f);
+        const Lanes halfHeight = Spread(float(sprite.viewSize.cy) * -0.5f);
+        const float uScale = sprite.tile == 1 ? sprite.scale[0] * sprite.m_toU : sprite.m_toU;
+        const float vScale = sprite.tile == 1 ? sprite.scale[1] * sprite.m_toV : sprite.m_toV;
+        // X = w (2 (px + ox) / W - 1), Y = w (1 - 2 (py + oy) / H), with the
+        // corner's pixel position px = (x / w) W' / 2, py = -(y / w) H' / 2,
+        // worked out as (x W' / 2 + ox w) (2 / W) - w and the same for y:
+        // the four corners at once, each lane taking the same steps in the
+        // same order as one corner at a time, so the results are the same to
+        // the bit.
+        const Lanes c0 = Load(&sprite.corners[0]);
+        const Lanes c1 = Load(&sprite.corners[1]);
+        const Lanes c2 = Load(&sprite.corners[2]);
+        const Lanes c3 = Load(&sprite.corners[3]);
+        const Lanes t01 = Load(&sprite.texCoords[0]);
+        const Lanes t23 = Load(&sprite.texCoords[2]);
+        const Lanes xy01 = __builtin_shufflevector(c0, c1, 0, 4, 1, 5);
+        const Lanes xy23 = __builtin_shufflevector(c2, c3, 0, 4, 1, 5);
+        const Lanes zw01 = __builtin_shufflevector(c0, c1, 2, 6, 3, 7);
+        const Lanes zw23 = __builtin_shufflevector(c2, c3, 2, 6, 3, 7);
+        const Lanes xs = __builtin_shufflevector(xy01, xy23, 0, 1, 4, 5);
+        const Lanes ys = __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7);
+        const Lanes zs = __builtin_shufflevector(zw01, zw23, 0, 1, 4, 5);
+        const Lanes ws = __builtin_shufflevector(zw01, zw23, 2, 3, 6, 7);
+        const Lanes us = __builtin_shufflevector(t01, t23, 0, 2, 4, 6) * uScale;
+        const Lanes vs = __builtin_shufflevector(t01, t23, 1, 3, 5, 7) * vScale;
+        const Lanes X = (xs * halfWidth + m_offsetX * ws) * m_toClipX - ws;
+        const Lanes Y = (ys * halfHeight + m_offsetY * ws) * m_toClipY + ws;
+        // Back to corners: X, Y, z, u lie together in a vertex, and v, w.
+        const Lanes XY01 = __builtin_shufflevector(X, Y, 0, 4, 1, 5);
+        const Lanes XY23 = __builtin_shufflevector(X, Y, 2, 6, 3, 7);
+        const Lanes zu01 = __builtin_shufflevector(zs, us, 0, 4, 1, 5);
+        const Lanes zu23 = __builtin_shufflevector(zs, us, 2, 6, 3, 7);
+        const Lanes front[4] = {
+            __builtin_shufflevector(XY01, zu01, 0, 1, 4, 5), __builtin_shufflevector(XY01, zu01, 2, 3, 6, 7),
+            __builtin_shufflevector(XY23, zu23, 0, 1, 4, 5), __builtin_shufflevector(XY23, zu23, 2, 3, 6, 7)};
+        const Lanes back[2] = {__builtin_shufflevector(vs, ws, 0, 4, 1, 5),
+                               __builtin_shufflevector(vs, ws, 2, 6, 3, 7)};
+        // Two triangles: corners 0 1 2 and 2 1 3. Each vertex is written in
+        // three stores straight from the registers: vertices built in memory
+        // and copied made every copy wait on loads spanning narrower stores.
+        constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
+        SSpriteVertex* p = out + index;
+        for (int k = 0; k < 6; ++k) {
+            const int i = kOrder[k];
+            auto* bytes = reinterpret_cast<unsigned char*>(p + k);
+            std::memcpy(bytes, &front[i], sizeof(Lanes));
+            std::memcpy(bytes + offsetof(SSpriteVertex, v),
+                        reinterpret_cast<const float*>(&back[i / 2]) + 2 * (i % 2), 2 * sizeof(float));
+            p[k].zero = 0.0f;
+        }
+        sprite.m_firstVertex = index;
+        index += 6;
+    }
+
+private:
+    static spritedrawing::Lanes Spread(float value) { return spritedrawing::Lanes{value, value, value, value}; }
+    static spritedrawing::Lanes Load(const void* bytes)
+    {
+        spritedrawing::Lanes lanes;
+        std::memcpy(&lanes, bytes, sizeof(lanes));
+        return lanes;
+    }
+
+    spritedrawing::Lanes m_toClipX;
+    spritedrawing::Lanes m_toClipY;
+    spritedrawing::Lanes m_offsetX;
+    spritedrawing::Lanes m_offsetY;
+};
+
+inline void CSprite::WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& view)
+{
+    CSpriteVertexWriter(view).Write(*this, out, index);
+}
+
+// What a sprite must share with a batch's head to be drawn with it: the
+// batch words in three blocks and the clip rectangle in a fourth (the
+// texture switches between them are not compared), the texture and the
+// mask in a fifth, the two switches and the texture's option. Taken once
+// for a run of sprites, compared with no call to memcmp and no branch per
+// word.
+struct SSpriteBatchKey {
+    explicit SSpriteBatchKey(const CSprite& head)
+        : words{Words(head, 0), Words(head, 16), Words(head, 32)},
+          clipRect(spritedrawing::LoadBlock(&head.clipRect)),
+          links(spritedrawing::LoadBlock(&head.m_gpuTexture)), switches(Switches(head)),
+          madeOption(head.m_madeOption), textured(head.m_gpuTexture != nullptr)
+    {
+    }
+
+    // A sprite without a texture shares no batch, not even with a head
+    // without one.
+    bool Matches(const CSprite& sprite) const
+    {
+        const spritedrawing::Block differ =
+            (Words(sprite, 0) ^ words[0]) | (Words(sprite, 16) ^ words[1]) | (Words(sprite, 32) ^ words[2]) |
+            (spritedrawing::LoadBlock(&sprite.clipRect) ^ clipRect) |
+            (spritedrawing::LoadBlock(&sprite.m_gpuTexture) ^ links);
+        return textured && (differ[0] | differ[1]) == 0 && Switches(sprite) == switches &&
+               sprite.m_madeOption == madeOption;
+    }
+
+    static spritedrawing::Block Words(const CSprite& sprite, std::size_t offset)
+    {
+        return spritedrawing::LoadBlock(
+            reinterpret_cast<const unsigned char*>(static_cast<const SSpriteBatchState*>(&sprite)) + offset);
+    }
+    static std::uint16_t Switches(const CSprite& sprite)
+    {
+        std::uint16_t switches;
+        std::memcpy(&switches, &sprite.yuv, sizeof(switches));
+        return switches;
+    }
+
+    spritedrawing::Block words[3];
+    spritedrawing::Block clipRect;
+    spritedrawing::Block links;
+    std::uint16_t switches;
+    std::uint8_t madeOption;
+    bool textured;
+};
+
+inline bool CSprite::SameBatch(const CSprite& head) const
+{
+    return SSpriteBatchKey(head).Matches(*this);
+}
+
+static_assert(sizeof(common::CRect) == sizeof(spritedrawing::Block));
+static_assert(offsetof(SSpriteLinks, m_mask) == offsetof(SSpriteLinks, m_gpuTexture) + sizeof(ITexture*));
+
+} // namespace ririduri
