@@ -6,12 +6,13 @@ namespace fileimage {
 
 void CFileImageMaker::MakeRoom(std::size_t count)
 {
-    // The room reserved first, else twice what there is.
+    // The room doubles, but stays within what is reserved while that lasts
+    // (the vector grows as it would by itself past it).
     constexpr std::size_t kFirstRoom = 256;
     const std::size_t needed = m_size + count;
-    std::size_t room = m_image.capacity();
-    if (room < needed)
-        room = std::max({needed, room * 2, kFirstRoom});
+    std::size_t room = std::max({needed, m_image.size() * 2, kFirstRoom});
+    if (needed <= m_image.capacity())
+        room = std::min(room, m_image.capacity());
     m_image.resize(room);
 }
 

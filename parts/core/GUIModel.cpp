@@ -27,7 +27,15 @@ class CFieldReader {
 public:
     explicit CFieldReader(fileimage::CFileImageAnalyser& reader) : m_reader(reader) {}
 
-    void Read(bool& value) { m_ok = m_ok && m_reader.ReadBool(value); }
+    // Inline like the analyser's int reads: a record has some twenty flags.
+    // True only for the byte 1, as the analyser reads a flag.
+    void Read(bool& value)
+    {
+        const std::uint8_t* at = m_reader.GetCursor();
+        m_ok = m_ok && m_reader.Skip(1);
+        if (m_ok)
+            value = *at == 1;
+    }
     void Read(std::int32_t& value) { m_ok = m_ok && m_reader.ReadInt32(value); }
     void Read(float& value) { m_ok = m_ok && m_reader.ReadFloat(value); }
     void Read(std::string& text) { m_ok = m_ok && m_reader.ReadCString(text); }
@@ -47,10 +55,10 @@ public:
     // One raw byte, kept as an integer.
     void ReadByte(std::int32_t& value)
     {
-        std::int8_t byte = 0;
-        m_ok = m_ok && m_reader.ReadInt8(byte);
+        const std::uint8_t* at = m_reader.GetCursor();
+        m_ok = m_ok && m_reader.Skip(1);
         if (m_ok)
-            value = byte;
+            value = static_cast<std::int8_t>(*at);
     }
     // A count of int32 values and the values; a negative count is none, and
     // a count the remaining bytes cannot hold fails before anything is

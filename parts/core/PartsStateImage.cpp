@@ -14,6 +14,7 @@
 #include "parts/sprites/text/TextMarkup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace partsengine {
@@ -73,10 +74,17 @@ bool WritePartsState(CGUIEngine& engine, bool filtered, fileimage::CFileImageMak
 
 std::vector<std::uint8_t> MakePartsStateImage(CGUIEngine& engine, bool filtered)
 {
+    // A scene's image changes little from one save to the next: room for
+    // the last one and an eighth more spares copying it on every growth.
+    static std::atomic<std::size_t> lastSize{0};
+    constexpr std::size_t kMostRoomAhead = std::size_t(64) << 20;
     fileimage::CFileImageMaker maker;
+    maker.Reserve(std::min(lastSize.load(std::memory_order_relaxed) / 8 * 9, kMostRoomAhead));
     if (!WritePartsState(engine, filtered, maker))
         return {};
-    return maker.TakeImage();
+    std::vector<std::uint8_t> image = maker.TakeImage();
+    lastSize.store(image.size(), std::memory_order_relaxed);
+    return image;
 }
 
 bool SavePartsState(CGUIEngine& engine, tarnvm::IVMArray* array)

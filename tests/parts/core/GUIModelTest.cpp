@@ -283,6 +283,19 @@ TEST_F(GUIModel, ADamagedRecordFailsAndChangesNothing)
     ASSERT_TRUE(Load(m, 40, negative));
     EXPECT_TRUE(m.childNumbers.empty());
     EXPECT_EQ(m.GetSoundNames()[2], "on");
+
+    // A flag byte other than 1 reads as off; the swipe byte, after the two
+    // children and three flags, is signed.
+    const std::size_t savableAt = 5;
+    const std::size_t swipeAt = countAt + 4 + 8 + 3;
+    Bytes odd = record;
+    ASSERT_EQ(odd[savableAt], 1);
+    ASSERT_EQ(odd[swipeAt], 3);
+    odd[savableAt] = 2;
+    odd[swipeAt] = 0xFE;
+    ASSERT_TRUE(Load(m, 40, odd));
+    EXPECT_FALSE(m.savable);
+    EXPECT_EQ(m.swipe, -2);
 }
 
 TEST_F(GUIModel, CommentsAreKeptOnlyInDebugMode)
