@@ -3,7 +3,9 @@
 #include "foundation/common/EXReader.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
+#include "graphics/ririduri/DrawSpriteList.h"
 #include "graphics/ririduri/Sprite.h"
+#include "graphics/ririduri/SpriteEngine.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/PartHitRecord.h"
 #include "parts/core/PartsTypeId.h"
@@ -207,7 +209,6 @@ void CLLParts::Update(CGUIComponent& owner, const CPartsModelBlender& blender, i
 
 bool CLLParts::UpdateStates(const CPartsModelBlender& blender, bool mipmap, int dx, int dy)
 {
-    constexpr unsigned kShownStates = 0b1110;
     // Only sprites that report every change may rest, and only with a
     // blender that names what it holds.
     bool rests = blender.GetStamp() != 0 && (m_watchedStates & kShownStates) == kShownStates;
@@ -259,8 +260,41 @@ void CLLParts::AdvanceTime(int elapsed)
 
 void CLLParts::AddToDrawList()
 {
-    for (int state = 1; state < kStateCount; ++state)
-        m_sprites[state]->AddToDrawList();
+    if ((m_watchedStates & kShownStates) != kShownStates ||
+        ((!m_drawnKnown || m_drawnChanges != m_changes) && !NoteDrawnSprites())) {
+        for (int state = 1; state < kStateCount; ++state)
+            m_sprites[state]->AddToDrawList();
+        return;
+    }
+    if (m_drawnCount == 0)
+        return;
+    if (ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList()) {
+        for (std::size_t i = 0; i < m_drawnCount; ++i)
+            list->Append(m_drawn[i]);
+    }
+}
+
+bool CLLParts::NoteDrawnSprites()
+{
+    // Reused: a part that changes every frame notes every frame.
+    thread_local std::vector<CSpriteSurface*> surfaces;
+    m_drawnKnown = false;
+    m_drawnCount = 0;
+    for (int state = 1; state < kStateCount; ++state) {
+        surfaces.clear();
+        m_sprites[std::size_t(state)]->CollectSprites(surfaces);
+        for (const CSpriteSurface* surface : surfaces) {
+            ririduri::CSprite* drawn = surface->GetDrawnSprite();
+            if (!drawn)
+                continue;
+            if (m_drawnCount == m_drawn.size())
+                return false;
+            m_drawn[m_drawnCount++] = drawn;
+        }
+    }
+    m_drawnChanges = m_changes;
+    m_drawnKnown = true;
+    return true;
 }
 
 void CLLParts::ReleaseMasks()

@@ -12,6 +12,10 @@
 
 class IEXTreeReader;
 
+namespace ririduri {
+class CSprite;
+}
+
 namespace fileimage {
 class CFileImageAnalyser;
 class CFileImageMaker;
@@ -89,6 +93,8 @@ public:
     // state order.
     void AdvanceTime(int elapsed);
     // The sprites of states 1 to 3, in order, into the sprite engine's list.
+    // While every shown state reports its changes, the engine sprites they
+    // append are kept until the change count moves.
     void AddToDrawList();
     // The engine sprites of all four states let go of the clipper pictures
     // they were masked with.
@@ -107,6 +113,8 @@ public:
 private:
     // A tag no model's sound names have: the next frame copies them.
     static constexpr std::uint64_t kNoSoundNamesTag = ~std::uint64_t(0);
+    // The states a part shows: 1 to 3.
+    static constexpr unsigned kShownStates = 0b1110;
 
     ~CLLParts() override;
 
@@ -119,6 +127,9 @@ private:
     // (null for none) stops.
     void Watch(int state, CSprite* old);
     void CopySoundNames(const CGUIModel& model);
+    // The engine sprites states 1 to 3 append now, in order; false when
+    // they are more than are kept.
+    bool NoteDrawnSprites();
     // The full update; true when it leaves the part at rest.
     bool UpdateStates(const CPartsModelBlender& blender, bool mipmap, int dx, int dy);
 
@@ -146,6 +157,11 @@ private:
     mutable bool m_contentKnown = false;
     // The sprites' types (GetType), fixed for each sprite's life.
     std::array<std::uint8_t, kStateCount> m_types{};
+    // What NoteDrawnSprites found, as of the change count m_drawnChanges.
+    std::uint8_t m_drawnCount = 0;
+    bool m_drawnKnown = false;
+    std::uint32_t m_drawnChanges = 0;
+    std::array<ririduri::CSprite*, kStateCount - 1> m_drawn{};
     // The model's sound-name tag the names were last copied with.
     std::uint64_t m_soundNamesTag = kNoSoundNamesTag;
     std::array<CSprite*, kStateCount> m_sprites{};

@@ -463,13 +463,21 @@ bool CSpriteSurface::HitTest(float x, float y, bool alphaTest) const
     return IsOpaqueAt(surface, u, v, tile);
 }
 
+ririduri::CSprite* CSpriteSurface::GetDrawnSprite() const
+{
+    if (!m_sprite || !m_sprite->shown || !m_sprite->GetSurface() || (m_sprite->alpha & 0xff) == 0)
+        return nullptr;
+    return m_sprite;
+}
+
 void CSpriteSurface::AddToDrawList()
 {
     // The list is asked only for a sprite that is drawn.
-    if (!m_sprite || !m_sprite->shown || !m_sprite->GetSurface() || (m_sprite->alpha & 0xff) == 0)
+    ririduri::CSprite* drawn = GetDrawnSprite();
+    if (!drawn)
         return;
     if (ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList())
-        list->Append(m_sprite);
+        list->Append(drawn);
 }
 
 void CSpriteSurface::SetMipmap(bool on)

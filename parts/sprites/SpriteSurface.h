@@ -196,6 +196,9 @@ public:
     bool HitTest(float x, float y, bool alphaTest) const;
 
     void AddToDrawList();
+    // The engine sprite when it can be seen (shown, with a surface, alpha
+    // above 0): what AddToDrawList appends. Null otherwise.
+    ririduri::CSprite* GetDrawnSprite() const;
     void SetMipmap(bool on);
     void SuspendTexture();
     void ResumeTexture();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -47,7 +48,7 @@ protected:
         return sprites;
     }
 
-    CPartsFrameFixture frame{CPartsFrameFixture::WithPatterns({{"a", 8, 8}})};
+    CPartsFrameFixture frame{CPartsFrameFixture::WithPatterns({{"a", 8, 8}, {"b", 16, 8}})};
 };
 
 TEST_F(PartsFrame, SystemSpritesComeFirstThenLayersBottomUpThenTheBaseEachByZThenYThenX)
@@ -117,6 +118,64 @@ namespace {
 // clipper, drawn for a frame and left so when the engine ends: every part
 // and engine sprite of the ring goes with the engine (the leak check of
 // the sanitizer build sees what stays).
+// A part at rest keeps the engine sprites it appends: after every change of
+// its pictures, looks or values the list holds what the pictures say of
+// themselves, in the frame of the change and in the frame at rest after it.
+TEST_F(PartsFrame, ARestingPartAppendsWhatItsPicturesShowAfterEveryChange)
+{
+    partsengine::CGUIScene& scene = Engine().GetMainScene();
+    CGUIComponent* low = Show(scene.GetComponent(10), 0, 10, 10);
+    CGUIComponent* high = Show(scene.GetComponent(11), 1, 20, 10);
+    ASSERT_TRUE(high->EnsurePartsView()->SetCG("b", 0, 2));
+    const auto picture = [](CGUIComponent* part, int state) -> partsengine::CSpriteSurface& {
+        auto* sprite = static_cast<partsengine::CCGSprite*>(part->GetPartsView()->GetLLParts().GetSprite(state));
+        return sprite->GetSpriteSurface();
+    };
+    // What the parts in input order show, state by state.
+    const auto shown = [&] {
+        std::vector<ririduri::CSprite*> sprites;
+        for (CGUIComponent* part : {low, high}) {
+            const partsengine::CGUIModel& model = part->GetModel();
+            if (!model.shown || !model.shownInEditor || model.alpha == 0)
+                continue;
+            for (int state = 1; state < partsengine::CLLParts::kStateCount; ++state) {
+                if (ririduri::CSprite* sprite = picture(part, state).GetDrawnSprite())
+                    sprites.push_back(sprite);
+            }
+        }
+        return sprites;
+    };
+    struct SStep {
+        const char* name;
+        std::function<void()> change;
+    };
+    const SStep steps[] = {
+        {"at rest", [] {}},
+        {"picture hidden", [&] { picture(low, 1).SetShown(false); }},
+        {"picture shown", [&] { picture(low, 1).SetShown(true); }},
+        {"part transparent", [&] { low->GetModel().alpha = 0; }},
+        {"part opaque", [&] { low->GetModel().alpha = 255; }},
+        {"cursor look", [&] {
+             high->GetModel().clickAllowed = true;
+             high->GetView()->SetVisualState(2);
+         }},
+        {"new engine sprite", [&] { picture(low, 1).RenewSurface(picture(high, 2).GetSurface()); }},
+        {"cursor look's picture released", [&] { picture(high, 2).ReleaseSprite(); }},
+        {"picture made", [&] { ASSERT_TRUE(picture(high, 3).CreateFilled(4, 4, 1, 2, 3, 255)); }},
+        {"pressed look", [&] { high->GetView()->SetVisualState(3); }},
+        {"part hidden", [&] { high->GetModel().shown = false; }},
+        {"part shown", [&] { high->GetModel().shown = true; }},
+    };
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        for (int frame = 0; frame < 2; ++frame) {
+            Engine().UpdateParts(16, 16, false, 1.0f, 1.0f);
+            EXPECT_EQ(Built(), shown()) << "frame " << frame;
+        }
+    }
+}
+
 TEST_F(PartsFrame, ARingOfAlphaClippersLeftStandingGoesWithTheEngine)
 {
     CGUIComponent* first = Show(Engine().GetMainScene().GetComponent(3), 0, 10, 10);
