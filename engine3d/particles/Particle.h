@@ -67,10 +67,11 @@ public:
     CParticle& operator=(const CParticle&) = delete;
 
     // Particle index of count of the emitter view owner, drawing from the
-    // view's generator; object is the view's copy of its definition, shown
-    // the record of its showings the view keeps for it.
+    // view's generator; object is the view's copy of its definition, slot
+    // what the view keeps for it (a billboard object's particle needs its
+    // billboard there).
     bool Setup(const CParticleEmitterView& owner, int objectIndex, int index, int count, math::CGFSRRand& random,
-               const std::shared_ptr<const CParticleEffectObject>& object, SParticleShown& shown,
+               const std::shared_ptr<const CParticleEffectObject>& object, const SParticleSlot& slot,
                SParticleSetup& setup);
     void Reset();
 
@@ -163,7 +164,7 @@ public:
     const SParticleBirth& GetBirth() const { return m_birth; }
     int GetGoalEmitterIndex() const { return m_goalEmitterIndex; }
     int GetTargetObjectIndex() const { return m_targetObjectIndex; }
-    CParticleBillboard* GetBillboard() const { return m_billboard.get(); }
+    CParticleBillboard* GetBillboard() const { return m_billboard; }
     const EmitterViewList& GetChildren() const { return m_children; }
     CMotionObject* GetModel() const { return m_model.get(); }
     const CMotionRef* GetMotion() const { return m_motion.get(); }
@@ -230,7 +231,8 @@ private:
     SParticleBirth m_birth;
     int m_goalEmitterIndex = -1;
     int m_targetObjectIndex = -1;
-    std::unique_ptr<CParticleBillboard> m_billboard;
+    // Kept by the emitter view, beside its other particles' billboards.
+    CParticleBillboard* m_billboard = nullptr;
     // The owner's record of the build pass that last showed the particle
     // and its place then; the update pass the place below was worked out
     // for.

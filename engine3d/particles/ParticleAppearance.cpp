@@ -333,7 +333,7 @@ void CParticle::ListBillboard(const SParticleDrawContext& context, float depthKe
 {
     SParticleAppearance& look = m_appearance;
     look.world = MakeBillboardMatrix(look, look.attitude, context.instance->scale, GetWorldPosition());
-    const SParticleBillboardDraw draw{m_billboard.get(), look.world, context.cameraVector, look.multiply,
+    const SParticleBillboardDraw draw{m_billboard, look.world, context.cameraVector, look.multiply,
                                       look.add, look.alpha, m_object->softFogEdge, depthKey, look.age};
     if (context.billboards)
         m_billboard->Add(draw, *context.billboards);

@@ -73,6 +73,7 @@ public:
         m_unclassed = false;
         m_keys.clear();
         m_pictureAlpha.clear();
+        m_lastPicture = nullptr;
         m_quads.clear();
         m_sortedCount = 0;
     }
@@ -85,11 +86,15 @@ public:
     // Whether the picture has alpha, asked of the picture once a frame.
     bool PictureHasAlpha(const CGameTexture& picture)
     {
+        // Mostly the picture of the billboard before.
+        if (&picture == m_lastPicture)
+            return m_lastPictureAlpha;
+        m_lastPicture = &picture;
         for (const auto& [known, alpha] : m_pictureAlpha) {
             if (known == &picture)
-                return alpha;
+                return m_lastPictureAlpha = alpha;
         }
-        return AskPicture(picture);
+        return m_lastPictureAlpha = AskPicture(picture);
     }
     // Farthest first; then equal pictures together, blend type and add
     // colour; equal ones keep their build order.
@@ -143,6 +148,8 @@ private:
     common::CInterfacePtr<IVertexBuffer> m_buffer;
     // The pictures asked this frame and their answers.
     std::vector<std::pair<const CGameTexture*, bool>> m_pictureAlpha;
+    const CGameTexture* m_lastPicture = nullptr;
+    bool m_lastPictureAlpha = false;
     // While the billboards fall into a few classes: each one's class, the
     // classes, and the class of the last one listed. Past that, every
     // billboard's key in list order.

@@ -239,7 +239,7 @@ CParticle::~CParticle() = default;
 void CParticle::Reset()
 {
     ReleasePolygonObject();
-    m_billboard.reset();
+    m_billboard = nullptr;
     m_children.clear();
     m_object.reset();
     m_objectIndex = -1;
@@ -252,12 +252,14 @@ void CParticle::Reset()
 
 bool CParticle::Setup(const CParticleEmitterView& owner, int objectIndex, int index, int count,
                       math::CGFSRRand& random, const std::shared_ptr<const CParticleEffectObject>& object,
-                      SParticleShown& shown, SParticleSetup& setup)
+                      const SParticleSlot& slot, SParticleSetup& setup)
 {
     Reset();
     m_owner = &owner;
-    m_shown = &shown;
-    shown = {};
+    m_shown = slot.shown;
+    if (!m_shown)
+        return false;
+    *m_shown = {};
     if (!setup.effect || objectIndex < 0 || objectIndex >= setup.effect->GetObjectCount() || !object)
         return false;
     m_objectIndex = objectIndex;
@@ -269,8 +271,8 @@ bool CParticle::Setup(const CParticleEmitterView& owner, int objectIndex, int in
         m_targetObjectIndex = setup.effect->FindObjectIndexByName(m_object->targetName);
     switch (m_object->kind) {
     case kObjectBillboard:
-        m_billboard = std::make_unique<CParticleBillboard>();
-        return m_billboard->LoadTextures(*setup.effect, objectIndex, setup.textures);
+        m_billboard = slot.billboard;
+        return m_billboard && m_billboard->LoadTextures(*setup.effect, objectIndex, setup.textures);
     case kObjectPolygon:
         return LoadPolygonObject(*setup.effect, setup);
     case kObjectEmitterReference:

@@ -2,6 +2,7 @@
 
 #include "engine3d/core/MotionRef.h"
 #include "engine3d/particles/Particle.h"
+#include "engine3d/particles/ParticleBillboard.h"
 #include "engine3d/particles/ParticleEffect.h"
 #include "engine3d/scene/Instance.h"
 
@@ -78,6 +79,7 @@ void CParticleEmitterView::Reset()
     m_particles.clear();
     m_lives.clear();
     m_shown.clear();
+    m_billboards.clear();
     m_billboardBirths.clear();
     m_unturned = false;
     m_updateParticles = false;
@@ -142,13 +144,16 @@ bool CParticleEmitterView::SetupParticles(int objectIndex, SParticleSetup& setup
     m_lives.reserve(m_particles.capacity());
     m_shown.resize(m_particles.capacity());
     const bool billboards = object->kind == kObjectBillboard;
-    if (billboards)
+    if (billboards) {
+        m_billboards.resize(m_particles.capacity());
         m_billboardBirths.reserve(m_particles.capacity());
+    }
     m_unturned = billboards;
     for (std::int32_t i = 0; i < count && ok; ++i) {
         auto particle = std::make_unique<CParticle>();
-        ok = particle->Setup(*this, objectIndex, i, count, random, m_object, m_shown[static_cast<std::size_t>(i)],
-                             setup);
+        const auto at = static_cast<std::size_t>(i);
+        ok = particle->Setup(*this, objectIndex, i, count, random, m_object,
+                             {&m_shown[at], billboards ? &m_billboards[at] : nullptr}, setup);
         if (!ok)
             break;
         const SParticleBirth& birth = particle->GetBirth();

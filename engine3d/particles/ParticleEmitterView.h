@@ -11,6 +11,7 @@
 namespace sealengine {
 
 class CParticle;
+class CParticleBillboard;
 
 // The running search for the camera particle that drives the camera.
 struct SCameraSearch {
@@ -94,6 +95,9 @@ private:
     // passes read of each particle's birth, and whether none of its
     // particles' quads is ever turned.
     std::vector<SParticleShown> m_shown;
+    // A billboard object's particles' billboards, one after the other as
+    // the billboard pass reaches them.
+    std::vector<CParticleBillboard> m_billboards;
     std::vector<SBillboardBirth> m_billboardBirths;
     bool m_unturned = false;
     // Whether a particle has work in the update pass (the independence

@@ -145,6 +145,14 @@ struct SParticleShown {
     math3d::S3D at;
 };
 
+// What an emitter view keeps for each of its particles beside those of its
+// other particles: the record of its showings and, for a billboard object,
+// its billboard.
+struct SParticleSlot {
+    SParticleShown* shown = nullptr;
+    CParticleBillboard* billboard = nullptr;
+};
+
 // What a billboard pass reads of a particle's birth, packed in particle
 // order by its emitter view, so that the pass reads its particles' values
 // one after the other and not the particles themselves.
