@@ -223,39 +223,42 @@ void CJaffaVM::Interpret(ELoop loop)
     };
 
     // The frames of the fresh plain calls, oldest first from 1: those this
-    // loop entered since its last member call, which are the top frames.
-    // They go onto the call stacks before the next member call; until then
-    // their records stand in for the stacks' top, so the loop keeps the
-    // room they will take (`freshRoom`, never more than the records) and
-    // the current object (`objectNumber`, of `objectCount` objects, and its
-    // page `objectPage`, null when the number names none).
+    // loop entered since its last member call, which are the top frames,
+    // `freshTop` the last (entry 0 when there are none). They go onto the
+    // call stacks before the next member call, with the machine's current
+    // local page and object; until then their records stand in for the
+    // stacks' top, so the loop keeps the current object (`objectNumber`,
+    // -1 when there is none, and its page `objectPage`) and the room the
+    // records will take, up to `freshEnd`. That room is none while a
+    // profile runs, and it also bounds the objects a method call adds.
     // Entry 0 is the frame under them, the stacks' top, with its local page
-    // looked up once: the first fresh frame returns to it, and no fresh
-    // call is made when it has no local page to return to.
+    // and object looked up once: the first fresh frame returns to it, and
+    // no fresh call is made when either of them names no page.
     constexpr int kFreshFrames = 64;
     SFreshFrame freshFrames[kFreshFrames + 1];
-    int freshDepth;
-    int freshRoom;
-    int objectCount;
+    SFreshFrame* freshTop;
+    SFreshFrame* freshEnd;
     std::int32_t objectNumber;
     CStructPage* objectPage;
     const auto framesFromStacks = [&] {
-        objectCount = m_structStack.Count();
-        objectNumber = objectCount > 0 ? m_structStack.Top() : -1;
-        objectPage = objectCount > 0 ? m_pages.GetStructPage(objectNumber) : nullptr;
-        const bool returnable = FindCallerPage(m_localStack.Count() - 1, freshFrames[0].page, freshFrames[0].local);
-        freshRoom = returnable ? std::min(kFreshFrames, CIntStack::kCapacity - std::max({m_localStack.Count(),
-                                                                                         m_kindStack.Count(),
-                                                                                         m_returnStack.Count()}))
-                               : 0;
+        freshTop = freshFrames;
+        const int objects = m_structStack.Count();
+        objectNumber = objects > 0 ? m_structStack.Top() : -1;
+        objectPage = objects > 0 ? m_pages.GetStructPage(objectNumber) : nullptr;
+        const bool returnable = FindCallerPage(m_localStack.Count() - 1, freshFrames[0].page, freshFrames[0].local) &&
+                                (objects == 0 || objectPage) && !m_profiler.IsOn();
+        const int room = CIntStack::kCapacity - std::max({m_localStack.Count(), m_kindStack.Count(),
+                                                          m_returnStack.Count(), objects});
+        freshEnd = freshFrames + (returnable ? std::min(kFreshFrames, room) : 0);
     };
     // The local pages the returns of fresh calls took out of the table,
     // with their numbers, oldest first: the loop's own top of the page
     // table's spare pool and free list, so the next plain call takes the
     // last one (the number the free list would give). All are given back
     // in order before anything else makes or frees a page: before every
-    // member call and every other return.
-    constexpr int kDetachedLocals = 32;
+    // member call and every other return. A fresh call takes one whenever
+    // there is one, so there are never more than the fresh frames.
+    constexpr int kDetachedLocals = kFreshFrames;
     SDetachedLocal detachedLocals[kDetachedLocals];
     int detachedCount = 0;
     const auto keepDetached = [&]() __attribute__((noinline)) {
@@ -263,14 +266,14 @@ void CJaffaVM::Interpret(ELoop loop)
             m_pages.KeepDetachedLocal(detachedLocals[i]);
         detachedCount = 0;
     };
-    // Before a member call: the machine's state as if every call had been
-    // made on the stacks.
+    // Before a member call and the general return: the machine's state as
+    // if every call had been made on the stacks.
     const auto settle = [&]() __attribute__((noinline)) {
-        for (int i = 1; i <= freshDepth; ++i) {
-            const SFreshFrame& frame = freshFrames[i];
-            PushFrame(frame, frame.thisPage != -1 ? framekind::Method : framekind::Function);
-        }
-        freshDepth = 0;
+        for (const SFreshFrame* frame = freshFrames + 1; frame <= freshTop; ++frame)
+            PushFrame(*frame, frame->object ? framekind::Method : framekind::Function);
+        m_localPage = freshTop->local;
+        m_structPage = objectPage;
+        freshTop = freshFrames;
         keepDetached();
     };
     // A fresh call, on the last detached page if there is one, when the
@@ -278,27 +281,23 @@ void CJaffaVM::Interpret(ELoop loop)
     // done, otherwise (the general path then makes the call).
     const auto enterFresh = [&](const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
                                 std::int32_t back) __attribute__((always_inline)) -> CFuncPage* {
-        if (freshDepth >= freshRoom || (thisPage != -1 && objectCount >= CIntStack::kCapacity))
+        if (freshTop == freshEnd)
             return nullptr;
-        SFreshFrame& frame = freshFrames[freshDepth + 1];
+        SFreshFrame& frame = freshTop[1];
         CFuncPage* const local = EnterFreshCall(
             function, thisPage, words, back, frame, detachedCount > 0 ? &detachedLocals[detachedCount - 1] : nullptr);
         if (!local)
             return nullptr;
         detachedCount -= detachedCount > 0;
-        ++freshDepth;
-        m_localPage = local;
+        ++freshTop;
         localNumber = frame.page;
         localSlots = local->Vars();
         localCount = static_cast<std::uint32_t>(local->GetVarCount());
         if (thisPage != -1) {
             frame.outer = objectPage;
             frame.outerObject = objectNumber;
-            frame.hasOuterObject = objectCount > 0;
             objectPage = frame.object;
-            m_structPage = objectPage;
             objectNumber = thisPage;
-            ++objectCount;
             structSlots = objectPage->Vars();
             structCount = static_cast<std::uint32_t>(objectPage->GetVarCount());
         }
@@ -310,7 +309,7 @@ void CJaffaVM::Interpret(ELoop loop)
     ((nestedLoop ? m_nested : m_state == vmstate::Run) && (kTraced ? m_fastTraced : m_fast) && !m_pumpReached)
 #define MEREL_SYNC()                                                                                             \
     do {                                                                                                         \
-        if ((freshDepth | detachedCount) != 0)                                                                   \
+        if (freshTop != freshFrames || detachedCount != 0)                                                       \
             settle();                                                                                            \
         m_ip = ip;                                                                                               \
         m_stack.Resize(static_cast<unsigned>(sp - base));                                                       \
@@ -322,7 +321,6 @@ void CJaffaVM::Interpret(ELoop loop)
         sp = base + m_stack.Count();                                                                             \
         limit = base + m_stack.Capacity() - kStackSlack;                                                         \
         cachedPage = -1;                                                                                         \
-        freshDepth = 0;                                                                                          \
         framesFromStacks();                                                                                      \
         localNumber = m_localStack.IsEmpty() ? -1 : m_localStack.Top();                                          \
         cachedSlots = nullptr;                                                                                   \
@@ -765,37 +763,36 @@ L_CALLFUNC: {
     CALL(ExecCallFunc());
 }
 L_RETURN: {
-    bool nestedRunEnded = false;
-    std::int32_t callerNumber = -1;
-    std::int32_t address;
-    if (freshDepth > 0) {
-        if (detachedCount == kDetachedLocals) [[unlikely]]
-            keepDetached();
-        const SFreshFrame& frame = freshFrames[freshDepth];
-        address = LeaveFreshCall(frame, codeSize, detachedLocals[detachedCount]);
-        if (address >= 0) {
-            callerNumber = freshFrames[freshDepth - 1].page;
-            m_localPage = freshFrames[freshDepth - 1].local;
-            --freshDepth;
-            ++detachedCount;
-            if (frame.object) {
-                objectPage = frame.outer;
-                m_structPage = objectPage;
-                objectNumber = frame.outerObject;
-                --objectCount;
-            }
-        }
-    } else {
-        if (detachedCount > 0)
-            keepDetached();
-        address = LeavePlainCall(nestedRunEnded, callerNumber, codeSize);
-        if (address >= 0)
-            framesFromStacks();
-    }
-    if (address < 0)
-        CALL(ExecReturn());
     // The page left may come back under its number as another's, and a
     // method's return gives the object back to the caller's.
+    if (freshTop != freshFrames) {
+        const SFreshFrame& frame = *freshTop;
+        const std::int32_t address = LeaveFreshCall(frame, codeSize, detachedLocals[detachedCount]);
+        if (address < 0) [[unlikely]]
+            CALL(ExecReturn());
+        ++detachedCount;
+        --freshTop;
+        if (frame.object) {
+            objectPage = frame.outer;
+            objectNumber = frame.outerObject;
+        }
+        cachedPage = -1;
+        structCount = 0;
+        localNumber = freshTop->page;
+        localCount = 0;
+        if (freshTop->local)
+            CACHE_LOCAL_PAGE(freshTop->page, freshTop->local);
+        ip = codeStart + address;
+        NEXT();
+    }
+    if (detachedCount > 0)
+        settle();
+    bool nestedRunEnded = false;
+    std::int32_t callerNumber = -1;
+    const std::int32_t address = LeavePlainCall(nestedRunEnded, callerNumber, codeSize);
+    if (address < 0)
+        CALL(ExecReturn());
+    framesFromStacks();
     cachedPage = -1;
     localCount = 0;
     structCount = 0;
@@ -845,7 +842,7 @@ L_CALLHLL: {
                     ip += 3 * kOperandBytes;
                     NEXT();
                 }
-            } else if (call.wordCall && (freshDepth | detachedCount) == 0 &&
+            } else if (call.wordCall && freshTop == freshFrames && detachedCount == 0 &&
                        static_cast<std::size_t>(sp - base) - call.words < static_cast<std::size_t>(limit - base)) {
                 // The arguments are on the stack (else the difference wraps
                 // round), and the result's word fits below the limit.

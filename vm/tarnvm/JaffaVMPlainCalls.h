@@ -15,14 +15,12 @@ struct CJaffaVM::SFreshFrame {
     // The method's object, null for a function; the frame holds a
     // reference to it once it is on the stacks.
     CStructPage* object;
-    // The object current before a method's call: null when there was none
-    // or its number names no object page.
+    // The object current before a method's call, null when there was none.
     CStructPage* outer;
     std::int32_t page;
     std::int32_t returnAddress;
     std::int32_t thisPage; // -1 for a function
     std::int32_t outerObject;
-    bool hasOuterObject;
 };
 
 [[gnu::always_inline]] inline CFuncPage* CJaffaVM::EnterFreshCall(const SFunction& function, std::int32_t thisPage,
@@ -163,8 +161,7 @@ struct CJaffaVM::SFreshFrame {
 [[gnu::always_inline]] inline std::int32_t CJaffaVM::LeaveFreshCall(const SFreshFrame& frame, std::uint32_t codeSize,
                                                                     SDetachedLocal& detached)
 {
-    if (static_cast<std::uint32_t>(frame.returnAddress) >= codeSize ||
-        (frame.object && frame.hasOuterObject && !frame.outer))
+    if (static_cast<std::uint32_t>(frame.returnAddress) >= codeSize)
         return -1;
     m_pages.DetachFreshPlainLocal(frame.page, *frame.local, detached);
     return frame.returnAddress;

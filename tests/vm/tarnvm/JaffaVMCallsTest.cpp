@@ -213,17 +213,24 @@ TEST(JaffaVMCalls, NativeCodeSeesPlainCallsFramesAsTheGeneralPathMakesThem)
             machine.VM().GetProfiler().StartProfile(false);
         machine.VM().RunUntilMessagePump();
         CJaffaVM& vm = machine.VM();
+        const auto objectReferences = [&] {
+            const CPage* object = vm.GetPageTable().GetPage(machine.Global(1));
+            return object ? object->GetRefCount() : -1;
+        };
         std::vector<std::vector<std::int32_t>> seen = {
             stack(vm.GetLocalPageStack()), stack(vm.GetStructPageStack()), stack(vm.GetReturnStack()),
-            stack(vm.GetFrameKindStack()), {vm.GetCurrentLocalPage(), vm.GetPageTable().CountPages()}};
+            stack(vm.GetFrameKindStack()),
+            {vm.GetCurrentLocalPage(), vm.GetPageTable().CountPages(), objectReferences()}};
         machine.VM().RunUntilMessagePump();
         EXPECT_TRUE(machine.Reports().empty());
         seen.push_back({machine.Global(0), machine.Global(2), machine.Global(3), vm.GetLocalPageStack().Count(),
-                        vm.GetPageTable().CountPages()});
+                        vm.GetPageTable().CountPages(), objectReferences()});
         return seen;
     };
     const auto seen = run(false);
     EXPECT_EQ(seen, run(true));
+    EXPECT_EQ(seen[4][2], 2) << "the global's reference and the running method's";
+    EXPECT_EQ(seen[5][5], 1);
     EXPECT_EQ(seen[1].size(), 1u);
     EXPECT_EQ(seen[3], (std::vector<std::int32_t>{framekind::Bottom, framekind::Entry, framekind::Function,
                                                   framekind::Function, framekind::Function, framekind::Method}))
