@@ -99,7 +99,8 @@ std::uint8_t Entry(int entry)
 // "PUSH c" followed by this opcode is a run of its own.
 bool StartsConstantRun(int follower)
 {
-    return follower == PLUS || follower == MINUS || follower == MUL || CCode::IsCompare(follower);
+    return follower == PLUS || follower == MINUS || follower == MUL || follower == CALLHLL ||
+           CCode::IsCompare(follower);
 }
 
 // A variable at `at`: its page, "PUSH index", and what follows.
