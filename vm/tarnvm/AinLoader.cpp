@@ -296,23 +296,29 @@ bool CAinLoader::ReadFunctions(Reader& reader)
         return false;
     auto& functions = m_program.functions;
     functions.assign(static_cast<std::size_t>(count), {});
-    auto& nameMap = m_file.m_nameMap;
     auto& addressMap = m_file.m_addressMap;
-    nameMap.Clear();
     addressMap.clear();
-    nameMap.Reserve(functions.size());
     addressMap.reserve(functions.size());
+    // The names are entered once read, also those read before a record
+    // that fails: the functions do not move from now on.
+    std::vector<std::string_view> names;
+    names.reserve(functions.size());
+    bool read = true;
     for (std::int32_t i = 0; i < count; ++i) {
         SFunction& function = functions[static_cast<std::size_t>(i)];
         function.number = i;
-        if (!reader.ReadInt32(function.address) || !reader.ReadCString(function.name) ||
-            !ReadFunctionBody(reader, function, true))
-            return false;
-        // A name that several functions share would find an arbitrary one.
-        if (!nameMap.Insert(function.name, i))
-            nameMap.Forget(function.name);
+        read = reader.ReadInt32(function.address) && reader.ReadCString(function.name) &&
+               ReadFunctionBody(reader, function, true);
+        if (!read)
+            break;
+        names.push_back(function.name);
         addressMap.emplace_back(function.address, i);
     }
+    // A name that several functions share would find an arbitrary one.
+    m_file.m_nameMap.Clear();
+    m_file.m_nameMap.InsertAll(names, true);
+    if (!read)
+        return false;
     const auto byAddress = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (!std::is_sorted(addressMap.begin(), addressMap.end(), byAddress))
         std::stable_sort(addressMap.begin(), addressMap.end(), byAddress);
@@ -565,17 +571,19 @@ void CAinLoader::MakeSignatures()
         m_file.AppendSignature(text, function.name, function);
         ends.push_back(text.size());
     }
-    CNameIndex& index = m_file.m_signatureMap;
-    index.Clear();
-    index.Reserve(m_program.functions.size());
+    std::vector<std::string_view> signatures;
+    signatures.reserve(ends.size());
     std::size_t start = 0;
     for (std::size_t i = 0; i < ends.size(); ++i) {
         SFunction& function = m_program.functions[i];
         function.signature = std::string_view(text).substr(start, ends[i] - start);
         start = ends[i];
-        // The same signature twice: the lower number stands for it.
-        index.Insert(function.signature, function.number);
+        signatures.push_back(function.signature);
     }
+    // The same signature twice: the lower number stands for it (a
+    // function's number is its place).
+    m_file.m_signatureMap.Clear();
+    m_file.m_signatureMap.InsertAll(signatures, false);
 }
 
 bool CAinLoader::BuildSwitchMaps()

@@ -84,7 +84,30 @@ bool CNameIndex::Insert(std::string_view name, std::int32_t number)
         return false;
     if (!nameindex::Holds(m_entries.size(), m_count + 1))
         Reserve(m_count + 1);
-    const std::uint32_t hash = nameindex::HashName(name);
+    return InsertHashed(name, nameindex::HashName(name), number);
+}
+
+void CNameIndex::InsertAll(std::span<const std::string_view> names, bool forgetRepeated)
+{
+    Reserve(m_count + names.size());
+    std::vector<std::uint32_t> hashes(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        hashes[i] = nameindex::HashName(names[i]);
+    // Far enough ahead for a slot to arrive before its turn.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t mask = m_entries.size() - 1;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i + kAhead < names.size())
+            __builtin_prefetch(&m_entries[hashes[i + kAhead] & mask], 1);
+        const std::string_view name = names[i];
+        const bool entered = name.size() <= UINT32_MAX && InsertHashed(name, hashes[i], static_cast<std::int32_t>(i));
+        if (!entered && forgetRepeated)
+            Forget(name);
+    }
+}
+
+bool CNameIndex::InsertHashed(std::string_view name, std::uint32_t hash, std::int32_t number)
+{
     SEntry& entry = m_entries[SlotOf(name, hash)];
     if (entry.used)
         return false;

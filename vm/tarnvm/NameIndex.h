@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,11 @@ public:
     void Reserve(std::size_t count);
     // False, the index unchanged, when the name is there already.
     bool Insert(std::string_view name, std::int32_t number);
+    // Each name numbered by its place, from 0, as Insert would enter them
+    // one after another; with forgetRepeated, a name met twice is then
+    // forgotten, as Forget does. A load enters tens of thousands at once:
+    // each name's slot is fetched from memory while those before it go in.
+    void InsertAll(std::span<const std::string_view> names, bool forgetRepeated);
     // The name finds nothing from now on (a name several records share).
     void Forget(std::string_view name);
     // -1 when the name is not there.
@@ -34,6 +40,8 @@ private:
     // The entry of the name, or the free one where it would go; the table
     // is never full.
     std::size_t SlotOf(std::string_view name, std::uint32_t hash) const;
+    // Insert with the name's hash; the room is there.
+    bool InsertHashed(std::string_view name, std::uint32_t hash, std::int32_t number);
     // The name's entry, or null.
     const SEntry* Lookup(std::string_view name) const;
     void Grow(std::size_t capacity);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -62,6 +63,29 @@ TEST(NameIndex, ASecondInsertKeepsTheFirstAndForgettingHidesTheName)
     EXPECT_FALSE(index.Insert("same", 4));
     EXPECT_EQ(index.Find("same"), -1);
     EXPECT_EQ(index.Find("other"), 2);
+}
+
+TEST(NameIndex, InsertingAllAtOnceFindsWhatInsertingOneByOneFinds)
+{
+    // Repeats near and far, so that the names fetched ahead include ones
+    // entered or forgotten just before.
+    std::vector<std::string> names = NameIndexSamples();
+    for (const std::size_t repeated : {std::size_t{0}, std::size_t{3}, std::size_t{40}, std::size_t{2000}})
+        names.push_back(names[repeated]);
+    names.push_back(names.back());
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    for (const bool forgetRepeated : {false, true}) {
+        CNameIndex one;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!one.Insert(names[i], static_cast<std::int32_t>(i)) && forgetRepeated)
+                one.Forget(names[i]);
+        }
+        CNameIndex all;
+        all.InsertAll(views, forgetRepeated);
+        for (const std::string& name : names)
+            EXPECT_EQ(all.Find(name), one.Find(name)) << name << forgetRepeated;
+        EXPECT_EQ(all.Find(names[3]), forgetRepeated ? -1 : 3);
+    }
 }
 
 } // namespace
