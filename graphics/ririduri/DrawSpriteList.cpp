@@ -94,13 +94,15 @@ void CDrawSpriteList::RewriteCopies()
     m_sprites.resize(count, nullptr);
     for (std::size_t i = 0; i < count; ++i) {
         CSprite*& copy = m_sprites[i];
+        const SSpriteState& state = m_snapshot.GetState(i);
+        const SSpriteHeld& held = m_snapshot.GetHeld(i);
         if (copy && copy->GetReferenceCount() == 1) {
-            copy->CopyFrom(m_snapshot[i]);
+            copy->CopyFrom(state, held);
             continue;
         }
         if (copy)
             copy->Release();
-        copy = new CSprite(m_snapshot[i]);
+        copy = new CSprite(state, held);
     }
 }
 
@@ -125,7 +127,7 @@ bool CDrawSpriteList::Prepare(const common::CRect& view, IGraphEngine* engine, C
     m_view = view;
     if (!NextVertexBuffer(engine) || !ReserveVertices())
         return false;
-    return FillVertices(engine, take ? take->Begin(m_sprites.size()) : nullptr);
+    return FillVertices(engine, take ? take->Begin(m_sprites.size()) : CSpriteSnapshot::SEntries{nullptr, nullptr});
 }
 
 bool CDrawSpriteList::NextVertexBuffer(IGraphEngine* engine)
@@ -158,7 +160,7 @@ bool CDrawSpriteList::ReserveVertices()
     return m_current->Create(needed, kSpriteCodes, 3, true);
 }
 
-bool CDrawSpriteList::FillVertices(IGraphEngine* engine, SSpriteCopy* take)
+bool CDrawSpriteList::FillVertices(IGraphEngine* engine, CSpriteSnapshot::SEntries take)
 {
     if (m_sprites.empty())
         return true;
@@ -174,16 +176,19 @@ bool CDrawSpriteList::FillVertices(IGraphEngine* engine, SSpriteCopy* take)
     const auto prepare = [engine](CSprite* sprite) {
         return !sprite->TextureOutOfDate() || sprite->PrepareTexture(engine);
     };
+    bool prepared = true;
     for (CSprite* sprite : m_sprites) {
         if (!prepare(sprite) || (sprite->GetMask() && !prepare(sprite->GetMask()))) {
-            m_current->Unmap();
-            return false;
+            prepared = false;
+            break;
         }
         writer.Write(*sprite, vertices, index);
-        if (take)
-            sprite->CopyTo(*take++);
+        if (take.state)
+            sprite->CopyTo(*take.state++, *take.held++);
     }
-    return m_current->Unmap();
+    if (take.state)
+        spritedrawing::EndStream();
+    return m_current->Unmap() && prepared;
 }
 
 bool CDrawSpriteList::FlushBatch(IGraphEngine* engine, CSprite* head, int firstVertex, int count)

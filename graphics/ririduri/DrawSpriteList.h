@@ -67,7 +67,7 @@ private:
     void RewriteCopies();
     bool NextVertexBuffer(IGraphEngine* engine);
     bool ReserveVertices();
-    bool FillVertices(IGraphEngine* engine, SSpriteCopy* take);
+    bool FillVertices(IGraphEngine* engine, CSpriteSnapshot::SEntries take);
     bool FlushBatch(IGraphEngine* engine, CSprite* head, int firstVertex, int count);
     void ReleaseSpares();
 

@@ -77,14 +77,14 @@ CSprite::CSprite(const CSprite& other)
     Become(other, other, other.m_mask, other.m_surface, other.m_drawPlugin);
 }
 
-CSprite::CSprite(const SSpriteCopy& copy)
+CSprite::CSprite(const SSpriteState& state, const SSpriteHeld& held)
 {
-    Become(copy.batch, copy.shape, copy.mask, copy.surface, copy.drawPlugin);
+    Become(state.batch, state.shape, held.mask, held.surface, held.drawPlugin);
 }
 
-void CSprite::CopyFrom(const SSpriteCopy& copy)
+void CSprite::CopyFrom(const SSpriteState& state, const SSpriteHeld& held)
 {
-    Become(copy.batch, copy.shape, copy.mask, copy.surface, copy.drawPlugin);
+    Become(state.batch, state.shape, held.mask, held.surface, held.drawPlugin);
 }
 
 void CSprite::Become(const SSpriteBatchState& batch, const SSpriteShape& shape, CSprite* mask, ISurface* surface,

@@ -117,13 +117,18 @@ struct SSpriteLinks {
     float m_toV = 1.0f;
 };
 
-// What a copy for the saved list takes of a sprite: its drawing state and
-// its own references to the mask, the surface and the draw plug-in (see
-// CSpriteSnapshot). The projected corners stay behind: nothing reads a
-// copy's (a copy masks no sprite).
-struct SSpriteCopy {
+// What a copy for the saved list takes of a sprite's values: its drawing
+// state, three whole cache lines (see CSpriteSnapshot). The projected
+// corners stay behind: nothing reads a copy's (a copy masks no sprite).
+struct alignas(64) SSpriteState {
     SSpriteBatchState batch;
     SSpriteShape shape;
+};
+static_assert(offsetof(SSpriteState, shape) == sizeof(SSpriteBatchState) && sizeof(SSpriteState) == 192);
+
+// The references a copy for the saved list holds: its own to the mask, the
+// surface and the draw plug-in.
+struct SSpriteHeld {
     CSprite* mask = nullptr;
     ISurface* surface = nullptr;
     IDrawD3DPlugin* drawPlugin = nullptr;
@@ -149,15 +154,15 @@ public:
     // A copy for the saved list: the drawing state with its own references
     // to the mask, the surface and the draw plug-in, but no texture yet.
     CSprite(const CSprite& other);
-    explicit CSprite(const SSpriteCopy& copy);
+    CSprite(const SSpriteState& state, const SSpriteHeld& held);
     CSprite& operator=(const CSprite&) = delete;
     // Becomes such a copy, keeping a texture it made of the same surface.
-    void CopyFrom(const SSpriteCopy& copy);
-    // Writes what a copy takes into copy, holding its references there (the
-    // ones it holds already are kept, not taken again). Like the other steps
-    // the draw list's walks take for every sprite, inline in
-    // SpriteDrawing.h.
-    inline void CopyTo(SSpriteCopy& copy) const;
+    void CopyFrom(const SSpriteState& state, const SSpriteHeld& held);
+    // Writes what a copy takes into state, past the caches, and holds its
+    // references in held (the ones held holds already are kept, not taken
+    // again). Like the other steps the draw list's walks take for every
+    // sprite, inline in SpriteDrawing.h.
+    inline void CopyTo(SSpriteState& state, SSpriteHeld& held) const;
 
     // Holds the new surface and drops the texture; the texture surface stays
     // so that an unchanged surface is found again.

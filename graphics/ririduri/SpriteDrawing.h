@@ -9,6 +9,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ririduri {
 
 namespace spritedrawing {
@@ -28,15 +32,53 @@ inline Block LoadBlock(const void* bytes)
     return block;
 }
 
+// Writes the state into out as twelve 16-byte blocks that go past the
+// caches: the entries are written every kept frame and read only when a
+// copy is made, so they neither wait for their old contents nor push the
+// sprites out of the caches. The blocks are whole lines; the last eight
+// bytes are zero. The caller ends the walk with EndStream.
+inline void StreamState(const SSpriteBatchState& batch, const SSpriteShape& shape, SSpriteState& out)
+{
+#if defined(__SSE2__)
+    const auto* b = reinterpret_cast<const unsigned char*>(&batch);
+    const auto* h = reinterpret_cast<const unsigned char*>(&shape);
+    const auto load = [](const unsigned char* bytes) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    };
+    auto* blocks = reinterpret_cast<__m128i*>(&out);
+    for (int k = 0; k < 4; ++k)
+        _mm_stream_si128(blocks + k, load(b + 16 * k));
+    // The batch's last word, then the shape from its start.
+    int last;
+    std::memcpy(&last, b + 64, sizeof(last));
+    _mm_stream_si128(blocks + 4, _mm_or_si128(_mm_cvtsi32_si128(last), _mm_slli_si128(load(h), 4)));
+    for (int k = 0; k < 6; ++k)
+        _mm_stream_si128(blocks + 5 + k, load(h + 12 + 16 * k));
+    _mm_stream_si128(blocks + 11, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(h + 108)));
+#else
+    out.batch = batch;
+    out.shape = shape;
+#endif
+}
+
+// Orders the streamed writes before whatever follows them.
+inline void EndStream()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+static_assert(sizeof(SSpriteBatchState) == 64 + sizeof(int) && sizeof(SSpriteShape) == 12 + 6 * 16 + 8);
+
 } // namespace spritedrawing
 
-inline void CSprite::CopyTo(SSpriteCopy& copy) const
+inline void CSprite::CopyTo(SSpriteState& state, SSpriteHeld& held) const
 {
-    copy.batch = *this;
-    copy.shape = *this;
-    HoldIn(copy.mask, m_mask);
-    HoldIn(copy.surface, m_surface);
-    HoldIn(copy.drawPlugin, m_drawPlugin);
+    spritedrawing::StreamState(*this, *this, state);
+    HoldIn(held.mask, m_mask);
+    HoldIn(held.surface, m_surface);
+    HoldIn(held.drawPlugin, m_drawPlugin);
 }
 
 // Writes the vertices of sprites for one view, whose values it spreads

@@ -9,42 +9,44 @@ CSpriteSnapshot::~CSpriteSnapshot()
     Clear();
 }
 
-void CSpriteSnapshot::Release(SSpriteCopy& copy)
+void CSpriteSnapshot::Release(SSpriteHeld& held)
 {
-    if (copy.drawPlugin)
-        copy.drawPlugin->Release();
-    if (copy.surface)
-        copy.surface->Release();
-    if (copy.mask)
-        copy.mask->Release();
-    copy.drawPlugin = nullptr;
-    copy.surface = nullptr;
-    copy.mask = nullptr;
+    if (held.drawPlugin)
+        held.drawPlugin->Release();
+    if (held.surface)
+        held.surface->Release();
+    if (held.mask)
+        held.mask->Release();
+    held = {};
 }
 
-SSpriteCopy* CSpriteSnapshot::Begin(std::size_t count)
+CSpriteSnapshot::SEntries CSpriteSnapshot::Begin(std::size_t count)
 {
     for (std::size_t i = count; i < m_count; ++i)
-        Release(m_copies[i]);
-    if (m_copies.size() < count)
-        m_copies.resize(count);
+        Release(m_held[i]);
+    if (m_states.size() < count) {
+        m_states.resize(count);
+        m_held.resize(count);
+    }
     m_count = count;
-    return m_copies.data();
+    return {m_states.data(), m_held.data()};
 }
 
 void CSpriteSnapshot::Take(const std::vector<CSprite*>& sprites)
 {
-    SSpriteCopy* copy = Begin(sprites.size());
+    SEntries entries = Begin(sprites.size());
     for (const CSprite* sprite : sprites)
-        sprite->CopyTo(*copy++);
+        sprite->CopyTo(*entries.state++, *entries.held++);
+    spritedrawing::EndStream();
 }
 
 void CSpriteSnapshot::Clear()
 {
     for (std::size_t i = 0; i < m_count; ++i)
-        Release(m_copies[i]);
+        Release(m_held[i]);
     m_count = 0;
-    std::vector<SSpriteCopy>().swap(m_copies);
+    std::vector<SSpriteState>().swap(m_states);
+    std::vector<SSpriteHeld>().swap(m_held);
 }
 
 } // namespace ririduri

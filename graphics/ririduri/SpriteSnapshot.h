@@ -8,13 +8,22 @@
 
 namespace ririduri {
 
-// The state of a list's sprites at one moment, kept in one array: what the
-// saved list holds between frames until somebody needs the copies
-// themselves. Each entry holds its own references to the mask, the surface
-// and the draw plug-in. Taking the next frame rewrites the entries in place,
-// one after another, instead of thousands of sprites spread over the heap.
+// The state of a list's sprites at one moment: what the saved list holds
+// between frames until somebody needs the copies themselves. The values
+// lie in one array written past the caches (three lines an entry), the
+// references each entry holds to the mask, the surface and the draw plug-in
+// in a small array beside it, which the next frame's entries read to keep
+// what they hold. Taking the next frame rewrites the entries in place, one
+// after another, instead of thousands of sprites spread over the heap.
 class CSpriteSnapshot {
 public:
+    // Where a walk writes the entries, one after another, with
+    // CSprite::CopyTo.
+    struct SEntries {
+        SSpriteState* state;
+        SSpriteHeld* held;
+    };
+
     CSpriteSnapshot() = default;
     ~CSpriteSnapshot();
     CSpriteSnapshot(const CSpriteSnapshot&) = delete;
@@ -22,27 +31,30 @@ public:
 
     // Becomes the state of these sprites (in order).
     void Take(const std::vector<CSprite*>& sprites);
-    // Room for count entries, for the caller to write each with
-    // CSprite::CopyTo: the entries keep what they held, so that a sprite
-    // showing the same surface as before costs no counting.
-    SSpriteCopy* Begin(std::size_t count);
+    // Room for count entries, for the caller to write every one of them and
+    // then end the stream (spritedrawing::EndStream): the references keep
+    // what they held, so that a sprite showing the same surface as before
+    // costs no counting.
+    SEntries Begin(std::size_t count);
     void Swap(CSpriteSnapshot& other) noexcept
     {
-        m_copies.swap(other.m_copies);
+        m_states.swap(other.m_states);
+        m_held.swap(other.m_held);
         std::swap(m_count, other.m_count);
     }
     // Releases every reference and frees the entries.
     void Clear();
 
     std::size_t GetCount() const { return m_count; }
-    const SSpriteCopy& operator[](std::size_t index) const { return m_copies[index]; }
+    const SSpriteState& GetState(std::size_t index) const { return m_states[index]; }
+    const SSpriteHeld& GetHeld(std::size_t index) const { return m_held[index]; }
 
 private:
-    static void Release(SSpriteCopy& copy);
+    static void Release(SSpriteHeld& held);
 
-    // Entries past the count are empty (hold nothing) and wait for a longer
-    // frame.
-    std::vector<SSpriteCopy> m_copies;
+    // Entries past the count hold nothing and wait for a longer frame.
+    std::vector<SSpriteState> m_states;
+    std::vector<SSpriteHeld> m_held;
     std::size_t m_count = 0;
 };
 

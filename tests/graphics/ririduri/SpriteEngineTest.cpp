@@ -425,6 +425,13 @@ TEST_F(SpriteEngineTest, ASavedCopyDrawsAsItsSpriteDid)
     ASSERT_EQ(m_sprites->FrameUpdate(), 1);
 
     ririduri::CSprite* copy = m_sprites->GetSceneView()->GetSavedList().GetSprite(0);
+    // Every value to the bit, whatever way the state was stored meanwhile.
+    EXPECT_EQ(std::memcmp(static_cast<const ririduri::SSpriteBatchState*>(copy),
+                          static_cast<const ririduri::SSpriteBatchState*>(sprite), sizeof(ririduri::SSpriteBatchState)),
+              0);
+    EXPECT_EQ(std::memcmp(static_cast<const ririduri::SSpriteShape*>(copy),
+                          static_cast<const ririduri::SSpriteShape*>(sprite), sizeof(ririduri::SSpriteShape)),
+              0);
     ASSERT_TRUE(copy->PrepareTexture(m_engine));
     const common::CRect view(-7, 13, 333, 217);
     ririduri::SSpriteVertex drawn[6] = {};
