@@ -14,4 +14,15 @@ void SApegFrame::Allocate(std::uint32_t width, std::uint32_t height)
     reference = false;
 }
 
+SFrameBlock SApegFrame::BlockOf(int x, int y, int block)
+{
+    const int w = static_cast<int>(paddedWidth);
+    if (block < 4) {
+        const int bx = x + 8 * (block & 1), by = y + 8 * (block >> 1);
+        return {this->y.data() + static_cast<std::ptrdiff_t>(by) * w + bx, w};
+    }
+    std::int16_t* plane = block == 4 ? cb.data() : cr.data();
+    return {plane + static_cast<std::ptrdiff_t>(y / 2) * (w / 2) + x / 2, w / 2};
+}
+
 } // namespace apeg

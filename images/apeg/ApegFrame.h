@@ -28,6 +28,12 @@ private:
     std::atomic<bool> m_value{false};
 };
 
+// Where one 8 x 8 block of a frame lies: its first sample and row length.
+struct SFrameBlock {
+    std::int16_t* samples;
+    int stride;
+};
+
 // One decoded picture: 16-bit samples, never clamped while decoding, on
 // planes padded to whole macroblocks (4:2:0).
 struct SApegFrame {
@@ -46,6 +52,8 @@ struct SApegFrame {
     // Buffers are only grown, so a pool reused for one movie allocates once.
     void Allocate(std::uint32_t width, std::uint32_t height);
     std::uint32_t ChromaWidth() const { return paddedWidth / 2; }
+    // Block n (Y0, Y1, Y2, Y3, Cb, Cr) of the macroblock at luma (x, y).
+    SFrameBlock BlockOf(int x, int y, int block);
     std::uint32_t ChromaHeight() const { return paddedHeight / 2; }
 };
 

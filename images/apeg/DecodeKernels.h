@@ -21,7 +21,7 @@ inline const SDecodeKernels& ScalarDecodeKernels()
 
 inline const SDecodeKernels& VectorDecodeKernels()
 {
-    static const SDecodeKernels kernels{FastestInverseTransform(), &VectorMotionKernels()};
+    static const SDecodeKernels kernels{FastestInverseTransform(), &FastestMotionKernels()};
     return kernels;
 }
 

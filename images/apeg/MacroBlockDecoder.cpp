@@ -237,6 +237,7 @@ bool CMacroBlockDecoder::ReadNonIntraBlock(CBitReader& bits, int block)
 
 void CMacroBlockDecoder::Transform(std::int32_t coefficients[64], int block, bool dcOnly)
 {
+    m_written |= 32 >> block;
     if (dcOnly)
         InverseTransform(coefficients, m_blocks[block], true);
     else
@@ -245,26 +246,29 @@ void CMacroBlockDecoder::Transform(std::int32_t coefficients[64], int block, boo
 
 void CMacroBlockDecoder::Store(SApegFrame& frame, int x, int y) const
 {
-    const int w = static_cast<int>(frame.paddedWidth), cw = w / 2;
-    struct STarget {
-        std::int16_t* plane;
-        int stride;
-        int x, y;
-    };
-    const STarget targets[6] = {{frame.y.data(), w, x, y},          {frame.y.data(), w, x + 8, y},
-                                {frame.y.data(), w, x, y + 8},      {frame.y.data(), w, x + 8, y + 8},
-                                {frame.cb.data(), cw, x / 2, y / 2}, {frame.cr.data(), cw, x / 2, y / 2}};
     for (int block = 0; block < 6; ++block) {
-        const STarget& t = targets[block];
-        std::int16_t* dst = t.plane + static_cast<std::ptrdiff_t>(t.y) * t.stride + t.x;
-        if (m_coded & (32 >> block)) {
-            for (int row = 0; row < 8; ++row)
-                std::memcpy(dst + static_cast<std::ptrdiff_t>(row) * t.stride, m_blocks[block] + 8 * row, 16);
-        } else {
-            for (int row = 0; row < 8; ++row)
-                std::memset(dst + static_cast<std::ptrdiff_t>(row) * t.stride, 0, 16);
+        const SFrameBlock place = frame.BlockOf(x, y, block);
+        for (int row = 0; row < 8; ++row) {
+            std::int16_t* dst = place.samples + static_cast<std::ptrdiff_t>(row) * place.stride;
+            if (m_coded & (32 >> block))
+                std::memcpy(dst, m_blocks[block] + 8 * row, 16);
+            else
+                std::memset(dst, 0, 16);
         }
     }
+}
+
+const MacroBlockResidual& CMacroBlockDecoder::GetResidual()
+{
+    // Blocks outside the pattern still hold the samples of an earlier
+    // macroblock.
+    if (const int stale = m_written & ~m_coded) {
+        for (int block = 0; block < 6; ++block)
+            if (stale & (32 >> block))
+                std::memset(m_blocks[block], 0, sizeof m_blocks[block]);
+    }
+    m_written = m_coded;
+    return m_blocks;
 }
 
 } // namespace apeg

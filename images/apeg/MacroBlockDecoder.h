@@ -4,6 +4,7 @@
 #include "images/apeg/ApegHeader.h"
 #include "images/apeg/BitReader.h"
 #include "images/apeg/DecodeKernels.h"
+#include "images/apeg/MotionCompensation.h"
 
 #include <cstdint>
 
@@ -41,6 +42,8 @@ public:
     bool Read(CBitReader& bits, EPictureType type, const SMotionRanges& ranges);
     // Writes the six blocks into the frame at luma (x, y).
     void Store(SApegFrame& frame, int x, int y) const;
+    // The six blocks as a residual, those outside the pattern all zero.
+    const MacroBlockResidual& GetResidual();
 
     // Before a run of skipped macroblocks.
     void ResetDcPredictors() { m_dcPredictor[0] = m_dcPredictor[1] = m_dcPredictor[2] = 128; }
@@ -74,7 +77,9 @@ private:
     int m_skipCount = 0;
     // Bit 5 - n set: block n holds samples; the others are zero.
     int m_coded = 0;
-    std::int16_t m_blocks[6][64] = {};
+    // Bit 5 - n set: block n's samples may differ from zero.
+    int m_written = 0;
+    MacroBlockResidual m_blocks = {};
 };
 
 } // namespace apeg

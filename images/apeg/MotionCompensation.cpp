@@ -44,33 +44,47 @@ SOffset ChromaOffset(int vx, int vy)
     return {cx >> 1, cy >> 1, cx & 1, cy & 1};
 }
 
+// The residual the frame holds at the macroblock, in blocks.
+void TakeResidual(SApegFrame& frame, int x, int y, MacroBlockResidual& residual)
+{
+    for (int block = 0; block < 6; ++block) {
+        const SFrameBlock place = frame.BlockOf(x, y, block);
+        for (int row = 0; row < 8; ++row)
+            std::memcpy(residual[block] + 8 * row, place.samples + static_cast<std::ptrdiff_t>(row) * place.stride,
+                        8 * sizeof(Sample));
+    }
+}
+
 } // namespace
 
-void PredictSingle(SApegFrame& frame, const SApegFrame& reference, int x, int y, int vx, int vy,
-                   const SMotionKernels& kernels)
+void PredictSingle(SApegFrame& frame, const MacroBlockResidual& residual, const SApegFrame& reference, int x, int y,
+                   int vx, int vy, const SMotionKernels& kernels)
 {
     const int w = static_cast<int>(frame.paddedWidth), h = static_cast<int>(frame.paddedHeight);
     const SOffset luma = LumaOffset(vx, vy);
     SScratch<16> lumaScratch;
-    kernels.lumaSingle[luma.hy << 1 | luma.hx](frame.y.data() + static_cast<std::ptrdiff_t>(y) * w + x, w,
-                                        Fetch(reference.y.data(), w, h, x + luma.x, y + luma.y, lumaScratch));
+    kernels.lumaSingle[luma.hy << 1 | luma.hx](frame.y.data() + static_cast<std::ptrdiff_t>(y) * w + x, w, residual[0],
+                                               Fetch(reference.y.data(), w, h, x + luma.x, y + luma.y, lumaScratch));
     const SOffset chroma = ChromaOffset(vx, vy);
     const int cw = w / 2, ch = h / 2, cx = x / 2, cy = y / 2;
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(cy) * cw + cx;
     const SingleKernel kernel = kernels.chromaSingle[chroma.hy << 1 | chroma.hx];
     SScratch<8> scratch;
-    kernel(frame.cb.data() + at, cw, Fetch(reference.cb.data(), cw, ch, cx + chroma.x, cy + chroma.y, scratch));
-    kernel(frame.cr.data() + at, cw, Fetch(reference.cr.data(), cw, ch, cx + chroma.x, cy + chroma.y, scratch));
+    kernel(frame.cb.data() + at, cw, residual[4],
+           Fetch(reference.cb.data(), cw, ch, cx + chroma.x, cy + chroma.y, scratch));
+    kernel(frame.cr.data() + at, cw, residual[5],
+           Fetch(reference.cr.data(), cw, ch, cx + chroma.x, cy + chroma.y, scratch));
 }
 
-void PredictBidirectional(SApegFrame& frame, int x, int y, const SApegFrame& forward, int fvx, int fvy,
-                          const SApegFrame& backward, int bvx, int bvy, const SMotionKernels& kernels)
+void PredictBidirectional(SApegFrame& frame, const MacroBlockResidual& residual, int x, int y,
+                          const SApegFrame& forward, int fvx, int fvy, const SApegFrame& backward, int bvx, int bvy,
+                          const SMotionKernels& kernels)
 {
     const int w = static_cast<int>(frame.paddedWidth), h = static_cast<int>(frame.paddedHeight);
     const SOffset lf = LumaOffset(fvx, fvy), lb = LumaOffset(bvx, bvy);
     SScratch<16> lumaForward, lumaBackward;
     kernels.lumaBidirectional[lf.hy << 3 | lf.hx << 2 | lb.hy << 1 | lb.hx](
-        frame.y.data() + static_cast<std::ptrdiff_t>(y) * w + x, w,
+        frame.y.data() + static_cast<std::ptrdiff_t>(y) * w + x, w, residual[0],
         Fetch(forward.y.data(), w, h, x + lf.x, y + lf.y, lumaForward),
         Fetch(backward.y.data(), w, h, x + lb.x, y + lb.y, lumaBackward));
     const SOffset cf = ChromaOffset(fvx, fvy), cb = ChromaOffset(bvx, bvy);
@@ -78,10 +92,28 @@ void PredictBidirectional(SApegFrame& frame, int x, int y, const SApegFrame& for
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(cy) * cw + cx;
     const BidirectionalKernel kernel = kernels.chromaBidirectional[cf.hy << 3 | cf.hx << 2 | cb.hy << 1 | cb.hx];
     SScratch<8> scratchForward, scratchBackward;
-    kernel(frame.cb.data() + at, cw, Fetch(forward.cb.data(), cw, ch, cx + cf.x, cy + cf.y, scratchForward),
+    kernel(frame.cb.data() + at, cw, residual[4],
+           Fetch(forward.cb.data(), cw, ch, cx + cf.x, cy + cf.y, scratchForward),
            Fetch(backward.cb.data(), cw, ch, cx + cb.x, cy + cb.y, scratchBackward));
-    kernel(frame.cr.data() + at, cw, Fetch(forward.cr.data(), cw, ch, cx + cf.x, cy + cf.y, scratchForward),
+    kernel(frame.cr.data() + at, cw, residual[5],
+           Fetch(forward.cr.data(), cw, ch, cx + cf.x, cy + cf.y, scratchForward),
            Fetch(backward.cr.data(), cw, ch, cx + cb.x, cy + cb.y, scratchBackward));
+}
+
+void PredictSingle(SApegFrame& frame, const SApegFrame& reference, int x, int y, int vx, int vy,
+                   const SMotionKernels& kernels)
+{
+    MacroBlockResidual residual;
+    TakeResidual(frame, x, y, residual);
+    PredictSingle(frame, residual, reference, x, y, vx, vy, kernels);
+}
+
+void PredictBidirectional(SApegFrame& frame, int x, int y, const SApegFrame& forward, int fvx, int fvy,
+                          const SApegFrame& backward, int bvx, int bvy, const SMotionKernels& kernels)
+{
+    MacroBlockResidual residual;
+    TakeResidual(frame, x, y, residual);
+    PredictBidirectional(frame, residual, x, y, forward, fvx, fvy, backward, bvx, bvy, kernels);
 }
 
 void CopyMacroBlock(SApegFrame& frame, const SApegFrame& reference, int x, int y)

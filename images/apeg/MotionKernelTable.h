@@ -6,8 +6,8 @@
 
 namespace apeg {
 
-// Fills a kernel table from two class templates: Single<N, HX, HY>::Add and
-// Bidirectional<N, FX, FY, BX, BY>::Add, in the case order of SMotionKernels.
+// Fills a kernel table from two class templates: Single<N, HX, HY>::Write and
+// Bidirectional<N, FX, FY, BX, BY>::Write, in the case order of SMotionKernels.
 template <template <int, int, int> class Single, template <int, int, int, int, int> class Bidirectional>
 class CMotionKernelTable {
 public:
@@ -22,12 +22,12 @@ private:
     template <int N, std::size_t... Case>
     static constexpr std::array<SingleKernel, sizeof...(Case)> MakeSingle(std::index_sequence<Case...>)
     {
-        return {Single<N, Case & 1, (Case >> 1) & 1>::Add...};
+        return {Single<N, Case & 1, (Case >> 1) & 1>::Write...};
     }
     template <int N, std::size_t... Case>
     static constexpr std::array<BidirectionalKernel, sizeof...(Case)> MakeBidirectional(std::index_sequence<Case...>)
     {
-        return {Bidirectional<N, (Case >> 2) & 1, (Case >> 3) & 1, Case & 1, (Case >> 1) & 1>::Add...};
+        return {Bidirectional<N, (Case >> 2) & 1, (Case >> 3) & 1, Case & 1, (Case >> 1) & 1>::Write...};
     }
 };
 

@@ -23,23 +23,24 @@ inline int Predict(const Sample* r, int stride)
 
 template <int N, int HX, int HY>
 struct SSingle {
-    static void Add(Sample* dst, int dstStride, SSource ref)
+    static void Write(Sample* dst, int dstStride, const Sample* residual, SSource ref)
     {
         for (int j = 0; j < N; ++j, dst += dstStride, ref.samples += ref.stride)
             for (int i = 0; i < N; ++i)
-                dst[i] = static_cast<Sample>(dst[i] + Predict<HX, HY>(ref.samples + i, ref.stride));
+                dst[i] = static_cast<Sample>(residual[ResidualOffset<N>(i, j)] +
+                                             Predict<HX, HY>(ref.samples + i, ref.stride));
     }
 };
 
 template <int N, int FX, int FY, int BX, int BY>
 struct SBidirectional {
-    static void Add(Sample* dst, int dstStride, SSource forward, SSource backward)
+    static void Write(Sample* dst, int dstStride, const Sample* residual, SSource forward, SSource backward)
     {
         for (int j = 0; j < N; ++j) {
             for (int i = 0; i < N; ++i) {
                 const int pf = Predict<FX, FY>(forward.samples + i, forward.stride);
                 const int pb = Predict<BX, BY>(backward.samples + i, backward.stride);
-                dst[i] = static_cast<Sample>(dst[i] + (pf + pb + 1) / 2);
+                dst[i] = static_cast<Sample>(residual[ResidualOffset<N>(i, j)] + (pf + pb + 1) / 2);
             }
             dst += dstStride;
             forward.samples += forward.stride;

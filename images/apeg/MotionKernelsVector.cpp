@@ -2,52 +2,87 @@
 
 #include <cstring>
 
+// The AVX2 kernels keep sixteen samples in one vector. Every function that
+// takes or returns one is inlined into a kernel built for AVX2, so no such
+// vector ever crosses a call; the warning about their calling convention
+// has nothing to apply to.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace apeg {
 
 namespace {
 
 using Sample = std::int16_t;
-// Eight samples, and the same bits as unsigned lanes for sums that wrap.
-typedef std::int16_t Lanes __attribute__((vector_size(16)));
-typedef std::uint16_t WrapLanes __attribute__((vector_size(16)));
-constexpr int kLanes = 8;
 
-inline Lanes Load(const Sample* p)
+// W samples, and the same bits as unsigned lanes for sums that wrap.
+template <int W>
+struct SLanes {
+    typedef std::int16_t Signed __attribute__((vector_size(2 * W)));
+    typedef std::uint16_t Wrap __attribute__((vector_size(2 * W)));
+};
+
+template <int W>
+using Lanes = typename SLanes<W>::Signed;
+
+template <int W>
+[[gnu::always_inline]] inline Lanes<W> Load(const Sample* p)
 {
-    Lanes v;
+    Lanes<W> v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-inline void Store(Sample* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
-
-// dst + prediction, wrapping to 16 bits as the scalar cast does.
-inline void AddTo(Sample* dst, Lanes prediction)
+template <int W>
+[[gnu::always_inline]] inline void Store(Sample* p, const Lanes<W>& v)
 {
-    Store(dst, reinterpret_cast<Lanes>(reinterpret_cast<WrapLanes>(Load(dst)) +
-                                       reinterpret_cast<WrapLanes>(prediction)));
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Samples Wk to Wk + W - 1 of a residual row that starts at row (its
+// right half, for N = 16, one block further on).
+template <int N, int W>
+[[gnu::always_inline]] inline Lanes<W> LoadResidual(const Sample* row, int k)
+{
+    if constexpr (W == 8) {
+        return Load<8>(row + ResidualOffset<N>(8 * k, 0));
+    } else {
+        static_assert(N == 16 && W == 16);
+        const Lanes<8> left = Load<8>(row), right = Load<8>(row + ResidualOffset<16>(8, 0));
+        return __builtin_shufflevector(left, right, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    }
+}
+
+// residual + prediction, wrapping to 16 bits as the scalar cast does.
+template <int W>
+[[gnu::always_inline]] inline void StoreSum(Sample* dst, const Lanes<W>& residual, const Lanes<W>& prediction)
+{
+    using Wrap = typename SLanes<W>::Wrap;
+    Store<W>(dst, reinterpret_cast<Lanes<W>>(reinterpret_cast<Wrap>(residual) + reinterpret_cast<Wrap>(prediction)));
 }
 
 // (a + b + 1) / 2 truncated toward zero, for any two samples, without
 // leaving 16 bits: (a | b) - ((a ^ b) >> 1) is the quotient rounded down,
 // which is one below the truncated one when the sum a + b + 1 is negative
 // and odd (a ^ b even).
-inline Lanes Average2(Lanes a, Lanes b)
+template <int W>
+[[gnu::always_inline]] inline Lanes<W> Average2(const Lanes<W>& a, const Lanes<W>& b)
 {
-    const Lanes t = a ^ b;
-    const Lanes down = (a | b) - (t >> 1);
+    const Lanes<W> t = a ^ b;
+    const Lanes<W> down = (a | b) - (t >> 1);
     return down + ((down < 0) & ~t & 1);
 }
 
 // Two horizontal neighbours' share of a four-sample average: their
 // quarters rounded down and what their low two bits add.
+template <int W>
 struct SPairSums {
-    Lanes quarters, low;
+    Lanes<W> quarters, low;
 };
 
-inline SPairSums Pair(const Sample* r)
+template <int W>
+[[gnu::always_inline]] inline SPairSums<W> Pair(const Sample* r)
 {
-    const Lanes a = Load(r), b = Load(r + 1);
+    const Lanes<W> a = Load<W>(r), b = Load<W>(r + 1);
     return {(a >> 2) + (b >> 2), (a & 3) + (b & 3)};
 }
 
@@ -55,76 +90,136 @@ inline SPairSums Pair(const Sample* r)
 // the pairs above and below: the sum of the quarters (at least -32768) plus
 // what the low bits and the 2 carry (0 to 3) is the quotient rounded down;
 // it is one below the truncated one when negative and not exact.
-inline Lanes Average4(SPairSums top, SPairSums bottom)
+template <int W>
+[[gnu::always_inline]] inline Lanes<W> Average4(const SPairSums<W>& top, const SPairSums<W>& bottom)
 {
-    const Lanes low = top.low + bottom.low + 2;
-    const Lanes down = top.quarters + bottom.quarters + (low >> 2);
+    const Lanes<W> low = top.low + bottom.low + 2;
+    const Lanes<W> down = top.quarters + bottom.quarters + (low >> 2);
     return down + ((down < 0) & ((low & 3) != 0) & 1);
 }
 
-// The prediction of an N-wide block row by row, eight samples at a time. A
+// The prediction of an N-wide block row by row, W samples at a time. A
 // block with half pixels both ways keeps each row's pairs for the next.
-template <int N, int HX, int HY>
+template <int N, int W, int HX, int HY>
 class CPredictedRows {
 public:
-    explicit CPredictedRows(SSource source) : m_source(source)
+    [[gnu::always_inline]] explicit CPredictedRows(SSource source) : m_source(source)
     {
         if constexpr (HX && HY)
-            for (int k = 0; k < N / kLanes; ++k)
-                m_top[k] = Pair(source.samples + k * kLanes);
+            for (int k = 0; k < N / W; ++k)
+                m_top[k] = Pair<W>(source.samples + k * W);
     }
 
-    // Samples 8k to 8k + 7 of the current row.
-    Lanes Chunk(int k)
+    // Samples Wk to Wk + W - 1 of the current row.
+    [[gnu::always_inline]] Lanes<W> Chunk(int k)
     {
-        const Sample* r = m_source.samples + k * kLanes;
+        const Sample* r = m_source.samples + k * W;
         if constexpr (HX && HY) {
-            const SPairSums bottom = Pair(r + m_source.stride);
-            const Lanes prediction = Average4(m_top[k], bottom);
+            const SPairSums<W> bottom = Pair<W>(r + m_source.stride);
+            const Lanes<W> prediction = Average4<W>(m_top[k], bottom);
             m_top[k] = bottom;
             return prediction;
         } else if constexpr (HX) {
-            return Average2(Load(r), Load(r + 1));
+            return Average2<W>(Load<W>(r), Load<W>(r + 1));
         } else if constexpr (HY) {
-            return Average2(Load(r), Load(r + m_source.stride));
+            return Average2<W>(Load<W>(r), Load<W>(r + m_source.stride));
         } else {
-            return Load(r);
+            return Load<W>(r);
         }
     }
-    void NextRow() { m_source.samples += m_source.stride; }
+    [[gnu::always_inline]] void NextRow() { m_source.samples += m_source.stride; }
 
 private:
     SSource m_source;
-    SPairSums m_top[N / kLanes];
+    SPairSums<W> m_top[N / W];
 };
+
+template <int N, int W, int HX, int HY>
+[[gnu::always_inline]] inline void WriteSingle(Sample* dst, int dstStride, const Sample* residual, SSource ref)
+{
+    CPredictedRows<N, W, HX, HY> rows(ref);
+    for (int half = 0; half < N / 8; ++half)
+        for (int j = 0; j < 8; ++j, dst += dstStride, rows.NextRow()) {
+            const Sample* row = residual + ResidualOffset<N>(0, 8 * half + j);
+            for (int k = 0; k < N / W; ++k)
+                StoreSum<W>(dst + k * W, LoadResidual<N, W>(row, k), rows.Chunk(k));
+        }
+}
+
+template <int N, int W, int FX, int FY, int BX, int BY>
+[[gnu::always_inline]] inline void WriteBidirectional(Sample* dst, int dstStride, const Sample* residual,
+                                                      SSource forward, SSource backward)
+{
+    CPredictedRows<N, W, FX, FY> f(forward);
+    CPredictedRows<N, W, BX, BY> b(backward);
+    for (int half = 0; half < N / 8; ++half)
+        for (int j = 0; j < 8; ++j, dst += dstStride, f.NextRow(), b.NextRow()) {
+            const Sample* row = residual + ResidualOffset<N>(0, 8 * half + j);
+            for (int k = 0; k < N / W; ++k)
+                StoreSum<W>(dst + k * W, LoadResidual<N, W>(row, k), Average2<W>(f.Chunk(k), b.Chunk(k)));
+        }
+}
+
+// Eight samples at a time on every processor.
+constexpr int kBaselineLanes = 8;
 
 template <int N, int HX, int HY>
 struct SSingle {
-    static void Add(Sample* dst, int dstStride, SSource ref)
+    static void Write(Sample* dst, int dstStride, const Sample* residual, SSource ref)
     {
-        CPredictedRows<N, HX, HY> rows(ref);
-        for (int j = 0; j < N; ++j, dst += dstStride, rows.NextRow())
-            for (int k = 0; k < N / kLanes; ++k)
-                AddTo(dst + k * kLanes, rows.Chunk(k));
+        WriteSingle<N, kBaselineLanes, HX, HY>(dst, dstStride, residual, ref);
     }
 };
 
 template <int N, int FX, int FY, int BX, int BY>
 struct SBidirectional {
-    static void Add(Sample* dst, int dstStride, SSource forward, SSource backward)
+    static void Write(Sample* dst, int dstStride, const Sample* residual, SSource forward, SSource backward)
     {
-        CPredictedRows<N, FX, FY> f(forward);
-        CPredictedRows<N, BX, BY> b(backward);
-        for (int j = 0; j < N; ++j, dst += dstStride, f.NextRow(), b.NextRow())
-            for (int k = 0; k < N / kLanes; ++k)
-                AddTo(dst + k * kLanes, Average2(f.Chunk(k), b.Chunk(k)));
+        WriteBidirectional<N, kBaselineLanes, FX, FY, BX, BY>(dst, dstStride, residual, forward, backward);
     }
 };
 
 constexpr SMotionKernels kVector = CMotionKernelTable<SSingle, SBidirectional>::Make();
 
+#if defined(__x86_64__) || defined(__i386__)
+// A whole row at once: sixteen samples fill one AVX2 vector.
+template <int N, int HX, int HY>
+struct SSingleAvx2 {
+    [[gnu::target("avx2")]] static void Write(Sample* dst, int dstStride, const Sample* residual, SSource ref)
+    {
+        WriteSingle<N, N, HX, HY>(dst, dstStride, residual, ref);
+    }
+};
+
+template <int N, int FX, int FY, int BX, int BY>
+struct SBidirectionalAvx2 {
+    [[gnu::target("avx2")]] static void Write(Sample* dst, int dstStride, const Sample* residual, SSource forward,
+                                            SSource backward)
+    {
+        WriteBidirectional<N, N, FX, FY, BX, BY>(dst, dstStride, residual, forward, backward);
+    }
+};
+
+constexpr SMotionKernels kAvx2 = CMotionKernelTable<SSingleAvx2, SBidirectionalAvx2>::Make();
+#endif
+
 } // namespace
 
 const SMotionKernels& VectorMotionKernels() { return kVector; }
+
+const SMotionKernels* Avx2MotionKernels()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2"))
+        return &kAvx2;
+#endif
+    return nullptr;
+}
+
+const SMotionKernels& FastestMotionKernels()
+{
+    static const SMotionKernels& fastest = Avx2MotionKernels() ? *Avx2MotionKernels() : VectorMotionKernels();
+    return fastest;
+}
 
 } // namespace apeg

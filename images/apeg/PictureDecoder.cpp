@@ -111,34 +111,42 @@ bool CPictureDecoder::DecodeMacroBlocks(EPictureType type, SApegFrame& frame, CB
     mb.ResetPicture();
     const int perRow = m_macroBlocksPerRow;
     const SMotionKernels& kernels = *mb.GetKernels().motion;
-    // Predicts the macroblock at index i with the current flags and vectors.
-    auto predict = [&](int i) {
+    // Writes the macroblock at index i: the blocks as they are, or their
+    // residual plus the prediction with the current flags and vectors.
+    auto write = [&](int i) {
         const int x = 16 * (i % perRow), y = 16 * (i / perRow);
         const int flags = mb.GetFlags();
         const int* v = mb.GetVectors();
         const int f = ranges.fullPelForward ? 2 : 1, b = ranges.fullPelBackward ? 2 : 1;
-        if (flags & kMacroBlockIntra)
+        if (flags & kMacroBlockIntra) {
+            mb.Store(frame, x, y);
             return true;
+        }
         if (type == EPictureType::Predicted) {
-            PredictSingle(frame, *m_forward, x, y, v[0] * f, v[1] * f, kernels);
+            PredictSingle(frame, mb.GetResidual(), *m_forward, x, y, v[0] * f, v[1] * f, kernels);
             return true;
         }
         const bool forward = flags & kMacroBlockForward, backward = flags & kMacroBlockBackward;
-        if (forward && !m_forward)
+        if (forward && !m_forward) {
+            // The residual is written all the same.
+            mb.Store(frame, x, y);
             return false;
+        }
         if (forward && backward)
-            PredictBidirectional(frame, x, y, *m_forward, v[0] * f, v[1] * f, *m_backward, v[2] * b, v[3] * b, kernels);
+            PredictBidirectional(frame, mb.GetResidual(), x, y, *m_forward, v[0] * f, v[1] * f, *m_backward, v[2] * b,
+                                 v[3] * b, kernels);
         else if (backward)
-            PredictSingle(frame, *m_backward, x, y, v[2] * b, v[3] * b, kernels);
+            PredictSingle(frame, mb.GetResidual(), *m_backward, x, y, v[2] * b, v[3] * b, kernels);
         else if (forward)
-            PredictSingle(frame, *m_forward, x, y, v[0] * f, v[1] * f, kernels);
+            PredictSingle(frame, mb.GetResidual(), *m_forward, x, y, v[0] * f, v[1] * f, kernels);
+        else
+            mb.Store(frame, x, y);
         return true;
     };
     for (int i = 0; i < m_macroBlockCount;) {
         if (!mb.Read(bits, type, ranges))
             return false;
-        mb.Store(frame, 16 * (i % perRow), 16 * (i / perRow));
-        if (!predict(i))
+        if (!write(i))
             return false;
         if (type == EPictureType::Intra) {
             ++i;
@@ -161,8 +169,7 @@ bool CPictureDecoder::DecodeMacroBlocks(EPictureType type, SApegFrame& frame, CB
             if (static_cast<long long>(i) + skip + 1 >= m_macroBlockCount)
                 mb.ResetVectors();
             for (int j = i + 1; j <= last; ++j) {
-                mb.Store(frame, 16 * (j % perRow), 16 * (j / perRow));
-                if (!predict(j))
+                if (!write(j))
                     return false;
             }
         }

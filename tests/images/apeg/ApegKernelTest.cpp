@@ -27,11 +27,16 @@ std::int16_t StressSample(std::mt19937& random)
 TEST(ApegKernels, VectorMotionKernelsMatchTheScalarOnesForEverySampleValue)
 {
     const apeg::SMotionKernels& scalar = apeg::ScalarMotionKernels();
-    const apeg::SMotionKernels& vector = apeg::VectorMotionKernels();
+    // The baseline build of the lanes everywhere, and the AVX2 one where
+    // this processor has it.
+    std::vector<const apeg::SMotionKernels*> vectors = {&apeg::VectorMotionKernels()};
+    if (const apeg::SMotionKernels* avx2 = apeg::Avx2MotionKernels())
+        vectors.push_back(avx2);
     constexpr int kStride = 24;  // a 17 x 17 source with room to spare
     std::mt19937 random(89);
     std::array<std::int16_t, kStride * 17> forward, backward;
-    std::array<std::int16_t, kStride * 16> residual, byScalar, byVector;
+    std::array<std::int16_t, 256> residual;
+    std::array<std::int16_t, kStride * 16> byScalar, byVector;
     auto fill = [&](auto& samples) {
         for (std::int16_t& s : samples)
             s = StressSample(random);
@@ -42,13 +47,15 @@ TEST(ApegKernels, VectorMotionKernelsMatchTheScalarOnesForEverySampleValue)
         apeg::BidirectionalKernel scalar2, vector2;
     };
     std::vector<SCase> cases;
-    for (int c = 0; c < 4; ++c) {
-        cases.push_back({16, scalar.lumaSingle[c], vector.lumaSingle[c], nullptr, nullptr});
-        cases.push_back({8, scalar.chromaSingle[c], vector.chromaSingle[c], nullptr, nullptr});
-    }
-    for (int c = 0; c < 16; ++c) {
-        cases.push_back({16, nullptr, nullptr, scalar.lumaBidirectional[c], vector.lumaBidirectional[c]});
-        cases.push_back({8, nullptr, nullptr, scalar.chromaBidirectional[c], vector.chromaBidirectional[c]});
+    for (const apeg::SMotionKernels* vector : vectors) {
+        for (int c = 0; c < 4; ++c) {
+            cases.push_back({16, scalar.lumaSingle[c], vector->lumaSingle[c], nullptr, nullptr});
+            cases.push_back({8, scalar.chromaSingle[c], vector->chromaSingle[c], nullptr, nullptr});
+        }
+        for (int c = 0; c < 16; ++c) {
+            cases.push_back({16, nullptr, nullptr, scalar.lumaBidirectional[c], vector->lumaBidirectional[c]});
+            cases.push_back({8, nullptr, nullptr, scalar.chromaBidirectional[c], vector->chromaBidirectional[c]});
+        }
     }
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const SCase& c = cases[k];
@@ -56,14 +63,15 @@ TEST(ApegKernels, VectorMotionKernelsMatchTheScalarOnesForEverySampleValue)
             fill(forward);
             fill(backward);
             fill(residual);
-            byScalar = byVector = residual;
+            fill(byScalar);
+            byVector = byScalar;
             const apeg::SSource f{forward.data(), kStride}, b{backward.data(), kStride};
             if (c.scalar) {
-                c.scalar(byScalar.data(), kStride, f);
-                c.vector(byVector.data(), kStride, f);
+                c.scalar(byScalar.data(), kStride, residual.data(), f);
+                c.vector(byVector.data(), kStride, residual.data(), f);
             } else {
-                c.scalar2(byScalar.data(), kStride, f, b);
-                c.vector2(byVector.data(), kStride, f, b);
+                c.scalar2(byScalar.data(), kStride, residual.data(), f, b);
+                c.vector2(byVector.data(), kStride, residual.data(), f, b);
             }
             for (int j = 0; j < 16; ++j)
                 for (int i = 0; i < 16; ++i)

@@ -316,4 +316,31 @@ TEST(ApegPicture, SkippedMacroBlocksCopyOrRepeatTheLastPrediction)
     EXPECT_EQ(b.y[17], 128);
 }
 
+TEST(ApegPicture, BlocksOutsideThePatternAddNothingAfterCodedOnes)
+{
+    // A P picture of two macroblocks over an I picture of 128: the first
+    // codes all six blocks, the second only Y1; each coded block adds 11.
+    const apeg::SApegHeader header = Header(32, 16);
+    apeg::CPictureDecoder decoder(&header);
+    decoder.Reset();
+    apeg::SApegFrame i, p;
+    i.Allocate(32, 16);
+    p.Allocate(32, 16);
+    std::uint32_t time = 0;
+    const std::string flat = "0" + kFlatLuma + kFlatLuma + kFlatLuma + kFlatLuma + kFlatChroma + kFlatChroma;
+    const auto intra = Payload(0, {flat, flat});
+    ASSERT_TRUE(decoder.DecodeIPicture(i, time, intra.data(), intra.size()));
+    const std::string block = "0" "0" "00";
+    const auto predicted = Payload(100, {"0000", "0000", "00010", "110011", "11111", "0", block, block, block, block,
+                                         block, block, "00010", "0100", "11111", "0", block});
+    ASSERT_TRUE(decoder.DecodePPicture(p, time, predicted.data(), predicted.size()));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(p.y[y * 32 + x], x < 16 || (x >= 24 && y < 8) ? 139 : 128) << x << ", " << y;
+    for (int at : {0, 7, 16 * 7})
+        EXPECT_EQ(p.cb[at], 139);
+    for (int at : {8, 15, 8 * 16 - 1})
+        EXPECT_EQ(p.cr[at], 128);
+}
+
 } // namespace
