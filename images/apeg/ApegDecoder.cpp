@@ -158,7 +158,9 @@ bool CApegDecoder::ReadPicture(SApegFrame& frame, std::uint32_t& time)
                 return false;
             continue;
         }
-        m_payload.resize(size);
+        // Only grown: a smaller payload leaves the rest as it was, unread.
+        if (m_payload.size() < size)
+            m_payload.resize(size);
         if (size > 0 && !m_file.Read(m_payload.data(), size))
             return false;
         switch (tag[0]) {

@@ -11,6 +11,19 @@ namespace apeg {
 
 namespace {
 
+// Sets Count values to zero, a whole vector at a time: a library fill takes
+// longer to start than a block takes to clear.
+template <class T, int Count>
+inline void ClearVectors(T* p)
+{
+    typedef T Lanes __attribute__((vector_size(32)));
+    constexpr int kPerVector = static_cast<int>(sizeof(Lanes) / sizeof(T));
+    static_assert(Count % kPerVector == 0);
+    const Lanes zero = {};
+    for (int i = 0; i < Count; i += kPerVector)
+        std::memcpy(p + i, &zero, sizeof zero);
+}
+
 struct STables {
     CVlcTable coefficient{CoefficientCodes(), 10};
     CVlcTable lumaDcSize{LumaDcSizeCodes(), 7};
@@ -175,7 +188,8 @@ bool CMacroBlockDecoder::ReadIntraBlock(CBitReader& bits, int block)
         difference = (d >> (size - 1)) ? d : d + 1 - (1 << size);
     }
     m_dcPredictor[plane] += difference;
-    std::int32_t c[64] = {};
+    std::int32_t c[64];
+    ClearVectors<std::int32_t, 64>(c);
     c[0] = ClampAndMakeOdd(m_dcPredictor[plane] * 8) * 32;
     const int scale = m_quantiserScale;
     const std::uint8_t* matrix = m_header->intraMatrix;
@@ -201,7 +215,8 @@ bool CMacroBlockDecoder::ReadNonIntraBlock(CBitReader& bits, int block)
     const STables& tables = Tables();
     const int scale = m_quantiserScale;
     const std::uint8_t* matrix = m_header->nonIntraMatrix;
-    std::int32_t c[64] = {};
+    std::int32_t c[64];
+    ClearVectors<std::int32_t, 64>(c);
     auto set = [&](int k, int level) {
         const int z = kZigzag[k];
         const int sign = level > 0 ? 1 : -1;
@@ -265,7 +280,7 @@ const MacroBlockResidual& CMacroBlockDecoder::GetResidual()
     if (const int stale = m_written & ~m_coded) {
         for (int block = 0; block < 6; ++block)
             if (stale & (32 >> block))
-                std::memset(m_blocks[block], 0, sizeof m_blocks[block]);
+                ClearVectors<std::int16_t, 64>(m_blocks[block]);
     }
     m_written = m_coded;
     return m_blocks;
