@@ -33,6 +33,11 @@ void CDrawSpriteList::Clear()
     m_sprites.clear();
     for (CSprite* sprite : sprites)
         sprite->Release();
+    // The room is kept for the next frame's sprites: the parts engine
+    // empties the list every frame and appends them one by one.
+    sprites.clear();
+    if (m_sprites.empty())
+        m_sprites.swap(sprites);
     ReleaseSpares();
     m_snapshot.Clear();
     m_copiesPending = false;
