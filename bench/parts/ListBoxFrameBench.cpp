@@ -8,6 +8,7 @@
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIControllerStack.h"
 #include "parts/core/GUIEngine.h"
+#include "parts/core/GUIMessageList.h"
 #include "parts/core/GUIScene.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
 #include "parts/widgets/scrollbar/GUIScrollbarView.h"
@@ -66,12 +67,17 @@ void ListBoxScroll(benchmark::State& state)
     for (int i = 0; i < 20; ++i)
         frame->Update(16);
     IGraphEngine* graphics = frame->MainSystem().graphEngine;
+    partsengine::CGUIMessageList& messages = frame->Engine().GetMainScene().GetMessages();
     for (auto _ : state) {
         frame->Update(16);
         // What the drawn frame's start does: the textures of the lines that
         // left the view go. Without it every texture ever made stays, and
         // the growing heap is what gets measured.
         graphics->CollectUnusedResources();
+        // And the script's frame takes the messages the box sent (the
+        // wheel's): left in the queue, they would pile up as long as the
+        // case runs, and the heap growing under them is what gets measured.
+        messages.Clear(partsengine::CGUIMessageList::EList::Queue);
         // At the end the box jumps back to the top, out of the wheel's way.
         if (list.GetModel().GetScrollPosition() >= range)
             list.SetScrollPosition(0);
