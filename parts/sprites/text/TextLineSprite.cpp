@@ -2,6 +2,8 @@
 
 #include "foundation/common/FloatToInt.h"
 #include "graphics/graph/GraphImplement.h"
+#include "graphics/ririduri/DrawSpriteList.h"
+#include "graphics/ririduri/SpriteEngine.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
 #include "graphics/textsurface/DashTextSurfaceCreater.h"
 #include "graphics/textsurface/TextSurfaceManager.h"
@@ -614,7 +616,14 @@ void ForEachSprite(const SpriteSurfaceList& a, const SpriteSurfaceList& b, const
 
 void CTextLineSprite::AddToDrawList()
 {
-    ForEachSprite(m_highlightSprites, m_glyphs, m_rubyGlyphs, [](CSpriteSurface& s) { s.AddToDrawList(); });
+    // The list is looked up once for the run, not once for every glyph.
+    ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList();
+    if (!list)
+        return;
+    ForEachSprite(m_highlightSprites, m_glyphs, m_rubyGlyphs, [list](CSpriteSurface& s) {
+        if (ririduri::CSprite* drawn = s.GetDrawnSprite())
+            list->Append(drawn);
+    });
 }
 
 void CTextLineSprite::SetMipmap(bool on)
