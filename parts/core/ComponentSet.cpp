@@ -45,6 +45,7 @@ void CComponentSet::RemoveLastChild()
     // A cursor on the leaving child no longer counts as on the set.
     if (m_hoverTimes.back() >= 0 && m_hoverAccumulator != -1)
         m_hoverAccumulator = AddElapsed(m_hoverAccumulator, m_hoverTimes.back());
+    SetHoverTime(m_hoverTimes.size() - 1, -1);
     m_hoverTimes.pop_back();
     child->RemoveObserver(this);
     child->Release();
@@ -94,21 +95,25 @@ void CComponentSet::ForEachChild(const std::function<void(CGUIComponent&)>& func
         function(*child);
 }
 
+void CComponentSet::SetHoverTime(std::size_t index, int time)
+{
+    int& hover = m_hoverTimes[index];
+    m_hovering += int(time != -1) - int(hover != -1);
+    hover = time;
+}
+
 void CComponentSet::UpdateCursorEvents()
 {
+    // Most widgets are not under the cursor: they ask nothing of the input
+    // engine.
+    const bool anyOnCursor = m_hovering != 0;
+    if (!anyOnCursor && m_hoverAccumulator == -1)
+        return;
     int time = 0;
-    bool anyOnCursor = false;
     for (int hover : m_hoverTimes) {
-        if (hover == -1)
-            continue;
-        anyOnCursor = true;
         if (hover >= 1)
             time = AddElapsed(time, hover);
     }
-    // Most widgets are not under the cursor: they ask nothing of the input
-    // engine.
-    if (!anyOnCursor && m_hoverAccumulator == -1)
-        return;
     // These carry window pixels, unconverted.
     const SCursorState cursor = ReadCursorState(FindInputEngine());
     if (anyOnCursor) {
@@ -126,11 +131,7 @@ void CComponentSet::UpdateCursorEvents()
 
 bool CComponentSet::IsCursorOnChild() const
 {
-    for (int hover : m_hoverTimes) {
-        if (hover != -1)
-            return true;
-    }
-    return false;
+    return m_hovering != 0;
 }
 
 void CComponentSet::OnEvent(IEventSender* sender, const IEventArgs& args)
@@ -147,14 +148,14 @@ void CComponentSet::OnEvent(IEventSender* sender, const IEventArgs& args)
             // Before the set's own enter there is no running time to add to.
             if (m_hoverAccumulator != -1)
                 m_hoverAccumulator = AddElapsed(m_hoverAccumulator, m_hoverTimes[index]);
-            m_hoverTimes[index] = -1;
+            SetHoverTime(std::size_t(index), -1);
         }
         return;
     case kEventMouseOnCursor:
         if (index >= 0) {
             std::vector<CGUIMessageVariable> values;
             args.BuildValues(values);
-            m_hoverTimes[index] = values.size() > 2 ? values[2].GetInt() : 0;
+            SetHoverTime(std::size_t(index), values.size() > 2 ? values[2].GetInt() : 0);
         }
         return;
     default:

@@ -51,12 +51,18 @@ public:
     void OnEvent(IEventSender* sender, const IEventArgs& args) override;
 
 private:
+    void SetHoverTime(std::size_t index, int time);
+
     CEventSubject m_subject;
     std::vector<CGUIComponent*> m_children; // one reference each
     // -1 while no child is under the cursor; otherwise the on-cursor time
     // of the children the cursor already left.
     int m_hoverAccumulator = -1;
+    // How many of the hover times are not -1: a widget the cursor is not
+    // on reads no more than these two values in its frame.
+    int m_hovering = 0;
     // Per child: its on-cursor time, -1 while the cursor is not on it.
+    // Written only through SetHoverTime, which keeps the count.
     std::vector<int> m_hoverTimes;
     CGUIComponent* m_owner;
     CGUIComponentList* m_list;

@@ -93,6 +93,8 @@ public:
 
     // 0 updated every frame, 1 once more (then 2), any other value never.
     std::int32_t updateLock = 0;
+    // With the visibility: the draw pass reads these two of every part.
+    std::int32_t alpha = 255;
     bool speedUpEnabled = true;
     bool messageWindowShowLink = false;
     bool messageWindowEffectLink = false;
@@ -128,7 +130,6 @@ public:
     // 1-9: which point of the part's rectangle the position names, left to
     // right, then top to bottom.
     std::int32_t originMode = 1;
-    std::int32_t alpha = 255;
     // Kept by the part update for the on-cursor show link; not saved.
     float onCursorFade = 0.0f;
     SPartsColor addColor{0, 0, 0};

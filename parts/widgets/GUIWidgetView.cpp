@@ -113,7 +113,9 @@ void CGUIWidgetView::OnEvent(IEventSender* sender, const IEventArgs& args)
 
 void CGUIWidgetView::SendCreated()
 {
-    m_subject.Notify(SCreatedEventArgs(), nullptr);
+    // Every frame of the widget's life but the first: nothing to send.
+    if (!m_subject.IsCreatedSent())
+        m_subject.Notify(SCreatedEventArgs(), nullptr);
 }
 
 void CGUIWidgetView::UpdateChild(CGUIComponent& child, int elapsed, const CPartsModelBlender& state, int dx, int dy)

@@ -55,9 +55,12 @@ protected:
         }
     }
 
+    // The size and the change mark first: a view asks for its size several
+    // times a frame.
     int m_width;
     int m_height;
     bool m_enabled = true;
+    bool m_changed = true;
     int m_red = 200;
     int m_green = 200;
     int m_blue = 200;
@@ -66,7 +69,6 @@ protected:
     int m_textPosition;
     int m_charSpacing = 0;
     int m_lineSpacing = 0;
-    bool m_changed = true;
 };
 
 } // namespace partsengine

@@ -7,6 +7,7 @@
 #include "parts/core/GUIPartsView.h"
 #include "parts/core/LLParts.h"
 #include "parts/core/PartsModelBlender.h"
+#include "parts/core/WriteIfChanged.h"
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/construction/ConstructionSprite.h"
 #include "parts/widgets/GUIPlainCG.h"
@@ -187,15 +188,20 @@ void CGUIButtonView::UpdateChildProperties(const CPartsModelBlender& state)
     int x = 0, y = 0;
     GetOriginOffset(x, y);
     CGUIModel& child = m_main->GetModel();
-    child.x = float(x);
-    child.y = float(y);
+    WriteIfChanged(child.x, float(x));
+    WriteIfChanged(child.y, float(y));
     const CGUIModel& own = m_part->GetModel();
-    for (int slot : {2, 3})
-        child.SetSoundName(slot, own.GetSoundNames()[std::size_t(slot)]);
-    child.clickAllowed = true;
-    child.pixelHitTest = own.pixelHitTest;
-    child.onCursorTransparent = own.onCursorTransparent;
-    child.swipe = own.swipe;
+    // The names are compared only after one side's names changed.
+    if (own.GetSoundNamesTag() != m_copiedSoundNamesTag || child.GetSoundNamesTag() != m_childSoundNamesTag) {
+        for (int slot : {2, 3})
+            child.SetSoundName(slot, own.GetSoundNames()[std::size_t(slot)]);
+        m_copiedSoundNamesTag = own.GetSoundNamesTag();
+        m_childSoundNamesTag = child.GetSoundNamesTag();
+    }
+    WriteIfChanged(child.clickAllowed, true);
+    WriteIfChanged(child.pixelHitTest, own.pixelHitTest);
+    WriteIfChanged(child.onCursorTransparent, own.onCursorTransparent);
+    WriteIfChanged(child.swipe, own.swipe);
 }
 
 } // namespace partsengine

@@ -64,11 +64,17 @@ private:
     // while disabled, else the normal ones.
     CGUIButtonModel::EPicture SizePicture() const;
 
-    CGUIButtonModel m_model;
+    // Before the model, next to its size and change mark: what the layout
+    // and the frame update ask of a resting button lies on one cache line.
     CGUIComponent* m_main;
     // The size of the picture the last rebuild chose.
     int m_shownWidth = 0;
     int m_shownHeight = 0;
+    CGUIButtonModel m_model;
+    // The sound-name tags of the button's model and of the child's after
+    // the names were last copied (none at first).
+    std::uint64_t m_copiedSoundNamesTag = ~std::uint64_t(0);
+    std::uint64_t m_childSoundNamesTag = ~std::uint64_t(0);
 };
 
 } // namespace partsengine
