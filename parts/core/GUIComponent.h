@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/common/RecycledBlocks.h"
 #include "foundation/common/RefCounter.h"
 #include "parts/core/AlphaClipperPart.h"
 #include "parts/core/EventSubject.h"
@@ -44,6 +45,12 @@ public:
     // Starts as a plain part (kind 16) with four empty CG sprites. The owner
     // is the widget part that made this one for itself, or null.
     CGUIComponent(int number, CGUIComponentList* list, const CLLPartsFactory* factory, CGUIComponent* owner);
+    // Made and let go of by the thousand on every parts-state load.
+    static void* operator new(std::size_t size) { return common::TRecycledBlocks<CGUIComponent>::Take(size); }
+    static void operator delete(void* block, std::size_t size)
+    {
+        common::TRecycledBlocks<CGUIComponent>::Give(block, size);
+    }
 
     // --- Kind ---
     // Makes the part the kind; for kinds above 16 the state's sprite type.

@@ -299,16 +299,8 @@ bool CLLParts::NoteDrawnSprites()
 
 void CLLParts::ReleaseMasks()
 {
-    std::vector<CSpriteSurface*> surfaces;
-    surfaces.reserve(m_sprites.size());
     for (CSprite* sprite : m_sprites)
-        sprite->CollectSprites(surfaces);
-    for (CSpriteSurface* surface : surfaces) {
-        if (ririduri::CSprite* sprite = surface->GetSprite()) {
-            sprite->SetMask(nullptr);
-            surface->ForgetApplied();
-        }
-    }
+        sprite->ReleaseMasks();
 }
 
 bool CLLParts::Save(fileimage::CFileImageMaker& maker) const

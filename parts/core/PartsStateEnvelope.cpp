@@ -5,10 +5,55 @@
 #include "vm/tarnvm/ObjType.h"
 #include "vm/tarnvm/PageInterfaces.h"
 
+#include <bit>
 #include <climits>
 #include <cstring>
 
 namespace partsengine {
+
+namespace {
+
+// Elements 1 to words of the array as one block of int32 words in memory
+// order, when they lie so and the words are little-endian: the stream's
+// bytes are then the block's bytes. Null otherwise.
+std::int32_t* WordBlock(tarnvm::IVMArray* array, std::size_t words)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return nullptr;
+    if (words == 0 || words >= std::size_t(INT_MAX))
+        return nullptr;
+    std::int32_t* first = array->GetIntPtr(1);
+    const std::int32_t* second = words > 1 ? array->GetIntPtr(2) : nullptr;
+    const std::int32_t* last = array->GetIntPtr(int(words));
+    if (!first || !last || (words > 1 && second != first + 1) || last != first + (words - 1))
+        return nullptr;
+    return first;
+}
+
+// The stream into elements 1 onward, four bytes to an element, little end
+// first, the last one padded with zeros.
+bool StoreWords(tarnvm::IVMArray* array, const std::uint8_t* bytes, std::size_t size)
+{
+    const std::size_t words = (size + 3) / 4;
+    if (std::int32_t* block = WordBlock(array, words)) {
+        block[words - 1] = 0;
+        std::memcpy(block, bytes, size);
+        return true;
+    }
+    for (std::size_t i = 0; i < words; ++i) {
+        std::uint32_t word = 0;
+        for (std::size_t b = 0; b < 4; ++b) {
+            const std::size_t at = i * 4 + b;
+            if (at < size)
+                word |= std::uint32_t(bytes[at]) << (8 * b);
+        }
+        if (!array->SetInt(int(i + 1), std::int32_t(word)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool CompressPartsImage(const std::vector<std::uint8_t>& image, tarnvm::IVMArray* array)
 {
@@ -26,16 +71,8 @@ bool CompressPartsImage(const std::vector<std::uint8_t>& image, tarnvm::IVMArray
     const auto* bytes = static_cast<const std::uint8_t*>(stream->GetBuffer());
     const std::size_t size = std::size_t(stream->GetSize());
     const std::size_t count = 1 + (size + 3) / 4;
-    bool written = count <= INT_MAX && array->Alloc(int(count)) && array->SetInt(0, int(image.size()));
-    for (std::size_t i = 1; written && i < count; ++i) {
-        std::uint32_t word = 0;
-        for (std::size_t b = 0; b < 4; ++b) {
-            const std::size_t at = (i - 1) * 4 + b;
-            if (at < size)
-                word |= std::uint32_t(bytes[at]) << (8 * b);
-        }
-        written = array->SetInt(int(i), std::int32_t(word));
-    }
+    const bool written = count <= INT_MAX && array->Alloc(int(count)) && array->SetInt(0, int(image.size())) &&
+                         StoreWords(array, bytes, size);
     stream->Release();
     return written;
 }
@@ -49,19 +86,28 @@ bool DecompressPartsImage(tarnvm::IVMArray* array, std::vector<std::uint8_t>& im
     if (!length || *length < 1 || *length > kMaxPartsImageBytes ||
         !nutria::IsPossibleInflatedSize(words * 4, std::uint64_t(*length)))
         return false;
-    std::vector<std::uint8_t> stream(words * 4);
-    for (std::size_t i = 0; i < words; ++i) {
-        const int* element = array->GetIntPtr(int(i + 1));
-        if (!element)
-            return false;
-        const auto word = std::uint32_t(*element);
-        for (std::size_t b = 0; b < 4; ++b)
-            stream[i * 4 + b] = std::uint8_t(word >> (8 * b));
+    // The stream is read where it lies when the elements are one block of
+    // little-endian words, else copied out of them.
+    const std::uint8_t* stream = nullptr;
+    std::vector<std::uint8_t> copied;
+    if (const std::int32_t* block = WordBlock(array, words)) {
+        stream = reinterpret_cast<const std::uint8_t*>(block);
+    } else {
+        copied.resize(words * 4);
+        for (std::size_t i = 0; i < words; ++i) {
+            const int* element = array->GetIntPtr(int(i + 1));
+            if (!element)
+                return false;
+            const auto word = std::uint32_t(*element);
+            for (std::size_t b = 0; b < 4; ++b)
+                copied[i * 4 + b] = std::uint8_t(word >> (8 * b));
+        }
+        stream = copied.data();
     }
     std::vector<std::uint8_t> inflated(static_cast<std::size_t>(*length));
     nutria::CZlibDecompressor* decompressor = new nutria::CZlibDecompressor;
-    const bool whole = decompressor->DecompressExact(inflated.data(), int(inflated.size()), stream.data(),
-                                                     int(stream.size()));
+    const bool whole =
+        decompressor->DecompressExact(inflated.data(), int(inflated.size()), stream, int(words * 4));
     decompressor->Release();
     if (!whole)
         return false;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "foundation/common/RecycledBlocks.h"
 #include "parts/core/PartsMatrix.h"
+
+#include <cstddef>
 
 namespace partsengine {
 
@@ -12,6 +15,13 @@ class CPartsModelBlender;
 // equal bits in give the very corners a fresh projection would.
 class CKeptSpriteQuad {
 public:
+    // One for each sprite surface that shows a picture.
+    static void* operator new(std::size_t size) { return common::TRecycledBlocks<CKeptSpriteQuad>::Take(size); }
+    static void operator delete(void* block, std::size_t size)
+    {
+        common::TRecycledBlocks<CKeptSpriteQuad>::Give(block, size);
+    }
+
     // Whether the inputs differ, bit for bit, from the kept ones (always the
     // first time and after Forget); the new ones are kept.
     bool Refresh(const CPartsModelBlender& blender, int width, int height, float u, float v);

@@ -28,6 +28,7 @@ public:
     void SuspendTexture() override { m_surface.SuspendTexture(); }
     void ResumeTexture() override { m_surface.ResumeTexture(); }
     void CollectSprites(std::vector<CSpriteSurface*>& list) override { list.push_back(&m_surface); }
+    void ReleaseMasks() override { m_surface.ReleaseMask(); }
     // A still picture: a kind of one picture that moves with time
     // overrides Update and answers true.
     bool KeepsTime() const override { return false; }

@@ -118,6 +118,9 @@ public:
     }
     // Appends each owned sprite surface.
     virtual void CollectSprites(std::vector<CSpriteSurface*>& list) { (void)list; }
+    // Each owned sprite surface lets go of the clipper picture its engine
+    // sprite was masked with.
+    virtual void ReleaseMasks();
 
 protected:
     CSprite() = default;

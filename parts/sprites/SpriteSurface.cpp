@@ -86,7 +86,8 @@ bool CSpriteSurface::CreateSprite()
     NoteChange();
     m_sprite = new ririduri::CSprite();
     m_mipmap = m_sprite->textureOption != 0;
-    m_keptQuad.Forget();
+    if (m_keptQuad)
+        m_keptQuad->Forget();
     if (textureSuspended)
         m_sprite->ReleaseTexture();
     return true;
@@ -405,13 +406,16 @@ void CSpriteSurface::ApplyBlender(const SSpriteLook& look, const CPartsModelBlen
     if (projector) {
         // The projector places the quad from what it shares with others:
         // the kept inputs would not name all of it.
-        m_keptQuad.Forget();
+        if (m_keptQuad)
+            m_keptQuad->Forget();
         projector->Project(blender, int(width), int(height), u, v, sprite.projected, sprite.texCoords,
                            sprite.corners);
         return;
     }
     // A part that stays where it is keeps its corners.
-    if (!m_keptQuad.Refresh(blender, int(width), int(height), u, v))
+    if (!m_keptQuad)
+        m_keptQuad = std::make_unique<CKeptSpriteQuad>();
+    if (!m_keptQuad->Refresh(blender, int(width), int(height), u, v))
         return;
     SSpriteQuad quad;
     ProjectSpriteQuad(blender, int(width), int(height), u, v, quad, sprite.corners);
@@ -478,6 +482,14 @@ void CSpriteSurface::AddToDrawList()
         return;
     if (ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList())
         list->Append(drawn);
+}
+
+void CSpriteSurface::ReleaseMask()
+{
+    if (m_sprite) {
+        m_sprite->SetMask(nullptr);
+        ForgetApplied();
+    }
 }
 
 void CSpriteSurface::SetMipmap(bool on)

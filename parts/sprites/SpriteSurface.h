@@ -9,6 +9,7 @@
 #include "parts/sprites/KeptSpriteQuad.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace ririduri {
@@ -191,6 +192,8 @@ public:
         m_applied.stamp = 0;
         NoteChange();
     }
+    // The engine sprite lets go of the clipper picture it was masked with.
+    void ReleaseMask();
     // After ApplyBlender: whether the screen point hits the drawn quad and,
     // with the alpha test, a pixel whose alpha is not 0.
     bool HitTest(float x, float y, bool alphaTest) const;
@@ -262,8 +265,11 @@ private:
     bool WalkLine(int x0, int y0, int x1, int y1, Plot plot);
     bool Mirror(CopyOperation colour, CopyOperation alpha);
 
-    // What the engine sprite's corners were last projected from.
-    CKeptSpriteQuad m_keptQuad;
+    // What the engine sprite's corners were last projected from; made when
+    // they are first projected (most sprites of a scene never show a
+    // picture, and are made and let go of by the thousand on every
+    // parts-state load).
+    std::unique_ptr<CKeptSpriteQuad> m_keptQuad;
     ISurfaceFactory* m_factory = nullptr;
     IGraph* m_graph = nullptr;
 };
