@@ -6,13 +6,17 @@ namespace fileimage {
 
 void CFileImageMaker::MakeRoom(std::size_t count)
 {
-    // The room doubles, but stays within what is reserved while that lasts
-    // (the vector grows as it would by itself past it).
+    // The room doubles (the vector grows as it would by itself), but within
+    // what is reserved it grows a cache-sized step at a time: the room is
+    // cleared as it is made, and room cleared just before the fields go
+    // into it is still in the cache, where a large reserve cleared at once
+    // would be read back from memory.
     constexpr std::size_t kFirstRoom = 256;
+    constexpr std::size_t kReservedStep = std::size_t(16) << 10;
     const std::size_t needed = m_size + count;
     std::size_t room = std::max({needed, m_image.size() * 2, kFirstRoom});
     if (needed <= m_image.capacity())
-        room = std::min(room, m_image.capacity());
+        room = std::min({room, m_image.capacity(), std::max(needed, m_image.size() + kReservedStep)});
     m_image.resize(room);
 }
 
