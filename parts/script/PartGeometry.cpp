@@ -3,6 +3,7 @@
 #include "parts/core/GUIView.h"
 #include "parts/script/ModelProperty.h"
 #include "parts/script/PartsEngineFamilies.h"
+#include "parts/script/PlainRow.h"
 
 namespace partsengine {
 
@@ -41,7 +42,22 @@ bool Corners(const CHLLArgs& a, std::size_t stateArgument, float (&corners)[8])
     return true;
 }
 
+// Stored as given, also when the part reads positions as rates. Scripts
+// move parts every frame: the row has a word entry of its own.
+void SetPosition(int number, float x, float y)
+{
+    if (CGUIComponent* part = MainScene().GetComponent(number)) {
+        part->GetModel().x = x;
+        part->GetModel().y = y;
+    }
+}
+
 } // namespace
+
+void FillPartGeometryWords(PartsWordTable& w)
+{
+    w[76] = TPlainRow<&SetPosition>::Words;
+}
 
 void FillPartGeometry(PartsHandlerTable& h)
 {
@@ -90,14 +106,7 @@ void FillPartGeometry(PartsHandlerTable& h)
             part->SetExtraOffset(0, a[1].GetFloat(), a[2].GetFloat());
         r.SetVoid();
     };
-    h[76] = [](CHLLValue& r, const CHLLArgs& a) {
-        // Stored as given, also when the part reads positions as rates.
-        if (CGUIComponent* part = Part(a[0])) {
-            part->GetModel().x = a[1].GetFloat();
-            part->GetModel().y = a[2].GetFloat();
-        }
-        r.SetVoid();
-    };
+    h[76] = TPlainRow<&SetPosition>::Records;
     h[77] = StoreInt<&M::z>;
     h[78] = ReadFloat<&M::x>;
     h[79] = ReadFloat<&M::y>;

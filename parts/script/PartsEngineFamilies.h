@@ -16,6 +16,8 @@ void FillMessageQueue(PartsHandlerTable& handlers);
 // 65 to 98: user value, input and save flags, focus, kind, position and Z,
 // screen geometry, visual state, origin mode and size.
 void FillPartGeometry(PartsHandlerTable& handlers);
+// The word entries of its rows that have one of their own.
+void FillPartGeometryWords(PartsWordTable& entries);
 // 99 to 162: visibility, alpha, colours, filters, scale, rotation, clip
 // area, flips, margins, the alpha clipper, links and texture sampling.
 void FillPartDisplay(PartsHandlerTable& handlers);

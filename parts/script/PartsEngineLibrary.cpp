@@ -99,6 +99,16 @@ constexpr std::uint8_t WordArgumentType(char kind)
     }
 }
 
+const PartsWordTable& OwnWordEntries()
+{
+    static const PartsWordTable table = [] {
+        PartsWordTable entries{};
+        FillPartGeometryWords(entries);
+        return entries;
+    }();
+    return table;
+}
+
 // The most arguments a row of plain words has.
 constexpr std::size_t kMostWordArguments = 16;
 
@@ -183,6 +193,8 @@ tarnvm::SHLLWordCall FindPartsWordEntry(std::size_t number, const tarnvm::SLibra
         if (declared.argumentTypes[i] != row.types[i])
             return {};
     }
+    if (const tarnvm::HLLWordEntry own = OwnWordEntries()[number])
+        return {own, &row};
     return {kWordEntries[row.count], &row};
 }
 

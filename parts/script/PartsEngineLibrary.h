@@ -25,6 +25,8 @@ namespace partsengine {
 // its result on every path.
 using PartsHandler = void (*)(tarnvm::CHLLValue& result, const tarnvm::CHLLArgs& arguments);
 using PartsHandlerTable = std::array<PartsHandler, kPartsFunctionCount>;
+// The rows' own word entries, null for a row served through its handler.
+using PartsWordTable = std::array<tarnvm::HLLWordEntry, kPartsFunctionCount>;
 
 // The library's entry: numbers past the table give the invalid result and
 // touch nothing; so do rows whose family is not built yet, and the machine
@@ -35,9 +37,10 @@ tarnvm::CHLLValue* PartsEngineDispatch(tarnvm::CHLLValue* result, unsigned funct
 // The library's word entry, bound to a declaration it serves, none for
 // others: one its row matches (as below), whose arguments are all ints,
 // floats and bools declared as exactly those types, whose result is none or
-// a plain word and whose handler is built. It runs the handler on records
-// made of the argument words, with the same answers and the same invalid
-// result (also without an engine) as through the entry.
+// a plain word and whose handler is built. It runs the row's own word entry
+// where the row has one, else the handler on records made of the argument
+// words, with the same answers and the same invalid result (also without an
+// engine) as through the entry.
 tarnvm::SHLLWordCall FindPartsWordEntry(std::size_t number, const tarnvm::SLibraryFunction& declared);
 
 // The handler of a function number; null for a row not built yet.
