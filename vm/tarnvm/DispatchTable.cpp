@@ -14,7 +14,7 @@ using Table = CDispatchTable;
 constexpr int kPages = 3;
 constexpr int kConditions = 6;
 static_assert(Table::kGlobalRef == Table::kLocalRef + 1 && Table::kStructRef == Table::kLocalRef + 2);
-static_assert(Table::kStructRefConst == Table::kLocalPair + 13 * kPages - 1);
+static_assert(Table::kStructRefConst == Table::kLocalPair + 15 * kPages - 1);
 static_assert(Table::kGlobalRefBranchLT == Table::kLocalRefBranchLT + kConditions &&
               Table::kStructRefBranchEQUALE == Table::kLocalRefBranchLT + kPages * kConditions - 1);
 static_assert(Table::kConstCompareEQUALE == Table::kConstCompareLT + kConditions - 1 &&
@@ -99,8 +99,8 @@ std::uint8_t Entry(int entry)
 // "PUSH c" followed by this opcode is a run of its own.
 bool StartsConstantRun(int follower)
 {
-    return follower == PLUS || follower == MINUS || follower == MUL || follower == CALLHLL ||
-           CCode::IsCompare(follower);
+    return follower == PLUS || follower == MINUS || follower == MUL || follower == DIV || follower == MOD ||
+           follower == CALLHLL || CCode::IsCompare(follower);
 }
 
 // A variable at `at`: its page, "PUSH index", and what follows.
@@ -128,6 +128,10 @@ std::uint8_t VariableEntry(const CCode& code, std::size_t at, int page)
             return Entry((calls ? Table::kLocalRefPlusConstCall : Table::kLocalRefPlusConst) + page);
         if (follower == MINUS)
             return Entry((calls ? Table::kLocalRefMinusConstCall : Table::kLocalRefMinusConst) + page);
+        if (follower == DIV)
+            return Entry(Table::kLocalRefDivConst + page);
+        if (follower == MOD)
+            return Entry(Table::kLocalRefModConst + page);
         if (CCode::IsCompare(follower)) {
             const int condition = code.Branch(then + kPlain, follower);
             if (condition >= 0)
@@ -157,6 +161,10 @@ std::uint8_t EntryAt(const CCode& code, std::size_t at, int opcode)
             return Entry(Table::kConstMinus);
         if (follower == MUL)
             return Entry(Table::kConstMul);
+        if (follower == DIV)
+            return Entry(Table::kConstDiv);
+        if (follower == MOD)
+            return Entry(Table::kConstMod);
         if (CCode::IsCompare(follower)) {
             const int condition = code.Branch(next + kPlain, follower);
             return Entry(condition >= 0 ? Table::kConstBranchLT + condition

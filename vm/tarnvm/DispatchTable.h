@@ -23,6 +23,8 @@
     MEREL_FOR_PAGES(X, RefReturn)     /* ..., REF, RETURN */                                                   \
     MEREL_FOR_PAGES(X, RefPlusConst)  /* ..., REF, PUSH c, PLUS */                                             \
     MEREL_FOR_PAGES(X, RefMinusConst) /* ..., REF, PUSH c, MINUS */                                            \
+    MEREL_FOR_PAGES(X, RefDivConst)   /* ..., REF, PUSH c, DIV */                                              \
+    MEREL_FOR_PAGES(X, RefModConst)   /* ..., REF, PUSH c, MOD */                                              \
     MEREL_FOR_PAGES(X, RefPlusConstCall)  /* ..., REF, PUSH c, PLUS, CALLFUNC */                               \
     MEREL_FOR_PAGES(X, RefMinusConstCall) /* ..., REF, PUSH c, MINUS, CALLFUNC */                              \
     MEREL_FOR_PAGES(X, RefCallMethod) /* ..., REF, CALLMETHOD */                                               \
@@ -31,7 +33,7 @@
     MEREL_FOR_CONDITIONS(X, LocalRefBranch)  /* ..., REF, PUSH c, compare, conditional jump */                 \
     MEREL_FOR_CONDITIONS(X, GlobalRefBranch)                                                                   \
     MEREL_FOR_CONDITIONS(X, StructRefBranch)                                                                   \
-    X(ConstPlus) X(ConstMinus) X(ConstMul)    /* PUSH c, arithmetic */                                         \
+    X(ConstPlus) X(ConstMinus) X(ConstMul) X(ConstDiv) X(ConstMod) /* PUSH c, arithmetic */                    \
     MEREL_FOR_CONDITIONS(X, ConstCompare)     /* PUSH c, compare */                                            \
     MEREL_FOR_CONDITIONS(X, ConstBranch)      /* PUSH c, compare, conditional jump */                          \
     MEREL_FOR_CONDITIONS(X, Branch)           /* compare, conditional jump */                                  \

@@ -127,11 +127,17 @@ bool CJaffaVM::LoadProgram()
 void CJaffaVM::BindLibraryCalls()
 {
     const std::vector<SLibrary>& libraries = m_program.Libraries();
-    m_libraryCalls.assign(libraries.size(), {});
+    m_libraryCallRanges.assign(libraries.size(), {});
+    std::size_t total = 0;
+    for (std::size_t library = 0; library < libraries.size(); ++library) {
+        m_libraryCallRanges[library] = {static_cast<std::uint32_t>(total),
+                                        static_cast<std::uint32_t>(libraries[library].functions.size())};
+        total += libraries[library].functions.size();
+    }
+    m_libraryCalls.assign(total, {});
     for (std::size_t library = 0; library < libraries.size(); ++library) {
         const SLibrary& bound = libraries[library];
-        std::vector<SLibraryCall>& calls = m_libraryCalls[library];
-        calls.resize(bound.functions.size());
+        SLibraryCall* const calls = m_libraryCalls.data() + m_libraryCallRanges[library].first;
         for (std::size_t function = 0; function < bound.functions.size(); ++function) {
             const SLibraryFunction& declared = bound.functions[function];
             SLibraryCall& call = calls[function];
@@ -157,6 +163,14 @@ void CJaffaVM::BindLibraryCalls()
                 call.wordCall = hllbinder::FindHLLWordEntry(bound.entry, function, declared);
         }
     }
+}
+
+const CJaffaVM::SLibraryCall* CJaffaVM::FindLibraryCall(std::int32_t library, std::int32_t function) const
+{
+    if (static_cast<std::uint32_t>(library) >= m_libraryCallRanges.size())
+        return nullptr;
+    const SLibraryCalls& range = m_libraryCallRanges[static_cast<std::size_t>(library)];
+    return static_cast<std::uint32_t>(function) < range.count ? &m_libraryCalls[range.first + function] : nullptr;
 }
 
 bool CJaffaVM::SetUpGlobalPage()

@@ -307,13 +307,15 @@ private:
     struct SFreshFrame;
     // EnterPlainCall's work without the stacks, the machine's current
     // pages and the object's reference: `frame` is filled in but for the
-    // outer object, which the caller knows.
+    // outer object, which the caller knows. The caller has made sure that
+    // no profile runs (the loop takes no fresh frames while one does).
     CFuncPage* EnterFreshCall(const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
                               std::int32_t returnAddress, SFreshFrame& frame, SDetachedLocal* detached);
-    // The top fresh frame's return, its page detached into `detached`
-    // (which holds none), the machine's current pages left to the caller.
-    // -1, with nothing done, when ExecReturn must do it.
-    std::int32_t LeaveFreshCall(const SFreshFrame& frame, std::uint32_t codeSize, SDetachedLocal& detached);
+    // The top fresh frame's return to its return address, its page
+    // detached into `detached` (which holds none), the machine's current
+    // pages left to the caller. False, with nothing done, when ExecReturn
+    // must do it.
+    bool LeaveFreshCall(const SFreshFrame& frame, std::uint32_t codeSize, SDetachedLocal& detached);
     // Pushes a frame's words onto the call stacks, which have room, and
     // takes the reference a method's frame holds to its object.
     void PushFrame(const SFreshFrame& frame, std::int32_t kind);
@@ -460,10 +462,18 @@ private:
         // Every argument is one plain word (int, float, bool, enum).
         bool plain = false;
     };
-    // By library and function. Library 0 has no float calls and no word
-    // entries: its first functions are the machine's own.
-    std::vector<std::vector<SLibraryCall>> m_libraryCalls;
+    // By library, then function: library l's `count` calls start at its
+    // `first`. Library 0 has no float calls and no word entries: its first
+    // functions are the machine's own.
+    std::vector<SLibraryCall> m_libraryCalls;
+    struct SLibraryCalls {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+    std::vector<SLibraryCalls> m_libraryCallRanges;
     void BindLibraryCalls();
+    // Null for a library or function number outside the program's.
+    const SLibraryCall* FindLibraryCall(std::int32_t library, std::int32_t function) const;
     // A call through the library's word entry; false after a report.
     bool CallWordEntry(const SLibraryCall& call, const SLibraryFunction& declared);
     // The report of a library call whose result could not be pushed.

@@ -180,8 +180,9 @@ void CJaffaVM::Interpret(ELoop loop)
     const auto functionCount = static_cast<std::uint32_t>(m_program.Functions().size());
     // How each declared library function is called, made when the
     // program loaded.
-    const std::vector<SLibraryCall>* const libraryCalls = m_libraryCalls.data();
-    const auto libraryCallCount = static_cast<std::uint32_t>(m_libraryCalls.size());
+    const SLibraryCall* const libraryCalls = m_libraryCalls.data();
+    const SLibraryCalls* const libraryCallRanges = m_libraryCallRanges.data();
+    const auto libraryCount = static_cast<std::uint32_t>(m_libraryCallRanges.size());
     const SFunction* const delegateTypes = m_program.Delegates().data();
     const auto delegateTypeCount = static_cast<std::uint32_t>(m_program.Delegates().size());
 
@@ -277,8 +278,9 @@ void CJaffaVM::Interpret(ELoop loop)
         keepDetached();
     };
     // A fresh call, on the last detached page if there is one, when the
-    // records and the stacks have room for its frame; null, with nothing
-    // done, otherwise (the general path then makes the call).
+    // records and the stacks have room for its frame (never while a profile
+    // runs); null, with nothing done, otherwise (the general path then
+    // makes the call).
     const auto enterFresh = [&](const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
                                 std::int32_t back) __attribute__((always_inline)) -> CFuncPage* {
         if (freshTop == freshEnd)
@@ -491,6 +493,10 @@ void CJaffaVM::Interpret(ELoop loop)
     VARIABLE_RUN(L_##Src##RefPlusConst, Src, *sp++ = ops::Plus(*slot, ReadWord(at + kFollowerWord)),             \
                  at + kOperatorEnd)                                                                              \
     VARIABLE_RUN(L_##Src##RefMinusConst, Src, *sp++ = ops::Minus(*slot, ReadWord(at + kFollowerWord)),           \
+                 at + kOperatorEnd)                                                                              \
+    VARIABLE_RUN(L_##Src##RefDivConst, Src, *sp++ = ops::Div(*slot, ReadWord(at + kFollowerWord)),              \
+                 at + kOperatorEnd)                                                                              \
+    VARIABLE_RUN(L_##Src##RefModConst, Src, *sp++ = ops::Mod(*slot, ReadWord(at + kFollowerWord)),              \
                  at + kOperatorEnd)                                                                              \
     VARIABLE_RUN_INTO(L_##Src##RefReturn, Src, *sp++ = *slot, kStepEnd, L_RETURN)                                \
     VARIABLE_RUN_INTO(L_##Src##RefPlusConstCall, Src, *sp++ = ops::Plus(*slot, ReadWord(at + kFollowerWord)),     \
@@ -767,17 +773,18 @@ L_RETURN: {
     // method's return gives the object back to the caller's.
     if (freshTop != freshFrames) {
         const SFreshFrame& frame = *freshTop;
-        const std::int32_t address = LeaveFreshCall(frame, codeSize, detachedLocals[detachedCount]);
-        if (address < 0) [[unlikely]]
+        if (!LeaveFreshCall(frame, codeSize, detachedLocals[detachedCount])) [[unlikely]]
             CALL(ExecReturn());
+        const std::int32_t address = frame.returnAddress;
         ++detachedCount;
         --freshTop;
+        // A function's return leaves the object and its slots as they are.
         if (frame.object) {
             objectPage = frame.outer;
             objectNumber = frame.outerObject;
+            structCount = 0;
         }
         cachedPage = -1;
-        structCount = 0;
         localNumber = freshTop->page;
         localCount = 0;
         if (freshTop->local)
@@ -832,10 +839,10 @@ L_CALLHLL: {
     // member.
     const auto library = static_cast<std::uint32_t>(ReadWord(ip));
     const auto function = static_cast<std::uint32_t>(ReadWord(ip + kOperandBytes));
-    if (!kSingle && library < libraryCallCount && !m_profiler.IsOn()) {
-        const std::vector<SLibraryCall>& calls = libraryCalls[library];
-        if (function < calls.size()) {
-            const SLibraryCall& call = calls[function];
+    if (!kSingle && library < libraryCount && !m_profiler.IsOn()) {
+        const SLibraryCalls range = libraryCallRanges[library];
+        if (function < range.count) {
+            const SLibraryCall& call = libraryCalls[range.first + function];
             if (call.floatCall) {
                 if (sp != base) {
                     sp[-1] = ops::FromFloat(call.floatCall(ops::AsFloat(sp[-1])));
@@ -853,8 +860,11 @@ L_CALLHLL: {
                 std::int32_t word;
                 const std::int32_t type = call.wordCall.entry(call.wordCall.bound, sp, word);
                 if (type != typecode::Slot) {
+                    // The call's numbers are read again rather than kept
+                    // across it.
                     if (!hlltype::IsScalar(type)) [[unlikely]]
-                        CALL(ReportLibraryCallFailed(library, function));
+                        CALL(ReportLibraryCallFailed(static_cast<std::uint32_t>(ReadWord(ip - 3 * kOperandBytes)),
+                                                     static_cast<std::uint32_t>(ReadWord(ip - 2 * kOperandBytes))));
                     *sp++ = word;
                 }
                 if (!MEREL_GOES_ON()) [[unlikely]]
@@ -978,6 +988,8 @@ L_UNKNOWN:
     CONSTANT_RUN(L_ConstPlus, sp[-1] = ops::Plus(sp[-1], ReadWord(at + kOpcodeBytes)), kConstantEnd)
     CONSTANT_RUN(L_ConstMinus, sp[-1] = ops::Minus(sp[-1], ReadWord(at + kOpcodeBytes)), kConstantEnd)
     CONSTANT_RUN(L_ConstMul, sp[-1] = ops::Mul(sp[-1], ReadWord(at + kOpcodeBytes)), kConstantEnd)
+    CONSTANT_RUN(L_ConstDiv, sp[-1] = ops::Div(sp[-1], ReadWord(at + kOpcodeBytes)), kConstantEnd)
+    CONSTANT_RUN(L_ConstMod, sp[-1] = ops::Mod(sp[-1], ReadWord(at + kOpcodeBytes)), kConstantEnd)
     FOR_CONDITIONS(CONST_COMPARE, _)
     FOR_CONDITIONS(CONST_BRANCH, _)
     FOR_CONDITIONS(BRANCH, _)

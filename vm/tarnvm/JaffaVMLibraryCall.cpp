@@ -122,10 +122,7 @@ bool CJaffaVM::ExecCallHll(ELoop loop)
     if (function < 0 || static_cast<std::size_t>(function) >= target.functions.size())
         return ReportError(msg::kHllFunction);
     const SLibraryFunction& declared = target.functions[static_cast<std::size_t>(function)];
-    const SLibraryCall* call = static_cast<std::size_t>(library) < m_libraryCalls.size() &&
-                                       static_cast<std::size_t>(function) < m_libraryCalls[library].size()
-                                   ? &m_libraryCalls[library][function]
-                                   : nullptr;
+    const SLibraryCall* call = FindLibraryCall(library, function);
     if (call && call->wordCall && !m_profiler.IsOn())
         return CallWordEntry(*call, declared);
 

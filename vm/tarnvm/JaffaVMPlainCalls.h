@@ -28,7 +28,7 @@ struct CJaffaVM::SFreshFrame {
                                                                   std::int32_t returnAddress, SFreshFrame& frame,
                                                                   SDetachedLocal* detached)
 {
-    if (!function.plainCall || m_profiler.IsOn())
+    if (!function.plainCall)
         return nullptr;
     // The frame takes its reference to the object when it goes onto the
     // stacks: until then nothing else can release the object, and its
@@ -73,7 +73,7 @@ struct CJaffaVM::SFreshFrame {
     // Room on every stack the frame takes is checked here, once; a stack
     // that is full leaves the call to the general path, which does the same.
     if (m_localStack.IsFull() || m_kindStack.IsFull() || m_returnStack.IsFull() ||
-        (thisPage != -1 && m_structStack.IsFull()))
+        (thisPage != -1 && m_structStack.IsFull()) || m_profiler.IsOn())
         return nullptr;
     SFreshFrame frame;
     CFuncPage* local = EnterFreshCall(function, thisPage, words, returnAddress, frame, detached);
@@ -158,13 +158,13 @@ struct CJaffaVM::SFreshFrame {
     return address;
 }
 
-[[gnu::always_inline]] inline std::int32_t CJaffaVM::LeaveFreshCall(const SFreshFrame& frame, std::uint32_t codeSize,
-                                                                    SDetachedLocal& detached)
+[[gnu::always_inline]] inline bool CJaffaVM::LeaveFreshCall(const SFreshFrame& frame, std::uint32_t codeSize,
+                                                             SDetachedLocal& detached)
 {
     if (static_cast<std::uint32_t>(frame.returnAddress) >= codeSize)
-        return -1;
+        return false;
     m_pages.DetachFreshPlainLocal(frame.page, *frame.local, detached);
-    return frame.returnAddress;
+    return true;
 }
 
 } // namespace tarnvm

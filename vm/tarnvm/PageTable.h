@@ -89,18 +89,18 @@ public:
     // page object and number, the first `count` slots taking the words.
     // Null, with nothing given out, when there is no spare or it cannot be
     // made; NewFuncPage then says what happens.
-    // A detached page, when one is given and held, is taken with its number
-    // instead: the number would come next from the free list, and the
-    // page from the pool. The caller sets the page's object.
+    // A detached page, when one is given (it holds a page), is taken with
+    // its number instead: the number would come next from the free list,
+    // and the page from the pool. The record still names the page taken,
+    // and the caller drops it. The caller sets the page's object.
     [[gnu::always_inline]] CFuncPage* NewPlainFuncPage(const SFunction* function, unsigned slots, const std::int32_t* words, unsigned count,
                                 std::int32_t& page, SDetachedLocal* detached = nullptr)
     {
-        if (detached && detached->page) {
+        if (detached) {
             CFuncPage* local = detached->page;
             if (!local->InitPlain(function, slots, words, count))
                 return nullptr;
             page = detached->number;
-            detached->page = nullptr;
             PutEmptyEntry(page, local);
             return local;
         }

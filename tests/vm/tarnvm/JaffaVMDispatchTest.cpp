@@ -100,6 +100,20 @@ TEST(JaffaVMDispatch, RunsOfInstructionsDoWhatTheirInstructionsDo)
                 PUSHGLOBALPAGE PUSH 2 PUSHGLOBALPAGE PUSH 0 REF PUSH 10 MINUS ASSIGN POP
                 RETURN)",
          {3, 2, -7, kMainEnded}},
+        // Division and remainder by a constant, from a variable and from the
+        // stack, by -1 and 0 too.
+        {R"(main:
+                PUSHGLOBALPAGE PUSH 0 PUSH -7 ASSIGN POP
+                PUSHGLOBALPAGE PUSH 1 PUSHGLOBALPAGE PUSH 0 REF PUSH 3 MOD ASSIGN POP
+                PUSHGLOBALPAGE PUSH 2 PUSHGLOBALPAGE PUSH 0 REF PUSH -1 DIV PUSH 4 MOD PUSH 10 MUL PUSH 2 DIV ASSIGN POP
+                PUSHGLOBALPAGE PUSH 2 PUSHGLOBALPAGE PUSH 2 REF PUSH 1 PLUS PUSH -1 MOD
+                    PUSHGLOBALPAGE PUSH 2 REF PUSH 0 DIV PLUS PUSHGLOBALPAGE PUSH 2 REF PUSH 4 DIV PLUS
+                    PUSHGLOBALPAGE PUSH 0 REF PUSH 0 MOD PLUS ASSIGN POP
+                RETURN)",
+         {-7, -1, 3, kMainEnded}},
+        {"main: PUSHGLOBALPAGE PUSH 9 REF PUSH 3 MOD",
+         {0, 0, 0, "【 REF 】命令\n範囲外アクセスエラー\n(Page = 0, Index = 9)\n要素数 = 4"}},
+        {"main: PUSH 3 DIV", {0, 0, 0, "スタックが枯渇：命令コード【 DIV 】"}},
         // Calls through runs of local and object variables.
         {R"(main:
                 PUSHGLOBALPAGE PUSH 0 PUSH 10 CALLFUNC "fib" ASSIGN POP
