@@ -24,23 +24,6 @@ inline void ClearVectors(T* p)
         std::memcpy(p + i, &zero, sizeof zero);
 }
 
-struct STables {
-    CVlcTable coefficient{CoefficientCodes(), 10};
-    CVlcTable lumaDcSize{LumaDcSizeCodes(), 7};
-    CVlcTable chromaDcSize{ChromaDcSizeCodes(), 7};
-    CVlcTable pType{PMacroBlockTypeCodes(), 6};
-    CVlcTable bType{BMacroBlockTypeCodes(), 7};
-    CVlcTable skip{SkipCodes(), 10};
-    CVlcTable motion{MotionCodes(), 9};
-    CVlcTable pattern{BlockPatternCodes(), 9};
-};
-
-const STables& Tables()
-{
-    static const STables tables;
-    return tables;
-}
-
 // A skip run is never longer than a picture; longer counts only need to
 // stay "past the last macroblock".
 constexpr int kSkipLimit = 1 << 30;
@@ -76,6 +59,23 @@ inline bool ReadPair(CBitReader& bits, const CVlcTable& table, int& run, int& le
 
 } // namespace
 
+struct SMacroBlockTables {
+    CVlcTable coefficient{CoefficientCodes(), 10};
+    CVlcTable lumaDcSize{LumaDcSizeCodes(), 7};
+    CVlcTable chromaDcSize{ChromaDcSizeCodes(), 7};
+    CVlcTable pType{PMacroBlockTypeCodes(), 6};
+    CVlcTable bType{BMacroBlockTypeCodes(), 7};
+    CVlcTable skip{SkipCodes(), 10};
+    CVlcTable motion{MotionCodes(), 9};
+    CVlcTable pattern{BlockPatternCodes(), 9};
+};
+
+const SMacroBlockTables& MacroBlockTables()
+{
+    static const SMacroBlockTables tables;
+    return tables;
+}
+
 void CMacroBlockDecoder::ResetPicture()
 {
     m_quantiserScale = 1;
@@ -88,7 +88,7 @@ void CMacroBlockDecoder::ResetPicture()
 
 int CMacroBlockDecoder::ReadVector(CBitReader& bits, int range, int predictor, bool& failed) const
 {
-    const int magnitude = Tables().motion.Decode(bits);
+    const int magnitude = m_tables->motion.Decode(bits);
     if (magnitude == CVlcTable::kInvalid) {
         failed = true;
         return predictor;
@@ -110,7 +110,7 @@ int CMacroBlockDecoder::ReadVector(CBitReader& bits, int range, int predictor, b
 
 bool CMacroBlockDecoder::Read(CBitReader& bits, EPictureType type, const SMotionRanges& ranges)
 {
-    const STables& tables = Tables();
+    const SMacroBlockTables& tables = *m_tables;
     if (type == EPictureType::Intra) {
         m_flags = bits.ReadBit() ? kMacroBlockIntra | kMacroBlockQuantiser : kMacroBlockIntra;
     } else {
@@ -179,7 +179,7 @@ bool CMacroBlockDecoder::Read(CBitReader& bits, EPictureType type, const SMotion
 
 bool CMacroBlockDecoder::ReadIntraBlock(CBitReader& bits, int block)
 {
-    const STables& tables = Tables();
+    const SMacroBlockTables& tables = *m_tables;
     const int plane = block < 4 ? 0 : block - 3;
     const int size = (plane == 0 ? tables.lumaDcSize : tables.chromaDcSize).Decode(bits);
     int difference = 0;
@@ -212,7 +212,7 @@ bool CMacroBlockDecoder::ReadIntraBlock(CBitReader& bits, int block)
 
 bool CMacroBlockDecoder::ReadNonIntraBlock(CBitReader& bits, int block)
 {
-    const STables& tables = Tables();
+    const SMacroBlockTables& tables = *m_tables;
     const int scale = m_quantiserScale;
     const std::uint8_t* matrix = m_header->nonIntraMatrix;
     std::int32_t c[64];

@@ -27,11 +27,15 @@ struct SMotionRanges {
     int backwardRange = 0;
 };
 
+// The code tables of the macroblock fields, made on first use.
+struct SMacroBlockTables;
+const SMacroBlockTables& MacroBlockTables();
+
 // Reads one coded macroblock's fields and blocks, keeping the predictors
 // that run from one macroblock to the next within a picture.
 class CMacroBlockDecoder {
 public:
-    explicit CMacroBlockDecoder(const SApegHeader* header) : m_header(header) {}
+    explicit CMacroBlockDecoder(const SApegHeader* header) : m_header(header), m_tables(&MacroBlockTables()) {}
     virtual ~CMacroBlockDecoder() = default;
 
     // Quantiser 1, DC predictors 128, vectors 0, no type, no skip.
@@ -69,6 +73,7 @@ private:
     int ReadVector(CBitReader& bits, int range, int predictor, bool& failed) const;
 
     const SApegHeader* m_header;
+    const SMacroBlockTables* m_tables;
     const SDecodeKernels* m_kernels = &VectorDecodeKernels();
     int m_quantiserScale = 1;
     int m_dcPredictor[3] = {128, 128, 128};
