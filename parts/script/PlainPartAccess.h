@@ -4,6 +4,7 @@
 #include "parts/core/GUIPartsView.h"
 #include "parts/script/PartsEngineLibrary.h"
 #include "parts/script/PartsScriptAccess.h"
+#include "parts/script/PlainRow.h"
 #include "vm/tarnvm/HLLArg.h"
 #include "vm/tarnvm/HLLValue.h"
 
@@ -15,17 +16,6 @@
 // the state's sprite, and the sprite's area read out. The part is argument
 // 0 and the state the last argument.
 namespace partsengine::script {
-
-template <class T>
-T ArgumentAs(const tarnvm::CHLLArg& argument)
-{
-    if constexpr (std::is_same_v<T, bool>)
-        return argument.GetBool();
-    else if constexpr (std::is_same_v<T, float>)
-        return argument.GetFloat();
-    else
-        return argument.GetInt();
-}
 
 // Argument 1 handed to the sprite's setter, the state argument 2; a bool
 // row answers true whenever the part and the state exist.

@@ -19,13 +19,14 @@
 // reads as its record would.
 namespace partsengine::script {
 
+// A value of the given type from its argument record.
 template <class T>
-T FromRecord(const tarnvm::CHLLArg& argument)
+T ArgumentAs(const tarnvm::CHLLArg& argument)
 {
-    if constexpr (std::is_same_v<T, float>)
-        return argument.GetFloat();
-    else if constexpr (std::is_same_v<T, bool>)
+    if constexpr (std::is_same_v<T, bool>)
         return argument.GetBool();
+    else if constexpr (std::is_same_v<T, float>)
+        return argument.GetFloat();
     else
         return argument.GetInt();
 }
@@ -49,7 +50,7 @@ struct TPlainRow<Function> {
     static void Records(tarnvm::CHLLValue& result, const tarnvm::CHLLArgs& arguments)
     {
         [&]<std::size_t... kIndex>(std::index_sequence<kIndex...>) {
-            Function(FromRecord<Args>(arguments[kIndex])...);
+            Function(ArgumentAs<Args>(arguments[kIndex])...);
         }(std::index_sequence_for<Args...>());
         result.SetVoid();
     }
