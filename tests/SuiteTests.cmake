@@ -1,9 +1,12 @@
 # Read by ctest before it runs anything (TEST_INCLUDE_FILES, written by
 # merel_add_suite_tests in this folder's CMakeLists.txt). Lists the tests of
-# one test program and gives ctest one entry per gtest suite: the program
-# runs a suite's tests in one process, which spares the sanitizers' start and
-# exit for each test. A failure names its test in the output ("[  FAILED  ]
-# Suite.Test"); a suite that skipped tests and failed none is reported as
+# one test program and gives ctest entries of whole gtest suites: an entry
+# runs neighbouring suites together in one process, up to about
+# SUITE_GROUP_TESTS tests or SUITE_GROUP_SUITES suites, named by its suites
+# joined with '+' (so `ctest -R Suite` still finds a suite). A sanitized test
+# program takes a third of a second to start and exit, which is most of what
+# a small suite costs. A failure names its test in the output ("[  FAILED  ]
+# Suite.Test"); an entry that skipped tests and failed none is reported as
 # skipped, its output naming what was skipped.
 #
 # Set by the caller:
@@ -16,6 +19,8 @@
 #   SUITE_ONE_BY_ONE   suites whose tests are entries of their own: the few
 #                      whose tests each take long, so that ctest can spread
 #                      them over its jobs
+#   SUITE_GROUP_TESTS  an entry takes no further suite once it holds this
+#   SUITE_GROUP_SUITES many tests, or this many suites
 
 if(NOT EXISTS "${SUITE_PROGRAM}")
   get_filename_component(missing "${SUITE_PROGRAM}" NAME)
@@ -52,6 +57,23 @@ if(NOT EXISTS "${SUITE_LIST}"
   set(properties "WORKING_DIRECTORY [==[${SUITE_WORKDIR}]==] SKIP_RETURN_CODE 77 LABELS [==[${SUITE_LABEL}]==] ENVIRONMENT [==[${environment}]==]")
   set(entries "set(program_suites)\n")
   set(suite "")
+  set(group_names "")
+  set(group_filter "")
+  set(group_suites 0)
+  set(group_tests 0)
+  # Ends the group being gathered with an entry of its own.
+  macro(close_group)
+    if(group_suites GREATER 0)
+      string(APPEND entries
+        "add_test([==[${group_names}]==] [==[${SUITE_PROGRAM}]==] [==[--gtest_filter=${group_filter}]==])\n"
+        "set_tests_properties([==[${group_names}]==] PROPERTIES ${properties})\n")
+    endif()
+    set(group_names "")
+    set(group_filter "")
+    set(group_suites 0)
+    set(group_tests 0)
+  endmacro()
+  set(in_group FALSE)
   foreach(line IN LISTS lines)
     if(line MATCHES "^  ([A-Za-z0-9_/]+)$")
       # A test of the suite above: an entry when its suite runs test by test.
@@ -61,9 +83,16 @@ if(NOT EXISTS "${SUITE_LIST}"
           "add_test([==[${test}]==] [==[${SUITE_PROGRAM}]==] [==[--gtest_filter=${test}]==])\n"
           "set_tests_properties([==[${test}]==] PROPERTIES ${properties})\n")
       endif()
+      if(in_group)
+        math(EXPR group_tests "${group_tests} + 1")
+      endif()
     elseif(line MATCHES "^([A-Za-z0-9_/]+)\\.$")
+      if(group_tests GREATER_EQUAL SUITE_GROUP_TESTS OR group_suites GREATER_EQUAL SUITE_GROUP_SUITES)
+        close_group()
+      endif()
       set(suite "${CMAKE_MATCH_1}")
       set(one_by_one FALSE)
+      set(in_group FALSE)
       if(suite MATCHES "^DISABLED_")
         continue()
       endif()
@@ -72,12 +101,18 @@ if(NOT EXISTS "${SUITE_LIST}"
       if(found GREATER -1)
         set(one_by_one TRUE)
       else()
-        string(APPEND entries
-          "add_test([==[${suite}]==] [==[${SUITE_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-          "set_tests_properties([==[${suite}]==] PROPERTIES ${properties})\n")
+        set(in_group TRUE)
+        if(group_suites GREATER 0)
+          string(APPEND group_names "+")
+          string(APPEND group_filter ":")
+        endif()
+        string(APPEND group_names "${suite}")
+        string(APPEND group_filter "${suite}.*")
+        math(EXPR group_suites "${group_suites} + 1")
       endif()
     endif()
   endforeach()
+  close_group()
   file(WRITE "${SUITE_LIST}" "${entries}")
 endif()
 

@@ -2,6 +2,7 @@
 #include "host/mainsystem/QuillPath.h"
 #include "host/mainsystem/SystemVariable.h"
 
+#include "foundation/thread/MonotonicClock.h"
 #include "platform/Clock.h"
 #include "tests/support/StartFolder.h"
 #include "tests/support/TempFolder.h"
@@ -153,11 +154,14 @@ std::uint32_t FakeTick() { return g_tick; }
 
 TEST(MainTimer, CountsFromTheLastReset)
 {
+    // The process's monotonic clock never runs back: the fake ticks start
+    // past whatever an earlier test in this process read.
+    const std::uint32_t start = GetMonotonicTime() + 5000;
     const platform::TickSource previous = platform::SetTickSource(FakeTick);
-    g_tick = 5000;
+    g_tick = start;
     mainsystem::CTimer timer;
     timer.Reset();
-    g_tick = 5250;
+    g_tick = start + 250;
     EXPECT_EQ(timer.GetTime(), 250u);
     timer.Reset();
     EXPECT_EQ(timer.GetTime(), 0u);
