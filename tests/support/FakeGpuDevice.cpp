@@ -9,7 +9,7 @@ using platform::GpuId;
 
 GpuId CFakeGpuDevice::New(const char* kind)
 {
-    Call((std::string("Create:") + kind).c_str());
+    ++m_record.calls[std::string("Create:") + kind];
     const GpuId id = m_nextId++;
     m_record.creations.push_back(std::string(kind) + ":" + std::to_string(id));
     return id;

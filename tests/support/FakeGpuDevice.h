@@ -2,6 +2,8 @@
 
 #include "platform/GpuDevice.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -11,9 +13,11 @@
 namespace testsupport {
 
 // A GPU device that does nothing but count: every call is counted by its
-// name, objects are numbered, and what the engine hands over (texture
-// levels, state descriptions, shader code, buffer contents) is kept for
-// the test to look at.
+// name (the count found again by the name's address, so that counting costs
+// a frame about what a driver's own bookkeeping would, not a string search
+// per call), objects are numbered, and what the engine hands over (texture
+// levels, state descriptions, shader code, buffer contents) is kept for the
+// test to look at.
 class CFakeGpuDevice final : public platform::IGpuDevice {
 public:
     struct STexture {
@@ -24,6 +28,7 @@ public:
     // What a test reads and steers; shared with the test by pointer since
     // the engine owns the device.
     struct SRecord {
+        // Only ever added to: the device keeps the addresses of the counts.
         std::map<std::string, int> calls;
         std::map<platform::GpuId, STexture> textures;
         std::map<platform::GpuId, platform::SGpuBlendDesc> blends;
@@ -102,10 +107,25 @@ public:
     void SimulateDeviceLoss() override { m_lose = true; }
 
 private:
-    void Call(const char* name) { ++m_record.calls[name]; }
+    // Counts a call by its name, a string literal.
+    void Call(const char* name)
+    {
+        SCount& slot = m_counts[reinterpret_cast<std::uintptr_t>(name) / 8 % kCountSlots];
+        if (slot.name != name)
+            slot = {name, &m_record.calls[name]};
+        ++*slot.count;
+    }
     platform::GpuId New(const char* kind);
 
     SRecord& m_record;
+    // The record's counts of the names called lately, by the name's
+    // address.
+    struct SCount {
+        const char* name = nullptr;
+        int* count = nullptr;
+    };
+    static constexpr std::size_t kCountSlots = 64;
+    std::array<SCount, kCountSlots> m_counts{};
     platform::GpuId m_nextId = 1;
     platform::GpuId m_backBuffer = 0;
     platform::GpuId m_backDepth = 0;
