@@ -95,6 +95,7 @@ CDefineData& CDefineDataTable::MakeDefinition(std::uint32_t index)
     }
     cell.type = kDefinitionCell;
     cell.word = static_cast<std::uint32_t>(m_definitions.size());
+    cell.inPlace = false;
     return *m_definitions.emplace_back(std::make_unique<CDefineData>(std::string_view(), LineOf(index)));
 }
 

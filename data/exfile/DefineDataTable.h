@@ -8,6 +8,7 @@
 #include "foundation/common/UninitializedAllocator.h"
 
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,8 +28,10 @@ class CEXErrorLog;
 // A large file holds hundreds of thousands of cells, nearly all of them an
 // int, a float or a short string, so a cell is kept compact: its type, its
 // scrambled value word, its text line, and for a string the place of its
-// scrambled bytes in the table's one string block. The cells of all rows
-// live in one block too, row after row. A table, array or tree in a cell
+// scrambled bytes in the table's one string block, or in the unpacked bytes
+// of the byte form that it was read from, scrambled where they lie (which
+// the table then shares). The cells of all rows live in one block too, row
+// after row. A table, array or tree in a cell
 // (the byte form allows them) is a definition of its own that the table
 // keeps beside; so is a string too long for the block's offsets.
 class CDefineDataTable final : public IEXTableReader {
@@ -60,6 +63,7 @@ public:
             SCell& cell = m_table.m_cells[m_index];
             cell.type = type;
             cell.word = word;
+            cell.inPlace = false;
         }
 
         CDefineDataTable& m_table;
@@ -81,7 +85,7 @@ public:
     {
         if (m_rowStarts.empty())
             AddRow();
-        m_cells.push_back(SCell{0, kEXNone, false});
+        m_cells.push_back(SCell{0, kEXNone, false, false});
         KeepLine(line);
         return CNewCell(*this, static_cast<std::uint32_t>(m_cells.size() - 1));
     }
@@ -90,9 +94,16 @@ public:
     // registers. The cells have no text line (the byte form has none).
     // Finish keeps what was written and gives the room left over back;
     // nothing else may add to the table before it.
+    //
+    // Given the loader's unpacked bytes (below 4 GB), the writer leaves its
+    // strings where they lie, and the table shares the bytes: each string
+    // handed to AddString must then lie in them after its u32 length, the
+    // two of them the table's from then on.
     class CRowWriter {
     public:
-        CRowWriter(CDefineDataTable& table, std::size_t rows, std::size_t cells) : m_table(table)
+        CRowWriter(CDefineDataTable& table, std::size_t rows, std::size_t cells,
+                   const std::shared_ptr<std::uint8_t[]>& bytes = nullptr)
+            : m_table(table)
         {
             const std::size_t rowsBefore = table.m_rowStarts.size();
             const std::size_t cellsBefore = table.m_cells.size();
@@ -100,6 +111,12 @@ public:
             table.m_cells.resize(cellsBefore + cells);
             m_row = table.m_rowStarts.data() + rowsBefore;
             m_cell = table.m_cells.data() + cellsBefore;
+            // A table takes strings in place from one set of bytes only.
+            if (bytes && (!table.m_inPlaceBytes || table.m_inPlaceBytes == bytes)) {
+                table.m_inPlaceBytes = bytes;
+                m_inPlace = bytes.get();
+                return;
+            }
             // A guess at the strings: room for every cell to be an empty
             // one (its length alone). What goes unused is given back at
             // Finish.
@@ -117,21 +134,33 @@ public:
         // An int (type 1) or float (type 2) cell from the value's bits.
         void AddNumber(int type, std::uint32_t bits)
         {
-            *m_cell++ = SCell{ScrambleEXInt(bits), static_cast<std::uint8_t>(type), false};
+            *m_cell++ = SCell{ScrambleEXInt(bits), static_cast<std::uint8_t>(type), false, false};
         }
-        // A string cell, readable as for CNewCell::Assign.
+        // A string cell, readable as for CNewCell::Assign. In place, its
+        // length word becomes the string's size and the string is
+        // scrambled where it lies.
         void AddString(std::string_view value, std::size_t readable)
         {
+            if (m_inPlace) {
+                auto* text = const_cast<char*>(value.data());
+                const auto size = static_cast<std::uint32_t>(value.size());
+                std::memcpy(text - 4, &size, 4);
+                ScrambleEXBytes(text, size, text);
+                const auto offset = static_cast<std::uint32_t>(reinterpret_cast<std::uint8_t*>(text - 4) - m_inPlace);
+                *m_cell++ = SCell{offset, kEXString, false, true};
+                return;
+            }
             if (!m_table.m_strings.Fits(value.size())) {
                 AddCell().Assign(value);
                 return;
             }
-            *m_cell++ = SCell{static_cast<std::uint32_t>(m_table.m_strings.Append(value, readable)), kEXString, false};
+            *m_cell++ = SCell{static_cast<std::uint32_t>(m_table.m_strings.Append(value, readable)), kEXString, false,
+                              false};
         }
         // A cell of type 0, set through the result.
         CNewCell AddCell()
         {
-            *m_cell = SCell{0, kEXNone, false};
+            *m_cell = SCell{0, kEXNone, false, false};
             return CNewCell(m_table, IndexOf(m_cell++));
         }
 
@@ -144,6 +173,8 @@ public:
         CDefineDataTable& m_table;
         std::uint32_t* m_row;
         SCell* m_cell;
+        // The start of the shared bytes while strings stay in them.
+        std::uint8_t* m_inPlace = nullptr;
     };
     int RowCount() const { return static_cast<int>(m_rowStarts.size()); }
     // The number of cells of a row; 0 outside the table.
@@ -187,11 +218,13 @@ private:
     static constexpr std::uint8_t kDefinitionCell = 0xFF;
 
     // 8 bytes. word: the scrambled int or float bits, the string's offset
-    // in m_strings, or the index of the cell's definition.
+    // in m_strings (in m_inPlaceBytes when inPlace), or the index of the
+    // cell's definition.
     struct SCell {
         std::uint32_t word;
         std::uint8_t type;
         bool hasToolVariable;
+        bool inPlace;
     };
     static_assert(sizeof(SCell) == 8);
 
@@ -216,7 +249,10 @@ private:
     // A compact cell's scrambled string; empty for any other value.
     std::string_view ScrambledString(const SCell& cell) const
     {
-        return cell.type == kEXString ? m_strings.View(cell.word) : std::string_view();
+        if (cell.type != kEXString)
+            return std::string_view();
+        return cell.inPlace ? CEXStringBlock::ViewAt(reinterpret_cast<const char*>(m_inPlaceBytes.get()), cell.word)
+                            : m_strings.View(cell.word);
     }
     // The text line of the cell at index; -1 when it has none.
     int LineOf(std::uint32_t index) const { return index < m_lines.size() ? m_lines[index] : -1; }
@@ -242,6 +278,7 @@ private:
         SCell& cell = m_cells[index];
         cell.type = kEXString;
         cell.word = static_cast<std::uint32_t>(m_strings.Append(value, readable));
+        cell.inPlace = false;
     }
     void SetToolVariableName(std::uint32_t index, std::string_view name);
     CDefineData& MakeDefinition(std::uint32_t index);
@@ -261,6 +298,9 @@ private:
     // row's begin, the last row's at the end.
     CBlock<std::uint32_t> m_rowStarts;
     CEXStringBlock m_strings;
+    // The unpacked byte form that in-place strings lie in, each after its
+    // size, as a CEXStringBlock keeps them.
+    std::shared_ptr<std::uint8_t[]> m_inPlaceBytes;
     // The text line of each cell, kept only from the first cell that has
     // one (a table read from the byte form has none): a cell past its end
     // has none.

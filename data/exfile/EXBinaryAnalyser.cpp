@@ -111,11 +111,9 @@ bool CEXBinaryAnalyser::Analyse(const std::uint8_t* bytes, std::size_t size)
     int count = 0;
     if (!ReadHeader(image, count))
         return false;
-    std::unique_ptr<std::uint8_t[]> unpacked;
-    std::size_t unpackedSize = 0;
-    if (!ReadData(image, unpacked, unpackedSize))
+    if (!ReadData(image))
         return false;
-    CCursor entries(unpacked.get(), unpacked.get() + unpackedSize);
+    CCursor entries(m_unpacked.get(), m_unpacked.get() + m_unpackedSize);
     for (int i = 0; i < count; ++i) {
         if (!ReadEntry(entries))
             return false;
@@ -143,7 +141,7 @@ bool CEXBinaryAnalyser::ReadHeader(CCursor& image, int& count)
     return true;
 }
 
-bool CEXBinaryAnalyser::ReadData(CCursor& image, std::unique_ptr<std::uint8_t[]>& unpacked, std::size_t& size)
+bool CEXBinaryAnalyser::ReadData(CCursor& image)
 {
     std::uint32_t packedSize = 0;
     std::uint32_t unpackedSize = 0;
@@ -158,18 +156,19 @@ bool CEXBinaryAnalyser::ReadData(CCursor& image, std::unique_ptr<std::uint8_t[]>
     }
     const auto packed = std::make_unique_for_overwrite<std::uint8_t[]>(packedSize);
     UnscrambleEXData(image.GetCursor(), packed.get(), packedSize);
-    unpacked = std::make_unique_for_overwrite<std::uint8_t[]>(unpackedSize);
-    size = unpackedSize;
+    m_unpacked = std::make_shared_for_overwrite<std::uint8_t[]>(unpackedSize);
+    m_unpackedSize = unpackedSize;
+    std::uint8_t* const unpacked = m_unpacked.get();
     nutria::CZlibDecompressorHolder decompressor;
     decompressor.Create();
     // Nearly every stream fills the buffer exactly; one that stops short is
     // inflated again into a cleared buffer, so its missing tail reads as
     // zeros.
-    if (decompressor->DecompressExact(unpacked.get(), static_cast<int>(unpackedSize), packed.get(),
+    if (decompressor->DecompressExact(unpacked, static_cast<int>(unpackedSize), packed.get(),
                                       static_cast<int>(packedSize)))
         return true;
-    std::memset(unpacked.get(), 0, unpackedSize);
-    if (!decompressor->Decompress(unpacked.get(), static_cast<int>(unpackedSize), packed.get(),
+    std::memset(unpacked, 0, unpackedSize);
+    if (!decompressor->Decompress(unpacked, static_cast<int>(unpackedSize), packed.get(),
                                   static_cast<int>(packedSize))) {
         m_log.AddLine(kMsgDataReadFailed);
         return false;
@@ -299,7 +298,8 @@ bool CEXBinaryAnalyser::ReadRows(CCursor& in, CDefineDataTable& table, int depth
     // a table with more rows is damaged, as its next row cannot be whole.
     const auto cellCount = static_cast<std::size_t>(cells);
     const std::size_t fittingRows = std::min(rowCount, in.Remaining() / 8 / cellCount);
-    CDefineDataTable::CRowWriter writer(table, fittingRows, fittingRows * cellCount);
+    // The strings stay where they were unpacked.
+    CDefineDataTable::CRowWriter writer(table, fittingRows, fittingRows * cellCount, m_unpacked);
     // The cells are the bulk of a file: read through a cursor of plain
     // pointers that stay in registers, which the table's stores cannot
     // reach.

@@ -32,7 +32,7 @@ private:
     using CCursor = fileimage::CFileImageAnalyser;
 
     bool ReadHeader(CCursor& image, int& count);
-    bool ReadData(CCursor& image, std::unique_ptr<std::uint8_t[]>& unpacked, std::size_t& size);
+    bool ReadData(CCursor& image);
     bool ReadEntry(CCursor& entries);
     bool ReadValue(CCursor& in, int type, CDefineData& target, int depth);
     bool ReadTable(CCursor& in, CDefineData& target, int depth);
@@ -45,6 +45,10 @@ private:
 
     CDefineDataFactory& m_definitions;
     CEXErrorLog& m_log;
+    // The data chunk's entries, unpacked; tables keep their strings in
+    // them.
+    std::shared_ptr<std::uint8_t[]> m_unpacked;
+    std::size_t m_unpackedSize = 0;
 };
 
 } // namespace exfile

@@ -56,7 +56,8 @@ inline constexpr std::uint64_t kMaxEXTextTokens = 1u << 22;
 std::string ScrambleEXString(std::string_view text);
 // The same into text, reusing its buffer.
 void AssignScrambledEXString(std::string& text, std::string_view plain);
-// The same from size bytes at in to as many at out, which do not overlap.
+// The same from size bytes at in to as many at out, which are either the
+// same bytes or do not overlap.
 void ScrambleEXBytes(const char* in, std::size_t size, char* out);
 inline std::string UnscrambleEXString(std::string_view text) { return ScrambleEXString(text); }
 // Each of the four bytes XOR-ed with the key; its own inverse.

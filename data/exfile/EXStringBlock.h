@@ -44,11 +44,14 @@ public:
         return offset;
     }
     // The scrambled bytes of the string appended at offset.
-    std::string_view View(std::size_t offset) const
+    std::string_view View(std::size_t offset) const { return ViewAt(m_bytes.get(), offset); }
+    // The same of an entry laid out as this block lays them, at offset in
+    // bytes.
+    static std::string_view ViewAt(const char* bytes, std::size_t offset)
     {
         std::uint32_t length = 0;
-        std::memcpy(&length, m_bytes.get() + offset, kLengthSize);
-        return std::string_view(m_bytes.get() + offset + kLengthSize, length);
+        std::memcpy(&length, bytes + offset, kLengthSize);
+        return std::string_view(bytes + offset + kLengthSize, length);
     }
     // Whether a string of size bytes can be appended at an offset below
     // 2^32, as its length must be.

@@ -1,4 +1,5 @@
 #include "data/exfile/DefineDataFactory.h"
+#include "data/exfile/DefineDataTable.h"
 #include "data/exfile/EXBinaryAnalyser.h"
 #include "data/exfile/EXErrorLog.h"
 #include "data/exfile/EXFormat.h"
@@ -360,6 +361,50 @@ TEST(EXBinaryAnalyser, DuplicateKeysGiveALinePerCellThenTheEntryLine)
     EXPECT_FALSE(result.ok);
     const std::string dup = Line(FormatString(kMsgErrorAtLine, -1, FormatString(kMsgDuplicateKey, "x").c_str()));
     EXPECT_EQ(result.log, dup + dup + EntryFailed("t"));
+}
+
+// A table's strings are kept in the unpacked bytes, which the set keeps
+// after the image and the analyser are gone: texts of every length against
+// the four-byte groups the scramble takes, a field longer than its text, a
+// string key index over them, and a row added after loading.
+TEST(EXBinaryAnalyser, TableStringsOutliveTheImage)
+{
+    const std::vector<std::string> keys = {"", "abc", "abcd", "abcdefghi", std::string("ab\0cdefgh", 9)};
+    CDefineDataFactory set;
+    {
+        Maker entries;
+        Entry(entries, kEXTable, "t", [&](Maker& v) {
+            v.WriteInt32(1);
+            v.WriteInt32(kEXString);
+            LengthString(v, "id");
+            v.WriteInt32(0);
+            v.WriteInt32(1);
+            v.WriteInt32(static_cast<int>(keys.size()));
+            v.WriteInt32(2);
+            for (std::size_t row = 0; row < keys.size(); ++row) {
+                v.WriteInt32(kEXString);
+                LengthString(v, keys[row]);
+                v.WriteInt32(kEXInt);
+                v.WriteInt32(static_cast<int>(row));
+            }
+        });
+        CEXErrorLog log;
+        const Bytes image = Image(entries, 1);
+        ASSERT_TRUE(CEXBinaryAnalyser(set, log).Analyse(image.data(), image.size())) << log.GetText();
+    }
+    CDefineDataTable& table = set.Find("t")->GetTable();
+    const std::string rows = "\"\", 0; \"abc\", 1; \"abcd\", 2; \"abcdefghi\", 3; \"ab\", 4";
+    EXPECT_EQ(testsupport::DumpEXDefinitions(set), "t: (key string id){" + rows + "}\n");
+    EXPECT_EQ(table.FindRowByStringKey(""), 0);
+    EXPECT_EQ(table.FindRowByStringKey("abcd"), 2);
+    EXPECT_EQ(table.FindRowByStringKey("abcdefghi"), 3);
+    EXPECT_EQ(table.FindRowByStringKey("ab"), 4);
+    EXPECT_EQ(table.FindRowByStringKey("abcdefgh"), -1);
+    // A row added after loading, with a string of its own.
+    table.AddRow();
+    table.AddCell(-1).Assign(std::string_view("end"));
+    EXPECT_EQ(table.FindRowByStringKey("abcd"), 2);
+    EXPECT_EQ(testsupport::DumpEXDefinitions(set), "t: (key string id){" + rows + "; \"end\"}\n");
 }
 
 TEST(EXBinaryAnalyser, AnEmptyImageIsValidAndNestingIsBounded)
