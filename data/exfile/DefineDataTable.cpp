@@ -18,22 +18,23 @@ namespace {
 // the bytes in which the keys differ (rows are entered in order, so the
 // rows of one key stay in row order): a table of ids usually differs in one
 // or two bytes, and sorting is then linear.
-void SortByPlainKey(std::vector<std::pair<std::uint32_t, int>>& index)
+template <class TIndex>
+void SortByPlainKey(TIndex& index)
 {
     std::uint32_t differing = 0;
     for (const auto& entry : index)
-        differing |= entry.first ^ index.front().first;
-    std::vector<std::pair<std::uint32_t, int>> other(index.size());
+        differing |= entry.key ^ index.front().key;
+    TIndex other(index.size());
     for (int shift = 0; shift < 32; shift += 8) {
         if (((differing >> shift) & 0xFFu) == 0)
             continue;
         std::array<std::size_t, 257> start{};
         for (const auto& entry : index)
-            ++start[((ScrambleEXInt(entry.first) >> shift) & 0xFFu) + 1];
+            ++start[((ScrambleEXInt(entry.key) >> shift) & 0xFFu) + 1];
         for (std::size_t i = 1; i < start.size(); ++i)
             start[i] += start[i - 1];
         for (const auto& entry : index)
-            other[start[(ScrambleEXInt(entry.first) >> shift) & 0xFFu]++] = entry;
+            other[start[(ScrambleEXInt(entry.key) >> shift) & 0xFFu]++] = entry;
         index.swap(other);
     }
 }
@@ -153,7 +154,7 @@ bool CDefineDataTable::BuildIntKeyIndex(int column, CEXErrorLog& log)
     if (!ascending) {
         SortByPlainKey(m_intKeys);
         m_intKeys.erase(std::unique(m_intKeys.begin(), m_intKeys.end(),
-                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
+                                    [](const SIntKey& a, const SIntKey& b) { return a.key == b.key; }),
                         m_intKeys.end());
     }
     if (m_intKeys.size() == static_cast<std::size_t>(rows))
@@ -255,8 +256,8 @@ int CDefineDataTable::FindRowByIntKey(int key)
     const auto plain = static_cast<std::uint32_t>(key);
     const auto found =
         std::lower_bound(m_intKeys.begin(), m_intKeys.end(), plain,
-                         [](const auto& entry, std::uint32_t value) { return ScrambleEXInt(entry.first) < value; });
-    return found != m_intKeys.end() && ScrambleEXInt(found->first) == plain ? found->second : -1;
+                         [](const SIntKey& entry, std::uint32_t value) { return ScrambleEXInt(entry.key) < value; });
+    return found != m_intKeys.end() && ScrambleEXInt(found->key) == plain ? found->row : -1;
 }
 
 int CDefineDataTable::GetColumnIndex(const char* name)

@@ -85,7 +85,7 @@ public:
     {
         if (m_rowStarts.empty())
             AddRow();
-        m_cells.push_back(SCell{0, kEXNone, false, false});
+        m_cells.push_back(SCell{0, kEXNone, false, false, 0});
         KeepLine(line);
         return CNewCell(*this, static_cast<std::uint32_t>(m_cells.size() - 1));
     }
@@ -134,7 +134,7 @@ public:
         // An int (type 1) or float (type 2) cell from the value's bits.
         void AddNumber(int type, std::uint32_t bits)
         {
-            *m_cell++ = SCell{ScrambleEXInt(bits), static_cast<std::uint8_t>(type), false, false};
+            *m_cell++ = SCell{ScrambleEXInt(bits), static_cast<std::uint8_t>(type), false, false, 0};
         }
         // A string cell, readable as for CNewCell::Assign. In place, its
         // length word becomes the string's size and the string is
@@ -145,9 +145,9 @@ public:
                 auto* text = const_cast<char*>(value.data());
                 const auto size = static_cast<std::uint32_t>(value.size());
                 std::memcpy(text - 4, &size, 4);
-                ScrambleEXBytes(text, size, text);
+                CEXStringBlock::Scramble(text, size, readable, text);
                 const auto offset = static_cast<std::uint32_t>(reinterpret_cast<std::uint8_t*>(text - 4) - m_inPlace);
-                *m_cell++ = SCell{offset, kEXString, false, true};
+                *m_cell++ = SCell{offset, kEXString, false, true, 0};
                 return;
             }
             if (!m_table.m_strings.Fits(value.size())) {
@@ -155,12 +155,12 @@ public:
                 return;
             }
             *m_cell++ = SCell{static_cast<std::uint32_t>(m_table.m_strings.Append(value, readable)), kEXString, false,
-                              false};
+                              false, 0};
         }
         // A cell of type 0, set through the result.
         CNewCell AddCell()
         {
-            *m_cell = SCell{0, kEXNone, false, false};
+            *m_cell = SCell{0, kEXNone, false, false, 0};
             return CNewCell(m_table, IndexOf(m_cell++));
         }
 
@@ -225,6 +225,8 @@ private:
         std::uint8_t type;
         bool hasToolVariable;
         bool inPlace;
+        // Set, so that a cell is written in one store.
+        std::uint8_t unused;
     };
     static_assert(sizeof(SCell) == 8);
 
@@ -310,8 +312,13 @@ private:
     // The scrambled tool constants of the cells that have one, by cell
     // index in ascending order.
     std::vector<std::pair<std::uint32_t, std::string>> m_toolVariables;
-    // Scrambled int keys and their rows, sorted by the plain key.
-    std::vector<std::pair<std::uint32_t, int>> m_intKeys;
+    // A scrambled int key and its row.
+    struct SIntKey {
+        std::uint32_t key;
+        int row;
+    };
+    // Sorted by the plain key; written whole, row by row, as it is made.
+    CBlock<SIntKey> m_intKeys;
     // The rows of the string keys, sorted by the scrambled key of each; the
     // keys are read from the key column's cells.
     std::vector<int> m_stringKeyRows;

@@ -36,12 +36,18 @@ public:
         char* out = m_bytes.get() + offset;
         std::memcpy(out, &length, kLengthSize);
         out += kLengthSize;
-        if (readable >= ((size + 7) & ~std::size_t{7}))
-            ScrambleWords(plain.data(), size, out);
-        else
-            ScrambleEXBytes(plain.data(), size, out);
+        Scramble(plain.data(), size, readable, out);
         m_size += kLengthSize + size;
         return offset;
+    }
+    // ScrambleEXBytes, in whole words when readable bytes at in (and as
+    // many at out) reach size rounded up to eight; out may be in.
+    static void Scramble(const char* in, std::size_t size, std::size_t readable, char* out)
+    {
+        if (readable >= ((size + 7) & ~std::size_t{7}))
+            ScrambleWords(in, size, out);
+        else
+            ScrambleEXBytes(in, size, out);
     }
     // The scrambled bytes of the string appended at offset.
     std::string_view View(std::size_t offset) const { return ViewAt(m_bytes.get(), offset); }
@@ -76,7 +82,7 @@ public:
 
 private:
     // Whole groups of four XOR-ed with the key, eight bytes a step; the
-    // bytes past size that the last step copies are overwritten later.
+    // bytes past size that the last step copies are copied unchanged.
     static void ScrambleWords(const char* in, std::size_t size, char* out)
     {
         static_assert(std::endian::native == std::endian::little, "the key's low half covers the first four bytes");
