@@ -191,8 +191,7 @@ bool CDrawSpriteList::FillVertices(IGraphEngine* engine, CSpriteSnapshot::SEntri
         if (take.state)
             sprite->CopyTo(*take.state++, *take.held++);
     }
-    if (take.state)
-        spritedrawing::EndStream();
+    spritedrawing::EndStream();
     return m_current->Unmap() && prepared;
 }
 

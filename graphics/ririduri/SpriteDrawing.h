@@ -7,6 +7,7 @@
 #include "graphics/ririduri/Sprite.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -61,6 +62,141 @@ inline void StreamState(const SSpriteBatchState& batch, const SSpriteShape& shap
 #endif
 }
 
+// A quadrilateral's corners c in lanes: front[c] holds x, y, z and u,
+// vw[0] v and w of corners 0 and 1, vw[1] of corners 2 and 3.
+struct SQuadLanes {
+    Lanes front[4];
+    Lanes vw[2];
+};
+
+// Keeps the compiler from merging the shuffles after it with the ones
+// before: merged, they no longer map to one instruction each.
+inline Lanes Pin(Lanes lanes)
+{
+#if defined(__SSE2__)
+    __asm__("" : "+x"(lanes));
+#endif
+    return lanes;
+}
+
+// Lanes i0 and i1 of a, then j0 and j1 of b (one instruction).
+template <int I0, int I1, int J0, int J1>
+inline Lanes Pick(Lanes a, Lanes b)
+{
+    return __builtin_shufflevector(a, b, I0, I1, J0 + 4, J1 + 4);
+}
+
+// Lanes 0, 1 and 2 moved up by one, a zero in lane 0 (one instruction).
+inline Lanes ShiftUp(Lanes lanes)
+{
+#if defined(__SSE2__)
+    return _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(lanes), 4));
+#else
+    return __builtin_shufflevector(Lanes{}, lanes, 0, 4, 5, 6);
+#endif
+}
+
+// The six vertices (corners 0 1 2 2 1 3, seven floats each: x, y, z, u,
+// v, w, 0) are 42 floats, written in 16-byte blocks from the lanes of
+// front, back (v, w, 0, 0), tail (z, u, v, w) and shifted (0, x, y, z) of
+// each corner, one shuffle a block at most.
+struct SVertexBlocks {
+    explicit SVertexBlocks(const SQuadLanes& quad)
+    {
+        const Lanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
+        const Lanes vw01 = Pin(quad.vw[0]);
+        const Lanes vw23 = Pin(quad.vw[1]);
+        back[0] = Pin(Pick<0, 1, 0, 1>(vw01, zero));
+        back[1] = Pin(Pick<2, 3, 0, 1>(vw01, zero));
+        back[2] = Pin(Pick<0, 1, 0, 1>(vw23, zero));
+        back[3] = Pin(Pick<2, 3, 0, 1>(vw23, zero));
+        for (int c = 0; c < 4; ++c) {
+            front[c] = Pin(quad.front[c]);
+            tail[c] = Pin(Pick<2, 3, 0, 1>(front[c], back[c]));
+            shifted[c] = Pin(ShiftUp(front[c]));
+        }
+    }
+
+    // From a 16-byte boundary: ten blocks, then half a block.
+    template <class Store>
+    void WriteEven(unsigned char* to) const
+    {
+        Store::Block(to, front[0]);
+        Store::Block(to + 16, Pick<0, 1, 0, 1>(back[0], shifted[1]));
+        Store::Block(to + 32, Pick<1, 2, 1, 2>(front[1], tail[1]));
+        Store::Block(to + 48, Pick<1, 2, 0, 1>(back[1], front[2]));
+        Store::Block(to + 64, tail[2]);
+        Store::Block(to + 80, shifted[2]);
+        Store::Block(to + 96, Pick<1, 2, 1, 2>(tail[2], back[2]));
+        Store::Block(to + 112, front[1]);
+        Store::Block(to + 128, Pick<0, 1, 0, 1>(back[1], shifted[3]));
+        Store::Block(to + 144, Pick<1, 2, 1, 2>(front[3], tail[3]));
+        Store::Half(to + 160, Pick<1, 2, 1, 2>(back[3], back[3]));
+    }
+
+    // From 8 bytes past a 16-byte boundary: half a block, then ten.
+    template <class Store>
+    void WriteOdd(unsigned char* to) const
+    {
+        Store::Half(to, front[0]);
+        Store::Block(to + 8, tail[0]);
+        Store::Block(to + 24, shifted[1]);
+        Store::Block(to + 40, Pick<1, 2, 1, 2>(tail[1], back[1]));
+        Store::Block(to + 56, front[2]);
+        Store::Block(to + 72, Pick<0, 1, 0, 1>(back[2], shifted[2]));
+        Store::Block(to + 88, Pick<1, 2, 1, 2>(front[2], tail[2]));
+        Store::Block(to + 104, Pick<1, 2, 0, 1>(back[2], front[1]));
+        Store::Block(to + 120, tail[1]);
+        Store::Block(to + 136, shifted[3]);
+        Store::Block(to + 152, Pick<1, 2, 1, 2>(tail[3], back[3]));
+    }
+
+    Lanes front[4];
+    Lanes back[4];
+    Lanes tail[4];
+    Lanes shifted[4];
+};
+static_assert(sizeof(SSpriteVertex) * 6 == 10 * 16 + 8);
+
+// Sixteen bytes, or the low eight, stored plainly.
+struct SPlainStores {
+    static void Block(unsigned char* to, Lanes lanes) { std::memcpy(to, &lanes, 16); }
+    static void Half(unsigned char* to, Lanes lanes) { std::memcpy(to, &lanes, 8); }
+};
+
+#if defined(__SSE2__) && defined(__x86_64__)
+// The same past the caches, to 16-byte (Block) or 8-byte (Half)
+// boundaries.
+struct SStreamedStores {
+    static void Block(unsigned char* to, Lanes lanes) { _mm_stream_ps(reinterpret_cast<float*>(to), lanes); }
+    static void Half(unsigned char* to, Lanes lanes)
+    {
+        _mm_stream_si64(reinterpret_cast<long long*>(to), _mm_cvtsi128_si64(_mm_castps_si128(lanes)));
+    }
+};
+#endif
+
+// Writes the six vertices of a quadrilateral at out: past the caches where
+// out lies on 8 bytes, since the vertices are written every frame into one
+// of several buffers in turn and not read again here; plainly elsewhere.
+// The caller ends the walk with EndStream.
+inline void StreamVertices(const SQuadLanes& quad, SSpriteVertex* out)
+{
+    const SVertexBlocks blocks(quad);
+    auto* to = reinterpret_cast<unsigned char*>(out);
+#if defined(__SSE2__) && defined(__x86_64__)
+    switch (reinterpret_cast<std::uintptr_t>(to) % 16) {
+    case 0:
+        return blocks.WriteEven<SStreamedStores>(to);
+    case 8:
+        return blocks.WriteOdd<SStreamedStores>(to);
+    default:
+        break;
+    }
+#endif
+    blocks.WriteEven<SPlainStores>(to);
+}
+
 // Orders the streamed writes before whatever follows them.
 inline void EndStream()
 {
@@ -92,7 +228,8 @@ public:
     }
 
     // Six vertices for corners 1, 2, 3, 3, 2, 4 at out[index]; without a
-    // texture nothing is written and index stays.
+    // texture nothing is written and index stays. The caller ends the walk
+    // with spritedrawing::EndStream.
     void Write(CSprite& sprite, SSpriteVertex* out, int& index) const
     {
         using Lanes = spritedrawing::Lanes;
@@ -127,29 +264,17 @@ public:
         const Lanes vs = __builtin_shufflevector(t01, t23, 1, 3, 5, 7) * vScale;
         const Lanes X = (xs * halfWidth + m_offsetX * ws) * m_toClipX - ws;
         const Lanes Y = (ys * halfHeight + m_offsetY * ws) * m_toClipY + ws;
-        // Back to corners: X, Y, z, u lie together in a vertex, and v, w.
+        // Back to corners: X, Y, z, u lie together in a vertex, then v, w
+        // and a zero.
         const Lanes XY01 = __builtin_shufflevector(X, Y, 0, 4, 1, 5);
         const Lanes XY23 = __builtin_shufflevector(X, Y, 2, 6, 3, 7);
         const Lanes zu01 = __builtin_shufflevector(zs, us, 0, 4, 1, 5);
         const Lanes zu23 = __builtin_shufflevector(zs, us, 2, 6, 3, 7);
-        const Lanes front[4] = {
-            __builtin_shufflevector(XY01, zu01, 0, 1, 4, 5), __builtin_shufflevector(XY01, zu01, 2, 3, 6, 7),
-            __builtin_shufflevector(XY23, zu23, 0, 1, 4, 5), __builtin_shufflevector(XY23, zu23, 2, 3, 6, 7)};
-        const Lanes back[2] = {__builtin_shufflevector(vs, ws, 0, 4, 1, 5),
-                               __builtin_shufflevector(vs, ws, 2, 6, 3, 7)};
-        // Two triangles: corners 0 1 2 and 2 1 3. Each vertex is written in
-        // three stores straight from the registers: vertices built in memory
-        // and copied made every copy wait on loads spanning narrower stores.
-        constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
-        SSpriteVertex* p = out + index;
-        for (int k = 0; k < 6; ++k) {
-            const int i = kOrder[k];
-            auto* bytes = reinterpret_cast<unsigned char*>(p + k);
-            std::memcpy(bytes, &front[i], sizeof(Lanes));
-            std::memcpy(bytes + offsetof(SSpriteVertex, v),
-                        reinterpret_cast<const float*>(&back[i / 2]) + 2 * (i % 2), 2 * sizeof(float));
-            p[k].zero = 0.0f;
-        }
+        const spritedrawing::SQuadLanes quad{
+            {__builtin_shufflevector(XY01, zu01, 0, 1, 4, 5), __builtin_shufflevector(XY01, zu01, 2, 3, 6, 7),
+             __builtin_shufflevector(XY23, zu23, 0, 1, 4, 5), __builtin_shufflevector(XY23, zu23, 2, 3, 6, 7)},
+            {__builtin_shufflevector(vs, ws, 0, 4, 1, 5), __builtin_shufflevector(vs, ws, 2, 6, 3, 7)}};
+        spritedrawing::StreamVertices(quad, out + index);
         sprite.m_firstVertex = index;
         index += 6;
     }
@@ -172,6 +297,7 @@ private:
 inline void CSprite::WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& view)
 {
     CSpriteVertexWriter(view).Write(*this, out, index);
+    spritedrawing::EndStream();
 }
 
 // What a sprite must share with a batch's head to be drawn with it: the

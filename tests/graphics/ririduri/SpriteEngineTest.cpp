@@ -219,11 +219,6 @@ TEST_F(SpriteEngineTest, VerticesAreTheFormulaToTheBit)
         }
         sprite->SetSurface(texture);
         ASSERT_TRUE(sprite->PrepareTexture(m_engine));
-        ririduri::SSpriteVertex out[8] = {};
-        int index = 1;
-        sprite->WriteVertices(out, index, toClip);
-        EXPECT_EQ(index, 7);
-        EXPECT_EQ(sprite->GetFirstVertex(), 1);
         const float halfWidth = float(sprite->viewSize.cx) * 0.5f;
         const float halfHeight = float(sprite->viewSize.cy) * -0.5f;
         const float toU = 1.0f / float(sprite->GetTexture()->GetWidth());
@@ -231,21 +226,40 @@ TEST_F(SpriteEngineTest, VerticesAreTheFormulaToTheBit)
         const float uScale = c.tile == 1 ? c.scale[0] * toU : toU;
         const float vScale = c.tile == 1 ? c.scale[1] * toV : toV;
         const int order[6] = {0, 1, 2, 2, 1, 3};
-        for (int k = 0; k < 6; ++k) {
-            const ririduri::SCorner& corner = c.corners[order[k]];
-            const ririduri::STexCoord& tex = sprite->texCoords[order[k]];
-            const ririduri::SSpriteVertex& v = out[1 + k];
-            EXPECT_EQ(v.x, (corner.x * halfWidth + toClip.offsetX * corner.w) * toClip.toClipX - corner.w) << k;
-            EXPECT_EQ(v.y, (corner.y * halfHeight + toClip.offsetY * corner.w) * toClip.toClipY + corner.w) << k;
-            EXPECT_EQ(v.z, corner.z) << k;
-            EXPECT_EQ(v.u, tex.u * uScale) << k;
-            EXPECT_EQ(v.v, tex.v * vScale) << k;
-            EXPECT_EQ(v.w, corner.w) << k;
-            EXPECT_EQ(v.zero, 0.0f) << k;
+        const float zero = 0.0f;
+        // Written from a 16-byte boundary, from 8 bytes past one, and from
+        // neither.
+        for (const int first : {0, 6, 1}) {
+            SCOPED_TRACE(first);
+            alignas(16) unsigned char bytes[14 * sizeof(ririduri::SSpriteVertex)];
+            std::memset(bytes, 0xA5, sizeof(bytes));
+            auto* out = reinterpret_cast<ririduri::SSpriteVertex*>(bytes);
+            int index = first;
+            sprite->WriteVertices(out, index, toClip);
+            EXPECT_EQ(index, first + 6);
+            EXPECT_EQ(sprite->GetFirstVertex(), first);
+            for (int k = 0; k < 6; ++k) {
+                const ririduri::SCorner& corner = c.corners[order[k]];
+                const ririduri::STexCoord& tex = sprite->texCoords[order[k]];
+                const ririduri::SSpriteVertex& v = out[first + k];
+                EXPECT_EQ(v.x, (corner.x * halfWidth + toClip.offsetX * corner.w) * toClip.toClipX - corner.w) << k;
+                EXPECT_EQ(v.y, (corner.y * halfHeight + toClip.offsetY * corner.w) * toClip.toClipY + corner.w)
+                    << k;
+                EXPECT_EQ(v.z, corner.z) << k;
+                EXPECT_EQ(v.u, tex.u * uScale) << k;
+                EXPECT_EQ(v.v, tex.v * vScale) << k;
+                EXPECT_EQ(v.w, corner.w) << k;
+                EXPECT_EQ(std::memcmp(&v.zero, &zero, sizeof(zero)), 0) << k;
+            }
+            // Nothing written outside the sprite's six vertices.
+            const std::size_t begin = std::size_t(first) * sizeof(ririduri::SSpriteVertex);
+            const std::size_t end = begin + 6 * sizeof(ririduri::SSpriteVertex);
+            for (std::size_t i = 0; i < sizeof(bytes); ++i) {
+                if (i < begin || i >= end) {
+                    ASSERT_EQ(bytes[i], 0xA5) << i;
+                }
+            }
         }
-        // Nothing written outside the sprite's six vertices.
-        EXPECT_EQ(out[0].x, 0.0f);
-        EXPECT_EQ(out[7].x, 0.0f);
         sprite->Release();
     }
 }
