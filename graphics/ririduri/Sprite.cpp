@@ -2,6 +2,7 @@
 
 #include "foundation/formatter/FormatString.h"
 #include "foundation/usernotice/UserNotice.h"
+#include "graphics/ririduri/SpritePool.h"
 
 #include <atomic>
 #include <cstddef>
@@ -67,6 +68,26 @@ bool CheckTextureSurface(ISurface* surface)
 bool WasLargeTextureReported()
 {
     return s_largeTextureReported.load();
+}
+
+namespace {
+// Made on first use and never destroyed: sprites may be released by
+// objects that outlive every other static.
+CSpritePool& Pool()
+{
+    static CSpritePool& pool = *new CSpritePool(sizeof(CSprite), 64);
+    return pool;
+}
+} // namespace
+
+void* CSprite::operator new(std::size_t size)
+{
+    return Pool().Take(size);
+}
+
+void CSprite::operator delete(void* sprite) noexcept
+{
+    Pool().Give(sprite);
 }
 
 CSprite::CSprite(const CSprite& other)

@@ -156,6 +156,9 @@ public:
     CSprite(const CSprite& other);
     CSprite(const SSpriteState& state, const SSpriteHeld& held);
     CSprite& operator=(const CSprite&) = delete;
+    // Sprites lie side by side in a pool (see CSpritePool).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* sprite) noexcept;
     // Becomes such a copy, keeping a texture it made of the same surface.
     void CopyFrom(const SSpriteState& state, const SSpriteHeld& held);
     // Writes what a copy takes into state, past the caches, and holds its
