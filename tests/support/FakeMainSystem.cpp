@@ -255,15 +255,30 @@ CFakeMainSystem::~CFakeMainSystem()
 
 int CFakeMainSystem::CountQueries(const GUID& iid) const
 {
-    return static_cast<int>(
-        std::count_if(queries.begin(), queries.end(), [&iid](const GUID& asked) { return IsSameGUID(asked, iid); }));
+    std::lock_guard<std::mutex> lock(m_queryLock);
+    for (const auto& [asked, count] : m_queryCounts) {
+        if (IsSameGUID(asked, iid))
+            return count;
+    }
+    return 0;
+}
+
+void CFakeMainSystem::CountQuery(const GUID& iid)
+{
+    for (auto& [asked, count] : m_queryCounts) {
+        if (IsSameGUID(asked, iid)) {
+            ++count;
+            return;
+        }
+    }
+    m_queryCounts.emplace_back(iid, 1);
 }
 
 void* CFakeMainSystem::QueryInterface(const GUID& iid)
 {
     // The log asks from whatever thread writes to it.
     std::lock_guard<std::mutex> lock(m_queryLock);
-    queries.push_back(iid);
+    CountQuery(iid);
     auto is = [&iid](const GUID& other) { return IsSameGUID(iid, other); };
     if (std::any_of(hidden.begin(), hidden.end(), is))
         return nullptr;

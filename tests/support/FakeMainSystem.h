@@ -107,7 +107,6 @@ public:
     int gameVersion = 100;
     bool reloadRequested = false;
     bool restarted = false;
-    std::vector<GUID> queries;              // under the lock of QueryInterface
 
     CFakeOutputLog outputLog;
 
@@ -124,9 +123,14 @@ public:
 private:
     class CServices;
 
+    void CountQuery(const GUID& iid);
+
     IMainSystem* m_previous;
     std::unique_ptr<CServices> m_services;
-    std::mutex m_queryLock;
+    mutable std::mutex m_queryLock;
+    // How often each identifier was asked for, under the lock: a count,
+    // not a log, so that a long run's memory does not grow with its frames.
+    std::vector<std::pair<GUID, int>> m_queryCounts;
 };
 
 } // namespace testsupport
