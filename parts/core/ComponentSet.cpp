@@ -152,11 +152,10 @@ void CComponentSet::OnEvent(IEventSender* sender, const IEventArgs& args)
         }
         return;
     case kEventMouseOnCursor:
-        if (index >= 0) {
-            std::vector<CGUIMessageVariable> values;
-            args.BuildValues(values);
-            SetHoverTime(std::size_t(index), values.size() > 2 ? values[2].GetInt() : 0);
-        }
+        // The record of this type is the on-cursor one: its time is read in
+        // place, not through the script's value list every frame.
+        if (index >= 0)
+            SetHoverTime(std::size_t(index), static_cast<const SMouseOnCursorEventArgs&>(args).ints[2]);
         return;
     default:
         m_subject.Notify(args, sender);
