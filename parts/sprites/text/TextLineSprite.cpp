@@ -244,6 +244,28 @@ private:
     bool m_allProjected = true;
 };
 
+// The glyphs of a run that only moved, each shown whole by the projector
+// before the move: their quads move up or down by their edges alone, as
+// ApplyText's loop would move each of them, with none of what that loop
+// works out for other glyphs. False when a glyph's move needs more; the
+// glyphs moved by then are moved again, to the same edges, by the loop.
+bool MoveWholeGlyphs(CGlyphPlacer& placer, const SpriteSurfaceList& glyphs, std::int64_t bottom, int anchorY,
+                     const common::CRect& window)
+{
+    std::int64_t edgesHeight = -1;
+    for (const auto& sprite : glyphs) {
+        CSpriteSurface& glyph = *sprite;
+        const std::int64_t h = glyph.GetHeight();
+        if (h != edgesHeight) {
+            if (!placer.SetMoveY(CutTop(bottom - h, anchorY, window)))
+                return false;
+            edgesHeight = h;
+        }
+        placer.MoveEdges(glyph);
+    }
+    return true;
+}
+
 } // namespace
 
 void ApplyGlyphBlender(CSpriteSurface& sprite, const CPartsModelBlender& blender, const SGlyphCut& cut, float fade)
@@ -522,6 +544,15 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
     // Bits of the glyphs shown whole by the projector, which the next call
     // may move by their top alone; the height whose top was taken last.
     constexpr std::size_t kKeptWhole = 64;
+    const std::size_t count = m_glyphs.size();
+    const std::uint64_t allBits = count < kKeptWhole ? (std::uint64_t(1) << count) - 1 : ~std::uint64_t(0);
+    // Every glyph moves by its edges: the loop below would leave all else
+    // as it is, the kept bits too.
+    if (moveOnly && count <= kKeptWhole && m_placed->whole == allBits &&
+        MoveWholeGlyphs(placer, m_glyphs, y + runHeight, anchorY, window)) {
+        m_characterTime = 0;
+        return;
+    }
     std::uint64_t whole = 0;
     bool edgesSet = false;
     std::int64_t edgesHeight = 0;
