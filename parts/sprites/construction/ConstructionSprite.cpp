@@ -218,11 +218,15 @@ bool CConstructionSprite::HitTest(float x, float y, const CPartsModelBlender& bl
     // The picture is placed as the blender says, but stays shown or hidden
     // as the last update left it: a look the part does not show must not
     // appear because it was tested (an update-locked part is drawn as it
-    // is).
-    CPartsModelBlender copy = blender;
+    // is). A picture that holds that already (the update placed it with
+    // this blender) is tested as it stands.
     const ririduri::CSprite* sprite = m_surface.GetSprite();
-    copy.shown = sprite && sprite->shown != 0;
-    ApplyBlender(copy);
+    const bool shown = sprite && sprite->shown != 0;
+    if (!IsBlenderApplied(blender, shown)) {
+        CPartsModelBlender copy = blender;
+        copy.shown = shown;
+        ApplyBlender(copy);
+    }
     return m_surface.HitTest(x, y, alphaTest);
 }
 

@@ -1,7 +1,9 @@
 #include "data/exfile/EXReaderCreators.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
+#include "parts/core/PartsModelBlender.h"
 #include "parts/sprites/construction/ConstructionSprite.h"
+#include "tests/parts/sprites/SpriteRoundTrip.h"
 #include "tests/parts/sprites/construction/ConstructionFixture.h"
 
 #include <algorithm>
@@ -137,6 +139,30 @@ TEST_F(ConstructionSprite, BuildsShowTheAreaOfThePicture)
     EXPECT_FALSE(orphan->Build());
     EXPECT_FALSE(orphan->BuildOnWorker());
     orphan->Release();
+}
+
+TEST_F(ConstructionSprite, AHitTestPlacesThePictureByTheBlenderItIsGiven)
+{
+    auto* sprite = new CConstructionSprite(&m_maker);
+    sprite->CreateSurface(40, 20);
+    ASSERT_TRUE(sprite->Build());
+    CPartsModelBlender here = spritetest::PartBlenderAt(100.0f, 50.0f);
+    here.SetStamp(CPartsModelBlender::NewStamp());
+    CPartsModelBlender there = spritetest::PartBlenderAt(300.0f, 50.0f);
+    there.SetStamp(CPartsModelBlender::NewStamp());
+    // As the part's update gives it: a copy that carries the part's stamp.
+    CPartsModelBlender given = here;
+    given.SetStamp(here.GetStamp());
+    sprite->ApplyBlender(given);
+    EXPECT_TRUE(sprite->HitTest(110.5f, 60.5f, here, false));
+    EXPECT_FALSE(sprite->HitTest(310.5f, 60.5f, here, false));
+    // Another blender (a part moved while its updates are locked) places it
+    // for the test, and the update's own places it back.
+    EXPECT_TRUE(sprite->HitTest(310.5f, 60.5f, there, false));
+    EXPECT_FALSE(sprite->HitTest(110.5f, 60.5f, there, false));
+    EXPECT_TRUE(sprite->HitTest(110.5f, 60.5f, here, false));
+    EXPECT_FALSE(sprite->HitTest(310.5f, 60.5f, here, false));
+    sprite->Release();
 }
 
 TEST_F(ConstructionSprite, RecordsAndEXTextReadBackTheProgramAndArea)
