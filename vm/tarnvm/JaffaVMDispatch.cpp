@@ -258,14 +258,16 @@ void CJaffaVM::Interpret(ELoop loop)
     // last one (the number the free list would give). All are given back
     // in order before anything else makes or frees a page: before every
     // member call and every other return. A fresh call takes one whenever
-    // there is one, so there are never more than the fresh frames.
+    // there is one, so there are never more than the fresh frames. They are
+    // entries 1 to `detachedTop`; entry 0 holds no page, so the top's page
+    // tells at once whether there is one.
     constexpr int kDetachedLocals = kFreshFrames;
-    SDetachedLocal detachedLocals[kDetachedLocals];
-    int detachedCount = 0;
+    SDetachedLocal detachedLocals[kDetachedLocals + 1];
+    SDetachedLocal* detachedTop = detachedLocals;
     const auto keepDetached = [&]() __attribute__((noinline)) {
-        for (int i = 0; i < detachedCount; ++i)
-            m_pages.KeepDetachedLocal(detachedLocals[i]);
-        detachedCount = 0;
+        for (SDetachedLocal* detached = detachedLocals + 1; detached <= detachedTop; ++detached)
+            m_pages.KeepDetachedLocal(*detached);
+        detachedTop = detachedLocals;
     };
     // Before a member call and the general return: the machine's state as
     // if every call had been made on the stacks.
@@ -286,11 +288,11 @@ void CJaffaVM::Interpret(ELoop loop)
         if (freshTop == freshEnd)
             return nullptr;
         SFreshFrame& frame = freshTop[1];
-        CFuncPage* const local = EnterFreshCall(
-            function, thisPage, words, back, frame, detachedCount > 0 ? &detachedLocals[detachedCount - 1] : nullptr);
+        SDetachedLocal* const detached = detachedTop->page ? detachedTop : nullptr;
+        CFuncPage* const local = EnterFreshCall(function, thisPage, words, back, frame, detached);
         if (!local)
             return nullptr;
-        detachedCount -= detachedCount > 0;
+        detachedTop -= detached != nullptr;
         ++freshTop;
         localNumber = frame.page;
         localSlots = local->Vars();
@@ -311,7 +313,7 @@ void CJaffaVM::Interpret(ELoop loop)
     ((nestedLoop ? m_nested : m_state == vmstate::Run) && (kTraced ? m_fastTraced : m_fast) && !m_pumpReached)
 #define MEREL_SYNC()                                                                                             \
     do {                                                                                                         \
-        if (freshTop != freshFrames || detachedCount != 0)                                                       \
+        if (freshTop != freshFrames || detachedTop != detachedLocals)                                            \
             settle();                                                                                            \
         m_ip = ip;                                                                                               \
         m_stack.Resize(static_cast<unsigned>(sp - base));                                                       \
@@ -545,6 +547,12 @@ void CJaffaVM::Interpret(ELoop loop)
             NEXT();                                                                                              \
         }                                                                                                        \
     } while (0)
+// Whether the stack holds a plain call's `count` argument words (never more
+// than kMaxArgumentWords), counted in bytes so that no pointer leaves it.
+#define ARGUMENTS_ON_STACK(count)                                                                                \
+    (static_cast<std::uint32_t>(count) <= static_cast<std::uint32_t>(kMaxArgumentWords) &&                      \
+     static_cast<std::uintptr_t>(count) * sizeof(std::int32_t) <=                                                \
+         reinterpret_cast<std::uintptr_t>(sp) - reinterpret_cast<std::uintptr_t>(base))
 #define HEAVY(name, expression)                                                                                  \
     L_##name : CALL(expression);
 
@@ -763,7 +771,7 @@ L_CALLFUNC: {
     if (number < functionCount) {
         const SFunction& function = functionTable[number];
         const std::int32_t count = function.argumentCount;
-        if (count >= 0 && count <= kMaxArgumentWords && count <= sp - base)
+        if (ARGUMENTS_ON_STACK(count))
             ENTER_PLAIN_CALL(function, -1, count, count);
     }
     CALL(ExecCallFunc());
@@ -773,10 +781,10 @@ L_RETURN: {
     // method's return gives the object back to the caller's.
     if (freshTop != freshFrames) {
         const SFreshFrame& frame = *freshTop;
-        if (!LeaveFreshCall(frame, codeSize, detachedLocals[detachedCount])) [[unlikely]]
+        if (!LeaveFreshCall(frame, codeSize, detachedTop[1])) [[unlikely]]
             CALL(ExecReturn());
         const std::int32_t address = frame.returnAddress;
-        ++detachedCount;
+        ++detachedTop;
         --freshTop;
         // A function's return leaves the object and its slots as they are.
         if (frame.object) {
@@ -792,7 +800,7 @@ L_RETURN: {
         ip = codeStart + address;
         NEXT();
     }
-    if (detachedCount > 0)
+    if (detachedTop != detachedLocals)
         settle();
     bool nestedRunEnded = false;
     std::int32_t callerNumber = -1;
@@ -849,7 +857,7 @@ L_CALLHLL: {
                     ip += 3 * kOperandBytes;
                     NEXT();
                 }
-            } else if (call.wordCall && freshTop == freshFrames && detachedCount == 0 &&
+            } else if (call.wordCall && freshTop == freshFrames && detachedTop == detachedLocals &&
                        static_cast<std::size_t>(sp - base) - call.words < static_cast<std::size_t>(limit - base)) {
                 // The arguments are on the stack (else the difference wraps
                 // round), and the result's word fits below the limit.
@@ -1088,6 +1096,7 @@ done:
     return;
 
 #undef HEAVY
+#undef ARGUMENTS_ON_STACK
 #undef ENTER_PLAIN_CALL
 #undef CACHE_LOCAL_PAGE
 #undef BRANCH
