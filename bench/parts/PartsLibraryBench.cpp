@@ -4,9 +4,12 @@
 // - SetPartsPos1e6: one million CALLHLL "PartsEngine" "SetPartsPos" over 100
 //   parts against the same lookups and stores from C++; per_call is the
 //   whole loop over the calls (goal: a ratio of 10 or less);
-// - ScriptFrame2000: one frame of 2,000 CG parts: 2,000 SetPartsPos, the
+// - ScriptFrame2000: frames of 2,000 CG parts, each 2,000 SetPartsPos, the
 //   parts update (function 12) and the sprite engine's frame (goal: a ratio
-//   of 1.3 or less).
+//   of 1.3 or less). A game's script runs its frames one after another on
+//   one machine, so the script runs kFrames of them on each fresh machine:
+//   the machine's start, done untimed just before, and the timer's pauses
+//   around it fall on one frame in kFrames rather than on every one.
 #include "bench/FrameScript.h"
 #include "graphics/GraphicsLibraries.h"
 #include "graphics/ririduri/SpriteEngine.h"
@@ -30,6 +33,7 @@ namespace {
 constexpr int kCalls = 1000000;
 constexpr int kParts = 100;
 constexpr int kFrameParts = 2000;
+constexpr int kFrames = 10;
 
 // The frame components with "cg" (32 x 32) in the archive, and the parts
 // with numbers 1 to `parts` showing it.
@@ -113,6 +117,9 @@ void BM_ScriptFrame_Merel(benchmark::State& state)
         return;
     }
     RunScript(state, *frame, R"(main:
+        PUSHLOCALPAGE PUSH 1 PUSH 0 ASSIGN POP
+    frame:
+        PUSHLOCALPAGE PUSH 1 REF PUSH )" + std::to_string(kFrames) + R"( LT JUMP_IF_ZERO end
         PUSHLOCALPAGE PUSH 0 PUSH 1 ASSIGN POP
     loop:
         PUSHLOCALPAGE PUSH 0 REF PUSH 2000 LTE JUMP_IF_ZERO done
@@ -125,10 +132,13 @@ void BM_ScriptFrame_Merel(benchmark::State& state)
     done:
         PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
         CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
+        PUSHLOCALPAGE PUSH 1 INC
+        JUMP frame
+    end:
         RETURN
 )",
-              "int i");
-    ReportPer(state, "per_frame", 1);
+              "int i, int frame");
+    ReportPer(state, "per_frame", kFrames);
 }
 
 void BM_ScriptFrame_Reference(benchmark::State& state)
@@ -140,15 +150,17 @@ void BM_ScriptFrame_Reference(benchmark::State& state)
     }
     partsengine::CGUIEngine& engine = frame->Engine();
     for (auto _ : state) {
-        for (int i = 1; i <= kFrameParts; ++i) {
-            partsengine::CGUIComponent* part = engine.GetMainScene().GetComponent(i);
-            part->GetModel().x = float(i % 600);
-            part->GetModel().y = float(i % 440);
+        for (int frameNumber = 0; frameNumber < kFrames; ++frameNumber) {
+            for (int i = 1; i <= kFrameParts; ++i) {
+                partsengine::CGUIComponent* part = engine.GetMainScene().GetComponent(i);
+                part->GetModel().x = float(i % 600);
+                part->GetModel().y = float(i % 440);
+            }
+            engine.UpdateParts(16, 16, false, 1.0f, 1.0f);
+            benchmark::DoNotOptimize(ririduri::GetSpriteEngine()->FrameUpdate());
         }
-        engine.UpdateParts(16, 16, false, 1.0f, 1.0f);
-        benchmark::DoNotOptimize(ririduri::GetSpriteEngine()->FrameUpdate());
     }
-    ReportPer(state, "per_frame", 1);
+    ReportPer(state, "per_frame", kFrames);
 }
 
 BENCHMARK(BM_SetPartsPos_Merel)->Name("SetPartsPos1e6/merel")->Unit(benchmark::kMillisecond);
