@@ -93,13 +93,13 @@ void CGUIPartsView::GetSize(int& width, int& height, int state)
 
 int CGUIPartsView::GetWidth(int state)
 {
-    const CSprite* sprite = m_parts->GetSprite(state);
+    const CSprite* sprite = m_parts->FindSprite(state);
     return sprite && sprite->HasSprite() ? sprite->GetWidth() : 0;
 }
 
 int CGUIPartsView::GetHeight(int state)
 {
-    const CSprite* sprite = m_parts->GetSprite(state);
+    const CSprite* sprite = m_parts->FindSprite(state);
     return sprite && sprite->HasSprite() ? sprite->GetHeight() : 0;
 }
 
@@ -134,9 +134,10 @@ int CGUIPartsView::HitTestState(int state) const
     // State 1 is its own fallback.
     if (state == 1)
         return state;
-    if (!m_parts->GetFallback() || (m_parts->GetSprite(state) && m_parts->GetSprite(state)->HasSprite()))
+    const CSprite* wanted = m_parts->FindSprite(state);
+    if (!m_parts->GetFallback() || (wanted && wanted->HasSprite()))
         return state;
-    const CSprite* second = m_parts->GetSprite(2);
+    const CSprite* second = m_parts->FindSprite(2);
     return state == 3 && second && second->HasSprite() ? 2 : 1;
 }
 

@@ -9,6 +9,7 @@
 #include "parts/core/GUIComponent.h"
 #include "parts/core/PartHitRecord.h"
 #include "parts/core/PartsTypeId.h"
+#include "parts/sprites/CGSprite.h"
 #include "parts/sprites/RectangleDetectionSprite.h"
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/SpriteFactory.h"
@@ -56,11 +57,15 @@ constexpr const char* kStateNodes[3] = {
 CLLParts::CLLParts(int partNumber, CGUIComponent* owner, const CLLPartsFactory* factory)
     : m_partNumber(partNumber), m_owner(owner), m_factory(factory)
 {
-    for (int state = 0; state < kStateCount; ++state) {
-        m_sprites[std::size_t(state)] = CreateSpriteOfType(kSpriteCG, this);
-        Watch(state, nullptr);
-    }
-    NoteTimedStates();
+    m_types.fill(std::uint8_t(kSpriteCG));
+}
+
+CSprite* CLLParts::MakeSprite(int state)
+{
+    CSprite* made = CreateSpriteOfType(kSpriteCG, this);
+    m_sprites[std::size_t(state)] = made;
+    Watch(state, nullptr);
+    return made;
 }
 
 void CLLParts::Watch(int state, CSprite* old)
@@ -82,7 +87,8 @@ void CLLParts::NoteTimedStates()
 {
     m_timedStates = 0;
     for (int state = 0; state < kStateCount; ++state) {
-        if (m_sprites[std::size_t(state)]->KeepsTime())
+        const CSprite* sprite = m_sprites[std::size_t(state)];
+        if (sprite && sprite->KeepsTime())
             m_timedStates |= 1u << state;
     }
 }
@@ -103,9 +109,22 @@ CSprite* CLLParts::SetSpriteType(int type, int state)
     if (!IsValidState(state))
         return nullptr;
     CSprite*& sprite = m_sprites[state];
-    if (sprite->GetType() == type)
+    if (!sprite && type == kSpriteCG)
+        return MakeSprite(state);
+    if (sprite && sprite->GetType() == type)
         return sprite;
     CSprite* made = CreateSpriteOfType(type, this);
+    if (!sprite) {
+        // The state's empty CG sprite was never made: another kind (or
+        // another value, which gives a CG sprite) takes its place.
+        sprite = made;
+        Watch(state, nullptr);
+        if (made->GetType() != kSpriteCG) {
+            NoteHitShapeChange();
+            NoteTimedStates();
+        }
+        return sprite;
+    }
     // Another value than a kind (or a kind not built) gives a CG sprite,
     // which an existing CG sprite already is.
     if (made->GetType() == sprite->GetType()) {
@@ -121,9 +140,17 @@ CSprite* CLLParts::SetSpriteType(int type, int state)
     return sprite;
 }
 
-CSprite* CLLParts::GetSprite(int state) const
+CSprite* CLLParts::GetSprite(int state)
 {
-    return IsValidState(state) ? m_sprites[state] : nullptr;
+    if (!IsValidState(state))
+        return nullptr;
+    CSprite* sprite = m_sprites[std::size_t(state)];
+    return sprite ? sprite : MakeSprite(state);
+}
+
+bool CLLParts::HasPicture(std::size_t state) const
+{
+    return m_sprites[state] && m_sprites[state]->HasSprite();
 }
 
 bool CLLParts::HasContent(int state) const
@@ -132,11 +159,11 @@ bool CLLParts::HasContent(int state) const
         return false;
     constexpr unsigned kAllStates = (1u << kStateCount) - 1;
     if (m_watchedStates != kAllStates)
-        return m_sprites[std::size_t(state)]->HasSprite();
+        return HasPicture(std::size_t(state));
     if (!m_contentKnown || m_contentChanges != m_changes) {
         m_contentStates = 0;
         for (std::size_t s = 0; s < kStateCount; ++s)
-            m_contentStates |= m_sprites[s]->HasSprite() ? 1u << s : 0u;
+            m_contentStates |= HasPicture(s) ? 1u << s : 0u;
         m_contentChanges = m_changes;
         m_contentKnown = true;
     }
@@ -159,7 +186,9 @@ void CLLParts::SetVisualState(int state)
     const int shown = FallbackState(state);
     if (shown == m_currentState)
         return;
-    m_sprites[shown]->Restart();
+    // A state's empty CG sprite has nothing to restart.
+    if (CSprite* sprite = m_sprites[std::size_t(shown)])
+        sprite->Restart();
     m_currentState = shown;
     ++m_changes;
 }
@@ -214,7 +243,10 @@ bool CLLParts::UpdateStates(const CPartsModelBlender& blender, bool mipmap, int 
     bool rests = blender.GetStamp() != 0 && (m_watchedStates & kShownStates) == kShownStates;
     const int shown = GetShownState();
     for (int state = 1; state < kStateCount; ++state) {
-        CSprite* sprite = m_sprites[state];
+        CSprite* sprite = m_sprites[std::size_t(state)];
+        // An empty CG sprite not made yet places nothing.
+        if (!sprite)
+            continue;
         const int type = m_types[std::size_t(state)];
         if (type == kSpriteRectangleDetection) {
             // Its corners follow the size changes every frame.
@@ -262,8 +294,10 @@ void CLLParts::AddToDrawList()
 {
     if ((m_watchedStates & kShownStates) != kShownStates ||
         ((!m_drawnKnown || m_drawnChanges != m_changes) && !NoteDrawnSprites())) {
-        for (int state = 1; state < kStateCount; ++state)
-            m_sprites[state]->AddToDrawList();
+        for (int state = 1; state < kStateCount; ++state) {
+            if (CSprite* sprite = m_sprites[std::size_t(state)])
+                sprite->AddToDrawList();
+        }
         return;
     }
     if (m_drawnCount == 0)
@@ -281,8 +315,11 @@ bool CLLParts::NoteDrawnSprites()
     m_drawnKnown = false;
     m_drawnCount = 0;
     for (int state = 1; state < kStateCount; ++state) {
+        CSprite* sprite = m_sprites[std::size_t(state)];
+        if (!sprite)
+            continue;
         surfaces.clear();
-        m_sprites[std::size_t(state)]->CollectSprites(surfaces);
+        sprite->CollectSprites(surfaces);
         for (const CSpriteSurface* surface : surfaces) {
             ririduri::CSprite* drawn = surface->GetDrawnSprite();
             if (!drawn)
@@ -299,8 +336,10 @@ bool CLLParts::NoteDrawnSprites()
 
 void CLLParts::ReleaseMasks()
 {
-    for (CSprite* sprite : m_sprites)
-        sprite->ReleaseMasks();
+    for (CSprite* sprite : m_sprites) {
+        if (sprite)
+            sprite->ReleaseMasks();
+    }
 }
 
 bool CLLParts::Save(fileimage::CFileImageMaker& maker) const
@@ -308,6 +347,11 @@ bool CLLParts::Save(fileimage::CFileImageMaker& maker) const
     maker.WriteBool(m_fallback);
     maker.WriteInt32(kStateCount);
     for (const CSprite* sprite : m_sprites) {
+        if (!sprite) {
+            maker.WriteInt32(kSpriteCG);
+            CCGSprite::WriteEmptyRecord(maker);
+            continue;
+        }
         maker.WriteInt32(sprite->GetType());
         if (!sprite->Save(maker))
             return false;
@@ -329,6 +373,11 @@ bool CLLParts::Load(int version, fileimage::CFileImageAnalyser& reader, bool tex
         std::int32_t type = 0;
         if (!reader.ReadInt32(type) || IsSpriteTypeRefused(type))
             return false;
+        // An empty CG record leaves a fresh empty CG sprite as it is: a
+        // state that has none yet stays without one.
+        if (!m_sprites[std::size_t(state)] && type == kSpriteCG && !textureSuspended &&
+            CCGSprite::SkipEmptyRecord(reader))
+            continue;
         CSprite* sprite = SetSpriteType(type, state);
         if (!sprite->Load(version, reader, textureSuspended))
             return false;
@@ -336,12 +385,12 @@ bool CLLParts::Load(int version, fileimage::CFileImageAnalyser& reader, bool tex
     return true;
 }
 
-bool CLLParts::WriteEXText(const std::string& prefix, std::string& out) const
+bool CLLParts::WriteEXText(const std::string& prefix, std::string& out)
 {
     out += prefix + kKeyFallback + " = " + (m_fallback ? "1" : "0") + "\r\n";
     const std::string inner = prefix + "*\t";
     for (int state = 1; state < kStateCount; ++state) {
-        const CSprite* sprite = m_sprites[state];
+        const CSprite* sprite = GetSprite(state);
         out += prefix + kStateNodes[state - 1] + "\r\n";
         out += inner + kKeyType + " = \"" + GetPartsTypeName(sprite->GetType()) + "\"\r\n";
         std::vector<std::string> lines;

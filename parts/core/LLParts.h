@@ -33,11 +33,16 @@ class CSprite;
 // states, the current state and the fallback that shows a simpler state
 // when the wanted one has nothing to show. Counted; made with one
 // reference by the parts view.
+//
+// Every state starts as an empty CG sprite, which is made only when the
+// state's sprite is first asked for: most parts never show, change or
+// even look at most of their states, and a parts-state load makes
+// thousands of parts. Until then the state behaves as that empty sprite
+// does (it shows nothing, keeps no time, saves the empty CG record).
 class CLLParts final : public common::SuicideRefCounter<IInterface> {
 public:
     static constexpr int kStateCount = 4;
 
-    // Every state starts as an empty CG sprite.
     CLLParts(int partNumber, CGUIComponent* owner, const CLLPartsFactory* factory);
     // Made and let go of by the thousand on every parts-state load.
     static void* operator new(std::size_t size) { return common::TRecycledBlocks<CLLParts>::Take(size); }
@@ -51,8 +56,12 @@ public:
     // The state's sprite made of the type (kept when it already is); null
     // for a state outside 0 to 3. The sprite is borrowed.
     CSprite* SetSpriteType(int type, int state);
-    // Borrowed; null for a state outside 0 to 3.
-    CSprite* GetSprite(int state) const;
+    // Borrowed; null for a state outside 0 to 3. Makes the state's empty
+    // CG sprite if it is not made yet.
+    CSprite* GetSprite(int state);
+    // The same for looking only: null also while the state's sprite is not
+    // made (an empty CG sprite, which has no picture and is 0 by 0).
+    const CSprite* FindSprite(int state) const { return IsValidState(state) ? m_sprites[state] : nullptr; }
     // The type of the state's sprite; 0 for a state outside 0 to 3.
     int GetSpriteType(int state) const { return IsValidState(state) ? m_types[std::size_t(state)] : 0; }
 
@@ -103,7 +112,7 @@ public:
     // The fallback byte, the count 4, then each state's type and record.
     bool Save(fileimage::CFileImageMaker& maker) const;
     bool Load(int version, fileimage::CFileImageAnalyser& reader, bool textureSuspended);
-    bool WriteEXText(const std::string& prefix, std::string& out) const;
+    bool WriteEXText(const std::string& prefix, std::string& out);
     bool ReadEX(int version, IEXTreeReader* node, bool textureSuspended);
 
     int GetPartNumber() const { return m_partNumber; }
@@ -118,6 +127,10 @@ private:
 
     ~CLLParts() override;
 
+    // The empty CG sprite of a state that has none yet.
+    CSprite* MakeSprite(int state);
+    // The state's sprite has a picture (HasSprite); a sprite not made has none.
+    bool HasPicture(std::size_t state) const;
     // The state the fallback shows for the wanted one.
     int FallbackState(int state) const;
     bool HasContent(int state) const;
@@ -146,8 +159,9 @@ private:
     int m_currentState = 1;
     // Bit s: the sprite of state s keeps time (KeepsTime).
     unsigned m_timedStates = 0;
-    // Bit s: the sprite of state s reports every change (WatchChanges).
-    unsigned m_watchedStates = 0;
+    // Bit s: the sprite of state s reports every change (WatchChanges), as
+    // the empty CG sprite of a state not made yet would.
+    unsigned m_watchedStates = (1u << kStateCount) - 1;
     // Bit s: the sprite of state s has something to show (HasSprite), as
     // of the change count m_contentChanges; worked out again after a
     // change while every sprite reports its changes, asked of the sprites
@@ -156,7 +170,7 @@ private:
     mutable std::uint32_t m_contentChanges = 0;
     mutable bool m_contentKnown = false;
     // The sprites' types (GetType), fixed for each sprite's life.
-    std::array<std::uint8_t, kStateCount> m_types{};
+    std::array<std::uint8_t, kStateCount> m_types;
     // What NoteDrawnSprites found, as of the change count m_drawnChanges.
     std::uint8_t m_drawnCount = 0;
     bool m_drawnKnown = false;
@@ -164,6 +178,7 @@ private:
     std::array<ririduri::CSprite*, kStateCount - 1> m_drawn{};
     // The model's sound-name tag the names were last copied with.
     std::uint64_t m_soundNamesTag = kNoSoundNamesTag;
+    // Null for a state whose empty CG sprite is not made yet.
     std::array<CSprite*, kStateCount> m_sprites{};
     int m_partNumber;
     CGUIComponent* m_owner;

@@ -13,6 +13,8 @@
 #include "parts/sprites/SpriteKeys.h"
 #include "parts/sprites/SpriteRecords.h"
 
+#include <cstring>
+
 namespace partsengine {
 
 namespace {
@@ -103,12 +105,43 @@ bool CCGSprite::HitTest(float x, float y, const CPartsModelBlender& blender, boo
     return m_surface.HitTest(x, y, alphaTest);
 }
 
+void CCGSprite::WriteRecord(fileimage::CFileImageMaker& maker, const std::string& name, int deformation,
+                            const common::CRect& area)
+{
+    maker.WriteString(name);
+    maker.WriteInt32(deformation);
+    WriteRect(maker, area);
+}
+
 bool CCGSprite::Save(fileimage::CFileImageMaker& maker) const
 {
-    maker.WriteString(m_name);
-    maker.WriteInt32(m_deformation);
-    WriteRect(maker, m_area);
+    WriteRecord(maker, m_name, m_deformation, m_area);
     return true;
+}
+
+const std::vector<std::uint8_t>& CCGSprite::EmptyRecord()
+{
+    // Built once and never let go of: parts saved or loaded while the
+    // program ends still find it.
+    static const auto* record = [] {
+        fileimage::CFileImageMaker maker;
+        WriteRecord(maker, {}, 0, {});
+        return new std::vector<std::uint8_t>(maker.TakeImage());
+    }();
+    return *record;
+}
+
+void CCGSprite::WriteEmptyRecord(fileimage::CFileImageMaker& maker)
+{
+    const std::vector<std::uint8_t>& record = EmptyRecord();
+    maker.WriteBytes(record.data(), int(record.size()));
+}
+
+bool CCGSprite::SkipEmptyRecord(fileimage::CFileImageAnalyser& reader)
+{
+    const std::vector<std::uint8_t>& record = EmptyRecord();
+    return reader.Remaining() >= record.size() &&
+           std::memcmp(reader.GetCursor(), record.data(), record.size()) == 0 && reader.Skip(int(record.size()));
 }
 
 bool CCGSprite::Load(int, fileimage::CFileImageAnalyser& reader, bool textureSuspended)

@@ -7,7 +7,9 @@
 #include "parts/sprites/SingleSurfaceSprite.h"
 #include "parts/sprites/SpriteSurface.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace partsengine {
 
@@ -50,7 +52,18 @@ public:
     void DumpEX(std::vector<std::string>& lines) const override;
     bool ReadEX(int version, IEXTreeReader* node, bool textureSuspended) override;
 
+    // The record a fresh sprite saves (no name, no deformation, no area),
+    // for an owner that has not made the sprite.
+    static void WriteEmptyRecord(fileimage::CFileImageMaker& maker);
+    // True, with the reader past it, when the next record is that one:
+    // loaded into a fresh sprite whose texture is not suspended, it would
+    // leave the sprite as it is.
+    static bool SkipEmptyRecord(fileimage::CFileImageAnalyser& reader);
+
 private:
+    static void WriteRecord(fileimage::CFileImageMaker& maker, const std::string& name, int deformation,
+                            const common::CRect& area);
+    static const std::vector<std::uint8_t>& EmptyRecord();
     bool Set(const std::string& name, int deformation, bool async);
     // A "<save>" name: a file inside the game's save folder.
     bool SetCGSpecial(const std::string& name, int deformation);

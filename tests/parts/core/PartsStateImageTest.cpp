@@ -1,5 +1,6 @@
 #include "foundation/fileimage/FileImageMaker.h"
 #include "parts/core/GUIPartsView.h"
+#include "parts/core/LLParts.h"
 #include "parts/core/PartsStateImage.h"
 #include "parts/core/PartsStateEnvelope.h"
 #include "parts/sprites/CGSprite.h"
@@ -132,6 +133,27 @@ TEST_F(PartsScenePart, APartComesBackWholeOrNotAtAll)
     const std::string log = Logged([&] { EXPECT_FALSE(partsengine::LoadScenePart(List(), &array, 0)); });
     EXPECT_EQ(log, "");
     EXPECT_EQ(List().FindComponent(0), nullptr);
+}
+
+TEST_F(PartsScenePart, StatesNeverAskedForSaveAndLoadAsEmptyCGSprites)
+{
+    // Part 3 is as made; part 4 had all four states' sprites asked for.
+    auto* asked = Part(4)->EnsurePartsView();
+    for (int state = 0; state < 4; ++state)
+        ASSERT_NE(asked->GetLLParts().GetSprite(state), nullptr);
+    const std::vector<std::uint8_t> fresh = partsengine::MakeScenePartImage(*Part(3));
+    EXPECT_EQ(fresh, partsengine::MakeScenePartImage(*Part(4)));
+
+    // Part 5 shows an area of state 2 and a numeral in state 0: the empty
+    // records of part 3 clear both.
+    auto* view = Part(5)->EnsurePartsView();
+    static_cast<partsengine::CCGSprite*>(view->EnsureSprite(17, 2))->SetArea(common::CRect(1, 2, 3, 4));
+    view->EnsureSprite(22, 0);
+    tarnvm::CArrayPage& array = NewArray();
+    ASSERT_TRUE(partsengine::SaveScenePart(List(), 3, &array));
+    ASSERT_TRUE(partsengine::LoadScenePart(List(), &array, 5));
+    EXPECT_EQ(Part(5)->GetKind(0), 17);
+    EXPECT_EQ(partsengine::MakeScenePartImage(*Part(5)), fresh);
 }
 
 } // namespace
