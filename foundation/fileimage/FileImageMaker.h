@@ -15,6 +15,10 @@ namespace fileimage {
 class CFileImageMaker {
 public:
     CFileImageMaker() = default;
+    // Writes over the bytes of a buffer an earlier image was taken in:
+    // room that needs no clearing for a maker that writes much the same
+    // image again.
+    explicit CFileImageMaker(std::vector<std::uint8_t> room) : m_image(std::move(room)) {}
     virtual ~CFileImageMaker() = default;
 
     void WriteBool(bool value)

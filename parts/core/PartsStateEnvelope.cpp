@@ -8,6 +8,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace partsengine {
 
@@ -79,6 +80,15 @@ bool CompressPartsImage(const std::vector<std::uint8_t>& image, tarnvm::IVMArray
 
 bool DecompressPartsImage(tarnvm::IVMArray* array, std::vector<std::uint8_t>& image)
 {
+    std::vector<std::uint8_t> inflated;
+    if (!InflatePartsImage(array, inflated))
+        return false;
+    image = std::move(inflated);
+    return true;
+}
+
+bool InflatePartsImage(tarnvm::IVMArray* array, std::vector<std::uint8_t>& room)
+{
     if (!array || array->GetType() != tarnvm::typecode::Int || array->GetCount() < 2)
         return false;
     const int* length = array->GetIntPtr(0);
@@ -104,15 +114,11 @@ bool DecompressPartsImage(tarnvm::IVMArray* array, std::vector<std::uint8_t>& im
         }
         stream = copied.data();
     }
-    std::vector<std::uint8_t> inflated(static_cast<std::size_t>(*length));
+    room.resize(static_cast<std::size_t>(*length));
     nutria::CZlibDecompressor* decompressor = new nutria::CZlibDecompressor;
-    const bool whole =
-        decompressor->DecompressExact(inflated.data(), int(inflated.size()), stream, int(words * 4));
+    const bool whole = decompressor->DecompressExact(room.data(), int(room.size()), stream, int(words * 4));
     decompressor->Release();
-    if (!whole)
-        return false;
-    image = std::move(inflated);
-    return true;
+    return whole;
 }
 
 } // namespace partsengine

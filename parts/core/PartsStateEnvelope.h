@@ -22,5 +22,9 @@ bool CompressPartsImage(const std::vector<std::uint8_t>& image, tarnvm::IVMArray
 // kMaxPartsImageBytes that the stream can reach, and a stream that ends
 // after exactly that many bytes. False otherwise, image untouched.
 bool DecompressPartsImage(tarnvm::IVMArray* array, std::vector<std::uint8_t>& image);
+// The same into a buffer whose bytes may be written over: it is resized to
+// the image (new room cleared, old bytes not), its bytes meaning nothing
+// when this fails.
+bool InflatePartsImage(tarnvm::IVMArray* array, std::vector<std::uint8_t>& room);
 
 } // namespace partsengine

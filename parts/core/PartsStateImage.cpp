@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <vector>
 
 namespace partsengine {
@@ -53,10 +54,38 @@ void DumpPictures(CGUIComponent& part, int state, fileimage::CFileImageMaker& ma
     }
 }
 
+// This thread's buffer for whole parts-state images, lent to one save or
+// load at a time: a state is saved and loaded again and again at much the
+// same size, and a buffer of that size written over costs no clearing and
+// no fresh memory. A buffer grown past kMostKeptBytes is not kept.
+class CLentImageBuffer {
+public:
+    CLentImageBuffer() : m_bytes(std::exchange(Kept(), {})) {}
+    ~CLentImageBuffer()
+    {
+        if (m_bytes.capacity() <= kMostKeptBytes)
+            Kept() = std::move(m_bytes);
+    }
+    CLentImageBuffer(const CLentImageBuffer&) = delete;
+    CLentImageBuffer& operator=(const CLentImageBuffer&) = delete;
+
+    std::vector<std::uint8_t>& Bytes() { return m_bytes; }
+
+private:
+    static constexpr std::size_t kMostKeptBytes = std::size_t(16) << 20;
+    static std::vector<std::uint8_t>& Kept()
+    {
+        thread_local std::vector<std::uint8_t> kept;
+        return kept;
+    }
+
+    std::vector<std::uint8_t> m_bytes;
+};
+
 // Opens a parts-state array: its image and version, refused below 12.
 bool OpenPartsImage(tarnvm::IVMArray* array, std::vector<std::uint8_t>& image, std::int32_t& version)
 {
-    if (!DecompressPartsImage(array, image))
+    if (!InflatePartsImage(array, image))
         return false;
     fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
     return reader.ReadInt32(version) && CheckPartsVersion(version);
@@ -68,6 +97,16 @@ bool WritePartsState(CGUIEngine& engine, bool filtered, fileimage::CFileImageMak
     if (!engine.GetMainScene().Save(maker, filtered))
         return false;
     return filtered || engine.GetScriptNumbers().Save(maker);
+}
+
+bool SaveState(CGUIEngine& engine, bool filtered, tarnvm::IVMArray* array)
+{
+    CLentImageBuffer buffer;
+    fileimage::CFileImageMaker maker(std::move(buffer.Bytes()));
+    if (!WritePartsState(engine, filtered, maker))
+        return false;
+    buffer.Bytes() = maker.TakeImage();
+    return CompressPartsImage(buffer.Bytes(), array);
 }
 
 } // namespace
@@ -89,19 +128,18 @@ std::vector<std::uint8_t> MakePartsStateImage(CGUIEngine& engine, bool filtered)
 
 bool SavePartsState(CGUIEngine& engine, tarnvm::IVMArray* array)
 {
-    const std::vector<std::uint8_t> image = MakePartsStateImage(engine, false);
-    return !image.empty() && CompressPartsImage(image, array);
+    return SaveState(engine, false, array);
 }
 
 bool SavePartsStateFiltered(CGUIEngine& engine, tarnvm::IVMArray* array)
 {
-    const std::vector<std::uint8_t> image = MakePartsStateImage(engine, true);
-    return !image.empty() && CompressPartsImage(image, array);
+    return SaveState(engine, true, array);
 }
 
 bool LoadPartsState(CGUIEngine& engine, tarnvm::IVMArray* array)
 {
-    std::vector<std::uint8_t> image;
+    CLentImageBuffer buffer;
+    std::vector<std::uint8_t>& image = buffer.Bytes();
     std::int32_t version = 0;
     if (!OpenPartsImage(array, image, version))
         return false;
@@ -117,7 +155,8 @@ bool LoadPartsState(CGUIEngine& engine, tarnvm::IVMArray* array)
 
 bool LoadPartsStateFiltered(CGUIEngine& engine, tarnvm::IVMArray* array)
 {
-    std::vector<std::uint8_t> image;
+    CLentImageBuffer buffer;
+    std::vector<std::uint8_t>& image = buffer.Bytes();
     std::int32_t version = 0;
     if (!OpenPartsImage(array, image, version))
         return false;
@@ -164,7 +203,8 @@ bool LoadScenePart(CGUIComponentList& list, tarnvm::IVMArray* array, int number)
     // answers false with no message.
     if (number < 1)
         return false;
-    std::vector<std::uint8_t> image;
+    CLentImageBuffer buffer;
+    std::vector<std::uint8_t>& image = buffer.Bytes();
     std::int32_t version = 0;
     if (!OpenPartsImage(array, image, version))
         return false;
