@@ -351,8 +351,9 @@ void CGUIComponent::UpdateTree(int t0, int t1, const CPartsModelBlender& parent,
     // Z), and before its children's.
     const int z = keys ? TakeKey(*keys, parentZ) : 0;
     // By index: an update may change the child list, and the list is read
-    // afresh at every step.
-    if (m_list)
+    // afresh at every step. Most parts have no children: their kept ones
+    // are not looked at (the next walk with children refreshes them).
+    if (m_list && !m_model.childNumbers.empty())
         m_children.Refresh(*m_list, m_model.childNumbers);
     for (std::size_t i = 0; m_list && i < m_model.childNumbers.size(); ++i) {
         if (CGUIComponent* child = m_children.At(*m_list, m_model.childNumbers, i))

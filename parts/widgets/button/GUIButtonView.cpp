@@ -6,6 +6,7 @@
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIPartsView.h"
 #include "parts/core/LLParts.h"
+#include "parts/core/OriginMode.h"
 #include "parts/core/PartsModelBlender.h"
 #include "parts/core/WriteIfChanged.h"
 #include "parts/sprites/Sprite.h"
@@ -185,12 +186,16 @@ void CGUIButtonView::UpdateChildProperties(const CPartsModelBlender& state)
 {
     if (!state.shown)
         return;
-    int x = 0, y = 0;
-    GetOriginOffset(x, y);
-    CGUIModel& child = m_main->GetModel();
-    WriteIfChanged(child.x, float(x));
-    WriteIfChanged(child.y, float(y));
+    // The child sits at the button's origin offset; a top-left origin, the
+    // usual one, needs no size.
     const CGUIModel& own = m_part->GetModel();
+    const int mode = own.originMode;
+    int width = 0, height = 0;
+    if (mode > 1 && mode <= 9)
+        GetSize(width, height, 1);
+    CGUIModel& child = m_main->GetModel();
+    WriteIfChanged(child.x, float(OriginOffsetX(mode, width)));
+    WriteIfChanged(child.y, float(OriginOffsetY(mode, height)));
     // The names are compared only after one side's names changed.
     if (own.GetSoundNamesTag() != m_copiedSoundNamesTag || child.GetSoundNamesTag() != m_childSoundNamesTag) {
         for (int slot : {2, 3})

@@ -71,8 +71,9 @@ void CGUILayoutBoxView::ForEachChild(F&& visit) const
         return;
     // By index: the list is read afresh at every step.
     const std::vector<std::int32_t>& numbers = m_part->GetModel().childNumbers;
+    m_kept.Refresh(*m_list, numbers);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (CGUIComponent* child = m_list->FindComponent(numbers[i]))
+        if (CGUIComponent* child = m_kept.At(*m_list, numbers, i))
             visit(*child);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parts/core/KeptChildren.h"
 #include "parts/widgets/GUIWidgetView.h"
 #include "parts/widgets/layoutbox/GUILayoutBoxModel.h"
 
@@ -61,6 +62,8 @@ private:
 
     CGUILayoutBoxModel m_model;
     CGUIComponentList* m_list;
+    // The children found for the walks; each walk checks it afresh.
+    mutable CKeptChildren m_kept;
     bool m_sizeStale = true;
     int m_width = 0;
     int m_height = 0;
