@@ -24,7 +24,8 @@ namespace common {
 // when the thread ends (objects that go after that go straight to the heap).
 // Only blocks of exactly sizeof(T) are kept: a derived class that does not
 // declare its own goes to the heap. A kept block is poisoned for the address
-// sanitizer, so that a use after the object went is still found.
+// sanitizer but for its link, so that a use after the object went is still
+// found.
 //
 // A class takes it with
 //     static void* operator new(std::size_t size) { return common::TRecycledBlocks<C>::Take(size); }
@@ -36,9 +37,9 @@ public:
     {
         SList& list = s_list;
         if (size == sizeof(T) && list.first) {
-            SLink* block = list.first;
+            void* block = list.first;
             Unpoison(block);
-            list.first = block->next;
+            list.first = LinkIn(block)->next;
             --list.count;
             return block;
         }
@@ -51,7 +52,8 @@ public:
         if (block && size == sizeof(T) && !list.closed && list.count < kKept) {
             if (!list.armed)
                 Arm(list);
-            list.first = ::new (block) SLink{list.first};
+            ::new (LinkIn(block)) SLink{list.first};
+            list.first = block;
             ++list.count;
             Poison(block);
             return;
@@ -67,12 +69,19 @@ private:
     static constexpr std::size_t kKept = kKeptBytes / sizeof(T);
 
     struct SLink {
-        SLink* next;
+        void* next;
     };
+    // A kept block holds the link to the next one in its last aligned word,
+    // the only part left unpoisoned: the leak checker reads no poisoned
+    // memory, so a link anywhere else would hide every kept block behind the
+    // first from it, and a stale pointer's most likely read, the first word
+    // (a virtual table), still traps.
+    static constexpr std::size_t kLinkOffset = (sizeof(T) - sizeof(SLink)) / alignof(SLink) * alignof(SLink);
+    static SLink* LinkIn(void* block) { return reinterpret_cast<SLink*>(static_cast<char*>(block) + kLinkOffset); }
     // Trivially destroyed, so that it may still be asked after the thread's
     // closer has run.
     struct SList {
-        SLink* first = nullptr;
+        void* first = nullptr;
         std::size_t count = 0;
         bool armed = false;
         bool closed = false;
@@ -85,9 +94,9 @@ private:
         {
             SList& list = s_list;
             list.closed = true;
-            while (SLink* block = list.first) {
+            while (void* block = list.first) {
                 Unpoison(block);
-                list.first = block->next;
+                list.first = LinkIn(block)->next;
                 ::operator delete(block);
             }
             list.count = 0;
@@ -103,7 +112,7 @@ private:
     static void Poison(void* block)
     {
 #if defined(MEREL_RECYCLED_BLOCKS_POISON)
-        ASAN_POISON_MEMORY_REGION(block, sizeof(T));
+        ASAN_POISON_MEMORY_REGION(block, kLinkOffset);
 #else
         (void)block;
 #endif

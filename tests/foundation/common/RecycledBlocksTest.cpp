@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#if defined(MEREL_RECYCLED_BLOCKS_POISON)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // A class that keeps at most two of its blocks, and one derived from it
@@ -52,6 +56,37 @@ TEST(RecycledBlocks, BlocksOfTheClassAreTakenAgainUpToTheBudgetAndOthersGoToTheH
     delete new CKeptTwo;
     EXPECT_EQ(Blocks::KeptCount(), 2u);
 }
+
+#if defined(MEREL_RECYCLED_BLOCKS_POISON)
+class CKeptEight {
+public:
+    using Blocks = common::TRecycledBlocks<CKeptEight, 8 * 48>;
+    static void* operator new(std::size_t size) { return Blocks::Take(size); }
+    static void operator delete(void* block, std::size_t size) { Blocks::Give(block, size); }
+    virtual ~CKeptEight() = default;
+    char bytes[40] = {};
+};
+static_assert(sizeof(CKeptEight) == 48);
+
+TEST(RecycledBlocks, KeptBlocksTrapAStaleUseAndAreNoLeaks)
+{
+    std::vector<CKeptEight*> made;
+    for (int i = 0; i < 8; ++i)
+        made.push_back(new CKeptEight);
+    for (CKeptEight* object : made)
+        delete object;
+    ASSERT_EQ(CKeptEight::Blocks::KeptCount(), 8u);
+    for (CKeptEight* block : made) {
+        EXPECT_TRUE(__asan_address_is_poisoned(block));
+        EXPECT_TRUE(__asan_address_is_poisoned(block->bytes + 31));
+    }
+    made.clear();
+    made.shrink_to_fit();
+    // Only the list's head is outside the blocks: the leak checker must
+    // still find all eight through their links.
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+}
+#endif
 
 struct SSharedThing {
     explicit SSharedThing(int v) : value(v) {}
