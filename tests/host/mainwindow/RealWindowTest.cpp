@@ -250,12 +250,14 @@ TEST(RealWindow, APointerMovedOverAPartShowsItsHoverLookAndDragsIt)
     EXPECT_EQ(hover, (std::vector<int>{255, 0, 0})) << "the hover picture";
     EXPECT_EQ(XwdPixel(shot, 90, 70), (std::vector<int>{0, 0, 0})) << "the black view beside it";
 
-    // A held button and moves: the part follows the pointer.
+    // A held button and moves: the part follows the pointer. The button is
+    // let go only once the part is there: a frame that finds the last move
+    // and the release together ends the drag where the part was.
     WaitForProcess(SpawnQuietly({env, display, xdotool, "mousedown", "1"}));
     for (int x = 140; x <= 230; x += 10)
         WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window, std::to_string(x), "70"}));
-    WaitForProcess(SpawnQuietly({env, display, xdotool, "mouseup", "1"}));
     EXPECT_TRUE(game.WaitForOutput(hosttest::Notice("x 200"))) << game.Output();
+    WaitForProcess(SpawnQuietly({env, display, xdotool, "mouseup", "1"}));
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0);
 }
