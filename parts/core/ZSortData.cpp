@@ -6,9 +6,65 @@
 #include "parts/core/ViewMetrics.h"
 #include "parts/core/WriteIfChanged.h"
 
+#include <atomic>
 #include <tuple>
 
 namespace partsengine {
+
+namespace {
+
+std::atomic<std::uint64_t> g_keysEpoch{0};
+
+void MoveKeysEpoch()
+{
+    g_keysEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+CZSortData::CZSortData(CGUIComponent* part) : m_part(part)
+{
+    MoveKeysEpoch();
+}
+
+CZSortData::CZSortData(const CZSortData& other)
+    : m_absoluteZ(other.m_absoluteZ), m_screenY(other.m_screenY), m_screenX(other.m_screenX), m_part(other.m_part),
+      m_stamp(other.m_stamp), m_originX(other.m_originX), m_originY(other.m_originY), m_inputs(other.m_inputs)
+{
+    MoveKeysEpoch();
+}
+
+CZSortData& CZSortData::operator=(const CZSortData& other)
+{
+    m_absoluteZ = other.m_absoluteZ;
+    m_screenY = other.m_screenY;
+    m_screenX = other.m_screenX;
+    m_part = other.m_part;
+    m_stamp = other.m_stamp;
+    m_originX = other.m_originX;
+    m_originY = other.m_originY;
+    m_inputs = other.m_inputs;
+    MoveKeysEpoch();
+    return *this;
+}
+
+CZSortData::~CZSortData()
+{
+    MoveKeysEpoch();
+}
+
+std::uint64_t CZSortData::GetKeysEpoch()
+{
+    return g_keysEpoch.load(std::memory_order_relaxed);
+}
+
+void CZSortData::WriteKey(int& field, int value)
+{
+    if (field != value) {
+        field = value;
+        MoveKeysEpoch();
+    }
+}
 
 void CZSortData::UpdateFrom(int absoluteZ, const CPartsModelBlender& blender)
 {
@@ -17,7 +73,7 @@ void CZSortData::UpdateFrom(int absoluteZ, const CPartsModelBlender& blender)
 
 void CZSortData::UpdateFrom(int absoluteZ, const CPartsModelBlender& blender, float windowScale)
 {
-    WriteIfChanged(m_absoluteZ, absoluteZ);
+    WriteKey(m_absoluteZ, absoluteZ);
     // A blender of the stamp last seen carries the origin to the same place.
     const std::uint64_t stamp = blender.GetStamp();
     if ((stamp == 0 || stamp != m_stamp) && m_inputs.Refresh(blender.transform.matrix, blender.GetProjection())) {
@@ -28,8 +84,8 @@ void CZSortData::UpdateFrom(int absoluteZ, const CPartsModelBlender& blender, fl
     WriteIfChanged(m_stamp, stamp);
     // WindowToViewFloat with the factor given.
     const auto toView = [windowScale](float value) { return windowScale == 1.0f ? value : value / windowScale; };
-    WriteIfChanged(m_screenX, TruncateFloatToInt(toView(m_originX)));
-    WriteIfChanged(m_screenY, TruncateFloatToInt(toView(m_originY)));
+    WriteKey(m_screenX, TruncateFloatToInt(toView(m_originX)));
+    WriteKey(m_screenY, TruncateFloatToInt(toView(m_originY)));
 }
 
 bool CZSortData::IsBefore(const CZSortData& a, const CZSortData& b)

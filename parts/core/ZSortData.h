@@ -13,8 +13,10 @@ class CPartsModelBlender;
 // y, then screen x, each ascending.
 class CZSortData {
 public:
-    explicit CZSortData(CGUIComponent* part = nullptr) : m_part(part) {}
-    virtual ~CZSortData() = default;
+    explicit CZSortData(CGUIComponent* part = nullptr);
+    CZSortData(const CZSortData& other);
+    CZSortData& operator=(const CZSortData& other);
+    virtual ~CZSortData();
 
     // The part object fills the key once per frame from what it knows:
     // its Z plus its ancestors', and the blender of its last update, whose
@@ -34,8 +36,15 @@ public:
 
     // The input order: true when a comes before b.
     static bool IsBefore(const CZSortData& a, const CZSortData& b);
+    // Moves whenever a key may have changed: one written with another
+    // value, a record made, copied over or gone. While it stays, every
+    // record holds the key it held.
+    static std::uint64_t GetKeysEpoch();
 
 private:
+    // Writes one value of the key, moving the epoch when it changes.
+    static void WriteKey(int& field, int value);
+
     // The key and the part first: the sort and the draw pass read only
     // these, on the record's first cache line.
     int m_absoluteZ = 0;

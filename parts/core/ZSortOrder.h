@@ -11,7 +11,9 @@ class CZSortData;
 // exactly the one std::sort with CZSortData::IsBefore gives the keys in the
 // order they were collected, equal keys included: that sort's arrangement
 // follows from the sequence of keys alone, so when the keys come in as the
-// last time (parts at rest), the last arrangement is taken without sorting.
+// last time (parts at rest), the last arrangement is taken without sorting;
+// when the same records come in and no key changed anywhere since (the
+// keys' epoch stayed), without reading the keys either.
 class CZSortOrder {
 public:
     void Sort(std::vector<CZSortData*>& records);
@@ -34,6 +36,10 @@ private:
     std::vector<std::uint32_t> m_order;
     std::vector<SEntry> m_entries;
     std::vector<CZSortData*> m_collected;
+    // The keys' epoch when m_keys was last known to hold the collected
+    // records' keys.
+    std::uint64_t m_epoch = 0;
+    bool m_epochKnown = false;
 };
 
 } // namespace partsengine

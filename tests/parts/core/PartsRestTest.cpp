@@ -288,6 +288,16 @@ TEST(PartsZSortOrder, GivesTheOrderOfSortingTheRecordsEvenForEqualKeys)
             list = pointers;
             order.Sort(list);
             EXPECT_EQ(list, sorted(pointers));
+            // The same records again, after one key was written over by a
+            // copy and after one was placed anew.
+            *records.front() = *records.back();
+            list = pointers;
+            order.Sort(list);
+            EXPECT_EQ(list, sorted(pointers));
+            place(*records.back());
+            list = pointers;
+            order.Sort(list);
+            EXPECT_EQ(list, sorted(pointers));
         }
     }
 }
