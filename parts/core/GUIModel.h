@@ -110,6 +110,8 @@ public:
     bool verticalFlip = false;
     bool horizontalFlip = false;
     std::array<bool, 4> anchors{};
+    // Beside the visibility: a layout box reads both of each child.
+    SPartsMargin margin;
 
 private:
     // With the values the frame reads: see GetSoundNamesTag.
@@ -161,7 +163,6 @@ public:
     // 0 none, 1 any direction, 2 vertical, 3 horizontal, 4 never starts one.
     std::int32_t swipe = 0;
     SPartsRect clip;
-    SPartsMargin margin;
     std::int32_t parentNumber = 0;
     // Not saved.
     CProjection projection;

@@ -14,17 +14,18 @@ namespace partsengine {
 
 namespace {
 
-// A child's extent with its margins.
-int ChildWidth(CGUIComponent& child)
-{
-    const SPartsMargin& m = child.GetModel().margin;
-    return child.GetView()->GetWidth(1) + m.left + m.right;
-}
+// A child's extent with its margins, from one size ask of its view.
+struct SChildExtent {
+    int width;
+    int height;
+};
 
-int ChildHeight(CGUIComponent& child)
+SChildExtent ChildExtent(CGUIComponent& child)
 {
+    int width = 0, height = 0;
+    child.GetView()->GetSize(width, height, 1);
     const SPartsMargin& m = child.GetModel().margin;
-    return child.GetView()->GetHeight(1) + m.top + m.bottom;
+    return {width + m.left + m.right, height + m.top + m.bottom};
 }
 
 // Where along one axis an alignment's third lies: 0 near, 1 middle, 2 far.
@@ -160,8 +161,9 @@ void CGUILayoutBoxView::ArrangeLine()
     std::int64_t lineExtent = 0;
     ForEachChild([&](CGUIComponent& child) {
         child.GetModel().originMode = a;
-        const std::int64_t cw = ChildWidth(child);
-        const std::int64_t ch = ChildHeight(child);
+        const SChildExtent extent = ChildExtent(child);
+        const std::int64_t cw = extent.width;
+        const std::int64_t ch = extent.height;
         const bool takesPart = TakesPart(child);
         if (takesPart && wrap) {
             if (isColumn && std::llabs(ch * dirY + y - startY) > wrapLength) {
@@ -212,8 +214,8 @@ void CGUILayoutBoxView::ComputeSize(int& width, int& height) const
         ForEachChild([&](CGUIComponent& child) {
             if (!TakesPart(child))
                 return;
-            const int cw = child.GetView()->GetWidth(1);
-            const int ch = child.GetView()->GetHeight(1);
+            int cw = 0, ch = 0;
+            child.GetView()->GetSize(cw, ch, 1);
             const int mode = child.GetModel().originMode;
             right = std::max(right, double(child.GetPosX()) + OriginOffsetX(mode, cw) + cw);
             bottom = std::max(bottom, double(child.GetPosY()) + OriginOffsetY(mode, ch) + ch);
@@ -234,8 +236,9 @@ void CGUILayoutBoxView::ComputeSize(int& width, int& height) const
     ForEachChild([&](CGUIComponent& child) {
         if (!TakesPart(child))
             return;
-        const double main = isColumn ? ChildHeight(child) : ChildWidth(child);
-        const double cross = isColumn ? ChildWidth(child) : ChildHeight(child);
+        const SChildExtent extent = ChildExtent(child);
+        const double main = isColumn ? extent.height : extent.width;
+        const double cross = isColumn ? extent.width : extent.height;
         if (wrap && runningMain + main > wrapLength) {
             finishedCross += lineCross;
             longestMain = std::max(longestMain, runningMain);
