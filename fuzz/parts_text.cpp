@@ -3,8 +3,9 @@
 // its window and time and hit-tests it; records and EX text must read back
 // the same. The first byte chooses the form (its value % 3) and, for a
 // marked-up text, whether tags and shown line breaks are on. Inputs that
-// ask for characters a thousand pixels tall or larger are skipped: they
-// only measure the renderer.
+// ask for characters a thousand pixels tall or larger, or as far apart, are
+// skipped: they only measure the renderer (a highlight is as wide as its
+// character and the spacing after it, and as tall as its line).
 #include "fuzz/SpriteRoundTrip.h"
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
@@ -37,7 +38,9 @@ void StartComponents()
     partsengine::SetDefaultProjection(640, 480);
 }
 
-// Four digits in a row, or a record whose font sizes are that large.
+// Four digits in a row, or a record whose font sizes, character spacing or
+// line spacing (its two decorations: size, then spacing and leading after
+// the rest of the font) are that large.
 bool AsksForHugeCharacters(const std::uint8_t* data, std::size_t size, bool record)
 {
     int digits = 0;
@@ -48,11 +51,12 @@ bool AsksForHugeCharacters(const std::uint8_t* data, std::size_t size, bool reco
     }
     if (!record)
         return false;
-    for (std::size_t offset : {std::size_t(4), std::size_t(52)}) {
-        std::int32_t fontSize = 0;
+    static constexpr std::size_t kOffsets[] = {4, 40, 44, 52, 88, 92};
+    for (const std::size_t offset : kOffsets) {
+        std::int32_t value = 0;
         if (offset + 4 <= size) {
-            std::memcpy(&fontSize, data + offset, 4);
-            if (fontSize > 999 || fontSize < -999)
+            std::memcpy(&value, data + offset, 4);
+            if (value > 999 || value < -999)
                 return true;
         }
     }
