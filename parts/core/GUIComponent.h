@@ -180,6 +180,9 @@ public:
     // A part with a controller is the root of its layer.
     void SetController(CGUIController* controller) { m_controller = controller; }
     bool IsLayerRoot() const { return m_controller != nullptr; }
+    // A layer's root or another part of the engine's own: a list that is
+    // cleared lets go of these after the others.
+    bool IsLayerPart() const { return IsLayerRoot() || m_systemPart; }
     void SetExtraOffset(int pair, float x, float y);
     bool GetClipInheritance() const { return m_clipInheritance; }
     void SetClipInheritance(bool on) { m_clipInheritance = on; }

@@ -2,8 +2,12 @@
 
 #include "foundation/formatter/FormatString.h"
 #include "parts/core/GUIComponent.h"
+#include "parts/core/GUIView.h"
 #include "parts/core/PartsList.h"
 #include "parts/core/PartsTexts.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace partsengine {
 
@@ -96,6 +100,7 @@ void CGUIComponentList::DeleteNumbers(const std::vector<int>& numbers)
 
 void CGUIComponentList::Clear()
 {
+    UnhangLeavingParts();
     for (const auto& [index, page] : m_pages)
         page->DeleteAllButLayerParts();
     for (const auto& [index, page] : m_pages)
@@ -103,6 +108,66 @@ void CGUIComponentList::Clear()
     m_pages.clear();
     m_cachedIndex = 0;
     m_cachedPage = nullptr;
+}
+
+void CGUIComponentList::UnhangLeavingParts()
+{
+    // A part deleted on its own hands its children to its layer's root and
+    // leaves its parent's child list: a root holding a few hundred parts
+    // makes that a search of the root's list for every part a clear lets go
+    // of. Where nobody can tell the difference, the parts that go are taken
+    // out of their trees here at once, and the layer parts keep what the
+    // deletions one by one would have left them: their child lists less the
+    // parts that go. Nobody can tell when a stack forgets a deleted part's
+    // focus, no part that goes is focused (its lost focus would travel up
+    // its parents), held elsewhere (its links would outlive the list) or a
+    // widget (whose own children leave their parents as they go), no layer
+    // part hangs below one that goes, and every child list names children
+    // whose parent it is, each once.
+    if (!m_stack)
+        return;
+    std::vector<int> numbers;
+    CollectNumbers(numbers);
+    std::vector<CGUIComponent*> leaving;
+    std::vector<CGUIComponent*> staying;
+    leaving.reserve(numbers.size());
+    for (const int number : numbers) {
+        CGUIComponent* part = FindComponent(number);
+        if (part->IsLayerPart()) {
+            const CGUIComponent* parent = part->GetParent();
+            if (parent && !parent->IsLayerPart())
+                return;
+            staying.push_back(part);
+        } else {
+            if (part->GetReferenceCount() != 1 || !part->GetPartsView() || part->GetView()->IsFocused())
+                return;
+            leaving.push_back(part);
+        }
+        for (const int child : part->GetModel().childNumbers) {
+            const CGUIComponent* below = FindComponent(child);
+            if (below && below->GetModel().parentNumber != number)
+                return;
+        }
+    }
+    const auto leaves = [this](int number) {
+        const CGUIComponent* part = FindComponent(number);
+        return part && !part->IsLayerPart();
+    };
+    std::vector<int> named;
+    for (const CGUIComponent* part : staying) {
+        named.clear();
+        std::copy_if(part->GetModel().childNumbers.begin(), part->GetModel().childNumbers.end(),
+                     std::back_inserter(named), leaves);
+        std::sort(named.begin(), named.end());
+        if (std::adjacent_find(named.begin(), named.end()) != named.end())
+            return;
+    }
+    for (CGUIComponent* part : staying)
+        std::erase_if(part->GetModel().childNumbers, leaves);
+    for (CGUIComponent* part : leaving) {
+        part->GetModel().childNumbers.clear();
+        part->GetModel().parentNumber = 0;
+    }
 }
 
 void CGUIComponentList::DetachAndClear()

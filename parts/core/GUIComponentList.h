@@ -91,6 +91,11 @@ public:
     void ReleaseNumber(int number);
 
 private:
+    // Before Clear lets go of the parts that are not layer parts: unhangs
+    // them all in one pass when no one can tell it from their going one by
+    // one (see the definition).
+    void UnhangLeavingParts();
+
     IEventObserver* m_observer;
     IMakeGUIComponent* m_stack = nullptr;
     const CLLPartsFactory* m_factory;

@@ -98,7 +98,7 @@ void CPartsList::DeleteAllButLayerParts()
 {
     std::vector<int> numbers;
     ForEachComponent([&numbers](CGUIComponent* part) {
-        if (!part->IsLayerRoot() && !part->IsSystemPart())
+        if (!part->IsLayerPart())
             numbers.push_back(part->GetNumber());
     });
     DeleteNumbers(numbers);

@@ -5,6 +5,7 @@
 #include "tests/parts/core/PartsStackFixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,47 @@ TEST_F(PartsTree, ClearDeletesOrdinaryPartsBeforeLayerParts)
     EXPECT_EQ(deletions.numbers, (std::vector<int>{1, 3, 20000, 2}));
     EXPECT_EQ(list.GetPageCount(), 0u);
     list.SetControllerStack(nullptr);
+}
+
+TEST_F(PartsTree, AClearedListLeavesWhatDeletingItsPartsOneByOneWould)
+{
+    // In both cases 1 holds 2 and 3 and the layer root holds 1 and 4. The
+    // layer root keeps its place in the layer and loses every child; a part
+    // that outlives the list was handed to the root when its parent went.
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        std::function<void(const CGUIComponent& root, CGUIComponent& held)> check;
+    } cases[] = {
+        {"held by the list alone", [] {},
+         [](const CGUIComponent& root, CGUIComponent&) { EXPECT_TRUE(root.GetModel().childNumbers.empty()); }},
+        {"a part held elsewhere",
+         [this] {
+             ASSERT_TRUE(Part(3)->GetTreeUnit().InsertChild(0, 5));
+             Part(3)->AddRef();
+         },
+         [](const CGUIComponent& root, CGUIComponent& held) {
+             EXPECT_TRUE(root.GetModel().childNumbers.empty());
+             EXPECT_EQ(held.GetModel().parentNumber, root.GetNumber());
+             EXPECT_TRUE(held.GetModel().childNumbers.empty());
+             held.Release();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_stack.reset();
+        m_stack.emplace(&messages, &factory);
+        for (int number : {1, 4})
+            Part(number);
+        for (int number : {2, 3})
+            ASSERT_TRUE(Part(1)->GetTreeUnit().InsertChild(99, number));
+        CGUIComponent* root = Stack().GetController(0)->GetRoot();
+        ASSERT_EQ(root->GetModel().childNumbers, (std::vector<int>{1, 4}));
+        c.before();
+        CGUIComponent* held = List().FindComponent(3);
+        List().Clear();
+        c.check(*root, *held);
+    }
 }
 
 TEST_F(PartsTree, ZOfAPartWithAMissingParentIsItsOwn)
