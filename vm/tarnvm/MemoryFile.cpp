@@ -102,6 +102,11 @@ bool CReadFile::LoadFromSaveFolder(const char* name)
 
 bool CReadFile::SetData(const void* source, int n)
 {
+    // Bytes borrowed before are let go unread: growing would copy them.
+    if (m_buffer.IsBorrowed()) {
+        memory::CFastMemory own;
+        m_buffer.Swap(own);
+    }
     if (n <= 0) {
         m_buffer.Resize(0);
         m_position = 0;
@@ -112,6 +117,15 @@ bool CReadFile::SetData(const void* source, int n)
     m_position = 0;
     std::memcpy(m_buffer.Data(), source, static_cast<std::size_t>(n));
     return true;
+}
+
+void CReadFile::Borrow(std::uint8_t* source, int n)
+{
+    if (n <= 0 || !source)
+        SetData(nullptr, 0);
+    else
+        m_buffer.Borrow(source, static_cast<unsigned>(n));
+    m_position = 0;
 }
 
 bool CReadFile::ReadString(std::string& out)

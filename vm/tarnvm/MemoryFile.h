@@ -61,6 +61,9 @@ public:
     bool LoadFromSaveFolder(const char* name);
     // Copies the bytes; a count of 0 or less empties the reader.
     bool SetData(const void* source, int n);
+    // Reads the bytes where they lie instead: their owner keeps them, unchanged,
+    // for as long as this reader reads them. A count of 0 or less empties it.
+    void Borrow(std::uint8_t* source, int n);
 
     // Inline: every page block is read with it.
     bool Read(void* destination, int n)

@@ -192,8 +192,9 @@ bool CResume::CheckCurrentPages(CJaffaVM& vm, const SResumeState& state)
 bool CResume::Load(const std::string& name, CJaffaVM& vm, const std::string& key, CResumeManager& manager)
 {
     ResetError();
+    // Only read while the state is rebuilt: no image is stored meanwhile.
     CReadFile reader;
-    if (!manager.Fetch(name, reader, true))
+    if (!manager.Lend(name, reader))
         return false;
     std::int32_t version = 0;
     std::vector<std::string> comments;

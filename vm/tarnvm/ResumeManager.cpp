@@ -47,6 +47,17 @@ bool CResumeManager::Fetch(const std::string& name, CReadFile& reader, bool expa
     return reader.SetData(bytes.data(), static_cast<int>(bytes.size()));
 }
 
+bool CResumeManager::Lend(const std::string& name, CReadFile& reader)
+{
+    if (!IsMemoryName(name))
+        return Fetch(name, reader, true);
+    const auto found = m_images.find(name);
+    if (found == m_images.end() || found->second.size() > INT_MAX)
+        return false;
+    reader.Borrow(found->second.data(), static_cast<int>(found->second.size()));
+    return true;
+}
+
 bool CResumeManager::Exists(const std::string& name) const
 {
     if (IsMemoryName(name))

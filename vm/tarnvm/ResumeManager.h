@@ -33,6 +33,10 @@ public:
     // The image of that name into the reader, position 0; `expand` unwraps
     // a file's envelope (an empty image is then a failure).
     bool Fetch(const std::string& name, CReadFile& reader, bool expand);
+    // Fetch with `expand`, a memory image lent to the reader rather than
+    // copied: nothing may store, copy onto or delete that name while the
+    // reader reads it.
+    bool Lend(const std::string& name, CReadFile& reader);
     bool Exists(const std::string& name) const;
     // True when nothing of that name is left.
     bool Delete(const std::string& name);

@@ -120,3 +120,33 @@ TEST_F(ResumeManager, FilesThatAreNotImagesAreNotFetched)
 }
 
 } // namespace
+
+TEST_F(ResumeManager, LentImagesReadAsFetchedOnes)
+{
+    ASSERT_TRUE(StoreText("<memory>m", "in memory", true));
+    ASSERT_TRUE(StoreText("<memory>empty", "", true));
+    ASSERT_TRUE(StoreText("f.rsm", "in a file", true));
+    for (const char* name : {"<memory>m", "<memory>empty", "f.rsm", "<memory>none", "none.rsm"}) {
+        CReadFile reader;
+        const bool lent = manager.Lend(name, reader);
+        const std::string fetched = Fetched(name);
+        EXPECT_EQ(lent, fetched != "<none>") << name;
+        if (lent)
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader.Buffer().Data()),
+                                  static_cast<std::size_t>(reader.GetSize())),
+                      fetched)
+                << name;
+    }
+
+    // A reader that borrowed takes copied bytes of its own afterwards and
+    // leaves the lender's alone.
+    CReadFile reader;
+    ASSERT_TRUE(manager.Lend("<memory>m", reader));
+    std::int32_t word = 0;
+    ASSERT_TRUE(reader.ReadInt32(word));
+    const std::string longer(100, 'x');
+    ASSERT_TRUE(reader.SetData(longer.data(), static_cast<int>(longer.size())));
+    EXPECT_EQ(reader.GetPosition(), 0);
+    EXPECT_EQ(reader.GetSize(), 100);
+    EXPECT_EQ(Fetched("<memory>m"), "in memory");
+}
