@@ -238,10 +238,14 @@ void CGUIInputController::CollectTargets(const std::vector<CPartsInputWorker*>& 
         m_workerSerial = serial;
     }
     m_collectMark = ++g_lastCollectMark;
+    m_collectedFocus = nullptr;
+    m_collectedFocusSerial = CPartsInputWorker::GetFocusSerial();
     std::size_t count = 0;
     const auto collect = [&](CPartsInputWorker* worker) {
         worker->SetCollectMark(m_collectMark);
         worker->Tick(elapsed);
+        if (!m_collectedFocus && worker->HasFocus())
+            m_collectedFocus = worker;
         if (count == m_collected.size())
             m_collected.emplace_back(worker);
         else if (!m_collected[count].Holds(worker))
@@ -258,6 +262,9 @@ void CGUIInputController::CollectTargets(const std::vector<CPartsInputWorker*>& 
 
 CPartsInputWorker& CGUIInputController::FindFocused() const
 {
+    // What the collection saw holds while no focus moved since.
+    if (m_collectedFocusSerial == CPartsInputWorker::GetFocusSerial())
+        return m_collectedFocus ? *m_collectedFocus : *m_defaultWorker;
     for (const CInputTarget& target : m_collected) {
         if (target.GetWorker().HasFocus())
             return target.GetWorker();
@@ -269,22 +276,25 @@ template <class OnHit, class OnMiss>
 void CGUIInputController::WalkHitWorkers(OnHit&& onHit, OnMiss&& onMiss, const CPartsInputWorker* excluded)
 {
     bool blocked = false;
+    m_hitKeys.stale = true;
     for (auto it = m_collected.rbegin(); it != m_collected.rend(); ++it) {
         CPartsInputWorker& worker = it->GetWorker();
         if (&worker == excluded)
             continue;
         if (!blocked && IsHit(*it)) {
             onHit(worker);
+            m_hitKeys.stale = true;
             const bool passesCursor = worker.GetView().GetInputModel().onCursorTransparent && !worker.IsInInertia();
             blocked = !passesCursor;
-        } else {
-            onMiss(worker);
+        } else if (onMiss(worker)) {
+            m_hitKeys.stale = true;
         }
     }
 }
 
 CPartsInputWorker* CGUIInputController::FindTopHitWorker()
 {
+    m_hitKeys.stale = true;
     for (auto it = m_collected.rbegin(); it != m_collected.rend(); ++it) {
         CPartsInputWorker& worker = it->GetWorker();
         if (!IsHit(*it))
@@ -518,7 +528,7 @@ CPartsInputWorker& CGUIInputController::UpdateCursor(CPartsInputWorker& focusedI
                 if (worker.GetView().GetInputModel().swipe != 0)
                     candidate = &worker;
             },
-            [](CPartsInputWorker&) {}, nullptr);
+            [](CPartsInputWorker&) { return false; }, nullptr);
         CPartsInputWorker& current = Resolve(m_swipeTarget);
         CPartsInputWorker& found = candidate ? *candidate : *m_defaultWorker;
         if (&found != &current) {
@@ -558,7 +568,11 @@ CPartsInputWorker& CGUIInputController::UpdateCursor(CPartsInputWorker& focusedI
                 worker.DropEnterOrOn(&source, m_cursor);
                 dropTarget = &worker;
             },
-            [&](CPartsInputWorker& worker) { worker.DropLeave(&source, m_cursor); }, &source);
+            [&](CPartsInputWorker& worker) {
+                worker.DropLeave(&source, m_cursor);
+                return true;
+            },
+            &source);
         if (dropTarget)
             m_dropTarget = RefOf(*dropTarget);
     }
@@ -571,7 +585,7 @@ CPartsInputWorker& CGUIInputController::UpdateCursor(CPartsInputWorker& focusedI
     }
 
     WalkHitWorkers([&](CPartsInputWorker& worker) { worker.UpdateOnCursor(m_cursor); },
-                   [&](CPartsInputWorker& worker) { worker.OnMouseLeave(m_cursor); }, nullptr);
+                   [&](CPartsInputWorker& worker) { return worker.OnMouseLeave(m_cursor); }, nullptr);
     return *focused;
 }
 
@@ -593,7 +607,7 @@ bool CGUIInputController::UpdateSwipe(int elapsed, bool leftDown, bool moved)
                 if (SwipeModeFits(worker.GetView().GetInputModel().swipe, vertical))
                     fitting = &worker;
             },
-            [](CPartsInputWorker&) {}, nullptr);
+            [](CPartsInputWorker&) { return false; }, nullptr);
         if (!fitting) {
             m_swipeTarget.reset();
             return false;
@@ -622,7 +636,11 @@ void CGUIInputController::DispatchWheel(int forward, int backward, CPartsInputWo
         return;
     for (auto it = m_collected.rbegin(); it != m_collected.rend(); ++it) {
         CPartsInputWorker& worker = it->GetWorker();
-        if (worker.GetView().AcceptsWheel() && IsHit(*it)) {
+        if (!worker.GetView().AcceptsWheel())
+            continue;
+        // The view may have done anything while it answered.
+        m_hitKeys.stale = true;
+        if (IsHit(*it)) {
             worker.SendWheel(forward, backward);
             return;
         }

@@ -126,15 +126,17 @@ private:
 
     // Over the collected workers from the topmost down, skipping the
     // excluded one: the hit ones get onHit until the first hit that does
-    // not let the cursor through; the rest get onMiss.
+    // not let the cursor through; the rest get onMiss, which answers
+    // whether it did anything (sent an event, changed a look).
     template <class OnHit, class OnMiss>
     void WalkHitWorkers(OnHit&& onHit, OnMiss&& onMiss, const CPartsInputWorker* excluded);
     CPartsInputWorker* FindTopHitWorker();
-    // The engine's serials are read again for every test: the events a
-    // walk sends may resize or replace what the next test asks of.
+    // The engine's serials are read again for a test after anything that
+    // may have moved them: the events a walk sends may resize or replace
+    // what the next test asks of. Every walk starts with stale keys.
     bool IsHit(CInputTarget& target)
     {
-        m_hitKeys.Refresh();
+        m_hitKeys.RefreshIfStale();
         return target.IsHit(m_cursor.x, m_cursor.y, m_hitKeys);
     }
     // The collected workers of this frame, each kept in its place when it
@@ -180,6 +182,10 @@ private:
     SInputHitKeys m_hitKeys;
     // The workers' made serial when m_collected was last filled.
     std::uint64_t m_workerSerial = 0;
+    // The first collected worker that had the focus (null: none), as the
+    // collection found it, and the focus serial it holds for.
+    CPartsInputWorker* m_collectedFocus = nullptr;
+    std::uint64_t m_collectedFocusSerial = 0;
     SCursorState m_cursor;
     IInputEngine* m_engine = nullptr;
 };

@@ -9,6 +9,7 @@ namespace partsengine {
 
 bool SInputHitKeys::Refresh()
 {
+    stale = false;
     const std::uint64_t stamp = CPartsModelBlender::GetLastStamp();
     const std::uint64_t shape = GetHitShapeSerial();
     const std::uint64_t camera = GetDefaultProjectionSerial();
@@ -21,13 +22,15 @@ bool SInputHitKeys::Refresh()
     return true;
 }
 
-void CInputTarget::Revalidate(const SInputHitKeys& keys)
+void CInputTarget::Revalidate(SInputHitKeys& keys)
 {
     // Only blenders changed, and not this part's: the shape holds.
     const bool kept = m_part && m_shapeSerial == keys.shapeSerial && m_cameraSerial == keys.cameraSerial &&
                       m_part->GetBlender().GetStamp() == m_shape.blenderStamp;
-    if (!kept)
+    if (!kept) {
         m_part = m_worker->GetView().KeepHitShape(m_shape);
+        keys.stale = true;
+    }
     m_epoch = keys.epoch;
     m_shapeSerial = keys.shapeSerial;
     m_cameraSerial = keys.cameraSerial;

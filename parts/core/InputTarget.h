@@ -17,9 +17,18 @@ struct SInputHitKeys {
     std::uint64_t lastBlenderStamp = 0;
     std::uint64_t shapeSerial = 0;
     std::uint64_t cameraSerial = 0;
+    // Set whenever something ran since the serials were taken that may
+    // have moved them: an event, a view's own test, a shape worked out
+    // again. A test answered from a kept shape moves nothing.
+    bool stale = true;
 
     // Takes the engine's serials; true when any changed.
     bool Refresh();
+    void RefreshIfStale()
+    {
+        if (stale)
+            Refresh();
+    }
 };
 
 // One worker the input step collected, with its part's hit test kept from
@@ -35,18 +44,27 @@ public:
     CPartsInputWorker& GetWorker() const { return *m_worker; }
     bool Holds(const CPartsInputWorker* worker) const { return m_worker == worker; }
     // Whether the worker's view takes the point (window pixels), as
-    // IPartsInputView::IsHitForInput answers.
-    bool IsHit(int x, int y, const SInputHitKeys& keys)
+    // IPartsInputView::IsHitForInput answers. Marks the keys stale unless
+    // the kept shape answered.
+    bool IsHit(int x, int y, SInputHitKeys& keys)
     {
         if (m_epoch != keys.epoch)
             Revalidate(keys);
-        if (m_part && !HasAlphaClipper())
-            return m_shape.Contains(x, y);
+        // An alpha clipper only narrows what the view takes: a point the
+        // kept shape misses is missed either way, and the part's model is
+        // read only for a point the shape takes.
+        if (m_part) {
+            if (!m_shape.Contains(x, y))
+                return false;
+            if (!HasAlphaClipper())
+                return true;
+        }
+        keys.stale = true;
         return AskView(x, y);
     }
 
 private:
-    void Revalidate(const SInputHitKeys& keys);
+    void Revalidate(SInputHitKeys& keys);
     bool HasAlphaClipper() const;
     bool AskView(int x, int y) const;
 

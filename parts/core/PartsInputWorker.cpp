@@ -29,6 +29,7 @@ constexpr double kInertiaReach = 333.331;
 
 // The workers holding the focus.
 std::atomic<std::size_t> g_focusedWorkers{0};
+std::atomic<std::uint64_t> g_focusSerial{0};
 
 double InertiaDistance(int t)
 {
@@ -74,11 +75,17 @@ bool CPartsInputWorker::IsAnyFocused()
     return g_focusedWorkers.load(std::memory_order_relaxed) != 0;
 }
 
+std::uint64_t CPartsInputWorker::GetFocusSerial()
+{
+    return g_focusSerial.load(std::memory_order_relaxed);
+}
+
 void CPartsInputWorker::SetFocusFlag(bool on)
 {
     if (m_focused == on)
         return;
     m_focused = on;
+    g_focusSerial.fetch_add(1, std::memory_order_relaxed);
     if (on)
         g_focusedWorkers.fetch_add(1, std::memory_order_relaxed);
     else

@@ -81,11 +81,14 @@ public:
 
     // The cursor walk found the part under the cursor, or not.
     void UpdateOnCursor(const SCursorState& cursor);
-    // Only a worker on the cursor leaves, and not while a drag is over it.
-    void OnMouseLeave(const SCursorState& cursor)
+    // Only a worker on the cursor leaves, and not while a drag is over it;
+    // true when it left.
+    bool OnMouseLeave(const SCursorState& cursor)
     {
-        if (!m_dropOver && m_onCursor)
-            Leave(cursor);
+        if (m_dropOver || !m_onCursor)
+            return false;
+        Leave(cursor);
+        return true;
     }
 
     // Only the focused worker, once per frame.
@@ -99,6 +102,8 @@ public:
     // Whether any worker holds the focus: while none does,
     // no part is focused and a layer need not look for one.
     static bool IsAnyFocused();
+    // Changes whenever any worker gets or loses the focus.
+    static std::uint64_t GetFocusSerial();
     bool IsOnCursor() const { return m_onCursor; }
     bool IsClicked() const { return m_clicked; }
     bool IsPressedLook() const { return m_pressedLook; }

@@ -280,6 +280,31 @@ TEST_F(InputControllerTest, AHeldKeyRepeatsAfter500MsThenEvery80Ms)
     EXPECT_EQ(log.Take("L Key"), (Log{"L KeyUp(65)"}));
 }
 
+// The layer's key events go out before the step looks for the focused
+// part: a part its observers focus takes the keys of that very frame.
+TEST_F(InputControllerTest, APartFocusedByTheLayersKeyEventTakesTheKeysOfThatFrame)
+{
+    constexpr int kA = 65;
+    CFakeInputView& part = AddPart(7, 10, 10, 50, 50);
+    struct SFocusOnTrigger : IEventObserver {
+        CPartsInputWorker* worker = nullptr;
+        void OnEvent(IEventSender*, const IEventArgs& args) override
+        {
+            if (args.GetType() == kEventKeyTrigger)
+                worker->Focus();
+        }
+    } focusOnTrigger;
+    focusOnTrigger.worker = part.worker.get();
+    Frame();
+    controller.GetSubject().AddObserver(&focusOnTrigger);
+    log.Take();
+    input.Hold(kA);
+    Frame();
+    EXPECT_EQ(log.Take("7 "), (Log{"7 Focus()", "7 KeyTrigger(65)", "7 KeyDown(65)", "7 KeyPress(65)"}));
+    EXPECT_EQ(log.Take("0 Key"), Log{}) << "the auxiliary part had the focus when the parts were collected";
+    controller.GetSubject().RemoveObserver(&focusOnTrigger);
+}
+
 TEST_F(InputControllerTest, LeavingOnePartForAnotherQueuesTheLeaveBeforeTheEnter)
 {
     CFakeInputView& first = AddPart(1, 0, 0, 50, 50);

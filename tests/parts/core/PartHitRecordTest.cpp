@@ -310,6 +310,60 @@ TEST_F(PartHitRecord, TheStepCollectsAfreshWhenAPartsInputOrViewChanges)
     EXPECT_TRUE(lowerOnCursor()) << "a layout box gives no worker";
 }
 
+// What a walk's events change is seen by the tests after them: a part
+// below the cursor's part is tested with the rectangle an enter or a leave
+// gave it a moment before.
+TEST_F(PartHitRecord, TheWalkTestsThePartsBelowAsTheEventsBeforeLeftThem)
+{
+    struct SCase {
+        const char* name;
+        int event;
+        bool upperLetsTheCursorThrough;
+        int firstX;
+        int secondX;
+    };
+    const SCase cases[] = {
+        {"enter of a part that lets the cursor through", partsengine::kEventMouseEnter, true, 300, 150},
+        {"leave of the part above", partsengine::kEventMouseLeave, false, 150, 175},
+    };
+    // Grows the lower part from 40 to 90 pixels wide.
+    struct SGrowOnEvent : partsengine::IEventObserver {
+        int event = 0;
+        CGUIComponent* part = nullptr;
+        void OnEvent(partsengine::IEventSender*, const partsengine::IEventArgs& args) override
+        {
+            if (args.GetType() == event)
+                static_cast<CRectangleDetectionSprite*>(part->GetPartsView()->GetLLParts().GetSprite(1))
+                    ->SetRectangle(90.0f, 12.0f);
+        }
+    };
+    int number = 10;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGUIComponent* lower = Rectangle(number, 100, 50);
+        CGUIComponent* upper = Rectangle(number + 1, 130, 50);
+        number += 2;
+        upper->GetModel().onCursorTransparent = c.upperLetsTheCursorThrough;
+        frame.Update(16);
+        SGrowOnEvent grow;
+        grow.event = c.event;
+        grow.part = lower;
+        partsengine::CEventSubject& upperEvents = upper->GetPartsView()->GetInputWorker()->GetSubject();
+        upperEvents.AddObserver(&grow);
+        const std::vector<partsengine::CZSortData*> records = {&lower->GetZSortData(), &upper->GetZSortData()};
+        const partsengine::CPartsInputWorker& lowerWorker = *lower->GetPartsView()->GetInputWorker();
+        input.MoveTo(c.firstX, 55);
+        controller->Update(16, records);
+        EXPECT_FALSE(lowerWorker.IsOnCursor()) << "40 pixels wide";
+        input.MoveTo(c.secondX, 55);
+        controller->Update(16, records);
+        EXPECT_TRUE(lowerWorker.IsOnCursor()) << "90 pixels wide since the upper part's event";
+        upperEvents.RemoveObserver(&grow);
+        lower->GetModel().inputEnabled = false;
+        upper->GetModel().inputEnabled = false;
+    }
+}
+
 // A hit test places the picture it tests but leaves a look the part does
 // not show hidden: a part under an update lock is drawn as it is.
 TEST_F(PartHitRecord, AHitTestLeavesTheLookThePartDoesNotShowHidden)
