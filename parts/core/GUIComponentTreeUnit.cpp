@@ -198,4 +198,30 @@ void CGUIComponentTreeUnit::RelinkTree()
     }
 }
 
+bool CGUIComponentTreeUnit::LinkPartsListedOnce()
+{
+    // Below a layer root every part is loose until it is linked, so a part
+    // already linked is one listed before. Without such parts AddChild has
+    // nothing to refuse but layer roots (the lists neither loop nor run too
+    // deep) and nothing to move: each child is simply linked.
+    if (!m_list)
+        return true;
+    std::vector<std::int32_t>& children = m_model->childNumbers;
+    std::erase_if(children, [this](int number) {
+        const CGUIComponent* child = m_list->FindComponent(number);
+        return !child || child->IsLayerRoot();
+    });
+    for (int number : children) {
+        CGUIModel& child = m_list->FindComponent(number)->GetModel();
+        if (child.parentNumber != 0)
+            return false;
+        child.parentNumber = m_part->GetNumber();
+    }
+    for (int number : children) {
+        if (!m_list->FindComponent(number)->GetTreeUnit().LinkPartsListedOnce())
+            return false;
+    }
+    return true;
+}
+
 } // namespace partsengine

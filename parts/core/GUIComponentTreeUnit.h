@@ -51,6 +51,11 @@ public:
     bool IsTooDeep(CGUIComponent* child) const;
     // Rebuilds the links of the subtree from the stored child lists.
     void RelinkTree();
+    // RelinkTree for a layer root of a list just loaded, with every part
+    // loose and no stored child list looping or running too deep, as long
+    // as no part is listed twice in the subtree: false, with the links made
+    // so far, at the first part listed again.
+    bool LinkPartsListedOnce();
     // For a part its list has let go of: no link resolves any more.
     void ForgetList() { m_list = nullptr; }
 

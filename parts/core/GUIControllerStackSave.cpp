@@ -109,11 +109,21 @@ bool CGUIControllerStack::LoadLayers(int version, fileimage::CFileImageAnalyser&
 
     // The stored parent numbers give way to the child lists: every part
     // starts loose, and the layers take their trees back from their roots,
-    // each child once and never above itself.
-    m_list.ForEachComponent([](CGUIComponent* part) { part->GetModel().parentNumber = 0; });
-    m_base->GetRoot()->RelinkChildren();
-    for (const auto& controller : m_stacked)
-        controller->GetRoot()->RelinkChildren();
+    // each child once and never above itself. Trees that list each part
+    // once are linked as they are listed.
+    const auto loosen = [this] {
+        m_list.ForEachComponent([](CGUIComponent* part) { part->GetModel().parentNumber = 0; });
+    };
+    loosen();
+    bool linked = m_base->GetRoot()->GetTreeUnit().LinkPartsListedOnce();
+    for (std::size_t i = 0; linked && i < m_stacked.size(); ++i)
+        linked = m_stacked[i]->GetRoot()->GetTreeUnit().LinkPartsListedOnce();
+    if (!linked) {
+        loosen();
+        m_base->GetRoot()->RelinkChildren();
+        for (const auto& controller : m_stacked)
+            controller->GetRoot()->RelinkChildren();
+    }
     m_current = current != 0 ? FindController(current) : nullptr;
     return true;
 }

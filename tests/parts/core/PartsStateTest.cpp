@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -185,6 +186,8 @@ struct SSceneImage {
     bool chainLoops = false;
     // Part 5's place (y 30).
     float partX = 0;
+    // Child lists in place of the usual ones (the top layer's root lists 5).
+    std::map<int, std::vector<int>> lists;
 
     Bytes Write(const Bytes& sprite) const
     {
@@ -215,6 +218,8 @@ struct SSceneImage {
             std::vector<int> children;
             if (number == layers.back().second)
                 children = chain > 0 && chainUnderRoot ? std::vector<int>{5, kChainStart} : std::vector<int>{5};
+            if (const auto listed = lists.find(number); listed != lists.end())
+                children = listed->second;
             writePart(number, children, spriteCount, number == 5 ? partX : 0);
         }
         for (int number = kChainStart; number < kChainStart + chain; ++number) {
@@ -367,6 +372,36 @@ TEST_F(PartsState, ChildListsTooDeepOrLoopingAreRefusedWhole)
     for (const auto& c : cases) {
         EXPECT_FALSE(Load(c.image)) << c.what;
         EXPECT_EQ(Dump(), before) << c.what;
+    }
+}
+
+TEST_F(PartsState, LoadedTreesHangEachPartBelowTheLastPartListingIt)
+{
+    const Bytes sprite = EmptyCGRecord();
+    constexpr int kRoot = 1000010002;
+    using Lists = std::map<int, std::vector<int>>;
+    const struct {
+        const char* what;
+        Lists stored;
+        Lists linked;
+        int parentOf7;
+    } cases[] = {
+        // Numbers without a part and layer roots are no children.
+        {"each part listed once", {{kRoot, {5, 6, 1000010000, 404}}, {5, {7}}}, {{kRoot, {5, 6}}, {5, {7}}, {6, {}}}, 5},
+        {"a part listed by two parts", {{kRoot, {5, 6}}, {5, {7}}, {6, {7}}}, {{kRoot, {5, 6}}, {5, {}}, {6, {7}}}, 6},
+        {"a part listed twice by one part", {{kRoot, {5, 6}}, {5, {7, 7}}}, {{kRoot, {5, 6}}, {5, {7}}, {6, {}}}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SSceneImage scene;
+        scene.parts = {5, 6, 7, 1000010000, 1000010001, kRoot, 1000010003};
+        scene.lists = c.stored;
+        ASSERT_TRUE(Load(scene.Write(sprite)));
+        for (const auto& [number, children] : c.linked)
+            EXPECT_EQ(Part(number)->GetModel().childNumbers, children) << number;
+        EXPECT_EQ(Part(5)->GetModel().parentNumber, kRoot);
+        EXPECT_EQ(Part(6)->GetModel().parentNumber, kRoot);
+        EXPECT_EQ(Part(7)->GetModel().parentNumber, c.parentOf7);
     }
 }
 
