@@ -22,23 +22,50 @@ int ClampChannel(int value)
 
 // Reads fields in order until the first one that is missing; every read
 // after that does nothing, so a record is read straight through and judged
-// once at the end.
+// once at the end. The reader keeps its own place, so that a field costs a
+// bounds check and a copy, and hands it back to the analyser when it goes:
+// past the record, or where the first missing field starts (the end, for a
+// text without its NUL), as the analyser's own reads leave it.
 class CFieldReader {
 public:
-    explicit CFieldReader(fileimage::CFileImageAnalyser& reader) : m_reader(reader) {}
+    explicit CFieldReader(fileimage::CFileImageAnalyser& reader)
+        : m_reader(reader), m_at(reader.GetCursor()), m_end(m_at + reader.Remaining())
+    {
+    }
+    ~CFieldReader() { HandBack(); }
+    CFieldReader(const CFieldReader&) = delete;
+    CFieldReader& operator=(const CFieldReader&) = delete;
 
-    // Inline like the analyser's int reads: a record has some twenty flags.
     // True only for the byte 1, as the analyser reads a flag.
     void Read(bool& value)
     {
-        const std::uint8_t* at = m_reader.GetCursor();
-        m_ok = m_ok && m_reader.Skip(1);
-        if (m_ok)
+        if (const std::uint8_t* at = Take(1))
             value = *at == 1;
     }
-    void Read(std::int32_t& value) { m_ok = m_ok && m_reader.ReadInt32(value); }
-    void Read(float& value) { m_ok = m_ok && m_reader.ReadFloat(value); }
-    void Read(std::string& text) { m_ok = m_ok && m_reader.ReadCString(text); }
+    void Read(std::int32_t& value)
+    {
+        if (const std::uint8_t* at = Take(sizeof value))
+            std::memcpy(&value, at, sizeof value);
+    }
+    void Read(float& value)
+    {
+        if (const std::uint8_t* at = Take(sizeof value))
+            std::memcpy(&value, at, sizeof value);
+    }
+    void Read(std::string& text)
+    {
+        // Most texts of a record are empty: their NUL alone.
+        if (m_at != m_end && *m_at == 0) {
+            text.clear();
+            ++m_at;
+            return;
+        }
+        HandBack();
+        const bool read = m_ok && m_reader.ReadCString(text);
+        m_at = m_reader.GetCursor();
+        if (!read)
+            Fail();
+    }
     void Read(SPartsColor& color)
     {
         Read(color.r);
@@ -55,9 +82,7 @@ public:
     // One raw byte, kept as an integer.
     void ReadByte(std::int32_t& value)
     {
-        const std::uint8_t* at = m_reader.GetCursor();
-        m_ok = m_ok && m_reader.Skip(1);
-        if (m_ok)
+        if (const std::uint8_t* at = Take(1))
             value = static_cast<std::int8_t>(*at);
     }
     // A count of int32 values and the values; a negative count is none, and
@@ -73,19 +98,39 @@ public:
             values.clear();
             return;
         }
-        if (static_cast<std::size_t>(count) > m_reader.Remaining() / 4) {
-            m_ok = false;
+        const std::uint8_t* at = Take(std::size_t(count) * 4);
+        if (!at)
             return;
-        }
         values.resize(static_cast<std::size_t>(count));
-        m_ok = m_reader.ReadInt32Array(values);
+        std::memcpy(values.data(), at, values.size() * 4);
     }
-    void Skip(int count) { m_ok = m_ok && m_reader.Skip(count); }
+    void Skip(int count) { Take(std::size_t(count)); }
 
     bool Ok() const { return m_ok; }
 
 private:
+    // The field's bytes, or null (and every later field missing) when the
+    // record ends before them.
+    const std::uint8_t* Take(std::size_t count)
+    {
+        if (std::size_t(m_end - m_at) < count) {
+            Fail();
+            return nullptr;
+        }
+        const std::uint8_t* at = m_at;
+        m_at += count;
+        return at;
+    }
+    void Fail()
+    {
+        m_ok = false;
+        m_end = m_at;
+    }
+    void HandBack() { m_reader.Skip(int(m_at - m_reader.GetCursor())); }
+
     fileimage::CFileImageAnalyser& m_reader;
+    const std::uint8_t* m_at;
+    const std::uint8_t* m_end;
     bool m_ok = true;
 };
 
