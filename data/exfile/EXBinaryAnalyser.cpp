@@ -105,20 +105,34 @@ bool ReadScalar(fileimage::CFileImageAnalyser& in, int type, TStore store)
 
 bool CEXBinaryAnalyser::Analyse(const std::uint8_t* bytes, std::size_t size)
 {
+    m_made.clear();
+    const bool read = ReadImage(bytes, size);
+    m_log.Append(m_messages);
+    return read;
+}
+
+bool CEXBinaryAnalyser::ReadImage(const std::uint8_t* bytes, std::size_t size)
+{
     if (!bytes || size == 0)
         return false;
     CCursor image(bytes, bytes + size);
     int count = 0;
-    if (!ReadHeader(image, count))
+    if (!ReadHeader(image, count) || !ReadData(image))
         return false;
-    if (!ReadData(image))
+    if (ReadEntries(count))
+        return true;
+    // A failure read from the whole stream stands as it is.
+    if (IsWhole())
         return false;
-    CCursor entries(m_unpacked.get(), m_unpacked.get() + m_unpackedSize);
-    for (int i = 0; i < count; ++i) {
-        if (!ReadEntry(entries))
-            return false;
+    TakeBackEntries();
+    m_messages.Clear();
+    if (!Reach(m_unpackedSize)) {
+        m_messages.AddLine(kMsgDataReadFailed);
+        return false;
     }
-    return true;
+    // The stream is whole, but an entry failed on the bytes inflated so
+    // far: all of them are read again, from the whole stream.
+    return StartStream() && Reach(m_unpackedSize) && ReadEntries(count);
 }
 
 bool CEXBinaryAnalyser::ReadHeader(CCursor& image, int& count)
@@ -126,7 +140,7 @@ bool CEXBinaryAnalyser::ReadHeader(CCursor& image, int& count)
     std::uint32_t bodySize = 0;
     if (image.Remaining() < kChunkHeadSize || !image.Skip(4) || !ReadUInt32(image, bodySize) ||
         bodySize > image.Remaining()) {
-        m_log.AddLine(kMsgHeaderReadFailed);
+        m_messages.AddLine(kMsgHeaderReadFailed);
         return false;
     }
     CCursor body(image.GetCursor(), image.GetCursor() + bodySize);
@@ -151,62 +165,123 @@ bool CEXBinaryAnalyser::ReadData(CCursor& image)
         !ReadUInt32(image, unpackedSize) || packedSize > image.Remaining() || packedSize > INT_MAX ||
         unpackedSize > kMaxEXUnpackedSize ||
         unpackedSize > static_cast<std::uint64_t>(packedSize) * kMaxEXInflateRatio) {
-        m_log.AddLine(kMsgDataReadFailed);
+        m_messages.AddLine(kMsgDataReadFailed);
         return false;
     }
-    const auto packed = std::make_unique_for_overwrite<std::uint8_t[]>(packedSize);
-    UnscrambleEXData(image.GetCursor(), packed.get(), packedSize);
-    m_unpacked = std::make_shared_for_overwrite<std::uint8_t[]>(unpackedSize);
+    m_packed = std::make_unique_for_overwrite<std::uint8_t[]>(packedSize);
+    m_packedSize = packedSize;
+    UnscrambleEXData(image.GetCursor(), m_packed.get(), packedSize);
     m_unpackedSize = unpackedSize;
-    std::uint8_t* const unpacked = m_unpacked.get();
-    nutria::CZlibDecompressorHolder decompressor;
-    decompressor.Create();
-    // Nearly every stream fills the buffer exactly; one that stops short is
-    // inflated again into a cleared buffer, so its missing tail reads as
-    // zeros.
-    if (decompressor->DecompressExact(unpacked, static_cast<int>(unpackedSize), packed.get(),
-                                      static_cast<int>(packedSize)))
-        return true;
-    std::memset(unpacked, 0, unpackedSize);
-    if (!decompressor->Decompress(unpacked, static_cast<int>(unpackedSize), packed.get(),
-                                  static_cast<int>(packedSize))) {
-        m_log.AddLine(kMsgDataReadFailed);
+    return StartStream();
+}
+
+bool CEXBinaryAnalyser::StartStream()
+{
+    m_unpacked = std::make_shared_for_overwrite<std::uint8_t[]>(m_unpackedSize);
+    m_reached = 0;
+    if (!m_inflater.Start(m_unpacked.get(), m_unpackedSize, m_packed.get(), m_packedSize)) {
+        m_messages.AddLine(kMsgDataReadFailed);
         return false;
     }
     return true;
 }
 
+// Inflates at least up to end (all of the stream for an end beyond);
+// false when the stream is damaged. A stream that stops short of its size
+// is followed by zeros.
+bool CEXBinaryAnalyser::Reach(std::size_t end)
+{
+    // Inflated in slices of this much at least: small entries would
+    // otherwise inflate a few bytes at a time.
+    constexpr std::size_t kSlice = 256 * 1024;
+    if (end <= m_reached && end < m_unpackedSize)
+        return true;
+    if (!m_inflater.InflateTo(std::max(end, m_reached + kSlice)))
+        return false;
+    m_reached = m_inflater.GetInflated();
+    if (m_inflater.HasEnded()) {
+        std::memset(m_unpacked.get() + m_reached, 0, m_unpackedSize - m_reached);
+        m_reached = m_unpackedSize;
+    }
+    return true;
+}
+
+// The bytes inflated so far from the cursor on.
+CEXBinaryAnalyser::CCursor CEXBinaryAnalyser::Inflated(const CCursor& from) const
+{
+    return CCursor(from.GetCursor(), m_unpacked.get() + m_reached);
+}
+
+// All entries, then the rest of the stream, whose checksum ends it.
+bool CEXBinaryAnalyser::ReadEntries(int count)
+{
+    CCursor entries(m_unpacked.get(), m_unpacked.get() + m_unpackedSize);
+    for (int i = 0; i < count; ++i) {
+        if (!ReadEntry(entries))
+            return false;
+    }
+    return Reach(m_unpackedSize);
+}
+
+// Removes the entries this analysis made: each had a name of its own, which
+// no other definition had before.
+void CEXBinaryAnalyser::TakeBackEntries()
+{
+    for (CDefineData* definition : m_made)
+        m_definitions.Remove(definition->GetName());
+    m_made.clear();
+}
+
 bool CEXBinaryAnalyser::ReadEntry(CCursor& entries)
 {
+    const auto at = static_cast<std::size_t>(entries.GetCursor() - m_unpacked.get());
+    if (!Reach(at + 8))
+        return false;
     std::int32_t type = 0;
     std::uint32_t entrySize = 0;
     if (entries.Remaining() < 8 || !entries.ReadInt32(type) || !ReadUInt32(entries, entrySize)) {
-        m_log.AddLine(kMsgDataReadFailed);
+        m_messages.AddLine(kMsgDataReadFailed);
         return false;
     }
     if (entrySize == 0)
         return false;
     if (entrySize > entries.Remaining()) {
-        m_log.AddLine(kMsgDataReadFailed);
+        m_messages.AddLine(kMsgDataReadFailed);
         return false;
     }
-    std::string_view name;
-    if (!ReadLengthView(entries, name))
+    // The entry is read from the bytes inflated so far, which hold all of
+    // it unless it is damaged.
+    if (!Reach(at + 8 + entrySize))
         return false;
+    CCursor head = Inflated(entries);
+    std::string_view name;
+    if (!ReadLengthView(head, name))
+        return false;
+    entries.Skip(static_cast<int>(head.GetCursor() - entries.GetCursor()));
     // A name without dots or quotes is its own lookup key, found in one
-    // step; any other goes by the paths and quotes the readers honour.
+    // step; any other goes by the paths and quotes the readers honour, and
+    // may reach a definition that was there before: the stream is made
+    // whole before it is entered.
     const bool plain = name.find_first_of(".\"") == std::string_view::npos;
     CDefineData* definition = nullptr;
-    if (plain)
+    if (plain) {
         definition = m_definitions.CreateNew(name, -1);
-    else if (!m_definitions.Exists(name))
+        if (definition)
+            m_made.push_back(definition);
+    } else if (!Reach(m_unpackedSize)) {
+        return false;
+    } else if (!m_definitions.Exists(name)) {
         definition = &m_definitions.GetOrCreate(name, -1);
+    }
     if (!definition) {
-        m_log.AddLine(kMsgDuplicateDefinition);
+        m_messages.AddLine(kMsgDuplicateDefinition);
         return false;
     }
-    if (!ReadValue(entries, type, *definition, 0)) {
-        m_log.AddLine(FormatString(kMsgDataReadFailedAt, std::string(name).c_str()));
+    CCursor value = Inflated(entries);
+    const bool read = ReadValue(value, type, *definition, 0);
+    entries.Skip(static_cast<int>(value.GetCursor() - entries.GetCursor()));
+    if (!read) {
+        m_messages.AddLine(FormatString(kMsgDataReadFailedAt, std::string(name).c_str()));
         return false;
     }
     return true;
@@ -242,7 +317,7 @@ bool CEXBinaryAnalyser::ReadTable(CCursor& in, CDefineData& target, int depth)
     CDefineDataTable& table = target.GetTable();
     if (!ReadFormats(in, table) || !ReadRows(in, table, depth))
         return false;
-    return table.BuildKeyIndex(m_log);
+    return table.BuildKeyIndex(m_messages);
 }
 
 bool CEXBinaryAnalyser::ReadFormats(CCursor& in, CDefineDataTable& table)
@@ -387,7 +462,7 @@ bool CEXBinaryAnalyser::ReadTreeNode(CCursor& in, CDefineDataTree& node, int dep
         if (!in.ReadInt32(type) || !in.ReadInt32(marker) || marker == 0 || !ReadLengthView(in, ignored))
             return false;
         if (!ReadValue(in, type, node.GetOrCreateValue(-1), depth)) {
-            m_log.AddLine(FormatString(kMsgDataReadFailedAt, node.GetName().c_str()));
+            m_messages.AddLine(FormatString(kMsgDataReadFailedAt, node.GetName().c_str()));
             return false;
         }
     }

@@ -1,7 +1,7 @@
 #include "foundation/nutria/ZlibCodec.h"
 
 #include "foundation/common/InterfaceIds.h"
-#include "foundation/nutria/Adler32.h"
+#include "foundation/nutria/ZlibInflater.h"
 
 #define ZLIB_CONST
 #include <zlib.h>
@@ -67,65 +67,13 @@ int CZlibDecompressor::Inflate(void* destination, int destinationSize, const voi
 {
     if (destinationSize < 0 || sourceSize <= 0 || !source || (destinationSize > 0 && !destination))
         return -1;
-
-    // The two header bytes and the Adler-32 trailer are read here and the
-    // deflate data between them inflated raw: zlib's own checksum loop
-    // takes longer than inflating typical data, and ours is several times
-    // faster. A stream zlib would refuse is refused the same: a header whose
-    // check fails, another method than deflate, a window above 32 KiB or a
-    // preset dictionary (none is ever given).
-    const auto* in = static_cast<const Bytef*>(source);
-    constexpr int kHeadSize = 2;
-    constexpr int kTrailerSize = 4;
-    constexpr int kDeflate = 8;
-    constexpr int kLargestWindow = 7;
-    constexpr int kPresetDictionary = 0x20;
-    if (sourceSize < kHeadSize + kTrailerSize || (in[0] << 8 | in[1]) % 31 != 0 || (in[0] & 0x0F) != kDeflate ||
-        (in[0] >> 4) > kLargestWindow || (in[1] & kPresetDictionary) != 0)
+    CZlibInflater inflater;
+    const auto size = static_cast<std::size_t>(destinationSize);
+    if (!inflater.Start(static_cast<std::uint8_t*>(destination), size, static_cast<const std::uint8_t*>(source),
+                        static_cast<std::size_t>(sourceSize)) ||
+        !inflater.InflateTo(size) || !inflater.HasEnded())
         return -1;
-
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return -1;
-
-    // zlib refuses a null output pointer even when there is no room to fill.
-    Bytef nowhere = 0;
-    Bytef* const out = destinationSize > 0 ? static_cast<Bytef*>(destination) : &nowhere;
-    stream.next_in = in + kHeadSize;
-    stream.avail_in = static_cast<uInt>(sourceSize - kHeadSize);
-
-    // Inflated a slice at a time, each slice summed while it is still in
-    // the cache: summed after the whole of a large image, the checksum would
-    // read it all back from memory. The last slice finishes the stream, as
-    // one call over the whole buffer would.
-    constexpr uInt kSlice = 512 * 1024;
-    std::uint32_t adler = 1;
-    std::size_t size = 0;
-    auto left = static_cast<uInt>(destinationSize);
-    int result = Z_OK;
-    for (;;) {
-        const uInt room = std::min(left, kSlice);
-        stream.next_out = out + size;
-        stream.avail_out = room;
-        result = inflate(&stream, room == left ? Z_FINISH : Z_NO_FLUSH);
-        const uInt written = room - stream.avail_out;
-        if (written > 0)
-            adler = Adler32(adler, out + size, written);
-        size += written;
-        left -= written;
-        if (result != Z_OK || room == left + written || stream.avail_out > 0)
-            break;
-    }
-    const int ended = inflateEnd(&stream);
-    if (result != Z_STREAM_END || ended != Z_OK || stream.avail_in < kTrailerSize)
-        return -1;
-    const Bytef* trailer = stream.next_in;
-    const std::uint32_t expected = static_cast<std::uint32_t>(trailer[0]) << 24 |
-                                   static_cast<std::uint32_t>(trailer[1]) << 16 |
-                                   static_cast<std::uint32_t>(trailer[2]) << 8 | trailer[3];
-    if (adler != expected)
-        return -1;
-    return static_cast<int>(size);
+    return static_cast<int>(inflater.GetInflated());
 }
 
 } // namespace nutria

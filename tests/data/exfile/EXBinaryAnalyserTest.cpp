@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -405,6 +407,100 @@ TEST(EXBinaryAnalyser, TableStringsOutliveTheImage)
     table.AddCell(-1).Assign(std::string_view("end"));
     EXPECT_EQ(table.FindRowByStringKey("abcd"), 2);
     EXPECT_EQ(testsupport::DumpEXDefinitions(set), "t: (key string id){" + rows + "; \"end\"}\n");
+}
+
+// A table of about 22 KB: rows of an int and a string.
+void LargeTable(Maker& out, int seed)
+{
+    out.WriteInt32(0);
+    out.WriteInt32(1000);
+    out.WriteInt32(2);
+    for (int row = 0; row < 1000; ++row) {
+        out.WriteInt32(kEXInt);
+        out.WriteInt32(seed * 1000 + row);
+        out.WriteInt32(kEXString);
+        LengthString(out, "s" + std::to_string(row * seed));
+    }
+}
+
+// Reads the images in order into a set that holds "pre" already, up to the
+// first that fails.
+SResult AnalyseInOrder(const std::vector<Bytes>& images)
+{
+    CDefineDataFactory set;
+    set.CreateNew("pre", -1)->Assign(7);
+    CEXErrorLog log;
+    bool ok = true;
+    for (const Bytes& image : images) {
+        ok = CEXBinaryAnalyser(set, log).Analyse(image.data(), image.size());
+        if (!ok)
+            break;
+    }
+    return {ok, log.GetText(), testsupport::DumpEXDefinitions(set)};
+}
+
+// An image of many slices is read as its stream is inflated; whatever its
+// entries hold, the outcome is that of reading each entry from a stream
+// inflated whole, and a checksum that fails at the very end leaves the set
+// as it was: the 21st entry well-formed, of an unknown type, a name the set
+// has, or a path.
+TEST(EXBinaryAnalyser, ALargeImageReadsAsIfInflatedWhole)
+{
+    const std::vector<std::function<void(Maker&)>> twentieth = {
+        [](Maker& m) { Entry(m, kEXTable, "e20", [](Maker& v) { LargeTable(v, 20); }); },
+        [](Maker& m) { Entry(m, 7, "e20", [](Maker& v) { v.WriteInt32(1); }); },
+        [](Maker& m) { Entry(m, kEXInt, "pre", [](Maker& v) { v.WriteInt32(1); }); },
+        [](Maker& m) { Entry(m, kEXInt, "pre.x", [](Maker& v) { v.WriteInt32(1); }); },
+    };
+    for (std::size_t variant = 0; variant < twentieth.size(); ++variant) {
+        SCOPED_TRACE(variant);
+        Maker all;
+        std::vector<Bytes> each;
+        for (int i = 0; i < 30; ++i) {
+            Maker one;
+            if (i == 20) {
+                twentieth[variant](one);
+            } else {
+                const std::string name = "e" + std::to_string(i);
+                Entry(one, kEXTable, name, [i](Maker& v) { LargeTable(v, i); });
+            }
+            all.WriteBytes(one.GetData(), one.GetSize());
+            each.push_back(Image(one, 1));
+        }
+        // About 660 KB unpacked.
+        Bytes image = Image(all, 30);
+        const SResult expected = AnalyseInOrder(each);
+        SResult result = AnalyseInOrder({image});
+        EXPECT_EQ(result.ok, expected.ok);
+        EXPECT_EQ(result.log, expected.log);
+        EXPECT_EQ(result.dump, expected.dump);
+
+        image.back() ^= 0x01;
+        result = AnalyseInOrder({image});
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.log, Line(kMsgDataReadFailed));
+        EXPECT_EQ(result.dump, "pre: 7\n");
+    }
+}
+
+// An entry's size bounds it only against the data: a value that runs past
+// it, across slices, is read whole, and the next entry from where it ends.
+TEST(EXBinaryAnalyser, AValuePastItsEntrySizeIsReadAcrossSlices)
+{
+    Maker sized;
+    Maker unsized;
+    for (int i = 0; i < 16; ++i) {
+        const std::string name = "e" + std::to_string(i);
+        Entry(sized, kEXTable, name, [i](Maker& v) { LargeTable(v, i); });
+        unsized.WriteInt32(kEXTable);
+        unsized.WriteInt32(4 + static_cast<int>(name.size()));
+        LengthString(unsized, name);
+        LargeTable(unsized, i);
+    }
+    const SResult expected = Analyse(Image(sized, 16));
+    const SResult result = Analyse(Image(unsized, 16));
+    EXPECT_TRUE(result.ok) << result.log;
+    EXPECT_EQ(result.dump, expected.dump);
 }
 
 TEST(EXBinaryAnalyser, AnEmptyImageIsValidAndNestingIsBounded)
