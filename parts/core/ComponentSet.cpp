@@ -73,11 +73,15 @@ void CComponentSet::SetFocusedChild(CGUIComponent* part)
 
 void CComponentSet::DrawChildren(std::vector<CLLParts*>& deferredParts, bool deferred)
 {
-    for (CGUIComponent* child : m_children) {
-        const CGUIModel& model = child->GetModel();
-        if (model.shown && model.shownInEditor && model.alpha != 0)
-            child->GetView()->PutIntoDrawList(deferredParts, deferred);
-    }
+    for (CGUIComponent* child : m_children)
+        DrawChild(*child, deferredParts, deferred);
+}
+
+void CComponentSet::DrawChild(CGUIComponent& child, std::vector<CLLParts*>& deferredParts, bool deferred)
+{
+    const CGUIModel& model = child.GetModel();
+    if (model.shown && model.shownInEditor && model.alpha != 0)
+        child.GetView()->PutIntoDrawList(deferredParts, deferred);
 }
 
 bool CComponentSet::HitTestChildren(int x, int y, int state)

@@ -41,6 +41,8 @@ public:
     // The shown children's plain parts into the list, or their sprites
     // enqueued at once.
     void DrawChildren(std::vector<CLLParts*>& deferredParts, bool deferred);
+    // The same for one child.
+    static void DrawChild(CGUIComponent& child, std::vector<CLLParts*>& deferredParts, bool deferred);
     bool HitTestChildren(int x, int y, int state);
     void ForEachChild(const std::function<void(CGUIComponent&)>& function);
     // Once per frame, by the owning widget.

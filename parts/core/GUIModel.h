@@ -110,8 +110,15 @@ public:
     bool verticalFlip = false;
     bool horizontalFlip = false;
     std::array<bool, 4> anchors{};
+    // What the input step and a button's frame read of every part.
+    // Off: the part takes no input.
+    bool inputEnabled = true;
+    bool onCursorTransparent = false;
+    bool pixelHitTest = false;
     // Beside the visibility: a layout box reads both of each child.
     SPartsMargin margin;
+    // 0 none, 1 any direction, 2 vertical, 3 horizontal, 4 never starts one.
+    std::int32_t swipe = 0;
 
 private:
     // With the values the frame reads: see GetSoundNamesTag.
@@ -151,17 +158,11 @@ public:
     std::vector<std::int32_t> childNumbers;
 
     std::int32_t userValue = -1;
-    // Off: the part takes no input.
-    bool inputEnabled = true;
     // Off: the filtered parts-state save leaves the part and its subtree out.
     bool savable = true;
-    bool onCursorTransparent = false;
     bool drag = false;
-    bool pixelHitTest = false;
     bool wheelEnabled = false;
     bool textureSuspend = false;
-    // 0 none, 1 any direction, 2 vertical, 3 horizontal, 4 never starts one.
-    std::int32_t swipe = 0;
     SPartsRect clip;
     std::int32_t parentNumber = 0;
     // Not saved.

@@ -76,6 +76,15 @@ void CGUIButtonView::GetSize(int& width, int& height, int state)
                          m_model.GetWidth(), m_model.GetHeight(), width, height);
 }
 
+void CGUIButtonView::PutIntoDrawList(std::vector<CLLParts*>& deferredParts, bool deferred)
+{
+    // The set's first child is m_main for the button's life.
+    if (m_children.GetChildCount() == 1)
+        CComponentSet::DrawChild(*m_main, deferredParts, deferred);
+    else
+        CGUIWidgetView::PutIntoDrawList(deferredParts, deferred);
+}
+
 bool CGUIButtonView::Save(fileimage::CFileImageMaker& maker)
 {
     return m_model.Save(maker);

@@ -26,6 +26,8 @@ public:
     // The size of the picture the rebuild shows: a Flat's part size, a
     // CG's size, else the model's size. The state is not used.
     void GetSize(int& width, int& height, int state) override;
+    // The child alone, as long as it is the only one, without the set's list.
+    void PutIntoDrawList(std::vector<CLLParts*>& deferredParts, bool deferred) override;
     bool Save(fileimage::CFileImageMaker& maker) override;
     bool WriteEX(const std::string& indent, std::string& out, const CGUIModel::NumberToName& nameOf) override;
     bool Load(int version, fileimage::CFileImageAnalyser& reader) override;
