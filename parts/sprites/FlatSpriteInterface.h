@@ -18,8 +18,8 @@ public:
     virtual bool SeekFrame(int frame) = 0;
     virtual std::string GetSoundProxy(const std::string& name) const = 0;
     virtual std::string GetFlatInformation() = 0;
-    // An asynchronous load is in flight.
-    virtual bool IsLoading() const = 0;
+    // An asynchronous load is in flight; every Flat sprite answers it.
+    bool IsLoading() const override = 0;
 
 protected:
     IFlatSprite() = default;
