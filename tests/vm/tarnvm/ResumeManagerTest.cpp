@@ -119,8 +119,6 @@ TEST_F(ResumeManager, FilesThatAreNotImagesAreNotFetched)
     EXPECT_EQ(Fetched("empty.rsm"), "<none>") << "an empty expanded image";
 }
 
-} // namespace
-
 TEST_F(ResumeManager, LentImagesReadAsFetchedOnes)
 {
     ASSERT_TRUE(StoreText("<memory>m", "in memory", true));
@@ -131,11 +129,12 @@ TEST_F(ResumeManager, LentImagesReadAsFetchedOnes)
         const bool lent = manager.Lend(name, reader);
         const std::string fetched = Fetched(name);
         EXPECT_EQ(lent, fetched != "<none>") << name;
-        if (lent)
+        if (lent) {
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader.Buffer().Data()),
                                   static_cast<std::size_t>(reader.GetSize())),
                       fetched)
                 << name;
+        }
     }
 
     // A reader that borrowed takes copied bytes of its own afterwards and
@@ -150,3 +149,5 @@ TEST_F(ResumeManager, LentImagesReadAsFetchedOnes)
     EXPECT_EQ(reader.GetSize(), 100);
     EXPECT_EQ(Fetched("<memory>m"), "in memory");
 }
+
+} // namespace
