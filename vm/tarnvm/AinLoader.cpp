@@ -147,6 +147,25 @@ bool ReadFunctionBody(fileimage::CFileImageAnalyser& reader, SFunction& function
     return ReadVariables(reader, function.variableCount, function.variables);
 }
 
+// Argument slots are copied into the callee's local page through a buffer of
+// kMaxArgumentSlots words: more than that, a negative count or more
+// arguments than variables cannot be called without writing out of bounds.
+bool IsCallable(const SFunction& function)
+{
+    const std::int32_t count = function.argumentCount;
+    return count >= 0 && count <= ainformat::kMaxArgumentSlots && count <= function.variableCount;
+}
+
+// What a call may skip for this function, from its variables.
+void SetCallShape(SFunction& function)
+{
+    function.plainVariables = std::all_of(function.variables.begin(), function.variables.end(),
+                                          [](const SVariable& v) { return slottype::IsPlain(v.type.GetTypeCode()); });
+    function.plainCall = function.plainVariables && !function.hasParentPage && function.argumentCount >= 0 &&
+                         static_cast<std::size_t>(function.argumentCount) <= function.variables.size() &&
+                         function.variables.size() <= kMaxPlainCallSlots;
+}
+
 std::string TagText(std::uint32_t tag)
 {
     std::string text(4, '\0');
@@ -179,6 +198,7 @@ bool CAinLoader::Fail(std::string message)
 bool CAinLoader::Load(const std::uint8_t* data, std::size_t size)
 {
     m_error.clear();
+    m_functionFacts = {};
     if (!data || size < static_cast<std::size_t>(ainformat::kHeaderSize))
         return Fail(FormatString(msg::kReadFailed, m_fileName.c_str()));
 
@@ -303,6 +323,7 @@ bool CAinLoader::ReadFunctions(Reader& reader)
     // that fails: the functions do not move from now on.
     std::vector<std::string_view> names;
     names.reserve(functions.size());
+    m_functionFacts = {};
     bool read = true;
     for (std::int32_t i = 0; i < count; ++i) {
         SFunction& function = functions[static_cast<std::size_t>(i)];
@@ -313,7 +334,9 @@ bool CAinLoader::ReadFunctions(Reader& reader)
             break;
         names.push_back(function.name);
         addressMap.emplace_back(function.address, i);
+        NoteFunction(function);
     }
+    m_functionFacts.known = read;
     // A name that several functions share would find an arbitrary one.
     m_file.m_nameMap.Clear();
     m_file.m_nameMap.InsertAll(names, true);
@@ -530,14 +553,29 @@ bool CAinLoader::ReadNameList(Reader& reader, std::vector<std::string>& names, b
     return true;
 }
 
+void CAinLoader::NoteFunction(SFunction& function)
+{
+    SetCallShape(function);
+    SFunctionFacts& facts = m_functionFacts;
+    facts.lowestAddress = std::min(facts.lowestAddress, function.address);
+    facts.highestAddress = std::max(facts.highestAddress, function.address);
+    if (!facts.firstUncallable && !IsCallable(function))
+        facts.firstUncallable = &function;
+}
+
 bool CAinLoader::Complete()
 {
+    // Functions this load did not read (no function chunk) are looked at now.
+    if (!m_functionFacts.known) {
+        m_functionFacts = {};
+        for (auto& function : m_program.functions)
+            NoteFunction(function);
+    }
     if (!BuildSwitchMaps() || !CheckAddresses())
         return false;
-    for (const auto& function : m_program.functions) {
-        if (!CheckCallable(function, msg::kFunctionTooManyArguments))
-            return false;
-    }
+    if (m_functionFacts.firstUncallable &&
+        !CheckCallable(*m_functionFacts.firstUncallable, msg::kFunctionTooManyArguments))
+        return false;
     for (const auto& delegate : m_program.delegates) {
         if (!CheckCallable(delegate, msg::kDelegateTooManyArguments))
             return false;
@@ -547,13 +585,6 @@ bool CAinLoader::Complete()
         return false;
 
     MakeSignatures();
-    for (auto& function : m_program.functions) {
-        function.plainVariables = std::all_of(function.variables.begin(), function.variables.end(),
-                                              [](const SVariable& v) { return slottype::IsPlain(v.type.GetTypeCode()); });
-        function.plainCall = function.plainVariables && !function.hasParentPage && function.argumentCount >= 0 &&
-                             static_cast<std::size_t>(function.argumentCount) <= function.variables.size() &&
-                             function.variables.size() <= kMaxPlainCallSlots;
-    }
     for (auto& delegate : m_program.delegates)
         delegate.plainValues = HasPlainValues(delegate);
     return true;
@@ -603,25 +634,23 @@ bool CAinLoader::BuildSwitchMaps()
     return true;
 }
 
-// Argument slots are copied into the callee's local page through a buffer of
-// kMaxArgumentSlots words: more than that, a negative count or more
-// arguments than variables cannot be called without writing out of bounds.
 bool CAinLoader::CheckCallable(const SFunction& function, const char* message)
 {
-    const std::int32_t count = function.argumentCount;
-    if (count >= 0 && count <= ainformat::kMaxArgumentSlots && count <= function.variableCount)
-        return true;
-    return Fail(FormatString(message, m_fileName.c_str(), function.name.c_str(), count));
+    return IsCallable(function) ||
+           Fail(FormatString(message, m_fileName.c_str(), function.name.c_str(), function.argumentCount));
 }
 
 bool CAinLoader::CheckAddresses()
 {
     const auto codeSize = static_cast<std::int64_t>(m_file.m_codeSize);
     const auto inside = [codeSize](std::int32_t address) { return address >= 0 && address < codeSize; };
-    for (const auto& function : m_program.functions) {
-        if (!inside(function.address))
-            return Fail(FormatString(msg::kFunctionOutsideCode, m_fileName.c_str(), function.name.c_str(),
-                                     function.address));
+    // The functions are looked at one by one only when one lies outside.
+    if (m_functionFacts.lowestAddress < 0 || m_functionFacts.highestAddress >= codeSize) {
+        for (const auto& function : m_program.functions) {
+            if (!inside(function.address))
+                return Fail(FormatString(msg::kFunctionOutsideCode, m_fileName.c_str(), function.name.c_str(),
+                                         function.address));
+        }
     }
     for (std::size_t i = 0; i < m_program.switches.size(); ++i) {
         const SSwitch& record = m_program.switches[i];

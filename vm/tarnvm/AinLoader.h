@@ -3,6 +3,7 @@
 #include "vm/tarnvm/AinFile.h"
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ private:
     bool ReadStrings(Reader& reader);
     bool ReadVersion(Reader& reader);
     bool ReadNameList(Reader& reader, std::vector<std::string>& names, bool unsignedCount);
+    // Sets what a call may skip for the function and adds it to the facts.
+    void NoteFunction(SFunction& function);
     bool Complete();
     // Every function's signature and the index of them.
     void MakeSignatures();
@@ -55,11 +58,21 @@ private:
     bool CheckCallable(const SFunction& function, const char* kind);
     bool CheckAddresses();
 
+    // What the checks at the end need of the functions, taken while each
+    // record was at hand; not known when this load read no function chunk.
+    struct SFunctionFacts {
+        bool known = false;
+        std::int32_t lowestAddress = INT32_MAX;
+        std::int32_t highestAddress = INT32_MIN;
+        const SFunction* firstUncallable = nullptr;
+    };
+
     CAinFile& m_file;
     SAinProgram& m_program = m_file.m_program;
     std::string m_fileName;
     std::string m_error;
     std::vector<std::uint32_t>* m_chunkOrder = nullptr;
+    SFunctionFacts m_functionFacts;
 };
 
 } // namespace tarnvm

@@ -80,12 +80,13 @@ std::string LibraryWithArguments(int count)
     return kValid + "libraries { \"Lib\" { void Many(" + arguments + ") } }";
 }
 
-std::string FunctionWithArguments(int count)
+// `more` adds functions after it.
+std::string FunctionWithArguments(int count, const std::string& more = "")
 {
     std::string arguments;
     for (int i = 0; i < count; ++i)
         arguments += (i ? ", int" : "int");
-    return "version 12 code { main: RETURN } functions { \"wide\" void (" + arguments + ") at main }";
+    return "version 12 code { main: RETURN } functions { \"wide\" void (" + arguments + ") at main" + more + " }";
 }
 
 struct SFailureCase {
@@ -175,7 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
                      R"(code { RETURN } functions { "far" void () at 2 })", expected::FarFunction("2")},
         SFailureCase{"switch case before the code",
                      kValid + "switches { int default none { 1: -5 } }", expected::kFarSwitchCase},
+        SFailureCase{"the first of two functions outside the code is named",
+                     R"(code { main: RETURN } functions { "main" void () at main, "far" void () at -1,
+                        "farther" void () at 200 })",
+                     expected::FarFunction("-1")},
         SFailureCase{"function with 257 argument slots", FunctionWithArguments(257), expected::kWideFunction},
+        SFailureCase{"an address outside the code is reported before too many arguments",
+                     FunctionWithArguments(257, R"(, "far" void () at 100)"), expected::FarFunction("100")},
+        SFailureCase{"the first of two functions with too many arguments is named",
+                     FunctionWithArguments(257, R"(, "wider" void () at main argcount 300)"),
+                     expected::kWideFunction},
         SFailureCase{"delegate claiming more arguments than variables",
                      kValid + R"(delegates { "D" void (int a) argcount 2 })", expected::kShortDelegate}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
