@@ -12,16 +12,20 @@
 
 namespace {
 
-// A class that keeps at most two of its blocks, and one derived from it
-// whose blocks are larger.
-class CKeptTwo {
+// A class of kSize-byte objects that keeps at most kKept of its blocks.
+template <std::size_t kSize, std::size_t kKept>
+class TKept {
 public:
-    using Blocks = common::TRecycledBlocks<CKeptTwo, 2 * 64>;
+    using Blocks = common::TRecycledBlocks<TKept, kKept * kSize>;
     static void* operator new(std::size_t size) { return Blocks::Take(size); }
     static void operator delete(void* block, std::size_t size) { Blocks::Give(block, size); }
-    virtual ~CKeptTwo() = default;
-    char bytes[56] = {};
+    virtual ~TKept() = default;
+    char bytes[kSize - sizeof(void*)] = {};
 };
+
+// A class that keeps at most two of its blocks, and one derived from it
+// whose blocks are larger.
+using CKeptTwo = TKept<64, 2>;
 static_assert(sizeof(CKeptTwo) == 64);
 
 class CLarger final : public CKeptTwo {
@@ -58,14 +62,7 @@ TEST(RecycledBlocks, BlocksOfTheClassAreTakenAgainUpToTheBudgetAndOthersGoToTheH
 }
 
 #if defined(MEREL_RECYCLED_BLOCKS_POISON)
-class CKeptEight {
-public:
-    using Blocks = common::TRecycledBlocks<CKeptEight, 8 * 48>;
-    static void* operator new(std::size_t size) { return Blocks::Take(size); }
-    static void operator delete(void* block, std::size_t size) { Blocks::Give(block, size); }
-    virtual ~CKeptEight() = default;
-    char bytes[40] = {};
-};
+using CKeptEight = TKept<48, 8>;
 static_assert(sizeof(CKeptEight) == 48);
 
 TEST(RecycledBlocks, KeptBlocksTrapAStaleUseAndAreNoLeaks)
