@@ -31,8 +31,6 @@ CGUIPartsView::CGUIPartsView(const CLLPartsFactory* factory, CGUIComponentList* 
       m_list(list)
 {
     m_inputSubject.AddObserver(this);
-    m_input = std::make_unique<CPartsViewInput>(*this);
-    m_input->GetWorker().GetSubject().AddObserver(this);
     if (part)
         m_subject.AddObserver(part);
 }
@@ -63,26 +61,36 @@ void CGUIPartsView::Update(int elapsed, const CPartsModelBlender& blender, int d
 
 void CGUIPartsView::SetFocused(bool focused)
 {
-    // The worker holds the focus and sends its change.
+    // The worker holds the focus and sends its change; a worker not made
+    // yet has no focus to lose.
     if (focused)
-        m_input->GetWorker().Focus();
-    else
+        GetInput().GetWorker().Focus();
+    else if (m_input)
         m_input->GetWorker().LostFocus();
 }
 
 bool CGUIPartsView::IsFocused()
 {
-    return m_input->GetWorker().HasFocus();
+    return m_input && m_input->GetWorker().HasFocus();
 }
 
 bool CGUIPartsView::IsOnCursor()
 {
-    return m_onCursor || m_input->GetWorker().IsOnCursor();
+    return m_onCursor || (m_input && m_input->GetWorker().IsOnCursor());
 }
 
-CPartsInputWorker* CGUIPartsView::GetInputWorker() const
+CPartsInputWorker* CGUIPartsView::GetInputWorker()
 {
-    return &m_input->GetWorker();
+    return &GetInput().GetWorker();
+}
+
+CPartsViewInput& CGUIPartsView::GetInput()
+{
+    if (!m_input) {
+        m_input = std::make_unique<CPartsViewInput>(*this);
+        m_input->GetWorker().GetSubject().AddObserver(this);
+    }
+    return *m_input;
 }
 
 void CGUIPartsView::GetSize(int& width, int& height, int state)
@@ -118,7 +126,7 @@ int CGUIPartsView::GetVisualState()
 void CGUIPartsView::CollectInputTargets(std::vector<CPartsInputWorker*>& targets,
                                         std::vector<CPartsInputWorker*>& deferredTargets, bool deferred)
 {
-    (deferred ? deferredTargets : targets).push_back(&m_input->GetWorker());
+    (deferred ? deferredTargets : targets).push_back(GetInputWorker());
 }
 
 void CGUIPartsView::PutIntoDrawList(std::vector<CLLParts*>& deferredParts, bool deferred)

@@ -82,9 +82,11 @@ public:
     CEventSubject& GetSubject() { return m_subject; }
     // The subject the input state raises the part's events through.
     CEventSubject& GetInputSubject() { return m_inputSubject; }
-    // The part's input state; never null.
-    CPartsInputWorker* GetInputWorker() const;
-    CPartsViewInput& GetInput() const { return *m_input; }
+    // The part's input state; never null. Made the first time it is asked
+    // for: most parts never take input, and a part whose input was never
+    // asked for has no focus, cursor, keys or clocks to keep.
+    CPartsInputWorker* GetInputWorker();
+    CPartsViewInput& GetInput();
     void SetOnCursor(bool on) { m_onCursor = on; }
     bool GetClickRecord() const { return m_clickRecord; }
     void SetClickRecord(bool on) { m_clickRecord = on; }
@@ -185,7 +187,7 @@ private:
     CEventSubject m_subject;
     bool m_clickRecord = true;
     CEventSubject m_inputSubject;
-    // The part's input worker and what it asks of this view.
+    // The part's input worker and what it asks of this view, once asked for.
     std::unique_ptr<CPartsViewInput> m_input;
     bool m_onCursor = false;
     CGUIComponentList* m_list;
