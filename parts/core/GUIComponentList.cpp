@@ -126,29 +126,29 @@ void CGUIComponentList::UnhangLeavingParts()
     // whose parent it is, each once.
     if (!m_stack)
         return;
-    std::vector<int> numbers;
-    CollectNumbers(numbers);
     std::vector<CGUIComponent*> leaving;
     std::vector<CGUIComponent*> staying;
-    leaving.reserve(numbers.size());
-    for (const int number : numbers) {
-        CGUIComponent* part = FindComponent(number);
-        if (part->IsLayerPart()) {
-            const CGUIComponent* parent = part->GetParent();
-            if (parent && !parent->IsLayerPart())
-                return;
-            staying.push_back(part);
+    leaving.reserve(GetCount());
+    bool quiet = true;
+    VisitComponents([&](CGUIComponent& part) {
+        if (!quiet)
+            return;
+        if (part.IsLayerPart()) {
+            const CGUIComponent* parent = part.GetParent();
+            quiet = !parent || parent->IsLayerPart();
+            staying.push_back(&part);
         } else {
-            if (part->GetReferenceCount() != 1 || !part->GetPartsView() || part->GetView()->IsFocused())
-                return;
-            leaving.push_back(part);
+            quiet = part.GetReferenceCount() == 1 && part.GetPartsView() && !part.GetView()->IsFocused();
+            leaving.push_back(&part);
         }
-        for (const int child : part->GetModel().childNumbers) {
+        for (const int child : part.GetModel().childNumbers) {
             const CGUIComponent* below = FindComponent(child);
-            if (below && below->GetModel().parentNumber != number)
-                return;
+            if (below && below->GetModel().parentNumber != part.GetNumber())
+                quiet = false;
         }
-    }
+    });
+    if (!quiet)
+        return;
     const auto leaves = [this](int number) {
         const CGUIComponent* part = FindComponent(number);
         return part && !part->IsLayerPart();
@@ -176,12 +176,17 @@ void CGUIComponentList::DetachAndClear()
     m_stack = nullptr;
 }
 
-void CGUIComponentList::CollectNumbers(std::vector<int>& numbers) const
+std::size_t CGUIComponentList::GetCount() const
 {
-    std::size_t count = numbers.size();
+    std::size_t count = 0;
     for (const auto& [index, page] : m_pages)
         count += static_cast<std::size_t>(page->GetCount());
-    numbers.reserve(count);
+    return count;
+}
+
+void CGUIComponentList::CollectNumbers(std::vector<int>& numbers) const
+{
+    numbers.reserve(numbers.size() + GetCount());
     for (const auto& [index, page] : m_pages)
         page->CollectNumbers(numbers);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/common/IDManager.h"
+#include "parts/core/PartsList.h"
 #include "parts/sprites/AlphaClipperManager.h"
 
 #include <cstdint>
@@ -18,7 +19,6 @@ namespace partsengine {
 
 class CGUIComponent;
 class CLLPartsFactory;
-class CPartsList;
 class IEventObserver;
 class IMakeGUIComponent;
 
@@ -56,6 +56,14 @@ public:
     // True above 0; otherwise tells the script and answers false.
     static bool ValidatePartNumber(int number);
     void ForEachComponent(const std::function<void(CGUIComponent*)>& function) const;
+    // Every part by ascending number, for a function that makes and deletes
+    // no part.
+    template <class Function>
+    void VisitComponents(Function&& function) const
+    {
+        for (const auto& [index, page] : m_pages)
+            page->VisitComponents(function);
+    }
     void ReleaseAlphaClipper(int number);
     bool DeleteComponent(int number);
     void DeleteNumbers(const std::vector<int>& numbers);
@@ -64,6 +72,8 @@ public:
     void DetachAndClear();
     // Every existing number, ascending.
     void CollectNumbers(std::vector<int>& numbers) const;
+    // How many parts exist.
+    std::size_t GetCount() const;
     std::size_t GetPageCount() const { return m_pages.size(); }
     // Changes whenever a part is made or deleted, so that a part found by
     // its number may be kept while it stays the same.

@@ -3,6 +3,7 @@
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIComponentList.h"
 #include "parts/core/GUIView.h"
+#include "parts/core/PartsTypeId.h"
 #include "parts/sprites/Sprite.h"
 
 #include <algorithm>
@@ -77,8 +78,16 @@ bool CGUIComponentList::Load(int version, fileimage::CFileImageAnalyser& reader)
             return false;
     }
     // Now that every part exists, the radio-button boxes find their check
-    // boxes.
-    ForEachComponent([](CGUIComponent* part) { part->AttachCheckBoxes(); });
+    // boxes (which may change the kind of other parts).
+    std::vector<int> boxes;
+    VisitComponents([&boxes](const CGUIComponent& part) {
+        if (part.GetViewOfKind(kPartsRadioButtonBox))
+            boxes.push_back(part.GetNumber());
+    });
+    for (const int number : boxes) {
+        if (CGUIComponent* box = FindComponent(number))
+            box->AttachCheckBoxes();
+    }
     return true;
 }
 

@@ -97,9 +97,9 @@ void CPartsList::DeleteAll()
 void CPartsList::DeleteAllButLayerParts()
 {
     std::vector<int> numbers;
-    ForEachComponent([&numbers](CGUIComponent* part) {
-        if (!part->IsLayerPart())
-            numbers.push_back(part->GetNumber());
+    VisitComponents([&numbers](const CGUIComponent& part) {
+        if (!part.IsLayerPart())
+            numbers.push_back(part.GetNumber());
     });
     DeleteNumbers(numbers);
 }

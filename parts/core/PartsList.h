@@ -32,6 +32,20 @@ public:
     void DeleteAllButLayerParts();
     void DeleteNumbers(const std::vector<int>& numbers);
     void ForEachComponent(const std::function<void(CGUIComponent*)>& function) const;
+    // Every part by ascending number, for a function that makes and deletes
+    // no part (ForEachComponent takes the numbers first for those that do).
+    template <class Function>
+    void VisitComponents(Function&& function) const
+    {
+        for (const std::unique_ptr<SBlock>& block : m_blocks) {
+            if (!block)
+                continue;
+            for (CGUIComponent* part : block->slots) {
+                if (part)
+                    function(*part);
+            }
+        }
+    }
     void CollectNumbers(std::vector<int>& numbers) const;
     bool IsEmpty() const { return m_count == 0; }
     int GetCount() const { return m_count; }
