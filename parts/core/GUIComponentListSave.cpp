@@ -102,7 +102,12 @@ bool CGUIComponentList::ChildListsWithin(int maxDepth) const
     std::vector<int> numbers;
     CollectNumbers(numbers);
     std::vector<int> heights(numbers.size(), kUnknown);
+    // Numbers mostly run without gaps from the first one: a number's place
+    // is tried there before it is searched for.
     const auto indexOf = [&numbers](int number) -> std::ptrdiff_t {
+        const std::size_t guess = std::size_t(std::int64_t(number) - numbers.front());
+        if (guess < numbers.size() && numbers[guess] == number)
+            return std::ptrdiff_t(guess);
         const auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
         return at != numbers.end() && *at == number ? at - numbers.begin() : -1;
     };

@@ -211,14 +211,14 @@ bool CGUIComponentTreeUnit::LinkPartsListedOnce()
         const CGUIComponent* child = m_list->FindComponent(number);
         return !child || child->IsLayerRoot();
     });
+    // A part listed twice is met linked at its second listing, whichever
+    // comes first.
     for (int number : children) {
-        CGUIModel& child = m_list->FindComponent(number)->GetModel();
-        if (child.parentNumber != 0)
+        CGUIComponent* child = m_list->FindComponent(number);
+        if (child->GetModel().parentNumber != 0)
             return false;
-        child.parentNumber = m_part->GetNumber();
-    }
-    for (int number : children) {
-        if (!m_list->FindComponent(number)->GetTreeUnit().LinkPartsListedOnce())
+        child->GetModel().parentNumber = m_part->GetNumber();
+        if (!child->GetTreeUnit().LinkPartsListedOnce())
             return false;
     }
     return true;
