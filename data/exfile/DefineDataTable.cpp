@@ -134,23 +134,29 @@ bool CDefineDataTable::BuildIntKeyIndex(int column, CEXErrorLog& log)
     const std::uint32_t* const starts = m_rowStarts.data();
     const SCell* const cells = m_cells.data();
     // Ids nearly always come in ascending order: then the index is made in
-    // one pass, with nothing to sort and no key twice.
+    // one pass, with nothing to sort and no key twice. The first key is
+    // above the one before it.
     bool ascending = true;
-    std::uint32_t previous = 0;
-    for (int row = 0; row < rows; ++row) {
-        const std::size_t at = starts[row] + static_cast<std::size_t>(column);
-        if (at >= (row + 1 < rows ? starts[row + 1] : m_cells.size()))
-            continue;
+    std::int64_t previous = -1;
+    // The key of the cell at index at, when its row reaches it.
+    const auto addKey = [&](int row, std::size_t at, std::size_t rowEnd) {
+        if (at >= rowEnd)
+            return;
         const SCell& cell = cells[at];
         const std::uint32_t plain = cell.type == kEXInt
                                         ? ScrambleEXInt(cell.word)
                                         : static_cast<std::uint32_t>(
                                               CTableCell(*this, static_cast<std::uint32_t>(at)).ReadInt(0));
-        ascending = ascending && (key == keys || plain > previous);
+        ascending &= previous < plain;
         previous = plain;
         *key++ = {ScrambleEXInt(plain), row};
-    }
-    m_intKeys.resize(static_cast<std::size_t>(key - keys));
+    };
+    for (int row = 0; row + 1 < rows; ++row)
+        addKey(row, starts[row] + static_cast<std::size_t>(column), starts[row + 1]);
+    if (rows > 0)
+        addKey(rows - 1, starts[rows - 1] + static_cast<std::size_t>(column), m_cells.size());
+    const auto count = static_cast<std::size_t>(key - keys);
+    m_intKeys.resize(count);
     if (!ascending) {
         SortByPlainKey(m_intKeys);
         m_intKeys.erase(std::unique(m_intKeys.begin(), m_intKeys.end(),

@@ -8,6 +8,7 @@
 #include "foundation/common/UninitializedAllocator.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <cstdint>
 #include <memory>
@@ -134,7 +135,7 @@ public:
         // An int (type 1) or float (type 2) cell from the value's bits.
         void AddNumber(int type, std::uint32_t bits)
         {
-            *m_cell++ = SCell{ScrambleEXInt(bits), static_cast<std::uint8_t>(type), false, false, 0};
+            Put(ScrambleEXInt(bits), static_cast<std::uint8_t>(type), false);
         }
         // A string cell, readable as for CNewCell::Assign. In place, its
         // length word becomes the string's size and the string is
@@ -143,11 +144,8 @@ public:
         {
             if (m_inPlace) {
                 auto* text = const_cast<char*>(value.data());
-                const auto size = static_cast<std::uint32_t>(value.size());
-                std::memcpy(text - 4, &size, 4);
-                CEXStringBlock::Scramble(text, size, readable, text);
-                const auto offset = static_cast<std::uint32_t>(reinterpret_cast<std::uint8_t*>(text - 4) - m_inPlace);
-                *m_cell++ = SCell{offset, kEXString, false, true, 0};
+                CEXStringBlock::Scramble(text, value.size(), readable, text);
+                AddInPlace(text, value.size());
                 return;
             }
             if (!m_table.m_strings.Fits(value.size())) {
@@ -157,6 +155,17 @@ public:
             *m_cell++ = SCell{static_cast<std::uint32_t>(m_table.m_strings.Append(value, readable)), kEXString, false,
                               false, 0};
         }
+        // Whether strings stay where they lie (the shared bytes were given).
+        bool KeepsStringsInPlace() const { return m_inPlace != nullptr; }
+        // A string cell in place from the length bytes (eight at most) at
+        // text, after its u32 length, of which eight can be read: its text
+        // up to the first NUL, as AddString takes it, found and scrambled
+        // in one word. Only while strings stay in place.
+        void AddShortStringInPlace(const char* text, std::uint32_t length)
+        {
+            auto* bytes = const_cast<char*>(text);
+            AddInPlace(bytes, CEXStringBlock::ScrambleShortInPlace(bytes, length));
+        }
         // A cell of type 0, set through the result.
         CNewCell AddCell()
         {
@@ -165,6 +174,24 @@ public:
         }
 
     private:
+        // The string cell of scrambled text lying in the shared bytes, its
+        // length word made its size.
+        void AddInPlace(char* text, std::size_t size)
+        {
+            const auto length = static_cast<std::uint32_t>(size);
+            std::memcpy(text - 4, &length, 4);
+            const auto offset = static_cast<std::uint32_t>(reinterpret_cast<std::uint8_t*>(text - 4) - m_inPlace);
+            Put(offset, kEXString, true);
+        }
+        // A compact cell without a tool constant, in one store.
+        void Put(std::uint32_t word, std::uint8_t type, bool inPlace)
+        {
+            static_assert(std::endian::native == std::endian::little, "the word comes first");
+            static_assert(offsetof(SCell, word) == 0);
+            const std::uint64_t cell = word | (std::uint64_t{type} << offsetof(SCell, type) * 8) |
+                                       (std::uint64_t{inPlace} << offsetof(SCell, inPlace) * 8);
+            std::memcpy(static_cast<void*>(m_cell++), &cell, sizeof cell);
+        }
         std::uint32_t IndexOf(const SCell* cell) const
         {
             return static_cast<std::uint32_t>(cell - m_table.m_cells.data());

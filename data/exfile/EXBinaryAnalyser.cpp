@@ -262,7 +262,7 @@ bool CEXBinaryAnalyser::ReadEntry(CCursor& entries)
     // step; any other goes by the paths and quotes the readers honour, and
     // may reach a definition that was there before: the stream is made
     // whole before it is entered.
-    const bool plain = name.find_first_of(".\"") == std::string_view::npos;
+    const bool plain = std::none_of(name.begin(), name.end(), [](char c) { return c == '.' || c == '"'; });
     CDefineData* definition = nullptr;
     if (plain) {
         definition = m_definitions.CreateNew(name, -1);
@@ -380,6 +380,7 @@ bool CEXBinaryAnalyser::ReadRows(CCursor& in, CDefineDataTable& table, int depth
     // reach.
     const std::uint8_t* at = in.GetCursor();
     const std::uint8_t* const end = at + in.Remaining();
+    const bool inPlace = writer.KeepsStringsInPlace();
     const bool read = [&] {
         for (std::size_t row = 0; row < fittingRows; ++row) {
             writer.AddRow();
@@ -401,9 +402,14 @@ bool CEXBinaryAnalyser::ReadRows(CCursor& in, CDefineDataTable& table, int depth
                     const auto readable = static_cast<std::size_t>(end - at);
                     if (length > readable)
                         return writer.AddCell(), false;
-                    writer.AddString(
-                        std::string_view(reinterpret_cast<const char*>(at), TextLength(at, length, readable)),
-                        readable);
+                    // Nearly all strings of a table are short: found and
+                    // scrambled in one word.
+                    if (length <= 8 && readable >= 8 && inPlace)
+                        writer.AddShortStringInPlace(reinterpret_cast<const char*>(at), length);
+                    else
+                        writer.AddString(
+                            std::string_view(reinterpret_cast<const char*>(at), TextLength(at, length, readable)),
+                            readable);
                     at += length;
                 } else if (type >= kEXTable && type <= kEXTree) {
                     // A table, array or tree becomes a definition the cell

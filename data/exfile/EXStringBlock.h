@@ -49,6 +49,29 @@ public:
         else
             ScrambleEXBytes(in, size, out);
     }
+    // The text at text up to its first NUL among its length bytes (eight at
+    // most), scrambled where it lies in one word, as Scramble does it; gives
+    // the text's size. Eight bytes at text must be readable and writable:
+    // those past the text are written back as they were.
+    static std::size_t ScrambleShortInPlace(char* text, std::size_t length)
+    {
+        static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        constexpr std::uint64_t kKeyWord = kOnes * kEXScrambleKey;
+        // The key over no group, the first group of four, or both.
+        static constexpr std::uint64_t kKeyByGroups[3] = {0, kKeyWord & 0xFFFFFFFFu, kKeyWord};
+        std::uint64_t word = 0;
+        std::memcpy(&word, text, 8);
+        // The bytes past the text count as not NUL; the lowest flagged
+        // byte is the first zero one.
+        const std::uint64_t probe = word | (length < 8 ? ~std::uint64_t{0} << (8 * length) : 0);
+        const std::uint64_t zeros = (probe - kOnes) & ~probe & kHighs;
+        const std::size_t size = zeros != 0 ? static_cast<std::size_t>(std::countr_zero(zeros) >> 3) : length;
+        word ^= kKeyByGroups[size >> 2];
+        std::memcpy(text, &word, 8);
+        return size;
+    }
     // The scrambled bytes of the string appended at offset.
     std::string_view View(std::size_t offset) const { return ViewAt(m_bytes.get(), offset); }
     // The same of an entry laid out as this block lays them, at offset in

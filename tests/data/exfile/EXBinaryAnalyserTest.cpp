@@ -367,11 +367,13 @@ TEST(EXBinaryAnalyser, DuplicateKeysGiveALinePerCellThenTheEntryLine)
 
 // A table's strings are kept in the unpacked bytes, which the set keeps
 // after the image and the analyser are gone: texts of every length against
-// the four-byte groups the scramble takes, a field longer than its text, a
-// string key index over them, and a row added after loading.
+// the four-byte groups the scramble takes and the eight-byte words it moves,
+// fields longer than their text, a string key index over them, a string
+// ending the stream, and a row added after loading.
 TEST(EXBinaryAnalyser, TableStringsOutliveTheImage)
 {
-    const std::vector<std::string> keys = {"", "abc", "abcd", "abcdefghi", std::string("ab\0cdefgh", 9)};
+    const std::vector<std::string> keys = {"",        "abc",    "abcd", "abcdefghi", std::string("ab\0cdefgh", 9),
+                                           "1234567", "12345678", std::string("xy\0z", 4)};
     CDefineDataFactory set;
     {
         Maker entries;
@@ -390,23 +392,35 @@ TEST(EXBinaryAnalyser, TableStringsOutliveTheImage)
                 v.WriteInt32(static_cast<int>(row));
             }
         });
+        // Its last cell a short string, which the stream's end follows.
+        Entry(entries, kEXTable, "u", [](Maker& v) {
+            v.WriteInt32(0);
+            v.WriteInt32(1);
+            v.WriteInt32(1);
+            v.WriteInt32(kEXString);
+            LengthString(v, "tail");
+        });
         CEXErrorLog log;
-        const Bytes image = Image(entries, 1);
+        const Bytes image = Image(entries, 2);
         ASSERT_TRUE(CEXBinaryAnalyser(set, log).Analyse(image.data(), image.size())) << log.GetText();
     }
     CDefineDataTable& table = set.Find("t")->GetTable();
-    const std::string rows = "\"\", 0; \"abc\", 1; \"abcd\", 2; \"abcdefghi\", 3; \"ab\", 4";
-    EXPECT_EQ(testsupport::DumpEXDefinitions(set), "t: (key string id){" + rows + "}\n");
+    const std::string rows = "\"\", 0; \"abc\", 1; \"abcd\", 2; \"abcdefghi\", 3; \"ab\", 4; \"1234567\", 5; "
+                             "\"12345678\", 6; \"xy\", 7";
+    const std::string tail = "u: (){\"tail\"}\n";
+    EXPECT_EQ(testsupport::DumpEXDefinitions(set), "t: (key string id){" + rows + "}\n" + tail);
     EXPECT_EQ(table.FindRowByStringKey(""), 0);
     EXPECT_EQ(table.FindRowByStringKey("abcd"), 2);
     EXPECT_EQ(table.FindRowByStringKey("abcdefghi"), 3);
     EXPECT_EQ(table.FindRowByStringKey("ab"), 4);
     EXPECT_EQ(table.FindRowByStringKey("abcdefgh"), -1);
+    EXPECT_EQ(table.FindRowByStringKey("12345678"), 6);
+    EXPECT_EQ(table.FindRowByStringKey("xy"), 7);
     // A row added after loading, with a string of its own.
     table.AddRow();
     table.AddCell(-1).Assign(std::string_view("end"));
     EXPECT_EQ(table.FindRowByStringKey("abcd"), 2);
-    EXPECT_EQ(testsupport::DumpEXDefinitions(set), "t: (key string id){" + rows + "; \"end\"}\n");
+    EXPECT_EQ(testsupport::DumpEXDefinitions(set), "t: (key string id){" + rows + "; \"end\"}\n" + tail);
 }
 
 // A table of about 22 KB: rows of an int and a string.
