@@ -32,7 +32,7 @@ void WriteType(const CObjType& type, CFileImageMaker& out)
 void WriteVariable(const SVariable& variable, CFileImageMaker& out)
 {
     out.WriteString(variable.name);
-    out.WriteString(variable.secondName);
+    out.WriteString(variable.secondName.Get());
     WriteType(variable.type, out);
     out.WriteInt32(variable.hasInitialValue ? 1 : 0);
     if (!variable.hasInitialValue)
@@ -47,7 +47,7 @@ void WriteVariable(const SVariable& variable, CFileImageMaker& out)
         out.WriteFloat(variable.initialFloat);
         break;
     case typecode::String:
-        out.WriteString(variable.initialString);
+        out.WriteString(variable.initialString.Get());
         break;
     default:
         break;
@@ -187,7 +187,7 @@ void CAinWriter::WriteChunk(const SAinImage& image, const SChunk& chunk, CFileIm
         out.WriteInt32(Count(program.globals.size()));
         for (const auto& global : program.globals) {
             out.WriteString(global.name);
-            out.WriteString(global.secondName);
+            out.WriteString(global.secondName.Get());
             WriteType(global.type, out);
             out.WriteInt32(global.groupIndex);
         }

@@ -364,7 +364,7 @@ bool CAssembler::ParseVariable(CAsmLexer& lexer, SVariable& variable, bool isGlo
     }
     if (lexer.Peek().IsWord("second")) {
         lexer.Next();
-        if (!ParseName(lexer, variable.secondName))
+        if (!ParseName(lexer, variable.secondName.Edit()))
             return false;
     }
     if (isGlobal) {
@@ -389,7 +389,7 @@ bool CAssembler::ParseVariable(CAsmLexer& lexer, SVariable& variable, bool isGlo
     case typecode::Float:
         return ParseFloat(lexer, variable.initialFloat);
     case typecode::String:
-        return ParseBytes(lexer, variable.initialString);
+        return ParseBytes(lexer, variable.initialString.Edit());
     default:
         return Fail(lexer.Peek(), "this type takes no initial value; write '= none' to mark one");
     }

@@ -224,8 +224,8 @@ std::string CDisassembler::TypeText(const CObjType& type) const
 void CDisassembler::PrintVariable(const SVariable& variable, bool isGlobal)
 {
     m_out += "    " + TypeText(variable.type) + " " + QuoteText(variable.name);
-    if (!variable.secondName.empty())
-        m_out += " second " + QuoteText(variable.secondName);
+    if (!variable.secondName.IsEmpty())
+        m_out += " second " + QuoteText(variable.secondName.Get());
     if (isGlobal) {
         m_out += " group " + std::to_string(variable.groupIndex);
     } else if (variable.hasInitialValue) {
@@ -235,7 +235,7 @@ void CDisassembler::PrintVariable(const SVariable& variable, bool isGlobal)
         case typecode::Bool:
         case typecode::Enum: m_out += std::to_string(variable.initialInt); break;
         case typecode::Float: m_out += FloatText(variable.initialFloat); break;
-        case typecode::String: m_out += QuoteText(variable.initialString); break;
+        case typecode::String: m_out += QuoteText(variable.initialString.Get()); break;
         default: m_out += "none"; break;
         }
     }

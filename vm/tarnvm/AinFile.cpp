@@ -61,10 +61,8 @@ void CAinFile::AppendSignature(std::string& signature, std::string_view name, co
     signature += name;
     signature += '(';
     bool first = true;
-    const std::size_t count =
-        std::min(function.variables.size(), static_cast<std::size_t>(std::max(function.argumentCount, 0)));
-    for (std::size_t i = 0; i < count; ++i) {
-        const CObjType& type = function.variables[i].type;
+    for (const SVariable& argument : function.Arguments()) {
+        const CObjType& type = argument.type;
         if (type.GetTypeCode() == typecode::Slot)
             continue;
         if (!first)

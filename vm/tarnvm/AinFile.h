@@ -2,7 +2,10 @@
 
 #include "vm/tarnvm/NameIndex.h"
 #include "vm/tarnvm/ObjType.h"
+#include "vm/tarnvm/RareString.h"
+#include "vm/tarnvm/StableTexts.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,16 +25,17 @@ class CHLLArg;
 // function number (its position in the script's declaration of the library).
 using HLLEntryFunc = CHLLValue* (*)(CHLLValue* result, unsigned function, std::vector<CHLLArg>* arguments);
 
-// Globals, function and delegate variables, struct members.
+// Globals, function and delegate variables, struct members. A program holds
+// one for every variable: the texts few of them have are kept apart.
 struct SVariable {
     std::string name;
-    std::string secondName;
+    CRareString secondName;
     CObjType type;
     std::int32_t groupIndex = -1; // globals only: the global save group
     bool hasInitialValue = false;
     std::int32_t initialInt = 0; // int, bool, enum
     float initialFloat = 0.0f;
-    std::string initialString;
+    CRareString initialString;
 };
 
 // A script function; delegate types use the same record (address 0, no flag).
@@ -41,8 +45,9 @@ inline constexpr std::size_t kMaxPlainCallSlots = 0x10000;
 
 struct SFunction {
     std::int32_t address = 0; // byte offset of the first instruction in the code buffer
-    // Empty until the load completes; then a view of the program's own
-    // copy, valid as long as the program.
+    // A view of the program's own copy, valid as long as the program; set
+    // by a load that completes (while it reads the record, unless the
+    // arguments name a struct, delegate or enum).
     std::string_view signature;
     std::string name;
     CObjType returnType;
@@ -61,6 +66,13 @@ struct SFunction {
     // For a delegate type: every argument and the return value, if any,
     // is one word of its own, so that a call only moves words.
     bool plainValues = false;
+
+    // The arguments' variables, as many of them as the record holds.
+    std::span<const SVariable> Arguments() const
+    {
+        const auto count = static_cast<std::size_t>(std::max(argumentCount, 0));
+        return std::span<const SVariable>(variables).first(std::min(variables.size(), count));
+    }
 };
 
 struct SStruct {
@@ -186,9 +198,8 @@ private:
     const std::uint8_t* m_code = nullptr;
     std::size_t m_codeSize = 0;
     SAinProgram m_program;
-    // The functions' signatures, one after another; SFunction::signature
-    // views them.
-    std::string m_signatures;
+    // The functions' signatures, which SFunction::signature views.
+    CStableTexts m_signatures;
     // The keys view the names held by the tables, which do not move once
     // loaded (the model is neither copied nor moved), and m_signatures.
     CNameIndex m_nameMap;

@@ -82,10 +82,20 @@ bool ReadCount(fileimage::CFileImageAnalyser& reader, std::int32_t& count, std::
     return reader.ReadInt32(count) && Fits(reader, count, recordBytes);
 }
 
+// A text few records have.
+bool ReadRareString(fileimage::CFileImageAnalyser& reader, CRareString& text)
+{
+    std::string_view view;
+    if (!reader.ReadCString(view))
+        return false;
+    text.Set(view);
+    return true;
+}
+
 bool ReadVariable(fileimage::CFileImageAnalyser& reader, SVariable& variable)
 {
     std::int32_t hasInitialValue = 0;
-    if (!reader.ReadCString(variable.name) || !reader.ReadCString(variable.secondName) ||
+    if (!reader.ReadCString(variable.name) || !ReadRareString(reader, variable.secondName) ||
         !variable.type.Read(reader) || !reader.ReadInt32(hasInitialValue))
         return false;
     variable.hasInitialValue = hasInitialValue != 0;
@@ -99,7 +109,7 @@ bool ReadVariable(fileimage::CFileImageAnalyser& reader, SVariable& variable)
     case typecode::Float:
         return reader.ReadFloat(variable.initialFloat);
     case typecode::String:
-        return reader.ReadCString(variable.initialString);
+        return ReadRareString(reader, variable.initialString);
     default:
         return true;
     }
@@ -324,6 +334,10 @@ bool CAinLoader::ReadFunctions(Reader& reader)
     std::vector<std::string_view> names;
     names.reserve(functions.size());
     m_functionFacts = {};
+    m_file.m_signatures.Clear();
+    m_signatures.clear();
+    m_signatures.reserve(functions.size());
+    m_laterSignatures.clear();
     bool read = true;
     for (std::int32_t i = 0; i < count; ++i) {
         SFunction& function = functions[static_cast<std::size_t>(i)];
@@ -335,6 +349,7 @@ bool CAinLoader::ReadFunctions(Reader& reader)
         names.push_back(function.name);
         addressMap.emplace_back(function.address, i);
         NoteFunction(function);
+        NoteSignature(function);
     }
     m_functionFacts.known = read;
     // A name that several functions share would find an arbitrary one.
@@ -412,7 +427,7 @@ bool CAinLoader::ReadGlobals(Reader& reader)
         return false;
     m_program.globals.resize(static_cast<std::size_t>(count));
     for (auto& global : m_program.globals) {
-        if (!reader.ReadCString(global.name) || !reader.ReadCString(global.secondName) || !global.type.Read(reader) ||
+        if (!reader.ReadCString(global.name) || !ReadRareString(reader, global.secondName) || !global.type.Read(reader) ||
             !reader.ReadInt32(global.groupIndex))
             return false;
     }
@@ -563,6 +578,25 @@ void CAinLoader::NoteFunction(SFunction& function)
         facts.firstUncallable = &function;
 }
 
+void CAinLoader::NoteSignature(SFunction& function)
+{
+    const std::span<const SVariable> arguments = function.Arguments();
+    if (std::any_of(arguments.begin(), arguments.end(), [](const SVariable& v) { return v.type.IsNamedByTable(); })) {
+        m_laterSignatures.push_back(function.number);
+        m_signatures.emplace_back();
+        return;
+    }
+    SetSignature(function);
+    m_signatures.push_back(function.signature);
+}
+
+void CAinLoader::SetSignature(SFunction& function)
+{
+    m_signature.clear();
+    m_file.AppendSignature(m_signature, function.name, function);
+    function.signature = m_file.m_signatures.Add(m_signature);
+}
+
 bool CAinLoader::Complete()
 {
     // Functions this load did not read (no function chunk) are looked at now.
@@ -592,29 +626,24 @@ bool CAinLoader::Complete()
 
 void CAinLoader::MakeSignatures()
 {
-    // All of them in one text, viewed once it is whole: the views stay
-    // valid as the program's text never grows again.
-    std::string& text = m_file.m_signatures;
-    text.clear();
-    std::vector<std::size_t> ends;
-    ends.reserve(m_program.functions.size());
-    for (const auto& function : m_program.functions) {
-        m_file.AppendSignature(text, function.name, function);
-        ends.push_back(text.size());
+    auto& functions = m_program.functions;
+    // Functions this load did not read have none yet.
+    if (!m_functionFacts.known) {
+        m_file.m_signatures.Clear();
+        m_signatures.assign(functions.size(), {});
+        m_laterSignatures.resize(functions.size());
+        for (std::size_t i = 0; i < functions.size(); ++i)
+            m_laterSignatures[i] = static_cast<std::int32_t>(i);
     }
-    std::vector<std::string_view> signatures;
-    signatures.reserve(ends.size());
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-        SFunction& function = m_program.functions[i];
-        function.signature = std::string_view(text).substr(start, ends[i] - start);
-        start = ends[i];
-        signatures.push_back(function.signature);
+    for (const std::int32_t number : m_laterSignatures) {
+        SFunction& function = functions[static_cast<std::size_t>(number)];
+        SetSignature(function);
+        m_signatures[static_cast<std::size_t>(number)] = function.signature;
     }
     // The same signature twice: the lower number stands for it (a
     // function's number is its place).
     m_file.m_signatureMap.Clear();
-    m_file.m_signatureMap.InsertAll(signatures, false);
+    m_file.m_signatureMap.InsertAll(m_signatures, false);
 }
 
 bool CAinLoader::BuildSwitchMaps()

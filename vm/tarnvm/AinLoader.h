@@ -52,7 +52,12 @@ private:
     // Sets what a call may skip for the function and adds it to the facts.
     void NoteFunction(SFunction& function);
     bool Complete();
-    // Every function's signature and the index of them.
+    // The function's signature, made now when its arguments name no table
+    // (the tables may come later in the file), else left for
+    // MakeSignatures.
+    void NoteSignature(SFunction& function);
+    void SetSignature(SFunction& function);
+    // The signatures not made while reading and the index of them all.
     void MakeSignatures();
     bool BuildSwitchMaps();
     bool CheckCallable(const SFunction& function, const char* kind);
@@ -73,6 +78,11 @@ private:
     std::string m_error;
     std::vector<std::uint32_t>* m_chunkOrder = nullptr;
     SFunctionFacts m_functionFacts;
+    // By function number, once made (known with the facts), and the
+    // functions whose signatures wait for the tables.
+    std::vector<std::string_view> m_signatures;
+    std::vector<std::int32_t> m_laterSignatures;
+    std::string m_signature;
 };
 
 } // namespace tarnvm

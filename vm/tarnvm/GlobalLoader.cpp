@@ -23,7 +23,7 @@ constexpr std::int64_t kMaxOuterArrays = 1 << 20;
 int FindMember(const SStruct& record, const std::string& name)
 {
     for (std::size_t i = 0; i < record.members.size(); ++i) {
-        if (record.members[i].secondName == name)
+        if (record.members[i].secondName.Get() == name)
             return static_cast<int>(i);
     }
     return -1;
@@ -83,11 +83,11 @@ bool CGlobalLoader::Load(const std::string& group, const std::string& key, const
     std::vector<std::pair<std::size_t, const SGlobalRecord*>> matches;
     for (std::size_t i = 0; i < variables.size(); ++i) {
         const SVariable& variable = variables[i];
-        if (variable.secondName.empty())
+        if (variable.secondName.IsEmpty())
             continue;
         if (static_cast<int>(i) >= table.GetGlobalPage(globalPage)->GetVarCount())
             return false;
-        const auto found = saved.find(variable.secondName);
+        const auto found = saved.find(variable.secondName.Get());
         if (found == saved.end())
             continue;
         const SGlobalRecord& record = m_tables.globals[static_cast<std::size_t>(found->second)];

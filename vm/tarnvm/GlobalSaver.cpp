@@ -56,7 +56,7 @@ bool CGlobalSaver::Save(const std::string& group, const std::string& key, const 
     m_tables.instances.push_back({});
     for (std::int32_t i = 0; i < globalCount; ++i) {
         const SVariable& variable = variables[static_cast<std::size_t>(i)];
-        if (variable.groupIndex == -1 || variable.groupIndex != groupIndex || variable.secondName.empty())
+        if (variable.groupIndex == -1 || variable.groupIndex != groupIndex || variable.secondName.IsEmpty())
             continue;
         if (i >= globals->GetVarCount())
             return false;
@@ -64,7 +64,7 @@ bool CGlobalSaver::Save(const std::string& group, const std::string& key, const 
         std::int32_t stored = 0;
         if (!StoreValue(type, globals->GetVarUnchecked(i), stored))
             return false;
-        m_tables.globals[static_cast<std::size_t>(i)] = {type, stored, variable.secondName};
+        m_tables.globals[static_cast<std::size_t>(i)] = {type, stored, variable.secondName.Get()};
         m_tables.instances.front().values.push_back(i);
     }
 
@@ -308,7 +308,7 @@ bool CGlobalSaver::WriteSections(CWriteFile& writer, SHeader& header) const
             !writer.WriteInt32(static_cast<std::int32_t>(definition.members.size())))
             return false;
         for (const SVariable& member : definition.members) {
-            if (!writer.WriteInt32(member.type.GetTypeCode()) || !writer.WriteString(member.secondName))
+            if (!writer.WriteInt32(member.type.GetTypeCode()) || !writer.WriteString(member.secondName.Get()))
                 return false;
         }
     }

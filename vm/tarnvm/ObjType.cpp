@@ -3,6 +3,7 @@
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "vm/tarnvm/AinFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -24,12 +25,39 @@ const char* NameAt(const std::vector<T>& table, std::int32_t index, const char* 
 }
 } // namespace
 
+CObjType::CObjType(const CObjType& other)
+    : m_code(other.m_code), m_index(other.m_index),
+      m_subTypes(other.m_subTypes ? std::make_unique<std::vector<CObjType>>(*other.m_subTypes) : nullptr)
+{
+}
+
+CObjType& CObjType::operator=(const CObjType& other)
+{
+    if (this != &other)
+        *this = CObjType(other);
+    return *this;
+}
+
+std::span<const CObjType> CObjType::SubTypes() const
+{
+    if (!m_subTypes)
+        return {};
+    return *m_subTypes;
+}
+
+void CObjType::AddSubType(CObjType type)
+{
+    if (!m_subTypes)
+        m_subTypes = std::make_unique<std::vector<CObjType>>();
+    m_subTypes->push_back(std::move(type));
+}
+
 bool CObjType::Read(fileimage::CFileImageAnalyser& reader, int depth)
 {
     if (depth > kMaxDepth || reader.Remaining() < kMinTypeBytes)
         return false;
     // The three words in one read: a program holds a type for every
-    // variable, nearly all of them without sub-types.
+    // variable, nearly all of them without sub-types, which take no more.
     std::int32_t words[3];
     std::memcpy(words, reader.GetCursor(), sizeof words);
     reader.Skip(static_cast<int>(sizeof words));
@@ -38,11 +66,18 @@ bool CObjType::Read(fileimage::CFileImageAnalyser& reader, int depth)
         return false;
     m_code = code;
     m_index = index;
-    m_subTypes.clear();
+    if (count == 0 && !m_subTypes)
+        return true;
+    return ReadSubTypes(reader, count, depth);
+}
+
+bool CObjType::ReadSubTypes(fileimage::CFileImageAnalyser& reader, std::int32_t count, int depth)
+{
+    m_subTypes.reset();
     if (count == 0)
         return true;
-    m_subTypes.resize(static_cast<std::size_t>(count));
-    for (auto& sub : m_subTypes) {
+    m_subTypes = std::make_unique<std::vector<CObjType>>(static_cast<std::size_t>(count));
+    for (auto& sub : *m_subTypes) {
         if (!sub.Read(reader, depth + 1))
             return false;
     }
@@ -94,8 +129,8 @@ void CObjType::AppendTypeName(const CAinFile& program, std::string& out) const
     case typecode::Array:
     case typecode::RefArray:
         out += m_code == typecode::Array ? "array<" : "ref array<";
-        if (!m_subTypes.empty())
-            m_subTypes.front().AppendTypeName(program, out);
+        if (m_subTypes && !m_subTypes->empty())
+            m_subTypes->front().AppendTypeName(program, out);
         out += '>';
         return;
     default:
@@ -104,11 +139,30 @@ void CObjType::AppendTypeName(const CAinFile& program, std::string& out) const
     }
 }
 
+bool CObjType::IsNamedByTable() const
+{
+    switch (m_code) {
+    case typecode::Struct:
+    case typecode::RefStruct:
+    case typecode::StructSlotRef:
+    case typecode::Delegate:
+    case typecode::RefDelegate:
+    case typecode::Enum:
+    case typecode::RefEnum:
+        return true;
+    case typecode::Array:
+    case typecode::RefArray:
+        return m_subTypes && !m_subTypes->empty() && m_subTypes->front().IsNamedByTable();
+    default:
+        return false;
+    }
+}
+
 std::int32_t CObjType::GetElementTypeCode() const
 {
     const CObjType* type = this;
-    while ((type->m_code == typecode::Array || type->m_code == typecode::RefArray) && !type->m_subTypes.empty())
-        type = &type->m_subTypes.front();
+    while ((type->m_code == typecode::Array || type->m_code == typecode::RefArray) && type->GetSubTypeCount() > 0)
+        type = &type->GetSubType(0);
     return type->m_code;
 }
 
@@ -116,14 +170,17 @@ std::int32_t CObjType::GetArrayDepth() const
 {
     std::int32_t depth = -1;
     for (const CObjType* type = this; type && (type->m_code == typecode::Array || type->m_code == typecode::RefArray);
-         type = type->m_subTypes.empty() ? nullptr : &type->m_subTypes.front())
+         type = type->GetSubTypeCount() == 0 ? nullptr : &type->GetSubType(0))
         ++depth;
     return depth;
 }
 
 bool CObjType::Equals(const CObjType& other) const
 {
-    return m_code == other.m_code && m_index == other.m_index && m_subTypes == other.m_subTypes;
+    const std::span<const CObjType> mine = SubTypes();
+    const std::span<const CObjType> theirs = other.SubTypes();
+    return m_code == other.m_code && m_index == other.m_index &&
+           std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end());
 }
 
 } // namespace tarnvm

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,19 +75,27 @@ public:
 
     CObjType() = default;
     explicit CObjType(std::int32_t code, std::int32_t index = -1) : m_code(code), m_index(index) {}
+    CObjType(const CObjType& other);
+    CObjType& operator=(const CObjType& other);
+    CObjType(CObjType&&) noexcept = default;
+    CObjType& operator=(CObjType&&) noexcept = default;
+    ~CObjType() = default;
 
     // The serialised form: code, index, sub-type count, the sub-types.
     bool Read(fileimage::CFileImageAnalyser& reader) { return Read(reader, 0); }
 
     std::int32_t GetTypeCode() const { return m_code; }
     std::int32_t GetTypeIndex() const { return m_index; }
-    int GetSubTypeCount() const { return static_cast<int>(m_subTypes.size()); }
+    int GetSubTypeCount() const { return m_subTypes ? static_cast<int>(m_subTypes->size()) : 0; }
     // Sub-type i; i must be below the count.
-    const CObjType& GetSubType(int i) const { return m_subTypes[static_cast<std::size_t>(i)]; }
-    const std::vector<CObjType>& SubTypes() const { return m_subTypes; }
-    void AddSubType(CObjType type) { m_subTypes.push_back(std::move(type)); }
+    const CObjType& GetSubType(int i) const { return (*m_subTypes)[static_cast<std::size_t>(i)]; }
+    std::span<const CObjType> SubTypes() const;
+    void AddSubType(CObjType type);
 
     std::string GetTypeName(const CAinFile& program) const;
+    // Whether GetTypeName looks in the program's tables: a struct, delegate
+    // or enum, or an array of one.
+    bool IsNamedByTable() const;
     // GetTypeName appended to `out`.
     void AppendTypeName(const CAinFile& program, std::string& out) const;
     std::int32_t GetElementTypeCode() const;
@@ -95,10 +105,15 @@ public:
 
 private:
     bool Read(fileimage::CFileImageAnalyser& reader, int depth);
+    // Apart from Read, so that a type without sub-types is read without
+    // the frame this needs.
+    [[gnu::noinline]] bool ReadSubTypes(fileimage::CFileImageAnalyser& reader, std::int32_t count, int depth);
 
     std::int32_t m_code = typecode::None;
     std::int32_t m_index = -1;
-    std::vector<CObjType> m_subTypes;
+    // Nearly every type has none: kept apart, they cost a type without
+    // them one pointer (a program holds a type for every variable).
+    std::unique_ptr<std::vector<CObjType>> m_subTypes;
 };
 
 } // namespace tarnvm

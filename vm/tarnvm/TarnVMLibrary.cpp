@@ -249,7 +249,7 @@ bool GetFunctionArgumentDefaultString(std::string* out, const char* name, int n)
 {
     const SVariable* record = out ? ArgumentRecord(name, n, typecode::String) : nullptr;
     if (record)
-        *out = record->initialString;
+        *out = record->initialString.Get();
     return record != nullptr;
 }
 

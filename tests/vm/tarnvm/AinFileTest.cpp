@@ -99,11 +99,11 @@ TEST_F(AinFileTest, SignaturesSkipTheHiddenSlotOfReferences)
     EXPECT_EQ(m_file->MakeSignature("k", std::vector<std::int32_t>{10, 18, 0, 12}), "k(int, ref int, string)");
 }
 
-// Enough functions that the signatures' shared text grows many times over
-// while it is made; each signature views its own part of the final text.
+// Enough functions that their signatures take more than one block of the
+// program's text (64 KB); each signature views its own part of it.
 TEST(AinFile, SignaturesOfManyFunctionsViewTheirOwnText)
 {
-    constexpr int kCount = 600;
+    constexpr int kCount = 4000;
     std::string functions;
     for (int i = 0; i < kCount; ++i)
         functions += "\"Object" + std::to_string(i) + "@Method\" void (" + (i % 2 ? "int a, string b" : "") + ") at main,\n";
@@ -115,6 +115,35 @@ TEST(AinFile, SignaturesOfManyFunctionsViewTheirOwnText)
         std::int32_t number = -1;
         EXPECT_TRUE(file->FindFunctionBySignature(expected, number));
         EXPECT_EQ(number, i);
+    }
+}
+
+// Signatures name the tables' entries even when the tables come after the
+// functions in the file.
+TEST(AinFile, SignaturesNameTablesReadAfterTheFunctions)
+{
+    const auto file = Load(R"(
+        code { main: RETURN }
+        functions {
+            "plain" void (int a, array<array<float>> b) at main,
+            "s" void (struct S s, ref struct S r, void) at main,
+            "d" void (ref delegate Handler h, void) at main,
+            "e" void (array<enum EColor> e, int n) at main,
+            "raw" void (type(89, 0) slot, void, type(1000) odd) at main,
+            "last" void (bool b) at main,
+        }
+        structs { "S" {} }
+        delegates { "Handler" void () }
+        enums { "EColor" }
+    )");
+    const char* const expected[] = {"plain(int, array<array<float>>)", "s(S, ref S)", "d(ref Handler)",
+                                    "e(array<EColor>, int)", "raw(ref S, unknown_type)", "last(bool)"};
+    ASSERT_EQ(file->Functions().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(file->Functions()[i].signature, expected[i]) << i;
+        std::int32_t number = -1;
+        EXPECT_TRUE(file->FindFunctionBySignature(expected[i], number)) << i;
+        EXPECT_EQ(number, static_cast<std::int32_t>(i));
     }
 }
 
@@ -142,6 +171,49 @@ TEST_F(AinFileTest, ArrayTypesReportElementAndDepth)
     EXPECT_EQ(CObjType(typecode::Int).GetArrayDepth(), -1);
     EXPECT_TRUE(nested.Equals(m_file->Globals()[0].type));
     EXPECT_FALSE(nested.Equals(nested.GetSubType(0)));
+}
+
+TEST(ObjType, CopiesOwnTheirSubTypes)
+{
+    CObjType grid(typecode::Array);
+    CObjType row(typecode::Array);
+    row.AddSubType(CObjType(typecode::String));
+    grid.AddSubType(row);
+
+    CObjType copy(grid);
+    CObjType assigned(typecode::Int);
+    assigned = grid;
+    grid = CObjType(typecode::Float);
+    for (const CObjType* type : {&copy, &assigned}) {
+        ASSERT_EQ(type->GetSubTypeCount(), 1);
+        EXPECT_EQ(type->GetElementTypeCode(), typecode::String);
+        EXPECT_EQ(type->GetArrayDepth(), 1);
+    }
+    EXPECT_TRUE(copy.Equals(assigned));
+    // Types that differ only below the top are not equal, nor is an array
+    // of something equal to one of nothing.
+    EXPECT_FALSE(copy.Equals(row));
+    EXPECT_FALSE(CObjType(typecode::Array).Equals(row));
+    EXPECT_FALSE(row.Equals(CObjType(typecode::Array)));
+    EXPECT_TRUE(CObjType(typecode::Array).Equals(CObjType(typecode::Array)));
+}
+
+TEST(Variable, CopiesOwnTheirTexts)
+{
+    SVariable variable;
+    EXPECT_TRUE(variable.secondName.IsEmpty());
+    EXPECT_EQ(variable.initialString.Get(), "");
+    variable.secondName.Set("saved");
+    variable.initialString.Edit() = "first";
+    SVariable copy = variable;
+    variable.secondName.Set("");
+    variable.initialString.Set("second");
+    EXPECT_TRUE(variable.secondName.IsEmpty());
+    EXPECT_EQ(copy.secondName.Get(), "saved");
+    EXPECT_EQ(copy.initialString.Get(), "first");
+    copy = variable;
+    EXPECT_TRUE(copy.secondName.IsEmpty());
+    EXPECT_EQ(copy.initialString.Get(), "second");
 }
 
 TEST(ObjType, ReferenceCodes)
@@ -226,7 +298,7 @@ TEST(AinFile, InitialValuesAndFlagsAreKept)
     EXPECT_EQ(f.crc, 7);
     EXPECT_EQ(f.variables[0].initialInt, -3);
     EXPECT_EQ(f.variables[1].initialFloat, 0.25f);
-    EXPECT_EQ(f.variables[2].initialString, "x");
+    EXPECT_EQ(f.variables[2].initialString.Get(), "x");
     EXPECT_EQ(f.variables[3].initialInt, 1);
     EXPECT_TRUE(f.variables[4].hasInitialValue);
     EXPECT_EQ(file->MainFunction(), 0);
