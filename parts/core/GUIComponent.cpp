@@ -294,7 +294,7 @@ int CGUIComponent::TakeKey(SKeyWalk& keys, int parentZ)
         m_zsort.UpdateFrom(z, m_blender, keys.windowScale);
         return z;
     }
-    const int z = int(std::clamp<std::int64_t>(std::int64_t(parentZ) + m_model.z, INT32_MIN, INT32_MAX));
+    const int z = int(std::clamp<std::int64_t>(std::int64_t(parentZ) + m_model.GetZ(), INT32_MIN, INT32_MAX));
     m_zsort.UpdateFrom(z, m_blender, keys.windowScale);
     keys.records.push_back(&m_zsort);
     return z;
@@ -353,10 +353,10 @@ void CGUIComponent::UpdateTree(int t0, int t1, const CPartsModelBlender& parent,
     // By index: an update may change the child list, and the list is read
     // afresh at every step. Most parts have no children: their kept ones
     // are not looked at (the next walk with children refreshes them).
-    if (m_list && !m_model.childNumbers.empty())
-        m_children.Refresh(*m_list, m_model.childNumbers);
-    for (std::size_t i = 0; m_list && i < m_model.childNumbers.size(); ++i) {
-        if (CGUIComponent* child = m_children.At(*m_list, m_model.childNumbers, i))
+    if (m_list && !m_model.GetChildNumbers().empty())
+        m_children.Refresh(*m_list, m_model.GetChildNumbers());
+    for (std::size_t i = 0; m_list && i < m_model.GetChildNumbers().size(); ++i) {
+        if (CGUIComponent* child = m_children.At(*m_list, m_model.GetChildNumbers(), i))
             child->UpdateTree(t0, t1, m_blender, childDx, childDy, keys, z);
     }
 }

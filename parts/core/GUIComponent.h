@@ -251,7 +251,7 @@ private:
     CGUIModel m_model;
     // The part's key in its layer's input order.
     CZSortData m_zsort;
-    // The children of m_model.childNumbers, for the frame's walks.
+    // The children the model's child numbers name, for the frame's walks.
     CKeptChildren m_children;
     CPartsModelBlender m_blender;
     std::uint64_t m_blenderStamp = 1;

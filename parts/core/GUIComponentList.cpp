@@ -141,7 +141,7 @@ void CGUIComponentList::UnhangLeavingParts()
             quiet = part.GetReferenceCount() == 1 && part.GetPartsView() && !part.GetView()->IsFocused();
             leaving.push_back(&part);
         }
-        for (const int child : part.GetModel().childNumbers) {
+        for (const int child : part.GetModel().GetChildNumbers()) {
             const CGUIComponent* below = FindComponent(child);
             if (below && below->GetModel().parentNumber != part.GetNumber())
                 quiet = false;
@@ -156,16 +156,16 @@ void CGUIComponentList::UnhangLeavingParts()
     std::vector<int> named;
     for (const CGUIComponent* part : staying) {
         named.clear();
-        std::copy_if(part->GetModel().childNumbers.begin(), part->GetModel().childNumbers.end(),
+        std::copy_if(part->GetModel().GetChildNumbers().begin(), part->GetModel().GetChildNumbers().end(),
                      std::back_inserter(named), leaves);
         std::sort(named.begin(), named.end());
         if (std::adjacent_find(named.begin(), named.end()) != named.end())
             return;
     }
     for (CGUIComponent* part : staying)
-        std::erase_if(part->GetModel().childNumbers, leaves);
+        std::erase_if(part->GetModel().EditChildNumbers(), leaves);
     for (CGUIComponent* part : leaving) {
-        part->GetModel().childNumbers.clear();
+        part->GetModel().EditChildNumbers().clear();
         part->GetModel().parentNumber = 0;
     }
 }

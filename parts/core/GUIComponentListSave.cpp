@@ -125,7 +125,7 @@ bool CGUIComponentList::ChildListsWithin(int maxDepth) const
         path.push_back({FindComponent(numbers[top]), top, 0, 1});
         while (!path.empty()) {
             SFrame& frame = path.back();
-            const std::vector<std::int32_t>& children = frame.part->GetModel().childNumbers;
+            const std::vector<std::int32_t>& children = frame.part->GetModel().GetChildNumbers();
             if (frame.next == children.size()) {
                 const int height = frame.height;
                 heights[frame.index] = height;

@@ -126,17 +126,17 @@ int CGUIComponent::GetAbsoluteZ() const
 {
     // Iterative, and bounded by a visited count, so a damaged chain cannot
     // recurse without end.
-    std::int64_t z = m_model.z;
+    std::int64_t z = m_model.GetZ();
     int steps = 0;
     for (const CGUIComponent* p = GetParent(); p && steps < 100000; p = p->GetParent(), ++steps)
-        z += p->GetModel().z;
+        z += p->GetModel().GetZ();
     return int(std::clamp<std::int64_t>(z, INT32_MIN, INT32_MAX));
 }
 
 int CGUIComponent::GetMaxAbsoluteZ() const
 {
     int best = GetAbsoluteZ();
-    for (int number : m_model.childNumbers) {
+    for (int number : m_model.GetChildNumbers()) {
         if (const CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr)
             best = std::max(best, child->GetMaxAbsoluteZ());
     }
@@ -191,7 +191,7 @@ CGUIComponent* CGUIComponent::FindLayerRoot()
 
 int CGUIComponent::IndexOfChild(int number) const
 {
-    const auto& children = m_model.childNumbers;
+    const auto& children = m_model.GetChildNumbers();
     const auto it = std::find(children.begin(), children.end(), number);
     return it == children.end() ? -1 : int(it - children.begin());
 }
@@ -215,7 +215,7 @@ bool CGUIComponent::IsAlphaClipperInTree() const
 {
     if (m_list && m_list->GetAlphaClippers().Contains(m_number))
         return true;
-    for (int number : m_model.childNumbers) {
+    for (int number : m_model.GetChildNumbers()) {
         if (const CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr) {
             if (child->IsAlphaClipperInTree())
                 return true;
@@ -317,7 +317,7 @@ int CGUIComponent::GetParentVisualState() const
 void CGUIComponent::UnfocusTree()
 {
     m_view->SetFocused(false);
-    for (int number : std::vector<std::int32_t>(m_model.childNumbers)) {
+    for (int number : std::vector<std::int32_t>(m_model.GetChildNumbers())) {
         if (CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr)
             child->UnfocusTree();
     }
@@ -329,9 +329,9 @@ CGUIComponent* CGUIComponent::FindFocusedPart()
         return this;
     if (!m_list)
         return nullptr;
-    m_children.Refresh(*m_list, m_model.childNumbers);
-    for (std::size_t i = 0; i < m_model.childNumbers.size(); ++i) {
-        if (CGUIComponent* child = m_children.At(*m_list, m_model.childNumbers, i)) {
+    m_children.Refresh(*m_list, m_model.GetChildNumbers());
+    for (std::size_t i = 0; i < m_model.GetChildNumbers().size(); ++i) {
+        if (CGUIComponent* child = m_children.At(*m_list, m_model.GetChildNumbers(), i)) {
             if (CGUIComponent* found = child->FindFocusedPart())
                 return found;
         }
@@ -405,16 +405,16 @@ void CGUIComponent::CollectZSortData(std::vector<CZSortData*>& records)
 
 void CGUIComponent::CollectChildrenZSortData(std::vector<CZSortData*>& records, int absoluteZ)
 {
-    if (!m_list || m_model.childNumbers.empty())
+    if (!m_list || m_model.GetChildNumbers().empty())
         return;
     // The window's factor asked once for all the children, not twice for
     // each: it is a query of the main system.
     const float scale = GetWindowScale();
-    m_children.Refresh(*m_list, m_model.childNumbers);
-    for (std::size_t i = 0; i < m_model.childNumbers.size(); ++i) {
-        if (CGUIComponent* child = m_children.At(*m_list, m_model.childNumbers, i)) {
+    m_children.Refresh(*m_list, m_model.GetChildNumbers());
+    for (std::size_t i = 0; i < m_model.GetChildNumbers().size(); ++i) {
+        if (CGUIComponent* child = m_children.At(*m_list, m_model.GetChildNumbers(), i)) {
             // The parent's absolute Z carried down, not looked up again.
-            const int z = int(std::clamp<std::int64_t>(std::int64_t(absoluteZ) + child->m_model.z, INT32_MIN, INT32_MAX));
+            const int z = int(std::clamp<std::int64_t>(std::int64_t(absoluteZ) + child->m_model.GetZ(), INT32_MIN, INT32_MAX));
             child->m_zsort.UpdateFrom(z, child->m_blender, scale);
             records.push_back(&child->m_zsort);
             child->CollectChildrenZSortData(records, z);
@@ -424,7 +424,7 @@ void CGUIComponent::CollectChildrenZSortData(std::vector<CZSortData*>& records, 
 
 void CGUIComponent::CollectUserValues(std::vector<int>& values) const
 {
-    for (int number : m_model.childNumbers) {
+    for (int number : m_model.GetChildNumbers()) {
         if (const CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr) {
             values.push_back(child->GetModel().userValue);
             child->CollectUserValues(values);
@@ -434,7 +434,7 @@ void CGUIComponent::CollectUserValues(std::vector<int>& values) const
 
 void CGUIComponent::CollectPartNumbers(std::vector<int>& numbers) const
 {
-    for (int number : m_model.childNumbers) {
+    for (int number : m_model.GetChildNumbers()) {
         if (const CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr) {
             numbers.push_back(child->GetNumber());
             child->CollectPartNumbers(numbers);

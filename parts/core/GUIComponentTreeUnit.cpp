@@ -46,7 +46,7 @@ bool CGUIComponentTreeUnit::InsertChild(int position, int number)
 {
     if (!AddChild(number))
         return false;
-    std::vector<std::int32_t>& children = m_model->childNumbers;
+    std::vector<std::int32_t>& children = m_model->EditChildNumbers();
     if (position >= int(children.size()))
         children.push_back(number);
     else
@@ -56,7 +56,7 @@ bool CGUIComponentTreeUnit::InsertChild(int position, int number)
 
 void CGUIComponentTreeUnit::RemoveChild(int number)
 {
-    const std::vector<std::int32_t>& children = m_model->childNumbers;
+    const std::vector<std::int32_t>& children = m_model->GetChildNumbers();
     if (!m_list || std::find(children.begin(), children.end(), number) == children.end() || m_part->IsLayerRoot())
         return;
     CGUIComponent* root = m_part->FindLayerRoot();
@@ -73,7 +73,7 @@ void CGUIComponentTreeUnit::RemoveChild(int number)
 
 void CGUIComponentTreeUnit::RemoveAllChildren()
 {
-    const std::vector<std::int32_t> children = m_model->childNumbers;
+    const std::vector<std::int32_t> children = m_model->GetChildNumbers();
     for (int number : children)
         RemoveChild(number);
 }
@@ -151,7 +151,7 @@ bool CGUIComponentTreeUnit::IsTooDeep(CGUIComponent* child) const
     // A part without linked children (most of them, and every part while a
     // loaded tree is relinked from the top) adds no level and keeps nothing.
     const auto hasLinkedChild = [this](const CGUIComponent* part) {
-        for (int number : part->GetModel().childNumbers) {
+        for (int number : part->GetModel().GetChildNumbers()) {
             const CGUIComponent* below = m_list ? m_list->FindComponent(number) : nullptr;
             if (below && below->GetModel().parentNumber == part->GetNumber())
                 return true;
@@ -165,7 +165,7 @@ bool CGUIComponentTreeUnit::IsTooDeep(CGUIComponent* child) const
     while (!level.empty() && levels <= allowed) {
         std::vector<const CGUIComponent*> next;
         for (const CGUIComponent* part : level) {
-            for (int number : part->GetModel().childNumbers) {
+            for (int number : part->GetModel().GetChildNumbers()) {
                 const CGUIComponent* below = m_list ? m_list->FindComponent(number) : nullptr;
                 if (below && below->GetModel().parentNumber == part->GetNumber() && seen.insert(below).second)
                     next.push_back(below);
@@ -185,13 +185,13 @@ void CGUIComponentTreeUnit::RelinkTree()
 {
     if (!m_list)
         return;
-    const std::vector<std::int32_t> stored = m_model->childNumbers;
-    m_model->childNumbers.clear();
+    const std::vector<std::int32_t> stored = m_model->GetChildNumbers();
+    m_model->EditChildNumbers().clear();
     for (int number : stored) {
         if (m_list->FindComponent(number) && AddChild(number))
-            m_model->childNumbers.push_back(number);
+            m_model->EditChildNumbers().push_back(number);
     }
-    const std::vector<std::int32_t> rebuilt = m_model->childNumbers;
+    const std::vector<std::int32_t> rebuilt = m_model->GetChildNumbers();
     for (int number : rebuilt) {
         if (CGUIComponent* child = m_list->GetComponent(number))
             child->RelinkChildren();
@@ -206,7 +206,7 @@ bool CGUIComponentTreeUnit::LinkPartsListedOnce()
     // deep) and nothing to move: each child is simply linked.
     if (!m_list)
         return true;
-    std::vector<std::int32_t>& children = m_model->childNumbers;
+    std::vector<std::int32_t>& children = m_model->EditChildNumbers();
     std::erase_if(children, [this](int number) {
         const CGUIComponent* child = m_list->FindComponent(number);
         return !child || child->IsLayerRoot();

@@ -9,6 +9,7 @@
 #include "parts/core/PartsInputWorker.h"
 #include "parts/core/PartsList.h"
 #include "parts/core/PartsTexts.h"
+#include "parts/core/Projection.h"
 #include "parts/core/ViewMetrics.h"
 #include "parts/core/ZSortData.h"
 
@@ -73,6 +74,18 @@ void CGUIController::ForgetFocusedPart(const CGUIComponent* part)
         m_focused = nullptr;
 }
 
+CGUIController::SKeysInputs CGUIController::TakeKeysInputs() const
+{
+    SKeysInputs inputs;
+    inputs.keysEpoch = CZSortData::GetKeysEpoch();
+    inputs.lastBlenderStamp = CPartsModelBlender::GetLastStamp();
+    inputs.generation = m_list->GetGeneration();
+    inputs.cameraSerial = GetDefaultProjectionSerial();
+    inputs.windowScale = GetWindowScale();
+    inputs.rootZ = m_root ? m_root->GetAbsoluteZ() : 0;
+    return inputs;
+}
+
 void CGUIController::SortParts()
 {
     m_sorted.clear();
@@ -85,9 +98,12 @@ void CGUIController::SortParts()
 void CGUIController::Update(int t0, int t1, bool messageWindowShown, float effect1, float effect2, bool isCurrent,
                             const std::string& stackText)
 {
-    // Only the current layer's input needs the order before the update.
-    if (isCurrent) {
+    // Only the current layer's input needs the order before the update:
+    // the one the last update left, unless something the keys follow
+    // changed since.
+    if (isCurrent && (!m_sortedKnown || TakeKeysInputs() != m_sortedUnder))
         SortParts();
+    if (isCurrent) {
         if (m_auxiliary)
             m_auxiliary->GetModel().SetSoundName(3, stackText);
         m_input.Update(t0, m_sorted);
@@ -108,15 +124,17 @@ void CGUIController::Update(int t0, int t1, bool messageWindowShown, float effec
     // The update walk gathers the keys the tree has after it, unless it
     // made or deleted parts: then they are collected again from the tree
     // as it is now, before anything is drawn.
-    const std::uint64_t generation = m_list->GetGeneration();
+    const SKeysInputs inputs = TakeKeysInputs();
     m_gathered.clear();
     UpdateTree(t0, t1, messageWindowShown, effect1, effect2, &m_gathered);
-    if (m_root && m_list->GetGeneration() == generation) {
+    if (m_root && m_list->GetGeneration() == inputs.generation) {
         m_sorted.swap(m_gathered);
         m_order.Sort(m_sorted);
     } else {
         SortParts();
     }
+    m_sortedUnder = inputs;
+    m_sortedKnown = true;
     EnqueueSprites(m_sorted);
 }
 

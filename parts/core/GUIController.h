@@ -3,6 +3,7 @@
 #include "parts/core/GUIInputController.h"
 #include "parts/core/ZSortOrder.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,19 @@ public:
     const std::vector<CZSortData*>& GetSortedParts() const { return m_sorted; }
 
 private:
+    // What the keys a walk of the tree gives follow besides the parts'
+    // blenders, and whether a blender was given a stamp: while all of it
+    // stays, the keys collected again are the ones gathered before.
+    struct SKeysInputs {
+        std::uint64_t keysEpoch = 0;
+        std::uint64_t lastBlenderStamp = 0;
+        std::uint64_t generation = 0;
+        std::uint64_t cameraSerial = 0;
+        float windowScale = 0.0f;
+        int rootZ = 0;
+        bool operator==(const SKeysInputs&) const = default;
+    };
+    SKeysInputs TakeKeysInputs() const;
     // Every part under the root, ascending by (Z, screen y, screen x).
     void SortParts();
     // The tree's update; with keys, the update walk gathers the parts'
@@ -58,6 +72,9 @@ private:
     CGUIInputController m_input;
     CGUIComponent* m_focused = nullptr;
     std::vector<CZSortData*> m_sorted;
+    // What m_sorted was gathered under, once an update made it.
+    SKeysInputs m_sortedUnder;
+    bool m_sortedKnown = false;
     // The keys the last update walk gathered.
     std::vector<CZSortData*> m_gathered;
     CZSortOrder m_order;

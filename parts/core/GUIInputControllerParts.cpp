@@ -53,7 +53,7 @@ std::shared_ptr<CPartsInputWorker> AttachAuxiliaryPart(CGUIComponent* auxiliary)
     }
     CGUIPartsView* view = auxiliary->EnsurePartsView();
     CGUIModel& model = auxiliary->GetModel();
-    model.z = 0;
+    model.SetZ(0);
     model.clickAllowed = true;
     // A click on no part never becomes the layer's clicked part.
     view->SetClickRecord(false);

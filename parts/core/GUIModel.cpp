@@ -4,6 +4,7 @@
 #include "foundation/fileimage/FileImageMaker.h"
 #include "parts/core/PartsDebugMode.h"
 #include "parts/core/ViewMetrics.h"
+#include "parts/core/ZSortData.h"
 
 #include <algorithm>
 #include <atomic>
@@ -237,30 +238,52 @@ void CGUIModel::SetMultiplyColor(int r, int g, int b)
     multiplyColor = {ClampChannel(r), ClampChannel(g), ClampChannel(b)};
 }
 
+CGUIModel::SAssignedKeys& CGUIModel::SAssignedKeys::operator=(const SAssignedKeys&)
+{
+    CZSortData::NoteTreeChanged();
+    return *this;
+}
+
+void CGUIModel::SetZ(std::int32_t z)
+{
+    if (m_z != z) {
+        m_z = z;
+        CZSortData::NoteTreeChanged();
+    }
+}
+
+std::vector<std::int32_t>& CGUIModel::EditChildNumbers()
+{
+    CZSortData::NoteTreeChanged();
+    return m_childNumbers;
+}
+
 void CGUIModel::AppendChildNumber(int number)
 {
-    std::erase(childNumbers, number);
-    childNumbers.push_back(number);
+    std::vector<std::int32_t>& children = EditChildNumbers();
+    std::erase(children, number);
+    children.push_back(number);
 }
 
 void CGUIModel::RemoveChildNumber(int number)
 {
-    const auto found = std::find(childNumbers.begin(), childNumbers.end(), number);
-    if (found != childNumbers.end())
-        childNumbers.erase(found);
+    const auto found = std::find(m_childNumbers.begin(), m_childNumbers.end(), number);
+    if (found != m_childNumbers.end())
+        EditChildNumbers().erase(found);
 }
 
 void CGUIModel::MoveChildNumber(int number, int position)
 {
-    const auto found = std::find(childNumbers.begin(), childNumbers.end(), number);
-    if (found == childNumbers.end())
+    const auto found = std::find(m_childNumbers.begin(), m_childNumbers.end(), number);
+    if (found == m_childNumbers.end())
         return;
-    if (position >= static_cast<int>(childNumbers.size())) {
+    if (position >= static_cast<int>(m_childNumbers.size())) {
         AppendChildNumber(number);
         return;
     }
-    childNumbers.erase(found);
-    childNumbers.insert(childNumbers.begin() + std::max(position, 0), number);
+    std::vector<std::int32_t>& children = EditChildNumbers();
+    children.erase(found);
+    children.insert(children.begin() + std::max(position, 0), number);
 }
 
 void CGUIModel::SetComment(std::string_view text)
@@ -280,7 +303,7 @@ void CGUIModel::Save(fileimage::CFileImageMaker& maker) const
     record.Bool(lookHeld);
     record.Float(x);
     record.Float(y);
-    record.Int32(z);
+    record.Int32(m_z);
     record.Int32(originX);
     record.Int32(originY);
     record.Int32(originMode);
@@ -316,8 +339,8 @@ void CGUIModel::Save(fileimage::CFileImageMaker& maker) const
     record.Int32(textureAddressing);
     record.Bool(mipmap);
     record.Int32(parentNumber);
-    record.Int32(static_cast<int>(childNumbers.size()));
-    for (const std::int32_t child : childNumbers)
+    record.Int32(static_cast<int>(m_childNumbers.size()));
+    for (const std::int32_t child : m_childNumbers)
         record.Int32(child);
     record.Bool(clickAllowed);
     record.Bool(onCursorTransparent);
@@ -357,6 +380,8 @@ bool CGUIModel::LoadInPlace(int version, fileimage::CFileImageAnalyser& reader)
 
 bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
 {
+    // Z and children read in place.
+    CZSortData::NoteTreeChanged();
     CFieldReader r(image);
     r.Read(userValue);
     if (version >= 30)
@@ -365,7 +390,7 @@ bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
     r.Read(lookHeld);
     r.Read(x);
     r.Read(y);
-    r.Read(z);
+    r.Read(m_z);
     if (version >= 14) {
         r.Read(originX);
         r.Read(originY);
@@ -413,7 +438,7 @@ bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
     if (version < 32)
         r.Skip(4);
     r.Read(parentNumber);
-    r.ReadCountedInts(childNumbers);
+    r.ReadCountedInts(m_childNumbers);
     r.Read(clickAllowed);
     r.Read(onCursorTransparent);
     r.Read(drag);

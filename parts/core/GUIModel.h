@@ -64,6 +64,17 @@ public:
     // Nothing when the number is not a child; a position below the count
     // moves it there (negative counts as 0), any other to the end.
     void MoveChildNumber(int number, int position);
+    // In drawing order.
+    const std::vector<std::int32_t>& GetChildNumbers() const { return m_childNumbers; }
+    // The numbers to change in place.
+    std::vector<std::int32_t>& EditChildNumbers();
+
+    // A layer's input order follows every part's Z and child numbers: their
+    // setters, an assignment of the model and its loads tell the keys'
+    // epoch (CZSortData::GetKeysEpoch) that the keys a tree gives may have
+    // changed.
+    std::int32_t GetZ() const { return m_z; }
+    void SetZ(std::int32_t z);
 
     // Kept only in debug mode; otherwise the comment becomes empty.
     void SetComment(std::string_view text);
@@ -133,7 +144,11 @@ public:
     std::int32_t alphaClipperPart = 0;
     float x = 0.0f;
     float y = 0.0f;
-    std::int32_t z = 0;
+
+private:
+    std::int32_t m_z = 0;
+
+public:
     std::int32_t originX = 0;
     std::int32_t originY = 0;
     // 1-9: which point of the part's rectangle the position names, left to
@@ -154,9 +169,11 @@ public:
     SPartsRect displayArea;
     std::int32_t textureFiltering = 1;
     std::int32_t textureAddressing = 0;
-    // In drawing order.
-    std::vector<std::int32_t> childNumbers;
 
+private:
+    std::vector<std::int32_t> m_childNumbers;
+
+public:
     std::int32_t userValue = -1;
     // Off: the filtered parts-state save leaves the part and its subtree out.
     bool savable = true;
@@ -183,8 +200,16 @@ private:
     // Gives the sound names a tag of their own after a change.
     void NewSoundNamesTag();
 
+    // Assigned over, a model may hold another Z and other children.
+    struct SAssignedKeys {
+        SAssignedKeys() = default;
+        SAssignedKeys(const SAssignedKeys&) = default;
+        SAssignedKeys& operator=(const SAssignedKeys&);
+    };
+
     std::array<std::string, kSoundSlotCount> m_soundNames;
     std::string m_comment;
+    [[no_unique_address]] SAssignedKeys m_assignedKeys;
 };
 
 } // namespace partsengine

@@ -24,7 +24,7 @@ bool CGUIModel::WriteEXText(std::string_view prefix, std::string& out, const Num
 {
     CEXLineWriter w(prefix, out);
     const auto link = [&](const char* key, int number) { w.Text(key, nameOf ? nameOf(number) : std::string()); };
-    w.Line(kKeyPosition, FormatString("[%f, %f, %d]", x, y, z));
+    w.Line(kKeyPosition, FormatString("[%f, %f, %d]", x, y, m_z));
     w.Line(kKeyOrigin, FormatString("[%d, %d]", originX, originY));
     w.Int(kKeyOriginMode, originMode);
     w.Int(kKeyVerticalFlip, verticalFlip);
@@ -88,7 +88,7 @@ bool CGUIModel::ReadEX(IEXTreeReader* node, const NameToNumber& numberOf)
     const common::CEXArrayReader position = array(kKeyPosition);
     x = position.GetFloat(0, 0.0f);
     y = position.GetFloat(1, 0.0f);
-    z = position.GetInt(2, 0);
+    SetZ(position.GetInt(2, 0));
     const common::CEXArrayReader origin = array(kKeyOrigin);
     originX = origin.GetInt(0, 0);
     originY = origin.GetInt(1, 0);

@@ -223,12 +223,12 @@ bool LoadScenePart(CGUIComponentList& list, tarnvm::IVMArray* array, int number)
         return false;
     fileimage::CFileImageAnalyser reader(image.data() + 4, image.data() + image.size());
     const std::int32_t parent = part->GetModel().parentNumber;
-    std::vector<std::int32_t> children = part->GetModel().childNumbers;
+    std::vector<std::int32_t> children = part->GetModel().GetChildNumbers();
     // The fresh part has reported what the text's markup holds.
     const CQuietMarkupLog quiet;
     const bool loaded = part->Load(version, reader);
     part->GetModel().parentNumber = parent;
-    part->GetModel().childNumbers = std::move(children);
+    part->GetModel().EditChildNumbers() = std::move(children);
     // A radio-button box finds its check boxes now, as after a whole list.
     if (loaded)
         part->AttachCheckBoxes();

@@ -58,6 +58,11 @@ std::uint64_t CZSortData::GetKeysEpoch()
     return g_keysEpoch.load(std::memory_order_relaxed);
 }
 
+void CZSortData::NoteTreeChanged()
+{
+    MoveKeysEpoch();
+}
+
 void CZSortData::WriteKey(int& field, int value)
 {
     if (field != value) {

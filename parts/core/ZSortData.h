@@ -37,9 +37,14 @@ public:
     // The input order: true when a comes before b.
     static bool IsBefore(const CZSortData& a, const CZSortData& b);
     // Moves whenever a key may have changed: one written with another
-    // value, a record made, copied over or gone. While it stays, every
-    // record holds the key it held.
+    // value, a record made, copied over or gone, a part's Z or child
+    // numbers changed (NoteTreeChanged). While it stays, every record holds
+    // the key it held, and a tree's keys collected again come out as before
+    // unless blenders changed.
     static std::uint64_t GetKeysEpoch();
+    // A part's Z or its child numbers changed: the keys a walk of its tree
+    // gives may differ.
+    static void NoteTreeChanged();
 
 private:
     // Writes one value of the key, moving the epoch when it changes.

@@ -107,10 +107,17 @@ void FillPartGeometry(PartsHandlerTable& h)
         r.SetVoid();
     };
     h[76] = TPlainRow<&SetPosition>::Records;
-    h[77] = StoreInt<&M::z>;
+    h[77] = [](CHLLValue& r, const CHLLArgs& a) {
+        if (CGUIComponent* part = Part(a[0]))
+            part->GetModel().SetZ(a[1].GetInt());
+        r.SetVoid();
+    };
     h[78] = ReadFloat<&M::x>;
     h[79] = ReadFloat<&M::y>;
-    h[80] = ReadInt<&M::z>;
+    h[80] = [](CHLLValue& r, const CHLLArgs& a) {
+        const CGUIComponent* part = Part(a[0]);
+        r.SetInt(part ? part->GetModel().GetZ() : 0);
+    };
     h[81] = [](CHLLValue& r, const CHLLArgs& a) {
         if (CGUIComponent* part = Part(a[0])) {
             float x = 0.0f;

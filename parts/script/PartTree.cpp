@@ -44,7 +44,7 @@ void SetParent(const CHLLArgs& a)
 const std::vector<std::int32_t>* Children(const tarnvm::CHLLArg& number)
 {
     const CGUIComponent* part = Part(number);
-    return part ? &part->GetModel().childNumbers : nullptr;
+    return part ? &part->GetModel().GetChildNumbers() : nullptr;
 }
 
 } // namespace

@@ -156,7 +156,7 @@ bool CActivityData::CollectChildNumbers(std::vector<int>& out, int number, CGUIS
     // once, under the one parent it has, and the blocks nest as deep as
     // the tree and no deeper.
     const CGUIComponentList& list = scene->GetStackConst().GetListConst();
-    for (const int child : part->GetModel().childNumbers) {
+    for (const int child : part->GetModel().GetChildNumbers()) {
         const CGUIComponent* linked = HasPartNumber(child) ? list.FindComponent(child) : nullptr;
         if (linked && linked->GetModel().parentNumber == number)
             out.push_back(child);

@@ -75,7 +75,7 @@ CGUIComponent* CGUIFormView::FindContentPart() const
     CGUIComponentList* list = m_part ? m_part->GetList() : nullptr;
     if (!list)
         return nullptr;
-    for (std::int32_t number : m_part->GetModel().childNumbers) {
+    for (std::int32_t number : m_part->GetModel().GetChildNumbers()) {
         CGUIComponent* child = number != 0 ? list->FindComponent(number) : nullptr;
         if (child && child->GetView()->GetKind(1) == CGUILayoutBoxView::kKind)
             return child;

@@ -84,12 +84,12 @@ void CGUIFormGroupView::Layout()
     // last in the child list, the last focused, is on top.
     std::int64_t z = 1;
     std::vector<int> shown;
-    const std::vector<std::int32_t> children = m_part->GetModel().childNumbers;
+    const std::vector<std::int32_t> children = m_part->GetModel().GetChildNumbers();
     for (std::int32_t number : children) {
         CGUIComponent* form = FindForm(number);
         if (!form)
             continue;
-        form->GetModel().z = SaturateToInt(z);
+        form->GetModel().SetZ(SaturateToInt(z));
         z = z - form->GetAbsoluteZ() + form->GetMaxAbsoluteZ() + 10;
         if (form->GetModel().shown && form->GetModel().shownInEditor)
             shown.push_back(number);
@@ -196,7 +196,7 @@ void CGUIFormGroupView::OnBubbledEvent(CGUIComponent* child, IEventSender* sende
     const int type = args.GetType();
     if (type == kEventFocus) {
         // To the end of the child list: the next layout puts it on top.
-        m_part->GetModel().MoveChildNumber(child->GetNumber(), int(m_part->GetModel().childNumbers.size()));
+        m_part->GetModel().MoveChildNumber(child->GetNumber(), int(m_part->GetModel().GetChildNumbers().size()));
         return;
     }
     if (!form->IsFocused())

@@ -71,7 +71,7 @@ void CGUILayoutBoxView::ForEachChild(F&& visit) const
     if (!m_part || !m_list)
         return;
     // By index: the list is read afresh at every step.
-    const std::vector<std::int32_t>& numbers = m_part->GetModel().childNumbers;
+    const std::vector<std::int32_t>& numbers = m_part->GetModel().GetChildNumbers();
     m_kept.Refresh(*m_list, numbers);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         if (CGUIComponent* child = m_kept.At(*m_list, numbers, i))

@@ -259,7 +259,7 @@ void CGUIMessageWindowView::BuildKeyWaitMark()
         view->SetFontEdgeWeight(1.0f, 1);
     }
     CGUIModel& model = m_mark->GetModel();
-    model.z = mark.z;
+    model.SetZ(mark.z);
     model.shown = mark.shown;
 }
 

@@ -20,7 +20,7 @@ CGUIComponent* CGUIUserComponentView::FindContentPart() const
 {
     if (!m_part || !m_list)
         return nullptr;
-    const std::vector<std::int32_t>& children = m_part->GetModel().childNumbers;
+    const std::vector<std::int32_t>& children = m_part->GetModel().GetChildNumbers();
     if (children.empty() || children.front() == 0)
         return nullptr;
     return m_list->FindComponent(children.front());

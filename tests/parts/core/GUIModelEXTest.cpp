@@ -136,7 +136,7 @@ TEST_F(GUIModelEX, WrittenTextReadsBackAsTheSameProperties)
     EXPECT_EQ(Saved(back), Saved(source));
     // What the text leaves out stays as it was.
     EXPECT_EQ(back.userValue, 7);
-    EXPECT_EQ(back.childNumbers, (std::vector<int>{51, 52}));
+    EXPECT_EQ(back.GetChildNumbers(), (std::vector<int>{51, 52}));
     EXPECT_EQ(back.GetSoundNames()[0], "a");
 }
 

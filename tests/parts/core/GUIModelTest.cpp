@@ -107,7 +107,7 @@ TEST_F(GUIModel, ANewModelHasTheDefaultOfEveryProperty)
     EXPECT_FALSE(m.lookHeld);
     EXPECT_EQ(m.x, 0.0f);
     EXPECT_EQ(m.y, 0.0f);
-    EXPECT_EQ(m.z, 0);
+    EXPECT_EQ(m.GetZ(), 0);
     EXPECT_EQ(m.originX, 0);
     EXPECT_EQ(m.originY, 0);
     EXPECT_EQ(m.originMode, 1);
@@ -141,7 +141,7 @@ TEST_F(GUIModel, ANewModelHasTheDefaultOfEveryProperty)
     EXPECT_EQ(m.textureAddressing, 0);
     EXPECT_FALSE(m.mipmap);
     EXPECT_EQ(m.parentNumber, 0);
-    EXPECT_TRUE(m.childNumbers.empty());
+    EXPECT_TRUE(m.GetChildNumbers().empty());
     // Without a main window the camera is the empty view's.
     EXPECT_EQ(m.projection.GetWidth(), 0);
     EXPECT_EQ(m.projection.GetHeight(), 0);
@@ -170,20 +170,20 @@ TEST_F(GUIModel, ColoursClampAndChildNumbersMove)
     EXPECT_EQ(m.addColor, (partsengine::SPartsColor{0, 128, 255}));
     EXPECT_EQ(m.multiplyColor, (partsengine::SPartsColor{255, 0, 0}));
 
-    m.childNumbers = {1, 2, 3};
+    m.EditChildNumbers() = {1, 2, 3};
     m.AppendChildNumber(1);
-    EXPECT_EQ(m.childNumbers, (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(m.GetChildNumbers(), (std::vector<int>{2, 3, 1}));
     m.MoveChildNumber(1, -4);
-    EXPECT_EQ(m.childNumbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(m.GetChildNumbers(), (std::vector<int>{1, 2, 3}));
     m.MoveChildNumber(1, 3);  // the list's length: to the end
-    EXPECT_EQ(m.childNumbers, (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(m.GetChildNumbers(), (std::vector<int>{2, 3, 1}));
     m.MoveChildNumber(3, 0);
-    EXPECT_EQ(m.childNumbers, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(m.GetChildNumbers(), (std::vector<int>{3, 2, 1}));
     m.MoveChildNumber(9, 0);
     m.RemoveChildNumber(9);
-    EXPECT_EQ(m.childNumbers, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(m.GetChildNumbers(), (std::vector<int>{3, 2, 1}));
     m.RemoveChildNumber(2);
-    EXPECT_EQ(m.childNumbers, (std::vector<int>{3, 1}));
+    EXPECT_EQ(m.GetChildNumbers(), (std::vector<int>{3, 1}));
 }
 
 TEST_F(GUIModel, TheNewestRecordIsWrittenFieldByField)
@@ -239,10 +239,10 @@ TEST_F(GUIModel, RecordsOfEveryVersionReadWithTheirBranches)
         EXPECT_EQ(m.textureSuspend, c.textureSuspend);
         EXPECT_EQ(m.speedUpEnabled, c.speedUpEnabled);
         // The fields after each branch are where they belong.
-        EXPECT_EQ(m.z, 3);
+        EXPECT_EQ(m.GetZ(), 3);
         EXPECT_EQ(m.alpha, 128);
         EXPECT_EQ(m.checkBoxShowLink, 45);
-        EXPECT_EQ(m.childNumbers, (std::vector<int>{51, 52}));
+        EXPECT_EQ(m.GetChildNumbers(), (std::vector<int>{51, 52}));
         EXPECT_EQ(m.swipe, 3);
         EXPECT_EQ(m.GetSoundNames()[3], "say \"hi\"");
     }
@@ -279,9 +279,9 @@ TEST_F(GUIModel, ADamagedRecordFailsAndChangesNothing)
     const Bytes minusOne = {0xFF, 0xFF, 0xFF, 0xFF};
     negative.insert(negative.end(), minusOne.begin(), minusOne.end());
     negative.insert(negative.end(), record.begin() + static_cast<long>(countAt + 12), record.end());
-    m.childNumbers = {9};
+    m.EditChildNumbers() = {9};
     ASSERT_TRUE(Load(m, 40, negative));
-    EXPECT_TRUE(m.childNumbers.empty());
+    EXPECT_TRUE(m.GetChildNumbers().empty());
     EXPECT_EQ(m.GetSoundNames()[2], "on");
 
     // A flag byte other than 1 reads as off; the swipe byte, after the two

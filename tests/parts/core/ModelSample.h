@@ -14,7 +14,7 @@ inline partsengine::CGUIModel ModelSample()
     m.lookHeld = true;
     m.x = 1.5f;
     m.y = -2.0f;
-    m.z = 3;
+    m.SetZ(3);
     m.originX = 4;
     m.originY = 5;
     m.originMode = 5;
@@ -46,7 +46,7 @@ inline partsengine::CGUIModel ModelSample()
     m.textureAddressing = 1;
     m.mipmap = true;
     m.parentNumber = 50;
-    m.childNumbers = {51, 52};
+    m.EditChildNumbers() = {51, 52};
     m.clickAllowed = true;
     m.onCursorTransparent = true;
     m.drag = true;

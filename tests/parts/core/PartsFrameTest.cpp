@@ -30,7 +30,7 @@ protected:
     CGUIComponent* Show(CGUIComponent* part, int z, float x, float y)
     {
         EXPECT_TRUE(part->EnsurePartsView()->SetCG("a", 0, 1));
-        part->GetModel().z = z;
+        part->GetModel().SetZ(z);
         part->SetPos(x, y);
         return part;
     }

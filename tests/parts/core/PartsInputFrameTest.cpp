@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,50 @@ TEST_F(PartsInputFrame, OnlyTheCurrentLayerTakesInputWhileTheFocusOfTheOthersUpd
     EXPECT_EQ(Scene().GetStack().FindController(lower->FindLayerRoot()->GetNumber())->GetFocusedPart(), lower);
 }
 
+// The input order of a frame is the tree's as it stands when the frame
+// starts: a change between frames decides which of two parts under the
+// cursor takes it in that very frame.
+TEST_F(PartsInputFrame, TheCursorGoesToThePartOnTopInTheFrameOfAChangeOfOrder)
+{
+    CGUIComponent* first = Button(5, 0, 0);
+    CGUIComponent* second = Button(6, 0, 5);
+    second->GetModel().SetZ(1);
+    const partsengine::CGUIModel secondOnTop = second->GetModel();
+    CGUIComponent* holder = Scene().GetComponent(7);
+    holder->GetModel().SetZ(-5);
+    input.MoveTo(10, 20);
+    Step();
+    ASSERT_TRUE(second->GetView()->IsOnCursor());
+    struct SCase {
+        const char* name;
+        std::function<void()> change;
+        CGUIComponent* top;
+    };
+    const std::vector<SCase> cases = {
+        {"z set", [&] { first->GetModel().SetZ(2); }, first},
+        {"z set back", [&] { first->GetModel().SetZ(0); }, second},
+        {"hung under a part below", [&] { holder->GetTreeUnit().InsertChild(0, 6); }, first},
+        {"hung back", [&] { second->GetTreeUnit().DetachFromParent(); }, second},
+        {"z lowered", [&] { second->GetModel().SetZ(-1); }, first},
+        {"model assigned", [&] { second->GetModel() = secondOnTop; }, second},
+        // On one Z the lower part is on top.
+        {"z alike", [&] { second->GetModel().SetZ(0); }, second},
+        {"moved lower by a refresh",
+         [&] {
+             first->SetPos(0, 10);
+             Scene().GetStack().RefreshAll(1.0f, 1.0f, false);
+         },
+         first},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        Step();
+        EXPECT_TRUE(c.top->GetView()->IsOnCursor());
+        EXPECT_FALSE((c.top == first ? second : first)->GetView()->IsOnCursor());
+    }
+}
+
 TEST_F(PartsInputFrame, AnOwnedPartReportsItsTopOwnersNumber)
 {
     CGUIComponent* owner = Scene().GetComponent(8);
@@ -402,7 +447,7 @@ TEST_F(PartsInputHits, WhatTheViewsHitTestTakesDecidesTheClickedPart)
     clipper->GetModel().clickAllowed = false;
     clipper->GetModel().onCursorTransparent = true;
     CGUIComponent* masked = Button(4, 0, 40);
-    masked->GetModel().z = 1;
+    masked->GetModel().SetZ(1);
     masked->GetModel().alphaClipperPart = 3;
     Step();
     EXPECT_EQ(ClickedAt(30, 50), 4);

@@ -71,12 +71,12 @@ TEST_F(PartsMotion, FramesMayStartLaterAndEarlierTimesGiveTheFirstKeyframe)
     ASSERT_EQ(motion.GetFrames().size(), 3u);
 
     CGUIModel model;
-    model.z = 9;
+    model.SetZ(9);
     motion.Apply(0, 30.0f, &model);
     EXPECT_EQ(model.x, 5.0f);
     EXPECT_EQ(model.alpha, 255);  // 300 applies as 255
     EXPECT_EQ(model.originMode, 2);
-    EXPECT_EQ(model.z, 9);         // not a motion's property
+    EXPECT_EQ(model.GetZ(), 9);         // not a motion's property
     EXPECT_EQ(model.scaleX, 1.0f); // the column's default
     // Frame 11 exactly: the keyframe unchanged.
     motion.Apply(1100, 10.0f, &model);

@@ -195,7 +195,7 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
          }},
         {"another camera", [](CGUIControllerStack& s) { At(s, kRoot).GetModel().projection.Setup(800, 600, 45.0f); }},
         {"tied parts reordered", [](CGUIControllerStack& s) { At(s, kRoot).GetModel().MoveChildNumber(14, 0); }},
-        {"z order", [](CGUIControllerStack& s) { At(s, 14).GetModel().z = -1; }},
+        {"z order", [](CGUIControllerStack& s) { At(s, 14).GetModel().SetZ(-1); }},
         {"new parent", [](CGUIControllerStack& s) { At(s, 13).GetTreeUnit().InsertChild(0, 12); }},
         {"clip", [](CGUIControllerStack& s) {
              At(s, 10).GetModel().clipEnabled = true;
@@ -216,7 +216,7 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
         // Updated once more, then held with its subtree: their keys are
         // still listed.
         {"held from the next frame", [](CGUIControllerStack& s) { At(s, 10).GetModel().updateLock = 1; }},
-        {"held part moved", [](CGUIControllerStack& s) { At(s, 10).GetModel().z = 3; }},
+        {"held part moved", [](CGUIControllerStack& s) { At(s, 10).GetModel().SetZ(3); }},
     };
 
     Build(Stack());

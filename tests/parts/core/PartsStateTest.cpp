@@ -91,7 +91,7 @@ protected:
         const int auxiliary = own.Allocate();
         const int root = own.Allocate();
         Stack().InsertController(auxiliary, root, -1);
-        Part(30)->GetModel().z = 4;
+        Part(30)->GetModel().SetZ(4);
         Stack().SetStackText("click");
         partsengine::CGUIMessageList& messages = Engine().GetMainScene().GetMessages();
         messages.OnEvent(Part(20), partsengine::SMouseClickEventArgs(3, 4, 1));
@@ -201,7 +201,7 @@ struct SSceneImage {
             m.WriteInt32(1);
             m.WriteInt32(number);
             partsengine::CGUIModel model;
-            model.childNumbers = children;
+            model.EditChildNumbers() = children;
             if (x != 0) {
                 model.x = x;
                 model.y = 30;
@@ -398,7 +398,7 @@ TEST_F(PartsState, LoadedTreesHangEachPartBelowTheLastPartListingIt)
         scene.lists = c.stored;
         ASSERT_TRUE(Load(scene.Write(sprite)));
         for (const auto& [number, children] : c.linked)
-            EXPECT_EQ(Part(number)->GetModel().childNumbers, children) << number;
+            EXPECT_EQ(Part(number)->GetModel().GetChildNumbers(), children) << number;
         EXPECT_EQ(Part(5)->GetModel().parentNumber, kRoot);
         EXPECT_EQ(Part(6)->GetModel().parentNumber, kRoot);
         EXPECT_EQ(Part(7)->GetModel().parentNumber, c.parentOf7);

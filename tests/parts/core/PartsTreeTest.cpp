@@ -74,7 +74,7 @@ TEST_F(PartsTree, AFreshStackHasItsBaseLayerAndTheFirstPartMakesAStackedOne)
     EXPECT_EQ(layer->GetRootNumber(), 1000010002);
     EXPECT_EQ(layer->GetAuxiliaryPart()->GetNumber(), 1000010003);
     EXPECT_EQ(part->GetModel().parentNumber, 1000010002);
-    EXPECT_EQ(layer->GetRoot()->GetModel().childNumbers, std::vector<int>{1});
+    EXPECT_EQ(layer->GetRoot()->GetModel().GetChildNumbers(), std::vector<int>{1});
     // The layer parts hang nowhere.
     EXPECT_EQ(layer->GetAuxiliaryPart()->GetModel().parentNumber, 0);
 }
@@ -180,7 +180,7 @@ TEST_F(PartsTree, InsertPositionsBelowOneGoFirstAndTheCountAppends)
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(parent->GetTreeUnit().InsertChild(c.position, c.number));
-        EXPECT_EQ(parent->GetModel().childNumbers, c.children) << c.position;
+        EXPECT_EQ(parent->GetModel().GetChildNumbers(), c.children) << c.position;
         EXPECT_EQ(Part(c.number)->GetModel().parentNumber, 10);
     }
 }
@@ -192,9 +192,9 @@ TEST_F(PartsTree, ADeletedPartsChildrenGoToTheLayerRootInOrder)
     for (int n : {5, 3, 4})
         ASSERT_TRUE(parent->GetTreeUnit().InsertChild(99, n));
     CGUIComponent* root = Stack().GetController(0)->GetRoot();
-    EXPECT_EQ(root->GetModel().childNumbers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(root->GetModel().GetChildNumbers(), (std::vector<int>{1, 2}));
     ASSERT_TRUE(List().DeleteComponent(1));
-    EXPECT_EQ(root->GetModel().childNumbers, (std::vector<int>{2, 5, 3, 4}));
+    EXPECT_EQ(root->GetModel().GetChildNumbers(), (std::vector<int>{2, 5, 3, 4}));
     for (int n : {5, 3, 4})
         EXPECT_EQ(Part(n)->GetModel().parentNumber, root->GetNumber());
 
@@ -202,9 +202,9 @@ TEST_F(PartsTree, ADeletedPartsChildrenGoToTheLayerRootInOrder)
     // the root nothing happens.
     ASSERT_TRUE(Part(5)->GetTreeUnit().InsertChild(0, 2));
     Part(5)->GetTreeUnit().RemoveChild(2);
-    EXPECT_EQ(root->GetModel().childNumbers, (std::vector<int>{5, 3, 4, 2}));
+    EXPECT_EQ(root->GetModel().GetChildNumbers(), (std::vector<int>{5, 3, 4, 2}));
     root->GetTreeUnit().RemoveChild(3);
-    EXPECT_EQ(root->GetModel().childNumbers, (std::vector<int>{5, 3, 4, 2}));
+    EXPECT_EQ(root->GetModel().GetChildNumbers(), (std::vector<int>{5, 3, 4, 2}));
 }
 
 // Records the order in which a list lets go of its parts.
@@ -240,16 +240,16 @@ TEST_F(PartsTree, AClearedListLeavesWhatDeletingItsPartsOneByOneWould)
         std::function<void(const CGUIComponent& root, CGUIComponent& held)> check;
     } cases[] = {
         {"held by the list alone", [] {},
-         [](const CGUIComponent& root, CGUIComponent&) { EXPECT_TRUE(root.GetModel().childNumbers.empty()); }},
+         [](const CGUIComponent& root, CGUIComponent&) { EXPECT_TRUE(root.GetModel().GetChildNumbers().empty()); }},
         {"a part held elsewhere",
          [this] {
              ASSERT_TRUE(Part(3)->GetTreeUnit().InsertChild(0, 5));
              Part(3)->AddRef();
          },
          [](const CGUIComponent& root, CGUIComponent& held) {
-             EXPECT_TRUE(root.GetModel().childNumbers.empty());
+             EXPECT_TRUE(root.GetModel().GetChildNumbers().empty());
              EXPECT_EQ(held.GetModel().parentNumber, root.GetNumber());
-             EXPECT_TRUE(held.GetModel().childNumbers.empty());
+             EXPECT_TRUE(held.GetModel().GetChildNumbers().empty());
              held.Release();
          }},
     };
@@ -262,7 +262,7 @@ TEST_F(PartsTree, AClearedListLeavesWhatDeletingItsPartsOneByOneWould)
         for (int number : {2, 3})
             ASSERT_TRUE(Part(1)->GetTreeUnit().InsertChild(99, number));
         CGUIComponent* root = Stack().GetController(0)->GetRoot();
-        ASSERT_EQ(root->GetModel().childNumbers, (std::vector<int>{1, 4}));
+        ASSERT_EQ(root->GetModel().GetChildNumbers(), (std::vector<int>{1, 4}));
         c.before();
         CGUIComponent* held = List().FindComponent(3);
         List().Clear();
@@ -274,8 +274,8 @@ TEST_F(PartsTree, ZOfAPartWithAMissingParentIsItsOwn)
 {
     CGUIComponent* parent = Part(1);
     CGUIComponent* child = Part(2);
-    parent->GetModel().z = 100;
-    child->GetModel().z = 5;
+    parent->GetModel().SetZ(100);
+    child->GetModel().SetZ(5);
     ASSERT_TRUE(parent->GetTreeUnit().InsertChild(0, 2));
     EXPECT_EQ(child->GetAbsoluteZ(), 105);
     child->GetModel().parentNumber = 77;

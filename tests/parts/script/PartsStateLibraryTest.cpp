@@ -180,7 +180,7 @@ TEST_F(PartsStateLibrary, OnePartLoadsIntoAnotherThatKeepsItsPlaceInTheTree)
     // Part 10's record names part 11 as its child: part 31 keeps its own
     // place, under 30 and without children, and no walk loops.
     EXPECT_EQ(loaded->GetParent()->GetNumber(), 30);
-    EXPECT_TRUE(loaded->GetModel().childNumbers.empty());
+    EXPECT_TRUE(loaded->GetModel().GetChildNumbers().empty());
     ASSERT_EQ(Call(802, {I(11), Ref(array)}), Result::Bool(true));
     EXPECT_EQ(Engine().GetMainScene().GetComponent(11)->GetParent()->GetNumber(), 10);
     EXPECT_NE(Engine().GetMainScene().GetComponent(11)->FindLayerRoot(), nullptr);

@@ -152,7 +152,7 @@ TEST_F(ComboBoxFrame, TheOpenListIsHitBeforeAHigherPartAndIsNotClippedByItsParen
     CGUIComponent* cover = Scene().GetComponent(50);
     cover->EnsurePartsView()->SetCG("tall", 0, 1);
     cover->SetPos(0, 30);
-    cover->GetModel().z = 100;
+    cover->GetModel().SetZ(100);
     cover->GetModel().clickAllowed = true;
     Step();
     Click(40, 18);
@@ -181,7 +181,7 @@ TEST_F(ComboBoxPixels, TheOpenListIsDrawnOverAHigherPartOutsideItsParentsClip)
     CGUIComponent* cover = Scene().GetComponent(50);
     cover->EnsurePartsView()->SetCG("tall", 0, 1);
     cover->SetPos(0, 30);
-    cover->GetModel().z = 100;
+    cover->GetModel().SetZ(100);
     Step();
     Click(40, 18);
     ASSERT_TRUE(Combo(part).IsListOpen());

@@ -91,18 +91,18 @@ TEST_F(FormGroup, EachNewFormGetsATableListOfItsOwnAndTheNextLiesAboveAllOfTheOn
     EXPECT_EQ(Model().GetTableListCount(), 3);
     EXPECT_EQ(Columns(0), (std::vector<std::vector<int>>{{kA}}));
     EXPECT_EQ(Columns(2), (std::vector<std::vector<int>>{{kC}}));
-    EXPECT_EQ(Part(kA)->GetModel().z, 1);
+    EXPECT_EQ(Part(kA)->GetModel().GetZ(), 1);
     const int depthA = Part(kA)->GetMaxAbsoluteZ() - Part(kA)->GetAbsoluteZ();
-    EXPECT_EQ(Part(kB)->GetModel().z, 11 + depthA);
-    EXPECT_GT(Part(kC)->GetModel().z, Part(kB)->GetModel().z);
+    EXPECT_EQ(Part(kB)->GetModel().GetZ(), 11 + depthA);
+    EXPECT_GT(Part(kC)->GetModel().GetZ(), Part(kB)->GetModel().GetZ());
     EXPECT_EQ(Part(kB)->GetPosX(), 400.0f) << "each keeps its place";
     EXPECT_EQ(Part(kB)->GetPosY(), 300.0f);
 
     // A focused form goes to the end of the child list, on top.
     Part(kA)->OnEvent(Part(kA), partsengine::SFocusEventArgs());
     frame.Update(16);
-    EXPECT_EQ(Part(kGroup)->GetModel().childNumbers.back(), kA);
-    EXPECT_GT(Part(kA)->GetModel().z, Part(kC)->GetModel().z);
+    EXPECT_EQ(Part(kGroup)->GetModel().GetChildNumbers().back(), kA);
+    EXPECT_GT(Part(kA)->GetModel().GetZ(), Part(kC)->GetModel().GetZ());
 }
 
 TEST_F(FormGroup, DockedFormsStandRightOfAndBelowEachOtherWithTheirColumnsWidth)

@@ -282,7 +282,7 @@ TEST_F(MessageWindow, TheKeyWaitMarkIsAFlatALoopACGOrTheTriangle)
     Step();
     EXPECT_EQ(MarkSprite()->GetType(), partsengine::kSpriteLoopCG) << "a switch time alone makes a loop";
     EXPECT_EQ((std::vector<float>{mark.x, mark.y}), (std::vector<float>{5.0f, 6.0f}));
-    EXPECT_EQ(mark.z, 7);
+    EXPECT_EQ(mark.GetZ(), 7);
     EXPECT_TRUE(mark.shown);
     Model().SetKeyWaitMarkCG("K", 0, 0, 0);
     Step();

@@ -117,11 +117,11 @@ TEST(UserComponent, TheContentPartGivesTheSizeAndTakesTheOriginMode)
     EXPECT_EQ(size(), std::make_pair(200, 200)) << "no content";
     part->GetModel().AppendChildNumber(0);
     EXPECT_EQ(size(), std::make_pair(200, 200)) << "a first number of 0";
-    part->GetModel().childNumbers = {42};
+    part->GetModel().EditChildNumbers() = {42};
     EXPECT_EQ(size(), std::make_pair(200, 200)) << "a part that does not exist";
     EXPECT_EQ(scene.GetStack().GetList().FindComponent(42), nullptr) << "looking made nothing";
 
-    part->GetModel().childNumbers.clear();
+    part->GetModel().EditChildNumbers().clear();
     CGUIComponent* panel = scene.GetComponent(11);
     panel->SetType(partsengine::CGUIPanelView::kKind, 1);
     static_cast<partsengine::CGUIPanelView*>(panel->GetView())->SetSize(300, 120);

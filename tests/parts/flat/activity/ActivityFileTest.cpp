@@ -39,7 +39,7 @@ protected:
     {
         const CActivityData& data = *Map().Find(activity);
         std::vector<int> children;
-        for (const int child : Find(data.GetPartNumber(name))->GetModel().childNumbers)
+        for (const int child : Find(data.GetPartNumber(name))->GetModel().GetChildNumbers())
             children.push_back(child);
         return children;
     }

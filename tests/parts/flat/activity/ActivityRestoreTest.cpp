@@ -44,7 +44,7 @@ protected:
     std::vector<std::string> ChildNames(const std::string& activity, const std::string& part)
     {
         std::vector<std::string> names;
-        for (const int child : Find(Number(activity, part))->GetModel().childNumbers)
+        for (const int child : Find(Number(activity, part))->GetModel().GetChildNumbers())
             names.push_back(Act(activity).GetPartName(child));
         return names;
     }
