@@ -15,7 +15,7 @@ constexpr int kChildPartNumber = 1;
 } // namespace
 
 CComponentSet::CComponentSet(CGUIComponent* owner, CGUIComponentList* list, const CLLPartsFactory* factory)
-    : m_subject(this), m_owner(owner), m_list(list), m_factory(factory)
+    : m_owner(owner), m_list(list), m_factory(factory), m_subject(this)
 {
 }
 

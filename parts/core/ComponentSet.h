@@ -55,7 +55,8 @@ public:
 private:
     void SetHoverTime(std::size_t index, int time);
 
-    CEventSubject m_subject;
+    // What a resting widget's frame reads of the set comes first, on one
+    // cache line: the children and the two hover values.
     std::vector<CGUIComponent*> m_children; // one reference each
     // -1 while no child is under the cursor; otherwise the on-cursor time
     // of the children the cursor already left.
@@ -69,6 +70,7 @@ private:
     CGUIComponent* m_owner;
     CGUIComponentList* m_list;
     const CLLPartsFactory* m_factory;
+    CEventSubject m_subject;
 };
 
 } // namespace partsengine

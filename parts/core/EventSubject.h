@@ -46,12 +46,13 @@ private:
     IEventObserver*& At(std::size_t i) { return i < kHeldObservers ? m_held[i] : m_more[i - kHeldObservers]; }
     std::size_t Find(const IEventObserver* observer) const;
 
+    // First: a widget asks every frame whether Created went out.
+    bool m_createdSent = false;
+    std::array<bool, kEventTypeCount> m_blocked{};
     std::array<IEventObserver*, kHeldObservers> m_held{};
     std::vector<IEventObserver*> m_more;
     std::size_t m_count = 0;
     IEventSender* m_defaultSender;
-    bool m_createdSent = false;
-    std::array<bool, kEventTypeCount> m_blocked{};
 };
 
 } // namespace partsengine

@@ -72,11 +72,11 @@ private:
     // The size of the picture the last rebuild chose.
     int m_shownWidth = 0;
     int m_shownHeight = 0;
-    CGUIButtonModel m_model;
     // The sound-name tags of the button's model and of the child's after
     // the names were last copied (none at first).
     std::uint64_t m_copiedSoundNamesTag = ~std::uint64_t(0);
     std::uint64_t m_childSoundNamesTag = ~std::uint64_t(0);
+    CGUIButtonModel m_model;
 };
 
 } // namespace partsengine
