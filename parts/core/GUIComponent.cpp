@@ -69,6 +69,7 @@ void CGUIComponent::ReleaseView()
 {
     if (CGUIView* view = m_view) {
         m_view = nullptr;
+        m_zsort.SetView(nullptr);
         view->Release();
     }
 }
@@ -81,6 +82,7 @@ void CGUIComponent::ReplaceView(int kind)
         view = new CGUIPartsView(m_factory, m_list, this);
     ReleaseView();
     m_view = view;
+    m_zsort.SetView(view);
     CKeptInputParts::NoteViewReplaced();
 }
 

@@ -166,10 +166,9 @@ void CGUIController::EnqueueSprites(const std::vector<CZSortData*>& sorted)
 {
     m_drawn.clear();
     for (const CZSortData* record : sorted) {
-        CGUIComponent* part = record->GetPart();
-        const CGUIModel& model = part->GetModel();
+        const CGUIModel& model = record->GetPart()->GetModel();
         if (model.shown && model.shownInEditor && model.alpha != 0)
-            part->GetView()->PutIntoDrawList(m_drawn, false);
+            record->GetView()->PutIntoDrawList(m_drawn, false);
     }
     // What a widget defers (an open drop-down list) is drawn over the rest
     // of the layer.

@@ -29,7 +29,8 @@ CZSortData::CZSortData(CGUIComponent* part) : m_part(part)
 
 CZSortData::CZSortData(const CZSortData& other)
     : m_absoluteZ(other.m_absoluteZ), m_screenY(other.m_screenY), m_screenX(other.m_screenX), m_part(other.m_part),
-      m_stamp(other.m_stamp), m_originX(other.m_originX), m_originY(other.m_originY), m_inputs(other.m_inputs)
+      m_view(other.m_view), m_stamp(other.m_stamp), m_originX(other.m_originX), m_originY(other.m_originY),
+      m_inputs(other.m_inputs)
 {
     MoveKeysEpoch();
 }
@@ -40,6 +41,7 @@ CZSortData& CZSortData::operator=(const CZSortData& other)
     m_screenY = other.m_screenY;
     m_screenX = other.m_screenX;
     m_part = other.m_part;
+    m_view = other.m_view;
     m_stamp = other.m_stamp;
     m_originX = other.m_originX;
     m_originY = other.m_originY;

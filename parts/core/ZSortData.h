@@ -7,6 +7,7 @@
 namespace partsengine {
 
 class CGUIComponent;
+class CGUIView;
 class CPartsModelBlender;
 
 // A part's place in the input order of its layer: absolute Z, then screen
@@ -33,6 +34,10 @@ public:
     int GetScreenX() const { return m_screenX; }
     // Borrowed; null for a key of no part.
     CGUIComponent* GetPart() const { return m_part; }
+    // The part's view, kept by the part whenever it changes: the draw pass
+    // reaches it from the key.
+    CGUIView* GetView() const { return m_view; }
+    void SetView(CGUIView* view) { m_view = view; }
 
     // The input order: true when a comes before b.
     static bool IsBefore(const CZSortData& a, const CZSortData& b);
@@ -50,12 +55,13 @@ private:
     // Writes one value of the key, moving the epoch when it changes.
     static void WriteKey(int& field, int value);
 
-    // The key and the part first: the sort and the draw pass read only
-    // these, on the record's first cache line.
+    // The key, the part and its view first: the sort and the draw pass read
+    // only these, on the record's first cache line.
     int m_absoluteZ = 0;
     int m_screenY = 0;
     int m_screenX = 0;
     CGUIComponent* m_part;
+    CGUIView* m_view = nullptr;
     // The stamp of the blender the origin's screen point came from.
     std::uint64_t m_stamp = 0;
     // The origin's screen point (window pixels) as last projected, and what
