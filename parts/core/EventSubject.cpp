@@ -6,17 +6,22 @@ namespace partsengine {
 
 std::size_t CEventSubject::Find(const IEventObserver* observer) const
 {
-    for (std::size_t i = 0; i < m_count && i < kHeldObservers; ++i) {
+    const std::size_t held = std::min(m_count, kHeldObservers);
+    for (std::size_t i = 0; i < held; ++i) {
         if (m_held[i] == observer)
             return i;
     }
+    if (m_count <= kHeldObservers)
+        return m_count;
     const auto it = std::find(m_more.begin(), m_more.end(), observer);
     return it == m_more.end() ? m_count : kHeldObservers + std::size_t(it - m_more.begin());
 }
 
 void CEventSubject::AddObserver(IEventObserver* observer)
 {
-    if (!observer || Find(observer) != m_count)
+    // Every part's view adds its first observers as it is made: an empty
+    // subject has nothing to look through.
+    if (!observer || (m_count != 0 && Find(observer) != m_count))
         return;
     if (m_count < kHeldObservers)
         m_held[m_count] = observer;
