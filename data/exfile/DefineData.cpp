@@ -19,6 +19,11 @@ void CDefineData::SetName(std::string_view name)
     AssignScrambledEXString(Parts().name, name);
 }
 
+void CDefineData::SetScrambledName(std::string_view scrambled)
+{
+    Parts().name = scrambled;
+}
+
 CDefineData::~CDefineData() = default;
 CDefineData::CDefineData(CDefineData&&) noexcept = default;
 CDefineData& CDefineData::operator=(CDefineData&&) noexcept = default;

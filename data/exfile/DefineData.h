@@ -30,6 +30,17 @@ public:
         if (!name.empty())
             SetName(name);
     }
+    // The name as the set and the trees keep names, scrambled.
+    struct SScrambledName {
+        std::string_view scrambled;
+    };
+    // The same with the name given scrambled.
+    CDefineData(SScrambledName name, int line)
+        : m_int(ScrambleEXInt(0)), m_float(ScrambleEXInt(0)), m_line(line)
+    {
+        if (!name.scrambled.empty())
+            SetScrambledName(name.scrambled);
+    }
     ~CDefineData();
     CDefineData(CDefineData&&) noexcept;
     CDefineData& operator=(CDefineData&&) noexcept;
@@ -108,6 +119,7 @@ private:
 
     SParts& Parts();
     void SetName(std::string_view name);
+    void SetScrambledName(std::string_view scrambled);
 
     std::string m_string;
     std::uint32_t m_int;

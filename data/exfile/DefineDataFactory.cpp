@@ -28,18 +28,19 @@ bool IsAny(const CDefineData&)
 
 CDefineData& CDefineDataFactory::GetOrCreate(std::string_view name, int line)
 {
-    std::string key = ScrambleEXString(name);
+    const std::string key = ScrambleEXString(name);
     auto found = m_definitions.find(key);
     if (found != m_definitions.end())
         return found->second;
     return m_definitions
-        .emplace(std::piecewise_construct, std::forward_as_tuple(std::move(key)), std::forward_as_tuple(name, line))
+        .emplace(std::piecewise_construct, std::forward_as_tuple(key),
+                 std::forward_as_tuple(CDefineData::SScrambledName{key}, line))
         .first->second;
 }
 
 CDefineData* CDefineDataFactory::CreateNew(std::string_view name, int line)
 {
-    std::string key = ScrambleEXString(name);
+    const std::string key = ScrambleEXString(name);
     // A file written from a set comes in index order: each name then goes
     // after the last, found with one comparison.
     const auto at = m_definitions.empty() || m_definitions.rbegin()->first < key ? m_definitions.end()
@@ -47,8 +48,8 @@ CDefineData* CDefineDataFactory::CreateNew(std::string_view name, int line)
     if (at != m_definitions.end() && at->first == key)
         return nullptr;
     return &m_definitions
-                .emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(std::move(key)),
-                              std::forward_as_tuple(name, line))
+                .emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(key),
+                              std::forward_as_tuple(CDefineData::SScrambledName{key}, line))
                 ->second;
 }
 

@@ -111,7 +111,8 @@ public:
             table.m_rowStarts.resize(rowsBefore + rows);
             table.m_cells.resize(cellsBefore + cells);
             m_row = table.m_rowStarts.data() + rowsBefore;
-            m_cell = table.m_cells.data() + cellsBefore;
+            m_cells = table.m_cells.data();
+            m_cell = m_cells + cellsBefore;
             // A table takes strings in place from one set of bytes only.
             if (bytes && (!table.m_inPlaceBytes || table.m_inPlaceBytes == bytes)) {
                 table.m_inPlaceBytes = bytes;
@@ -133,10 +134,7 @@ public:
         // The calls below add to the last row, within the room made.
         void AddRow() { *m_row++ = IndexOf(m_cell); }
         // An int (type 1) or float (type 2) cell from the value's bits.
-        void AddNumber(int type, std::uint32_t bits)
-        {
-            Put(ScrambleEXInt(bits), static_cast<std::uint8_t>(type), false);
-        }
+        void AddNumber(std::uint32_t type, std::uint32_t bits) { Put(ScrambleEXInt(bits), type, false); }
         // A string cell, readable as for CNewCell::Assign. In place, its
         // length word becomes the string's size and the string is
         // scrambled where it lies.
@@ -183,8 +181,9 @@ public:
             const auto offset = static_cast<std::uint32_t>(reinterpret_cast<std::uint8_t*>(text - 4) - m_inPlace);
             Put(offset, kEXString, true);
         }
-        // A compact cell without a tool constant, in one store.
-        void Put(std::uint32_t word, std::uint8_t type, bool inPlace)
+        // A compact cell without a tool constant, in one store; the type
+        // code is below 256.
+        void Put(std::uint32_t word, std::uint32_t type, bool inPlace)
         {
             static_assert(std::endian::native == std::endian::little, "the word comes first");
             static_assert(offsetof(SCell, word) == 0);
@@ -192,13 +191,12 @@ public:
                                        (std::uint64_t{inPlace} << offsetof(SCell, inPlace) * 8);
             std::memcpy(static_cast<void*>(m_cell++), &cell, sizeof cell);
         }
-        std::uint32_t IndexOf(const SCell* cell) const
-        {
-            return static_cast<std::uint32_t>(cell - m_table.m_cells.data());
-        }
+        std::uint32_t IndexOf(const SCell* cell) const { return static_cast<std::uint32_t>(cell - m_cells); }
 
         CDefineDataTable& m_table;
         std::uint32_t* m_row;
+        // The table's cells, which stay where they are until Finish.
+        SCell* m_cells;
         SCell* m_cell;
         // The start of the shared bytes while strings stay in them.
         std::uint8_t* m_inPlace = nullptr;

@@ -22,7 +22,7 @@ CDefineDataTree::~CDefineDataTree() = default;
 CDefineData& CDefineDataTree::GetOrCreateValue(int line)
 {
     if (!m_value)
-        m_value = std::make_unique<CDefineData>(GetName(), line);
+        m_value = std::make_unique<CDefineData>(CDefineData::SScrambledName{m_name}, line);
     return *m_value;
 }
 

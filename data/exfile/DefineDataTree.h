@@ -32,6 +32,8 @@ public:
     // A new inner child, even when the name is taken; look-ups by name then
     // find the first child of that name.
     CDefineDataTree& AddChild(std::string_view name);
+    // Room for count children in all, so that adding up to them moves none.
+    void ReserveChildren(std::size_t count) { m_children.reserve(count); }
     // The first child of the name, quotes removed first; null when none.
     CDefineDataTree* GetChild(std::string_view name) const;
     bool HasChild(std::string_view name) const { return GetChild(name) != nullptr; }

@@ -392,7 +392,7 @@ bool CEXBinaryAnalyser::ReadRows(CCursor& in, CDefineDataTable& table, int depth
                 if (type == kEXInt || type == kEXFloat) {
                     if (end - at < 8)
                         return writer.AddCell(), false;
-                    writer.AddNumber(type, Load32(at + 4));
+                    writer.AddNumber(static_cast<std::uint32_t>(type), Load32(at + 4));
                     at += 8;
                 } else if (type == kEXString) {
                     if (end - at < 8)
@@ -475,6 +475,11 @@ bool CEXBinaryAnalyser::ReadTreeNode(CCursor& in, CDefineDataTree& node, int dep
     std::int32_t children = 0;
     if (!in.ReadInt32(children))
         return false;
+    // A child takes at least 12 bytes (its name's length, its kind and its
+    // children's count).
+    node.ReserveChildren(
+        node.GetChildren().size() +
+        std::min(static_cast<std::size_t>(std::max(children, 0)), in.Remaining() / 12));
     for (std::int32_t i = 0; i < children; ++i) {
         std::string_view name;
         if (!ReadLengthView(in, name))
