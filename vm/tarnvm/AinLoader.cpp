@@ -82,9 +82,11 @@ bool ReadCount(fileimage::CFileImageAnalyser& reader, std::int32_t& count, std::
     return reader.ReadInt32(count) && Fits(reader, count, recordBytes);
 }
 
-// A text few records have.
+// A text few records have: nearly always a lone NUL, taken at once.
 bool ReadRareString(fileimage::CFileImageAnalyser& reader, CRareString& text)
 {
+    if (reader.Remaining() > 0 && *reader.GetCursor() == 0 && text.IsEmpty())
+        return reader.Skip(1);
     std::string_view view;
     if (!reader.ReadCString(view))
         return false;
@@ -325,7 +327,8 @@ bool CAinLoader::ReadFunctions(Reader& reader)
     if (!Fits(reader, count, kFunctionBytes))
         return false;
     auto& functions = m_program.functions;
-    functions.assign(static_cast<std::size_t>(count), {});
+    functions.clear();
+    functions.resize(static_cast<std::size_t>(count));
     auto& addressMap = m_file.m_addressMap;
     addressMap.clear();
     addressMap.reserve(functions.size());
