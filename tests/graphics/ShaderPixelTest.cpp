@@ -25,8 +25,8 @@ namespace {
 
 using testsupport::CTestSurface;
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 72;
+constexpr int kFrameWidth = 96;
+constexpr int kFrameHeight = 72;
 constexpr int kSourceWidth = 32;
 constexpr int kSourceHeight = 24;
 
@@ -35,12 +35,13 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(m_window.Get(), nullptr);
-        m_engine = new graphengined3d11::CGraphEngine({kWidth, kHeight}, {kWidth, kHeight}, m_window.Get(), nullptr,
-                                                      &m_settings, false, platform::CreateGlDevice());
+        m_engine = new graphengined3d11::CGraphEngine({kFrameWidth, kFrameHeight}, {kFrameWidth, kFrameHeight},
+                                                      m_window.Get(), nullptr, &m_settings, false,
+                                                      platform::CreateGlDevice());
         if (!m_engine->CreateIfNeeded())
             GTEST_SKIP() << "no OpenGL 4.5 context can be made on this machine";
         m_target = m_engine->CreateRenderTexture();
-        ASSERT_TRUE(m_target->Create(kWidth, kHeight, 0, 1, 0, false));
+        ASSERT_TRUE(m_target->Create(kFrameWidth, kFrameHeight, 0, 1, 0, false));
         // Smooth ramps with a hard-edged block, so that the filter's
         // overshoot shows.
         for (int y = 0; y < kSourceHeight; ++y)
@@ -77,11 +78,11 @@ protected:
     {
         EXPECT_TRUE(m_target->End());
         EXPECT_TRUE(m_target->CopyToSurface(&frame));
-        testsupport::WritePng(testsupport::FrameFolder() + "/" + name + ".png", frame.Pixel(0, 0), kWidth, kHeight,
-                              frame.GetPitch());
+        testsupport::WritePng(testsupport::FrameFolder() + "/" + name + ".png", frame.Pixel(0, 0), kFrameWidth,
+                              kFrameHeight, frame.GetPitch());
     }
 
-    graphtest::CTestWindow m_window{kWidth, kHeight};
+    graphtest::CTestWindow m_window{kFrameWidth, kFrameHeight};
     graphtest::CSettings m_settings;
     graphengined3d11::CGraphEngine* m_engine = nullptr;
     IRenderTexture* m_target = nullptr;
@@ -212,16 +213,16 @@ TEST_F(ShaderPixelTest, ScreenFilterScalesAsCatmullRom)
     Begin();
     ASSERT_TRUE(m_engine->SetupScreenFilter(0, 0, kSourceWidth, kSourceHeight));
     ASSERT_TRUE(m_texture->Bind(0, 1, 0, true));
-    graphtest::DrawFlatQuad(*m_engine, float(kWidth), float(kHeight));
+    graphtest::DrawFlatQuad(*m_engine, float(kFrameWidth), float(kFrameHeight));
     ASSERT_TRUE(m_engine->EndEffectPass());
-    CTestSurface frame(kWidth, kHeight);
+    CTestSurface frame(kFrameWidth, kFrameHeight);
     EndAndRead("bicubic-screen-filter", frame);
 
     int bad = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const double px = (x + 0.5) / kWidth * kSourceWidth - 0.5;
-            const double py = (y + 0.5) / kHeight * kSourceHeight - 0.5;
+    for (int y = 0; y < kFrameHeight; ++y)
+        for (int x = 0; x < kFrameWidth; ++x) {
+            const double px = (x + 0.5) / kFrameWidth * kSourceWidth - 0.5;
+            const double py = (y + 0.5) / kFrameHeight * kSourceHeight - 0.5;
             const double bx = std::floor(px);
             const double by = std::floor(py);
             double wx[4];
@@ -275,18 +276,18 @@ TEST_F(ShaderPixelTest, ModelPassPlacesTheTexturedQuadByItsMatrices)
     ASSERT_TRUE(vertices->DrawStrip());
     vertices->Release();
     ASSERT_TRUE(m_engine->EndEffectPass());
-    CTestSurface frame(kWidth, kHeight);
+    CTestSurface frame(kFrameWidth, kFrameHeight);
     EndAndRead("model-pass-quad", frame);
 
     // The quad covers x 24 to 72 (half the width from a quarter in), the
     // picture stretched over it with point sampling; pixels whose centre
     // falls on a texel edge are left to the rasteriser.
     int bad = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kFrameHeight; ++y)
+        for (int x = 0; x < kFrameWidth; ++x) {
             const bool inside = x >= 24 && x < 72;
             const double fx = (x + 0.5 - 24) * kSourceWidth / 48.0;
-            const double fy = (y + 0.5) * kSourceHeight / double(kHeight);
+            const double fy = (y + 0.5) * kSourceHeight / double(kFrameHeight);
             if (inside && (std::abs(fx - std::round(fx)) < 0.02 || std::abs(fy - std::round(fy)) < 0.02))
                 continue;
             const std::uint8_t* got = frame.Pixel(x, y);

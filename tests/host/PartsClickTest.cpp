@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kWindowWidth = 640;
+constexpr int kWindowHeight = 480;
 constexpr int kFrames = 5;
 // Part 10 shows a 100 x 50 picture at (100, 50).
 constexpr int kInsideX = 130;
@@ -78,8 +78,8 @@ protected:
     void SetUp() override
     {
         testsupport::CPartsFrameFixture::SOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
+        options.width = kWindowWidth;
+        options.height = kWindowHeight;
         options.widgets = true;
         ISurface* picture = imagetest::Pattern(100, 50);
         options.cgs.emplace_back("button", cgtool::WriteQNT(picture));

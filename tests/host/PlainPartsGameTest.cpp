@@ -4,6 +4,7 @@
 // second picture. The captured frame shows each where the script put it.
 
 #include "tests/host/FrameScript.h"
+#include "tests/host/GameArchive.h"
 #include "tests/host/GameProcess.h"
 
 #include "tests/support/ScriptProgram.h"
@@ -15,19 +16,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
+using hosttest::ExpectColour;
 using hosttest::Notice;
 using hosttest::PrintedNumber;
-
-// Colours as red, green, blue.
-struct SRgb {
-    int r, g, b;
-};
+using hosttest::SRgb;
 
 // A PNG of columns side by side, each of its width and colour, opaque.
 std::vector<std::uint8_t> Columns(const std::vector<std::pair<int, SRgb>>& columns, int height)
@@ -117,16 +114,6 @@ ink_done:
  S_PUSH "ink inside %d" PUSHLOCALPAGE PUSH 4 REF S_MOD 2 CALLHLL "system" "Error" string DeletePage
  S_PUSH "ink outside %d" PUSHLOCALPAGE PUSH 5 REF S_MOD 2 CALLHLL "system" "Error" string DeletePage
 )";
-
-// A captured pixel (red, green, blue in memory order) near the colour.
-void ExpectColour(const std::string& output, const std::string& label, SRgb colour, int tolerance = 2)
-{
-    const std::int64_t pixel = PrintedNumber(output, label);
-    const int r = int(pixel & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel >> 16 & 0xFF);
-    EXPECT_LE(std::abs(r - colour.r), tolerance) << label << ": " << r << ", " << g << ", " << b;
-    EXPECT_LE(std::abs(g - colour.g), tolerance) << label << ": " << r << ", " << g << ", " << b;
-    EXPECT_LE(std::abs(b - colour.b), tolerance) << label << ": " << r << ", " << g << ", " << b;
-}
 
 TEST(PlainPartsGame, EveryKindOfStateDrawsWhereTheScriptPutIt)
 {

@@ -8,6 +8,8 @@
 namespace {
 
 using namespace instancetest;
+// Named here: a neighbouring source's fixture has a function of this name.
+using instancetest::Bytes;
 using sealengine::CInstanceTable;
 using sealengine::SMotionClock;
 

@@ -22,7 +22,7 @@ using Reference = std::function<Pixel(Pixel d, Pixel s)>;
 using Operation = std::function<void(IGraph&, ISurface* dst, int dx, int dy, ISurface* src, int sx, int sy, int w,
                                      int h)>;
 
-Pixel Blend(Pixel d, Pixel s)
+Pixel BlendPixel(Pixel d, Pixel s)
 {
     for (int k = 0; k < 3; ++k)
         d[k] = static_cast<std::uint8_t>(d[k] + ((s[3] * (s[k] - d[k])) >> 8));
@@ -138,14 +138,14 @@ TEST(GraphRows, MatchPixelByPixelReference)
                  [](IGraph& g, ISurface* d, int dx, int dy, ISurface* s, int sx, int sy, int w, int h) {
                      g.AlphaBlend(d, dx, dy, s, sx, sy, w, h);
                  },
-                 false, false, wholePixels ? Reference(BlendHalfAlpha) : Reference(Blend)},
+                 false, false, wholePixels ? Reference(BlendHalfAlpha) : Reference(BlendPixel)},
                 {"AlphaBlendWithAlpha",
                  [](IGraph& g, ISurface* d, int dx, int dy, ISurface* s, int sx, int sy, int w, int h) {
                      g.AlphaBlendWithAlpha(d, dx, dy, s, sx, sy, w, h);
                  },
                  false, false,
                  [](Pixel d, Pixel s) {
-                     Pixel out = Blend(d, s);
+                     Pixel out = BlendPixel(d, s);
                      out[3] = std::max(d[3], s[3]);
                      return out;
                  }},

@@ -16,13 +16,13 @@ namespace {
 using spritetest::MakeSprite;
 using testsupport::CTestSurface;
 
-constexpr int kSize = 128;
+constexpr int kViewSize = 128;
 
 using SPixel = graphtest::SExpectedPixel;
 
 class SpritePixelsTest : public ::testing::Test, public spritetest::GlSpriteEngineFixture {
 protected:
-    SpritePixelsTest() : GlSpriteEngineFixture(kSize, kSize) {}
+    SpritePixelsTest() : GlSpriteEngineFixture(kViewSize, kViewSize) {}
     void SetUp() override
     {
         if (!StartGl())
@@ -39,9 +39,9 @@ protected:
     bool BeginRedToBlue(int type)
     {
         const auto plain = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-            CTestSurface* surface = new CTestSurface(kSize, kSize, true, false);
-            for (int y = 0; y < kSize; ++y)
-                for (int x = 0; x < kSize; ++x) {
+            CTestSurface* surface = new CTestSurface(kViewSize, kViewSize, true, false);
+            for (int y = 0; y < kViewSize; ++y)
+                for (int x = 0; x < kViewSize; ++x) {
                     std::uint8_t* p = surface->Pixel(x, y);
                     p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
                 }
@@ -50,10 +50,10 @@ protected:
         CTestSurface* red = plain(255, 0, 0);
         CTestSurface* blue = plain(0, 0, 255);
         ririduri::GetCurrentDrawList()->Clear();
-        Add(MakeSprite(red, 0, 0, kSize, kSize, kSize, kSize));
+        Add(MakeSprite(red, 0, 0, kViewSize, kViewSize, kViewSize, kViewSize));
         const bool kept = m_sprites->FrameUpdate() == 1; // keeps the red frame
         ririduri::GetCurrentDrawList()->Clear();
-        Add(MakeSprite(blue, 0, 0, kSize, kSize, kSize, kSize));
+        Add(MakeSprite(blue, 0, 0, kViewSize, kViewSize, kViewSize, kViewSize));
         red->Release();
         blue->Release();
         return kept && m_sprites->BeginTransition(type);
@@ -64,7 +64,7 @@ protected:
                                const std::function<SPixel(int, int)>& reference)
     {
         ASSERT_TRUE(m_sprites->BuildTransitionFrame(progress));
-        CTestSurface frame(kSize, kSize);
+        CTestSurface frame(kViewSize, kViewSize);
         DrawInto(frame);
         graphtest::CompareFrame(name, frame, reference);
     }
@@ -73,7 +73,7 @@ protected:
 TEST_F(SpritePixelsTest, EmptyListClearsToTransparentBlack)
 {
     ASSERT_EQ(m_sprites->FrameUpdate(), 1);
-    CTestSurface frame(kSize, kSize);
+    CTestSurface frame(kViewSize, kViewSize);
     DrawInto(frame);
     graphtest::CompareFrame("sprites_empty_list", frame, [](int, int) { return SPixel{}; });
 }
@@ -96,8 +96,8 @@ TEST_F(SpritePixelsTest, MaskedAndClippedSpriteMatchesTheReference)
 
     // The sprite over (16, 8)-(112, 104) texel for pixel, clipped to
     // (24, 16, 64, 80), its alpha clipper over (20, 12)-(120, 112).
-    ririduri::CSprite* sprite = Add(MakeSprite(picture, 16, 8, 112, 104, kSize, kSize));
-    ririduri::CSprite* mask = MakeSprite(maskPicture, 20, 12, 120, 112, kSize, kSize);
+    ririduri::CSprite* sprite = Add(MakeSprite(picture, 16, 8, 112, 104, kViewSize, kViewSize));
+    ririduri::CSprite* mask = MakeSprite(maskPicture, 20, 12, 120, 112, kViewSize, kViewSize);
     sprite->SetMask(mask);
     sprite->filter = 0;
     sprite->clip = 1;
@@ -107,7 +107,7 @@ TEST_F(SpritePixelsTest, MaskedAndClippedSpriteMatchesTheReference)
     maskPicture->Release();
 
     ASSERT_EQ(m_sprites->FrameUpdate(), 1);
-    CTestSurface frame(kSize, kSize);
+    CTestSurface frame(kViewSize, kViewSize);
     DrawInto(frame);
     CTestSurface& texels = *static_cast<CTestSurface*>(sprite->GetSurface());
     CTestSurface& maskTexels = *static_cast<CTestSurface*>(mask->GetSurface());
@@ -138,7 +138,7 @@ TEST_F(SpritePixelsTest, StretchSplitsAtTheMiddleInTheOrderOfItsSide)
     for (int type : {43, 44}) {
         ASSERT_TRUE(BeginRedToBlue(type));
         ExpectTransitionFrame("transition_stretch_" + std::to_string(type), 0.5f,
-                              [&](int x, int) { return (x < kSize / 2) == (type == 43) ? kBlue : kRed; });
+                              [&](int x, int) { return (x < kViewSize / 2) == (type == 43) ? kBlue : kRed; });
         EXPECT_TRUE(m_sprites->EndTransition());
     }
 }
@@ -151,7 +151,7 @@ TEST_F(SpritePixelsTest, SoftWipesFadeTheNewPictureInAlongTheirBand)
     for (int type : {45, 46}) {
         ASSERT_TRUE(BeginRedToBlue(type));
         ExpectTransitionFrame("transition_soft_wipe_" + std::to_string(type), 0.5f, [&](int x, int) {
-            const double along = (type == 45 ? x + 0.5 : kSize - x - 0.5) / kSize;
+            const double along = (type == 45 ? x + 0.5 : kViewSize - x - 0.5) / kViewSize;
             const double a = (191 + (127 - 191) * along) / 255;
             return SPixel{1 - a, 0, a, a};
         });
@@ -187,7 +187,7 @@ TEST_F(SpritePixelsTest, StarsShowTheirPictureInsideTheirTriangles)
     } stars[] = {{14, true, false}, {17, false, true}};
     for (const auto& star : stars) {
         std::vector<viewtrans::SFlatVertex> triangles(star.six ? 6 : 12), behind(4);
-        viewtrans::CDXTransitionZoomStar::Write(triangles.data(), behind.data(), kSize, kSize, 0.5f, star.grow,
+        viewtrans::CDXTransitionZoomStar::Write(triangles.data(), behind.data(), kViewSize, kViewSize, 0.5f, star.grow,
                                                 star.six);
         const auto inside = [&](double x, double y, double margin) {
             for (std::size_t t = 0; t < triangles.size(); t += 3) {

@@ -39,7 +39,7 @@ std::string MissingComma(const std::string& file, const std::string& token)
 }
 
 // "テスト" in code page 932.
-const std::string kJapanese = "\x83\x65\x83\x58\x83\x67";
+const std::string kJapaneseGameName = "\x83\x65\x83\x58\x83\x67";
 
 class IniFile : public ::testing::Test {
 protected:
@@ -104,11 +104,11 @@ TEST_F(IniFile, ValuesTakeTokensExactly)
         int version;
         bool joypad;
     };
-    const std::string quotedJapanese = "GameName = \"" + kJapanese + "\"";
+    const std::string quotedJapanese = "GameName = \"" + kJapaneseGameName + "\"";
     const SCase cases[] = {
         {"GameName = Sample1", "Sample1", "code.ain", 1, false},
         {"GameName=\"a ; b // c\"", "a ; b // c", "code.ain", 1, false},
-        {quotedJapanese.c_str(), kJapanese.c_str(), "code.ain", 1, false},
+        {quotedJapanese.c_str(), kJapaneseGameName.c_str(), "code.ain", 1, false},
         {"CodeName = \"game.ain\"", "", "game.ain", 1, false},
         {"IniFileVersion = 2.9", "", "code.ain", 2, false},
         {"IniFileVersion = -7", "", "code.ain", -7, false},
@@ -137,7 +137,7 @@ TEST_F(IniFile, FailuresShowTheirTexts)
         const char* text;
         std::vector<std::string> shown;
     };
-    const std::string unquotedJapanese = "GameName = " + kJapanese;
+    const std::string unquotedJapanese = "GameName = " + kJapaneseGameName;
     const SCase cases[] = {
         // A Shift-JIS byte cannot start a token; in value position the key fails.
         {unquotedJapanese.c_str(), {ParseError("MerelStart.ini")}},

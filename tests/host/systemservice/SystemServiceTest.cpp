@@ -29,7 +29,7 @@ public:
     int values[2] = {0, 0};
 };
 
-class CWindowSetting final : public IWindowSetting {
+class CFakeWindowSetting final : public IWindowSetting {
 public:
     bool Set(int type, int value) override { return type >= 0 && type <= 6 && (values[type] = value, true); }
     bool Get(int type, int& value) override { return type >= 0 && type <= 6 && (value = values[type], true); }
@@ -88,7 +88,7 @@ protected:
 
     testsupport::CFakeMainSystem m_main;
     COptions m_options;
-    CWindowSetting m_setting;
+    CFakeWindowSetting m_setting;
     CCursorConfig m_cursor;
     CScreensaver m_screensaver;
     mainsystem::CSystemVariable m_variables;

@@ -40,7 +40,7 @@ using partsengine::CGUIMessage;
 using partsengine::CGUIMessageList;
 using testsupport::CPartsFrameFixture;
 
-constexpr int kLeft = 1;
+constexpr int kLeftButton = 1;
 
 // A picture whose left half is fully transparent.
 std::vector<std::uint8_t> HalfPicture(int width, int height)
@@ -96,9 +96,9 @@ protected:
     {
         input.MoveTo(x, y);
         Step();
-        input.Hold(kLeft);
+        input.Hold(kLeftButton);
         Step();
-        input.Release(kLeft);
+        input.Release(kLeftButton);
         Step();
     }
     // The script's queue as "number/user value Type(values)", emptied.
@@ -133,7 +133,7 @@ TEST_F(PartsInputPixels, APressShowsThePressedPictureAndTheReleaseClicksThePartF
     Button(5, 20, 10);
     input.MoveTo(30, 20);
     Step();
-    input.Hold(kLeft);
+    input.Hold(kLeftButton);
     Step();
     testsupport::CTestSurface pixels(128, 96);
     ASSERT_TRUE(frame.Draw(pixels));
@@ -143,7 +143,7 @@ TEST_F(PartsInputPixels, APressShowsThePressedPictureAndTheReleaseClicksThePartF
     EXPECT_EQ((std::vector<int>{inside[0], inside[1], inside[2]}), (std::vector<int>{255, 0, 0})) << "pressed look";
     TakeMessages(-1);
 
-    input.Release(kLeft);
+    input.Release(kLeftButton);
     Step();
     EXPECT_EQ(TakeMessages(partsengine::kEventMouseClick), (std::vector<std::string>{"0/-1 (30,20,1,)", "5/105 (30,20,1,)"}))
         << "the layer's click, then the part's with its number and user value";
@@ -336,7 +336,7 @@ TEST_F(PartsInputFrame, APartDeletedBetweenFramesLeavesNoWorkerBehind)
     part->GetModel().drag = true;
     input.MoveTo(30, 20);
     Step();
-    input.Hold(kLeft);
+    input.Hold(kLeftButton);
     Step();
     input.MoveTo(50, 20);
     Step();
@@ -349,7 +349,7 @@ TEST_F(PartsInputFrame, APartDeletedBetweenFramesLeavesNoWorkerBehind)
     Scene().GetStack().DisableInput();
     Scene().GetStack().EnableInput();
     EXPECT_EQ(controller.GetSwipeTarget(), &controller.GetDefaultWorker());
-    input.Release(kLeft);
+    input.Release(kLeftButton);
     Step();
     Step();
 }
@@ -371,7 +371,7 @@ TEST_P(PartsDragStart, ADragBeginsOnceTheCursorHasMovedTheStartDistance)
     part->GetModel().drag = true;
     input.MoveTo(0, 0);
     Step();
-    input.Hold(kLeft);
+    input.Hold(kLeftButton);
     Step();
     TakeMessages(-1);
     input.MoveTo(distance - 1, 0);
@@ -493,7 +493,7 @@ TEST_P(PartsInputScale, AClickHitsThePartWhereItIsDrawnAndReportsLayoutPixels)
     const int y = ToView(25);
     input.MoveTo(x, y);
     Step();
-    input.Hold(kLeft);
+    input.Hold(kLeftButton);
     Step();
     testsupport::CTestSurface pixels(128, 96);
     ASSERT_TRUE(frame.Draw(pixels));
@@ -505,7 +505,7 @@ TEST_P(PartsInputScale, AClickHitsThePartWhereItIsDrawnAndReportsLayoutPixels)
     const std::uint8_t* outside = pixels.Pixel(ToView(62), ToView(25));
     EXPECT_EQ((std::vector<int>{outside[0], outside[1], outside[2]}), (std::vector<int>{0, 0, 0}));
     TakeMessages(-1);
-    input.Release(kLeft);
+    input.Release(kLeftButton);
     Step();
     const std::string at = "(" + std::to_string(int(float(x) / scale)) + "," + std::to_string(int(float(y) / scale));
     EXPECT_EQ(TakeMessages(partsengine::kEventMouseClick),
@@ -516,12 +516,12 @@ TEST_P(PartsInputScale, AClickHitsThePartWhereItIsDrawnAndReportsLayoutPixels)
     // are 20 / scale of the layout.
     input.MoveTo(x, y);
     Step();
-    input.Hold(kLeft);
+    input.Hold(kLeftButton);
     Step();
     input.MoveTo(x + 20, y);
     Step();
     EXPECT_EQ(part->GetModel().x, 20.0f + 20.0f / scale);
-    input.Release(kLeft);
+    input.Release(kLeftButton);
     Step();
 }
 

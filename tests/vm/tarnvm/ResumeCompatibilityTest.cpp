@@ -63,11 +63,11 @@ constexpr const char kCode[] = R"(
         PUSHLOCALPAGE PUSH 1 REF PLUS
         RETURN
 )";
-constexpr const char kFunctions[] = R"(
+constexpr const char kSavedFunctions[] = R"(
     "f" int (int n) at f_body { string t },
     "S@run" int (int k) at run_body { int m },
 )";
-constexpr const char kTables[] = R"(
+constexpr const char kSavedTables[] = R"(
     structs { "S" { int x } }
     delegates { "Hook" int (int n) }
     globals { int g, string s, struct S object, delegate Hook hook, int result, int saved, int save_result,
@@ -96,7 +96,7 @@ TEST(ResumeCompatibility, TheStoredImageLoadsAndTodaysImageHasTheSameBytes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.which);
         auto* saveData = new testsupport::CFakeSaveData;
-        CMachine machine(Program(kCode, kFunctions, kTables), saveData);
+        CMachine machine(Program(kCode, kSavedFunctions, kSavedTables), saveData);
         machine.RunToPump();
         ASSERT_TRUE(machine.Reports().empty()) << machine.Reports().front();
         ASSERT_EQ(machine.Global(6), 1) << "saved";
