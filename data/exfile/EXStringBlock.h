@@ -51,16 +51,16 @@ public:
     }
     // The text at text up to its first NUL among its length bytes (eight at
     // most), scrambled where it lies in one word, as Scramble does it; gives
-    // the text's size. Eight bytes at text must be readable and writable:
-    // those past the text are written back as they were.
+    // the text's size. Eight bytes at text must be readable; only the
+    // groups of four that change are written, all within the text, so that
+    // a load of the bytes that follow (the next cell of a table) is not
+    // held up behind a store that half covers it.
     static std::size_t ScrambleShortInPlace(char* text, std::size_t length)
     {
         static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
         constexpr std::uint64_t kOnes = 0x0101010101010101u;
         constexpr std::uint64_t kHighs = 0x8080808080808080u;
         constexpr std::uint64_t kKeyWord = kOnes * kEXScrambleKey;
-        // The key over no group, the first group of four, or both.
-        static constexpr std::uint64_t kKeyByGroups[3] = {0, kKeyWord & 0xFFFFFFFFu, kKeyWord};
         std::uint64_t word = 0;
         std::memcpy(&word, text, 8);
         // The bytes past the text count as not NUL; the lowest flagged
@@ -68,8 +68,14 @@ public:
         const std::uint64_t probe = word | (length < 8 ? ~std::uint64_t{0} << (8 * length) : 0);
         const std::uint64_t zeros = (probe - kOnes) & ~probe & kHighs;
         const std::size_t size = zeros != 0 ? static_cast<std::size_t>(std::countr_zero(zeros) >> 3) : length;
-        word ^= kKeyByGroups[size >> 2];
-        std::memcpy(text, &word, 8);
+        // The key over no group, the first group of four, or both.
+        if (size == 8) {
+            word ^= kKeyWord;
+            std::memcpy(text, &word, 8);
+        } else if (size >= 4) {
+            const auto low = static_cast<std::uint32_t>(word ^ kKeyWord);
+            std::memcpy(text, &low, 4);
+        }
         return size;
     }
     // The scrambled bytes of the string appended at offset.
