@@ -12,16 +12,16 @@ namespace exfile {
 
 CDefineData::SParts::~SParts() = default;
 
-static_assert(sizeof(CDefineData) <= 56, "table cells are made by the hundred thousand");
+static_assert(sizeof(CDefineData) <= 88, "array elements are made by the thousand");
 
 void CDefineData::SetName(std::string_view name)
 {
-    AssignScrambledEXString(Parts().name, name);
+    AssignScrambledEXString(m_name, name);
 }
 
 void CDefineData::SetScrambledName(std::string_view scrambled)
 {
-    Parts().name = scrambled;
+    m_name = scrambled;
 }
 
 CDefineData::~CDefineData() = default;
@@ -37,8 +37,7 @@ CDefineData::SParts& CDefineData::Parts()
 
 const std::string& CDefineData::GetScrambledName() const
 {
-    static const std::string unnamed;
-    return m_parts ? m_parts->name : unnamed;
+    return m_name;
 }
 
 std::string CDefineData::GetToolVariableName() const
@@ -118,9 +117,6 @@ CDefineDataTree& CDefineData::GetOrCreateTree()
 
 void CDefineData::SwapContents(CDefineData& other) noexcept
 {
-    // The names live with the parts but stay with their definitions.
-    if (m_parts || other.m_parts)
-        std::swap(Parts().name, other.Parts().name);
     std::swap(m_type, other.m_type);
     std::swap(m_openForAdditions, other.m_openForAdditions);
     std::swap(m_int, other.m_int);

@@ -110,7 +110,6 @@ private:
     struct SParts {
         ~SParts();
 
-        std::string name;
         std::string toolVariable;
         std::unique_ptr<CDefineDataTable> table;
         std::unique_ptr<CDefineDataArray> array;
@@ -121,17 +120,18 @@ private:
     void SetName(std::string_view name);
     void SetScrambledName(std::string_view scrambled);
 
+    // Scrambled; held here, not with the parts: named definitions and tree
+    // values come by the ten thousand, and nearly all need nothing else.
+    std::string m_name;
     std::string m_string;
     std::uint32_t m_int;
     std::uint32_t m_float;
     int m_line;
-    // A type code (EEXType) in one byte, so that a cell fits in 56.
+    // A type code (EEXType) in one byte, so that a definition fits in 88.
     std::uint8_t m_type = kEXNone;
     bool m_openForAdditions = false;
-    // The name, table, array, tree and tool name, made on demand in one
-    // block: most definitions are single values, every cell of a table is an
-    // unnamed definition, and a large file holds hundreds of thousands of
-    // them.
+    // The table, array, tree and tool name, made on demand in one block:
+    // most definitions are single values.
     std::unique_ptr<SParts> m_parts;
 };
 
