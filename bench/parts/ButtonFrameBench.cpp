@@ -71,7 +71,7 @@ void PlainParts(benchmark::State& state)
             auto* sprite = static_cast<partsengine::CCGSprite*>(part->EnsurePartsView()->GetLLParts().GetSprite(look));
             sprite->GetSpriteSurface().SetSurface(source->GetSpriteSurface().GetSurface());
         }
-        part->GetModel().clickAllowed = true;
+        part->EditModel().clickAllowed = true;
         Place(part, i);
     }
     frame->Engine().GetMainScene().GetStack().GetList().DeleteComponent(9);

@@ -48,7 +48,7 @@ partsengine::CGUILayoutBoxModel& MakeBox(testsupport::CPartsFrameFixture& frame,
     if (parent != 0) {
         CGUIComponent* owner = frame.Engine().GetMainScenePart(parent);
         owner->GetTreeUnit().AddChild(number);
-        owner->GetModel().AppendChildNumber(number);
+        owner->EditModel().AppendChildNumber(number);
     }
     return static_cast<partsengine::CGUILayoutBoxView*>(part->GetView())->GetModel();
 }
@@ -74,7 +74,7 @@ void LayoutFrame(benchmark::State& state)
                 button.SetCGName("B");
             CGUIComponent* owner = frame->Engine().GetMainScenePart(rowNumber);
             owner->GetTreeUnit().AddChild(number);
-            owner->GetModel().AppendChildNumber(number);
+            owner->EditModel().AppendChildNumber(number);
         }
     }
     frame->Update(16);

@@ -39,7 +39,7 @@ public:
             CGUIComponent* part = new CGUIComponent(10 + i, nullptr, nullptr, nullptr);
             CSprite* sprite = part->EnsurePartsView()->EnsureSprite(kSpriteRectangleDetection, 1);
             static_cast<CRectangleDetectionSprite*>(sprite)->SetRectangle(kSize, kSize);
-            part->GetModel().clickAllowed = true;
+            part->EditModel().clickAllowed = true;
             part->SetPos(float(i % kColumns * (kSize + 5)), float(i / kColumns * 18));
             part->Update(0, 0, CPartsModelBlender(), 0, 0);
             part->GetZSortData().UpdateFrom(0, part->GetBlender());

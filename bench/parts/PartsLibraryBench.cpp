@@ -101,8 +101,8 @@ void BM_SetPartsPos_Reference(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < kCalls; ++i) {
             partsengine::CGUIComponent* part = scene.GetComponent(i % kParts + 1);
-            part->GetModel().x = 12.0f;
-            part->GetModel().y = 34.0f;
+            part->EditModel().x = 12.0f;
+            part->EditModel().y = 34.0f;
             benchmark::DoNotOptimize(part);
         }
     }
@@ -153,8 +153,8 @@ void BM_ScriptFrame_Reference(benchmark::State& state)
         for (int frameNumber = 0; frameNumber < kFrames; ++frameNumber) {
             for (int i = 1; i <= kFrameParts; ++i) {
                 partsengine::CGUIComponent* part = engine.GetMainScene().GetComponent(i);
-                part->GetModel().x = float(i % 600);
-                part->GetModel().y = float(i % 440);
+                part->EditModel().x = float(i % 600);
+                part->EditModel().y = float(i % 440);
             }
             engine.UpdateParts(16, 16, false, 1.0f, 1.0f);
             benchmark::DoNotOptimize(ririduri::GetSpriteEngine()->FrameUpdate());

@@ -42,7 +42,7 @@ public:
                 static_cast<partsengine::CCGSprite*>(part->EnsurePartsView()->GetLLParts().GetSprite(1));
             sprite->GetSpriteSurface().SetSurface(m_picture);
             part->SetPos(float((number * 37) % 1200), float((number * 53) % 680));
-            part->GetModel().SetZ((number * 7) % 10);
+            part->EditModel().SetZ((number * 7) % 10);
             if (number % 10 != 1)
                 m_engine->GetMainScenePart(number - number % 10 + 1)->GetTreeUnit().InsertChild(1000, number);
         }

@@ -48,7 +48,7 @@ public:
                     part->EnsurePartsView()->GetLLParts().GetSprite(1));
                 sprite->GetSpriteSurface().SetSurface(m_picture);
                 part->SetPos(float((number * 37) % 1200), float((number * 53) % 680));
-                part->GetModel().SetZ((number * 7) % 10);
+                part->EditModel().SetZ((number * 7) % 10);
                 if (i % 25 == 0) {
                     parent = number;
                 } else if (i % 5 == 1) {

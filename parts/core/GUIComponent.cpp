@@ -11,7 +11,6 @@
 #include "parts/core/PartsTypeId.h"
 #include "parts/core/ViewCreators.h"
 #include "parts/core/ViewMetrics.h"
-#include "parts/core/WriteIfChanged.h"
 #include "parts/core/ZSortData.h"
 
 #include <algorithm>
@@ -184,12 +183,12 @@ void CGUIComponent::UpdateOnCursorShowRate(int elapsed)
     const CGUIComponent* link =
         m_model.onCursorShowLink > 0 && m_list ? m_list->FindComponent(m_model.onCursorShowLink) : nullptr;
     if (!link) {
-        WriteIfChanged(m_model.onCursorFade, 1.0f);
+        WriteValueIfChanged(m_model.onCursorFade, 1.0f);
         return;
     }
     const float step = m_onCursorFadeTime > 0 ? float(elapsed) / float(m_onCursorFadeTime) : 1.0f;
     const float rate = link->GetView()->IsOnCursor() ? m_model.onCursorFade + step : m_model.onCursorFade - step;
-    m_model.onCursorFade = std::clamp(rate, 0.0f, 1.0f);
+    WriteValueIfChanged(m_model.onCursorFade, std::clamp(rate, 0.0f, 1.0f));
 }
 
 void CGUIComponent::UpdateLinks()
@@ -197,10 +196,10 @@ void CGUIComponent::UpdateLinks()
     // Every part, every frame, and most link nothing: number 0 is answered
     // without a lookup.
     const CGUIModel& m = m_model;
-    WriteIfChanged(m_scrollXLinkOffset, m.scrollXLink != 0 ? GetScrollLinkOffset(m.scrollXLink) : 0);
-    WriteIfChanged(m_scrollYLinkOffset, m.scrollYLink != 0 ? GetScrollLinkOffset(m.scrollYLink) : 0);
-    WriteIfChanged(m_scrollAlphaLinkRate, m.scrollAlphaLink != 0 ? GetScrollAlphaLinkRate(m.scrollAlphaLink) : 1.0f);
-    WriteIfChanged(m_checkBoxLinkVisible, m.checkBoxShowLink != 0 ? GetCheckBoxLinkVisible() : true);
+    WriteValueIfChanged(m_scrollXLinkOffset, m.scrollXLink != 0 ? GetScrollLinkOffset(m.scrollXLink) : 0);
+    WriteValueIfChanged(m_scrollYLinkOffset, m.scrollYLink != 0 ? GetScrollLinkOffset(m.scrollYLink) : 0);
+    WriteValueIfChanged(m_scrollAlphaLinkRate, m.scrollAlphaLink != 0 ? GetScrollAlphaLinkRate(m.scrollAlphaLink) : 1.0f);
+    WriteValueIfChanged(m_checkBoxLinkVisible, m.checkBoxShowLink != 0 ? GetCheckBoxLinkVisible() : true);
 }
 
 SPartsModelValues CGUIComponent::BlendValues() const
@@ -235,14 +234,20 @@ SPartsModelValues CGUIComponent::BlendValues() const
     return v;
 }
 
-bool CGUIComponent::IsBlenderKept(const CPartsModelBlender& parent, const SPartsModelValues& values) const
+bool CGUIComponent::IsFoldKept(const CPartsModelBlender& parent) const
 {
     // The screen place (gaze, clip) and an alpha clipper's picture are
     // asked afresh every frame: such parts fold anew, and their blender
-    // keeps its stamp only when it comes out the same.
+    // keeps its stamp only when it comes out the same. (The part's own
+    // alpha clipper is the caller's test: its values name it.)
     return m_blender.GetStamp() != 0 && parent.GetStamp() != 0 && parent.GetStamp() == m_keptParentStamp &&
            m_clipInheritance == m_keptClipInheritance && !m_model.gazeUpdate && !m_model.clipEnabled &&
-           !values.alphaClipper && !parent.GetAlphaClipper() && IsSameValues(values, m_keptValues);
+           !parent.GetAlphaClipper();
+}
+
+bool CGUIComponent::AreValuesKept() const
+{
+    return m_keptValuesEpoch == m_valuesEpoch && !m_model.positionsAreRates && m_model.alphaClipperPart <= 0;
 }
 
 void CGUIComponent::RefreshBlender(const CPartsModelBlender& parent, const SPartsModelValues& values)
@@ -316,10 +321,10 @@ void CGUIComponent::UpdateTree(int t0, int t1, const CPartsModelBlender& parent,
     const int elapsed = m_model.speedUpEnabled ? t1 : t0;
     UpdateOnCursorShowRate(elapsed);
     if (m_model.messageWindowShowLink)
-        m_messageWindowShown = parent.messageWindowShown;
+        WriteValueIfChanged(m_messageWindowShown, parent.messageWindowShown);
     if (m_model.messageWindowEffectLink) {
-        m_messageWindowEffect1 = parent.messageWindowColorRate;
-        m_messageWindowEffect2 = parent.messageWindowAlphaRate;
+        WriteValueIfChanged(m_messageWindowEffect1, parent.messageWindowColorRate);
+        WriteValueIfChanged(m_messageWindowEffect2, parent.messageWindowAlphaRate);
     }
     UpdateLinks();
 
@@ -333,9 +338,16 @@ void CGUIComponent::UpdateTree(int t0, int t1, const CPartsModelBlender& parent,
     const int viewDx = passesOn || (a[3] && !moveX) ? dx : 0;
     const int viewDy = passesOn || (a[1] && !moveY) ? dy : 0;
 
-    const SPartsModelValues values = BlendValues();
-    if (!IsBlenderKept(parent, values))
-        RefreshBlender(parent, values);
+    // A resting part folds nothing and, unless something was written to
+    // it, asks none of its values again.
+    if (!AreValuesKept()) {
+        const SPartsModelValues values = BlendValues();
+        if (values.alphaClipper || !IsSameValues(values, m_keptValues) || !IsFoldKept(parent))
+            RefreshBlender(parent, values);
+        m_keptValuesEpoch = m_valuesEpoch;
+    } else if (!IsFoldKept(parent)) {
+        RefreshBlender(parent, SPartsModelValues(m_keptValues));
+    }
     m_view->Update(elapsed, m_blender, viewDx, viewDy);
 
     int childDx = passesOn ? viewDx : 0;
@@ -386,6 +398,7 @@ bool CGUIComponent::ReadEX(int context, int version, IEXTreeReader* node, const 
     ReplaceView(kPartsLowLevel);
     const CGUIModel::NameToNumber numbers = [](const std::string& name) { return std::atoi(name.c_str()); };
     const CGUIModel::NameToNumber& numberOf = linkNumber ? linkNumber : numbers;
+    ++m_valuesEpoch;
     if (!m_model.ReadEX(node, numberOf))
         return false;
     if (m_model.alphaClipperPart > 0 && m_list)

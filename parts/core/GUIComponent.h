@@ -13,8 +13,10 @@
 #include "parts/core/ZSortData.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class IEXTreeReader;
@@ -162,8 +164,23 @@ public:
 
     // --- Plain members ---
     int GetNumber() const { return m_number; }
-    CGUIModel& GetModel() { return m_model; }
     const CGUIModel& GetModel() const { return m_model; }
+    // The model to write: the part takes it as changed, and works out the
+    // values it folds into its blender afresh at its next update. Write
+    // through it at once: a reference kept past that update writes unseen.
+    CGUIModel& EditModel()
+    {
+        ++m_valuesEpoch;
+        return m_model;
+    }
+    // Stores the value only when it differs, and only then takes the model
+    // as changed: what an update sets on resting parts every frame leaves
+    // their kept values standing.
+    template <class T>
+    void WriteModelIfChanged(T CGUIModel::*field, const T& value)
+    {
+        WriteValueIfChanged(m_model.*field, value);
+    }
     CGUIComponentTreeUnit& GetTreeUnit() { return m_tree; }
     CGUIComponentList* GetList() const { return m_list; }
     CGUIComponent* GetOwner() const { return m_owner; }
@@ -225,8 +242,28 @@ private:
     // The model values folded into the blender this frame.
     SPartsModelValues BlendValues() const;
     // Whether the blender of the last update is what the parent's blender
-    // and these values fold into, without folding them.
-    bool IsBlenderKept(const CPartsModelBlender& parent, const SPartsModelValues& values) const;
+    // folds into with the kept values, without folding them, for values
+    // that name no alpha clipper.
+    bool IsFoldKept(const CPartsModelBlender& parent) const;
+    // Whether m_keptValues are what BlendValues would give, without asking
+    // it: nothing it reads was written since they were taken, and it reads
+    // nothing from outside the part (a screen-size rate, an alpha clipper).
+    bool AreValuesKept() const;
+    // Stores a value BlendValues reads, moving m_valuesEpoch when it differs
+    // (floats by their bits: -0 written over 0 is kept, as by assignment).
+    template <class T>
+    void WriteValueIfChanged(T& field, const T& value)
+    {
+        bool same = false;
+        if constexpr (std::is_floating_point_v<T>)
+            same = std::memcmp(&field, &value, sizeof(T)) == 0;
+        else
+            same = field == value;
+        if (!same) {
+            field = value;
+            ++m_valuesEpoch;
+        }
+    }
     // Folds them; the blender keeps its stamp when it comes out the same.
     void RefreshBlender(const CPartsModelBlender& parent, const SPartsModelValues& values);
     // Point (0, 0) of the part through its blender, in view pixels.
@@ -247,6 +284,12 @@ private:
     float m_extraOffsets[2][2] = {};
     // What m_blender was last folded from.
     std::uint64_t m_keptParentStamp = 0;
+    // Moves with every write that may change what BlendValues reads: each
+    // hand-out of the model to write (EditModel), and the part's own
+    // writes of its model and of the link results and offsets it keeps.
+    std::uint64_t m_valuesEpoch = 0;
+    // m_valuesEpoch when m_keptValues were last taken (never at first).
+    std::uint64_t m_keptValuesEpoch = ~std::uint64_t(0);
     SPartsModelValues m_keptValues;
     CGUIModel m_model;
     // The part's key in its layer's input order.

@@ -163,10 +163,10 @@ void CGUIComponentList::UnhangLeavingParts()
             return;
     }
     for (CGUIComponent* part : staying)
-        std::erase_if(part->GetModel().EditChildNumbers(), leaves);
+        std::erase_if(part->EditModel().EditChildNumbers(), leaves);
     for (CGUIComponent* part : leaving) {
-        part->GetModel().EditChildNumbers().clear();
-        part->GetModel().parentNumber = 0;
+        part->EditModel().EditChildNumbers().clear();
+        part->EditModel().parentNumber = 0;
     }
 }
 

@@ -17,6 +17,7 @@ bool CGUIComponent::Load(int version, fileimage::CFileImageAnalyser& reader)
     // that is let go of (a list's load goes into a new scene, a single
     // part's is tried on a fresh part first).
     std::int32_t kind = -1;
+    ++m_valuesEpoch;
     if (!m_model.LoadInPlace(version, reader) || !reader.ReadInt32(kind))
         return false;
     // Only kinds whose view is built can read their record.

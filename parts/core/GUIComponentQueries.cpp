@@ -30,8 +30,8 @@ void CGUIComponent::SetPos(float x, float y)
         if (view.height > 0)
             y /= float(view.height);
     }
-    m_model.x = x;
-    m_model.y = y;
+    WriteValueIfChanged(m_model.x, x);
+    WriteValueIfChanged(m_model.y, y);
 }
 
 float CGUIComponent::GetPosX() const
@@ -168,8 +168,8 @@ void CGUIComponent::CollectTransformChain(std::vector<SPartsTransformStep>& step
 void CGUIComponent::SetExtraOffset(int pair, float x, float y)
 {
     if (pair == 0 || pair == 1) {
-        m_extraOffsets[pair][0] = x;
-        m_extraOffsets[pair][1] = y;
+        WriteValueIfChanged(m_extraOffsets[pair][0], x);
+        WriteValueIfChanged(m_extraOffsets[pair][1], y);
     }
 }
 

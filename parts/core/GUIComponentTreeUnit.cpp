@@ -37,8 +37,8 @@ bool CGUIComponentTreeUnit::AddChild(int number)
     if (m_part->FindLayerRoot() == child->FindLayerRoot())
         child->DropFocusBeforeMove();
     if (CGUIComponent* oldParent = child->GetParent())
-        oldParent->GetModel().RemoveChildNumber(number);
-    child->GetModel().parentNumber = m_part->GetNumber();
+        oldParent->EditModel().RemoveChildNumber(number);
+    child->EditModel().parentNumber = m_part->GetNumber();
     return true;
 }
 
@@ -65,8 +65,8 @@ void CGUIComponentTreeUnit::RemoveChild(int number)
     // A number without a part only leaves the list: making a part here
     // would hang it under a layer while parts are being deleted.
     if (CGUIComponent* child = m_list->FindComponent(number)) {
-        child->GetModel().parentNumber = root->GetNumber();
-        root->GetModel().AppendChildNumber(number);
+        child->EditModel().parentNumber = root->GetNumber();
+        root->EditModel().AppendChildNumber(number);
     }
     m_model->RemoveChildNumber(number);
 }
@@ -86,8 +86,8 @@ void CGUIComponentTreeUnit::DetachFromParent()
     CGUIComponent* root = parent ? m_part->FindLayerRoot() : nullptr;
     if (!root)
         return;
-    parent->GetModel().RemoveChildNumber(m_part->GetNumber());
-    root->GetModel().AppendChildNumber(m_part->GetNumber());
+    parent->EditModel().RemoveChildNumber(m_part->GetNumber());
+    root->EditModel().AppendChildNumber(m_part->GetNumber());
     m_model->parentNumber = root->GetNumber();
 }
 
@@ -95,7 +95,7 @@ void CGUIComponentTreeUnit::DetachAll()
 {
     RemoveAllChildren();
     if (CGUIComponent* parent = GetParent())
-        parent->GetModel().RemoveChildNumber(m_part->GetNumber());
+        parent->EditModel().RemoveChildNumber(m_part->GetNumber());
 }
 
 bool CGUIComponentTreeUnit::HasCycle(CGUIComponent* child) const
@@ -217,7 +217,7 @@ bool CGUIComponentTreeUnit::LinkPartsListedOnce()
         CGUIComponent* child = m_list->FindComponent(number);
         if (child->GetModel().parentNumber != 0)
             return false;
-        child->GetModel().parentNumber = m_part->GetNumber();
+        child->EditModel().parentNumber = m_part->GetNumber();
         if (!child->GetTreeUnit().LinkPartsListedOnce())
             return false;
     }

@@ -105,7 +105,7 @@ void CGUIController::Update(int t0, int t1, bool messageWindowShown, float effec
         SortParts();
     if (isCurrent) {
         if (m_auxiliary)
-            m_auxiliary->GetModel().SetSoundName(3, stackText);
+            m_auxiliary->EditModel().SetSoundName(3, stackText);
         m_input.Update(t0, m_sorted);
     }
     // Every focus is held by an input worker: while none holds one, the
@@ -154,8 +154,8 @@ void CGUIController::UpdateTree(int t0, int t1, bool messageWindowShown, float e
     blender.messageWindowColorRate = effect1;
     blender.messageWindowAlphaRate = effect2;
     const float scale = GetWindowScale();
-    m_root->GetModel().scaleX = scale;
-    m_root->GetModel().scaleY = scale;
+    m_root->EditModel().scaleX = scale;
+    m_root->EditModel().scaleY = scale;
     if (keys)
         m_root->UpdateAndCollect(t0, t1, blender, *keys);
     else

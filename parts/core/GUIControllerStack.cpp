@@ -48,7 +48,7 @@ void CGUIControllerStack::OnComponentCreated(CGUIComponent* part)
     CGUIController* controller = GetCurrentController();
     CGUIComponent* root = controller ? controller->GetRoot() : nullptr;
     if (root && root->GetTreeUnit().AddChild(part->GetNumber()))
-        root->GetModel().AppendChildNumber(part->GetNumber());
+        root->EditModel().AppendChildNumber(part->GetNumber());
 }
 
 void CGUIControllerStack::OnComponentDeleted(CGUIComponent* part)

@@ -112,7 +112,7 @@ bool CGUIControllerStack::LoadLayers(int version, fileimage::CFileImageAnalyser&
     // each child once and never above itself. Trees that list each part
     // once are linked as they are listed.
     const auto loosen = [this] {
-        m_list.VisitComponents([](CGUIComponent& part) { part.GetModel().parentNumber = 0; });
+        m_list.VisitComponents([](CGUIComponent& part) { part.EditModel().parentNumber = 0; });
     };
     loosen();
     bool linked = m_base->GetRoot()->GetTreeUnit().LinkPartsListedOnce();

@@ -176,7 +176,7 @@ void CGUIEngine::ApplyPartsMotion(int number, const std::string& name, int time,
     CGUIComponent* part = m_mainScene.GetComponent(number);
     const auto it = m_motions.find(name);
     if (part && it != m_motions.end())
-        it->second.Apply(time, fps, &part->GetModel());
+        it->second.Apply(time, fps, &part->EditModel());
 }
 
 int CGUIEngine::GetPartsMotionEndFrame(const std::string& name) const
@@ -193,7 +193,7 @@ CGUIComponent* CGUIEngine::GetMainScenePart(int number)
 void CGUIEngine::SetPartUserValue(int number, int value)
 {
     if (CGUIComponent* part = m_mainScene.GetComponent(number))
-        part->GetModel().userValue = value;
+        part->EditModel().userValue = value;
 }
 
 CGUIComponent* CGUIEngine::FindSystemScenePart(int number) const

@@ -422,8 +422,8 @@ void CGUIInputController::CancelDrags(const SButtons& b, bool valid)
 void CGUIInputController::EndLeftDrag(bool released)
 {
     CPartsInputWorker& source = Resolve(m_leftSource);
-    CGUIModel& model = source.GetView().GetInputModel();
-    if (model.drag) {
+    if (source.GetView().GetInputModel().drag) {
+        CGUIModel& model = source.GetView().EditInputModel();
         model.x = m_savedPartX;
         model.y = m_savedPartY;
     }
@@ -552,8 +552,8 @@ CPartsInputWorker& CGUIInputController::UpdateCursor(CPartsInputWorker& focusedI
 
     CPartsInputWorker& source = Resolve(m_leftSource);
     if (&source == focused && moved && m_leftDragBegun) {
-        CGUIModel& model = source.GetView().GetInputModel();
-        if (model.drag) {
+        if (source.GetView().GetInputModel().drag) {
+            CGUIModel& model = source.GetView().EditInputModel();
             // The cursor moves in the view's pixels, the part in the
             // layout the layer root scales by the window's factor: the
             // part stays under the cursor at any factor.

@@ -33,7 +33,8 @@ void FitToScreen(CGUIComponent& auxiliary)
 // that is never hit and reports nothing.
 class CDetachedInputView final : public IPartsInputView {
 public:
-    CGUIModel& GetInputModel() override { return m_model; }
+    const CGUIModel& GetInputModel() override { return m_model; }
+    CGUIModel& EditInputModel() override { return m_model; }
     int GetReportedPartNumber() override { return 0; }
     void ShowLook(int) override {}
     void PlayLookSound(int) override {}
@@ -52,7 +53,7 @@ std::shared_ptr<CPartsInputWorker> AttachAuxiliaryPart(CGUIComponent* auxiliary)
         return std::make_shared<CPartsInputWorker>(detached);
     }
     CGUIPartsView* view = auxiliary->EnsurePartsView();
-    CGUIModel& model = auxiliary->GetModel();
+    CGUIModel& model = auxiliary->EditModel();
     model.SetZ(0);
     model.clickAllowed = true;
     // A click on no part never becomes the layer's clicked part.

@@ -165,7 +165,7 @@ bool CGUIPartsView::HitTest(int x, int y, int state)
     if (clipper && clipper != m_part) {
         if (std::find(t_partsUnderTest.begin(), t_partsUnderTest.end(), clipper) != t_partsUnderTest.end())
             return false;
-        bool& pixelTest = clipper->GetModel().pixelHitTest;
+        bool& pixelTest = clipper->EditModel().pixelHitTest;
         const bool saved = pixelTest;
         pixelTest = true;
         t_partsUnderTest.push_back(m_part);

@@ -22,7 +22,9 @@ struct SKeptHitShape;
 class IPartsInputView {
 public:
     // The part's model; never null while the worker lives.
-    virtual CGUIModel& GetInputModel() = 0;
+    virtual const CGUIModel& GetInputModel() = 0;
+    // The same to write (a drag moving the part).
+    virtual CGUIModel& EditInputModel() = 0;
     // The number drops and clicks report: the number of the top of the
     // part's owner chain, or the part's own.
     virtual int GetReportedPartNumber() = 0;

@@ -227,8 +227,8 @@ bool LoadScenePart(CGUIComponentList& list, tarnvm::IVMArray* array, int number)
     // The fresh part has reported what the text's markup holds.
     const CQuietMarkupLog quiet;
     const bool loaded = part->Load(version, reader);
-    part->GetModel().parentNumber = parent;
-    part->GetModel().EditChildNumbers() = std::move(children);
+    part->EditModel().parentNumber = parent;
+    part->EditModel().EditChildNumbers() = std::move(children);
     // A radio-button box finds its check boxes now, as after a whole list.
     if (loaded)
         part->AttachCheckBoxes();

@@ -21,10 +21,17 @@ CPartsViewInput::~CPartsViewInput()
     }
 }
 
-CGUIModel& CPartsViewInput::GetInputModel()
+const CGUIModel& CPartsViewInput::GetInputModel()
+{
+    if (const CGUIComponent* part = m_view.GetPart())
+        return part->GetModel();
+    return EditInputModel();
+}
+
+CGUIModel& CPartsViewInput::EditInputModel()
 {
     if (CGUIComponent* part = m_view.GetPart())
-        return part->GetModel();
+        return part->EditModel();
     if (!m_spareModel)
         m_spareModel = std::make_unique<CGUIModel>();
     return *m_spareModel;

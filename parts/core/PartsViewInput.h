@@ -31,7 +31,8 @@ public:
     CPartsInputWorker& GetWorker() const { return *m_worker; }
     const std::shared_ptr<CPartsInputWorker>& GetSharedWorker() const { return m_worker; }
 
-    CGUIModel& GetInputModel() override;
+    const CGUIModel& GetInputModel() override;
+    CGUIModel& EditInputModel() override;
     int GetReportedPartNumber() override;
     void ShowLook(int look) override;
     void PlayLookSound(int look) override;

@@ -42,7 +42,7 @@ void FillEngineUtilities(PartsHandlerTable& h)
     };
     h[794] = [](CHLLValue& r, const CHLLArgs& a) {
         if (CGUIComponent* part = Engine().FindSystemScenePart(a[0].GetInt()))
-            part->GetModel().shown = a[1].GetBool();
+            part->EditModel().shown = a[1].GetBool();
         r.SetVoid();
     };
     h[795] = [](CHLLValue& r, const CHLLArgs&) { r.SetInt(Engine().GetScriptNumbers().Allocate()); };

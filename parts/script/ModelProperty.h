@@ -13,7 +13,7 @@ template <auto Field>
 void StoreBool(tarnvm::CHLLValue& result, const tarnvm::CHLLArgs& arguments)
 {
     if (CGUIComponent* part = Part(arguments[0]))
-        part->GetModel().*Field = arguments[1].GetBool();
+        part->EditModel().*Field = arguments[1].GetBool();
     result.SetVoid();
 }
 
@@ -28,7 +28,7 @@ template <auto Field>
 void StoreInt(tarnvm::CHLLValue& result, const tarnvm::CHLLArgs& arguments)
 {
     if (CGUIComponent* part = Part(arguments[0]))
-        part->GetModel().*Field = arguments[1].GetInt();
+        part->EditModel().*Field = arguments[1].GetInt();
     result.SetVoid();
 }
 
@@ -44,7 +44,7 @@ template <auto Field>
 void StoreFloat(tarnvm::CHLLValue& result, const tarnvm::CHLLArgs& arguments)
 {
     if (CGUIComponent* part = Part(arguments[0]))
-        part->GetModel().*Field = arguments[1].GetFloat();
+        part->EditModel().*Field = arguments[1].GetFloat();
     result.SetVoid();
 }
 

@@ -17,7 +17,7 @@ using M = CGUIModel;
 // clipper gives up its use of the old one.
 void SetAlphaClipper(CGUIComponent& part, int clipper)
 {
-    CGUIModel& model = part.GetModel();
+    CGUIModel& model = part.EditModel();
     if (model.alphaClipperPart == clipper)
         return;
     CGUIComponentList* list = part.GetList();
@@ -41,13 +41,13 @@ void FillPartDisplay(PartsHandlerTable& h)
     h[106] = ReadBool<&M::messageWindowEffectLink>;
     h[107] = [](CHLLValue& r, const CHLLArgs& a) {
         if (CGUIComponent* part = Part(a[0]))
-            part->GetModel().alpha = std::clamp(a[1].GetInt(), 0, 255);
+            part->EditModel().alpha = std::clamp(a[1].GetInt(), 0, 255);
         r.SetVoid();
     };
     h[108] = ReadInt<&M::alpha>;
     h[109] = [](CHLLValue& r, const CHLLArgs& a) {
         if (CGUIComponent* part = Part(a[0]))
-            part->GetModel().SetAddColor(a[1].GetInt(), a[2].GetInt(), a[3].GetInt());
+            part->EditModel().SetAddColor(a[1].GetInt(), a[2].GetInt(), a[3].GetInt());
         r.SetVoid();
     };
     h[110] = ReadIntOf<&M::addColor, &SPartsColor::r>;
@@ -55,7 +55,7 @@ void FillPartDisplay(PartsHandlerTable& h)
     h[112] = ReadIntOf<&M::addColor, &SPartsColor::b>;
     h[113] = [](CHLLValue& r, const CHLLArgs& a) {
         if (CGUIComponent* part = Part(a[0]))
-            part->GetModel().SetMultiplyColor(a[1].GetInt(), a[2].GetInt(), a[3].GetInt());
+            part->EditModel().SetMultiplyColor(a[1].GetInt(), a[2].GetInt(), a[3].GetInt());
         r.SetVoid();
     };
     h[114] = ReadIntOf<&M::multiplyColor, &SPartsColor::r>;
@@ -90,7 +90,7 @@ void FillPartDisplay(PartsHandlerTable& h)
     h[139] = ReadBool<&M::horizontalFlip>;
     h[140] = [](CHLLValue& r, const CHLLArgs& a) {
         if (CGUIComponent* part = Part(a[0]))
-            part->GetModel().margin = {a[1].GetInt(), a[2].GetInt(), a[3].GetInt(), a[4].GetInt()};
+            part->EditModel().margin = {a[1].GetInt(), a[2].GetInt(), a[3].GetInt(), a[4].GetInt()};
         r.SetVoid();
     };
     h[141] = ReadIntOf<&M::margin, &SPartsMargin::left>;
@@ -106,8 +106,8 @@ void FillPartDisplay(PartsHandlerTable& h)
     h[147] = [](CHLLValue& r, const CHLLArgs& a) {
         if (CGUIComponent* part = Part(a[0])) {
             // A newly linked part starts hidden and fades in.
-            part->GetModel().onCursorShowLink = a[1].GetInt();
-            part->GetModel().onCursorFade = 0.0f;
+            part->EditModel().onCursorShowLink = a[1].GetInt();
+            part->EditModel().onCursorFade = 0.0f;
         }
         r.SetVoid();
     };

@@ -47,8 +47,8 @@ bool Corners(const CHLLArgs& a, std::size_t stateArgument, float (&corners)[8])
 void SetPosition(int number, float x, float y)
 {
     if (CGUIComponent* part = MainScene().GetComponent(number)) {
-        part->GetModel().x = x;
-        part->GetModel().y = y;
+        part->EditModel().x = x;
+        part->EditModel().y = y;
     }
 }
 
@@ -65,7 +65,7 @@ void FillPartGeometry(PartsHandlerTable& h)
     h[66] = [](CHLLValue& r, const CHLLArgs& a) {
         if (CGUIComponent* part = Part(a[0])) {
             const bool enabled = a[1].GetBool();
-            part->GetModel().inputEnabled = enabled;
+            part->EditModel().inputEnabled = enabled;
             // The view lets the focus go (and sends the event).
             if (!enabled && part->GetView()->IsFocused())
                 part->GetView()->SetFocused(false);
@@ -109,7 +109,7 @@ void FillPartGeometry(PartsHandlerTable& h)
     h[76] = TPlainRow<&SetPosition>::Records;
     h[77] = [](CHLLValue& r, const CHLLArgs& a) {
         if (CGUIComponent* part = Part(a[0]))
-            part->GetModel().SetZ(a[1].GetInt());
+            part->EditModel().SetZ(a[1].GetInt());
         r.SetVoid();
     };
     h[78] = ReadFloat<&M::x>;

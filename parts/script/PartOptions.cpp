@@ -33,7 +33,7 @@ void SuspendTextures(const tarnvm::CHLLArg& number, bool suspend)
     CGUIComponent* part = Part(number);
     if (!part)
         return;
-    part->GetModel().textureSuspend = suspend;
+    part->EditModel().textureSuspend = suspend;
     if (suspend)
         part->GetView()->SuspendTextures();
     else
@@ -69,7 +69,7 @@ void FillPartOptions(PartsHandlerTable& h)
     h[185] = ReadBool<&M::gazeUpdate>;
     h[186] = [](CHLLValue& r, const CHLLArgs& a) {
         if (CGUIComponent* part = Part(a[0]))
-            part->GetModel().anchors = {a[1].GetBool(), a[2].GetBool(), a[3].GetBool(), a[4].GetBool()};
+            part->EditModel().anchors = {a[1].GetBool(), a[2].GetBool(), a[3].GetBool(), a[4].GetBool()};
         r.SetVoid();
     };
     h[187] = ReadAnchor<0>;
@@ -79,7 +79,7 @@ void FillPartOptions(PartsHandlerTable& h)
     h[191] = [](CHLLValue& r, const CHLLArgs& a) {
         const int index = a[2].GetInt();
         if (CGUIComponent* part = IsSoundSlot(index) ? Part(a[0]) : nullptr)
-            part->GetModel().SetSoundName(index, a[1].GetString());
+            part->EditModel().SetSoundName(index, a[1].GetString());
         r.SetVoid();
     };
     h[192] = [](CHLLValue& r, const CHLLArgs& a) {
@@ -94,7 +94,7 @@ void FillPartOptions(PartsHandlerTable& h)
     // 1 asks for one more update; the update then makes it 2, frozen.
     h[197] = [](CHLLValue& r, const CHLLArgs& a) {
         if (CGUIComponent* part = Part(a[0]))
-            part->GetModel().updateLock = a[1].GetBool() ? 1 : 0;
+            part->EditModel().updateLock = a[1].GetBool() ? 1 : 0;
         r.SetVoid();
     };
     h[198] = [](CHLLValue& r, const CHLLArgs& a) {

@@ -22,7 +22,7 @@ using namespace script;
 void AddChild(CGUIComponent& part, int child)
 {
     if (part.GetTreeUnit().AddChild(child))
-        part.GetModel().AppendChildNumber(child);
+        part.EditModel().AppendChildNumber(child);
 }
 
 void SetParent(const CHLLArgs& a)

@@ -92,7 +92,7 @@ bool CGUIWidgetView::IsOnCursor()
 void CGUIWidgetView::SuspendTextures()
 {
     m_children.ForEachChild([](CGUIComponent& child) {
-        child.GetModel().textureSuspend = true;
+        child.EditModel().textureSuspend = true;
         child.GetView()->SuspendTextures();
     });
 }
@@ -100,7 +100,7 @@ void CGUIWidgetView::SuspendTextures()
 void CGUIWidgetView::ResumeTextures()
 {
     m_children.ForEachChild([](CGUIComponent& child) {
-        child.GetModel().textureSuspend = false;
+        child.EditModel().textureSuspend = false;
         child.GetView()->ResumeTextures();
     });
 }

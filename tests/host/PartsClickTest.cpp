@@ -164,11 +164,11 @@ TEST_F(PartsClick, TheScriptReadsTheRadioBoxsChangeThenBothCheckBoxes)
         partsengine::CGUIComponent* box = scene.GetComponent(11 + i);
         box->SetType(partsengine::kPartsCheckBox, 1);
         box->SetPos(100.0f + 40.0f * float(i), 50.0f);
-        box->GetModel().userValue = 20 + i;
+        box->EditModel().userValue = 20 + i;
     }
     partsengine::CGUIComponent* radio = scene.GetComponent(10);
     radio->SetType(partsengine::kPartsRadioButtonBox, 1);
-    radio->GetModel().userValue = 9;
+    radio->EditModel().userValue = 9;
     auto* group = static_cast<partsengine::CGUIRadioButtonBoxView*>(radio->GetView());
     group->AddCheckBox(11);
     group->AddCheckBox(12);

@@ -111,12 +111,12 @@ TEST_F(PartsOnScreen, CGPartsInATreeDrawAsTheReferenceSays)
     CGUIComponent* parent = Part(1);
     ASSERT_TRUE(parent->EnsurePartsView()->SetCG("red", 0, 1));
     parent->SetPos(8, 8);
-    parent->GetModel().alpha = 128;
+    parent->EditModel().alpha = 128;
     CGUIComponent* child = Part(2);
     ASSERT_TRUE(child->EnsurePartsView()->SetCG("quadrants", 0, 1));
     ASSERT_TRUE(parent->GetTreeUnit().InsertChild(0, 2));
     child->SetPos(60, 10);
-    child->GetModel().rotationZ = 30;
+    child->EditModel().rotationZ = 30;
     ASSERT_TRUE(child->GetPartsView()->SetCGSurfaceArea(16, 0, 16, 16, 1));
     // A part clipped to its local (4, 4, 10, 8).
     CGUIComponent* clipped = Part(3);
@@ -176,11 +176,11 @@ TEST_F(PartsOnScreen, AnAlphaClipperShowsThePartOnlyWhereItsPictureIsOpaque)
     CGUIComponent* clipped = Part(5);
     ASSERT_TRUE(clipped->EnsurePartsView()->SetCG("red", 0, 1));
     clipped->SetPos(40, 30);
-    clipped->GetModel().alphaClipperPart = 6;
+    clipped->EditModel().alphaClipperPart = 6;
     CGUIComponent* clipper = Part(6);
     ASSERT_TRUE(clipper->EnsurePartsView()->SetCG("mask", 0, 1));
     clipper->SetPos(40, 30);
-    clipper->GetModel().alpha = 0;
+    clipper->EditModel().alpha = 0;
 
     frame.Update(16);
     testsupport::CTestSurface drawn(kWidth, kHeight);

@@ -257,7 +257,7 @@ void CActivityData::LinkChild(CGUIScene* scene, int parentNumber, int childNumbe
 {
     CGUIComponent* parent = scene->GetComponent(parentNumber);
     if (parent && parent->GetTreeUnit().AddChild(childNumber))
-        parent->GetModel().AppendChildNumber(childNumber);
+        parent->EditModel().AppendChildNumber(childNumber);
 }
 
 bool CActivityData::ReadParts(const std::string& name, IEXTreeReader* node, const SReadContext& context)

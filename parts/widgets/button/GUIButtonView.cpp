@@ -8,7 +8,6 @@
 #include "parts/core/LLParts.h"
 #include "parts/core/OriginMode.h"
 #include "parts/core/PartsModelBlender.h"
-#include "parts/core/WriteIfChanged.h"
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/construction/ConstructionSprite.h"
 #include "parts/widgets/GUIPlainCG.h"
@@ -202,20 +201,24 @@ void CGUIButtonView::UpdateChildProperties(const CPartsModelBlender& state)
     int width = 0, height = 0;
     if (mode > 1 && mode <= 9)
         GetSize(width, height, 1);
-    CGUIModel& child = m_main->GetModel();
-    WriteIfChanged(child.x, float(OriginOffsetX(mode, width)));
-    WriteIfChanged(child.y, float(OriginOffsetY(mode, height)));
+    // Written only where they differ, so that a resting child keeps its
+    // values and folds nothing.
+    CGUIComponent& child = *m_main;
+    child.WriteModelIfChanged(&CGUIModel::x, float(OriginOffsetX(mode, width)));
+    child.WriteModelIfChanged(&CGUIModel::y, float(OriginOffsetY(mode, height)));
     // The names are compared only after one side's names changed.
-    if (own.GetSoundNamesTag() != m_copiedSoundNamesTag || child.GetSoundNamesTag() != m_childSoundNamesTag) {
+    if (own.GetSoundNamesTag() != m_copiedSoundNamesTag ||
+        child.GetModel().GetSoundNamesTag() != m_childSoundNamesTag) {
+        CGUIModel& names = child.EditModel();
         for (int slot : {2, 3})
-            child.SetSoundName(slot, own.GetSoundNames()[std::size_t(slot)]);
+            names.SetSoundName(slot, own.GetSoundNames()[std::size_t(slot)]);
         m_copiedSoundNamesTag = own.GetSoundNamesTag();
-        m_childSoundNamesTag = child.GetSoundNamesTag();
+        m_childSoundNamesTag = names.GetSoundNamesTag();
     }
-    WriteIfChanged(child.clickAllowed, true);
-    WriteIfChanged(child.pixelHitTest, own.pixelHitTest);
-    WriteIfChanged(child.onCursorTransparent, own.onCursorTransparent);
-    WriteIfChanged(child.swipe, own.swipe);
+    child.WriteModelIfChanged(&CGUIModel::clickAllowed, true);
+    child.WriteModelIfChanged(&CGUIModel::pixelHitTest, own.pixelHitTest);
+    child.WriteModelIfChanged(&CGUIModel::onCursorTransparent, own.onCursorTransparent);
+    child.WriteModelIfChanged(&CGUIModel::swipe, own.swipe);
 }
 
 } // namespace partsengine

@@ -199,8 +199,8 @@ void CGUICheckBoxView::ApplyModel()
     // layer's last clicked part.
     box->SetClickRecord(false);
     text->SetClickRecord(false);
-    m_box->GetModel().clickAllowed = true;
-    m_textPart->GetModel().clickAllowed = true;
+    m_box->EditModel().clickAllowed = true;
+    m_textPart->EditModel().clickAllowed = true;
     BuildPictures(*box);
     if (!m_model.IsButtonMode())
         BuildText();
@@ -288,7 +288,7 @@ void CGUICheckBoxView::BuildText()
 
 void CGUICheckBoxView::UpdateChildLayout(const CPartsModelBlender& state)
 {
-    m_textPart->GetModel().shown = !m_model.GetText().empty() && !m_model.IsButtonMode();
+    m_textPart->EditModel().shown = !m_model.GetText().empty() && !m_model.IsButtonMode();
     if (!state.shown)
         return;
     const int half = GetHeight(1) / 2;
@@ -300,18 +300,18 @@ void CGUICheckBoxView::UpdateChildLayout(const CPartsModelBlender& state)
         child.onCursorTransparent = own.onCursorTransparent;
         child.swipe = own.swipe;
     };
-    copy(m_box->GetModel());
+    copy(m_box->EditModel());
     if (!m_model.IsButtonMode())
-        copy(m_textPart->GetModel());
+        copy(m_textPart->EditModel());
     int dx = 0, dy = 0;
     GetOriginOffset(dx, dy);
     const int boxWidth = m_box->GetView()->GetWidth(1);
     const int boxHeight = m_box->GetView()->GetHeight(1);
-    CGUIModel& box = m_box->GetModel();
+    CGUIModel& box = m_box->EditModel();
     box.pixelHitTest = own.pixelHitTest;
     box.x = float(dx);
     box.y = float(SaturateToInt(std::int64_t(half) - boxHeight / 2 + dy));
-    CGUIModel& text = m_textPart->GetModel();
+    CGUIModel& text = m_textPart->EditModel();
     const int textHeight = m_textPart->GetView()->GetHeight(1);
     text.x = float(SaturateToInt(std::int64_t(boxWidth) + dx));
     text.y = float(SaturateToInt(std::int64_t(half) - textHeight / 2 + dy));

@@ -60,12 +60,12 @@ CGUIListBoxView* CGUIComboBoxView::GetListBox() const
 
 void CGUIComboBoxView::OpenList()
 {
-    m_list->GetModel().shown = true;
+    m_list->EditModel().shown = true;
 }
 
 void CGUIComboBoxView::CloseList()
 {
-    m_list->GetModel().shown = false;
+    m_list->EditModel().shown = false;
 }
 
 bool CGUIComboBoxView::IsListOpen() const
@@ -202,7 +202,7 @@ void CGUIComboBoxView::LayoutChildren(const CPartsModelBlender& state)
         return;
     const CGUIModel& own = m_part->GetModel();
     m_children.ForEachChild([&](CGUIComponent& child) {
-        CGUIModel& model = child.GetModel();
+        CGUIModel& model = child.EditModel();
         model.mipmap = own.mipmap;
         model.onCursorTransparent = own.onCursorTransparent;
         model.swipe = own.swipe;
@@ -216,7 +216,7 @@ void CGUIComboBoxView::LayoutChildren(const CPartsModelBlender& state)
             model.SetSoundName(slot, own.GetSoundNames()[std::size_t(slot)]);
     };
 
-    CGUIModel& frame = m_frame->GetModel();
+    CGUIModel& frame = m_frame->EditModel();
     frame.x = float(dx);
     frame.y = float(dy);
     frame.clickAllowed = true;
@@ -226,19 +226,19 @@ void CGUIComboBoxView::LayoutChildren(const CPartsModelBlender& state)
 
     const int marginX = std::max(std::min(m_model.GetMarginX(), width / 2), 0);
     const int marginY = std::max(std::min(m_model.GetMarginY(), height / 2), 0);
-    CGUIModel& text = m_text->GetModel();
+    CGUIModel& text = m_text->EditModel();
     text.x = float(SaturateToInt(std::int64_t(marginX) + dx));
     text.y = float(SaturateToInt(std::int64_t(marginY) + dy));
     text.onCursorTransparent = true;
 
-    CGUIModel& button = m_button->GetModel();
+    CGUIModel& button = m_button->EditModel();
     button.x = float(SaturateToInt(std::int64_t(width) + dx - kButtonWidth));
     button.y = float(dy);
     copySounds(button);
 
     // The open list leaves its parents' clip: it hangs out of the box.
     m_list->SetClipInheritance(false);
-    CGUIModel& list = m_list->GetModel();
+    CGUIModel& list = m_list->EditModel();
     const std::int64_t bottom = std::int64_t(m_list->GetView()->GetHeight(1)) +
                                 std::int64_t(m_part->GetScreenY()) + dy + height;
     // The view's height is the main window's as the parts see it; the list

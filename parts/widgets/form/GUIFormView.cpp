@@ -67,7 +67,7 @@ CGUIFormView::CGUIFormView(const CLLPartsFactory* factory, CGUIComponentList* li
     for (int i = 0; i < kChildCount; ++i)
         m_children.CreateChild();
     for (EChild hidden : {kDragLine, kVerticalHighlight, kHorizontalHighlight})
-        GetChild(hidden)->GetModel().shown = false;
+        GetChild(hidden)->EditModel().shown = false;
 }
 
 CGUIComponent* CGUIFormView::FindContentPart() const
@@ -140,7 +140,7 @@ void CGUIFormView::Update(int elapsed, const CPartsModelBlender& state, int dx, 
     } else if (m_model.GetCloseStep() == 2) {
         m_model.SetCloseStep(0);
         if (m_part)
-            m_part->GetModel().shown = false;
+            m_part->EditModel().shown = false;
     }
     SendCreated();
 }
@@ -206,10 +206,10 @@ void CGUIFormView::Rebuild()
 
     CGUIComponent* titleBar = GetChild(kTitleBar);
     SetDetectionRectangle(*titleBar, w, kTitleBarHeight);
-    titleBar->GetModel().clickAllowed = true;
+    titleBar->EditModel().clickAllowed = true;
 
     CGUIComponent* close = GetChild(kCloseButton);
-    close->GetModel().originMode = 3;
+    close->EditModel().originMode = 3;
     close->SetType(CGUIButtonView::kKind, 1);
     if (CGUIView* view = close->GetViewOfKind(CGUIButtonView::kKind)) {
         CGUIButtonModel& button = static_cast<CGUIButtonView*>(view)->GetModel();
@@ -227,7 +227,7 @@ void CGUIFormView::Rebuild()
 
     RebuildIcon(*GetChild(kIcon));
 
-    GetChild(kDragLine)->GetModel().originMode = 4;
+    GetChild(kDragLine)->EditModel().originMode = 4;
     CGUIPanelView* line = PanelOf(kDragLine);
     line->SetSize(1, 3);
     line->SetColor(255, 0, 0, 150);
@@ -242,7 +242,7 @@ void CGUIFormView::Rebuild()
 void CGUIFormView::RebuildTitle(CGUIComponent& title)
 {
     title.SetType(kPlainPart, 1);
-    title.GetModel().originMode = 4;
+    title.EditModel().originMode = 4;
     title.EnsurePartsView()->SetClickRecord(false);
     auto* sprite = ChildSpriteOf<CTextSprite>(title, kSpriteText);
     if (!sprite)
@@ -260,8 +260,8 @@ void CGUIFormView::RebuildIcon(CGUIComponent& icon)
         CGUIPanelView* panel = static_cast<CGUIPanelView*>(icon.EnsurePanelView());
         panel->SetSize(kIconSize, kIconSize);
         panel->SetColor(255, 255, 255, 255);
-        icon.GetModel().scaleX = icon.GetModel().scaleY = 1.0f;
-        icon.GetModel().shown = true;
+        icon.EditModel().scaleX = icon.EditModel().scaleY = 1.0f;
+        icon.EditModel().shown = true;
         return;
     }
     icon.SetType(kPlainPart, 1);
@@ -274,10 +274,10 @@ void CGUIFormView::RebuildIcon(CGUIComponent& icon)
     // A CG that could not be found has no size to scale from: the icon
     // hides rather than showing at a scale of infinity.
     const bool found = sprite && width > 0 && height > 0;
-    icon.GetModel().shown = found;
+    icon.EditModel().shown = found;
     if (found) {
-        icon.GetModel().scaleX = float(kIconSize) / float(width);
-        icon.GetModel().scaleY = float(kIconSize) / float(height);
+        icon.EditModel().scaleX = float(kIconSize) / float(width);
+        icon.EditModel().scaleY = float(kIconSize) / float(height);
     }
 }
 
@@ -307,13 +307,13 @@ void CGUIFormView::LayoutClientArea()
     CGUIComponent* client = GetChild(kClientArea);
     CGUIPanelView* panel = PanelOf(kClientArea);
     const bool room = aw > 0 && ah > 0;
-    client->GetModel().shown = room;
+    client->EditModel().shown = room;
     if (room)
         panel->SetSize(SaturateToInt(aw), SaturateToInt(ah));
     else
         panel->SetSize(1, 1);
     const int alpha = room ? 255 : 0;
-    client->GetModel().alpha = alpha;
+    client->EditModel().alpha = alpha;
     const std::array<int, 3>& colour = m_model.GetClientColor();
     panel->SetColor(colour[0], colour[1], colour[2], alpha);
 
@@ -324,12 +324,12 @@ void CGUIFormView::LayoutClientArea()
 void CGUIFormView::LayoutBar(EChild child, bool fits, int length, int total)
 {
     CGUIComponent* part = GetChild(child);
-    part->GetModel().originMode = child == kVerticalBar ? 3 : 7;
+    part->EditModel().originMode = child == kVerticalBar ? 3 : 7;
     if (fits) {
-        part->GetModel().shown = false;
+        part->EditModel().shown = false;
         return;
     }
-    part->GetModel().shown = m_model.GetShownHeight() >= kBarsFrom && m_model.GetWidth() >= kBarsFrom;
+    part->EditModel().shown = m_model.GetShownHeight() >= kBarsFrom && m_model.GetWidth() >= kBarsFrom;
     CGUIView* view = child == kVerticalBar ? part->EnsureVerticalScrollbarView() : part->EnsureHorizontalScrollbarView();
     if (view->GetViewKind() != (child == kVerticalBar ? CGUIScrollbarView::kVerticalKind
                                                       : CGUIScrollbarView::kHorizontalKind))
@@ -356,7 +356,7 @@ void CGUIFormView::LayoutChildren(const CPartsModelBlender& state)
         return;
     const CGUIModel& own = m_part->GetModel();
     m_children.ForEachChild([&](CGUIComponent& child) {
-        CGUIModel& model = child.GetModel();
+        CGUIModel& model = child.EditModel();
         for (int slot : {2, 3})
             model.SetSoundName(slot, own.GetSoundNames()[std::size_t(slot)]);
         model.pixelHitTest = own.pixelHitTest;
@@ -364,7 +364,7 @@ void CGUIFormView::LayoutChildren(const CPartsModelBlender& state)
         model.drag = own.drag;
     });
     const int shade = ContainsFocus() ? 0 : 30;
-    GetChild(kFrame)->GetModel().SetAddColor(shade, shade, shade);
+    GetChild(kFrame)->EditModel().SetAddColor(shade, shade, shade);
 
     int ox = 0, oy = 0;
     GetOriginOffset(ox, oy);
@@ -382,10 +382,10 @@ void CGUIFormView::LayoutChildren(const CPartsModelBlender& state)
     Place(GetChild(kTopEdge), x - kBorder, y - kBorder);
     Place(GetChild(kBottomEdge), x - kBorder, y + h - kBorder);
     Place(GetChild(kIcon), x + kBorder, y + kBorder);
-    GetChild(kCloseButton)->GetModel().shown = m_model.IsCloseButtonEnabled();
+    GetChild(kCloseButton)->EditModel().shown = m_model.IsCloseButtonEnabled();
     UpdateEdgeVisibility();
     for (EChild child : {kDragLine, kVerticalHighlight, kHorizontalHighlight})
-        GetChild(child)->GetModel().onCursorTransparent = true;
+        GetChild(child)->EditModel().onCursorTransparent = true;
     LayoutClientArea();
     PlaceContent();
 }
@@ -426,10 +426,10 @@ void CGUIFormView::UpdateEdgeVisibility()
     const bool held = engine && engine->IsWindowActive() && engine->IsKeyDown(kKeyLeftButton);
     const bool resizable = m_model.IsResizable();
     const bool folded = m_model.IsFolded();
-    GetChild(kLeftEdge)->GetModel().shown = held || (resizable && left);
-    GetChild(kRightEdge)->GetModel().shown = held || (resizable && right);
-    GetChild(kTopEdge)->GetModel().shown = held || (resizable && top && !folded);
-    GetChild(kBottomEdge)->GetModel().shown = held || (resizable && bottom && !folded);
+    GetChild(kLeftEdge)->EditModel().shown = held || (resizable && left);
+    GetChild(kRightEdge)->EditModel().shown = held || (resizable && right);
+    GetChild(kTopEdge)->EditModel().shown = held || (resizable && top && !folded);
+    GetChild(kBottomEdge)->EditModel().shown = held || (resizable && bottom && !folded);
 }
 
 bool CGUIFormView::Save(fileimage::CFileImageMaker& maker)

@@ -40,8 +40,8 @@ void CGUIFormView::OnEvent(IEventSender* sender, const IEventArgs& args)
     };
     switch (args.GetType()) {
     case kEventMouseLeave:
-        GetChild(kVerticalHighlight)->GetModel().shown = false;
-        GetChild(kHorizontalHighlight)->GetModel().shown = false;
+        GetChild(kVerticalHighlight)->EditModel().shown = false;
+        GetChild(kHorizontalHighlight)->EditModel().shown = false;
         break;
     case kEventMouseWheel:
         ScrollByWheel(intAt(0), intAt(1));
@@ -109,11 +109,11 @@ void CGUIFormView::UpdateEdgeHighlights()
         return;
     const auto highlight = [&](EChild highlight, EChild first, EChild second) {
         CGUIComponent* mark = GetChild(highlight);
-        mark->GetModel().shown = false;
+        mark->EditModel().shown = false;
         for (EChild edge : {first, second}) {
             CGUIComponent* part = GetChild(edge);
             if (part->GetModel().shown && part->GetView()->HitTest(cursor.x, cursor.y, 1)) {
-                mark->GetModel().shown = true;
+                mark->EditModel().shown = true;
                 mark->SetPos(part->GetPosX(), part->GetPosY());
                 return;
             }
@@ -206,12 +206,12 @@ void CGUIFormView::Drag(EChild child, int startX, int startY, int x, int y)
         float sx = 0.0f, sy = 0.0f;
         m_part->GetScreenPos(sx, sy);
         CGUIComponent* line = GetChild(kDragLine);
-        line->GetModel().shown = true;
+        line->EditModel().shown = true;
         line->SetPos(float(startX) - sx, float(startY) - sy);
         // Wide, so that a cursor far away cannot overflow the length.
         const std::int64_t squares = dx * dx + dy * dy;
-        line->GetModel().scaleX = float(std::sqrt(double(squares)));
-        line->GetModel().rotationZ =
+        line->EditModel().scaleX = float(std::sqrt(double(squares)));
+        line->EditModel().rotationZ =
             dy == 0 && dx > 0 ? 0.0f : float(std::atan2(double(dy), double(dx)) * kDegreesPerRadian);
     }
 }
@@ -220,7 +220,7 @@ void CGUIFormView::EndDrag()
 {
     m_dragStartX = m_dragStartY = m_dragStartWidth = m_dragStartHeight = 0;
     m_leftHit = m_rightHit = m_topHit = m_bottomHit = false;
-    GetChild(kDragLine)->GetModel().shown = false;
+    GetChild(kDragLine)->EditModel().shown = false;
 }
 
 void CGUIFormView::RecordEdgeHits()

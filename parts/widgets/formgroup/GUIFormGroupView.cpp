@@ -89,7 +89,7 @@ void CGUIFormGroupView::Layout()
         CGUIComponent* form = FindForm(number);
         if (!form)
             continue;
-        form->GetModel().SetZ(SaturateToInt(z));
+        form->EditModel().SetZ(SaturateToInt(z));
         z = z - form->GetAbsoluteZ() + form->GetMaxAbsoluteZ() + 10;
         if (form->GetModel().shown && form->GetModel().shownInEditor)
             shown.push_back(number);
@@ -196,7 +196,7 @@ void CGUIFormGroupView::OnBubbledEvent(CGUIComponent* child, IEventSender* sende
     const int type = args.GetType();
     if (type == kEventFocus) {
         // To the end of the child list: the next layout puts it on top.
-        m_part->GetModel().MoveChildNumber(child->GetNumber(), int(m_part->GetModel().GetChildNumbers().size()));
+        m_part->EditModel().MoveChildNumber(child->GetNumber(), int(m_part->GetModel().GetChildNumbers().size()));
         return;
     }
     if (!form->IsFocused())
@@ -247,8 +247,8 @@ void CGUIFormGroupView::OnFormDragEnd(CGUIComponent& form, const IEventArgs& arg
     }
     // Released outside the window: the cancel moved it back; it stays where
     // it was dragged.
-    form.GetModel().x = m_draggedX;
-    form.GetModel().y = m_draggedY;
+    form.EditModel().x = m_draggedX;
+    form.EditModel().y = m_draggedY;
 }
 
 void CGUIFormGroupView::OnFormDragged(CGUIComponent& form, const IEventArgs& args)
@@ -265,8 +265,8 @@ void CGUIFormGroupView::OnFormDragged(CGUIComponent& form, const IEventArgs& arg
         m_model.RemoveForm(number);
         float gx = 0.0f, gy = 0.0f;
         m_part->GetScreenPos(gx, gy);
-        form.GetModel().x = float(dragged.ints[1]) - gx;
-        form.GetModel().y = float(dragged.ints[2]) - gy;
+        form.EditModel().x = float(dragged.ints[1]) - gx;
+        form.EditModel().y = float(dragged.ints[2]) - gy;
         return;
     }
     const CGUIComponent* edge = targetView->GetLastDropChild();

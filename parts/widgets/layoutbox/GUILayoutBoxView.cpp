@@ -160,7 +160,7 @@ void CGUILayoutBoxView::ArrangeLine()
     std::int64_t y = startY;
     std::int64_t lineExtent = 0;
     ForEachChild([&](CGUIComponent& child) {
-        child.GetModel().originMode = a;
+        child.WriteModelIfChanged(&CGUIModel::originMode, a);
         const SChildExtent extent = ChildExtent(child);
         const std::int64_t cw = extent.width;
         const std::int64_t ch = extent.height;

@@ -209,7 +209,7 @@ void CGUIListBoxView::BuildHighlight(CGUIComponent& part, CPlainPictureKeeper& k
 
 void CGUIListBoxView::BuildFrame(int boxHeight)
 {
-    m_frame->GetModel().clickAllowed = true;
+    m_frame->EditModel().clickAllowed = true;
     CConstructionSprite* sprite = ChildSpriteOf<CConstructionSprite>(*m_frame, kSpriteConstruction);
     m_frame->GetPartsView()->SetClickRecord(false);
     if (!sprite)
@@ -280,7 +280,7 @@ void CGUIListBoxView::UpdateListState(const CPartsModelBlender& state)
     CopyOwnerSettings(selectionShown, cursorShown);
 
     const auto placeHighlight = [&](CGUIComponent& part, bool shown, int index) {
-        CGUIModel& model = part.GetModel();
+        CGUIModel& model = part.EditModel();
         if (shown) {
             model.x = float(ox);
             model.y = float(SaturateToInt((std::int64_t(index) - first) * lineHeight + oy));
@@ -291,7 +291,7 @@ void CGUIListBoxView::UpdateListState(const CPartsModelBlender& state)
     placeHighlight(*m_selectionHighlight, selectionShown, selected);
     placeHighlight(*m_cursorHighlight, cursorShown, m_cursor);
 
-    CGUIModel& bar = m_scrollbar->GetModel();
+    CGUIModel& bar = m_scrollbar->EditModel();
     bar.x = float(SaturateToInt(std::int64_t(width) - kScrollbarWidth + ox));
     bar.y = float(oy);
     const CGUIModel& own = m_part->GetModel();
@@ -310,8 +310,8 @@ void CGUIListBoxView::UpdateListState(const CPartsModelBlender& state)
     m_selectionByProgram = false;
     m_lastSeenSelection = selected;
 
-    m_frame->GetModel().x = float(ox);
-    m_frame->GetModel().y = float(oy);
+    m_frame->EditModel().x = float(ox);
+    m_frame->EditModel().y = float(oy);
     // Item j is shown by line j mod the line count: a scroll moves the
     // lines whose items stay in view and lays out only the texts that come
     // in, instead of every line's text each notch.
@@ -324,9 +324,9 @@ void CGUIListBoxView::UpdateListState(const CPartsModelBlender& state)
             if (CTextSprite* text = ChildSpriteOf<CTextSprite>(line, kSpriteText))
                 text->SetText(item < count ? m_model.GetItem(int(item)) : kNoItem);
         }
-        line.GetModel().x = float(SaturateToInt(std::int64_t(marginX) + ox));
-        line.GetModel().y = float(SaturateToInt(std::int64_t(i) * lineHeight + oy + marginY));
-        line.GetModel().onCursorTransparent = true;
+        line.EditModel().x = float(SaturateToInt(std::int64_t(marginX) + ox));
+        line.EditModel().y = float(SaturateToInt(std::int64_t(i) * lineHeight + oy + marginY));
+        line.EditModel().onCursorTransparent = true;
     }
     const int scrolled = FirstItem();
     if (scrolled != m_model.GetScrollPosition())
@@ -343,7 +343,7 @@ void CGUIListBoxView::CopyOwnerSettings(bool selectionShown, bool cursorShown)
             return;
         if (cursorShown && &child != m_cursorHighlight)
             return;
-        CGUIModel& model = child.GetModel();
+        CGUIModel& model = child.EditModel();
         model.mipmap = own.mipmap;
         model.onCursorTransparent = own.onCursorTransparent;
         model.swipe = own.swipe;

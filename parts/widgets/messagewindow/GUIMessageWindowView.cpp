@@ -220,7 +220,7 @@ void CGUIMessageWindowView::BuildText()
     if (characterTime != sprite->GetCharacterTime())
         sprite->SetCharacterTime(characterTime);
     const int position = m_model.GetTextPosition();
-    m_textPart->GetModel().originMode = position;
+    m_textPart->EditModel().originMode = position;
     if (position >= 1 && position <= 9)
         sprite->SetTextPosition(7 + Column(position));
     sprite->SetTracking(m_model.GetCharSpacing());
@@ -258,7 +258,7 @@ void CGUIMessageWindowView::BuildKeyWaitMark()
         view->SetFontSize(24, 1);
         view->SetFontEdgeWeight(1.0f, 1);
     }
-    CGUIModel& model = m_mark->GetModel();
+    CGUIModel& model = m_mark->EditModel();
     model.SetZ(mark.z);
     model.shown = mark.shown;
 }
@@ -274,7 +274,7 @@ void CGUIMessageWindowView::ApplyVisualEffect(const CPartsModelBlender& state)
     int colour[3];
     for (int i = 0; i < 3; ++i)
         colour[i] = TruncateFloatToInt(float(m_brightness[i] - base[i]) * t + float(base[i]));
-    CGUIModel& picture = m_picture->GetModel();
+    CGUIModel& picture = m_picture->EditModel();
     picture.SetMultiplyColor(colour[0], colour[1], colour[2]);
     picture.alpha = std::clamp(TruncateFloatToInt(state.messageWindowAlphaRate * 255.0f), 0, 255);
     LayoutChildren();
@@ -284,7 +284,7 @@ void CGUIMessageWindowView::LayoutChildren()
 {
     int dx = 0, dy = 0;
     GetOriginOffset(dx, dy);
-    CGUIModel& picture = m_picture->GetModel();
+    CGUIModel& picture = m_picture->EditModel();
     picture.x = float(dx);
     picture.y = float(dy);
     const common::CRect& area = m_model.GetTextArea();
@@ -292,12 +292,12 @@ void CGUIMessageWindowView::LayoutChildren()
     if (position >= 1 && position <= 9) {
         const float cx = float(area.size.cx) * 0.5f * float(Column(position));
         const float cy = float(area.size.cy) * 0.5f * float(Row(position));
-        CGUIModel& text = m_textPart->GetModel();
+        CGUIModel& text = m_textPart->EditModel();
         text.x = std::floor(float(area.pos.x) + float(dx) + cx);
         text.y = std::floor(float(area.pos.y) + float(dy) + cy);
     }
     const SKeyWaitMark& mark = m_model.GetKeyWaitMark();
-    CGUIModel& markModel = m_mark->GetModel();
+    CGUIModel& markModel = m_mark->EditModel();
     markModel.x = float(mark.x) + float(dx);
     markModel.y = float(mark.y) + float(dy);
 }

@@ -200,7 +200,7 @@ void CGUIMultiTextBoxView::RebuildPictures()
     SetUpBars();
     for (CGUIComponent* child : {m_background, m_caret, m_text})
         child->EnsurePartsView()->SetClickRecord(false);
-    m_background->GetModel().clickAllowed = true;
+    m_background->EditModel().clickAllowed = true;
 }
 
 void CGUIMultiTextBoxView::SetUpBars()
@@ -237,32 +237,32 @@ void CGUIMultiTextBoxView::SetUpBars()
         if (bar.total != oldTotal || bar.visible != oldVisible)
             bar.SetScrollPosition(bar.GetScrollPosition());
     };
-    m_verticalBar->GetModel().shown = m_model.IsVerticalBarShown();
+    m_verticalBar->EditModel().shown = m_model.IsVerticalBarShown();
     apply(*vertical, h - th, tv, contentHeight, h - m_model.GetInsetTop() - m_model.GetInsetBottom() - th);
-    m_horizontalBar->GetModel().shown = m_model.IsHorizontalBarShown();
+    m_horizontalBar->EditModel().shown = m_model.IsHorizontalBarShown();
     apply(*horizontal, w - tv, th, contentWidth, w - m_model.GetInsetLeft() - m_model.GetInsetRight() - tv);
 }
 
 void CGUIMultiTextBoxView::UpdateLayout(const CPartsModelBlender& state)
 {
-    m_caret->GetModel().shown = false;
+    m_caret->EditModel().shown = false;
     if (state.shown) {
         FollowModelText();
         int ox = 0, oy = 0;
         GetOriginOffset(ox, oy);
         CopyOwnerSettings(m_children, *m_part);
         const std::int64_t w = m_model.GetWidth(), h = m_model.GetHeight();
-        m_background->GetModel().x = float(ox);
-        m_background->GetModel().y = float(oy);
-        m_text->GetModel().x = float(SaturateToInt(std::int64_t(ox) + m_model.GetInsetLeft()));
-        m_text->GetModel().y = float(SaturateToInt(std::int64_t(oy) + m_model.GetInsetTop()));
-        m_verticalBar->GetModel().x = float(SaturateToInt(ox + w - m_verticalBar->GetView()->GetWidth(1)));
-        m_verticalBar->GetModel().y = float(oy);
-        m_horizontalBar->GetModel().x = float(ox);
-        m_horizontalBar->GetModel().y = float(SaturateToInt(oy + h - m_horizontalBar->GetView()->GetHeight(1)));
+        m_background->EditModel().x = float(ox);
+        m_background->EditModel().y = float(oy);
+        m_text->EditModel().x = float(SaturateToInt(std::int64_t(ox) + m_model.GetInsetLeft()));
+        m_text->EditModel().y = float(SaturateToInt(std::int64_t(oy) + m_model.GetInsetTop()));
+        m_verticalBar->EditModel().x = float(SaturateToInt(ox + w - m_verticalBar->GetView()->GetWidth(1)));
+        m_verticalBar->EditModel().y = float(oy);
+        m_horizontalBar->EditModel().x = float(ox);
+        m_horizontalBar->EditModel().y = float(SaturateToInt(oy + h - m_horizontalBar->GetView()->GetHeight(1)));
         if (IsFocused() && IsInCurrentLayer(*m_part)) {
             PlaceCaret();
-            m_caret->GetModel().shown = IsCaretVisible();
+            m_caret->EditModel().shown = IsCaretVisible();
             SetInputMethodFont(GetCellHeight());
             TakeInputText();
             if (m_caretMoved) {
@@ -279,8 +279,8 @@ void CGUIMultiTextBoxView::UpdateLayout(const CPartsModelBlender& state)
         }
         m_model.SetText(GetText());
         m_model.StoreScrollPositions(BarPosition(VerticalBarModel()), BarPosition(HorizontalBarModel()));
-        m_caret->GetModel().onCursorTransparent = true;
-        m_text->GetModel().onCursorTransparent = true;
+        m_caret->EditModel().onCursorTransparent = true;
+        m_text->EditModel().onCursorTransparent = true;
     }
     if (TakeTextChange())
         m_subject.Notify(SChangedEventArgs(), this);
@@ -312,8 +312,8 @@ void CGUIMultiTextBoxView::PlaceCaret()
     const std::int64_t c = GetCellHeight();
     const std::int64_t topCut = std::max<std::int64_t>(top - cy, 0);
     const std::int64_t bottomCut = std::max<std::int64_t>(cy + c - bottom, 0);
-    m_caret->GetModel().x = float(cx);
-    m_caret->GetModel().y = float(SaturateToInt(cy + topCut));
+    m_caret->EditModel().x = float(cx);
+    m_caret->EditModel().y = float(SaturateToInt(cy + topCut));
     const std::int64_t rows = c - topCut - bottomCut;
     if (rows >= 0) {
         if (CConstructionSprite* caret = ChildSpriteOf<CConstructionSprite>(*m_caret, kSpriteConstruction))

@@ -68,7 +68,7 @@ void CGUIPanelView::Update(int elapsed, const CPartsModelBlender& blender, int d
         // The picture is what the cursor meets: it clicks, sounds and drags
         // as the panel's part says.
         const CGUIModel& own = m_part->GetModel();
-        CGUIModel& m = picture->GetModel();
+        CGUIModel& m = picture->EditModel();
         m.SetSoundName(2, own.GetSoundNames()[2]);
         m.SetSoundName(3, own.GetSoundNames()[3]);
         m.pixelHitTest = own.pixelHitTest;

@@ -250,7 +250,7 @@ void CGUIScrollbarView::SetUpThumb()
     CGUIPartsView* view = m_thumb->EnsurePartsView();
     view->SetClickRecord(false);
     if (m_thumbLength <= 0) {
-        m_thumb->GetModel().shown = false;
+        m_thumb->EditModel().shown = false;
         return;
     }
     for (int state = 1; state <= 3; ++state)
@@ -321,7 +321,7 @@ void CGUIScrollbarView::SetUpBackground()
         break;
     }
     }
-    m_track->GetModel().clickAllowed = true;
+    m_track->EditModel().clickAllowed = true;
 }
 
 void CGUIScrollbarView::UpdateScrollState(const CPartsModelBlender& state)
@@ -339,9 +339,9 @@ void CGUIScrollbarView::UpdateScrollState(const CPartsModelBlender& state)
         m_model.SetChanged();
     }
     const int range = m_model.GetRange();
-    m_prev->GetModel().shown = m_model.prevSize != 0;
-    m_next->GetModel().shown = m_model.nextSize != 0;
-    m_thumb->GetModel().shown = range != 0;
+    m_prev->EditModel().shown = m_model.prevSize != 0;
+    m_next->EditModel().shown = m_model.nextSize != 0;
+    m_thumb->EditModel().shown = range != 0;
     // A hidden bar keeps its news until it is shown again.
     if (!state.shown)
         return;
@@ -361,8 +361,8 @@ void CGUIScrollbarView::PlaceChildren()
     int x0 = 0, y0 = 0;
     GetOriginOffset(x0, y0);
     const auto place = [](CGUIComponent& child, std::int64_t x, std::int64_t y) {
-        child.GetModel().x = float(SaturateToInt(x));
-        child.GetModel().y = float(SaturateToInt(y));
+        child.EditModel().x = float(SaturateToInt(x));
+        child.EditModel().y = float(SaturateToInt(y));
     };
     const std::int64_t nextAt = std::int64_t(m_model.length) - m_model.nextSize;
     const std::int64_t thumbAt = std::int64_t(m_model.prevSize) + offset;
@@ -383,14 +383,14 @@ void CGUIScrollbarView::CopyOwnerSettings()
 {
     const CGUIModel& own = m_part->GetModel();
     m_children.ForEachChild([&](CGUIComponent& child) {
-        CGUIModel& model = child.GetModel();
+        CGUIModel& model = child.EditModel();
         model.mipmap = own.mipmap;
         model.SetSoundName(2, own.GetSoundNames()[2]);
         model.onCursorTransparent = own.onCursorTransparent;
         model.swipe = own.swipe;
     });
     for (CGUIComponent* button : {m_prev, m_next})
-        button->GetModel().SetSoundName(3, own.GetSoundNames()[3]);
+        button->EditModel().SetSoundName(3, own.GetSoundNames()[3]);
 }
 
 int CGUIScrollbarView::MouseCoordinate() const
@@ -425,7 +425,7 @@ void CGUIScrollbarView::OnKeyTrigger(IEventSender* sender, int key)
         return;
     m_thumb->GetView()->SetVisualState(3);
     // The thumb keeps its pressed look while it is dragged.
-    m_thumb->GetModel().lookHeld = true;
+    m_thumb->EditModel().lookHeld = true;
     m_dragStart = MouseCoordinate();
     if (onTrack) {
         // The thumb jumps to centre under the cursor.
@@ -463,7 +463,7 @@ void CGUIScrollbarView::OnKeyUp(IEventSender* sender, int key)
     if (key != kLeftButton)
         return;
     if (IsSender(sender, m_track) || IsSender(sender, m_thumb))
-        m_thumb->GetModel().lookHeld = false;
+        m_thumb->EditModel().lookHeld = false;
 }
 
 } // namespace partsengine

@@ -50,8 +50,8 @@ CGUISpinBoxView::CGUISpinBoxView(const CLLPartsFactory* factory, CGUIComponentLi
         input->CloseIME();
     if (CGUITextBoxView* box = GetTextBox())
         box->GetModel().SetInputState(false);
-    m_up->GetModel().originMode = 3;
-    m_down->GetModel().originMode = 9;
+    m_up->EditModel().originMode = 3;
+    m_down->EditModel().originMode = 9;
     for (auto [button, mark] : {std::pair{m_up, kUpMark}, std::pair{m_down, kDownMark}}) {
         if (CGUIButtonModel* model = ButtonModel(button)) {
             model->SetTextPosition(5);
@@ -158,9 +158,9 @@ void CGUISpinBoxView::RebuildChildren()
             model->SetCGName(button.cgName);
         }
         if (m_model.IsReadOnly())
-            button.part->GetModel().SetMultiplyColor(tint.r, tint.g, tint.b);
+            button.part->EditModel().SetMultiplyColor(tint.r, tint.g, tint.b);
         else
-            button.part->GetModel().SetMultiplyColor(255, 255, 255);
+            button.part->EditModel().SetMultiplyColor(255, 255, 255);
     }
 }
 
@@ -171,12 +171,12 @@ void CGUISpinBoxView::LayoutChildren(const CPartsModelBlender& state)
         GetOriginOffset(dx, dy);
         CTextEditCore::CopyOwnerSettings(m_children, *m_part);
         const std::int64_t w = m_model.GetWidth(), h = m_model.GetHeight();
-        m_textBox->GetModel().x = float(dx);
-        m_textBox->GetModel().y = float(dy);
-        m_up->GetModel().x = float(SaturateToInt(w + dx));
-        m_up->GetModel().y = float(dy);
-        m_down->GetModel().x = float(SaturateToInt(w + dx));
-        m_down->GetModel().y = float(SaturateToInt(h + dy));
+        m_textBox->EditModel().x = float(dx);
+        m_textBox->EditModel().y = float(dy);
+        m_up->EditModel().x = float(SaturateToInt(w + dx));
+        m_up->EditModel().y = float(dy);
+        m_down->EditModel().x = float(SaturateToInt(w + dx));
+        m_down->EditModel().y = float(SaturateToInt(h + dy));
     }
     if (m_model.GetValue() != m_lastSent) {
         m_lastSent = m_model.GetValue();

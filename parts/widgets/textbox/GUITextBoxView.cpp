@@ -111,12 +111,12 @@ void CGUITextBoxView::RebuildPictures()
     }
     for (CGUIComponent* child : {m_background, m_caret, m_text})
         child->EnsurePartsView()->SetClickRecord(false);
-    m_background->GetModel().clickAllowed = true;
+    m_background->EditModel().clickAllowed = true;
 }
 
 void CGUITextBoxView::UpdateLayout(const CPartsModelBlender& state)
 {
-    m_caret->GetModel().shown = false;
+    m_caret->EditModel().shown = false;
     if (state.shown) {
         FollowModelText();
         const int w = GetWidth(1);
@@ -125,10 +125,10 @@ void CGUITextBoxView::UpdateLayout(const CPartsModelBlender& state)
         int ox = 0, oy = 0;
         GetOriginOffset(ox, oy);
         CopyOwnerSettings(m_children, *m_part);
-        m_background->GetModel().x = float(ox);
-        m_background->GetModel().y = float(oy);
-        m_text->GetModel().x = float(SaturateToInt(std::int64_t(ox) + 3));
-        m_text->GetModel().y = float(SaturateToInt(std::int64_t(oy) + 3));
+        m_background->EditModel().x = float(ox);
+        m_background->EditModel().y = float(oy);
+        m_text->EditModel().x = float(SaturateToInt(std::int64_t(ox) + 3));
+        m_text->EditModel().y = float(SaturateToInt(std::int64_t(oy) + 3));
         CTextSprite* sprite = ChildSpriteOf<CTextSprite>(*m_text, kSpriteText);
         if (sprite) {
             sprite->SetFontProperty(font);
@@ -138,9 +138,9 @@ void CGUITextBoxView::UpdateLayout(const CPartsModelBlender& state)
         if (IsFocused() && IsInCurrentLayer(*m_part)) {
             const int caretX = MeasureWidth(font, m_before, m_model.GetCharSpacing(), m_after.empty());
             EnsureCaretVisible(caretX);
-            m_caret->GetModel().x = float(SaturateToInt(std::int64_t(m_scroll) + ox + 3 + caretX));
-            m_caret->GetModel().y = float(SaturateToInt(std::int64_t(oy) + 3));
-            m_caret->GetModel().shown = IsCaretBlinkOn(m_caretTimer, true);
+            m_caret->EditModel().x = float(SaturateToInt(std::int64_t(m_scroll) + ox + 3 + caretX));
+            m_caret->EditModel().y = float(SaturateToInt(std::int64_t(oy) + 3));
+            m_caret->EditModel().shown = IsCaretBlinkOn(m_caretTimer, true);
             if (IInputString* input = InputMethod()) {
                 // The host maps view pixels to the window itself.
                 float x = 0, y = 0;
@@ -157,8 +157,8 @@ void CGUITextBoxView::UpdateLayout(const CPartsModelBlender& state)
             sprite->SetSurfaceArea(-m_scroll, 0, w - 6, h - 6);
         }
         m_model.SetText(GetText());
-        m_caret->GetModel().onCursorTransparent = true;
-        m_text->GetModel().onCursorTransparent = true;
+        m_caret->EditModel().onCursorTransparent = true;
+        m_text->EditModel().onCursorTransparent = true;
     }
     RaiseTextEvents();
 }

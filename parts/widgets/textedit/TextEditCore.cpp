@@ -94,7 +94,7 @@ void CTextEditCore::CopyOwnerSettings(CComponentSet& children, const CGUICompone
 {
     const CGUIModel& own = owner.GetModel();
     children.ForEachChild([&](CGUIComponent& child) {
-        CGUIModel& model = child.GetModel();
+        CGUIModel& model = child.EditModel();
         model.mipmap = own.mipmap;
         model.onCursorTransparent = own.onCursorTransparent;
         model.swipe = own.swipe;

@@ -30,7 +30,7 @@ void CGUIUserComponentView::Update(int elapsed, const CPartsModelBlender& blende
 {
     (void)elapsed, (void)blender, (void)dx, (void)dy;
     if (CGUIComponent* content = FindContentPart())
-        content->GetModel().originMode = m_part->GetModel().originMode;
+        content->EditModel().originMode = m_part->GetModel().originMode;
     SendCreated();
 }
 

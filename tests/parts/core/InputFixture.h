@@ -28,7 +28,8 @@ public:
         model.clickAllowed = true;
     }
 
-    CGUIModel& GetInputModel() override { return model; }
+    const CGUIModel& GetInputModel() override { return model; }
+    CGUIModel& EditInputModel() override { return model; }
     int GetReportedPartNumber() override { return number; }
     void ShowLook(int look) override { looks.push_back(look); }
     void PlayLookSound(int look) override { sounds.push_back(look); }

@@ -173,30 +173,30 @@ TEST_F(PartHitRecord, TheViewHitsWhereTheSpritesOwnTestHitsThroughEveryChange)
         {"turned",
          [&](int n) {
              CGUIComponent* part = Rectangle(n, 100, 50);
-             part->GetModel().rotationZ = 30.0f;
+             part->EditModel().rotationZ = 30.0f;
              return part;
          },
          resize},
         {"scaled",
          [&](int n) {
              CGUIComponent* part = Rectangle(n, 100, 50);
-             part->GetModel().scaleX = 2.0f;
-             part->GetModel().scaleY = 0.5f;
+             part->EditModel().scaleX = 2.0f;
+             part->EditModel().scaleY = 0.5f;
              return part;
          },
          resize},
         {"flipped",
          [&](int n) {
              CGUIComponent* part = Rectangle(n, 100, 50);
-             part->GetModel().horizontalFlip = true;
-             part->GetModel().verticalFlip = true;
+             part->EditModel().horizontalFlip = true;
+             part->EditModel().verticalFlip = true;
              return part;
          },
          resize},
         {"centred",
          [&](int n) {
              CGUIComponent* part = Rectangle(n, 100, 50);
-             part->GetModel().originMode = 5;
+             part->EditModel().originMode = 5;
              return part;
          },
          resize},
@@ -210,22 +210,22 @@ TEST_F(PartHitRecord, TheViewHitsWhereTheSpritesOwnTestHitsThroughEveryChange)
         {"hidden",
          [&](int n) {
              CGUIComponent* part = Rectangle(n, 100, 50);
-             part->GetModel().shown = false;
+             part->EditModel().shown = false;
              return part;
          },
-         [](CGUIComponent& part) { part.GetModel().shown = true; }},
+         [](CGUIComponent& part) { part.EditModel().shown = true; }},
         {"flattened to a line",
          [&](int n) {
              CGUIComponent* part = Rectangle(n, 100, 50);
-             part->GetModel().scaleY = 0.0f;
+             part->EditModel().scaleY = 0.0f;
              return part;
          },
          resize},
         {"child of a turned, scaled parent",
          [&](int n) {
              CGUIComponent* parent = Rectangle(n, 60, 40);
-             parent->GetModel().rotationZ = -20.0f;
-             parent->GetModel().scaleX = 1.5f;
+             parent->EditModel().rotationZ = -20.0f;
+             parent->EditModel().scaleX = 1.5f;
              CGUIComponent* child = Rectangle(n + 1, 30, 10);
              EXPECT_TRUE(parent->GetTreeUnit().AddChild(n + 1));
              return child;
@@ -238,7 +238,7 @@ TEST_F(PartHitRecord, TheViewHitsWhereTheSpritesOwnTestHitsThroughEveryChange)
              CGUIComponent* part = Part(n);
              auto* text = static_cast<CTextSprite*>(part->EnsurePartsView()->EnsureSprite(kText, 1));
              text->SetText("item 1");
-             part->GetModel().onCursorTransparent = true;
+             part->EditModel().onCursorTransparent = true;
              part->SetPos(100, 50);
              return part;
          },
@@ -252,23 +252,23 @@ TEST_F(PartHitRecord, TheViewHitsWhereTheSpritesOwnTestHitsThroughEveryChange)
              part->SetPos(100, 50);
              return part;
          },
-         [](CGUIComponent& part) { part.GetModel().pixelHitTest = true; }},
+         [](CGUIComponent& part) { part.EditModel().pixelHitTest = true; }},
         {"alpha clipper named after the update",
          [&](int n) {
              EXPECT_TRUE(Part(n + 1)->EnsurePartsView()->SetCG("solid", 0, 1));
              Part(n + 1)->SetPos(90, 40);
              return Rectangle(n, 100, 50);
          },
-         [](CGUIComponent& part) { part.GetModel().alphaClipperPart = part.GetNumber() + 1; }},
+         [](CGUIComponent& part) { part.EditModel().alphaClipperPart = part.GetNumber() + 1; }},
         {"alpha-tested text",
          [&](int n) {
              CGUIComponent* part = Part(n);
              static_cast<CTextSprite*>(part->EnsurePartsView()->EnsureSprite(kText, 1))->SetText("WWW");
-             part->GetModel().pixelHitTest = true;
+             part->EditModel().pixelHitTest = true;
              part->SetPos(100, 50);
              return part;
          },
-         [](CGUIComponent& part) { part.GetModel().pixelHitTest = false; }},
+         [](CGUIComponent& part) { part.EditModel().pixelHitTest = false; }},
     };
     int number = 10;
     for (const SCase& c : cases) {
@@ -299,10 +299,10 @@ TEST_F(PartHitRecord, TheStepCollectsAfreshWhenAPartsInputOrViewChanges)
     controller->Update(16, records);
     EXPECT_TRUE(upper->GetPartsView()->GetInputWorker()->IsOnCursor());
     EXPECT_FALSE(lowerOnCursor()) << "the upper part covers it";
-    upper->GetModel().inputEnabled = false;
+    upper->EditModel().inputEnabled = false;
     controller->Update(16, records);
     EXPECT_TRUE(lowerOnCursor()) << "the upper part takes no input";
-    upper->GetModel().inputEnabled = true;
+    upper->EditModel().inputEnabled = true;
     controller->Update(16, records);
     EXPECT_FALSE(lowerOnCursor()) << "the upper part takes input again";
     ASSERT_NE(upper->EnsureLayoutBoxView(), nullptr);
@@ -343,7 +343,7 @@ TEST_F(PartHitRecord, TheWalkTestsThePartsBelowAsTheEventsBeforeLeftThem)
         CGUIComponent* lower = Rectangle(number, 100, 50);
         CGUIComponent* upper = Rectangle(number + 1, 130, 50);
         number += 2;
-        upper->GetModel().onCursorTransparent = c.upperLetsTheCursorThrough;
+        upper->EditModel().onCursorTransparent = c.upperLetsTheCursorThrough;
         frame.Update(16);
         SGrowOnEvent grow;
         grow.event = c.event;
@@ -359,8 +359,8 @@ TEST_F(PartHitRecord, TheWalkTestsThePartsBelowAsTheEventsBeforeLeftThem)
         controller->Update(16, records);
         EXPECT_TRUE(lowerWorker.IsOnCursor()) << "90 pixels wide since the upper part's event";
         upperEvents.RemoveObserver(&grow);
-        lower->GetModel().inputEnabled = false;
-        upper->GetModel().inputEnabled = false;
+        lower->EditModel().inputEnabled = false;
+        upper->EditModel().inputEnabled = false;
     }
 }
 
@@ -372,7 +372,7 @@ TEST_F(PartHitRecord, AHitTestLeavesTheLookThePartDoesNotShowHidden)
     ASSERT_TRUE(part->EnsurePartsView()->SetCG("solid", 0, 1));
     ASSERT_TRUE(part->EnsurePartsView()->SetCG("solid", 0, 2));
     part->SetPos(100, 50);
-    part->GetModel().clickAllowed = true;
+    part->EditModel().clickAllowed = true;
     part->GetPartsView()->SetVisualState(2);
     frame.Update(16);
     const auto shown = [&](int state) {
@@ -381,7 +381,7 @@ TEST_F(PartHitRecord, AHitTestLeavesTheLookThePartDoesNotShowHidden)
     };
     ASSERT_EQ(shown(1), 0);
     ASSERT_EQ(shown(2), 1);
-    part->GetModel().updateLock = 2;
+    part->EditModel().updateLock = 2;
     EXPECT_TRUE(part->GetPartsView()->HitTest(110, 60, 1));
     EXPECT_EQ(shown(1), 0) << "after the test";
     frame.Update(16);
@@ -400,7 +400,7 @@ TEST(PartHitRecordCamera, AnotherDefaultCameraMovesTheKeptRectangle)
     auto* part = new CGUIComponent(1, nullptr, nullptr, nullptr);
     auto* sprite = static_cast<CRectangleDetectionSprite*>(part->EnsurePartsView()->EnsureSprite(kRectangle, 1));
     sprite->SetRectangle(40.0f, 20.0f);
-    part->GetModel().rotationX = 40.0f;
+    part->EditModel().rotationX = 40.0f;
     part->SetPos(200, 100);
     part->Update(0, 0, partsengine::CPartsModelBlender(), 0, 0);
     EXPECT_GT(ExpectSameHits(*part, "640 x 480"), 0);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,7 +31,7 @@ protected:
     CGUIComponent* Show(CGUIComponent* part, int z, float x, float y)
     {
         EXPECT_TRUE(part->EnsurePartsView()->SetCG("a", 0, 1));
-        part->GetModel().SetZ(z);
+        part->EditModel().SetZ(z);
         part->SetPos(x, y);
         return part;
     }
@@ -59,14 +60,14 @@ TEST_F(PartsFrame, SystemSpritesComeFirstThenLayersBottomUpThenTheBaseEachByZThe
     CGUIComponent* right = Show(scene.GetComponent(11), 1, 50, 0);
     CGUIComponent* lowLeft = Show(scene.GetComponent(12), 1, 10, 20);
     CGUIComponent* lowRight = Show(scene.GetComponent(13), 1, 20, 20);
-    Show(scene.GetComponent(14), 0, 0, 0)->GetModel().alpha = 0;
-    Show(scene.GetComponent(15), 0, 0, 0)->GetModel().shown = false;
+    Show(scene.GetComponent(14), 0, 0, 0)->EditModel().alpha = 0;
+    Show(scene.GetComponent(15), 0, 0, 0)->EditModel().shown = false;
     scene.GetStack().InsertController(901, 900, -1);
     CGUIComponent* upper = Show(scene.GetComponent(20), -100, 0, 0);
     CGUIComponent* base = Show(scene.GetComponent(30), -200, 0, 0);
     partsengine::CGUIComponent* baseRoot = scene.GetStack().GetBaseController()->GetRoot();
     ASSERT_TRUE(baseRoot->GetTreeUnit().AddChild(30));
-    baseRoot->GetModel().AppendChildNumber(30);
+    baseRoot->EditModel().AppendChildNumber(30);
 
     Engine().UpdateParts(16, 16, false, 1.0f, 1.0f);
     const std::vector<ririduri::CSprite*> expected = {EngineSprite(system),   EngineSprite(right),
@@ -76,7 +77,7 @@ TEST_F(PartsFrame, SystemSpritesComeFirstThenLayersBottomUpThenTheBaseEachByZThe
     EXPECT_EQ(Built(), expected);
 
     // The next frame starts from an empty list.
-    upper->GetModel().alpha = 0;
+    upper->EditModel().alpha = 0;
     Engine().UpdateParts(16, 16, false, 1.0f, 1.0f);
     EXPECT_EQ(Built().size(), expected.size() - 1);
 }
@@ -153,18 +154,18 @@ TEST_F(PartsFrame, ARestingPartAppendsWhatItsPicturesShowAfterEveryChange)
         {"at rest", [] {}},
         {"picture hidden", [&] { picture(low, 1).SetShown(false); }},
         {"picture shown", [&] { picture(low, 1).SetShown(true); }},
-        {"part transparent", [&] { low->GetModel().alpha = 0; }},
-        {"part opaque", [&] { low->GetModel().alpha = 255; }},
+        {"part transparent", [&] { low->EditModel().alpha = 0; }},
+        {"part opaque", [&] { low->EditModel().alpha = 255; }},
         {"cursor look", [&] {
-             high->GetModel().clickAllowed = true;
+             high->EditModel().clickAllowed = true;
              high->GetView()->SetVisualState(2);
          }},
         {"new engine sprite", [&] { picture(low, 1).RenewSurface(picture(high, 2).GetSurface()); }},
         {"cursor look's picture released", [&] { picture(high, 2).ReleaseSprite(); }},
         {"picture made", [&] { ASSERT_TRUE(picture(high, 3).CreateFilled(4, 4, 1, 2, 3, 255)); }},
         {"pressed look", [&] { high->GetView()->SetVisualState(3); }},
-        {"part hidden", [&] { high->GetModel().shown = false; }},
-        {"part shown", [&] { high->GetModel().shown = true; }},
+        {"part hidden", [&] { high->EditModel().shown = false; }},
+        {"part shown", [&] { high->EditModel().shown = true; }},
     };
     for (const SStep& step : steps) {
         SCOPED_TRACE(step.name);
@@ -176,14 +177,64 @@ TEST_F(PartsFrame, ARestingPartAppendsWhatItsPicturesShowAfterEveryChange)
     }
 }
 
+// A part at rest keeps the values it folds while nothing it reads was
+// written: every way of writing them shows from the next frame, as on a
+// part made afresh with the same writes.
+TEST_F(PartsFrame, ARestingPartShowsEveryWriteOfItsValuesFromTheNextFrame)
+{
+    partsengine::CGUIScene& scene = Engine().GetMainScene();
+    const auto look = [](CGUIComponent* part) {
+        const ririduri::CSprite& s = *EngineSprite(part);
+        std::vector<float> values;
+        for (const ririduri::SCorner& c : s.corners)
+            values.insert(values.end(), {c.x, c.y, c.z, c.w});
+        for (int i = 0; i < 4; ++i)
+            values.insert(values.end(), {float(s.colour[i]), float(s.addColour[i])});
+        values.push_back(float(s.alpha));
+        return values;
+    };
+    using Write = std::function<void(CGUIComponent&)>;
+    const std::vector<std::pair<const char*, Write>> writes = {
+        {"moved", [](CGUIComponent& p) { p.SetPos(30.0f, 40.0f); }},
+        {"model written", [](CGUIComponent& p) { p.EditModel().scaleX = 2.0f; }},
+        {"model written where it differs",
+         [](CGUIComponent& p) { p.WriteModelIfChanged(&partsengine::CGUIModel::originMode, 5); }},
+        {"offset by a layout", [](CGUIComponent& p) { p.SetExtraOffset(0, 5.0f, 6.0f); }},
+        {"second offset", [](CGUIComponent& p) { p.SetExtraOffset(1, -2.0f, 3.0f); }},
+        {"colours and alpha",
+         [](CGUIComponent& p) {
+             p.EditModel().SetMultiplyColor(10, 20, 30);
+             p.EditModel().alpha = 100;
+         }},
+        {"position as a rate of the view",
+         [](CGUIComponent& p) {
+             p.EditModel().positionsAreRates = true;
+             p.SetPos(64.0f, 32.0f);
+         }},
+    };
+    CGUIComponent* resting = Show(scene.GetComponent(10), 0, 10, 10);
+    Engine().UpdateParts(16, 16, false, 1.0f, 1.0f);
+    for (std::size_t step = 0; step < writes.size(); ++step) {
+        SCOPED_TRACE(writes[step].first);
+        writes[step].second(*resting);
+        CGUIComponent* fresh = Show(scene.GetComponent(100 + int(step)), 0, 10, 10);
+        for (std::size_t i = 0; i <= step; ++i)
+            writes[i].second(*fresh);
+        for (int frame = 0; frame < 2; ++frame) {
+            Engine().UpdateParts(16, 16, false, 1.0f, 1.0f);
+            EXPECT_EQ(look(resting), look(fresh)) << "frame " << frame;
+        }
+    }
+}
+
 TEST_F(PartsFrame, ARingOfAlphaClippersLeftStandingGoesWithTheEngine)
 {
     CGUIComponent* first = Show(Engine().GetMainScene().GetComponent(3), 0, 10, 10);
     CGUIComponent* second = Show(Engine().GetMainScene().GetComponent(4), 0, 12, 12);
     Show(Engine().GetMainScene().GetComponent(5), 0, 1, 1);
     ASSERT_TRUE(first->GetTreeUnit().AddChild(5));
-    first->GetModel().alphaClipperPart = 4;
-    second->GetModel().alphaClipperPart = 3;
+    first->EditModel().alphaClipperPart = 4;
+    second->EditModel().alphaClipperPart = 3;
     frame.Update(16);
     frame.Update(16);
     EXPECT_NE(EngineSprite(first)->GetMask(), nullptr);

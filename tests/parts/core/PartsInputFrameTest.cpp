@@ -85,8 +85,8 @@ protected:
         CGUIComponent* part = Scene().GetComponent(number);
         EXPECT_TRUE(part->EnsurePartsView()->SetCG("normal", 0, 1));
         EXPECT_TRUE(part->EnsurePartsView()->SetCG("pressed", 0, 3));
-        part->GetModel().clickAllowed = true;
-        part->GetModel().userValue = 100 + number;
+        part->EditModel().clickAllowed = true;
+        part->EditModel().userValue = 100 + number;
         part->SetPos(x, y);
         return part;
     }
@@ -172,7 +172,7 @@ TEST_F(PartsInputPixels, AGaugeInOneStateLeavesThePictureOfAnotherInPlace)
             ASSERT_TRUE(view->SetCG("pressed", 0, 1));
         }
         ASSERT_TRUE(view->SetCG("normal", 0, 2));
-        part->GetModel().clickAllowed = true;
+        part->EditModel().clickAllowed = true;
         part->SetPos(20, 10);
         view->SetVisualState(2);
         Step();
@@ -278,10 +278,10 @@ TEST_F(PartsInputFrame, TheCursorGoesToThePartOnTopInTheFrameOfAChangeOfOrder)
 {
     CGUIComponent* first = Button(5, 0, 0);
     CGUIComponent* second = Button(6, 0, 5);
-    second->GetModel().SetZ(1);
+    second->EditModel().SetZ(1);
     const partsengine::CGUIModel secondOnTop = second->GetModel();
     CGUIComponent* holder = Scene().GetComponent(7);
-    holder->GetModel().SetZ(-5);
+    holder->EditModel().SetZ(-5);
     input.MoveTo(10, 20);
     Step();
     ASSERT_TRUE(second->GetView()->IsOnCursor());
@@ -291,14 +291,14 @@ TEST_F(PartsInputFrame, TheCursorGoesToThePartOnTopInTheFrameOfAChangeOfOrder)
         CGUIComponent* top;
     };
     const std::vector<SCase> cases = {
-        {"z set", [&] { first->GetModel().SetZ(2); }, first},
-        {"z set back", [&] { first->GetModel().SetZ(0); }, second},
+        {"z set", [&] { first->EditModel().SetZ(2); }, first},
+        {"z set back", [&] { first->EditModel().SetZ(0); }, second},
         {"hung under a part below", [&] { holder->GetTreeUnit().InsertChild(0, 6); }, first},
         {"hung back", [&] { second->GetTreeUnit().DetachFromParent(); }, second},
-        {"z lowered", [&] { second->GetModel().SetZ(-1); }, first},
-        {"model assigned", [&] { second->GetModel() = secondOnTop; }, second},
+        {"z lowered", [&] { second->EditModel().SetZ(-1); }, first},
+        {"model assigned", [&] { second->EditModel() = secondOnTop; }, second},
         // On one Z the lower part is on top.
-        {"z alike", [&] { second->GetModel().SetZ(0); }, second},
+        {"z alike", [&] { second->EditModel().SetZ(0); }, second},
         {"moved lower by a refresh",
          [&] {
              first->SetPos(0, 10);
@@ -332,8 +332,8 @@ namespace {
 TEST_F(PartsInputFrame, APartDeletedBetweenFramesLeavesNoWorkerBehind)
 {
     CGUIComponent* part = Button(5, 20, 10);
-    part->GetModel().swipe = 1;
-    part->GetModel().drag = true;
+    part->EditModel().swipe = 1;
+    part->EditModel().drag = true;
     input.MoveTo(30, 20);
     Step();
     input.Hold(kLeftButton);
@@ -368,7 +368,7 @@ TEST_P(PartsDragStart, ADragBeginsOnceTheCursorHasMovedTheStartDistance)
 {
     const int distance = GetParam().second;
     CGUIComponent* part = Button(5, 0, 0);
-    part->GetModel().drag = true;
+    part->EditModel().drag = true;
     input.MoveTo(0, 0);
     Step();
     input.Hold(kLeftButton);
@@ -382,6 +382,8 @@ TEST_P(PartsDragStart, ADragBeginsOnceTheCursorHasMovedTheStartDistance)
     Step();
     EXPECT_EQ(TakeMessages(partsengine::kEventDragBegin), (std::vector<std::string>{"5/105 (1,)"})) << distance;
     EXPECT_EQ(part->GetModel().x, float(distance / 2));
+    Step();
+    EXPECT_EQ(part->GetScreenX(), float(distance / 2)) << "drawn where it was dragged to";
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, PartsDragStart,
@@ -400,7 +402,7 @@ TEST_F(PartsInputFrame, AClickStartsThePartsClickSoundOnSoundNumber3)
     testsupport::CSoundClock& clock = sound.Clock();
 
     CGUIComponent* part = Button(5, 20, 10);
-    part->GetModel().SetSoundName(3, "click");
+    part->EditModel().SetSoundName(3, "click");
     ClickAt(30, 20);
     EXPECT_EQ(frame.Engine().GetCurrentControllerState(), 5);
     ASSERT_TRUE(clock.WaitForPlaying(2));
@@ -427,10 +429,10 @@ TEST_F(PartsInputHits, WhatTheViewsHitTestTakesDecidesTheClickedPart)
     // Alpha-tested pixels: the transparent half lets the click through.
     CGUIComponent* alpha = Button(1, 0, 0);
     ASSERT_TRUE(alpha->GetPartsView()->SetCG("half", 0, 1));
-    alpha->GetModel().pixelHitTest = true;
+    alpha->EditModel().pixelHitTest = true;
     EXPECT_EQ(ClickedAt(5, 5), 0);
     EXPECT_EQ(ClickedAt(30, 5), 1);
-    alpha->GetModel().pixelHitTest = false;
+    alpha->EditModel().pixelHitTest = false;
     EXPECT_EQ(ClickedAt(5, 5), 1) << "without the alpha test the whole picture takes it";
 
     // A clip area: outside it the part is not there.
@@ -444,11 +446,11 @@ TEST_F(PartsInputHits, WhatTheViewsHitTestTakesDecidesTheClickedPart)
     // clipper itself lets the cursor through.
     CGUIComponent* clipper = Button(3, 0, 40);
     ASSERT_TRUE(clipper->GetPartsView()->SetCG("half", 0, 1));
-    clipper->GetModel().clickAllowed = false;
-    clipper->GetModel().onCursorTransparent = true;
+    clipper->EditModel().clickAllowed = false;
+    clipper->EditModel().onCursorTransparent = true;
     CGUIComponent* masked = Button(4, 0, 40);
-    masked->GetModel().SetZ(1);
-    masked->GetModel().alphaClipperPart = 3;
+    masked->EditModel().SetZ(1);
+    masked->EditModel().alphaClipperPart = 3;
     Step();
     EXPECT_EQ(ClickedAt(30, 50), 4);
     EXPECT_EQ(ClickedAt(5, 50), 0);
@@ -458,7 +460,7 @@ TEST_F(PartsInputHits, WhatTheViewsHitTestTakesDecidesTheClickedPart)
     // unturned: a quarter turn about its place (60, 50) puts it over x 30
     // to 60, y 50 to 90.
     CGUIComponent* turned = Button(5, 60, 50);
-    turned->GetModel().rotationZ = 90.0f;
+    turned->EditModel().rotationZ = 90.0f;
     Step();
     EXPECT_EQ(ClickedAt(90, 60), 0);
     EXPECT_EQ(ClickedAt(45, 80), 5);
@@ -488,7 +490,7 @@ TEST_P(PartsInputScale, AClickHitsThePartWhereItIsDrawnAndReportsLayoutPixels)
     const float scale = GetParam();
     // 40 x 30 at (20, 10) of the layout.
     CGUIComponent* part = Button(5, 20, 10);
-    part->GetModel().drag = true;
+    part->EditModel().drag = true;
     const int x = ToView(40);
     const int y = ToView(25);
     input.MoveTo(x, y);

@@ -219,7 +219,7 @@ TEST_F(PartsKind, OriginModeFiveCentresTheStatesSize)
         float x, y;
     } cases[] = {{1, 0, 0}, {5, -50, -25}, {9, -101, -51}, {3, -101, 0}, {7, 0, -51}};
     for (const auto& c : cases) {
-        part->GetModel().originMode = c.mode;
+        part->EditModel().originMode = c.mode;
         float x = 1, y = 1;
         part->GetOriginOffset(x, y, 1);
         EXPECT_NEAR(x, c.x, 1e-3) << c.mode;
@@ -231,15 +231,15 @@ TEST_F(PartsKind, UpdateLockOneUpdatesOnceAndThenNever)
 {
     CGUIComponent* part = Part(6);
     const partsengine::CPartsModelBlender parent;
-    part->GetModel().updateLock = 1;
-    part->GetModel().x = 10;
+    part->EditModel().updateLock = 1;
+    part->EditModel().x = 10;
     part->Update(16, 16, parent, 0, 0);
     EXPECT_EQ(part->GetModel().updateLock, 2);
     EXPECT_NEAR(part->GetScreenX(), 10, 1e-3);
-    part->GetModel().x = 20;
+    part->EditModel().x = 20;
     part->Update(16, 16, parent, 0, 0);
     EXPECT_NEAR(part->GetScreenX(), 10, 1e-3);
-    part->GetModel().updateLock = 0;
+    part->EditModel().updateLock = 0;
     part->Update(16, 16, parent, 0, 0);
     EXPECT_NEAR(part->GetScreenX(), 20, 1e-3);
 }
@@ -263,7 +263,7 @@ TEST_F(PartsKind, EveryStateWhoseSpriteKeepsTimeGetsTheFramesTime)
 
     part->SetType(partsengine::kSpriteCG, 2);
     part->SetType(partsengine::kSpriteText, 3);
-    part->GetModel().speedUpEnabled = true;
+    part->EditModel().speedUpEnabled = true;
     part->Update(16, 40, parent, 0, 0);
     EXPECT_EQ(elapsed(0), 56);
     EXPECT_EQ(elapsed(3), 40);
@@ -273,7 +273,7 @@ TEST_F(PartsKind, EveryStateWhoseSpriteKeepsTimeGetsTheFramesTime)
 TEST_F(PartsKind, PositionsAsRatesAreKeptAsGivenWithoutAWindow)
 {
     CGUIComponent* part = Part(7);
-    part->GetModel().positionsAreRates = true;
+    part->EditModel().positionsAreRates = true;
     part->SetPos(0.25f, 0.5f);
     EXPECT_EQ(part->GetModel().x, 0.25f);
     EXPECT_EQ(part->GetModel().y, 0.5f);

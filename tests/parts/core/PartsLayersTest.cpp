@@ -56,8 +56,8 @@ TEST_F(PartsLayers, InsertionsGoAboveTheCurrentLayerAndBecomeCurrent)
 TEST_F(PartsLayers, RemovalsAndMovesFollowTheirIndexRules)
 {
     StackLayers(3);
-    Part(7)->GetModel().userValue = 70;
-    Part(8)->GetModel().userValue = 80;
+    Part(7)->EditModel().userValue = 70;
+    Part(8)->EditModel().userValue = 80;
     ASSERT_TRUE(Part(7)->GetTreeUnit().InsertChild(0, 8));
     std::vector<int> values{1, 2};
     // The current layer (index 2) with its parts' user values.

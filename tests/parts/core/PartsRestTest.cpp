@@ -142,24 +142,24 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
         {"parent moved", [](CGUIControllerStack& s) { At(s, 10).SetPos(40.0f, 50.0f); }},
         {"child scaled and turned",
          [](CGUIControllerStack& s) {
-             At(s, 11).GetModel().scaleX = 2.0f;
-             At(s, 11).GetModel().rotationZ = 30.0f;
+             At(s, 11).EditModel().scaleX = 2.0f;
+             At(s, 11).EditModel().rotationZ = 30.0f;
          }},
-        {"grandchild tilted", [](CGUIControllerStack& s) { At(s, 12).GetModel().rotationY = 20.0f; }},
+        {"grandchild tilted", [](CGUIControllerStack& s) { At(s, 12).EditModel().rotationY = 20.0f; }},
         {"origin and flip",
          [](CGUIControllerStack& s) {
-             At(s, 13).GetModel().originMode = 5;
-             At(s, 13).GetModel().horizontalFlip = true;
+             At(s, 13).EditModel().originMode = 5;
+             At(s, 13).EditModel().horizontalFlip = true;
          }},
         {"parent's colours and alpha",
          [](CGUIControllerStack& s) {
-             At(s, 10).GetModel().multiplyColor = {200, 100, 50};
-             At(s, 10).GetModel().addColor = {5, 6, 7};
-             At(s, 10).GetModel().alpha = 128;
+             At(s, 10).EditModel().multiplyColor = {200, 100, 50};
+             At(s, 10).EditModel().addColor = {5, 6, 7};
+             At(s, 10).EditModel().alpha = 128;
          }},
-        {"parent hidden", [](CGUIControllerStack& s) { At(s, 10).GetModel().shown = false; }},
-        {"parent shown", [](CGUIControllerStack& s) { At(s, 10).GetModel().shown = true; }},
-        {"display area", [](CGUIControllerStack& s) { At(s, 13).GetModel().displayArea = {2, 3, 10, 12}; }},
+        {"parent hidden", [](CGUIControllerStack& s) { At(s, 10).EditModel().shown = false; }},
+        {"parent shown", [](CGUIControllerStack& s) { At(s, 10).EditModel().shown = true; }},
+        {"display area", [](CGUIControllerStack& s) { At(s, 13).EditModel().displayArea = {2, 3, 10, 12}; }},
         {"area in the picture", [this](CGUIControllerStack& s) { CGOf(s, 14, 1).SetArea({4, 5, 8, 9}); }},
         {"area moved", [this](CGUIControllerStack& s) { CGOf(s, 14, 1).SetArea({6, 5, 8, 9}); }},
         {"picture loaded late",
@@ -168,23 +168,23 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
          [this](CGUIControllerStack& s) { CGOf(s, 13, 1).GetSpriteSurface().SetSurface(m_wide); }},
         {"own visibility of a picture",
          [this](CGUIControllerStack& s) { CGOf(s, 15, 1).GetSpriteSurface().SetShown(false); }},
-        {"mipmaps", [](CGUIControllerStack& s) { At(s, 13).GetModel().mipmap = true; }},
+        {"mipmaps", [](CGUIControllerStack& s) { At(s, 13).EditModel().mipmap = true; }},
         {"mipmapped picture on a new engine sprite",
          [this](CGUIControllerStack& s) { CGOf(s, 13, 1).GetSpriteSurface().RenewSurface(m_square); }},
         {"cursor state",
          [](CGUIControllerStack& s) {
-             At(s, 11).GetModel().clickAllowed = true;
+             At(s, 11).EditModel().clickAllowed = true;
              At(s, 11).GetView()->SetVisualState(2);
          }},
-        {"look held", [](CGUIControllerStack& s) { At(s, 11).GetModel().lookHeld = true; }},
-        {"look let go", [](CGUIControllerStack& s) { At(s, 11).GetModel().lookHeld = false; }},
-        {"sound name", [](CGUIControllerStack& s) { At(s, 13).GetModel().SetSoundName(2, "ping"); }},
+        {"look held", [](CGUIControllerStack& s) { At(s, 11).EditModel().lookHeld = true; }},
+        {"look let go", [](CGUIControllerStack& s) { At(s, 11).EditModel().lookHeld = false; }},
+        {"sound name", [](CGUIControllerStack& s) { At(s, 13).EditModel().SetSoundName(2, "ping"); }},
         {"sound name of the plain part set apart",
          [](CGUIControllerStack& s) { At(s, 13).GetPartsView()->GetLLParts().SetStateSoundName("pong", 2); }},
         {"one sound name on two parts",
          [](CGUIControllerStack& s) {
-             At(s, 12).GetModel().SetSoundName(3, "click");
-             At(s, 13).GetModel().SetSoundName(3, "click");
+             At(s, 12).EditModel().SetSoundName(3, "click");
+             At(s, 13).EditModel().SetSoundName(3, "click");
          }},
         {"a state's sprite replaced",
          [](CGUIControllerStack& s) { At(s, 12).EnsurePartsView()->EnsureSprite(partsengine::kSpriteHGauge, 1); }},
@@ -193,30 +193,30 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
              CGOf(s, 13, 1).GetSpriteSurface().SetArea({0, 0, 20, 10});
              CGOf(s, 13, 1).GetSpriteSurface().FillColor(0, 0, 4, 4, 1, 2, 3);
          }},
-        {"another camera", [](CGUIControllerStack& s) { At(s, kRoot).GetModel().projection.Setup(800, 600, 45.0f); }},
-        {"tied parts reordered", [](CGUIControllerStack& s) { At(s, kRoot).GetModel().MoveChildNumber(14, 0); }},
-        {"z order", [](CGUIControllerStack& s) { At(s, 14).GetModel().SetZ(-1); }},
+        {"another camera", [](CGUIControllerStack& s) { At(s, kRoot).EditModel().projection.Setup(800, 600, 45.0f); }},
+        {"tied parts reordered", [](CGUIControllerStack& s) { At(s, kRoot).EditModel().MoveChildNumber(14, 0); }},
+        {"z order", [](CGUIControllerStack& s) { At(s, 14).EditModel().SetZ(-1); }},
         {"new parent", [](CGUIControllerStack& s) { At(s, 13).GetTreeUnit().InsertChild(0, 12); }},
         {"clip", [](CGUIControllerStack& s) {
-             At(s, 10).GetModel().clipEnabled = true;
-             At(s, 10).GetModel().clip = {1, 2, 20, 30};
+             At(s, 10).EditModel().clipEnabled = true;
+             At(s, 10).EditModel().clip = {1, 2, 20, 30};
          }},
-        {"gaze", [](CGUIControllerStack& s) { At(s, 13).GetModel().gazeUpdate = true; }},
-        {"alpha clipper", [](CGUIControllerStack& s) { At(s, 11).GetModel().alphaClipperPart = 15; }},
+        {"gaze", [](CGUIControllerStack& s) { At(s, 13).EditModel().gazeUpdate = true; }},
+        {"alpha clipper", [](CGUIControllerStack& s) { At(s, 11).EditModel().alphaClipperPart = 15; }},
         {"clipper's picture replaced",
          [this](CGUIControllerStack& s) { CGOf(s, 15, 1).GetSpriteSurface().SetSurface(m_wide); }},
-        {"clipper dropped", [](CGUIControllerStack& s) { At(s, 11).GetModel().alphaClipperPart = 0; }},
+        {"clipper dropped", [](CGUIControllerStack& s) { At(s, 11).EditModel().alphaClipperPart = 0; }},
         {"part deleted", [](CGUIControllerStack& s) { s.GetList().DeleteComponent(14); }},
         {"its number made again under another parent",
          [this](CGUIControllerStack& s) {
              At(s, 10).GetTreeUnit().InsertChild(0, 14);
              CGOf(s, 14, 1).GetSpriteSurface().SetSurface(m_wide);
          }},
-        {"camera back", [](CGUIControllerStack& s) { At(s, kRoot).GetModel().projection.Setup(640, 480, 30.0f); }},
+        {"camera back", [](CGUIControllerStack& s) { At(s, kRoot).EditModel().projection.Setup(640, 480, 30.0f); }},
         // Updated once more, then held with its subtree: their keys are
         // still listed.
-        {"held from the next frame", [](CGUIControllerStack& s) { At(s, 10).GetModel().updateLock = 1; }},
-        {"held part moved", [](CGUIControllerStack& s) { At(s, 10).GetModel().SetZ(3); }},
+        {"held from the next frame", [](CGUIControllerStack& s) { At(s, 10).EditModel().updateLock = 1; }},
+        {"held part moved", [](CGUIControllerStack& s) { At(s, 10).EditModel().SetZ(3); }},
     };
 
     Build(Stack());

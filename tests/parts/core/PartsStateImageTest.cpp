@@ -78,8 +78,8 @@ TEST_F(PartsScenePart, APartComesBackWholeOrNotAtAll)
 {
     // Part 3: moved, a rectangle in state 1 and a numeral in state 2.
     CGUIComponent* source = Part(3);
-    source->GetModel().x = 12.5f;
-    source->GetModel().userValue = 77;
+    source->EditModel().x = 12.5f;
+    source->EditModel().userValue = 77;
     auto* view = source->EnsurePartsView();
     static_cast<partsengine::CRectangleDetectionSprite*>(view->EnsureSprite(23, 1))->SetRectangle(40, 30);
     auto* numeral = static_cast<partsengine::CNumeralSprite*>(view->EnsureSprite(22, 2));
@@ -98,7 +98,7 @@ TEST_F(PartsScenePart, APartComesBackWholeOrNotAtAll)
     EXPECT_EQ(loaded->GetKind(2), 22);
 
     // Every cut of the image, and a sprite count of 5, leave part 8 as it was.
-    Part(8)->GetModel().userValue = 5;
+    Part(8)->EditModel().userValue = 5;
     const std::vector<std::uint8_t> before = partsengine::MakeScenePartImage(*Part(8));
     std::vector<std::vector<std::uint8_t>> damaged;
     for (std::size_t cut = 4; cut < image.size(); cut += 7)

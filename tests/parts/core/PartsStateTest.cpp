@@ -86,12 +86,12 @@ protected:
             ->SetRectangle(40, 30);
         ASSERT_TRUE(Part(10)->GetTreeUnit().InsertChild(0, 11));
         ASSERT_TRUE(Part(11)->GetTreeUnit().InsertChild(0, 12));
-        Part(20)->GetModel().userValue = 77;
+        Part(20)->EditModel().userValue = 77;
         common::CIDManager& own = Stack().GetList().GetNumberAllocator();
         const int auxiliary = own.Allocate();
         const int root = own.Allocate();
         Stack().InsertController(auxiliary, root, -1);
-        Part(30)->GetModel().SetZ(4);
+        Part(30)->EditModel().SetZ(4);
         Stack().SetStackText("click");
         partsengine::CGUIMessageList& messages = Engine().GetMainScene().GetMessages();
         messages.OnEvent(Part(20), partsengine::SMouseClickEventArgs(3, 4, 1));
@@ -149,7 +149,7 @@ TEST_F(PartsState, TheFilteredImageGoesToTheSystemSceneWithoutThreeDLayersAndUns
 {
     BuildScene();
     Part(40)->EnsurePartsView()->EnsureSprite(partsengine::kSprite3DLayer, 1);
-    Part(50)->GetModel().savable = false;
+    Part(50)->EditModel().savable = false;
     ASSERT_TRUE(Part(50)->GetTreeUnit().InsertChild(0, 51));
     const Bytes main = Dump();
     tarnvm::CArrayPage& array = NewArray();

@@ -35,7 +35,7 @@ TEST_F(PartsTree, NumbersLiveInPagesOfTenThousandAndBadNumbersMakeNothing)
     // The same number is the same part until it is deleted; then a fresh
     // plain part takes it.
     EXPECT_EQ(Part(9999), last);
-    last->GetModel().userValue = 7;
+    last->EditModel().userValue = 7;
     ASSERT_TRUE(List().DeleteComponent(9999));
     EXPECT_FALSE(List().DeleteComponent(9999));
     EXPECT_EQ(List().FindComponent(9999), nullptr);
@@ -274,11 +274,11 @@ TEST_F(PartsTree, ZOfAPartWithAMissingParentIsItsOwn)
 {
     CGUIComponent* parent = Part(1);
     CGUIComponent* child = Part(2);
-    parent->GetModel().SetZ(100);
-    child->GetModel().SetZ(5);
+    parent->EditModel().SetZ(100);
+    child->EditModel().SetZ(5);
     ASSERT_TRUE(parent->GetTreeUnit().InsertChild(0, 2));
     EXPECT_EQ(child->GetAbsoluteZ(), 105);
-    child->GetModel().parentNumber = 77;
+    child->EditModel().parentNumber = 77;
     EXPECT_EQ(child->GetAbsoluteZ(), 5);
     EXPECT_EQ(child->FindLayerRoot(), nullptr);
 }

@@ -116,7 +116,7 @@ TEST_F(FlatEmitterFollow, AHiddenPartRecordsNothingAndShowsNoParticles)
     PlayTo(sprite, 3);
     ASSERT_EQ(Emitter(sprite)->GetHistorySize(), 4u);
     partsengine::CGUIComponent* part = Engine().GetMainScene().GetComponent(kPart);
-    part->GetModel().shown = false;
+    part->EditModel().shown = false;
     frame.Update(1000);
     frame.Update(1000);
     EXPECT_EQ(Emitter(sprite)->GetHistorySize(), 4u);
@@ -124,7 +124,7 @@ TEST_F(FlatEmitterFollow, AHiddenPartRecordsNothingAndShowsNoParticles)
     EXPECT_TRUE(ShownParticles(*sprite->GetView().GetRoot()).empty());
     EXPECT_EQ(ririduri::GetCurrentDrawList()->GetCount(), 0u);
 
-    part->GetModel().shown = true;
+    part->EditModel().shown = true;
     frame.Update(1000);
     EXPECT_EQ(Emitter(sprite)->GetHistorySize(), 5u);
     EXPECT_EQ(ShownParticles(*sprite->GetView().GetRoot()).size(), 1u);

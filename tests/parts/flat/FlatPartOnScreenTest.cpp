@@ -290,13 +290,13 @@ TEST_F(FlatPartInAnotherView, AFlatMadeForAnotherViewSizeKeepsItsPixelsOneToOneF
         return {};
     });
 
-    Engine().GetMainScenePart(2)->GetModel().clickAllowed = true;
+    Engine().GetMainScenePart(2)->EditModel().clickAllowed = true;
     EXPECT_EQ(ClickedAt(210, 116), 2) << "an opaque pixel";
     EXPECT_EQ(ClickedAt(190, 116), 0) << "beside the picture";
-    Engine().GetMainScenePart(2)->GetModel().pixelHitTest = true;
+    Engine().GetMainScenePart(2)->EditModel().pixelHitTest = true;
     EXPECT_EQ(ClickedAt(250, 116), 0) << "a transparent pixel, tested";
     EXPECT_EQ(ClickedAt(220, 110), 2);
-    Engine().GetMainScenePart(2)->GetModel().pixelHitTest = false;
+    Engine().GetMainScenePart(2)->EditModel().pixelHitTest = false;
     EXPECT_EQ(ClickedAt(250, 116), 2) << "without the pixel test the whole picture takes it";
 }
 

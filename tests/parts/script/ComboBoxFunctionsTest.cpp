@@ -158,10 +158,10 @@ TEST_F(ComboBoxFunctions, AskingWhetherTheListShowsOpensAndConvertsNothing)
     EXPECT_EQ(Call(432, {I(5)}), Result::Bool(false));
     EXPECT_EQ(listPart->GetView(), listView);
     EXPECT_FALSE(Box(5).IsListOpen());
-    listPart->GetModel().shown = true;
-    listPart->GetModel().shownInEditor = true;
+    listPart->EditModel().shown = true;
+    listPart->EditModel().shownInEditor = true;
     EXPECT_EQ(Call(432, {I(5)}), Result::Bool(true));
-    listPart->GetModel().shownInEditor = false;
+    listPart->EditModel().shownInEditor = false;
     EXPECT_EQ(Call(432, {I(5)}), Result::Bool(false));
 }
 

@@ -65,7 +65,7 @@ TEST_F(MessageQueue, AUserValueOfANumberWithoutAPartIsMinusOneAndMakesNoPart)
 TEST_F(MessageQueue, TheReadersSeeTheFirstMessageUntilItIsPopped)
 {
     partsengine::CGUIComponent* part = Engine().GetMainScene().GetComponent(12);
-    part->GetModel().userValue = 7;
+    part->EditModel().userValue = 7;
     Main().OnEvent(part, SEveryKind());
     SNoPart loose;
     Main().OnEvent(&loose, partsengine::SMouseClickEventArgs(3, 4, 1));

@@ -75,7 +75,7 @@ TEST_F(PartsScriptTest, SettersStoreWhatTheirRowsSay)
         ++number;
     }
     // Floats as they are; positions too when the part reads them as rates.
-    Engine().GetMainScene().GetComponent(50)->GetModel().positionsAreRates = true;
+    Engine().GetMainScene().GetComponent(50)->EditModel().positionsAreRates = true;
     Call(76, {I(50), F(0.25f), F(1.5f)});
     EXPECT_EQ(Call(78, {I(50)}), Result::Float(0.25f));
     EXPECT_EQ(Call(79, {I(50)}), Result::Float(1.5f));

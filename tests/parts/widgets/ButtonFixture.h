@@ -71,7 +71,7 @@ inline CGUIComponent* MakeButton(partsengine::CGUIScene& scene, int number, floa
     CGUIComponent* part = scene.GetComponent(number);
     part->SetType(CGUIButtonView::kKind, 1);
     part->SetPos(x, y);
-    part->GetModel().userValue = 77;
+    part->EditModel().userValue = 77;
     View(part).GetModel().SetText(text);
     return part;
 }

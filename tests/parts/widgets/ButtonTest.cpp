@@ -202,32 +202,32 @@ class ButtonChild : public CButtonFrame {};
 TEST_F(ButtonChild, TheChildTakesTheButtonsSoundNamesAtEveryShownFrame)
 {
     CGUIComponent* button = MakeButton(10, kX, kY, "OK");
-    partsengine::CGUIModel& own = button->GetModel();
-    own.SetSoundName(2, "hover");
-    own.SetSoundName(3, "press");
+    button->EditModel().SetSoundName(2, "hover");
+    button->EditModel().SetSoundName(3, "press");
     Step();
-    partsengine::CGUIModel& child = View(button).GetMainChild()->GetModel();
-    const auto names = [&child] {
-        return std::vector<std::string>{child.GetSoundNames()[2], child.GetSoundNames()[3]};
+    CGUIComponent* child = View(button).GetMainChild();
+    const auto names = [child] {
+        const partsengine::CGUIModel& model = child->GetModel();
+        return std::vector<std::string>{model.GetSoundNames()[2], model.GetSoundNames()[3]};
     };
     EXPECT_EQ(names(), (std::vector<std::string>{"hover", "press"}));
     Step();
     EXPECT_EQ(names(), (std::vector<std::string>{"hover", "press"})) << "a frame without changes";
 
     // A change on either side reaches the child at the next frame.
-    own.SetSoundName(3, "click");
+    button->EditModel().SetSoundName(3, "click");
     Step();
     EXPECT_EQ(names(), (std::vector<std::string>{"hover", "click"}));
-    child.SetSoundName(2, "other");
+    child->EditModel().SetSoundName(2, "other");
     Step();
     EXPECT_EQ(names(), (std::vector<std::string>{"hover", "click"}));
 
     // Hidden, the button leaves the child as it is until it shows again.
-    own.shown = false;
-    own.SetSoundName(2, "later");
+    button->EditModel().shown = false;
+    button->EditModel().SetSoundName(2, "later");
     Step();
     EXPECT_EQ(names(), (std::vector<std::string>{"hover", "click"}));
-    own.shown = true;
+    button->EditModel().shown = true;
     Step();
     EXPECT_EQ(names(), (std::vector<std::string>{"later", "click"}));
 }

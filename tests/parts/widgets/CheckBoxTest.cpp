@@ -203,7 +203,7 @@ protected:
         CGUIComponent* part = Scene().GetComponent(number);
         part->SetType(CGUICheckBoxView::kKind, 1);
         part->SetPos(x, y);
-        part->GetModel().userValue = 77;
+        part->EditModel().userValue = 77;
         Box(part).GetModel().SetText(text);
         return part;
     }
@@ -370,7 +370,7 @@ TEST_F(CheckBoxPixels, APartLinkedToACheckBoxShowsOnlyWhileItIsChecked)
     CGUIComponent* linked = Scene().GetComponent(11);
     ASSERT_TRUE(linked->EnsurePartsView()->SetCG(Named("M", partsengine::kSuffixNormal), 0, 1));
     linked->SetPos(100, 40);
-    linked->GetModel().checkBoxShowLink = 10;
+    linked->EditModel().checkBoxShowLink = 10;
     Step();
     EXPECT_FALSE(linked->GetCheckBoxLinkVisible());
     EXPECT_EQ(Shot("checkbox-link-hidden").GetPixelAddress(120, 50)[0], 0);
@@ -379,10 +379,10 @@ TEST_F(CheckBoxPixels, APartLinkedToACheckBoxShowsOnlyWhileItIsChecked)
     EXPECT_TRUE(linked->GetCheckBoxLinkVisible());
     EXPECT_EQ(Shot("checkbox-link-shown").GetPixelAddress(120, 50)[0], 160);
     // A link to a part that is no check box, or to none, always shows.
-    linked->GetModel().checkBoxShowLink = 99;
+    linked->EditModel().checkBoxShowLink = 99;
     EXPECT_TRUE(linked->GetCheckBoxLinkVisible());
     box->SetType(CGUIButtonView::kKind, 1);
-    linked->GetModel().checkBoxShowLink = 10;
+    linked->EditModel().checkBoxShowLink = 10;
     EXPECT_TRUE(linked->GetCheckBoxLinkVisible());
 }
 

@@ -38,7 +38,7 @@ protected:
         CGUIComponent* part = Scene().GetComponent(number);
         part->SetType(CGUIComboBoxView::kKind, 1);
         part->SetPos(10, y);
-        part->GetModel().userValue = 77;
+        part->EditModel().userValue = 77;
         Combo(part).GetModel().SetSize(120, 16);
         for (const char* item : {"a", "b", "c", "d"})
             Combo(part).AddListItem(item);
@@ -72,7 +72,7 @@ TEST_F(ComboBoxFrame, AClickOpensTheListBelowOrAboveWhereTheViewEnds)
         EXPECT_FALSE(combo.GetListPart()->GetClipInheritance());
         Click(40, y + 8);
         EXPECT_FALSE(combo.IsListOpen()) << "a second click closes it";
-        part->GetModel().shown = false;
+        part->EditModel().shown = false;
     }
     // Without items a click opens nothing.
     CGUIComponent* part = MakeCombo(10, number);
@@ -144,16 +144,16 @@ TEST_F(ComboBoxFrame, ChoosingSetsTheTextAndMinusFiveChoosesNone)
 TEST_F(ComboBoxFrame, TheOpenListIsHitBeforeAHigherPartAndIsNotClippedByItsParent)
 {
     CGUIComponent* parent = Scene().GetComponent(40);
-    parent->GetModel().clipEnabled = true;
-    parent->GetModel().clip = {0, 0, 200, 40};
+    parent->EditModel().clipEnabled = true;
+    parent->EditModel().clip = {0, 0, 200, 40};
     CGUIComponent* part = MakeCombo(10);
     ASSERT_TRUE(parent->GetTreeUnit().AddChild(10));
-    parent->GetModel().AppendChildNumber(10);
+    parent->EditModel().AppendChildNumber(10);
     CGUIComponent* cover = Scene().GetComponent(50);
     cover->EnsurePartsView()->SetCG("tall", 0, 1);
     cover->SetPos(0, 30);
-    cover->GetModel().SetZ(100);
-    cover->GetModel().clickAllowed = true;
+    cover->EditModel().SetZ(100);
+    cover->EditModel().clickAllowed = true;
     Step();
     Click(40, 18);
     ASSERT_TRUE(Combo(part).IsListOpen());
@@ -173,15 +173,15 @@ protected:
 TEST_F(ComboBoxPixels, TheOpenListIsDrawnOverAHigherPartOutsideItsParentsClip)
 {
     CGUIComponent* parent = Scene().GetComponent(40);
-    parent->GetModel().clipEnabled = true;
-    parent->GetModel().clip = {0, 0, 200, 40};
+    parent->EditModel().clipEnabled = true;
+    parent->EditModel().clip = {0, 0, 200, 40};
     CGUIComponent* part = MakeCombo(10);
     ASSERT_TRUE(parent->GetTreeUnit().AddChild(10));
-    parent->GetModel().AppendChildNumber(10);
+    parent->EditModel().AppendChildNumber(10);
     CGUIComponent* cover = Scene().GetComponent(50);
     cover->EnsurePartsView()->SetCG("tall", 0, 1);
     cover->SetPos(0, 30);
-    cover->GetModel().SetZ(100);
+    cover->EditModel().SetZ(100);
     Step();
     Click(40, 18);
     ASSERT_TRUE(Combo(part).IsListOpen());

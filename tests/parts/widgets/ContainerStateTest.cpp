@@ -73,7 +73,7 @@ void Build(partsengine::CGUIScene& scene)
     for (auto [parent, child] : {std::pair{8, 9}, std::pair{9, 10}, std::pair{10, 11}, std::pair{11, 12}}) {
         CGUIComponent* part = scene.GetComponent(parent);
         ASSERT_TRUE(part->GetTreeUnit().AddChild(child));
-        part->GetModel().AppendChildNumber(child);
+        part->EditModel().AppendChildNumber(child);
     }
 }
 

@@ -56,7 +56,7 @@ protected:
             Part(f[0])->SetPos(float(f[1]), float(f[2]));
             Form(f[0]).SetSize(f[3], f[4]);
             if (Part(kGroup)->GetTreeUnit().AddChild(f[0]))
-                Part(kGroup)->GetModel().AppendChildNumber(f[0]);
+                Part(kGroup)->EditModel().AppendChildNumber(f[0]);
         }
         Form(kC).GetModel().SetMinimumSize(170, 24);
         frame.Update(16);
@@ -188,7 +188,7 @@ TEST_F(FormGroup, AHiddenFormLeavesItsTableListAndAnEmptyOneGoes)
 {
     Model().AttachBelow(kA, kB);
     frame.Update(16);
-    Part(kB)->GetModel().shown = false;
+    Part(kB)->EditModel().shown = false;
     frame.Update(16);
     EXPECT_EQ(Columns(0), (std::vector<std::vector<int>>{{kA}}));
     // An empty vertical list the script made has no anchor and goes.

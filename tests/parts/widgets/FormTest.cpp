@@ -83,7 +83,7 @@ protected:
     {
         CGUIComponent* part = Part(parent);
         if (part->GetTreeUnit().AddChild(child))
-            part->GetModel().AppendChildNumber(child);
+            part->EditModel().AppendChildNumber(child);
     }
     // A column layout box holding one panel of the size: the form's content.
     void MakeContent(int form, int box, int panel, int width, int height)
@@ -323,10 +323,10 @@ TEST_F(Form, AStretchReachesAnchoredPanelsAndThroughAFreeLayoutItsAnchoredChild)
     // 11: a panel growing with both sides; 13: the content, a free layout
     // box with panel 14 growing in height.
     Panel(11).SetSize(50, 50);
-    Part(11)->GetModel().anchors = {false, false, true, true};
+    Part(11)->EditModel().anchors = {false, false, true, true};
     LayoutBox(13).GetModel().SetLayoutType(0);
     Panel(14).SetSize(40, 40);
-    Part(14)->GetModel().anchors = {true, true, false, false};
+    Part(14)->EditModel().anchors = {true, true, false, false};
     Adopt(10, 11);
     Adopt(10, 13);
     Adopt(13, 14);

@@ -77,7 +77,7 @@ protected:
         part->EnsurePartsView()->SetCG(cg, 0, 1);
         CGUIComponent* box = Scene().GetComponent(10);
         if (box->GetTreeUnit().AddChild(number))
-            box->GetModel().AppendChildNumber(number);
+            box->EditModel().AppendChildNumber(number);
         return part;
     }
     SPoint Pos(int index) { return {Child(index)->GetPosX(), Child(index)->GetPosY()}; }
@@ -139,7 +139,7 @@ TEST_F(LayoutBox, ColumnsAndRowsPlaceWrapAndSizeTheirChildren)
         for (const std::string& cg : c.cgs)
             AddChild(cg);
         if (c.hidden >= 0)
-            Child(c.hidden)->GetModel().shown = false;
+            Child(c.hidden)->EditModel().shown = false;
         frame.Update(16);
         std::vector<SPoint> positions;
         for (int i = 0; i < children; ++i) {
@@ -180,7 +180,7 @@ TEST(LayoutBoxAlignment, ColumnsAndRowsMapTheCentresTheyCannotKeep)
 TEST_F(LayoutBox, AFreeLayoutShiftsItsChildrenByItsOriginAndSpansTheirEdges)
 {
     Box().GetModel().SetLayoutType(kFree);
-    Scene().GetComponent(10)->GetModel().originMode = 5;
+    Scene().GetComponent(10)->EditModel().originMode = 5;
     AddChild("w100");
     AddChild("w80")->SetPos(50.0f, 40.0f);
     frame.Update(16);
@@ -192,8 +192,8 @@ TEST_F(LayoutBox, AFreeLayoutShiftsItsChildrenByItsOriginAndSpansTheirEdges)
     EXPECT_EQ(Child(1)->GetModel().originMode, 1) << "a free layout leaves its children's origin modes";
 
     // Children that all stay out span nothing, as no children do.
-    Child(0)->GetModel().shown = false;
-    Child(1)->GetModel().shown = false;
+    Child(0)->EditModel().shown = false;
+    Child(1)->EditModel().shown = false;
     EXPECT_EQ(Size(), std::make_pair(0, 0));
 }
 

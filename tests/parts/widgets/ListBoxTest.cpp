@@ -63,7 +63,7 @@ protected:
         CGUIComponent* part = Scene().GetComponent(10);
         part->SetType(CGUIListBoxView::kKind, 1);
         part->SetPos(10, 10);
-        part->GetModel().userValue = 77;
+        part->EditModel().userValue = 77;
         List(part).GetModel().SetSize(width, height);
         for (int i = 0; i < items; ++i)
             List(part).GetModel().AddItem("item" + std::to_string(i));

@@ -236,7 +236,7 @@ TEST_F(MessageWindow, TheTextIsAnchoredInItsAreaByItsPosition)
     Window().SetMessage("Centre", 1, "", 0, 0);
     Window().FinishTextDisplay();
     Step();
-    partsengine::CGUIModel& text = Window().GetTextChild()->GetModel();
+    const partsengine::CGUIModel& text = Window().GetTextChild()->GetModel();
     EXPECT_EQ((std::vector<float>{text.x, text.y}), (std::vector<float>{300.0f, 100.0f}));
     EXPECT_EQ(text.originMode, 5);
     EXPECT_EQ(Text().GetTextPosition(), 8);

@@ -69,7 +69,7 @@ protected:
     {
         CGUIComponent* part = Scene().GetComponent(parent);
         if (part->GetTreeUnit().AddChild(child))
-            part->GetModel().AppendChildNumber(child);
+            part->EditModel().AppendChildNumber(child);
     }
 
     CPartsFrameFixture frame;
@@ -163,13 +163,13 @@ TEST_F(Panel, AnchoredChildrenGrowWithTheirPanelAndAFreeLayoutPassesTheChangeOn)
     // 11: grows sideways (both x anchors); 12: moves down (the second y
     // anchor only); 13: a free layout box with 14 in it, growing in height.
     MakePanel(11, 0, 0).SetSize(50, 50);
-    Scene().GetComponent(11)->GetModel().anchors = {false, false, true, true};
+    Scene().GetComponent(11)->EditModel().anchors = {false, false, true, true};
     MakePanel(12, 0, 60).SetSize(20, 20);
-    Scene().GetComponent(12)->GetModel().anchors = {false, true, false, false};
+    Scene().GetComponent(12)->EditModel().anchors = {false, true, false, false};
     Scene().GetComponent(13)->SetType(partsengine::CGUILayoutBoxView::kKind, 1);
     static_cast<partsengine::CGUILayoutBoxView*>(Scene().GetComponent(13)->GetView())->GetModel().SetLayoutType(0);
     MakePanel(14, 0, 0).SetSize(40, 40);
-    Scene().GetComponent(14)->GetModel().anchors = {true, true, false, false};
+    Scene().GetComponent(14)->EditModel().anchors = {true, true, false, false};
     for (int child : {11, 12, 13})
         Adopt(10, child);
     Adopt(13, 14);
@@ -198,11 +198,11 @@ TEST_F(PanelPixels, APartClippedByAPanelShowsOnlyWhereThePanelsAlphaIs)
     panel.SetSize(120, 80);
     panel.SetColor(255, 255, 255, 255);
     panel.SetAlphaGradation(CGUIPanelModel::kLeft, 60);
-    Scene().GetComponent(12)->GetModel().alpha = 0;
+    Scene().GetComponent(12)->EditModel().alpha = 0;
     CGUIComponent* clipped = Scene().GetComponent(5);
     ASSERT_TRUE(clipped->EnsurePartsView()->SetCG("red", 0, 1));
     clipped->SetPos(10, 0);
-    clipped->GetModel().alphaClipperPart = 12;
+    clipped->EditModel().alphaClipperPart = 12;
     frame.Update(16);
     frame.Update(16);
     testsupport::CTestSurface drawn(kWidth, kHeight);

@@ -37,11 +37,11 @@ protected:
             boxes[i] = Scene().GetComponent(11 + i);
             boxes[i]->SetType(CGUICheckBoxView::kKind, 1);
             boxes[i]->SetPos(10.0f + 30.0f * float(i), 20.0f);
-            boxes[i]->GetModel().userValue = i;
+            boxes[i]->EditModel().userValue = i;
         }
         radio = Scene().GetComponent(10);
         radio->SetType(CGUIRadioButtonBoxView::kKind, 1);
-        radio->GetModel().userValue = 9;
+        radio->EditModel().userValue = 9;
         for (int number : {11, 12, 13})
             View().AddCheckBox(number);
         Step();

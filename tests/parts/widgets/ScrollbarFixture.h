@@ -39,7 +39,7 @@ protected:
         partsengine::CGUIComponent* part = Scene().GetComponent(number);
         part->SetType(kind, 1);
         part->SetPos(x, y);
-        part->GetModel().userValue = 77;
+        part->EditModel().userValue = 77;
         return part;
     }
 };

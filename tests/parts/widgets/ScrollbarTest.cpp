@@ -63,7 +63,7 @@ TEST_F(ScrollbarArithmetic, PositionsRatesRangesAndThumbsFollowTheRules)
         EXPECT_FLOAT_EQ(model.GetScrollRate(), c.rate) << c.name;
         EXPECT_EQ(model.GetRange(), c.range) << c.name;
         EXPECT_EQ(Bar(part).GetThumbLength(), c.thumb) << c.name;
-        part->GetModel().shown = false;
+        part->EditModel().shown = false;
     }
     // Setting what is stored changes nothing.
     CGUIScrollbarModel model;
@@ -97,7 +97,7 @@ TEST_F(ScrollbarArithmetic, SizesOriginsAndLinksPlaceTheChildren)
 
     // Centred (origin mode 5): the children start half the bar up and left.
     CGUIComponent* centred = MakeBar(12, CGUIScrollbarView::kVerticalKind, 100, 140);
-    centred->GetModel().originMode = 5;
+    centred->EditModel().originMode = 5;
     CGUIScrollbarView& bar = Bar(centred);
     bar.GetModel().total = 100;
     bar.GetModel().visible = 10;
@@ -231,12 +231,12 @@ TEST_F(ScrollbarInput, AHeldArrowStepsAtThePressAfter500msAndEvery80msAndScrollC
 TEST_F(ScrollbarInput, AHiddenBarReportsItsChangeOnceItIsShownAgain)
 {
     CGUIComponent* part = MakeDefaultBar();
-    part->GetModel().shown = false;
+    part->EditModel().shown = false;
     Bar(part).GetModel().SetScrollPosition(5);
     Step();
     Step();
     EXPECT_EQ(TakeMessages(10), std::vector<std::string>{});
-    part->GetModel().shown = true;
+    part->EditModel().shown = true;
     Step();
     Step();
     EXPECT_EQ(TakeMessages(10), std::vector<std::string>{"10/77 Scroll(5,90)"});
@@ -248,14 +248,14 @@ TEST_F(ScrollbarInput, LinkedPartsMoveByThePositionAndFadeByTheRate)
     Bar(part).GetModel().SetScrollPosition(45);
     CGUIComponent* moved = Scene().GetComponent(30);
     moved->SetPos(5, 100);
-    moved->GetModel().scrollYLink = 10;
-    moved->GetModel().scrollXLink = 10;
+    moved->EditModel().scrollYLink = 10;
+    moved->EditModel().scrollXLink = 10;
     CGUIComponent* faded = Scene().GetComponent(31);
-    faded->GetModel().scrollAlphaLink = 10;
+    faded->EditModel().scrollAlphaLink = 10;
     // A link to a part that is no scroll bar.
     CGUIComponent* plain = Scene().GetComponent(32);
-    plain->GetModel().scrollYLink = 30;
-    plain->GetModel().scrollAlphaLink = 30;
+    plain->EditModel().scrollYLink = 30;
+    plain->EditModel().scrollAlphaLink = 30;
     Step();
     EXPECT_FLOAT_EQ(moved->GetDrawPosY(), 100.0f - 45.0f);
     EXPECT_FLOAT_EQ(moved->GetDrawPosX(), 5.0f - 45.0f);

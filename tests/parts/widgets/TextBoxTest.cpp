@@ -36,7 +36,7 @@ protected:
         CGUIComponent* part = Scene().GetComponent(10);
         part->SetType(CGUITextBoxView::kKind, 1);
         part->SetPos(10, 10);
-        part->GetModel().userValue = 77;
+        part->EditModel().userValue = 77;
         Step();
         if (focus)
             Click(20, 25);

@@ -107,7 +107,7 @@ TEST(UserComponent, TheContentPartGivesTheSizeAndTakesTheOriginMode)
     partsengine::CGUIScene& scene = frame.Engine().GetMainScene();
     CGUIComponent* part = scene.GetComponent(10);
     part->SetType(CGUIUserComponentView::kKind, 1);
-    part->GetModel().originMode = 5;
+    part->EditModel().originMode = 5;
     auto& view = *static_cast<CGUIUserComponentView*>(part->GetView());
     const auto size = [&] {
         int w = 0, h = 0;
@@ -115,18 +115,18 @@ TEST(UserComponent, TheContentPartGivesTheSizeAndTakesTheOriginMode)
         return std::make_pair(w, h);
     };
     EXPECT_EQ(size(), std::make_pair(200, 200)) << "no content";
-    part->GetModel().AppendChildNumber(0);
+    part->EditModel().AppendChildNumber(0);
     EXPECT_EQ(size(), std::make_pair(200, 200)) << "a first number of 0";
-    part->GetModel().EditChildNumbers() = {42};
+    part->EditModel().EditChildNumbers() = {42};
     EXPECT_EQ(size(), std::make_pair(200, 200)) << "a part that does not exist";
     EXPECT_EQ(scene.GetStack().GetList().FindComponent(42), nullptr) << "looking made nothing";
 
-    part->GetModel().EditChildNumbers().clear();
+    part->EditModel().EditChildNumbers().clear();
     CGUIComponent* panel = scene.GetComponent(11);
     panel->SetType(partsengine::CGUIPanelView::kKind, 1);
     static_cast<partsengine::CGUIPanelView*>(panel->GetView())->SetSize(300, 120);
     ASSERT_TRUE(part->GetTreeUnit().AddChild(11));
-    part->GetModel().AppendChildNumber(11);
+    part->EditModel().AppendChildNumber(11);
     frame.Update(16);
     EXPECT_EQ(size(), std::make_pair(300, 120));
     EXPECT_EQ(panel->GetModel().originMode, 5);

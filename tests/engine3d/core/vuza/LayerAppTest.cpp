@@ -187,10 +187,10 @@ TEST_F(LayerAppTest, ALayerPartIsBuiltAndDrawnEachFrameInItsPlaceAmongTheParts)
     for (const auto& [number, z] : {std::pair{1, 1}, std::pair{3, 3}}) {
         partsengine::CGUIComponent* part = scene.GetComponent(number);
         ASSERT_TRUE(part->EnsurePartsView()->SetCG("a", 0, 1));
-        part->GetModel().SetZ(z);
+        part->EditModel().SetZ(z);
     }
     ASSERT_EQ(LayerPart(2), 0);
-    scene.GetComponent(2)->GetModel().SetZ(2);
+    scene.GetComponent(2)->EditModel().SetZ(2);
     ASSERT_EQ(Call(183, {I(0), I(1)}), Result::Bool(true));
     IGraphEngine* graphs = m_frame->MainSystem().graphEngine;
     for (int frame = 0; frame < 3; ++frame) {

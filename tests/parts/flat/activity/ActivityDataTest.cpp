@@ -85,7 +85,7 @@ TEST_F(ActivityData, TheExtensionReaderIsRegisteredWhileTheActivityHoldsIt)
 
 TEST_F(ActivityData, RemovingThePartsCollectsUserValuesAndKeepsSystemPartsAndEndKeys)
 {
-    Part(10)->GetModel().userValue = 5;
+    Part(10)->EditModel().userValue = 5;
     Part(11)->SetSystemPart(true);
     CActivityData act;
     ASSERT_TRUE(act.AddPartName("a", 10));
@@ -108,7 +108,7 @@ TEST_F(ActivityData, TheSceneRemovesARegisteredActivityWithItsParts)
                                    &Scene(), true));
     const int number = Map().Find("act")->GetPartNumber("p");
     ASSERT_TRUE(Scene().PartExists(number));
-    Part(number)->GetModel().userValue = 8;
+    Part(number)->EditModel().userValue = 8;
     std::vector<int> values;
     EXPECT_FALSE(Scene().RemoveActivity("none", values));
     ASSERT_TRUE(Scene().RemoveActivity("act", values));

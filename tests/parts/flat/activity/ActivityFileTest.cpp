@@ -53,7 +53,7 @@ TEST_F(ActivityFile, WritesTheFrameAroundThePartsAndReadsItBackIntoNewNumbers)
         ASSERT_TRUE(Part(10)->GetTreeUnit().InsertChild(99, child));
     for (const int child : {13, 12})
         ASSERT_TRUE(Part(11)->GetTreeUnit().InsertChild(99, child));
-    Part(11)->GetModel().alphaClipperPart = 10;
+    Part(11)->EditModel().alphaClipperPart = 10;
     ASSERT_TRUE(Map().Create("act"));
     CActivityData& act = *Map().Find("act");
     const std::map<int, std::string> names = {{10, "A"}, {11, "B"}, {12, "c1"}, {13, "c2"}, {14, "a.b"}};
@@ -131,7 +131,7 @@ TEST_F(ActivityFile, RootsAreThePartsWhoseParentTheActivityDoesNotName)
 
 TEST_F(ActivityFile, HiddenPartsAndUnlistedNodesAreLeftOut)
 {
-    const auto hidden = [](CGUIComponent& part) { part.GetModel().shownInEditor = false; };
+    const auto hidden = [](CGUIComponent& part) { part.EditModel().shownInEditor = false; };
     const std::string text = File(Node(1, "P", {}, {"A", "B"}) + Node(3, "A", {}, {"A1"}, hidden) +
                                   Node(5, "A1") + Node(3, "B") + Node(3, "X"));
     ASSERT_TRUE(ReadText("shown", text, false));
@@ -165,7 +165,7 @@ TEST_F(ActivityFile, AFailedReadLeavesNothingBehind)
 
 TEST_F(ActivityFile, LinksInEXTextStayNumbersForALonePart)
 {
-    Part(30)->GetModel().alphaClipperPart = 31;
+    Part(30)->EditModel().alphaClipperPart = 31;
     std::string lines;
     ASSERT_TRUE(Part(30)->WriteEXText("", lines));
     EXPECT_NE(lines.find(std::string(partsengine::modelkeys::kKeyAlphaClipper) + " = \"31\""), std::string::npos);

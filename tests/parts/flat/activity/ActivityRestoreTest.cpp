@@ -59,11 +59,11 @@ TEST_F(ActivityRestore, ALoadMakesTheFileAndTheSceneAgreeAgain)
                                      Node(1, "R")));
     ASSERT_TRUE(Map().ReadFromFile("act", "scene.pact", &Scene(), true));
     Act("act").AddEndKey(1);
-    Find(Number("act", "K"))->GetModel().x = 123.0f;
+    Find(Number("act", "K"))->EditModel().x = 123.0f;
     Find(Number("act", "S"))->SetSystemPart(true);
     const int removed = Number("act", "R");
     Act("act").RemovePartName("R");
-    Find(Number("act", "G"))->GetModel().userValue = 99;
+    Find(Number("act", "G"))->EditModel().userValue = 99;
     const int system = Number("act", "S");
     const int kept = Number("act", "K");
     ASSERT_TRUE(Map().Create("made"));
@@ -80,7 +80,7 @@ TEST_F(ActivityRestore, ALoadMakesTheFileAndTheSceneAgreeAgain)
     WriteGameFile("scene.pact",
                   T("終了キー = [13, 27, ]\r\n") +
                       File(Node(1, "K", {}, {"K1", "N"}) + Node(3, "K1") +
-                           Node(3, "N", {}, {}, [](partsengine::CGUIComponent& part) { part.GetModel().x = 7.0f; }) +
+                           Node(3, "N", {}, {}, [](partsengine::CGUIComponent& part) { part.EditModel().x = 7.0f; }) +
                            Node(1, "P", {}, {"B", "A"}) + Node(3, "B") + Node(3, "A") + Node(1, "R", {}, {"O"}) +
                            Node(3, "O")));
     WriteGameFile("zero.pact", File(Node(1, "Z") + Node(1, "0", {}, {"b", "a"}) + Node(3, "b") + Node(3, "a")));
@@ -154,7 +154,7 @@ TEST_F(ActivityRestore, ADamagedOrUnrestorableRegistryLeavesTheSceneAsItWas)
     WriteGameFile("scene.pact", File(Node(1, "K") + Node(1, "N")));
     // The scene changes after the save.
     ASSERT_TRUE(Map().Create("later"));
-    Part(50)->GetModel().userValue = 3;
+    Part(50)->EditModel().userValue = 3;
     const Bytes before = Dump();
     // The registry block and the script numbers are the image's last bytes.
     for (std::size_t cut = image.size() - 60; cut < image.size(); ++cut) {
