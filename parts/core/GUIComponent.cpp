@@ -247,7 +247,7 @@ bool CGUIComponent::IsFoldKept(const CPartsModelBlender& parent) const
 
 bool CGUIComponent::AreValuesKept() const
 {
-    return m_keptValuesEpoch == m_valuesEpoch && !m_model.positionsAreRates && m_model.alphaClipperPart <= 0;
+    return m_keptValuesEpoch == m_valuesEpoch && !m_valuesReadOutside;
 }
 
 void CGUIComponent::RefreshBlender(const CPartsModelBlender& parent, const SPartsModelValues& values)
@@ -319,14 +319,18 @@ void CGUIComponent::UpdateTree(int t0, int t1, const CPartsModelBlender& parent,
         return;
     }
     const int elapsed = m_model.speedUpEnabled ? t1 : t0;
-    UpdateOnCursorShowRate(elapsed);
-    if (m_model.messageWindowShowLink)
-        WriteValueIfChanged(m_messageWindowShown, parent.messageWindowShown);
-    if (m_model.messageWindowEffectLink) {
-        WriteValueIfChanged(m_messageWindowEffect1, parent.messageWindowColorRate);
-        WriteValueIfChanged(m_messageWindowEffect2, parent.messageWindowAlphaRate);
+    // A part that links nothing and was not written to since its values
+    // were last asked would find its link results as they stand.
+    if (!AreValuesKept()) {
+        UpdateOnCursorShowRate(elapsed);
+        if (m_model.messageWindowShowLink)
+            WriteValueIfChanged(m_messageWindowShown, parent.messageWindowShown);
+        if (m_model.messageWindowEffectLink) {
+            WriteValueIfChanged(m_messageWindowEffect1, parent.messageWindowColorRate);
+            WriteValueIfChanged(m_messageWindowEffect2, parent.messageWindowAlphaRate);
+        }
+        UpdateLinks();
     }
-    UpdateLinks();
 
     // Anchors: the first two govern y, the last two x.
     const bool passesOn = m_view->PassesSizeChangesOn();
@@ -339,12 +343,17 @@ void CGUIComponent::UpdateTree(int t0, int t1, const CPartsModelBlender& parent,
     const int viewDy = passesOn || (a[1] && !moveY) ? dy : 0;
 
     // A resting part folds nothing and, unless something was written to
-    // it, asks none of its values again.
+    // it (the anchors above may have moved it), asks none of its values
+    // again.
     if (!AreValuesKept()) {
         const SPartsModelValues values = BlendValues();
         if (values.alphaClipper || !IsSameValues(values, m_keptValues) || !IsFoldKept(parent))
             RefreshBlender(parent, values);
         m_keptValuesEpoch = m_valuesEpoch;
+        const CGUIModel& m = m_model;
+        m_valuesReadOutside = m.positionsAreRates || m.alphaClipperPart > 0 || m.onCursorShowLink > 0 ||
+                              m.scrollXLink != 0 || m.scrollYLink != 0 || m.scrollAlphaLink != 0 ||
+                              m.checkBoxShowLink != 0 || m.messageWindowShowLink || m.messageWindowEffectLink;
     } else if (!IsFoldKept(parent)) {
         RefreshBlender(parent, SPartsModelValues(m_keptValues));
     }

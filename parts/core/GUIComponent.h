@@ -245,9 +245,10 @@ private:
     // folds into with the kept values, without folding them, for values
     // that name no alpha clipper.
     bool IsFoldKept(const CPartsModelBlender& parent) const;
-    // Whether m_keptValues are what BlendValues would give, without asking
-    // it: nothing it reads was written since they were taken, and it reads
-    // nothing from outside the part (a screen-size rate, an alpha clipper).
+    // Whether m_keptValues are what BlendValues would give, and the link
+    // results what the links would give, without asking them: nothing they
+    // are made of was written since, and nothing comes from outside the
+    // part (a rate of the view's size, an alpha clipper, a link).
     bool AreValuesKept() const;
     // Stores a value BlendValues reads, moving m_valuesEpoch when it differs
     // (floats by their bits: -0 written over 0 is kept, as by assignment).
@@ -281,6 +282,9 @@ private:
     bool m_messageWindowShown = false;
     bool m_clipInheritance = true;
     bool m_keptClipInheritance = true;
+    // When m_keptValues were taken, the model named something outside the
+    // part that they or the link results are made of.
+    bool m_valuesReadOutside = true;
     float m_extraOffsets[2][2] = {};
     // What m_blender was last folded from.
     std::uint64_t m_keptParentStamp = 0;

@@ -227,6 +227,38 @@ TEST_F(PartsFrame, ARestingPartShowsEveryWriteOfItsValuesFromTheNextFrame)
     }
 }
 
+// What a part's values are made of outside it changes while nothing is
+// written to the part: it follows from the next frame all the same.
+TEST_F(PartsFrame, ARestingPartFollowsWhatItsValuesTakeFromOtherParts)
+{
+    partsengine::CGUIScene& scene = Engine().GetMainScene();
+    CGUIComponent* part = Show(scene.GetComponent(10), 0, 10, 10);
+    CGUIComponent* other = Show(scene.GetComponent(11), 0, 40, 10);
+    const auto step = [&] {
+        Engine().UpdateParts(16, 16, false, 1.0f, 1.0f);
+        return part->GetBlender();
+    };
+
+    // An alpha clipper taken out of the editor's view clips no more.
+    part->EditModel().alphaClipperPart = 11;
+    EXPECT_EQ(step().GetAlphaClipper(), other);
+    EXPECT_EQ(step().GetAlphaClipper(), other);
+    other->EditModel().shownInEditor = false;
+    EXPECT_EQ(step().GetAlphaClipper(), nullptr);
+    part->EditModel().alphaClipperPart = 0;
+    other->EditModel().shownInEditor = true;
+
+    // Linked to a part the cursor is not on, the part fades out frame by
+    // frame, each step of 16 ms a sixth of its fade time.
+    part->SetOnCursorFadeTime(96);
+    part->EditModel().onCursorFade = 1.0f;
+    part->EditModel().onCursorShowLink = 11;
+    std::vector<int> alphas;
+    for (int frame = 0; frame < 4; ++frame)
+        alphas.push_back(step().alpha);
+    EXPECT_EQ(alphas, (std::vector<int>{212, 169, 127, 84}));
+}
+
 TEST_F(PartsFrame, ARingOfAlphaClippersLeftStandingGoesWithTheEngine)
 {
     CGUIComponent* first = Show(Engine().GetMainScene().GetComponent(3), 0, 10, 10);

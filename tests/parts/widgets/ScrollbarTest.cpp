@@ -264,6 +264,13 @@ TEST_F(ScrollbarInput, LinkedPartsMoveByThePositionAndFadeByTheRate)
     EXPECT_EQ(plain->GetScrollAlphaLinkRate(30), 1.0f);
     EXPECT_EQ(plain->GetBlender().alpha, 255);
     EXPECT_EQ(plain->GetScrollLinkOffset(10), 45);
+
+    // The bar moves while the linked parts rest: they follow at the next
+    // frame.
+    Bar(part).GetModel().SetScrollPosition(18);
+    Step();
+    EXPECT_FLOAT_EQ(moved->GetDrawPosY(), 100.0f - 18.0f);
+    EXPECT_EQ(faded->GetBlender().alpha, 51) << "255 x 0.2";
 }
 
 class ScrollbarPixels : public CScrollbarFrame {
