@@ -117,39 +117,30 @@ struct SVertexBlocks {
         }
     }
 
-    // From a 16-byte boundary: ten blocks, then half a block.
-    template <class Store>
-    void WriteEven(unsigned char* to) const
+    // Ten blocks, then half a block, stored plainly: a graph device's
+    // mapped vertex buffer is either memory it reads back (a software
+    // rasterizer draws from it, an upload copies it), which had better find
+    // the vertices in the caches, or write-combined memory, which plain
+    // stores reach past the caches anyway. Streamed past the caches too,
+    // beside the saved list's state, the two streams shared the
+    // write-combining buffers and the frame took a quarter longer.
+    void Write(unsigned char* to) const
     {
-        Store::Block(to, front[0]);
-        Store::Block(to + 16, Pick<0, 1, 0, 1>(back[0], shifted[1]));
-        Store::Block(to + 32, Pick<1, 2, 1, 2>(front[1], tail[1]));
-        Store::Block(to + 48, Pick<1, 2, 0, 1>(back[1], front[2]));
-        Store::Block(to + 64, tail[2]);
-        Store::Block(to + 80, shifted[2]);
-        Store::Block(to + 96, Pick<1, 2, 1, 2>(tail[2], back[2]));
-        Store::Block(to + 112, front[1]);
-        Store::Block(to + 128, Pick<0, 1, 0, 1>(back[1], shifted[3]));
-        Store::Block(to + 144, Pick<1, 2, 1, 2>(front[3], tail[3]));
-        Store::Half(to + 160, Pick<1, 2, 1, 2>(back[3], back[3]));
+        Store(to, front[0]);
+        Store(to + 16, Pick<0, 1, 0, 1>(back[0], shifted[1]));
+        Store(to + 32, Pick<1, 2, 1, 2>(front[1], tail[1]));
+        Store(to + 48, Pick<1, 2, 0, 1>(back[1], front[2]));
+        Store(to + 64, tail[2]);
+        Store(to + 80, shifted[2]);
+        Store(to + 96, Pick<1, 2, 1, 2>(tail[2], back[2]));
+        Store(to + 112, front[1]);
+        Store(to + 128, Pick<0, 1, 0, 1>(back[1], shifted[3]));
+        Store(to + 144, Pick<1, 2, 1, 2>(front[3], tail[3]));
+        const Lanes last = Pick<1, 2, 1, 2>(back[3], back[3]);
+        std::memcpy(to + 160, &last, 8);
     }
 
-    // From 8 bytes past a 16-byte boundary: half a block, then ten.
-    template <class Store>
-    void WriteOdd(unsigned char* to) const
-    {
-        Store::Half(to, front[0]);
-        Store::Block(to + 8, tail[0]);
-        Store::Block(to + 24, shifted[1]);
-        Store::Block(to + 40, Pick<1, 2, 1, 2>(tail[1], back[1]));
-        Store::Block(to + 56, front[2]);
-        Store::Block(to + 72, Pick<0, 1, 0, 1>(back[2], shifted[2]));
-        Store::Block(to + 88, Pick<1, 2, 1, 2>(front[2], tail[2]));
-        Store::Block(to + 104, Pick<1, 2, 0, 1>(back[2], front[1]));
-        Store::Block(to + 120, tail[1]);
-        Store::Block(to + 136, shifted[3]);
-        Store::Block(to + 152, Pick<1, 2, 1, 2>(tail[3], back[3]));
-    }
+    static void Store(unsigned char* to, Lanes lanes) { std::memcpy(to, &lanes, 16); }
 
     Lanes front[4];
     Lanes back[4];
@@ -158,43 +149,10 @@ struct SVertexBlocks {
 };
 static_assert(sizeof(SSpriteVertex) * 6 == 10 * 16 + 8);
 
-// Sixteen bytes, or the low eight, stored plainly.
-struct SPlainStores {
-    static void Block(unsigned char* to, Lanes lanes) { std::memcpy(to, &lanes, 16); }
-    static void Half(unsigned char* to, Lanes lanes) { std::memcpy(to, &lanes, 8); }
-};
-
-#if defined(__SSE2__) && defined(__x86_64__)
-// The same past the caches, to 16-byte (Block) or 8-byte (Half)
-// boundaries.
-struct SStreamedStores {
-    static void Block(unsigned char* to, Lanes lanes) { _mm_stream_ps(reinterpret_cast<float*>(to), lanes); }
-    static void Half(unsigned char* to, Lanes lanes)
-    {
-        _mm_stream_si64(reinterpret_cast<long long*>(to), _mm_cvtsi128_si64(_mm_castps_si128(lanes)));
-    }
-};
-#endif
-
-// Writes the six vertices of a quadrilateral at out: past the caches where
-// out lies on 8 bytes, since the vertices are written every frame into one
-// of several buffers in turn and not read again here; plainly elsewhere.
-// The caller ends the walk with EndStream.
-inline void StreamVertices(const SQuadLanes& quad, SSpriteVertex* out)
+// Writes the six vertices of a quadrilateral at out.
+inline void WriteVertices(const SQuadLanes& quad, SSpriteVertex* out)
 {
-    const SVertexBlocks blocks(quad);
-    auto* to = reinterpret_cast<unsigned char*>(out);
-#if defined(__SSE2__) && defined(__x86_64__)
-    switch (reinterpret_cast<std::uintptr_t>(to) % 16) {
-    case 0:
-        return blocks.WriteEven<SStreamedStores>(to);
-    case 8:
-        return blocks.WriteOdd<SStreamedStores>(to);
-    default:
-        break;
-    }
-#endif
-    blocks.WriteEven<SPlainStores>(to);
+    SVertexBlocks(quad).Write(reinterpret_cast<unsigned char*>(out));
 }
 
 // Orders the streamed writes before whatever follows them.
@@ -228,8 +186,7 @@ public:
     }
 
     // Six vertices for corners 1, 2, 3, 3, 2, 4 at out[index]; without a
-    // texture nothing is written and index stays. The caller ends the walk
-    // with spritedrawing::EndStream.
+    // texture nothing is written and index stays.
     void Write(CSprite& sprite, SSpriteVertex* out, int& index) const
     {
         using Lanes = spritedrawing::Lanes;
@@ -274,7 +231,7 @@ public:
             {__builtin_shufflevector(XY01, zu01, 0, 1, 4, 5), __builtin_shufflevector(XY01, zu01, 2, 3, 6, 7),
              __builtin_shufflevector(XY23, zu23, 0, 1, 4, 5), __builtin_shufflevector(XY23, zu23, 2, 3, 6, 7)},
             {__builtin_shufflevector(vs, ws, 0, 4, 1, 5), __builtin_shufflevector(vs, ws, 2, 6, 3, 7)}};
-        spritedrawing::StreamVertices(quad, out + index);
+        spritedrawing::WriteVertices(quad, out + index);
         sprite.m_firstVertex = index;
         index += 6;
     }
@@ -297,7 +254,6 @@ private:
 inline void CSprite::WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& view)
 {
     CSpriteVertexWriter(view).Write(*this, out, index);
-    spritedrawing::EndStream();
 }
 
 // What a sprite must share with a batch's head to be drawn with it: the
