@@ -44,11 +44,12 @@ bool Corners(const CHLLArgs& a, std::size_t stateArgument, float (&corners)[8])
 
 // Stored as given, also when the part reads positions as rates. Scripts
 // move parts every frame: the row has a word entry of its own.
-void SetPosition(int number, float x, float y)
+void SetPosition(CGUIScene& scene, int number, float x, float y)
 {
-    if (CGUIComponent* part = MainScene().GetComponent(number)) {
-        part->EditModel().x = x;
-        part->EditModel().y = y;
+    if (CGUIComponent* part = scene.GetComponent(number)) {
+        CGUIModel& model = part->EditModel();
+        model.x = x;
+        model.y = y;
     }
 }
 
