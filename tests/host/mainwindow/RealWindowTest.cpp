@@ -178,7 +178,7 @@ TEST(RealWindow, APointerMovedOverAPartShowsItsHoverLookAndDragsIt)
     game.WriteStartIni("PointerGame");
     CreateSurfaceFactory();
     std::vector<obkpack::SPackEntry> cgs;
-    for (const auto& [name, red, blue] : {std::tuple{"normal", 0, 255}, std::tuple{"hover", 255, 0}}) {
+    for (const auto& [name, red, blue] : {std::tuple{"normal", 0, 255}, std::tuple{"hover", 255, 0}, std::tuple{"pressed", 255, 255}}) {
         ISurface* look = surfacefactory::CreateSurface(100, 50, true, true);
         for (int y = 0; y < 50; ++y)
             for (int x = 0; x < 100; ++x) {
@@ -202,6 +202,7 @@ TEST(RealWindow, APointerMovedOverAPartShowsItsHoverLookAndDragsIt)
             CALLHLL "PartsEngine" "SuspendPartsInput" void
             PUSH 10 S_PUSH "normal" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
             PUSH 10 S_PUSH "hover" PUSH 0 PUSH 2 CALLHLL "PartsEngine" "SetPartsCG" void POP
+            PUSH 10 S_PUSH "pressed" PUSH 0 PUSH 3 CALLHLL "PartsEngine" "SetPartsCG" void POP
             PUSH 10 F_PUSH 100.0 F_PUSH 50.0 CALLHLL "PartsEngine" "SetPartsPos" void
             PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
             PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsDrag" void
@@ -250,10 +251,15 @@ TEST(RealWindow, APointerMovedOverAPartShowsItsHoverLookAndDragsIt)
     EXPECT_EQ(hover, (std::vector<int>{255, 0, 0})) << "the hover picture";
     EXPECT_EQ(XwdPixel(shot, 90, 70), (std::vector<int>{0, 0, 0})) << "the black view beside it";
 
-    // A held button and moves: the part follows the pointer. The button is
-    // let go only once the part is there: a frame that finds the last move
-    // and the release together ends the drag where the part was.
+    // A held button and moves: the part follows the pointer. The drag
+    // measures the moves from where the frame that took the press saw the
+    // pointer, so the moves start once the part shows its pressed look: a
+    // frame that finds the press and the first move together starts the
+    // drag a move late. The button is let go only once the part is there: a
+    // frame that finds the last move and the release together ends the drag
+    // where the part was.
     WaitForProcess(SpawnQuietly({env, display, xdotool, "mousedown", "1"}));
+    ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("look 3"))) << game.Output();
     for (int x = 140; x <= 230; x += 10)
         WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window, std::to_string(x), "70"}));
     EXPECT_TRUE(game.WaitForOutput(hosttest::Notice("x 200"))) << game.Output();
