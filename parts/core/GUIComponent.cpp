@@ -287,10 +287,10 @@ void CGUIComponent::Update(int t0, int t1, const CPartsModelBlender& parent, int
     UpdateTree(t0, t1, parent, dx, dy, nullptr, 0);
 }
 
-void CGUIComponent::UpdateAndCollect(int t0, int t1, const CPartsModelBlender& parent,
+void CGUIComponent::UpdateAndCollect(int t0, int t1, const CPartsModelBlender& parent, float windowScale,
                                      std::vector<CZSortData*>& records)
 {
-    SKeyWalk keys{records, this, GetWindowScale()};
+    SKeyWalk keys{records, this, windowScale};
     UpdateTree(t0, t1, parent, 0, 0, &keys, 0);
 }
 

@@ -89,8 +89,10 @@ public:
     void Update(int t0, int t1, const CPartsModelBlender& parent, int dx, int dy);
     // The same for a layer root, which also gathers the layer's input-order
     // keys as CollectZSortData would after the update: each part's key is
-    // taken once its own update is done, before its children's.
-    void UpdateAndCollect(int t0, int t1, const CPartsModelBlender& parent, std::vector<CZSortData*>& records);
+    // taken once its own update is done, before its children's. The window
+    // scale is the one the keys' screen places are worked out with.
+    void UpdateAndCollect(int t0, int t1, const CPartsModelBlender& parent, float windowScale,
+                          std::vector<CZSortData*>& records);
     // The model record, then the view kind and the view's record.
     bool Load(int version, fileimage::CFileImageAnalyser& reader);
     // Links to other parts are written through nameOf and read through

@@ -74,14 +74,14 @@ void CGUIController::ForgetFocusedPart(const CGUIComponent* part)
         m_focused = nullptr;
 }
 
-CGUIController::SKeysInputs CGUIController::TakeKeysInputs() const
+CGUIController::SKeysInputs CGUIController::TakeKeysInputs(float windowScale) const
 {
     SKeysInputs inputs;
     inputs.keysEpoch = CZSortData::GetKeysEpoch();
     inputs.lastBlenderStamp = CPartsModelBlender::GetLastStamp();
     inputs.generation = m_list->GetGeneration();
     inputs.cameraSerial = GetDefaultProjectionSerial();
-    inputs.windowScale = GetWindowScale();
+    inputs.windowScale = windowScale;
     inputs.rootZ = m_root ? m_root->GetAbsoluteZ() : 0;
     return inputs;
 }
@@ -98,13 +98,15 @@ void CGUIController::SortParts()
 void CGUIController::Update(int t0, int t1, bool messageWindowShown, float effect1, float effect2, bool isCurrent,
                             const std::string& stackText)
 {
+    // The window's scale changes between frames only: asked once.
+    const float windowScale = GetWindowScale();
     // Only the current layer's input needs the order before the update:
     // the one the last update left, unless something the keys follow
     // changed since.
-    if (isCurrent && (!m_sortedKnown || TakeKeysInputs() != m_sortedUnder))
+    if (isCurrent && (!m_sortedKnown || TakeKeysInputs(windowScale) != m_sortedUnder))
         SortParts();
     if (isCurrent) {
-        if (m_auxiliary)
+        if (m_auxiliary && m_auxiliary->GetModel().GetSoundNames()[3] != stackText)
             m_auxiliary->EditModel().SetSoundName(3, stackText);
         m_input.Update(t0, m_sorted);
     }
@@ -124,9 +126,9 @@ void CGUIController::Update(int t0, int t1, bool messageWindowShown, float effec
     // The update walk gathers the keys the tree has after it, unless it
     // made or deleted parts: then they are collected again from the tree
     // as it is now, before anything is drawn.
-    const SKeysInputs inputs = TakeKeysInputs();
+    const SKeysInputs inputs = TakeKeysInputs(windowScale);
     m_gathered.clear();
-    UpdateTree(t0, t1, messageWindowShown, effect1, effect2, &m_gathered);
+    UpdateTree(t0, t1, messageWindowShown, effect1, effect2, windowScale, &m_gathered);
     if (m_root && m_list->GetGeneration() == inputs.generation) {
         m_sorted.swap(m_gathered);
         m_order.Sort(m_sorted);
@@ -140,11 +142,11 @@ void CGUIController::Update(int t0, int t1, bool messageWindowShown, float effec
 
 void CGUIController::UpdateParts(int t0, int t1, bool messageWindowShown, float effect1, float effect2)
 {
-    UpdateTree(t0, t1, messageWindowShown, effect1, effect2, nullptr);
+    UpdateTree(t0, t1, messageWindowShown, effect1, effect2, GetWindowScale(), nullptr);
 }
 
 void CGUIController::UpdateTree(int t0, int t1, bool messageWindowShown, float effect1, float effect2,
-                                std::vector<CZSortData*>* keys)
+                                float windowScale, std::vector<CZSortData*>* keys)
 {
     if (!m_root)
         return;
@@ -153,11 +155,10 @@ void CGUIController::UpdateTree(int t0, int t1, bool messageWindowShown, float e
     blender.messageWindowShown = messageWindowShown;
     blender.messageWindowColorRate = effect1;
     blender.messageWindowAlphaRate = effect2;
-    const float scale = GetWindowScale();
-    m_root->EditModel().scaleX = scale;
-    m_root->EditModel().scaleY = scale;
+    m_root->WriteModelIfChanged(&CGUIModel::scaleX, windowScale);
+    m_root->WriteModelIfChanged(&CGUIModel::scaleY, windowScale);
     if (keys)
-        m_root->UpdateAndCollect(t0, t1, blender, *keys);
+        m_root->UpdateAndCollect(t0, t1, blender, windowScale, *keys);
     else
         m_root->Update(t0, t1, blender, 0, 0);
 }

@@ -58,12 +58,12 @@ private:
         int rootZ = 0;
         bool operator==(const SKeysInputs&) const = default;
     };
-    SKeysInputs TakeKeysInputs() const;
+    SKeysInputs TakeKeysInputs(float windowScale) const;
     // Every part under the root, ascending by (Z, screen y, screen x).
     void SortParts();
-    // The tree's update; with keys, the update walk gathers the parts'
-    // input-order keys into them.
-    void UpdateTree(int t0, int t1, bool messageWindowShown, float effect1, float effect2,
+    // The tree's update at the window's scale; with keys, the update walk
+    // gathers the parts' input-order keys into them.
+    void UpdateTree(int t0, int t1, bool messageWindowShown, float effect1, float effect2, float windowScale,
                     std::vector<CZSortData*>* keys);
 
     CGUIComponent* m_root;
