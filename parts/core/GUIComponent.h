@@ -296,7 +296,6 @@ private:
     std::uint64_t m_valuesEpoch = 0;
     // m_valuesEpoch when m_keptValues were last taken (never at first).
     std::uint64_t m_keptValuesEpoch = ~std::uint64_t(0);
-    SPartsModelValues m_keptValues;
     CGUIModel m_model;
     // The part's key in its layer's input order.
     CZSortData m_zsort;
@@ -304,6 +303,9 @@ private:
     CKeptChildren m_children;
     CPartsModelBlender m_blender;
     std::uint64_t m_blenderStamp = 1;
+    // Read only when something was written to the part or its parent's
+    // blender changed.
+    SPartsModelValues m_keptValues;
     // The part's own step of m_blender's transform, as last worked out.
     CKeptTransformStep m_keptStep;
 

@@ -134,6 +134,8 @@ public:
 private:
     // With the values the frame reads: see GetSoundNamesTag.
     std::uint64_t m_soundNamesTag = 0;
+    // Beside the Z: a resting part's update reads both.
+    std::vector<std::int32_t> m_childNumbers;
 
 public:
     std::int32_t onCursorShowLink = 0;
@@ -169,11 +171,6 @@ public:
     SPartsRect displayArea;
     std::int32_t textureFiltering = 1;
     std::int32_t textureAddressing = 0;
-
-private:
-    std::vector<std::int32_t> m_childNumbers;
-
-public:
     std::int32_t userValue = -1;
     // Off: the filtered parts-state save leaves the part and its subtree out.
     bool savable = true;
