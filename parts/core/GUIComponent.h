@@ -183,6 +183,13 @@ public:
     {
         WriteValueIfChanged(m_model.*field, value);
     }
+    // The same for a sound name (slot as for CGUIModel::SetSoundName).
+    void WriteSoundNameIfChanged(int slot, const std::string& name)
+    {
+        const auto& names = m_model.GetSoundNames();
+        if (slot >= 0 && std::size_t(slot) < names.size() && names[std::size_t(slot)] != name)
+            EditModel().SetSoundName(slot, name);
+    }
     CGUIComponentTreeUnit& GetTreeUnit() { return m_tree; }
     CGUIComponentList* GetList() const { return m_list; }
     CGUIComponent* GetOwner() const { return m_owner; }

@@ -106,8 +106,8 @@ void CGUIController::Update(int t0, int t1, bool messageWindowShown, float effec
     if (isCurrent && (!m_sortedKnown || TakeKeysInputs(windowScale) != m_sortedUnder))
         SortParts();
     if (isCurrent) {
-        if (m_auxiliary && m_auxiliary->GetModel().GetSoundNames()[3] != stackText)
-            m_auxiliary->EditModel().SetSoundName(3, stackText);
+        if (m_auxiliary)
+            m_auxiliary->WriteSoundNameIfChanged(3, stackText);
         m_input.Update(t0, m_sorted);
     }
     // Every focus is held by an input worker: while none holds one, the

@@ -209,7 +209,7 @@ void CGUIListBoxView::BuildHighlight(CGUIComponent& part, CPlainPictureKeeper& k
 
 void CGUIListBoxView::BuildFrame(int boxHeight)
 {
-    m_frame->EditModel().clickAllowed = true;
+    m_frame->WriteModelIfChanged(&CGUIModel::clickAllowed, true);
     CConstructionSprite* sprite = ChildSpriteOf<CConstructionSprite>(*m_frame, kSpriteConstruction);
     m_frame->GetPartsView()->SetClickRecord(false);
     if (!sprite)
@@ -279,24 +279,25 @@ void CGUIListBoxView::UpdateListState(const CPartsModelBlender& state)
     const bool cursorShown = (onCursor || m_keyboardCursor) && inView(m_cursor);
     CopyOwnerSettings(selectionShown, cursorShown);
 
+    // The children's values are written only where they differ, so that
+    // a resting child keeps its values and folds nothing.
     const auto placeHighlight = [&](CGUIComponent& part, bool shown, int index) {
-        CGUIModel& model = part.EditModel();
         if (shown) {
-            model.x = float(ox);
-            model.y = float(SaturateToInt((std::int64_t(index) - first) * lineHeight + oy));
-            model.onCursorTransparent = true;
+            part.WriteModelIfChanged(&CGUIModel::x, float(ox));
+            part.WriteModelIfChanged(&CGUIModel::y,
+                                     float(SaturateToInt((std::int64_t(index) - first) * lineHeight + oy)));
+            part.WriteModelIfChanged(&CGUIModel::onCursorTransparent, true);
         }
-        model.shown = shown;
+        part.WriteModelIfChanged(&CGUIModel::shown, shown);
     };
     placeHighlight(*m_selectionHighlight, selectionShown, selected);
     placeHighlight(*m_cursorHighlight, cursorShown, m_cursor);
 
-    CGUIModel& bar = m_scrollbar->EditModel();
-    bar.x = float(SaturateToInt(std::int64_t(width) - kScrollbarWidth + ox));
-    bar.y = float(oy);
+    m_scrollbar->WriteModelIfChanged(&CGUIModel::x, float(SaturateToInt(std::int64_t(width) - kScrollbarWidth + ox)));
+    m_scrollbar->WriteModelIfChanged(&CGUIModel::y, float(oy));
     const CGUIModel& own = m_part->GetModel();
     for (int slot : {2, 3})
-        bar.SetSoundName(slot, own.GetSoundNames()[std::size_t(slot)]);
+        m_scrollbar->WriteSoundNameIfChanged(slot, own.GetSoundNames()[std::size_t(slot)]);
 
     // A selection made by program is scrolled into view once.
     if (selected != m_lastSeenSelection && m_selectionByProgram) {
@@ -310,8 +311,8 @@ void CGUIListBoxView::UpdateListState(const CPartsModelBlender& state)
     m_selectionByProgram = false;
     m_lastSeenSelection = selected;
 
-    m_frame->EditModel().x = float(ox);
-    m_frame->EditModel().y = float(oy);
+    m_frame->WriteModelIfChanged(&CGUIModel::x, float(ox));
+    m_frame->WriteModelIfChanged(&CGUIModel::y, float(oy));
     // Item j is shown by line j mod the line count: a scroll moves the
     // lines whose items stay in view and lays out only the texts that come
     // in, instead of every line's text each notch.
@@ -324,9 +325,9 @@ void CGUIListBoxView::UpdateListState(const CPartsModelBlender& state)
             if (CTextSprite* text = ChildSpriteOf<CTextSprite>(line, kSpriteText))
                 text->SetText(item < count ? m_model.GetItem(int(item)) : kNoItem);
         }
-        line.EditModel().x = float(SaturateToInt(std::int64_t(marginX) + ox));
-        line.EditModel().y = float(SaturateToInt(std::int64_t(i) * lineHeight + oy + marginY));
-        line.EditModel().onCursorTransparent = true;
+        line.WriteModelIfChanged(&CGUIModel::x, float(SaturateToInt(std::int64_t(marginX) + ox)));
+        line.WriteModelIfChanged(&CGUIModel::y, float(SaturateToInt(std::int64_t(i) * lineHeight + oy + marginY)));
+        line.WriteModelIfChanged(&CGUIModel::onCursorTransparent, true);
     }
     const int scrolled = FirstItem();
     if (scrolled != m_model.GetScrollPosition())
@@ -343,10 +344,9 @@ void CGUIListBoxView::CopyOwnerSettings(bool selectionShown, bool cursorShown)
             return;
         if (cursorShown && &child != m_cursorHighlight)
             return;
-        CGUIModel& model = child.EditModel();
-        model.mipmap = own.mipmap;
-        model.onCursorTransparent = own.onCursorTransparent;
-        model.swipe = own.swipe;
+        child.WriteModelIfChanged(&CGUIModel::mipmap, own.mipmap);
+        child.WriteModelIfChanged(&CGUIModel::onCursorTransparent, own.onCursorTransparent);
+        child.WriteModelIfChanged(&CGUIModel::swipe, own.swipe);
     };
     // By reference, as in Update.
     m_children.ForEachChild(std::ref(copy));

@@ -250,7 +250,7 @@ void CGUIScrollbarView::SetUpThumb()
     CGUIPartsView* view = m_thumb->EnsurePartsView();
     view->SetClickRecord(false);
     if (m_thumbLength <= 0) {
-        m_thumb->EditModel().shown = false;
+        m_thumb->WriteModelIfChanged(&CGUIModel::shown, false);
         return;
     }
     for (int state = 1; state <= 3; ++state)
@@ -321,7 +321,7 @@ void CGUIScrollbarView::SetUpBackground()
         break;
     }
     }
-    m_track->EditModel().clickAllowed = true;
+    m_track->WriteModelIfChanged(&CGUIModel::clickAllowed, true);
 }
 
 void CGUIScrollbarView::UpdateScrollState(const CPartsModelBlender& state)
@@ -339,9 +339,11 @@ void CGUIScrollbarView::UpdateScrollState(const CPartsModelBlender& state)
         m_model.SetChanged();
     }
     const int range = m_model.GetRange();
-    m_prev->EditModel().shown = m_model.prevSize != 0;
-    m_next->EditModel().shown = m_model.nextSize != 0;
-    m_thumb->EditModel().shown = range != 0;
+    // The children's values are written only where they differ, so that
+    // a resting child keeps its values and folds nothing.
+    m_prev->WriteModelIfChanged(&CGUIModel::shown, m_model.prevSize != 0);
+    m_next->WriteModelIfChanged(&CGUIModel::shown, m_model.nextSize != 0);
+    m_thumb->WriteModelIfChanged(&CGUIModel::shown, range != 0);
     // A hidden bar keeps its news until it is shown again.
     if (!state.shown)
         return;
@@ -361,8 +363,8 @@ void CGUIScrollbarView::PlaceChildren()
     int x0 = 0, y0 = 0;
     GetOriginOffset(x0, y0);
     const auto place = [](CGUIComponent& child, std::int64_t x, std::int64_t y) {
-        child.EditModel().x = float(SaturateToInt(x));
-        child.EditModel().y = float(SaturateToInt(y));
+        child.WriteModelIfChanged(&CGUIModel::x, float(SaturateToInt(x)));
+        child.WriteModelIfChanged(&CGUIModel::y, float(SaturateToInt(y)));
     };
     const std::int64_t nextAt = std::int64_t(m_model.length) - m_model.nextSize;
     const std::int64_t thumbAt = std::int64_t(m_model.prevSize) + offset;
@@ -383,14 +385,13 @@ void CGUIScrollbarView::CopyOwnerSettings()
 {
     const CGUIModel& own = m_part->GetModel();
     m_children.ForEachChild([&](CGUIComponent& child) {
-        CGUIModel& model = child.EditModel();
-        model.mipmap = own.mipmap;
-        model.SetSoundName(2, own.GetSoundNames()[2]);
-        model.onCursorTransparent = own.onCursorTransparent;
-        model.swipe = own.swipe;
+        child.WriteModelIfChanged(&CGUIModel::mipmap, own.mipmap);
+        child.WriteSoundNameIfChanged(2, own.GetSoundNames()[2]);
+        child.WriteModelIfChanged(&CGUIModel::onCursorTransparent, own.onCursorTransparent);
+        child.WriteModelIfChanged(&CGUIModel::swipe, own.swipe);
     });
     for (CGUIComponent* button : {m_prev, m_next})
-        button->EditModel().SetSoundName(3, own.GetSoundNames()[3]);
+        button->WriteSoundNameIfChanged(3, own.GetSoundNames()[3]);
 }
 
 int CGUIScrollbarView::MouseCoordinate() const
