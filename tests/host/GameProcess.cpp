@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -74,33 +76,59 @@ void CGameProcess::WriteScriptWithDebug(const std::string& assemblerText) const
 bool CGameProcess::Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
     const std::string program = ProgramPath();
-    const std::string output = m_folder.HostPath("stdout.txt");
     const std::string game = GameHostPath();
     const std::string home = m_folder.HostPath("home");
-    m_pid = ::fork();
-    if (m_pid == 0) {
-        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        if (::chdir(game.c_str()) != 0)
-            ::_exit(126);
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Everything the child needs is made before the fork: a test may run
+    // threads (a loopback server, say), and a forked child can wait forever
+    // on a lock such a thread held at the fork (the allocator's, the
+    // environment's), so until it execs it makes only async-signal-safe calls.
+    std::vector<std::string> variables = {
         // No sound card: a sound server would also make the runtime folder
         // that some tests need to stay missing.
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-        for (const std::string& entry : environment)
-            ::putenv(const_cast<char*>(entry.c_str()));
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_DOCUMENTS_DIR=" + home + "/Documents",
+        "XDG_DATA_HOME=" + home + "/data"};
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry; ++entry) {
+        const bool replaced = std::any_of(variables.begin(), variables.end(),
+                                          [&](const std::string& v) { return nameOf(v) == nameOf(*entry); });
+        if (!replaced)
+            envp.push_back(*entry);
     }
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        // The last setting of a name holds, as with putenv one after another.
+        const bool setAgain = std::any_of(variables.begin() + std::ptrdiff_t(i) + 1, variables.end(),
+                                          [&](const std::string& v) { return nameOf(v) == nameOf(variables[i]); });
+        if (!setAgain)
+            envp.push_back(variables[i].data());
+    }
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    const int out = ::open(m_folder.HostPath("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (out >= 0 && null >= 0) {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            if (::chdir(game.c_str()) != 0)
+                ::_exit(126);
+            ::execve(program.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+    } else {
+        m_pid = -1;
+    }
+    if (out >= 0)
+        ::close(out);
+    if (null >= 0)
+        ::close(null);
     return m_pid > 0;
 }
 
