@@ -10,13 +10,12 @@
 #include "parts/core/KeptTransformStep.h"
 #include "parts/core/PartsModelBlender.h"
 #include "parts/core/PartsTransformStep.h"
+#include "parts/core/WriteIfChanged.h"
 #include "parts/core/ZSortData.h"
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 class IEXTreeReader;
@@ -264,15 +263,8 @@ private:
     template <class T>
     void WriteValueIfChanged(T& field, const T& value)
     {
-        bool same = false;
-        if constexpr (std::is_floating_point_v<T>)
-            same = std::memcmp(&field, &value, sizeof(T)) == 0;
-        else
-            same = field == value;
-        if (!same) {
-            field = value;
+        if (StoreIfChanged(field, value))
             ++m_valuesEpoch;
-        }
     }
     // Folds them; the blender keeps its stamp when it comes out the same.
     void RefreshBlender(const CPartsModelBlender& parent, const SPartsModelValues& values);

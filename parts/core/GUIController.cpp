@@ -103,9 +103,9 @@ void CGUIController::Update(int t0, int t1, bool messageWindowShown, float effec
     // Only the current layer's input needs the order before the update:
     // the one the last update left, unless something the keys follow
     // changed since.
-    if (isCurrent && (!m_sortedKnown || TakeKeysInputs(windowScale) != m_sortedUnder))
-        SortParts();
     if (isCurrent) {
+        if (!m_sortedKnown || TakeKeysInputs(windowScale) != m_sortedUnder)
+            SortParts();
         if (m_auxiliary)
             m_auxiliary->WriteSoundNameIfChanged(3, stackText);
         m_input.Update(t0, m_sorted);

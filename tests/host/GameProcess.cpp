@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <sys/wait.h>
@@ -82,26 +82,20 @@ bool CGameProcess::Start(const std::vector<std::string>& arguments, const std::v
     // threads (a loopback server, say), and a forked child can wait forever
     // on a lock such a thread held at the fork (the allocator's, the
     // environment's), so until it execs it makes only async-signal-safe calls.
-    std::vector<std::string> variables = {
-        // No sound card: a sound server would also make the runtime folder
-        // that some tests need to stay missing.
-        "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_DOCUMENTS_DIR=" + home + "/Documents",
-        "XDG_DATA_HOME=" + home + "/data"};
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry)
+        variables.emplace_back(*entry);
+    // No sound card: a sound server would also make the runtime folder that
+    // some tests need to stay missing.
+    variables.insert(variables.end(), {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                       "XDG_DOCUMENTS_DIR=" + home + "/Documents", "XDG_DATA_HOME=" + home + "/data"});
     variables.insert(variables.end(), environment.begin(), environment.end());
-    const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    // The last setting of a name holds, as with putenv one after another.
     std::vector<char*> envp;
-    for (char** entry = environ; *entry; ++entry) {
-        const bool replaced = std::any_of(variables.begin(), variables.end(),
-                                          [&](const std::string& v) { return nameOf(v) == nameOf(*entry); });
-        if (!replaced)
-            envp.push_back(*entry);
-    }
-    for (std::size_t i = 0; i < variables.size(); ++i) {
-        // The last setting of a name holds, as with putenv one after another.
-        const bool setAgain = std::any_of(variables.begin() + std::ptrdiff_t(i) + 1, variables.end(),
-                                          [&](const std::string& v) { return nameOf(v) == nameOf(variables[i]); });
-        if (!setAgain)
-            envp.push_back(variables[i].data());
+    std::set<std::string_view> named;
+    for (auto it = variables.rbegin(); it != variables.rend(); ++it) {
+        if (named.insert(std::string_view(*it).substr(0, it->find('='))).second)
+            envp.push_back(it->data());
     }
     envp.push_back(nullptr);
     std::vector<char*> argv;
