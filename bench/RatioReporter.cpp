@@ -22,6 +22,15 @@ bool SplitName(const std::string& name, std::string& key, std::string& role)
 
 } // namespace
 
+bool CRatioReporter::ReportContext(const Context& context)
+{
+    // The machine is the same for every round: describe it once.
+    if (m_contextShown)
+        return true;
+    m_contextShown = true;
+    return ConsoleReporter::ReportContext(context);
+}
+
 void CRatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);
@@ -31,26 +40,40 @@ void CRatioReporter::ReportRuns(const std::vector<Run>& runs)
         std::string key, role;
         if (!SplitName(run.benchmark_name(), key, role))
             continue;
+        auto* times = role == "merel" ? &m_merel : role == "reference" ? &m_reference : nullptr;
+        if (!times)
+            continue;
         const double perIteration = run.GetAdjustedRealTime();
-        if (role == "merel")
-            m_merel[key] = perIteration;
-        else if (role == "reference")
-            m_reference[key] = perIteration;
+        STimes& kept = (*times)[key];
+        if (kept.name.empty() || perIteration < kept.fastest)
+            kept.fastest = perIteration;
+        kept.name = run.benchmark_name();
     }
+}
+
+std::vector<CRatioReporter::SPair> CRatioReporter::Pairs() const
+{
+    std::vector<SPair> pairs;
+    for (const auto& [key, ours] : m_merel) {
+        const auto ref = m_reference.find(key);
+        if (ref != m_reference.end())
+            pairs.push_back({ours.name, ref->second.name});
+    }
+    return pairs;
 }
 
 void CRatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
-    if (m_merel.empty())
+    if (!m_lastRound || m_merel.empty())
         return;
-    std::printf("\nratio (reference time / merel time; above 1 means merel is faster)\n");
+    std::printf("\nratio (reference time / merel time, the fastest run of each; above 1 means merel is faster)\n");
     for (const auto& [key, ours] : m_merel) {
         const auto ref = m_reference.find(key);
-        if (ref == m_reference.end() || ours <= 0.0)
+        if (ref == m_reference.end() || ours.fastest <= 0.0)
             std::printf("  %-48s no reference\n", key.c_str());
         else
-            std::printf("  %-48s %6.2f\n", key.c_str(), ref->second / ours);
+            std::printf("  %-48s %6.2f\n", key.c_str(), ref->second.fastest / ours.fastest);
     }
 }
 

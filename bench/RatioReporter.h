@@ -4,21 +4,40 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace bench {
 
 // Console reporter that, after the usual table, compares each benchmark named
-// "<case>/merel" with "<case>/reference" from the same run and prints how
-// many times faster merel is (values below 1 mean slower). Any further
-// arguments after the role ("<case>/merel/4096") are part of the case name.
+// "<case>/merel" with "<case>/reference" and prints how many times faster
+// merel is (values below 1 mean slower). Any further arguments after the role
+// ("<case>/merel/4096") are part of the case name. A case may be run several
+// times; the fastest run of each role counts, since whatever else the machine
+// does only ever adds time.
 class CRatioReporter : public benchmark::ConsoleReporter {
 public:
+    bool ReportContext(const Context& context) override;
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
 
+    // The full names of both roles of every case that has both.
+    struct SPair {
+        std::string merel;
+        std::string reference;
+    };
+    std::vector<SPair> Pairs() const;
+    // Finalize prints the ratios only once told this is the last round.
+    void SetLastRound(bool last) { m_lastRound = last; }
+
 private:
-    std::map<std::string, double> m_merel;
-    std::map<std::string, double> m_reference;
+    struct STimes {
+        std::string name;
+        double fastest = 0.0;
+    };
+    std::map<std::string, STimes> m_merel;
+    std::map<std::string, STimes> m_reference;
+    bool m_contextShown = false;
+    bool m_lastRound = true;
 };
 
 } // namespace bench
