@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,15 +69,12 @@ struct CAtlasModel {
     sealengine::SEXTree tree;
 };
 
-CAtlasModel& Model()
-{
-    static CAtlasModel model;
-    return model;
-}
-
 void AtlasMerel(benchmark::State& state)
 {
-    CAtlasModel& model = Model();
+    // A model of its own for each run: other cases in this program make and
+    // drop the pictures' services it holds.
+    const auto owned = std::make_unique<CAtlasModel>();
+    CAtlasModel& model = *owned;
     sealengine::CModelResourceManager& manager = *model.archive->manager;
     bench::CFaultCounter faults(state);
     for (auto _ : state) {
@@ -100,7 +98,8 @@ void AtlasMerel(benchmark::State& state)
 
 void AtlasReference(benchmark::State& state)
 {
-    CAtlasModel& model = Model();
+    const auto owned = std::make_unique<CAtlasModel>();
+    CAtlasModel& model = *owned;
     ISurfaceFactory* factory = GetSurfaceFactory();
     IGraph* graph = graph::GetGraph();
     bench::CFaultCounter faults(state);

@@ -128,22 +128,20 @@ struct SScene {
     std::vector<sealengine::CParticle*> particles;
 };
 
-SScene& Scene()
+// A scene of its own for each run of a case, on pictures' services made
+// afresh: other cases in this program make and drop them.
+std::unique_ptr<SScene> MakeScene()
 {
-    static const bool components = [] {
-        CreateSurfaceFactory();
-        CreateGraphImplement();
-        CreateDecodeCG();
-        return true;
-    }();
-    (void)components;
-    static SScene scene;
-    return scene;
+    CreateSurfaceFactory();
+    CreateGraphImplement();
+    CreateDecodeCG();
+    return std::make_unique<SScene>();
 }
 
 void FrameMerel(benchmark::State& state)
 {
-    SScene& scene = Scene();
+    const std::unique_ptr<SScene> owned = MakeScene();
+    SScene& scene = *owned;
     int frame = 0;
     std::size_t drawn = 0;
     for (auto _ : state) {
@@ -172,7 +170,8 @@ std::uint32_t Channel(float v)
 
 void FrameReference(benchmark::State& state)
 {
-    SScene& scene = Scene();
+    const std::unique_ptr<SScene> owned = MakeScene();
+    SScene& scene = *owned;
     std::vector<SBorn> born;
     for (const sealengine::CParticle* particle : scene.particles) {
         const sealengine::SParticleBirth& b = particle->GetBirth();
