@@ -1,13 +1,44 @@
 #include "bench/RatioReporter.h"
 
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-// Both roles of a case are run this many times in all, one after the other,
-// so that a slow spell of the machine falls on both.
-constexpr int kRounds = 3;
+// Both roles of a case are run this many times, one after the other, so
+// that a slow spell of the machine falls on both.
+constexpr int kRuns = 3;
+
+// Sets one of the library's flags as if it had been given on the command
+// line; the library keeps the program's name, which lives as long as main's.
+void SetFlag(char* program, const char* flag)
+{
+    std::string argument = flag;
+    char* argv[] = {program, argument.data(), nullptr};
+    int argc = 2;
+    benchmark::Initialize(&argc, argv);
+}
+
+// The names of the benchmarks the filter selects, in the order they run.
+std::vector<std::string> ListBenchmarks(char* program)
+{
+    std::ostringstream names;
+    benchmark::ConsoleReporter lister;
+    lister.SetOutputStream(&names);
+    lister.SetErrorStream(&names);
+    SetFlag(program, "--benchmark_list_tests=true");
+    benchmark::RunSpecifiedBenchmarks(&lister);
+    SetFlag(program, "--benchmark_list_tests=false");
+    std::vector<std::string> list;
+    std::istringstream lines(names.str());
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            list.push_back(line);
+    return list;
+}
 
 // A regular expression that matches exactly this benchmark name.
 std::string ExactName(const std::string& name)
@@ -21,26 +52,65 @@ std::string ExactName(const std::string& name)
     return pattern + "$";
 }
 
+// The name with its role ("merel" or "reference", the second part) swapped
+// for the other; empty for a name of neither role.
+std::string Counterpart(const std::string& name)
+{
+    const auto first = name.find('/');
+    if (first == std::string::npos)
+        return {};
+    const auto second = name.find('/', first + 1);
+    const std::string role = name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    const std::string rest = second == std::string::npos ? std::string() : name.substr(second);
+    if (role == "merel")
+        return name.substr(0, first) + "/reference" + rest;
+    if (role == "reference")
+        return name.substr(0, first) + "/merel" + rest;
+    return {};
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name)
+{
+    for (const auto& each : names)
+        if (each == name)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    bool listOnly = false;
+    for (int i = 1; i < argc; ++i)
+        listOnly = listOnly || std::strncmp(argv[i], "--benchmark_list_tests", 22) == 0;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     bench::CRatioReporter reporter;
-    const auto pairs = [&] {
-        reporter.SetLastRound(false);
+    if (listOnly) {
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        return reporter.Pairs();
-    }();
-    for (int round = 2; round <= kRounds; ++round) {
-        for (const auto& pair : pairs) {
-            // Each role goes first in turn.
-            const bool merelFirst = round % 2 == 0;
-            benchmark::RunSpecifiedBenchmarks(&reporter, ExactName(merelFirst ? pair.merel : pair.reference));
-            benchmark::RunSpecifiedBenchmarks(&reporter, ExactName(merelFirst ? pair.reference : pair.merel));
+        benchmark::Shutdown();
+        return 0;
+    }
+    // Each case in its turn, in the order of a plain run (cases may keep
+    // what an earlier case left): a pair's roles take turns, each going
+    // first in turn, before the next case.
+    const std::vector<std::string> names = ListBenchmarks(argv[0]);
+    std::vector<std::string> done;
+    for (const auto& name : names) {
+        if (Contains(done, name))
+            continue;
+        const std::string other = Counterpart(name);
+        if (other.empty() || !Contains(names, other)) {
+            benchmark::RunSpecifiedBenchmarks(&reporter, ExactName(name));
+            continue;
         }
+        for (int run = 0; run < kRuns; ++run) {
+            benchmark::RunSpecifiedBenchmarks(&reporter, ExactName(run % 2 == 0 ? name : other));
+            benchmark::RunSpecifiedBenchmarks(&reporter, ExactName(run % 2 == 0 ? other : name));
+        }
+        done.push_back(other);
     }
     reporter.SetLastRound(true);
     reporter.Finalize();

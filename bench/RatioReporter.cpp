@@ -51,17 +51,6 @@ void CRatioReporter::ReportRuns(const std::vector<Run>& runs)
     }
 }
 
-std::vector<CRatioReporter::SPair> CRatioReporter::Pairs() const
-{
-    std::vector<SPair> pairs;
-    for (const auto& [key, ours] : m_merel) {
-        const auto ref = m_reference.find(key);
-        if (ref != m_reference.end())
-            pairs.push_back({ours.name, ref->second.name});
-    }
-    return pairs;
-}
-
 void CRatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();

@@ -20,12 +20,6 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
 
-    // The full names of both roles of every case that has both.
-    struct SPair {
-        std::string merel;
-        std::string reference;
-    };
-    std::vector<SPair> Pairs() const;
     // Finalize prints the ratios only once told this is the last round.
     void SetLastRound(bool last) { m_lastRound = last; }
 
@@ -37,7 +31,7 @@ private:
     std::map<std::string, STimes> m_merel;
     std::map<std::string, STimes> m_reference;
     bool m_contextShown = false;
-    bool m_lastRound = true;
+    bool m_lastRound = false;
 };
 
 } // namespace bench
