@@ -63,28 +63,11 @@ inline void StreamState(const SSpriteBatchState& batch, const SSpriteShape& shap
 }
 
 // A quadrilateral's corners c in lanes: front[c] holds x, y, z and u,
-// vw[0] v and w of corners 0 and 1, vw[1] of corners 2 and 3.
+// back[c] v, w and two zeros.
 struct SQuadLanes {
     Lanes front[4];
-    Lanes vw[2];
+    Lanes back[4];
 };
-
-// Keeps the compiler from merging the shuffles after it with the ones
-// before: merged, they no longer map to one instruction each.
-inline Lanes Pin(Lanes lanes)
-{
-#if defined(__SSE2__)
-    __asm__("" : "+x"(lanes));
-#endif
-    return lanes;
-}
-
-// Lanes i0 and i1 of a, then j0 and j1 of b (one instruction).
-template <int I0, int I1, int J0, int J1>
-inline Lanes Pick(Lanes a, Lanes b)
-{
-    return __builtin_shufflevector(a, b, I0, I1, J0 + 4, J1 + 4);
-}
 
 // Lanes 0, 1 and 2 moved up by one, a zero in lane 0 (one instruction).
 inline Lanes ShiftUp(Lanes lanes)
@@ -96,64 +79,47 @@ inline Lanes ShiftUp(Lanes lanes)
 #endif
 }
 
-// The six vertices (corners 0 1 2 2 1 3, seven floats each: x, y, z, u,
-// v, w, 0) are 42 floats, written in 16-byte blocks from the lanes of
-// front, back (v, w, 0, 0), tail (z, u, v, w) and shifted (0, x, y, z) of
-// each corner, one shuffle a block at most.
-struct SVertexBlocks {
-    explicit SVertexBlocks(const SQuadLanes& quad)
-    {
-        const Lanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
-        const Lanes vw01 = Pin(quad.vw[0]);
-        const Lanes vw23 = Pin(quad.vw[1]);
-        back[0] = Pin(Pick<0, 1, 0, 1>(vw01, zero));
-        back[1] = Pin(Pick<2, 3, 0, 1>(vw01, zero));
-        back[2] = Pin(Pick<0, 1, 0, 1>(vw23, zero));
-        back[3] = Pin(Pick<2, 3, 0, 1>(vw23, zero));
-        for (int c = 0; c < 4; ++c) {
-            front[c] = Pin(quad.front[c]);
-            tail[c] = Pin(Pick<2, 3, 0, 1>(front[c], back[c]));
-            shifted[c] = Pin(ShiftUp(front[c]));
-        }
-    }
+// One 16-byte store, kept whole and in its place among the others: the
+// compiler would otherwise trim the lane a later store writes over and
+// split what is left into pieces.
+inline void StoreLanes(unsigned char* to, Lanes lanes)
+{
+#if defined(__SSE2__)
+    __asm__ volatile("movups %1, %0" : "=m"(*reinterpret_cast<unsigned char(*)[16]>(to)) : "x"(lanes));
+#else
+    std::memcpy(to, &lanes, sizeof(lanes));
+#endif
+}
 
-    // Ten blocks, then half a block, stored plainly: a graph device's
-    // mapped vertex buffer is either memory it reads back (a software
-    // rasterizer draws from it, an upload copies it), which had better find
-    // the vertices in the caches, or write-combined memory, which plain
-    // stores reach past the caches anyway. Streamed past the caches too,
-    // beside the saved list's state, the two streams shared the
-    // write-combining buffers and the frame took a quarter longer.
-    void Write(unsigned char* to) const
-    {
-        Store(to, front[0]);
-        Store(to + 16, Pick<0, 1, 0, 1>(back[0], shifted[1]));
-        Store(to + 32, Pick<1, 2, 1, 2>(front[1], tail[1]));
-        Store(to + 48, Pick<1, 2, 0, 1>(back[1], front[2]));
-        Store(to + 64, tail[2]);
-        Store(to + 80, shifted[2]);
-        Store(to + 96, Pick<1, 2, 1, 2>(tail[2], back[2]));
-        Store(to + 112, front[1]);
-        Store(to + 128, Pick<0, 1, 0, 1>(back[1], shifted[3]));
-        Store(to + 144, Pick<1, 2, 1, 2>(front[3], tail[3]));
-        const Lanes last = Pick<1, 2, 1, 2>(back[3], back[3]);
-        std::memcpy(to + 160, &last, 8);
-    }
-
-    static void Store(unsigned char* to, Lanes lanes) { std::memcpy(to, &lanes, 16); }
-
-    Lanes front[4];
-    Lanes back[4];
-    Lanes tail[4];
-    Lanes shifted[4];
-};
-static_assert(sizeof(SSpriteVertex) * 6 == 10 * 16 + 8);
-
-// Writes the six vertices of a quadrilateral at out.
+// Writes the six vertices (corners 0 1 2 2 1 3, seven floats each: x, y,
+// z, u, v, w, 0) at out, each as its front and its back, whose last lane
+// runs into the next vertex until that vertex's front writes over it:
+// twelve stores and no shuffling of the corners into 16-byte blocks. The
+// last vertex writes its back first, one lane up, so that nothing is
+// written past its end. Stored plainly: a graph device's mapped vertex
+// buffer is either memory it reads back (a software rasterizer draws from
+// it, an upload copies it), which had better find the vertices in the
+// caches, or write-combining memory, which plain stores reach past the
+// caches anyway. Streamed past the caches too, beside the saved list's
+// state, the two streams shared the write-combining buffers and the frame
+// took a quarter longer.
 inline void WriteVertices(const SQuadLanes& quad, SSpriteVertex* out)
 {
-    SVertexBlocks(quad).Write(reinterpret_cast<unsigned char*>(out));
+    constexpr std::size_t kStride = sizeof(SSpriteVertex);
+    auto* to = reinterpret_cast<unsigned char*>(out);
+    const auto vertex = [&](int k, int corner) {
+        StoreLanes(to + k * kStride, quad.front[corner]);
+        StoreLanes(to + k * kStride + 16, quad.back[corner]);
+    };
+    vertex(0, 0);
+    vertex(1, 1);
+    vertex(2, 2);
+    vertex(3, 2);
+    vertex(4, 1);
+    StoreLanes(to + 5 * kStride + 12, ShiftUp(quad.back[3]));
+    StoreLanes(to + 5 * kStride, quad.front[3]);
 }
+static_assert(sizeof(SSpriteVertex) == 28 && 5 * sizeof(SSpriteVertex) + 12 + 16 == 6 * sizeof(SSpriteVertex));
 
 // Orders the streamed writes before whatever follows them.
 inline void EndStream()
@@ -227,10 +193,14 @@ public:
         const Lanes XY23 = __builtin_shufflevector(X, Y, 2, 6, 3, 7);
         const Lanes zu01 = __builtin_shufflevector(zs, us, 0, 4, 1, 5);
         const Lanes zu23 = __builtin_shufflevector(zs, us, 2, 6, 3, 7);
+        const Lanes vw01 = __builtin_shufflevector(vs, ws, 0, 4, 1, 5);
+        const Lanes vw23 = __builtin_shufflevector(vs, ws, 2, 6, 3, 7);
+        const Lanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
         const spritedrawing::SQuadLanes quad{
             {__builtin_shufflevector(XY01, zu01, 0, 1, 4, 5), __builtin_shufflevector(XY01, zu01, 2, 3, 6, 7),
              __builtin_shufflevector(XY23, zu23, 0, 1, 4, 5), __builtin_shufflevector(XY23, zu23, 2, 3, 6, 7)},
-            {__builtin_shufflevector(vs, ws, 0, 4, 1, 5), __builtin_shufflevector(vs, ws, 2, 6, 3, 7)}};
+            {__builtin_shufflevector(vw01, zero, 0, 1, 4, 5), __builtin_shufflevector(vw01, zero, 2, 3, 4, 5),
+             __builtin_shufflevector(vw23, zero, 0, 1, 4, 5), __builtin_shufflevector(vw23, zero, 2, 3, 4, 5)}};
         spritedrawing::WriteVertices(quad, out + index);
         sprite.m_firstVertex = index;
         index += 6;
