@@ -335,9 +335,13 @@ bool CEXBinaryAnalyser::ReadFormats(CCursor& in, CDefineDataTable& table)
         std::int32_t key = 0;
         if (!in.ReadInt32(type) || !ReadLengthView(in, name) || !in.ReadInt32(hasDefault) || !in.ReadInt32(key))
             return false;
-        if (formats.Contains(name) || (key == 1 && formats.HasKey()))
+        if (key == 1 && formats.HasKey())
             return false;
+        // A name twice is refused: the column already there comes back.
+        const int before = formats.Size();
         CFormatData& format = formats.AddFormat(name);
+        if (formats.Size() == before)
+            return false;
         if (hasDefault == 1 && !ReadDefaultValue(in, type, format))
             return false;
         format.SetType(type);

@@ -34,21 +34,18 @@ void Apply(const ByteTable& table, const std::uint8_t* from, std::uint8_t* to, s
 
 std::string ScrambleEXString(std::string_view text)
 {
-    std::string out;
-    AssignScrambledEXString(out, text);
+    // Copied, then scrambled where it lies: resizing first would clear the
+    // bytes only to write over them.
+    std::string out(text);
+    ScrambleEXBytes(out.data(), out.size(), out.data());
     return out;
 }
 
 void AssignScrambledEXString(std::string& text, std::string_view plain)
 {
-    // A view into text itself is copied first, as resizing may move it.
-    if (!text.empty() && plain.data() >= text.data() && plain.data() <= text.data() + text.size()) {
-        const std::string copy(plain);
-        AssignScrambledEXString(text, copy);
-        return;
-    }
-    text.resize(plain.size());
-    ScrambleEXBytes(plain.data(), plain.size(), text.data());
+    // assign copes with a view into text itself.
+    text.assign(plain.data(), plain.size());
+    ScrambleEXBytes(text.data(), text.size(), text.data());
 }
 
 void ScrambleEXBytes(const char* in, std::size_t size, char* out)
