@@ -42,15 +42,12 @@ CDefineData* CDefineDataFactory::CreateNew(std::string_view name, int line)
 {
     const std::string key = ScrambleEXString(name);
     // A file written from a set comes in index order: each name then goes
-    // after the last, found with one comparison.
-    const auto at = m_definitions.empty() || m_definitions.rbegin()->first < key ? m_definitions.end()
-                                                                                  : m_definitions.lower_bound(key);
-    if (at != m_definitions.end() && at->first == key)
-        return nullptr;
-    return &m_definitions
-                .emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(key),
-                              std::forward_as_tuple(CDefineData::SScrambledName{key}, line))
-                ->second;
+    // after the last, which a hint at the end finds with one comparison.
+    const std::size_t before = m_definitions.size();
+    const auto made = m_definitions.emplace_hint(m_definitions.end(), std::piecewise_construct,
+                                                 std::forward_as_tuple(key),
+                                                 std::forward_as_tuple(CDefineData::SScrambledName{key}, line));
+    return m_definitions.size() > before ? &made->second : nullptr;
 }
 
 CDefineData* CDefineDataFactory::FindExact(std::string_view name) const
