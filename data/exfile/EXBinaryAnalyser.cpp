@@ -192,8 +192,10 @@ bool CEXBinaryAnalyser::StartStream()
 bool CEXBinaryAnalyser::Reach(std::size_t end)
 {
     // Inflated in slices of this much at least: small entries would
-    // otherwise inflate a few bytes at a time.
-    constexpr std::size_t kSlice = 256 * 1024;
+    // otherwise inflate a few bytes at a time, and zlib copies its 32 KB
+    // window at the end of every call. Half a megabyte is still read while
+    // it is in the second-level cache.
+    constexpr std::size_t kSlice = 512 * 1024;
     if (end <= m_reached && end < m_unpackedSize)
         return true;
     if (!m_inflater.InflateTo(std::max(end, m_reached + kSlice)))
