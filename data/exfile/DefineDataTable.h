@@ -86,7 +86,7 @@ public:
     {
         if (m_rowStarts.empty())
             AddRow();
-        m_cells.push_back(SCell{0, kEXNone, false, false, 0});
+        m_cells.push_back(SCell{kEXNone, false, false, 0, 0});
         KeepLine(line);
         return CNewCell(*this, static_cast<std::uint32_t>(m_cells.size() - 1));
     }
@@ -133,8 +133,16 @@ public:
 
         // The calls below add to the last row, within the room made.
         void AddRow() { *m_row++ = IndexOf(m_cell); }
-        // An int (type 1) or float (type 2) cell from the value's bits.
-        void AddNumber(std::uint32_t type, std::uint32_t bits) { Put(ScrambleEXInt(bits), type, false); }
+        // An int (type 1) or float (type 2) cell from its eight bytes as
+        // the byte form lays them out, which a cell's own match: the type's
+        // word, then the value's bits, which alone are scrambled.
+        void AddNumber(const std::uint8_t* bytes)
+        {
+            std::uint64_t cell = 0;
+            std::memcpy(&cell, bytes, sizeof cell);
+            cell ^= std::uint64_t{ScrambleEXInt(0)} << offsetof(SCell, word) * 8;
+            std::memcpy(static_cast<void*>(m_cell++), &cell, sizeof cell);
+        }
         // A string cell, readable as for CNewCell::Assign. In place, its
         // length word becomes the string's size and the string is
         // scrambled where it lies.
@@ -150,8 +158,8 @@ public:
                 AddCell().Assign(value);
                 return;
             }
-            *m_cell++ = SCell{static_cast<std::uint32_t>(m_table.m_strings.Append(value, readable)), kEXString, false,
-                              false, 0};
+            *m_cell++ = SCell{kEXString, false, false, 0,
+                              static_cast<std::uint32_t>(m_table.m_strings.Append(value, readable))};
         }
         // Whether strings stay where they lie (the shared bytes were given).
         bool KeepsStringsInPlace() const { return m_inPlace != nullptr; }
@@ -167,7 +175,7 @@ public:
         // A cell of type 0, set through the result.
         CNewCell AddCell()
         {
-            *m_cell = SCell{0, kEXNone, false, false, 0};
+            *m_cell = SCell{kEXNone, false, false, 0, 0};
             return CNewCell(m_table, IndexOf(m_cell++));
         }
 
@@ -185,9 +193,8 @@ public:
         // code is below 256.
         void Put(std::uint32_t word, std::uint32_t type, bool inPlace)
         {
-            static_assert(std::endian::native == std::endian::little, "the word comes first");
-            static_assert(offsetof(SCell, word) == 0);
-            const std::uint64_t cell = word | (std::uint64_t{type} << offsetof(SCell, type) * 8) |
+            const std::uint64_t cell = (std::uint64_t{word} << offsetof(SCell, word) * 8) |
+                                       (std::uint64_t{type} << offsetof(SCell, type) * 8) |
                                        (std::uint64_t{inPlace} << offsetof(SCell, inPlace) * 8);
             std::memcpy(static_cast<void*>(m_cell++), &cell, sizeof cell);
         }
@@ -242,18 +249,21 @@ private:
     // Marks a cell whose value is a definition of m_definitions.
     static constexpr std::uint8_t kDefinitionCell = 0xFF;
 
-    // 8 bytes. word: the scrambled int or float bits, the string's offset
-    // in m_strings (in m_inPlaceBytes when inPlace), or the index of the
-    // cell's definition.
+    // 8 bytes, laid out as a number cell of the byte form: a type code
+    // below 256 in a little-endian word (the flags zero), then the value.
+    // word: the scrambled int or float bits, the string's offset in
+    // m_strings (in m_inPlaceBytes when inPlace), or the index of the cell's
+    // definition.
     struct SCell {
-        std::uint32_t word;
         std::uint8_t type;
         bool hasToolVariable;
         bool inPlace;
         // Set, so that a cell is written in one store.
         std::uint8_t unused;
+        std::uint32_t word;
     };
-    static_assert(sizeof(SCell) == 8);
+    static_assert(sizeof(SCell) == 8 && offsetof(SCell, type) == 0 && offsetof(SCell, word) == 4);
+    static_assert(std::endian::native == std::endian::little, "a type word's low byte comes first");
 
     std::size_t RowBegin(int row) const { return m_rowStarts[static_cast<std::size_t>(row)]; }
     std::size_t RowEnd(int row) const

@@ -398,7 +398,7 @@ bool CEXBinaryAnalyser::ReadRows(CCursor& in, CDefineDataTable& table, int depth
                 if (type == kEXInt || type == kEXFloat) {
                     if (end - at < 8)
                         return writer.AddCell(), false;
-                    writer.AddNumber(static_cast<std::uint32_t>(type), Load32(at + 4));
+                    writer.AddNumber(at);
                     at += 8;
                 } else if (type == kEXString) {
                     if (end - at < 8)
