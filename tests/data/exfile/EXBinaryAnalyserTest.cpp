@@ -320,6 +320,23 @@ TEST(EXBinaryAnalyser, RefusesEveryDamagedImage)
              return Image(m, 1);
          },
          EntryFailed("t")},
+        {"a column name twice",
+         [] {
+             Maker m;
+             Entry(m, kEXTable, "t", [](Maker& v) {
+                 v.WriteInt32(2);
+                 for (int i = 0; i < 2; ++i) {
+                     v.WriteInt32(kEXInt);
+                     LengthString(v, "a");
+                     v.WriteInt32(0);
+                     v.WriteInt32(0);
+                 }
+                 v.WriteInt32(0);
+                 v.WriteInt32(0);
+             });
+             return Image(m, 1);
+         },
+         EntryFailed("t")},
         {"a default of no type",
          [] {
              Maker m;
