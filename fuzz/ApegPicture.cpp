@@ -69,14 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint32_t time = 0;
         decoder.DecodeIPicture(run.forward, time, intra.data(), intra.size());
         decoder.DecodeIPicture(run.backward, time, intra.data(), intra.size());
-        // Reference samples anywhere in the 16-bit range, the same for both
-        // runs, so that every average meets its extremes.
+        // Reference samples the same for both runs: anywhere in the 16-bit
+        // range, so that every average meets its extremes, or as pictures
+        // hold them (in [0, 16384), now and then -1), where the kernels take
+        // unsigned sums.
+        const bool pictureLike = (data[0] / 3) & 1;
         std::uint32_t state = static_cast<std::uint32_t>(size) * 2654435761u + data[0];
         for (apeg::SApegFrame* f : {&run.forward, &run.backward})
             for (auto* plane : {&f->y, &f->cb, &f->cr})
                 for (std::int16_t& sample : *plane) {
                     state = state * 1664525u + 1013904223u;
                     sample = static_cast<std::int16_t>(state >> 16);
+                    if (pictureLike)
+                        sample = (state & 0xFFF) == 0 ? std::int16_t{-1} : static_cast<std::int16_t>(sample & 0x3FFF);
                 }
         switch (data[0] % 3) {
         case 0:

@@ -14,25 +14,6 @@ struct SScratch {
     Sample samples[(N + 1) * (N + 1)];
 };
 
-template <int N>
-[[gnu::noinline]] SSource FetchAtEdge(const Sample* plane, int width, int height, int x, int y, SScratch<N>& scratch)
-{
-    for (int j = 0; j <= N; ++j) {
-        const int row = std::clamp(y + j, 0, height - 1);
-        for (int i = 0; i <= N; ++i)
-            scratch.samples[j * (N + 1) + i] = plane[static_cast<std::ptrdiff_t>(row) * width + std::clamp(x + i, 0, width - 1)];
-    }
-    return {scratch.samples, N + 1};
-}
-
-template <int N>
-inline SSource Fetch(const Sample* plane, int width, int height, int x, int y, SScratch<N>& scratch)
-{
-    if (x >= 0 && y >= 0 && x + N < width && y + N < height) [[likely]]
-        return {plane + static_cast<std::ptrdiff_t>(y) * width + x, width};
-    return FetchAtEdge(plane, width, height, x, y, scratch);
-}
-
 // One vector component's integer offset and half-pel flag in a plane.
 struct SOffset {
     int x, y, hx, hy;
@@ -42,6 +23,37 @@ SOffset ChromaOffset(int vx, int vy)
 {
     const int cx = vx / 2, cy = vy / 2;
     return {cx >> 1, cy >> 1, cx & 1, cy & 1};
+}
+
+// The block's N + 1 columns and rows with the nearest sample of the plane
+// wherever they lie outside it.
+template <int N>
+[[gnu::noinline]] SSource FetchAtEdge(const Sample* plane, int width, int height, int x, int y, SScratch<N>& scratch)
+{
+    // Columns [begin, end) lie inside the plane.
+    const int begin = std::clamp(-x, 0, N + 1), end = std::clamp(width - x, begin, N + 1);
+    for (int j = 0; j <= N; ++j) {
+        const Sample* row = plane + static_cast<std::ptrdiff_t>(std::clamp(y + j, 0, height - 1)) * width;
+        Sample* to = scratch.samples + j * (N + 1);
+        std::fill(to, to + begin, row[0]);
+        if (begin < end)
+            std::copy(row + x + begin, row + x + end, to + begin);
+        std::fill(to + end, to + N + 1, row[width - 1]);
+    }
+    return {scratch.samples, N + 1};
+}
+
+// The block at (x, y) moved by offset: N columns and rows, and one more
+// each way the offset has a half pixel.
+template <int N>
+inline SSource Fetch(const Sample* plane, int width, int height, int x, int y, const SOffset& offset,
+                     SScratch<N>& scratch)
+{
+    x += offset.x;
+    y += offset.y;
+    if (x >= 0 && y >= 0 && x + N + offset.hx <= width && y + N + offset.hy <= height) [[likely]]
+        return {plane + static_cast<std::ptrdiff_t>(y) * width + x, width};
+    return FetchAtEdge(plane, width, height, x, y, scratch);
 }
 
 // The residual the frame holds at the macroblock, in blocks.
@@ -64,16 +76,16 @@ void PredictSingle(SApegFrame& frame, const MacroBlockResidual& residual, const 
     const SOffset luma = LumaOffset(vx, vy);
     SScratch<16> lumaScratch;
     kernels.lumaSingle[luma.hy << 1 | luma.hx](frame.y.data() + static_cast<std::ptrdiff_t>(y) * w + x, w, residual[0],
-                                               Fetch(reference.y.data(), w, h, x + luma.x, y + luma.y, lumaScratch));
+                                               Fetch(reference.y.data(), w, h, x, y, luma, lumaScratch));
     const SOffset chroma = ChromaOffset(vx, vy);
     const int cw = w / 2, ch = h / 2, cx = x / 2, cy = y / 2;
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(cy) * cw + cx;
     const SingleKernel kernel = kernels.chromaSingle[chroma.hy << 1 | chroma.hx];
     SScratch<8> scratch;
     kernel(frame.cb.data() + at, cw, residual[4],
-           Fetch(reference.cb.data(), cw, ch, cx + chroma.x, cy + chroma.y, scratch));
+           Fetch(reference.cb.data(), cw, ch, cx, cy, chroma, scratch));
     kernel(frame.cr.data() + at, cw, residual[5],
-           Fetch(reference.cr.data(), cw, ch, cx + chroma.x, cy + chroma.y, scratch));
+           Fetch(reference.cr.data(), cw, ch, cx, cy, chroma, scratch));
 }
 
 void PredictBidirectional(SApegFrame& frame, const MacroBlockResidual& residual, int x, int y,
@@ -85,19 +97,19 @@ void PredictBidirectional(SApegFrame& frame, const MacroBlockResidual& residual,
     SScratch<16> lumaForward, lumaBackward;
     kernels.lumaBidirectional[lf.hy << 3 | lf.hx << 2 | lb.hy << 1 | lb.hx](
         frame.y.data() + static_cast<std::ptrdiff_t>(y) * w + x, w, residual[0],
-        Fetch(forward.y.data(), w, h, x + lf.x, y + lf.y, lumaForward),
-        Fetch(backward.y.data(), w, h, x + lb.x, y + lb.y, lumaBackward));
+        Fetch(forward.y.data(), w, h, x, y, lf, lumaForward),
+        Fetch(backward.y.data(), w, h, x, y, lb, lumaBackward));
     const SOffset cf = ChromaOffset(fvx, fvy), cb = ChromaOffset(bvx, bvy);
     const int cw = w / 2, ch = h / 2, cx = x / 2, cy = y / 2;
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(cy) * cw + cx;
     const BidirectionalKernel kernel = kernels.chromaBidirectional[cf.hy << 3 | cf.hx << 2 | cb.hy << 1 | cb.hx];
     SScratch<8> scratchForward, scratchBackward;
     kernel(frame.cb.data() + at, cw, residual[4],
-           Fetch(forward.cb.data(), cw, ch, cx + cf.x, cy + cf.y, scratchForward),
-           Fetch(backward.cb.data(), cw, ch, cx + cb.x, cy + cb.y, scratchBackward));
+           Fetch(forward.cb.data(), cw, ch, cx, cy, cf, scratchForward),
+           Fetch(backward.cb.data(), cw, ch, cx, cy, cb, scratchBackward));
     kernel(frame.cr.data() + at, cw, residual[5],
-           Fetch(forward.cr.data(), cw, ch, cx + cf.x, cy + cf.y, scratchForward),
-           Fetch(backward.cr.data(), cw, ch, cx + cb.x, cy + cb.y, scratchBackward));
+           Fetch(forward.cr.data(), cw, ch, cx, cy, cf, scratchForward),
+           Fetch(backward.cr.data(), cw, ch, cx, cy, cb, scratchBackward));
 }
 
 void PredictSingle(SApegFrame& frame, const SApegFrame& reference, int x, int y, int vx, int vy,

@@ -1,6 +1,7 @@
 #include "images/apeg/MotionKernelTable.h"
 
 #include <cstring>
+#include <type_traits>
 
 // The AVX2 kernels keep sixteen samples in one vector. Every function that
 // takes or returns one is inlined into a kernel built for AVX2, so no such
@@ -98,16 +99,26 @@ template <int W>
     return down + ((down < 0) & ((low & 3) != 0) & 1);
 }
 
+// Reference samples below this bound, and not negative, let a block take
+// plain unsigned sums: four of them plus two stay within 16 bits, and the
+// quotients, never negative, are the truncated ones.
+constexpr std::uint16_t kInRangeLimit = 1 << 14;
+
 // The prediction of an N-wide block row by row, W samples at a time. A
 // block with half pixels both ways keeps each row's pairs for the next.
-template <int N, int W, int HX, int HY>
+// InRange: the averages take the unsigned sums, which are exact only while
+// every sample read lies in [0, kInRangeLimit); SamplesInRange() tells
+// afterwards.
+template <int N, int W, int HX, int HY, bool InRange>
 class CPredictedRows {
 public:
+    using Wrap = typename SLanes<W>::Wrap;
+
     [[gnu::always_inline]] explicit CPredictedRows(SSource source) : m_source(source)
     {
         if constexpr (HX && HY)
             for (int k = 0; k < N / W; ++k)
-                m_top[k] = Pair<W>(source.samples + k * W);
+                m_top[k] = MakePair(source.samples + k * W);
     }
 
     // Samples Wk to Wk + W - 1 of the current row.
@@ -115,49 +126,112 @@ public:
     {
         const Sample* r = m_source.samples + k * W;
         if constexpr (HX && HY) {
-            const SPairSums<W> bottom = Pair<W>(r + m_source.stride);
-            const Lanes<W> prediction = Average4<W>(m_top[k], bottom);
+            const Pairs bottom = MakePair(r + m_source.stride);
+            Lanes<W> prediction;
+            if constexpr (InRange)
+                prediction = reinterpret_cast<Lanes<W>>((m_top[k] + bottom + 2) >> 2);
+            else
+                prediction = Average4<W>(m_top[k], bottom);
             m_top[k] = bottom;
             return prediction;
         } else if constexpr (HX) {
-            return Average2<W>(Load<W>(r), Load<W>(r + 1));
+            return Average(Read(r), Read(r + 1));
         } else if constexpr (HY) {
-            return Average2<W>(Load<W>(r), Load<W>(r + m_source.stride));
+            return Average(Read(r), Read(r + m_source.stride));
         } else {
-            return Load<W>(r);
+            return Read(r);
         }
     }
     [[gnu::always_inline]] void NextRow() { m_source.samples += m_source.stride; }
 
+    // Every sample read so far lay in [0, kInRangeLimit).
+    [[gnu::always_inline]] bool SamplesInRange() const
+    {
+        const Wrap outside = m_seen & static_cast<std::uint16_t>(~(kInRangeLimit - 1));
+        std::uint64_t words[W / 4];
+        std::memcpy(words, &outside, sizeof words);
+        std::uint64_t any = 0;
+        for (const std::uint64_t word : words)
+            any |= word;
+        return any == 0;
+    }
+
+    // (a + b + 1) / 2 truncated toward zero.
+    [[gnu::always_inline]] static Lanes<W> Average(const Lanes<W>& a, const Lanes<W>& b)
+    {
+        if constexpr (InRange)
+            return reinterpret_cast<Lanes<W>>((reinterpret_cast<Wrap>(a) + reinterpret_cast<Wrap>(b) + 1) >> 1);
+        else
+            return Average2<W>(a, b);
+    }
+
 private:
+    using Pairs = std::conditional_t<InRange, Wrap, SPairSums<W>>;
+
+    [[gnu::always_inline]] Lanes<W> Read(const Sample* p)
+    {
+        const Lanes<W> v = Load<W>(p);
+        if constexpr (InRange)
+            m_seen |= reinterpret_cast<Wrap>(v);
+        return v;
+    }
+    [[gnu::always_inline]] Pairs MakePair(const Sample* r)
+    {
+        if constexpr (InRange)
+            return reinterpret_cast<Wrap>(Read(r)) + reinterpret_cast<Wrap>(Read(r + 1));
+        else
+            return Pair<W>(r);
+    }
+
     SSource m_source;
-    SPairSums<W> m_top[N / W];
+    Pairs m_top[N / W];
+    Wrap m_seen = {};
 };
 
-template <int N, int W, int HX, int HY>
-[[gnu::always_inline]] inline void WriteSingle(Sample* dst, int dstStride, const Sample* residual, SSource ref)
+template <int N, int W, int HX, int HY, bool InRange>
+[[gnu::always_inline]] inline bool WriteSingle(Sample* dst, int dstStride, const Sample* residual, SSource ref)
 {
-    CPredictedRows<N, W, HX, HY> rows(ref);
+    CPredictedRows<N, W, HX, HY, InRange> rows(ref);
     for (int half = 0; half < N / 8; ++half)
         for (int j = 0; j < 8; ++j, dst += dstStride, rows.NextRow()) {
             const Sample* row = residual + ResidualOffset<N>(0, 8 * half + j);
             for (int k = 0; k < N / W; ++k)
                 StoreSum<W>(dst + k * W, LoadResidual<N, W>(row, k), rows.Chunk(k));
         }
+    return rows.SamplesInRange();
+}
+
+template <int N, int W, int FX, int FY, int BX, int BY, bool InRange>
+[[gnu::always_inline]] inline bool WriteBidirectional(Sample* dst, int dstStride, const Sample* residual,
+                                                      SSource forward, SSource backward)
+{
+    CPredictedRows<N, W, FX, FY, InRange> f(forward);
+    CPredictedRows<N, W, BX, BY, InRange> b(backward);
+    for (int half = 0; half < N / 8; ++half)
+        for (int j = 0; j < 8; ++j, dst += dstStride, f.NextRow(), b.NextRow()) {
+            const Sample* row = residual + ResidualOffset<N>(0, 8 * half + j);
+            for (int k = 0; k < N / W; ++k)
+                StoreSum<W>(dst + k * W, LoadResidual<N, W>(row, k), f.Average(f.Chunk(k), b.Chunk(k)));
+        }
+    return f.SamplesInRange() && b.SamplesInRange();
+}
+
+// Most blocks read samples in range and take the unsigned sums; the others
+// are written again with the exact averages. A block copied whole has
+// nothing to average.
+template <int N, int W, int HX, int HY>
+[[gnu::always_inline]] inline void WriteSingle(Sample* dst, int dstStride, const Sample* residual, SSource ref)
+{
+    if ((HX == 0 && HY == 0) || !WriteSingle<N, W, HX, HY, true>(dst, dstStride, residual, ref))
+        WriteSingle<N, W, HX, HY, false>(dst, dstStride, residual, ref);
 }
 
 template <int N, int W, int FX, int FY, int BX, int BY>
 [[gnu::always_inline]] inline void WriteBidirectional(Sample* dst, int dstStride, const Sample* residual,
                                                       SSource forward, SSource backward)
 {
-    CPredictedRows<N, W, FX, FY> f(forward);
-    CPredictedRows<N, W, BX, BY> b(backward);
-    for (int half = 0; half < N / 8; ++half)
-        for (int j = 0; j < 8; ++j, dst += dstStride, f.NextRow(), b.NextRow()) {
-            const Sample* row = residual + ResidualOffset<N>(0, 8 * half + j);
-            for (int k = 0; k < N / W; ++k)
-                StoreSum<W>(dst + k * W, LoadResidual<N, W>(row, k), Average2<W>(f.Chunk(k), b.Chunk(k)));
-        }
+    if (!WriteBidirectional<N, W, FX, FY, BX, BY, true>(dst, dstStride, residual, forward, backward))
+        WriteBidirectional<N, W, FX, FY, BX, BY, false>(dst, dstStride, residual, forward, backward);
 }
 
 // Eight samples at a time on every processor.

@@ -24,6 +24,21 @@ std::int16_t StressSample(std::mt19937& random)
     return static_cast<std::int16_t>(pick >> 16);
 }
 
+// Samples as pictures hold them, where the kernels take unsigned sums: in
+// [0, 16384), its ends often, and now and then one just outside it.
+std::int16_t PictureSample(std::mt19937& random)
+{
+    static const std::int16_t kEdges[] = {0, 1, 2, 3, 16381, 16382, 16383};
+    const std::uint32_t pick = random();
+    if (pick % 500 == 0) {
+        static const std::int16_t kOutside[] = {-1, 16384, 32767};
+        return kOutside[(pick >> 10) % std::size(kOutside)];
+    }
+    if (pick % 3 == 0)
+        return kEdges[(pick >> 8) % std::size(kEdges)];
+    return static_cast<std::int16_t>((pick >> 16) % 16384);
+}
+
 TEST(ApegKernels, VectorMotionKernelsMatchTheScalarOnesForEverySampleValue)
 {
     const apeg::SMotionKernels& scalar = apeg::ScalarMotionKernels();
@@ -37,9 +52,9 @@ TEST(ApegKernels, VectorMotionKernelsMatchTheScalarOnesForEverySampleValue)
     std::array<std::int16_t, kStride * 17> forward, backward;
     std::array<std::int16_t, 256> residual;
     std::array<std::int16_t, kStride * 16> byScalar, byVector;
-    auto fill = [&](auto& samples) {
+    auto fill = [&](auto& samples, std::int16_t (*sample)(std::mt19937&)) {
         for (std::int16_t& s : samples)
-            s = StressSample(random);
+            s = sample(random);
     };
     struct SCase {
         int size;
@@ -59,11 +74,12 @@ TEST(ApegKernels, VectorMotionKernelsMatchTheScalarOnesForEverySampleValue)
     }
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const SCase& c = cases[k];
-        for (int round = 0; round < 40; ++round) {
-            fill(forward);
-            fill(backward);
-            fill(residual);
-            fill(byScalar);
+        for (int round = 0; round < 80; ++round) {
+            const auto reference = round % 2 ? PictureSample : StressSample;
+            fill(forward, reference);
+            fill(backward, reference);
+            fill(residual, StressSample);
+            fill(byScalar, StressSample);
             byVector = byScalar;
             const apeg::SSource f{forward.data(), kStride}, b{backward.data(), kStride};
             if (c.scalar) {
