@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace apeg {
@@ -16,13 +17,11 @@ extern const std::int32_t kCoefficientScale[64];
 // mismatch from building up.
 inline int ClampAndMakeOdd(int value)
 {
-    if (value > 2047)
-        return 2047;
-    if (value < -2048)
-        return -2048;
-    if ((value & 1) == 0)
-        value += value > 0 ? 1 : -1;
-    return value;
+    // Without a branch on the low bit, which no predictor can guess: an
+    // even value moves away from zero by setting it, after one step down
+    // when it is not above zero; an odd one keeps it.
+    const int odd = (value - (value <= 0)) | 1;
+    return value < -2048 ? -2048 : std::min(odd, 2047);
 }
 
 // The integer inverse transform of one block of scaled coefficients in

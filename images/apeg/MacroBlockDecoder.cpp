@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace apeg {
 
@@ -28,39 +29,58 @@ inline void ClearVectors(T* p)
 // stay "past the last macroblock".
 constexpr int kSkipLimit = 1 << 30;
 
-// One run/level pair of the coefficient table, the escape read out. False
-// at the end of the block; `failed` when the bits match no code.
+// The coefficient codes each followed by their level's sign bit, so that
+// one look-up reads a whole pair: run << 8 | the signed level's low byte,
+// and the end of block and the escape as they are.
+std::vector<SVlcCode> SignedCoefficientCodes()
+{
+    std::vector<SVlcCode> codes;
+    for (const SVlcCode& code : CoefficientCodes()) {
+        if (code.value < 0) {
+            codes.push_back(code);
+            continue;
+        }
+        const int run = CoefficientRun(code.value), level = CoefficientLevel(code.value);
+        for (int sign = 0; sign < 2; ++sign)
+            codes.push_back({code.bits << 1 | sign, static_cast<std::uint8_t>(code.length + 1),
+                             static_cast<std::int16_t>(run << 8 | ((sign ? -level : level) & 0xFF))});
+    }
+    return codes;
+}
+
+// One run/level pair of the signed coefficient table, the escape read out.
+// False at the end of the block; `failed` when the bits match no code.
 inline bool ReadPair(CBitReader& bits, const CVlcTable& table, int& run, int& level, bool& failed)
 {
     const int symbol = table.Decode(bits);
-    if (symbol == kEndOfBlock)
-        return false;
-    if (symbol == CVlcTable::kInvalid) {
-        failed = true;
-        return false;
-    }
-    if (symbol == kCoefficientEscape) {
-        run = static_cast<int>(bits.Read(6));
-        const int l = static_cast<int>(bits.Read(8));
-        if (l == 128)
-            level = static_cast<int>(bits.Read(8)) - 256;
-        else if (l == 0)
-            level = static_cast<int>(bits.Read(8));
-        else
-            level = static_cast<std::int8_t>(l);
+    if (symbol >= 0) [[likely]] {
+        run = symbol >> 8;
+        level = static_cast<std::int8_t>(symbol & 0xFF);
         return true;
     }
-    run = CoefficientRun(symbol);
-    level = CoefficientLevel(symbol);
-    if (bits.ReadBit())
-        level = -level;
-    return true;
+    if (symbol == kCoefficientEscape) {
+        // A 6-bit run and an 8-bit level; 128 and 0 announce one of 8 more
+        // bits, below -127 and above 127.
+        const std::uint32_t next = bits.Peek32();
+        run = static_cast<int>(next >> 26);
+        const int l = static_cast<int>((next >> 18) & 0xFF);
+        if (l == 128 || l == 0) {
+            level = static_cast<int>((next >> 10) & 0xFF) - (l == 128 ? 256 : 0);
+            bits.Skip(22);
+        } else {
+            level = static_cast<std::int8_t>(l);
+            bits.Skip(14);
+        }
+        return true;
+    }
+    failed = symbol == CVlcTable::kInvalid;
+    return false;
 }
 
 } // namespace
 
 struct SMacroBlockTables {
-    CVlcTable coefficient{CoefficientCodes(), 10};
+    CVlcTable coefficient{SignedCoefficientCodes(), 10};
     CVlcTable lumaDcSize{LumaDcSizeCodes(), 7};
     CVlcTable chromaDcSize{ChromaDcSizeCodes(), 7};
     CVlcTable pType{PMacroBlockTypeCodes(), 6};
@@ -86,7 +106,7 @@ void CMacroBlockDecoder::ResetPicture()
     m_coded = 0;
 }
 
-int CMacroBlockDecoder::ReadVector(CBitReader& bits, int range, int predictor, bool& failed) const
+[[gnu::always_inline]] inline int CMacroBlockDecoder::ReadVector(CBitReader& bits, int range, int predictor, bool& failed) const
 {
     const int magnitude = m_tables->motion.Decode(bits);
     if (magnitude == CVlcTable::kInvalid) {
@@ -95,8 +115,11 @@ int CMacroBlockDecoder::ReadVector(CBitReader& bits, int range, int predictor, b
     }
     if (magnitude == 0)
         return predictor;
-    const bool negative = bits.ReadBit();
-    const int extra = range > 0 ? static_cast<int>(bits.Read(static_cast<unsigned>(range))) : 0;
+    // The sign, then range bits of the magnitude's low part.
+    const std::uint32_t next = bits.Peek32();
+    const bool negative = next >> 31;
+    const int extra = static_cast<int>(static_cast<std::uint64_t>(next << 1) >> (32 - range));
+    bits.Skip(static_cast<unsigned>(1 + range));
     int delta = ((magnitude - 1) << range) + extra + 1;
     if (negative)
         delta = -delta;
@@ -108,8 +131,37 @@ int CMacroBlockDecoder::ReadVector(CBitReader& bits, int range, int predictor, b
     return value;
 }
 
-bool CMacroBlockDecoder::Read(CBitReader& bits, EPictureType type, const SMotionRanges& ranges)
+bool CMacroBlockDecoder::Read(CBitReader& stream, EPictureType type, const SMotionRanges& ranges)
 {
+    int pattern = 0;
+    if (!ReadFields(stream, type, ranges, pattern))
+        return false;
+    m_coded = 0;
+    if (m_flags & kMacroBlockIntra) {
+        for (int block = 0; block < 6; ++block) {
+            if (!ReadIntraBlock(stream, block))
+                return false;
+        }
+        m_coded = 63;
+        return true;
+    }
+    ResetDcPredictors();
+    for (int block = 0; block < 6; ++block) {
+        if (pattern & (32 >> block)) {
+            if (!ReadNonIntraBlock(stream, block))
+                return false;
+        }
+    }
+    m_coded = pattern;
+    return true;
+}
+
+bool CMacroBlockDecoder::ReadFields(CBitReader& stream, EPictureType type, const SMotionRanges& ranges, int& pattern)
+{
+    // A copy of the reader, which the compiler keeps in registers: a field
+    // that fails ends the picture, so only fields read whole move the
+    // caller's reader. The same goes for the blocks.
+    CBitReader bits = stream;
     const SMacroBlockTables& tables = *m_tables;
     if (type == EPictureType::Intra) {
         m_flags = bits.ReadBit() ? kMacroBlockIntra | kMacroBlockQuantiser : kMacroBlockIntra;
@@ -134,7 +186,6 @@ bool CMacroBlockDecoder::Read(CBitReader& bits, EPictureType type, const SMotion
             ResetVectors();
         }
     }
-    int pattern = 0;
     if (m_flags & kMacroBlockPattern) {
         pattern = tables.pattern.Decode(bits);
         if (pattern == CVlcTable::kInvalid)
@@ -157,28 +208,13 @@ bool CMacroBlockDecoder::Read(CBitReader& bits, EPictureType type, const SMotion
     }
     if (failed)
         return false;
-    m_coded = 0;
-    if (m_flags & kMacroBlockIntra) {
-        for (int block = 0; block < 6; ++block) {
-            if (!ReadIntraBlock(bits, block))
-                return false;
-        }
-        m_coded = 63;
-        return true;
-    }
-    ResetDcPredictors();
-    for (int block = 0; block < 6; ++block) {
-        if (pattern & (32 >> block)) {
-            if (!ReadNonIntraBlock(bits, block))
-                return false;
-        }
-    }
-    m_coded = pattern;
+    stream = bits;
     return true;
 }
 
-bool CMacroBlockDecoder::ReadIntraBlock(CBitReader& bits, int block)
+bool CMacroBlockDecoder::ReadIntraBlock(CBitReader& stream, int block)
 {
+    CBitReader bits = stream;
     const SMacroBlockTables& tables = *m_tables;
     const int plane = block < 4 ? 0 : block - 3;
     const int size = (plane == 0 ? tables.lumaDcSize : tables.chromaDcSize).Decode(bits);
@@ -206,12 +242,14 @@ bool CMacroBlockDecoder::ReadIntraBlock(CBitReader& bits, int block)
     }
     if (failed)
         return false;
+    stream = bits;
     Transform(c, block, !ac);
     return true;
 }
 
-bool CMacroBlockDecoder::ReadNonIntraBlock(CBitReader& bits, int block)
+bool CMacroBlockDecoder::ReadNonIntraBlock(CBitReader& stream, int block)
 {
+    CBitReader bits = stream;
     const SMacroBlockTables& tables = *m_tables;
     const int scale = m_quantiserScale;
     const std::uint8_t* matrix = m_header->nonIntraMatrix;
@@ -246,6 +284,7 @@ bool CMacroBlockDecoder::ReadNonIntraBlock(CBitReader& bits, int block)
     }
     if (failed)
         return false;
+    stream = bits;
     Transform(c, block, single && k == 1);
     return true;
 }

@@ -64,6 +64,9 @@ public:
     const SDecodeKernels& GetKernels() const { return *m_kernels; }
 
 private:
+    // The fields before the blocks: type, vectors, pattern (0 when there
+    // is none), quantiser, skip.
+    bool ReadFields(CBitReader& bits, EPictureType type, const SMotionRanges& ranges, int& pattern);
     bool ReadIntraBlock(CBitReader& bits, int block);
     bool ReadNonIntraBlock(CBitReader& bits, int block);
     // The block's samples from its coefficients (the work area).

@@ -72,7 +72,8 @@ TEST(ApegPicture, DequantisedValuesAreClampedAndMadeOdd)
     struct SCase {
         int in, out;
     } const cases[] = {// -2048 is inside the range and even, so it too moves away from zero.
-                       {0, -1}, {1024, 1025}, {-2, -3}, {3, 3}, {2046, 2047}, {4000, 2047}, {-3000, -2048}, {-2048, -2049}};
+                       {0, -1}, {1024, 1025}, {-2, -3}, {3, 3}, {-1, -1}, {2046, 2047}, {2048, 2047}, {4000, 2047},
+                       {-3000, -2048}, {-2049, -2048}, {-2048, -2049}};
     for (const SCase& c : cases)
         EXPECT_EQ(apeg::ClampAndMakeOdd(c.in), c.out) << c.in;
 }
