@@ -33,7 +33,7 @@ void InverseTransform(std::int32_t coefficients[64], std::int16_t samples[64], b
 // The full transform (no dcOnly shortcut), one pass at a time in int and
 // int64 arithmetic.
 void InverseTransformScalar(std::int32_t coefficients[64], std::int16_t samples[64]);
-// The same results, four columns or rows at once in 32-bit lanes; a block
+// The same results, eight columns or rows at once in 32-bit lanes; a block
 // whose values could leave 32 bits in a product is handed to the scalar
 // passes.
 void InverseTransformVector(std::int32_t coefficients[64], std::int16_t samples[64]);

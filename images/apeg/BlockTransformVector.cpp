@@ -2,46 +2,56 @@
 
 #include <cstring>
 
+// Eight 32-bit lanes fill one AVX2 vector. Every function that takes or
+// returns one is inlined into a transform entry, so no such vector ever
+// crosses a call; the warning about their calling convention has nothing
+// to apply to.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace apeg {
 
 namespace {
 
-// Four values of one row (column pass) or of one column (row pass).
-typedef std::int32_t Quad __attribute__((vector_size(16)));
-typedef std::int16_t QuadSamples __attribute__((vector_size(8)));
+// Eight values: one row of the block (column pass) or one column (row
+// pass), and a row or column of samples.
+typedef std::int32_t Lanes __attribute__((vector_size(32)));
+typedef std::int16_t SampleLanes __attribute__((vector_size(16)));
+typedef std::int32_t SampleLanePairs __attribute__((vector_size(16)));
+typedef std::int64_t SampleLaneQuads __attribute__((vector_size(16)));
 
 // Inputs of a pass below this magnitude keep every product within 32 bits:
 // the largest is 4 x 2^20 x 362.
 constexpr std::int32_t kLaneLimit = 1 << 20;
 
-[[gnu::always_inline]] inline Quad Load(const std::int32_t* p)
+[[gnu::always_inline]] inline Lanes Load(const std::int32_t* p)
 {
-    Quad v;
+    Lanes v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
+[[gnu::always_inline]] inline void Store(std::int32_t* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
 
 // (p + 128) / 256 truncated toward zero, and rounded down.
-[[gnu::always_inline]] inline Quad Round(Quad p)
+[[gnu::always_inline]] inline Lanes Round(Lanes p)
 {
-    const Quad q = p + 128;
+    const Lanes q = p + 128;
     return (q + ((q >> 31) & 255)) >> 8;
 }
-[[gnu::always_inline]] inline Quad RoundDown(Quad p) { return (p + 128) >> 8; }
+[[gnu::always_inline]] inline Lanes RoundDown(Lanes p) { return (p + 128) >> 8; }
 
-// The scalar pass's arithmetic on four lanes at once.
+// The scalar pass's arithmetic on eight lanes at once.
 template <bool Columns>
-[[gnu::always_inline]] inline void Pass(const Quad (&x)[8], Quad (&y)[8])
+[[gnu::always_inline]] inline void Pass(const Lanes (&x)[8], Lanes (&y)[8])
 {
-    const Quad s04 = x[0] + x[4], d04 = x[0] - x[4], s26 = x[2] + x[6];
-    const Quad t12 = Round((x[2] - x[6]) * 362) - s26;
-    const Quad e0 = s04 + s26, e3 = s04 - s26, e1 = d04 + t12, e2 = d04 - t12;
-    const Quad z13 = x[5] + x[3], z10 = x[5] - x[3], z11 = x[1] + x[7], z12 = x[1] - x[7];
-    const Quad o7 = z11 + z13;
-    const Quad o6 = Round(z12 * 473 - z10 * 196) - o7;
-    const Quad product = (z11 - z13) * 362;
-    const Quad o5 = o6 - (Columns ? RoundDown(product) : Round(product));
-    const Quad o4 = -o5 - Round(z12 * 196 + z10 * 473);
+    const Lanes s04 = x[0] + x[4], d04 = x[0] - x[4], s26 = x[2] + x[6];
+    const Lanes t12 = Round((x[2] - x[6]) * 362) - s26;
+    const Lanes e0 = s04 + s26, e3 = s04 - s26, e1 = d04 + t12, e2 = d04 - t12;
+    const Lanes z13 = x[5] + x[3], z10 = x[5] - x[3], z11 = x[1] + x[7], z12 = x[1] - x[7];
+    const Lanes o7 = z11 + z13;
+    const Lanes o6 = Round(z12 * 473 - z10 * 196) - o7;
+    const Lanes product = (z11 - z13) * 362;
+    const Lanes o5 = o6 - (Columns ? RoundDown(product) : Round(product));
+    const Lanes o4 = -o5 - Round(z12 * 196 + z10 * 473);
     y[0] = e0 + o7;
     y[1] = e1 + o6;
     y[2] = e2 - o5;
@@ -52,51 +62,90 @@ template <bool Columns>
     y[7] = e0 - o7;
 }
 
-[[gnu::always_inline]] inline void Transpose(Quad& a, Quad& b, Quad& c, Quad& d)
+// Rows become columns: three rounds of interleaving, pairs of values, pairs
+// of pairs, then halves.
+[[gnu::always_inline]] inline void Transpose(Lanes (&m)[8])
 {
-    const Quad ab0 = __builtin_shufflevector(a, b, 0, 4, 1, 5), ab1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
-    const Quad cd0 = __builtin_shufflevector(c, d, 0, 4, 1, 5), cd1 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
-    a = __builtin_shufflevector(ab0, cd0, 0, 1, 4, 5);
-    b = __builtin_shufflevector(ab0, cd0, 2, 3, 6, 7);
-    c = __builtin_shufflevector(ab1, cd1, 0, 1, 4, 5);
-    d = __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7);
+    Lanes a[8], b[8];
+    for (int i = 0; i < 8; i += 2) {
+        a[i] = __builtin_shufflevector(m[i], m[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        a[i + 1] = __builtin_shufflevector(m[i], m[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    for (int i = 0; i < 8; i += 4) {
+        for (int j = 0; j < 2; ++j) {
+            b[i + 2 * j] = __builtin_shufflevector(a[i + j], a[i + j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            b[i + 2 * j + 1] = __builtin_shufflevector(a[i + j], a[i + j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        m[k] = __builtin_shufflevector(b[k], b[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        m[k + 4] = __builtin_shufflevector(b[k], b[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
 }
 
-[[gnu::always_inline]] inline bool IsZero(Quad v) { return (v[0] | v[1] | v[2] | v[3]) == 0; }
+// The same for 16-bit samples, columns in, rows out.
+[[gnu::always_inline]] inline void Transpose(SampleLanes (&m)[8])
+{
+    SampleLanePairs a[8];
+    for (int i = 0; i < 4; ++i) {
+        a[2 * i] = reinterpret_cast<SampleLanePairs>(
+            __builtin_shufflevector(m[2 * i], m[2 * i + 1], 0, 8, 1, 9, 2, 10, 3, 11));
+        a[2 * i + 1] = reinterpret_cast<SampleLanePairs>(
+            __builtin_shufflevector(m[2 * i], m[2 * i + 1], 4, 12, 5, 13, 6, 14, 7, 15));
+    }
+    // a[2i]: columns 2i and 2i + 1 of rows 0 to 3; a[2i + 1]: of rows 4 to 7.
+    SampleLaneQuads b[8];
+    for (int h = 0; h < 2; ++h) {
+        for (int i = 0; i < 2; ++i) {
+            const SampleLanePairs& low = a[4 * i + h];
+            const SampleLanePairs& high = a[4 * i + 2 + h];
+            b[4 * h + 2 * i] = reinterpret_cast<SampleLaneQuads>(__builtin_shufflevector(low, high, 0, 4, 1, 5));
+            b[4 * h + 2 * i + 1] = reinterpret_cast<SampleLaneQuads>(__builtin_shufflevector(low, high, 2, 6, 3, 7));
+        }
+    }
+    // b[4h + 2i + j]: columns 4i to 4i + 3 of rows 4h + 2j and 4h + 2j + 1.
+    for (int h = 0; h < 2; ++h) {
+        for (int j = 0; j < 2; ++j) {
+            const SampleLaneQuads& left = b[4 * h + j];
+            const SampleLaneQuads& right = b[4 * h + 2 + j];
+            m[4 * h + 2 * j] = reinterpret_cast<SampleLanes>(__builtin_shufflevector(left, right, 0, 2));
+            m[4 * h + 2 * j + 1] = reinterpret_cast<SampleLanes>(__builtin_shufflevector(left, right, 1, 3));
+        }
+    }
+}
+
+[[gnu::always_inline]] inline bool IsZero(Lanes v)
+{
+    std::uint64_t words[4];
+    std::memcpy(words, &v, sizeof words);
+    return (words[0] | words[1] | words[2] | words[3]) == 0;
+}
 
 // Every value of the 8 x 8 block lies in [-kLaneLimit, kLaneLimit).
-[[gnu::always_inline]] inline bool FitsLanes(const Quad (&block)[8][2])
+[[gnu::always_inline]] inline bool FitsLanes(const Lanes (&block)[8])
 {
-    Quad magnitudes = {};
-    for (const auto& row : block)
-        for (const Quad& v : row)
-            magnitudes |= v ^ (v >> 31);
+    Lanes magnitudes = {};
+    for (const Lanes& v : block)
+        magnitudes |= v ^ (v >> 31);
     return IsZero(magnitudes >= kLaneLimit);
-}
-
-[[gnu::always_inline]] inline void StoreSamples(std::int16_t* out, Quad v)
-{
-    const QuadSamples narrow = __builtin_convertvector(v, QuadSamples);
-    std::memcpy(out, &narrow, sizeof narrow);
 }
 
 // Inlined into each entry below, so that each is built for its processor.
 [[gnu::always_inline]] inline void TransformInLanes(std::int32_t c[64], std::int16_t samples[64])
 {
-    // rows[k][h]: row k, columns 4h to 4h + 3.
-    Quad rows[8][2];
-    for (int k = 0; k < 8; ++k)
-        for (int h = 0; h < 2; ++h)
-            rows[k][h] = Load(c + 8 * k + 4 * h);
+    // Loaded one by one: filled in a loop, the array went through the stack
+    // sixteen bytes at a time.
+    const Lanes rows[8] = {Load(c),      Load(c + 8),  Load(c + 16), Load(c + 24),
+                           Load(c + 32), Load(c + 40), Load(c + 48), Load(c + 56)};
     // Sparse blocks, common in predicted pictures, take the scalar passes'
     // shortcuts. With only the first row set, every column passes its first
     // value down and all rows come out as the first one; with only the
     // first column set, the scalar passes skip seven columns and every row.
-    Quad below = {}, right = {};
+    Lanes below = {}, right = {};
     for (int k = 0; k < 8; ++k) {
         if (k > 0)
-            below |= rows[k][0] | rows[k][1];
-        right |= (rows[k][0] & Quad{0, -1, -1, -1}) | rows[k][1];
+            below |= rows[k];
+        right |= rows[k] & Lanes{0, -1, -1, -1, -1, -1, -1, -1};
     }
     if (IsZero(below)) {
         TransformRowScalar(c, samples);
@@ -108,43 +157,28 @@ template <bool Columns>
         InverseTransformScalar(c, samples);
         return;
     }
-    Quad columns[8][2];
-    for (int h = 0; h < 2; ++h) {
-        Quad x[8], y[8];
-        for (int k = 0; k < 8; ++k)
-            x[k] = rows[k][h];
-        Pass<true>(x, y);
-        for (int k = 0; k < 8; ++k)
-            columns[k][h] = y[k];
-    }
+    Lanes columns[8];
+    Pass<true>(rows, columns);
     if (!FitsLanes(columns)) {
-        std::memcpy(c, columns, sizeof columns);
+        for (int k = 0; k < 8; ++k)
+            Store(c + 8 * k, columns[k]);
         TransformRowsScalar(c, samples);
         return;
     }
-    for (int g = 0; g < 2; ++g) {
-        // x[k]: column k of rows 4g to 4g + 3.
-        Quad x[8], y[8];
-        for (int h = 0; h < 2; ++h) {
-            for (int l = 0; l < 4; ++l)
-                x[4 * h + l] = columns[4 * g + l][h];
-            Transpose(x[4 * h], x[4 * h + 1], x[4 * h + 2], x[4 * h + 3]);
-        }
-        Pass<false>(x, y);
-        for (Quad& v : y)
-            v = Round(v);
-        Transpose(y[0], y[1], y[2], y[3]);
-        Transpose(y[4], y[5], y[6], y[7]);
-        for (int l = 0; l < 4; ++l) {
-            std::int16_t* out = samples + 8 * (4 * g + l);
-            StoreSamples(out, y[l]);
-            StoreSamples(out + 4, y[4 + l]);
-        }
-    }
+    Transpose(columns);
+    Lanes y[8];
+    Pass<false>(columns, y);
+    // y[k]: column k of the samples, one row per lane.
+    SampleLanes out[8];
+    for (int k = 0; k < 8; ++k)
+        out[k] = __builtin_convertvector(Round(y[k]), SampleLanes);
+    Transpose(out);
+    std::memcpy(samples, out, sizeof out);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Four 32-bit products in one instruction, where the baseline emulates them.
+// Eight 32-bit products in one instruction, where the baseline emulates
+// four at a time.
 [[gnu::target("avx2")]] void TransformInLanesAvx2(std::int32_t c[64], std::int16_t samples[64])
 {
     TransformInLanes(c, samples);
