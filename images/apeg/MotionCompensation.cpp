@@ -43,6 +43,9 @@ template <int N>
     return {scratch.samples, N + 1};
 }
 
+// How far ahead of a block its rows are prefetched, in samples.
+constexpr int kPrefetchAhead = 32;
+
 // The block at (x, y) moved by offset: N columns and rows, and one more
 // each way the offset has a half pixel.
 template <int N>
@@ -51,8 +54,16 @@ inline SSource Fetch(const Sample* plane, int width, int height, int x, int y, c
 {
     x += offset.x;
     y += offset.y;
-    if (x >= 0 && y >= 0 && x + N + offset.hx <= width && y + N + offset.hy <= height) [[likely]]
-        return {plane + static_cast<std::ptrdiff_t>(y) * width + x, width};
+    if (x >= 0 && y >= 0 && x + N + offset.hx <= width && y + N + offset.hy <= height) [[likely]] {
+        const Sample* at = plane + static_cast<std::ptrdiff_t>(y) * width + x;
+        // The macroblocks to the right of this one, with much the same
+        // vectors, read the rows further on: they are fetched into the cache
+        // while the kernels work.
+        if (x + N + kPrefetchAhead <= width)
+            for (int j = 0; j <= N; ++j)
+                __builtin_prefetch(at + static_cast<std::ptrdiff_t>(j) * width + kPrefetchAhead);
+        return {at, width};
+    }
     return FetchAtEdge(plane, width, height, x, y, scratch);
 }
 
