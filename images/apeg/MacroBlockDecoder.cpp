@@ -80,14 +80,14 @@ inline bool ReadPair(CBitReader& bits, const CVlcTable& table, int& run, int& le
 } // namespace
 
 struct SMacroBlockTables {
-    CVlcTable coefficient{SignedCoefficientCodes(), 10};
+    CVlcTable coefficient{SignedCoefficientCodes(), 8};
     CVlcTable lumaDcSize{LumaDcSizeCodes(), 7};
     CVlcTable chromaDcSize{ChromaDcSizeCodes(), 7};
     CVlcTable pType{PMacroBlockTypeCodes(), 6};
     CVlcTable bType{BMacroBlockTypeCodes(), 7};
-    CVlcTable skip{SkipCodes(), 10};
-    CVlcTable motion{MotionCodes(), 9};
-    CVlcTable pattern{BlockPatternCodes(), 9};
+    CVlcTable skip{SkipCodes(), 6};
+    CVlcTable motion{MotionCodes(), 6};
+    CVlcTable pattern{BlockPatternCodes(), 7};
 };
 
 const SMacroBlockTables& MacroBlockTables()

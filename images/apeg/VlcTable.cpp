@@ -17,8 +17,8 @@ CVlcTable::CVlcTable(std::span<const SVlcCode> codes, int primaryBits) : m_prima
         }
     }
     for (const auto& [prefix, bits] : longest) {
-        m_entries[prefix].value = static_cast<std::int32_t>(m_entries.size());
-        m_entries[prefix].length = -bits;
+        m_entries[prefix].value = static_cast<std::int16_t>(m_entries.size());
+        m_entries[prefix].length = static_cast<std::int16_t>(-bits);
         m_entries.resize(m_entries.size() + (std::size_t{1} << bits));
     }
     for (const SVlcCode& code : codes) {

@@ -31,10 +31,12 @@ public:
     }
 
 private:
+    // Four bytes, so that the tables the fields and the coefficients read
+    // by turns take few cache lines.
     struct SEntry {
         // A second table: value is its first entry, -length its index bits.
-        std::int32_t value = 0;
-        std::int32_t length = 0;
+        std::int16_t value = 0;
+        std::int16_t length = 0;
     };
     int m_primaryBits;
     std::vector<SEntry> m_entries;
