@@ -137,23 +137,19 @@ template <bool Columns>
     // sixteen bytes at a time.
     const Lanes rows[8] = {Load(c),      Load(c + 8),  Load(c + 16), Load(c + 24),
                            Load(c + 32), Load(c + 40), Load(c + 48), Load(c + 56)};
-    // Sparse blocks, common in predicted pictures, take the scalar passes'
-    // shortcuts. With only the first row set, every column passes its first
-    // value down and all rows come out as the first one; with only the
-    // first column set, the scalar passes skip seven columns and every row.
-    Lanes below = {}, right = {};
-    for (int k = 0; k < 8; ++k) {
-        if (k > 0)
-            below |= rows[k];
-        right |= rows[k] & Lanes{0, -1, -1, -1, -1, -1, -1, -1};
-    }
+    // Blocks with only the first row set, common in predicted pictures,
+    // take the scalar passes' shortcut: every column passes its first value
+    // down, and all rows come out as the first one.
+    Lanes below = {};
+    for (int k = 1; k < 8; ++k)
+        below |= rows[k];
     if (IsZero(below)) {
         TransformRowScalar(c, samples);
         for (int k = 1; k < 8; ++k)
             std::memcpy(samples + 8 * k, samples, 8 * sizeof(std::int16_t));
         return;
     }
-    if (IsZero(right) || !FitsLanes(rows)) {
+    if (!FitsLanes(rows)) {
         InverseTransformScalar(c, samples);
         return;
     }
