@@ -29,7 +29,6 @@ constexpr std::int32_t kLaneLimit = 1 << 20;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-[[gnu::always_inline]] inline void Store(std::int32_t* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
 
 // (p + 128) / 256 truncated toward zero, and rounded down.
 [[gnu::always_inline]] inline Lanes Round(Lanes p)
@@ -155,10 +154,10 @@ template <bool Columns>
     }
     Lanes columns[8];
     Pass<true>(rows, columns);
+    // Columns that leave the lanes' range are passed again in scalar code,
+    // which gives the same values: kept in registers, they are not stored.
     if (!FitsLanes(columns)) {
-        for (int k = 0; k < 8; ++k)
-            Store(c + 8 * k, columns[k]);
-        TransformRowsScalar(c, samples);
+        InverseTransformScalar(c, samples);
         return;
     }
     Transpose(columns);
