@@ -106,7 +106,8 @@ void CMacroBlockDecoder::ResetPicture()
     m_coded = 0;
 }
 
-[[gnu::always_inline]] inline int CMacroBlockDecoder::ReadVector(CBitReader& bits, int range, int predictor, bool& failed) const
+[[gnu::always_inline]] inline int CMacroBlockDecoder::ReadVector(CBitReader& bits, int range, int predictor,
+                                                                  bool& failed) const
 {
     const int magnitude = m_tables->motion.Decode(bits);
     if (magnitude == CVlcTable::kInvalid) {

@@ -58,10 +58,13 @@ inline SSource Fetch(const Sample* plane, int width, int height, int x, int y, c
         const Sample* at = plane + static_cast<std::ptrdiff_t>(y) * width + x;
         // The macroblocks to the right of this one, with much the same
         // vectors, read the rows further on: they are fetched into the cache
-        // while the kernels work.
-        if (x + N + kPrefetchAhead <= width)
-            for (int j = 0; j <= N; ++j)
-                __builtin_prefetch(at + static_cast<std::ptrdiff_t>(j) * width + kPrefetchAhead);
+        // while the kernels work. Chroma rows, half as wide, mostly lie in
+        // lines an earlier block brought in.
+        if constexpr (N == 16) {
+            if (x + N + kPrefetchAhead <= width)
+                for (int j = 0; j <= N; ++j)
+                    __builtin_prefetch(at + static_cast<std::ptrdiff_t>(j) * width + kPrefetchAhead);
+        }
         return {at, width};
     }
     return FetchAtEdge(plane, width, height, x, y, scratch);
