@@ -151,7 +151,7 @@ void CGUIController::UpdateTree(int t0, int t1, bool messageWindowShown, float e
     if (!m_root)
         return;
     CPartsModelBlender blender;
-    blender.SetProjection(m_root->GetModel().projection);
+    blender.SetProjection(m_root->GetModel().projection.Get());
     blender.messageWindowShown = messageWindowShown;
     blender.messageWindowColorRate = effect1;
     blender.messageWindowAlphaRate = effect2;

@@ -193,16 +193,16 @@ private:
 };
 
 // The camera of the view's size for a new model, worked out again only when
-// the size changed since the last model was made. Kept in a camera never
+// the size changed since the last model was made. Kept in a holder never
 // destroyed, so that a model made while the program ends still finds it.
-CProjection ViewCamera()
+std::shared_ptr<CProjection> ViewCamera()
 {
     static std::mutex lock;
-    static CProjection* const kept = new CProjection;
+    static auto* const kept = new std::shared_ptr<CProjection>(std::make_shared<CProjection>());
     const SViewSize view = GetViewSize();
     const std::lock_guard<std::mutex> hold(lock);
-    if (kept->GetWidth() != view.width || kept->GetHeight() != view.height)
-        kept->Setup(view.width, view.height, CProjection::kDefaultFieldOfView);
+    if ((*kept)->GetWidth() != view.width || (*kept)->GetHeight() != view.height)
+        *kept = std::make_shared<CProjection>(view.width, view.height, CProjection::kDefaultFieldOfView);
     return *kept;
 }
 
@@ -221,10 +221,9 @@ void CGUIModel::SetSoundName(int slot, std::string_view name)
 {
     if (slot < 0 || slot >= kSoundSlotCount)
         return;
-    std::string& own = m_soundNames[std::size_t(slot)];
-    if (own == name)
+    if (GetSoundNames()[std::size_t(slot)] == name)
         return;
-    own = name;
+    m_texts.Edit().soundNames[std::size_t(slot)] = name;
     NewSoundNamesTag();
 }
 
@@ -288,10 +287,9 @@ void CGUIModel::MoveChildNumber(int number, int position)
 
 void CGUIModel::SetComment(std::string_view text)
 {
-    if (IsPartsDebugMode())
-        m_comment.assign(text);
-    else
-        m_comment.clear();
+    const std::string_view kept = IsPartsDebugMode() ? text : std::string_view();
+    if (GetComment() != kept)
+        m_texts.Edit().comment.assign(kept);
 }
 
 void CGUIModel::Save(fileimage::CFileImageMaker& maker) const
@@ -354,9 +352,10 @@ void CGUIModel::Save(fileimage::CFileImageMaker& maker) const
     record.Int32(updateLock);
     record.Bool(wheelEnabled);
     record.Flush();
-    for (const std::string& name : m_soundNames)
+    const STexts& texts = m_texts.Get();
+    for (const std::string& name : texts.soundNames)
         maker.WriteString(name);
-    maker.WriteString(m_comment);
+    maker.WriteString(texts.comment);
     record.Bool(textureSuspend);
     record.Bool(speedUpEnabled);
 }
@@ -458,8 +457,11 @@ bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
     wheelEnabled = false;
     if (version >= 20)
         r.Read(wheelEnabled);
-    for (std::string& name : m_soundNames)
+    std::array<std::string, kSoundSlotCount> names;
+    for (std::string& name : names)
         r.Read(name);
+    if (names != GetSoundNames())
+        m_texts.Edit().soundNames = std::move(names);
     NewSoundNamesTag();
     if (version < 35)
         r.Skip(16);

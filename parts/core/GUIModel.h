@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/common/SharedValue.h"
 #include "parts/core/PartsValues.h"
 #include "parts/core/Projection.h"
 
@@ -78,7 +79,7 @@ public:
 
     // Kept only in debug mode; otherwise the comment becomes empty.
     void SetComment(std::string_view text);
-    const std::string& GetComment() const { return m_comment; }
+    const std::string& GetComment() const { return m_texts.Get().comment; }
 
     // The newest record.
     void Save(fileimage::CFileImageMaker& maker) const;
@@ -179,11 +180,12 @@ public:
     bool textureSuspend = false;
     SPartsRect clip;
     std::int32_t parentNumber = 0;
-    // Not saved.
-    CProjection projection;
+    // Not saved. Nearly every model keeps the view's camera of when it was
+    // made, which they share.
+    common::TSharedValue<CProjection> projection;
 
     // Slots 2 and 3 are the on-cursor and click sounds.
-    const std::array<std::string, kSoundSlotCount>& GetSoundNames() const { return m_soundNames; }
+    const std::array<std::string, kSoundSlotCount>& GetSoundNames() const { return m_texts.Get().soundNames; }
     // Nothing for a slot outside 0 to 3; an equal name is left as it is.
     void SetSoundName(int slot, std::string_view name);
     // Names the sound names: two models whose tags are equal hold the same
@@ -204,8 +206,12 @@ private:
         SAssignedKeys& operator=(const SAssignedKeys&);
     };
 
-    std::array<std::string, kSoundSlotCount> m_soundNames;
-    std::string m_comment;
+    // Nearly every part's are empty: those models hold no texts of their own.
+    struct STexts {
+        std::array<std::string, kSoundSlotCount> soundNames;
+        std::string comment;
+    };
+    common::TSharedValue<STexts> m_texts;
     [[no_unique_address]] SAssignedKeys m_assignedKeys;
 };
 

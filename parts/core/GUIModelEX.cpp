@@ -59,12 +59,12 @@ bool CGUIModel::WriteEXText(std::string_view prefix, std::string& out, const Num
     w.Int(kKeyGazeUpdate, gazeUpdate);
     w.Line(kKeyAnchors, FormatString("[%d, %d, %d, %d]", anchors[0], anchors[1], anchors[2], anchors[3]));
     w.Int(kKeyPixelHitTest, pixelHitTest);
-    w.Text(kKeyOnCursorSound, m_soundNames[2]);
-    w.Text(kKeyClickSound, m_soundNames[3]);
+    w.Text(kKeyOnCursorSound, GetSoundNames()[2]);
+    w.Text(kKeyClickSound, GetSoundNames()[3]);
     w.Int(kKeyPositionsAreRates, positionsAreRates);
     w.Int(kKeyUpdateLock, updateLock);
     w.Int(kKeyWheelEnabled, wheelEnabled);
-    w.Text(kKeyComment, m_comment);
+    w.Text(kKeyComment, GetComment());
     w.Int(kKeyTextureSuspend, textureSuspend);
     w.Int(kKeySpeedUpEnabled, speedUpEnabled);
     return true;

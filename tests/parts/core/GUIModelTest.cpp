@@ -143,9 +143,9 @@ TEST_F(GUIModel, ANewModelHasTheDefaultOfEveryProperty)
     EXPECT_EQ(m.parentNumber, 0);
     EXPECT_TRUE(m.GetChildNumbers().empty());
     // Without a main window the camera is the empty view's.
-    EXPECT_EQ(m.projection.GetWidth(), 0);
-    EXPECT_EQ(m.projection.GetHeight(), 0);
-    EXPECT_EQ(m.projection.GetFieldOfView(), 30.0f);
+    EXPECT_EQ(m.projection.Get().GetWidth(), 0);
+    EXPECT_EQ(m.projection.Get().GetHeight(), 0);
+    EXPECT_EQ(m.projection.Get().GetFieldOfView(), 30.0f);
     EXPECT_FALSE(m.clickAllowed);
     EXPECT_FALSE(m.onCursorTransparent);
     EXPECT_FALSE(m.drag);

@@ -193,7 +193,7 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
              CGOf(s, 13, 1).GetSpriteSurface().SetArea({0, 0, 20, 10});
              CGOf(s, 13, 1).GetSpriteSurface().FillColor(0, 0, 4, 4, 1, 2, 3);
          }},
-        {"another camera", [](CGUIControllerStack& s) { At(s, kRoot).EditModel().projection.Setup(800, 600, 45.0f); }},
+        {"another camera", [](CGUIControllerStack& s) { At(s, kRoot).EditModel().projection.Edit().Setup(800, 600, 45.0f); }},
         {"tied parts reordered", [](CGUIControllerStack& s) { At(s, kRoot).EditModel().MoveChildNumber(14, 0); }},
         {"z order", [](CGUIControllerStack& s) { At(s, 14).EditModel().SetZ(-1); }},
         {"new parent", [](CGUIControllerStack& s) { At(s, 13).GetTreeUnit().InsertChild(0, 12); }},
@@ -212,7 +212,7 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
              At(s, 10).GetTreeUnit().InsertChild(0, 14);
              CGOf(s, 14, 1).GetSpriteSurface().SetSurface(m_wide);
          }},
-        {"camera back", [](CGUIControllerStack& s) { At(s, kRoot).EditModel().projection.Setup(640, 480, 30.0f); }},
+        {"camera back", [](CGUIControllerStack& s) { At(s, kRoot).EditModel().projection.Edit().Setup(640, 480, 30.0f); }},
         // Updated once more, then held with its subtree: their keys are
         // still listed.
         {"held from the next frame", [](CGUIControllerStack& s) { At(s, 10).EditModel().updateLock = 1; }},
