@@ -6,13 +6,14 @@ namespace partsengine {
 
 const SPartsMatrix* CKeptTransformStep::Find(const SInputs& inputs) const
 {
-    return m_kept && std::memcmp(&inputs, &m_inputs, sizeof(SInputs)) == 0 ? &m_result : nullptr;
+    return m_kept && std::memcmp(&inputs, &m_store.step.inputs, sizeof(SInputs)) == 0 ? &m_store.step.result
+                                                                                          : nullptr;
 }
 
 void CKeptTransformStep::Keep(const SInputs& inputs, const SPartsMatrix& result)
 {
-    m_inputs = inputs;
-    m_result = result;
+    m_store.step.inputs = inputs;
+    m_store.step.result = result;
     m_kept = true;
 }
 

@@ -39,8 +39,17 @@ public:
     void Keep(const SInputs& inputs, const SPartsMatrix& result);
 
 private:
-    SInputs m_inputs{};
-    SPartsMatrix m_result;
+    struct SKept {
+        SInputs inputs;
+        SPartsMatrix result;
+    };
+    // Left unwritten until the first Keep, which writes it whole: a part
+    // made costs no cache lines for it before its first update.
+    union UKept {
+        UKept() {}
+        SKept step;
+    };
+    UKept m_store;
     bool m_kept = false;
 };
 

@@ -30,23 +30,14 @@ bool SameBits(const SPartsMatrix& a, const SPartsMatrix& b)
 
 bool CScreenProjectionInputs::Refresh(const SPartsMatrix& matrix, const CProjection& projection)
 {
-    // The camera's values that the projection to the screen reads.
-    const math3d::SMatrix& camera = projection.GetMatrix();
-    const double planeUnitsX = projection.GetPlaneUnitsPerPixelX();
-    const double planeUnitsY = projection.GetPlaneUnitsPerPixelY();
-    const double planeW = projection.GetPlaneW();
-    const float cameraW = camera(2, 3);
-    const float cameraOffset = camera(3, 3);
-    if (m_kept && SameBits(m_matrix, matrix) && SameBits(m_planeUnitsX, planeUnitsX) &&
-        SameBits(m_planeUnitsY, planeUnitsY) && SameBits(m_planeW, planeW) && SameBits(m_cameraW, cameraW) &&
-        SameBits(m_cameraOffset, cameraOffset))
+    const math3d::SMatrix& cameraMatrix = projection.GetMatrix();
+    const SCameraValues camera{projection.GetPlaneUnitsPerPixelX(), projection.GetPlaneUnitsPerPixelY(),
+                               projection.GetPlaneW(), cameraMatrix(2, 3), cameraMatrix(3, 3)};
+    SInputs& kept = m_store.inputs;
+    if (m_kept && SameBits(kept.matrix, matrix) && SameBits(kept.camera, camera))
         return false;
-    m_matrix = matrix;
-    m_planeUnitsX = planeUnitsX;
-    m_planeUnitsY = planeUnitsY;
-    m_planeW = planeW;
-    m_cameraW = cameraW;
-    m_cameraOffset = cameraOffset;
+    kept.matrix = matrix;
+    kept.camera = camera;
     m_kept = true;
     return true;
 }

@@ -19,12 +19,27 @@ public:
     bool Refresh(const SPartsMatrix& matrix, const CProjection& projection);
 
 private:
-    SPartsMatrix m_matrix;
-    double m_planeUnitsX = 0.0;
-    double m_planeUnitsY = 0.0;
-    double m_planeW = 0.0;
-    float m_cameraW = 0.0f;
-    float m_cameraOffset = 0.0f;
+    // The camera's values that the projection to the screen reads; no
+    // padding, so that two compare as bytes.
+    struct SCameraValues {
+        double planeUnitsX;
+        double planeUnitsY;
+        double planeW;
+        float cameraW;
+        float cameraOffset;
+    };
+    static_assert(sizeof(SCameraValues) == 3 * sizeof(double) + 2 * sizeof(float));
+    struct SInputs {
+        SPartsMatrix matrix;
+        SCameraValues camera;
+    };
+    // Left unwritten until the first Refresh, which writes them whole: a
+    // part made costs no cache lines for them before its first update.
+    union UInputs {
+        UInputs() {}
+        SInputs inputs;
+    };
+    UInputs m_store;
     bool m_kept = false;
 };
 
