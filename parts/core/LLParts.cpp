@@ -15,6 +15,7 @@
 #include "parts/sprites/SpriteFactory.h"
 #include "parts/sprites/SpriteSurface.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace partsengine {
@@ -200,14 +201,14 @@ int CLLParts::GetShownState() const
 
 std::string CLLParts::GetStateSoundName(int state) const
 {
-    return IsValidState(state) ? m_soundNames[state] : std::string();
+    return IsValidState(state) ? m_soundNames.Get()[std::size_t(state)] : std::string();
 }
 
 void CLLParts::SetStateSoundName(const std::string& name, int state)
 {
-    if (!IsValidState(state) || m_soundNames[std::size_t(state)] == name)
+    if (!IsValidState(state) || m_soundNames.Get()[std::size_t(state)] == name)
         return;
-    m_soundNames[std::size_t(state)] = name;
+    m_soundNames.Edit()[std::size_t(state)] = name;
     // No longer the names of any model's tag.
     m_soundNamesTag = kNoSoundNamesTag;
 }
@@ -216,9 +217,9 @@ void CLLParts::CopySoundNames(const CGUIModel& model)
 {
     static_assert(kStateCount <= CGUIModel::kSoundSlotCount);
     const auto& names = model.GetSoundNames();
-    for (std::size_t state = 1; state < kStateCount; ++state) {
-        if (m_soundNames[state] != names[state])
-            m_soundNames[state] = names[state];
+    if (!std::equal(names.begin() + 1, names.begin() + kStateCount, m_soundNames.Get().begin() + 1)) {
+        auto& own = m_soundNames.Edit();
+        std::copy(names.begin() + 1, names.begin() + kStateCount, own.begin() + 1);
     }
     m_soundNamesTag = model.GetSoundNamesTag();
 }

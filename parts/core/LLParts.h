@@ -3,6 +3,7 @@
 #include "foundation/common/Interface.h"
 #include "foundation/common/RecycledBlocks.h"
 #include "foundation/common/RefCounter.h"
+#include "foundation/common/SharedValue.h"
 #include "parts/core/GUIModel.h"
 
 #include <array>
@@ -183,7 +184,8 @@ private:
     int m_partNumber;
     CGUIComponent* m_owner;
     const CLLPartsFactory* m_factory;
-    std::array<std::string, kStateCount> m_soundNames;
+    // Nearly every part's are empty: those hold none of their own.
+    common::TSharedValue<std::array<std::string, kStateCount>> m_soundNames;
 };
 
 } // namespace partsengine
