@@ -73,10 +73,11 @@ private:
     std::uint64_t m_cameraSerial = 0;
     int m_width = 0;
     int m_height = 0;
-    // What the kept quad was projected with.
-    CScreenProjectionInputs m_inputs;
     int m_originMode = 0;
     CKeptPartQuad m_quad;
+    // What the kept quad was projected with; last, as most of it stays
+    // unwritten until the first test.
+    CScreenProjectionInputs m_inputs;
 };
 
 // Changes whenever a part's hit shape may change without its blender: a

@@ -33,6 +33,8 @@ private:
         SPartsMatrix matrix;
         SCameraValues camera;
     };
+    // First, so that a new record writes only the line it lies on.
+    bool m_kept = false;
     // Left unwritten until the first Refresh, which writes them whole: a
     // part made costs no cache lines for them before its first update.
     union UInputs {
@@ -40,7 +42,6 @@ private:
         SInputs inputs;
     };
     UInputs m_store;
-    bool m_kept = false;
 };
 
 } // namespace partsengine
