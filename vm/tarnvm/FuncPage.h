@@ -17,10 +17,11 @@ public:
     bool Init(const SFunction* function);
     // Init and StoreArguments at once for a function whose `slots`
     // variables all hold plain values: the first `count` (at most `slots`)
-    // take the words, the others 0. Inline, as it runs for most calls.
+    // take the words, the others 0; `slots` is at most kMaxSlots (a plain
+    // call's function has far fewer). Inline, as it runs for most calls.
     [[gnu::always_inline]] bool InitPlain(const SFunction* function, unsigned slots, const std::int32_t* words, unsigned count)
     {
-        if (slots > kMaxSlots || !Block().Resize(slots * 4))
+        if (!Block().Resize(slots * 4))
             return false;
         m_function = function;
         std::int32_t* vars = Vars();
@@ -58,13 +59,13 @@ public:
     bool ReleaseContents() override;
     bool Save(CWriteFile& writer) const override;
 
+    // Slots whose bytes still fit the block's 32-bit size.
+    static constexpr unsigned kMaxSlots = 0x3FFFFFFF;
+
 protected:
     bool LoadRecord(CReadFile& reader, CPageArena* arena) override;
 
 private:
-    // Slots whose bytes still fit the block's 32-bit size.
-    static constexpr unsigned kMaxSlots = 0x3FFFFFFF;
-
     CPageTable& m_table;
     const SFunction* m_function = nullptr;
     std::int32_t m_thisPage = -1;

@@ -305,12 +305,17 @@ private:
     // nothing the call made. Its pages are looked up once, at the call.
     // Defined with the calls (JaffaVMPlainCalls.h).
     struct SFreshFrame;
+    // The struct page a fresh method call may run on: one that exists as
+    // a struct and is referenced; null otherwise.
+    CStructPage* FreshCallObject(std::int32_t thisPage) const;
     // EnterPlainCall's work without the stacks, the machine's current
     // pages and the object's reference: `frame` is filled in but for the
     // outer object, which the caller knows. The caller has made sure that
-    // no profile runs (the loop takes no fresh frames while one does).
-    CFuncPage* EnterFreshCall(const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
-                              std::int32_t returnAddress, SFreshFrame& frame, SDetachedLocal* detached);
+    // no profile runs (the loop takes no fresh frames while one does), and
+    // found a method's `object` (FreshCallObject; null for a function).
+    CFuncPage* EnterFreshCall(const SFunction& function, std::int32_t thisPage, CStructPage* object,
+                              const std::int32_t* words, std::int32_t returnAddress, SFreshFrame& frame,
+                              SDetachedLocal* detached);
     // The top fresh frame's return to its return address, its page
     // detached into `detached` (which holds none), the machine's current
     // pages left to the caller. False, with nothing done, when ExecReturn

@@ -241,8 +241,15 @@ void CJaffaVM::Interpret(ELoop loop)
     SFreshFrame* freshEnd;
     std::int32_t objectNumber;
     CStructPage* objectPage;
+    // The object the last fresh method call found, by its number (-1:
+    // none): until the next member call or general return, the only
+    // places where references are given back, it stays a referenced
+    // struct page, and a call on it again looks nothing up.
+    std::int32_t calledNumber;
+    CStructPage* calledObject = nullptr;
     const auto framesFromStacks = [&] {
         freshTop = freshFrames;
+        calledNumber = -1;
         const int objects = m_structStack.Count();
         objectNumber = objects > 0 ? m_structStack.Top() : -1;
         objectPage = objects > 0 ? m_pages.GetStructPage(objectNumber) : nullptr;
@@ -287,9 +294,20 @@ void CJaffaVM::Interpret(ELoop loop)
                                 std::int32_t back) __attribute__((always_inline)) -> CFuncPage* {
         if (freshTop == freshEnd)
             return nullptr;
+        CStructPage* object = nullptr;
+        if (thisPage != -1) {
+            if (thisPage != calledNumber) {
+                if (!(calledObject = FreshCallObject(thisPage))) {
+                    calledNumber = -1;
+                    return nullptr;
+                }
+                calledNumber = thisPage;
+            }
+            object = calledObject;
+        }
         SFreshFrame& frame = freshTop[1];
         SDetachedLocal* const detached = detachedTop->page ? detachedTop : nullptr;
-        CFuncPage* const local = EnterFreshCall(function, thisPage, words, back, frame, detached);
+        CFuncPage* const local = EnterFreshCall(function, thisPage, object, words, back, frame, detached);
         if (!local)
             return nullptr;
         detachedTop -= detached != nullptr;
@@ -821,11 +839,13 @@ L_RETURN: {
 }
 
 L_CALLMETHOD: {
-    // [object, function, arguments...]
+    // [object, function, arguments...]: the two words under the arguments
+    // count against the most a fresh call takes.
     const std::int32_t count = ReadWord(ip);
-    if (count >= 0 && count <= kMaxArgumentWords && count + 2 <= sp - base) {
-        const auto number = static_cast<std::uint32_t>(sp[-count - 1]);
-        const std::int32_t thisPage = sp[-count - 2];
+    if (count >= 0 && ARGUMENTS_ON_STACK(count + 2)) {
+        const std::int32_t* const words = sp - count;
+        const auto number = static_cast<std::uint32_t>(words[-1]);
+        const std::int32_t thisPage = words[-2];
         if (number < functionCount && functionTable[number].argumentCount == count && thisPage != -1)
             ENTER_PLAIN_CALL(functionTable[number], thisPage, count, count + 2);
     }

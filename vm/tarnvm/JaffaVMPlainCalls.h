@@ -23,22 +23,26 @@ struct CJaffaVM::SFreshFrame {
     std::int32_t outerObject;
 };
 
+[[gnu::always_inline]] inline CStructPage* CJaffaVM::FreshCallObject(std::int32_t thisPage) const
+{
+    // The frame takes its reference to the object when it goes onto the
+    // stacks: until then nothing else can release the object, and its
+    // return, which would give the reference back, cannot be the last.
+    // The general path takes an object without references.
+    CStructPage* object = m_pages.GetStructPage(thisPage);
+    return object && object->GetRefCount() >= 1 ? object : nullptr;
+}
+
 [[gnu::always_inline]] inline CFuncPage* CJaffaVM::EnterFreshCall(const SFunction& function, std::int32_t thisPage,
-                                                                  const std::int32_t* words,
+                                                                  CStructPage* object, const std::int32_t* words,
                                                                   std::int32_t returnAddress, SFreshFrame& frame,
                                                                   SDetachedLocal* detached)
 {
     if (!function.plainCall)
         return nullptr;
-    // The frame takes its reference to the object when it goes onto the
-    // stacks: until then nothing else can release the object, and its
-    // return, which would give the reference back, cannot be the last.
-    // The general path takes an object without references.
-    CStructPage* object = nullptr;
-    if (thisPage != -1 && (!(object = m_pages.GetStructPage(thisPage)) || object->GetRefCount() < 1))
-        return nullptr;
     // Only the loader marks a function plain, and there its count is the
     // number of variables it read: no division of the vector's size.
+    static_assert(kMaxPlainCallSlots <= CFuncPage::kMaxSlots, "a plain call's slots fit a local page");
     const auto slots = static_cast<unsigned>(function.variableCount);
     const auto count = static_cast<unsigned>(function.argumentCount);
     std::int32_t page = -1;
@@ -75,8 +79,11 @@ struct CJaffaVM::SFreshFrame {
     if (m_localStack.IsFull() || m_kindStack.IsFull() || m_returnStack.IsFull() ||
         (thisPage != -1 && m_structStack.IsFull()) || m_profiler.IsOn())
         return nullptr;
+    CStructPage* object = nullptr;
+    if (thisPage != -1 && !(object = FreshCallObject(thisPage)))
+        return nullptr;
     SFreshFrame frame;
-    CFuncPage* local = EnterFreshCall(function, thisPage, words, returnAddress, frame, detached);
+    CFuncPage* local = EnterFreshCall(function, thisPage, object, words, returnAddress, frame, detached);
     if (!local)
         return nullptr;
     PushFrame(frame, native ? framekind::Native : thisPage != -1 ? framekind::Method : framekind::Function);
