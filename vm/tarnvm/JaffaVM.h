@@ -294,9 +294,8 @@ private:
     // `native`: a run from native code, whose return ends the nested run.
     // `callerPage`: the local page number the return goes back to.
     // `codeSize`: the loaded code's size in bytes, which the loop holds.
-    // `detached`: a local page a fresh return detached, taken first.
     CFuncPage* EnterPlainCall(const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
-                              std::int32_t returnAddress, bool native = false, SDetachedLocal* detached = nullptr);
+                              std::int32_t returnAddress, bool native = false);
     std::int32_t LeavePlainCall(bool& nestedRunEnded, std::int32_t& callerPage, std::uint32_t codeSize);
     // A fresh plain call: one the dispatch loop entered with no member call
     // since. Only a member call can touch a frame, a page or an object, so
@@ -313,14 +312,16 @@ private:
     // outer object, which the caller knows. The caller has made sure that
     // no profile runs (the loop takes no fresh frames while one does), and
     // found a method's `object` (FreshCallObject; null for a function).
+    // `detached`: `frame` still names the local page and number that its
+    // last return detached, which the call takes back first.
     CFuncPage* EnterFreshCall(const SFunction& function, std::int32_t thisPage, CStructPage* object,
                               const std::int32_t* words, std::int32_t returnAddress, SFreshFrame& frame,
-                              SDetachedLocal* detached);
+                              bool detached);
     // The top fresh frame's return to its return address, its page
-    // detached into `detached` (which holds none), the machine's current
-    // pages left to the caller. False, with nothing done, when ExecReturn
-    // must do it.
-    bool LeaveFreshCall(const SFreshFrame& frame, std::uint32_t codeSize, SDetachedLocal& detached);
+    // detached (the frame still names it), the machine's current pages
+    // left to the caller. False, with nothing done, when ExecReturn must
+    // do it.
+    bool LeaveFreshCall(const SFreshFrame& frame, std::uint32_t codeSize);
     // Pushes a frame's words onto the call stacks, which have room, and
     // takes the reference a method's frame holds to its object.
     void PushFrame(const SFreshFrame& frame, std::int32_t kind);

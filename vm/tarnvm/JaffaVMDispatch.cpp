@@ -197,10 +197,18 @@ void CJaffaVM::Interpret(ELoop loop)
     std::uint32_t globalCount;
     std::int32_t* structSlots = nullptr;
     std::uint32_t structCount;
+    // A looked-up page's slot, never null: said so, the callers' tests for
+    // a missing slot fall away wherever one was found.
+    const auto slotAt = [](std::int32_t* slots, std::int32_t index) __attribute__((always_inline)) {
+        std::int32_t* const slot = slots + index;
+        if (!slot)
+            __builtin_unreachable();
+        return slot;
+    };
     const auto slotOf = [&](std::int32_t*& slots, std::uint32_t& count, std::int32_t page,
                             std::int32_t index) -> std::int32_t* {
         if (static_cast<std::uint32_t>(index) < count) [[likely]]
-            return slots + index;
+            return slotAt(slots, index);
         CVarListPage* found = m_pages.GetVarListPage(page);
         if (!found)
             return nullptr;
@@ -211,9 +219,9 @@ void CJaffaVM::Interpret(ELoop loop)
     // Any page's variable: the current call's are the most likely.
     const auto lookUpSlot = [&](std::int32_t page, std::int32_t index) -> std::int32_t* {
         if (page == localNumber && static_cast<std::uint32_t>(index) < localCount)
-            return localSlots + index;
+            return slotAt(localSlots, index);
         if (page == cachedPage && static_cast<std::uint32_t>(index) < cachedCount)
-            return cachedSlots + index;
+            return slotAt(cachedSlots, index);
         CVarListPage* found = m_pages.GetVarListPage(page);
         if (!found)
             return nullptr;
@@ -238,6 +246,7 @@ void CJaffaVM::Interpret(ELoop loop)
     constexpr int kFreshFrames = 64;
     SFreshFrame freshFrames[kFreshFrames + 1];
     SFreshFrame* freshTop;
+    SFreshFrame* detachedEnd; // the detached pages' last record, as keepDetached says
     SFreshFrame* freshEnd;
     std::int32_t objectNumber;
     CStructPage* objectPage;
@@ -248,7 +257,7 @@ void CJaffaVM::Interpret(ELoop loop)
     std::int32_t calledNumber;
     CStructPage* calledObject = nullptr;
     const auto framesFromStacks = [&] {
-        freshTop = freshFrames;
+        freshTop = detachedEnd = freshFrames;
         calledNumber = -1;
         const int objects = m_structStack.Count();
         objectNumber = objects > 0 ? m_structStack.Top() : -1;
@@ -259,22 +268,19 @@ void CJaffaVM::Interpret(ELoop loop)
                                                           m_returnStack.Count(), objects});
         freshEnd = freshFrames + (returnable ? std::min(kFreshFrames, room) : 0);
     };
-    // The local pages the returns of fresh calls took out of the table,
-    // with their numbers, oldest first: the loop's own top of the page
-    // table's spare pool and free list, so the next plain call takes the
-    // last one (the number the free list would give). All are given back
-    // in order before anything else makes or frees a page: before every
-    // member call and every other return. A fresh call takes one whenever
-    // there is one, so there are never more than the fresh frames. They are
-    // entries 1 to `detachedTop`; entry 0 holds no page, so the top's page
-    // tells at once whether there is one.
-    constexpr int kDetachedLocals = kFreshFrames;
-    SDetachedLocal detachedLocals[kDetachedLocals + 1];
-    SDetachedLocal* detachedTop = detachedLocals;
+    // The local pages the returns of fresh calls took out of the table
+    // (DetachFreshPlainLocal), with their numbers: the loop's own top of
+    // the page table's spare pool and free list, taken back by the next
+    // plain call, and all given back before anything else makes or frees
+    // a page (before every member call and every other return). A fresh
+    // call takes one whenever there is one, so they are the pages the
+    // records above the top frame, up to `detachedEnd`, still name: the
+    // next call's record names the page and number the free list would
+    // give, and the last record the one detached first, given back first.
     const auto keepDetached = [&]() __attribute__((noinline)) {
-        for (SDetachedLocal* detached = detachedLocals + 1; detached <= detachedTop; ++detached)
-            m_pages.KeepDetachedLocal(*detached);
-        detachedTop = detachedLocals;
+        for (SFreshFrame* frame = detachedEnd; frame != freshTop; --frame)
+            m_pages.KeepDetachedLocal(*frame->local, frame->page);
+        detachedEnd = freshTop;
     };
     // Before a member call and the general return: the machine's state as
     // if every call had been made on the stacks.
@@ -283,8 +289,8 @@ void CJaffaVM::Interpret(ELoop loop)
             PushFrame(*frame, frame->object ? framekind::Method : framekind::Function);
         m_localPage = freshTop->local;
         m_structPage = objectPage;
-        freshTop = freshFrames;
         keepDetached();
+        freshTop = detachedEnd = freshFrames;
     };
     // A fresh call, on the last detached page if there is one, when the
     // records and the stacks have room for its frame (never while a profile
@@ -306,12 +312,13 @@ void CJaffaVM::Interpret(ELoop loop)
             object = calledObject;
         }
         SFreshFrame& frame = freshTop[1];
-        SDetachedLocal* const detached = detachedTop->page ? detachedTop : nullptr;
+        const bool detached = detachedEnd != freshTop;
         CFuncPage* const local = EnterFreshCall(function, thisPage, object, words, back, frame, detached);
         if (!local)
             return nullptr;
-        detachedTop -= detached != nullptr;
         ++freshTop;
+        if (!detached)
+            detachedEnd = freshTop;
         localNumber = frame.page;
         localSlots = local->Vars();
         localCount = static_cast<std::uint32_t>(local->GetVarCount());
@@ -331,7 +338,7 @@ void CJaffaVM::Interpret(ELoop loop)
     ((nestedLoop ? m_nested : m_state == vmstate::Run) && (kTraced ? m_fastTraced : m_fast) && !m_pumpReached)
 #define MEREL_SYNC()                                                                                             \
     do {                                                                                                         \
-        if (freshTop != freshFrames || detachedTop != detachedLocals)                                            \
+        if (detachedEnd != freshFrames)                                                                          \
             settle();                                                                                            \
         m_ip = ip;                                                                                               \
         m_stack.Resize(static_cast<unsigned>(sp - base));                                                       \
@@ -799,10 +806,9 @@ L_RETURN: {
     // method's return gives the object back to the caller's.
     if (freshTop != freshFrames) {
         const SFreshFrame& frame = *freshTop;
-        if (!LeaveFreshCall(frame, codeSize, detachedTop[1])) [[unlikely]]
+        if (!LeaveFreshCall(frame, codeSize)) [[unlikely]]
             CALL(ExecReturn());
         const std::int32_t address = frame.returnAddress;
-        ++detachedTop;
         --freshTop;
         // A function's return leaves the object and its slots as they are.
         if (frame.object) {
@@ -818,7 +824,7 @@ L_RETURN: {
         ip = codeStart + address;
         NEXT();
     }
-    if (detachedTop != detachedLocals)
+    if (detachedEnd != freshFrames)
         settle();
     bool nestedRunEnded = false;
     std::int32_t callerNumber = -1;
@@ -841,12 +847,13 @@ L_RETURN: {
 L_CALLMETHOD: {
     // [object, function, arguments...]: the two words under the arguments
     // count against the most a fresh call takes.
-    const std::int32_t count = ReadWord(ip);
-    if (count >= 0 && ARGUMENTS_ON_STACK(count + 2)) {
+    const auto count = static_cast<std::uint32_t>(ReadWord(ip));
+    if (count <= static_cast<std::uint32_t>(kMaxArgumentWords) && ARGUMENTS_ON_STACK(count + 2)) {
         const std::int32_t* const words = sp - count;
         const auto number = static_cast<std::uint32_t>(words[-1]);
         const std::int32_t thisPage = words[-2];
-        if (number < functionCount && functionTable[number].argumentCount == count && thisPage != -1)
+        if (number < functionCount && functionTable[number].argumentCount == static_cast<std::int32_t>(count) &&
+            thisPage != -1)
             ENTER_PLAIN_CALL(functionTable[number], thisPage, count, count + 2);
     }
     CALL(ExecCallMethod());
@@ -877,7 +884,7 @@ L_CALLHLL: {
                     ip += 3 * kOperandBytes;
                     NEXT();
                 }
-            } else if (call.wordCall && freshTop == freshFrames && detachedTop == detachedLocals &&
+            } else if (call.wordCall && detachedEnd == freshFrames &&
                        static_cast<std::size_t>(sp - base) - call.words < static_cast<std::size_t>(limit - base)) {
                 // The arguments are on the stack (else the difference wraps
                 // round), and the result's word fits below the limit.

@@ -11,6 +11,8 @@
 namespace tarnvm {
 
 struct CJaffaVM::SFreshFrame {
+    // The call's local page and its number; after its return, while the
+    // page is detached, the next call there takes both back.
     CFuncPage* local;
     // The method's object, null for a function; the frame holds a
     // reference to it once it is on the stacks.
@@ -36,7 +38,7 @@ struct CJaffaVM::SFreshFrame {
 [[gnu::always_inline]] inline CFuncPage* CJaffaVM::EnterFreshCall(const SFunction& function, std::int32_t thisPage,
                                                                   CStructPage* object, const std::int32_t* words,
                                                                   std::int32_t returnAddress, SFreshFrame& frame,
-                                                                  SDetachedLocal* detached)
+                                                                  bool detached)
 {
     if (!function.plainCall)
         return nullptr;
@@ -45,13 +47,19 @@ struct CJaffaVM::SFreshFrame {
     static_assert(kMaxPlainCallSlots <= CFuncPage::kMaxSlots, "a plain call's slots fit a local page");
     const auto slots = static_cast<unsigned>(function.variableCount);
     const auto count = static_cast<unsigned>(function.argumentCount);
-    std::int32_t page = -1;
-    CFuncPage* local = m_pages.NewPlainFuncPage(&function, slots, words, count, page, detached);
-    if (!local)
-        return nullptr;
-    frame.local = local;
+    CFuncPage* local;
+    if (detached) {
+        local = frame.local;
+        if (!m_pages.RetakeDetachedLocal(*local, frame.page, &function, slots, words, count))
+            return nullptr;
+    } else {
+        std::int32_t page = -1;
+        if (!(local = m_pages.NewPlainFuncPage(&function, slots, words, count, page)))
+            return nullptr;
+        frame.local = local;
+        frame.page = page;
+    }
     frame.object = object;
-    frame.page = page;
     frame.returnAddress = returnAddress;
     frame.thisPage = thisPage;
     local->SetThisPage(thisPage);
@@ -71,8 +79,7 @@ struct CJaffaVM::SFreshFrame {
 
 [[gnu::always_inline]] inline CFuncPage* CJaffaVM::EnterPlainCall(const SFunction& function, std::int32_t thisPage,
                                                                   const std::int32_t* words,
-                                                                  std::int32_t returnAddress, bool native,
-                                                                  SDetachedLocal* detached)
+                                                                  std::int32_t returnAddress, bool native)
 {
     // Room on every stack the frame takes is checked here, once; a stack
     // that is full leaves the call to the general path, which does the same.
@@ -83,7 +90,7 @@ struct CJaffaVM::SFreshFrame {
     if (thisPage != -1 && !(object = FreshCallObject(thisPage)))
         return nullptr;
     SFreshFrame frame;
-    CFuncPage* local = EnterFreshCall(function, thisPage, object, words, returnAddress, frame, detached);
+    CFuncPage* local = EnterFreshCall(function, thisPage, object, words, returnAddress, frame, false);
     if (!local)
         return nullptr;
     PushFrame(frame, native ? framekind::Native : thisPage != -1 ? framekind::Method : framekind::Function);
@@ -165,12 +172,11 @@ struct CJaffaVM::SFreshFrame {
     return address;
 }
 
-[[gnu::always_inline]] inline bool CJaffaVM::LeaveFreshCall(const SFreshFrame& frame, std::uint32_t codeSize,
-                                                             SDetachedLocal& detached)
+[[gnu::always_inline]] inline bool CJaffaVM::LeaveFreshCall(const SFreshFrame& frame, std::uint32_t codeSize)
 {
     if (static_cast<std::uint32_t>(frame.returnAddress) >= codeSize)
         return false;
-    m_pages.DetachFreshPlainLocal(frame.page, *frame.local, detached);
+    m_pages.DetachFreshPlainLocal(frame.page);
     return true;
 }
 

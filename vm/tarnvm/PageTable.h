@@ -22,16 +22,6 @@ class CAinFile;
 class IPageMachine;
 struct SFunction;
 
-// A plain call's local page taken out of the table at its return, with its
-// number, and not yet given back to the spare pool and the free list: the
-// next plain call takes both back at once, as it would from there. Whoever
-// holds one gives it back (CPageTable::KeepDetachedLocal) before anything
-// else makes a page or looks at the free list.
-struct SDetachedLocal {
-    CFuncPage* page = nullptr;
-    std::int32_t number = -1;
-};
-
 // Owns every page of one machine, hands out page numbers (-1: none) and
 // counts references; a page goes at its last release, after what it holds
 // has been released. Numbers are reused last-freed first. Main thread only.
@@ -89,21 +79,10 @@ public:
     // page object and number, the first `count` slots taking the words.
     // Null, with nothing given out, when there is no spare or it cannot be
     // made; NewFuncPage then says what happens.
-    // A detached page, when one is given (it holds a page), is taken with
-    // its number instead: the number would come next from the free list,
-    // and the page from the pool. The record still names the page taken,
-    // and the caller drops it. The caller sets the page's object.
+    // The caller sets the page's object.
     [[gnu::always_inline]] CFuncPage* NewPlainFuncPage(const SFunction* function, unsigned slots, const std::int32_t* words, unsigned count,
-                                std::int32_t& page, SDetachedLocal* detached = nullptr)
+                                std::int32_t& page)
     {
-        if (detached) {
-            CFuncPage* local = detached->page;
-            if (!local->InitPlain(function, slots, words, count))
-                return nullptr;
-            page = detached->number;
-            PutEmptyEntry(page, local);
-            return local;
-        }
         if (m_spareLocalCount == 0)
             return nullptr;
         CFuncPage* local = m_spareLocals[m_spareLocalCount - 1];
@@ -198,31 +177,40 @@ public:
 
     // The last release of a plain call's local page that nothing has seen
     // since NewPlainFuncPage made it (no reference taken, no hold, no
-    // memory view, a block of its own): its entry is emptied and the page,
-    // ready for a function's call (its object left for that call to set),
-    // and its number held in `detached`, which holds nothing before.
-    [[gnu::always_inline]] void DetachFreshPlainLocal(std::int32_t page, CFuncPage& local, SDetachedLocal& detached)
+    // memory view, a block of its own): its entry is emptied, and the
+    // caller keeps the page, ready for a function's call (its object left
+    // for that call to set), with its number. It is detached: not yet given
+    // back to the spare pool and the free list. The next plain call takes
+    // both back at once (RetakeDetachedLocal), as it would from there;
+    // whoever holds a detached page gives it back (KeepDetachedLocal)
+    // before anything else makes a page or looks at the free list.
+    [[gnu::always_inline]] void DetachFreshPlainLocal(std::int32_t page)
     {
         (void)m_pages[static_cast<std::size_t>(page)].release();
-        detached.page = &local;
-        detached.number = page;
+    }
+    // NewPlainFuncPage on a detached page and its number, which would come
+    // next from the pool and the free list. False, the page still
+    // detached, when it cannot be made.
+    [[gnu::always_inline]] bool RetakeDetachedLocal(CFuncPage& local, std::int32_t page, const SFunction* function,
+                                                    unsigned slots, const std::int32_t* words, unsigned count)
+    {
+        if (!local.InitPlain(function, slots, words, count))
+            return false;
+        PutEmptyEntry(page, &local);
+        return true;
     }
     // Gives a detached page to the spare pool and its number to the free
     // list, as the release that detached it would have.
-    [[gnu::always_inline]] void KeepDetachedLocal(SDetachedLocal& detached)
+    [[gnu::always_inline]] void KeepDetachedLocal(CFuncPage& local, std::int32_t page)
     {
-        CFuncPage* local = detached.page;
-        if (!local)
-            return;
-        detached.page = nullptr;
-        local->SetThisPage(-1);
-        if (local->m_block.Capacity() > kMaxSpareLocalBlock || m_spareLocalCount >= kMaxSpareLocals) [[unlikely]] {
-            DropDetachedLocal(*local);
+        local.SetThisPage(-1);
+        if (local.m_block.Capacity() > kMaxSpareLocalBlock || m_spareLocalCount >= kMaxSpareLocals) [[unlikely]] {
+            DropDetachedLocal(local);
         } else {
-            local->m_block.Resize(0);
-            m_spareLocals[m_spareLocalCount++] = local;
+            local.m_block.Resize(0);
+            m_spareLocals[m_spareLocalCount++] = &local;
         }
-        m_freeList.PushBack(detached.number);
+        m_freeList.PushBack(page);
     }
 
     bool GetSlot(std::int32_t page, int index, std::int32_t& value) const;

@@ -98,6 +98,22 @@ TEST(JaffaVMCalls, NestedFunctionsKeepTheirCallersPage)
     EXPECT_EQ(machine.Global(1), -1);
 }
 
+// Runs the machine's program to the message pump, with or without a
+// profile (which sends every call the general way), and gives its first
+// `count` globals.
+std::vector<std::int32_t> GlobalsAtThePump(CMachine& machine, bool profiled, int count)
+{
+    EXPECT_TRUE(machine.Initialize());
+    if (profiled)
+        machine.VM().GetProfiler().StartProfile(false);
+    machine.VM().RunUntilMessagePump();
+    EXPECT_TRUE(machine.Reports().empty());
+    std::vector<std::int32_t> globals;
+    for (int i = 0; i < count; ++i)
+        globals.push_back(machine.Global(i));
+    return globals;
+}
+
 // Local pages as calls make and returns give them back: the numbers handed
 // out, variables starting at 0 on a page used before, a page that a
 // reference keeps past its return, methods nested on one object. A profile sends every call the long
@@ -146,14 +162,7 @@ TEST(JaffaVMCalls, CallsHandOutTheSamePagesWhetherProfiledOrNot)
                                         "structs { \"S\" { int x } }");
     const auto run = [&program](bool profiled) {
         CMachine machine(program);
-        EXPECT_TRUE(machine.Initialize());
-        if (profiled)
-            machine.VM().GetProfiler().StartProfile(false);
-        machine.VM().RunUntilMessagePump();
-        EXPECT_TRUE(machine.Reports().empty());
-        std::vector<std::int32_t> seen;
-        for (int i = 0; i < 9; ++i)
-            seen.push_back(machine.Global(i));
+        std::vector<std::int32_t> seen = GlobalsAtThePump(machine, profiled, 9);
         const CPageTable& pages = machine.VM().GetPageTable();
         seen.push_back(pages.CountPages());
         seen.push_back(pages.GetPage(machine.Global(7))->GetRefCount());
@@ -170,6 +179,42 @@ TEST(JaffaVMCalls, CallsHandOutTheSamePagesWhetherProfiledOrNot)
     EXPECT_EQ(seen[8], 90) << "each method call runs on its object with fresh variables";
     EXPECT_EQ(seen[10], 1) << "the object's reference is given back";
     EXPECT_EQ(seen[11], 0);
+}
+
+// Pages that nested returns left are given back in the order the returns
+// came before anything else makes a page: the string made next takes the
+// number the last return freed, the outermost call's. (The first round of
+// calls makes the spare pages that later calls run on.)
+TEST(JaffaVMCalls, PagesOfNestedReturnsGoBackInOrderBeforeAPageIsMade)
+{
+    const std::string program = Program(R"(
+        main:
+            CALLFUNC "down2" POP
+            PUSHGLOBALPAGE PUSH 0 CALLFUNC "down2" ASSIGN POP
+            PUSHGLOBALPAGE PUSH 1 S_PUSH "a" ASSIGN POP
+            PUSHGLOBALPAGE PUSH 2 CALLFUNC "down2" ASSIGN POP
+            PUSHGLOBALPAGE PUSH 3 CALLFUNC "self" ASSIGN POP
+            CALLHLL "system" "Peek" void
+        self:
+            PUSHLOCALPAGE RETURN
+        down1:
+            CALLFUNC "self" POP PUSHLOCALPAGE RETURN
+        down2:
+            CALLFUNC "down1" POP PUSHLOCALPAGE RETURN
+    )",
+                                        R"("self" int () at self, "down1" int () at down1,
+                                           "down2" int () at down2,)",
+                                        "globals { int outer, int text, int again, int last }");
+    const auto run = [&program](bool profiled) {
+        CMachine machine(program);
+        std::vector<std::int32_t> seen = GlobalsAtThePump(machine, profiled, 4);
+        seen.push_back(machine.VM().GetPageTable().CountPages());
+        return seen;
+    };
+    const std::vector<std::int32_t> seen = run(false);
+    EXPECT_EQ(seen, run(true));
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[3], seen[2]) << "a call takes the page the last return left";
 }
 
 // Native code that looks at the machine in the middle of plain calls sees
