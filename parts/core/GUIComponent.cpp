@@ -20,7 +20,7 @@ namespace partsengine {
 
 CGUIComponent::CGUIComponent(int number, CGUIComponentList* list, const CLLPartsFactory* factory,
                              CGUIComponent* owner)
-    : m_list(list), m_zsort(this), m_subject(this), m_number(number), m_tree(this, list, &m_model),
+    : m_list(list), m_tree(this, list, &m_model), m_zsort(this), m_subject(this), m_number(number),
       m_owner(owner), m_factory(factory)
 {
     EnsurePartsView();

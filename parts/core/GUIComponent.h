@@ -295,6 +295,9 @@ private:
     std::uint64_t m_valuesEpoch = 0;
     // m_valuesEpoch when m_keptValues were last taken (never at first).
     std::uint64_t m_keptValuesEpoch = ~std::uint64_t(0);
+    // Before the model: a plain part's frame asks its parent of it, and the
+    // draw pass then finds the part's key on one line.
+    CGUIComponentTreeUnit m_tree;
     CGUIModel m_model;
     // The part's key in its layer's input order.
     CZSortData m_zsort;
@@ -313,7 +316,6 @@ private:
     int m_onCursorFadeTime = 100;
     float m_messageWindowEffect1 = 1.0f;
     float m_messageWindowEffect2 = 1.0f;
-    CGUIComponentTreeUnit m_tree;
     CGUIComponent* m_owner;
     const CLLPartsFactory* m_factory;
     bool m_systemPart = false;

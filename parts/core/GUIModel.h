@@ -105,8 +105,10 @@ public:
 
     // 0 updated every frame, 1 once more (then 2), any other value never.
     std::int32_t updateLock = 0;
-    // With the visibility: the draw pass reads these two of every part.
+    // The draw pass reads these three of every part.
     std::int32_t alpha = 255;
+    bool shown = true;
+    bool shownInEditor = true;
     bool speedUpEnabled = true;
     bool messageWindowShowLink = false;
     bool messageWindowEffectLink = false;
@@ -117,8 +119,6 @@ public:
     bool gazeUpdate = false;
     bool clipEnabled = false;
     bool positionsAreRates = false;
-    bool shown = true;
-    bool shownInEditor = true;
     bool verticalFlip = false;
     bool horizontalFlip = false;
     std::array<bool, 4> anchors{};
@@ -127,18 +127,21 @@ public:
     bool inputEnabled = true;
     bool onCursorTransparent = false;
     bool pixelHitTest = false;
-    // Beside the visibility: a layout box reads both of each child.
-    SPartsMargin margin;
     // 0 none, 1 any direction, 2 vertical, 3 horizontal, 4 never starts one.
     std::int32_t swipe = 0;
 
 private:
     // With the values the frame reads: see GetSoundNamesTag.
     std::uint64_t m_soundNamesTag = 0;
-    // Beside the Z: a resting part's update reads both.
+    // Beside the Z and the parent: a resting part's update reads all three.
     std::vector<std::int32_t> m_childNumbers;
+    std::int32_t m_z = 0;
 
 public:
+    std::int32_t parentNumber = 0;
+    // Beside the links and the position: a layout box reads all of them of
+    // each child.
+    SPartsMargin margin;
     std::int32_t onCursorShowLink = 0;
     std::int32_t scrollXLink = 0;
     std::int32_t scrollYLink = 0;
@@ -147,11 +150,6 @@ public:
     std::int32_t alphaClipperPart = 0;
     float x = 0.0f;
     float y = 0.0f;
-
-private:
-    std::int32_t m_z = 0;
-
-public:
     std::int32_t originX = 0;
     std::int32_t originY = 0;
     // 1-9: which point of the part's rectangle the position names, left to
@@ -179,7 +177,6 @@ public:
     bool wheelEnabled = false;
     bool textureSuspend = false;
     SPartsRect clip;
-    std::int32_t parentNumber = 0;
     // Not saved. Nearly every model keeps the view's camera of when it was
     // made, which they share.
     common::TSharedValue<CProjection> projection;
