@@ -60,6 +60,9 @@ private:
     int m_absoluteZ = 0;
     int m_screenY = 0;
     int m_screenX = 0;
+    // The window's factor the screen place was last divided by: with the
+    // same origin point it gives the same place.
+    float m_keyWindowScale = 0.0f;
     CGUIComponent* m_part;
     CGUIView* m_view = nullptr;
     // The stamp of the blender the origin's screen point came from.

@@ -273,29 +273,34 @@ TEST(PartsModelBlender, ScreenPlacesForTheInputOrderSaturate)
 }
 
 // A key keeps its part's projected origin between frames; after every move,
-// camera or window factor it holds what a fresh key would.
+// camera or window factor it holds what a fresh key would, also when the
+// factor alone changes under a blender of the stamp it has seen.
 TEST(PartsModelBlender, AKeptInputOrderKeyFollowsEveryMoveCameraAndFactor)
 {
     struct SStep {
         float x, y;
         int viewWidth;
         float windowScale;
+        // 0: none.
+        std::uint64_t stamp;
     };
-    const SStep steps[] = {{120.7f, 33.2f, 800, 1.0f}, {120.7f, 33.2f, 800, 1.0f}, {300.2f, 33.2f, 800, 1.0f},
-                           {300.2f, 90.9f, 800, 1.0f},  {300.2f, 90.9f, 640, 1.0f}, {300.2f, 90.9f, 640, 2.0f},
-                           {120.7f, 33.2f, 800, 1.5f}};
+    const SStep steps[] = {{120.7f, 33.2f, 800, 1.0f, 0}, {120.7f, 33.2f, 800, 1.0f, 0}, {300.2f, 33.2f, 800, 1.0f, 0},
+                           {300.2f, 90.9f, 800, 1.0f, 0}, {300.2f, 90.9f, 640, 1.0f, 0}, {300.2f, 90.9f, 640, 2.0f, 0},
+                           {120.7f, 33.2f, 800, 1.5f, 7}, {120.7f, 33.2f, 800, 1.5f, 7}, {120.7f, 33.2f, 800, 1.0f, 7},
+                           {120.7f, 33.2f, 800, 2.0f, 0}};
     partsengine::CZSortData kept;
     for (const SStep& step : steps) {
         partsengine::SetDefaultProjection(step.viewWidth, 600);
-        const CPartsModelBlender blender = BlenderAt(step.x, step.y);
+        CPartsModelBlender blender = BlenderAt(step.x, step.y);
+        blender.SetStamp(step.stamp);
         kept.UpdateFrom(3, blender, step.windowScale);
         partsengine::CZSortData fresh;
         fresh.UpdateFrom(3, blender, step.windowScale);
         EXPECT_EQ(kept.GetScreenX(), fresh.GetScreenX());
         EXPECT_EQ(kept.GetScreenY(), fresh.GetScreenY());
     }
-    EXPECT_EQ(kept.GetScreenX(), 80);
-    EXPECT_EQ(kept.GetScreenY(), 22);
+    EXPECT_EQ(kept.GetScreenX(), 60);
+    EXPECT_EQ(kept.GetScreenY(), 16);
     partsengine::SetDefaultProjection(0, 0);
 }
 
