@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parts/core/GUIComponentList.h"
+#include "parts/core/ZSortData.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,10 +16,16 @@ class CGUIComponent;
 class CKeptChildren {
 public:
     // Before a walk: the children looked up again unless nothing changed.
+    // The same numbers while no part's child numbers changed anywhere (the
+    // keys' epoch stayed) are not compared again.
     void Refresh(const CGUIComponentList& list, const std::vector<std::int32_t>& numbers)
     {
+        if (IsKept(list) && IsUnchanged(numbers))
+            return;
         if (!IsKept(list) || m_numbers != numbers)
             LookUp(list, numbers);
+        m_source = &numbers;
+        m_epoch = CZSortData::GetKeysEpoch();
     }
     // The child of the number at the index, or null; looked up again when
     // the list or that number changed since Refresh (the walk itself may
@@ -26,7 +33,7 @@ public:
     CGUIComponent* At(const CGUIComponentList& list, const std::vector<std::int32_t>& numbers,
                       std::size_t index) const
     {
-        if (IsKept(list) && index < m_numbers.size() && m_numbers[index] == numbers[index])
+        if (IsKept(list) && index < m_numbers.size() && (IsUnchanged(numbers) || m_numbers[index] == numbers[index]))
             return m_parts[index];
         return Find(list, numbers[index]);
     }
@@ -36,11 +43,20 @@ private:
     {
         return m_list == &list && m_generation == list.GetGeneration();
     }
+    // The numbers Refresh last saw as the kept ones, not written since.
+    bool IsUnchanged(const std::vector<std::int32_t>& numbers) const
+    {
+        return m_source == &numbers && m_epoch == CZSortData::GetKeysEpoch();
+    }
     void LookUp(const CGUIComponentList& list, const std::vector<std::int32_t>& numbers);
     static CGUIComponent* Find(const CGUIComponentList& list, int number) { return list.FindComponent(number); }
 
     const CGUIComponentList* m_list = nullptr;
     std::uint64_t m_generation = 0;
+    // The numbers m_numbers were last found equal to, and the keys' epoch
+    // then; null before.
+    const std::vector<std::int32_t>* m_source = nullptr;
+    std::uint64_t m_epoch = 0;
     std::vector<std::int32_t> m_numbers;
     std::vector<CGUIComponent*> m_parts;
 };

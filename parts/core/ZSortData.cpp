@@ -6,21 +6,9 @@
 #include "parts/core/ViewMetrics.h"
 #include "parts/core/WriteIfChanged.h"
 
-#include <atomic>
 #include <tuple>
 
 namespace partsengine {
-
-namespace {
-
-std::atomic<std::uint64_t> g_keysEpoch{0};
-
-void MoveKeysEpoch()
-{
-    g_keysEpoch.fetch_add(1, std::memory_order_relaxed);
-}
-
-} // namespace
 
 CZSortData::CZSortData(CGUIComponent* part) : m_part(part)
 {
@@ -55,11 +43,6 @@ CZSortData& CZSortData::operator=(const CZSortData& other)
 CZSortData::~CZSortData()
 {
     MoveKeysEpoch();
-}
-
-std::uint64_t CZSortData::GetKeysEpoch()
-{
-    return g_keysEpoch.load(std::memory_order_relaxed);
 }
 
 void CZSortData::NoteTreeChanged()

@@ -2,6 +2,7 @@
 
 #include "parts/core/ScreenProjectionInputs.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace partsengine {
@@ -46,14 +47,18 @@ public:
     // numbers changed (NoteTreeChanged). While it stays, every record holds
     // the key it held, and a tree's keys collected again come out as before
     // unless blenders changed.
-    static std::uint64_t GetKeysEpoch();
+    static std::uint64_t GetKeysEpoch() { return s_keysEpoch.load(std::memory_order_relaxed); }
     // A part's Z or its child numbers changed: the keys a walk of its tree
     // gives may differ.
     static void NoteTreeChanged();
 
 private:
+    static void MoveKeysEpoch() { s_keysEpoch.fetch_add(1, std::memory_order_relaxed); }
     // Writes one value of the key, moving the epoch when it changes.
     static void WriteKey(int& field, int value);
+
+    // Read by every kept child list at every step of a frame's walks.
+    static inline std::atomic<std::uint64_t> s_keysEpoch{0};
 
     // The key, the part and its view first: the sort and the draw pass read
     // only these, on the record's first cache line.

@@ -1,5 +1,6 @@
 // Part numbers, pages and the parts' trees inside one scene's layers.
 #include "parts/core/GUIController.h"
+#include "parts/core/KeptChildren.h"
 #include "parts/core/MakeGUIComponent.h"
 #include "parts/core/PartsList.h"
 #include "tests/parts/core/PartsStackFixture.h"
@@ -183,6 +184,45 @@ TEST_F(PartsTree, InsertPositionsBelowOneGoFirstAndTheCountAppends)
         EXPECT_EQ(parent->GetModel().GetChildNumbers(), c.children) << c.position;
         EXPECT_EQ(Part(c.number)->GetModel().parentNumber, 10);
     }
+}
+
+// The children a walk keeps are the list's parts for the numbers as they
+// are after every write to the numbers, between two refreshes as well as
+// across them.
+TEST_F(PartsTree, KeptChildrenFollowEveryWriteOfTheChildNumbers)
+{
+    CGUIComponent* parent = Part(10);
+    for (int n : {11, 12, 13, 14, 15})
+        ASSERT_NE(Part(n), nullptr);
+    for (int n : {11, 12, 13})
+        ASSERT_TRUE(parent->GetTreeUnit().InsertChild(99, n));
+    partsengine::CGUIModel assigned = parent->GetModel();
+    assigned.EditChildNumbers() = {15, 12};
+    const std::vector<std::int32_t>& numbers = parent->GetModel().GetChildNumbers();
+    const struct {
+        const char* write;
+        std::function<void()> apply;
+    } writes[] = {
+        {"none", [] {}},
+        {"append", [&] { parent->EditModel().AppendChildNumber(14); }},
+        {"remove", [&] { parent->EditModel().RemoveChildNumber(11); }},
+        {"move", [&] { parent->EditModel().MoveChildNumber(14, 0); }},
+        {"edit in place", [&] { parent->EditModel().EditChildNumbers()[1] = 15; }},
+        {"model assigned", [&] { parent->EditModel() = assigned; }},
+    };
+    partsengine::CKeptChildren kept;
+    const auto expectListParts = [&](const char* write) {
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            EXPECT_EQ(kept.At(List(), numbers, i), List().FindComponent(numbers[i])) << write << " " << i;
+    };
+    for (const auto& w : writes) {
+        kept.Refresh(List(), numbers);
+        expectListParts(w.write);
+        w.apply();
+        expectListParts(w.write);
+    }
+    kept.Refresh(List(), numbers);
+    expectListParts("last");
 }
 
 TEST_F(PartsTree, ADeletedPartsChildrenGoToTheLayerRootInOrder)
