@@ -181,8 +181,13 @@ CGUIComponent* CGUIComponent::FindLayerRoot()
         return this;
     if (m_owner)
         return m_owner->FindLayerRoot();
-    int steps = 0;
-    for (CGUIComponent* p = GetParent(); p && steps < 100000; p = p->GetParent(), ++steps) {
+    // No tree hangs a part deeper than kMaxTreeDepth below its root, so the
+    // walk stops there: the parent numbers of an image being refused were
+    // never checked, and may loop or run through thousands of parts while
+    // the parts are deleted one by one.
+    int depth = 1;
+    for (CGUIComponent* p = GetParent(); p && depth <= CGUIComponentTreeUnit::kMaxTreeDepth;
+         p = p->GetParent(), ++depth) {
         if (p->GetController())
             return p;
     }

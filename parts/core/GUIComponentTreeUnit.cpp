@@ -56,26 +56,41 @@ bool CGUIComponentTreeUnit::InsertChild(int position, int number)
 
 void CGUIComponentTreeUnit::RemoveChild(int number)
 {
-    const std::vector<std::int32_t>& children = m_model->GetChildNumbers();
-    if (!m_list || std::find(children.begin(), children.end(), number) == children.end() || m_part->IsLayerRoot())
-        return;
-    CGUIComponent* root = m_part->FindLayerRoot();
-    if (!root)
-        return;
-    // A number without a part only leaves the list: making a part here
-    // would hang it under a layer while parts are being deleted.
-    if (CGUIComponent* child = m_list->FindComponent(number)) {
-        child->EditModel().parentNumber = root->GetNumber();
-        root->EditModel().AppendChildNumber(number);
-    }
-    m_model->RemoveChildNumber(number);
+    if (CGUIComponent* root = FindRootTakingChildren())
+        HandChildToRoot(number, *root);
 }
 
 void CGUIComponentTreeUnit::RemoveAllChildren()
 {
+    // Handing a child to the root leaves the root the same, so it is found
+    // once for all of them.
+    CGUIComponent* root = FindRootTakingChildren();
+    if (!root)
+        return;
     const std::vector<std::int32_t> children = m_model->GetChildNumbers();
     for (int number : children)
-        RemoveChild(number);
+        HandChildToRoot(number, *root);
+}
+
+CGUIComponent* CGUIComponentTreeUnit::FindRootTakingChildren() const
+{
+    if (!m_list || m_part->IsLayerRoot())
+        return nullptr;
+    return m_part->FindLayerRoot();
+}
+
+void CGUIComponentTreeUnit::HandChildToRoot(int number, CGUIComponent& root)
+{
+    const std::vector<std::int32_t>& children = m_model->GetChildNumbers();
+    if (std::find(children.begin(), children.end(), number) == children.end())
+        return;
+    // A number without a part only leaves the list: making a part here
+    // would hang it under a layer while parts are being deleted.
+    if (CGUIComponent* child = m_list->FindComponent(number)) {
+        child->EditModel().parentNumber = root.GetNumber();
+        root.EditModel().AppendChildNumber(number);
+    }
+    m_model->RemoveChildNumber(number);
 }
 
 void CGUIComponentTreeUnit::DetachFromParent()

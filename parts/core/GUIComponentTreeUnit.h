@@ -60,6 +60,11 @@ public:
     void ForgetList() { m_list = nullptr; }
 
 private:
+    // The layer root this part's children go to, or null when they stay.
+    CGUIComponent* FindRootTakingChildren() const;
+    // Moves a listed child below the root, or drops a number without a part.
+    void HandChildToRoot(int number, CGUIComponent& root);
+
     CGUIComponent* m_part;
     CGUIComponentList* m_list;
     CGUIModel* m_model;

@@ -188,6 +188,8 @@ struct SSceneImage {
     float partX = 0;
     // Child lists in place of the usual ones (the top layer's root lists 5).
     std::map<int, std::vector<int>> lists;
+    // Parent numbers as stored (a load takes the trees from the child lists).
+    std::map<int, int> parents;
 
     Bytes Write(const Bytes& sprite) const
     {
@@ -202,6 +204,8 @@ struct SSceneImage {
             m.WriteInt32(number);
             partsengine::CGUIModel model;
             model.EditChildNumbers() = children;
+            if (const auto parent = parents.find(number); parent != parents.end())
+                model.parentNumber = parent->second;
             if (x != 0) {
                 model.x = x;
                 model.y = 30;
@@ -373,6 +377,33 @@ TEST_F(PartsState, ChildListsTooDeepOrLoopingAreRefusedWhole)
         EXPECT_FALSE(Load(c.image)) << c.what;
         EXPECT_EQ(Dump(), before) << c.what;
     }
+}
+
+TEST_F(PartsState, ARefusedImageGoesWhateverItsStoredParentsLoopThrough)
+{
+    // The parts of a refused image (its looping child lists refuse it) go
+    // one by one, each handing what it lists to its layer's root, with the
+    // parent numbers it was stored with: here thousands of parts each
+    // naming the next as its parent up to one naming itself, and each
+    // listing many numbers. Walking such a chain up to a bound of many
+    // thousand steps once for every part and every number listed runs for
+    // minutes; walks no deeper than a tree may hang take a moment.
+    constexpr int kFirst = 1000;
+    constexpr int kCount = 3000;
+    SSceneImage scene;
+    scene.version = 12;
+    scene.chain = 3;
+    scene.chainLoops = true;
+    for (int number = kFirst; number < kFirst + kCount; ++number) {
+        scene.parts.push_back(number);
+        scene.parents[number] = number + 1 < kFirst + kCount ? number + 1 : number;
+        scene.lists[number] = std::vector<int>(100, 404);
+    }
+    const Bytes image = scene.Write(EmptyCGRecord());
+    BuildScene();
+    const Bytes before = Dump();
+    EXPECT_FALSE(Load(image));
+    EXPECT_EQ(Dump(), before);
 }
 
 TEST_F(PartsState, LoadedTreesHangEachPartBelowTheLastPartListingIt)
