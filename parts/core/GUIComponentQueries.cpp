@@ -15,6 +15,7 @@
 #include "parts/sprites/SpriteSurface.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace partsengine {
 
@@ -321,10 +322,23 @@ int CGUIComponent::GetParentVisualState() const
 
 void CGUIComponent::UnfocusTree()
 {
-    m_view->SetFocused(false);
-    for (int number : std::vector<std::int32_t>(m_model.GetChildNumbers())) {
-        if (CGUIComponent* child = m_list ? m_list->FindComponent(number) : nullptr)
-            child->UnfocusTree();
+    // Each part once, in the order of a walk down the child lists: a layer
+    // stacked while a state image loads is unfocused before its trees are
+    // linked, when a list may still name a child twice at every level.
+    std::vector<CGUIComponent*> pending{this};
+    std::unordered_set<const CGUIComponent*> seen{this};
+    while (!pending.empty()) {
+        CGUIComponent* part = pending.back();
+        pending.pop_back();
+        part->m_view->SetFocused(false);
+        if (!part->m_list)
+            continue;
+        const std::vector<std::int32_t>& children = part->m_model.GetChildNumbers();
+        for (auto number = children.rbegin(); number != children.rend(); ++number) {
+            CGUIComponent* child = part->m_list->FindComponent(*number);
+            if (child && seen.insert(child).second)
+                pending.push_back(child);
+        }
     }
 }
 

@@ -190,12 +190,15 @@ struct SSceneImage {
     std::map<int, std::vector<int>> lists;
     // Parent numbers as stored (a load takes the trees from the child lists).
     std::map<int, int> parents;
+    // The input depth as stored: above 0, a layer stacked as it loads is
+    // unfocused at once.
+    int inputDepth = 0;
 
     Bytes Write(const Bytes& sprite) const
     {
         fileimage::CFileImageMaker m;
         m.WriteInt32(version);
-        m.WriteInt32(0);
+        m.WriteInt32(inputDepth);
         m.WriteString("");
         m.WriteInt32(0);
         m.WriteInt32(int(parts.size()) + chain);
@@ -404,6 +407,27 @@ TEST_F(PartsState, ARefusedImageGoesWhateverItsStoredParentsLoopThrough)
     const Bytes before = Dump();
     EXPECT_FALSE(Load(image));
     EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(PartsState, AStackedLayerWhoseListsNameEachChildTwiceLoadsInTime)
+{
+    // Lists may name a child twice, and a layer stacked while the image
+    // loads is unfocused before its trees are linked: forty levels of
+    // doubled lists are a trillion paths down, and forty-one parts.
+    constexpr int kFirst = 200;
+    constexpr int kLevels = 40;
+    SSceneImage scene;
+    scene.inputDepth = 1;
+    scene.lists[scene.layers.back().second] = {5, kFirst, kFirst};
+    for (int level = 0; level <= kLevels; ++level) {
+        const int number = kFirst + level;
+        scene.parts.push_back(number);
+        scene.lists[number] = level < kLevels ? std::vector<int>{number + 1, number + 1} : std::vector<int>{};
+    }
+    ASSERT_TRUE(Load(scene.Write(EmptyCGRecord())));
+    for (int level = 1; level <= kLevels; ++level)
+        EXPECT_EQ(Part(kFirst + level)->GetParent(), Part(kFirst + level - 1)) << level;
+    EXPECT_EQ(Part(kFirst)->FindLayerRoot()->GetNumber(), scene.layers.back().second);
 }
 
 TEST_F(PartsState, LoadedTreesHangEachPartBelowTheLastPartListingIt)
