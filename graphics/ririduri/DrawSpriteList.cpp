@@ -195,11 +195,12 @@ bool CDrawSpriteList::FillVertices(IGraphEngine* engine, CSpriteSnapshot::SEntri
     return m_current->Unmap() && prepared;
 }
 
-bool CDrawSpriteList::FlushBatch(IGraphEngine* engine, CSprite* head, int firstVertex, int count)
+bool CDrawSpriteList::FlushBatch(IGraphEngine* engine, CSprite* head, int count,
+                                 std::optional<SSpriteDrawSetup>& last)
 {
-    if (!head->SetupBatch(engine, m_view))
+    if (!head->SetupBatch(engine, m_view, last))
         return false;
-    return m_current->DrawTriangles(firstVertex, 2 * count);
+    return m_current->DrawTriangles(head->GetFirstVertex(), 2 * count);
 }
 
 bool CDrawSpriteList::Draw(IGraphEngine* engine)
@@ -210,12 +211,16 @@ bool CDrawSpriteList::Draw(IGraphEngine* engine)
     if (!m_current->Bind())
         return false;
     // One draw per run of neighbours that draw like its first sprite, the
-    // head; a draw plug-in draws itself in between.
+    // head; a draw plug-in draws itself in between. Batches in a row bind
+    // nothing but textures and draw, so a batch whose draw equals the one
+    // before it only binds its textures; a plug-in may bind anything.
+    std::optional<SSpriteDrawSetup> last;
     CSprite* const* sprites = m_sprites.data();
     const std::size_t count = m_sprites.size();
     for (std::size_t i = 0; i < count;) {
         CSprite* head = sprites[i];
         if (IDrawD3DPlugin* plugin = head->GetDrawPlugin()) {
+            last.reset();
             if (!plugin->Draw() || !m_current->Bind())
                 return false;
             ++i;
@@ -225,7 +230,7 @@ bool CDrawSpriteList::Draw(IGraphEngine* engine)
         std::size_t end = i + 1;
         while (end < count && !sprites[end]->GetDrawPlugin() && key.Matches(*sprites[end]))
             ++end;
-        FlushBatch(engine, head, head->GetFirstVertex(), static_cast<int>(end - i));
+        FlushBatch(engine, head, static_cast<int>(end - i), last);
         i = end;
     }
     engine->ResetDrawState();

@@ -68,7 +68,7 @@ private:
     bool NextVertexBuffer(IGraphEngine* engine);
     bool ReserveVertices();
     bool FillVertices(IGraphEngine* engine, CSpriteSnapshot::SEntries take);
-    bool FlushBatch(IGraphEngine* engine, CSprite* head, int firstVertex, int count);
+    bool FlushBatch(IGraphEngine* engine, CSprite* head, int count, std::optional<SSpriteDrawSetup>& last);
     void ReleaseSpares();
 
     std::vector<IVertexBuffer*> m_pool;

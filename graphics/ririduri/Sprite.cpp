@@ -251,25 +251,48 @@ bool CSprite::SetupMask(const common::CPoint& offset, SMaskValues& values) const
     return true;
 }
 
-bool CSprite::SetupBatch(IGraphEngine* engine, const common::CRect& view)
+bool SSpriteDrawSetup::SameAs(const SSpriteDrawSetup& other) const
 {
-    if (!m_surface || !engine || !m_texture || !m_texture->GetTexture())
+    return std::memcmp(this, &other, sizeof(*this)) == 0;
+}
+
+bool CSprite::SetupBatch(IGraphEngine* engine, const common::CRect& view, std::optional<SSpriteDrawSetup>& last)
+{
+    if (!m_surface || !engine || !m_texture || !m_texture->GetTexture()) {
+        last.reset();
         return false;
+    }
     const bool clamp = tile == 0;
-    if (!m_texture->GetTexture()->Bind(0, filter == 1 ? kLinearFilter : kPointFilter, m_texture->GetOption(), clamp))
+    if (!m_texture->GetTexture()->Bind(0, filter == 1 ? kLinearFilter : kPointFilter, m_texture->GetOption(), clamp)) {
+        last.reset();
         return false;
-    SMaskValues mask;
-    const bool hasMask = SetupMask(view.pos, mask);
-    const std::uint32_t mul = PackColour(alpha, colour[0], colour[1], colour[2]);
-    const std::uint32_t add = PackColour(addColour[3], addColour[0], addColour[1], addColour[2]);
-    const float clipLeft = float(clipRect.pos.x);
-    const float clipTop = float(clipRect.pos.y);
-    if (!engine->SetupSpriteDraw(1, true, blendType, m_surface->HasAlpha(), mul, add, yuv != 0, hasMask, mask.left,
-                                 mask.top, mask.right, mask.bottom, mask.width, mask.height,
-                                 static_cast<int>(mask.ratio), clip != 0, clipLeft, clipTop,
-                                 clipLeft + float(clipRect.size.cx), clipTop + float(clipRect.size.cy), view.size.cx,
-                                 view.size.cy))
+    }
+    SSpriteDrawSetup setup;
+    setup.hasMask = SetupMask(view.pos, setup.mask);
+    setup.mulColour = PackColour(alpha, colour[0], colour[1], colour[2]);
+    setup.addColour = PackColour(addColour[3], addColour[0], addColour[1], addColour[2]);
+    setup.blendType = blendType;
+    setup.textureAlpha = m_surface->HasAlpha();
+    setup.yuv = yuv != 0;
+    setup.clip = clip != 0;
+    setup.clipRect[0] = float(clipRect.pos.x);
+    setup.clipRect[1] = float(clipRect.pos.y);
+    setup.clipRect[2] = setup.clipRect[0] + float(clipRect.size.cx);
+    setup.clipRect[3] = setup.clipRect[1] + float(clipRect.size.cy);
+    setup.viewWidth = view.size.cx;
+    setup.viewHeight = view.size.cy;
+    if (last && last->SameAs(setup))
+        return true;
+    const SMaskValues& mask = setup.mask;
+    if (!engine->SetupSpriteDraw(1, true, setup.blendType, setup.textureAlpha, setup.mulColour, setup.addColour,
+                                 setup.yuv, setup.hasMask, mask.left, mask.top, mask.right, mask.bottom, mask.width,
+                                 mask.height, static_cast<int>(mask.ratio), setup.clip, setup.clipRect[0],
+                                 setup.clipRect[1], setup.clipRect[2], setup.clipRect[3], setup.viewWidth,
+                                 setup.viewHeight)) {
+        last.reset();
         return usernotice::Error(kSetupFailed);
+    }
+    last = setup;
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace ririduri {
 
@@ -54,6 +55,22 @@ struct SMaskValues {
     float width = 0, height = 0;
     float ratio = 0;
 };
+
+// A batch's sprite draw as handed to the engine. The engine keeps what it
+// last bound, so a draw equal to the one before it (bit for bit) changes
+// nothing there and is not handed over again.
+struct SSpriteDrawSetup {
+    std::uint32_t mulColour = 0, addColour = 0;
+    std::int32_t blendType = 0;
+    std::int32_t viewWidth = 0, viewHeight = 0;
+    SMaskValues mask;
+    float clipRect[4] = {};
+    std::uint8_t textureAlpha = 0, yuv = 0, hasMask = 0, clip = 0;
+
+    bool SameAs(const SSpriteDrawSetup& other) const;
+};
+// No padding: the bytes compared are the values.
+static_assert(sizeof(SSpriteDrawSetup) == 5 * 4 + sizeof(SMaskValues) + 4 * 4 + 4);
 
 class CSprite;
 
@@ -202,8 +219,10 @@ public:
     inline void WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& view);
     // Whether this sprite draws with the same state as the batch head.
     inline bool SameBatch(const CSprite& head) const;
-    // Binds the texture (and the mask's) and sets up the sprite draw.
-    bool SetupBatch(IGraphEngine* engine, const common::CRect& view);
+    // Binds the texture (and the mask's) and sets up the sprite draw, unless
+    // it equals last, the draw set up before with nothing bound in between
+    // but textures; last is then this batch's draw, or empty on failure.
+    bool SetupBatch(IGraphEngine* engine, const common::CRect& view, std::optional<SSpriteDrawSetup>& last);
 
     CSprite* GetMask() const { return m_mask; }
     ISurface* GetSurface() const { return m_surface; }

@@ -92,6 +92,46 @@ TEST_F(SpriteEngineTest, NeighboursOfEqualStateShareOneDraw)
     }
 }
 
+// A 3-D layer's plug-in that notes the blend state it finds bound, then
+// binds a blend mode of its own.
+class CBlendingPlugin final : public common::SuicideRefCounter<IDrawD3DPlugin> {
+public:
+    CBlendingPlugin(IGraphEngine& engine, const testsupport::CFakeGpuDevice::SRecord& record)
+        : m_engine(engine), m_record(record)
+    {
+    }
+    bool Build() override { return true; }
+    bool Draw() override
+    {
+        found.push_back(m_record.boundBlend);
+        return m_engine.SetBlendMode(4);
+    }
+    std::vector<platform::GpuId> found;
+
+private:
+    IGraphEngine& m_engine;
+    const testsupport::CFakeGpuDevice::SRecord& m_record;
+};
+
+TEST_F(SpriteEngineTest, ABatchAfterAPlugInBindsItsStateAgain)
+{
+    // Batches of one state apart from their pictures; the plug-in's blend
+    // mode must not outlive it into the batch after it.
+    CBlendingPlugin* plugin = new CBlendingPlugin(*m_engine, m_record);
+    ISurface* first = Surface(16, 16);
+    ISurface* second = Surface(16, 16);
+    Add(MakeSprite(first, 0, 0, 16, 16, kWidth, kHeight));
+    Add(MakeSprite(second, 0, 0, 16, 16, kWidth, kHeight))->SetDrawPlugin(plugin);
+    Add(MakeSprite(first, 0, 0, 16, 16, kWidth, kHeight));
+    Add(MakeSprite(second, 0, 0, 16, 16, kWidth, kHeight))->SetDrawPlugin(plugin);
+    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    ASSERT_TRUE(DrawFrame());
+    ASSERT_EQ(plugin->found.size(), 2u);
+    EXPECT_EQ(plugin->found[1], plugin->found[0]);
+    EXPECT_EQ(m_record.draws, (std::vector<std::pair<int, int>>{{6, 0}, {6, 12}}));
+    plugin->Release();
+}
+
 TEST_F(SpriteEngineTest, ASecondDrawWithoutABuildDrawsNothing)
 {
     Add(MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight));
