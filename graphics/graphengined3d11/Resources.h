@@ -92,8 +92,8 @@ public:
 private:
     ~CVertexBuffer() override;
     bool Make(int vertexCount, const int* codes, int codeCount, const void* data);
-    // False without buffer or context; sets the topology.
-    bool PrepareDraw(platform::EGpuTopology topology);
+    // Sets the topology; the device to draw on, or null without one.
+    platform::IGpuDevice* PrepareDraw(platform::EGpuTopology topology);
     // Every vertex in order, as a strip or as lines.
     bool DrawAll(platform::EGpuTopology topology);
     bool DrawIndexed(int firstIndex, int triangleCount, int instanceCount);

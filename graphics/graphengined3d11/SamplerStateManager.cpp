@@ -66,8 +66,6 @@ bool CSamplerStateManager::Select(int stage, int filter, bool clamp, CDirect3DDe
     if (stage < 0 || stage >= kStages || filter < 0 || filter >= int(set.size()) || !set[filter].Get() ||
         !device.HasDevice())
         return false;
-    if (m_bound.size() != kStages)
-        ForgetBound();
     const platform::GpuId state = set[filter].Get();
     if (m_bound[stage] != state) {
         device.Gpu().SetSampler(stage, state);
@@ -78,7 +76,7 @@ bool CSamplerStateManager::Select(int stage, int filter, bool clamp, CDirect3DDe
 
 void CSamplerStateManager::ReleaseAll()
 {
-    m_bound.clear();
+    ForgetBound();
     m_wrapping.clear();
     m_clamping.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/GpuDevice.h"
 
+#include <array>
 #include <vector>
 
 namespace graphengined3d11 {
@@ -34,7 +35,7 @@ public:
     bool Create(CDirect3DDevice& device);
     bool Select(int stage, int filter, bool clamp, CDirect3DDevice& device);
     void ReleaseAll();
-    void ForgetBound() { m_bound.assign(kStages, 0); }
+    void ForgetBound() { m_bound.fill(0); }
 
     static constexpr int kFilters = 5;
     static constexpr int kStages = 8;
@@ -42,7 +43,7 @@ public:
 private:
     std::vector<CSamplerState> m_wrapping;
     std::vector<CSamplerState> m_clamping;
-    std::vector<platform::GpuId> m_bound;
+    std::array<platform::GpuId, kStages> m_bound{};
 };
 
 } // namespace graphengined3d11

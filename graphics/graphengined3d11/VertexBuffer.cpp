@@ -137,9 +137,10 @@ bool CVertexBuffer::Bind()
     return true;
 }
 
-bool CVertexBuffer::PrepareDraw(EGpuTopology topology)
+platform::IGpuDevice* CVertexBuffer::PrepareDraw(EGpuTopology topology)
 {
-    return Gpu() && m_engine->Device().SetTopology(topology);
+    platform::IGpuDevice* gpu = Gpu();
+    return gpu && m_engine->Device().SetTopology(topology) ? gpu : nullptr;
 }
 
 bool CVertexBuffer::DrawTriangles(int firstVertex, int triangleCount)
@@ -148,12 +149,13 @@ bool CVertexBuffer::DrawTriangles(int firstVertex, int triangleCount)
         return false;
     if (m_vertexCount < 1 || triangleCount < 1)
         return true;
-    if (!PrepareDraw(EGpuTopology::TriangleList))
+    platform::IGpuDevice* gpu = PrepareDraw(EGpuTopology::TriangleList);
+    if (!gpu)
         return false;
     // A draw never reads past the buffer's vertices.
     if (firstVertex < 0 || std::int64_t(firstVertex) + std::int64_t(triangleCount) * 3 > m_vertexCount)
         return false;
-    Gpu()->Draw(triangleCount * 3, firstVertex);
+    gpu->Draw(triangleCount * 3, firstVertex);
     return true;
 }
 
@@ -163,12 +165,13 @@ bool CVertexBuffer::DrawIndexed(int firstIndex, int triangleCount, int instanceC
         return false;
     if (m_vertexCount < 1 || triangleCount < 1)
         return true;
-    if (!PrepareDraw(EGpuTopology::TriangleList) || firstIndex < 0 || triangleCount > INT32_MAX / 3)
+    platform::IGpuDevice* gpu = PrepareDraw(EGpuTopology::TriangleList);
+    if (!gpu || firstIndex < 0 || triangleCount > INT32_MAX / 3)
         return false;
     if (instanceCount < 0)
-        Gpu()->DrawIndexed(triangleCount * 3, firstIndex, 0);
+        gpu->DrawIndexed(triangleCount * 3, firstIndex, 0);
     else
-        Gpu()->DrawIndexedInstanced(triangleCount * 3, instanceCount, firstIndex);
+        gpu->DrawIndexedInstanced(triangleCount * 3, instanceCount, firstIndex);
     return true;
 }
 
@@ -188,9 +191,10 @@ bool CVertexBuffer::DrawAll(EGpuTopology topology)
         return false;
     if (m_vertexCount < 1)
         return true;
-    if (!PrepareDraw(topology))
+    platform::IGpuDevice* gpu = PrepareDraw(topology);
+    if (!gpu)
         return false;
-    Gpu()->Draw(m_vertexCount, 0);
+    gpu->Draw(m_vertexCount, 0);
     return true;
 }
 
