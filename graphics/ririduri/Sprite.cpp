@@ -2,6 +2,7 @@
 
 #include "foundation/formatter/FormatString.h"
 #include "foundation/usernotice/UserNotice.h"
+#include "graphics/ririduri/SpriteDrawing.h"
 #include "graphics/ririduri/SpritePool.h"
 
 #include <atomic>
@@ -253,7 +254,22 @@ bool CSprite::SetupMask(const common::CPoint& offset, SMaskValues& values) const
 
 bool SSpriteDrawSetup::SameAs(const SSpriteDrawSetup& other) const
 {
-    return std::memcmp(this, &other, sizeof(*this)) == 0;
+    // Sixteen bytes at a time and the switches last, with no call to
+    // memcmp and no branch per block.
+    const auto* mine = reinterpret_cast<const unsigned char*>(this);
+    const auto* theirs = reinterpret_cast<const unsigned char*>(&other);
+    constexpr std::size_t kBlocks = sizeof(SSpriteDrawSetup) / sizeof(spritedrawing::Block);
+    spritedrawing::Block differ = {};
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+        const std::size_t offset = i * sizeof(spritedrawing::Block);
+        differ |= spritedrawing::LoadBlock(mine + offset) ^ spritedrawing::LoadBlock(theirs + offset);
+    }
+    std::uint32_t switches[2];
+    static_assert(offsetof(SSpriteDrawSetup, textureAlpha) == kBlocks * sizeof(spritedrawing::Block) &&
+                  sizeof(SSpriteDrawSetup) == offsetof(SSpriteDrawSetup, textureAlpha) + sizeof(switches[0]));
+    std::memcpy(&switches[0], &textureAlpha, sizeof(switches[0]));
+    std::memcpy(&switches[1], &other.textureAlpha, sizeof(switches[1]));
+    return (differ[0] | differ[1]) == 0 && switches[0] == switches[1];
 }
 
 bool CSprite::SetupBatch(IGraphEngine* engine, const common::CRect& view, std::optional<SSpriteDrawSetup>& last)
