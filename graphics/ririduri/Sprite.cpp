@@ -284,7 +284,8 @@ bool CSprite::SetupBatch(IGraphEngine* engine, const common::CRect& view, std::o
         return false;
     }
     SSpriteDrawSetup setup;
-    setup.hasMask = SetupMask(view.pos, setup.mask);
+    // Most sprites have no mask: its values stay zero without a call.
+    setup.hasMask = m_mask && SetupMask(view.pos, setup.mask);
     setup.mulColour = PackColour(alpha, colour[0], colour[1], colour[2]);
     setup.addColour = PackColour(addColour[3], addColour[0], addColour[1], addColour[2]);
     setup.blendType = blendType;
