@@ -1,5 +1,7 @@
+#include "bench/BenchmarkName.h"
 #include "bench/RatioReporter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -52,29 +54,18 @@ std::string ExactName(const std::string& name)
     return pattern + "$";
 }
 
-// The name with its role ("merel" or "reference", the second part) swapped
-// for the other; empty for a name of neither role.
+// The name in the other role of its pair; empty for a name of neither role.
 std::string Counterpart(const std::string& name)
 {
-    const auto first = name.find('/');
-    if (first == std::string::npos)
+    const auto parsed = bench::ParseBenchmarkName(name);
+    if (!parsed || (parsed->role != "merel" && parsed->role != "reference"))
         return {};
-    const auto second = name.find('/', first + 1);
-    const std::string role = name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-    const std::string rest = second == std::string::npos ? std::string() : name.substr(second);
-    if (role == "merel")
-        return name.substr(0, first) + "/reference" + rest;
-    if (role == "reference")
-        return name.substr(0, first) + "/merel" + rest;
-    return {};
+    return parsed->WithRole(parsed->role == "merel" ? "reference" : "merel");
 }
 
 bool Contains(const std::vector<std::string>& names, const std::string& name)
 {
-    for (const auto& each : names)
-        if (each == name)
-            return true;
-    return false;
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 } // namespace
@@ -112,8 +103,7 @@ int main(int argc, char** argv)
         }
         done.push_back(other);
     }
-    reporter.SetLastRound(true);
-    reporter.Finalize();
+    reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
 }

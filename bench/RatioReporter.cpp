@@ -1,26 +1,10 @@
 #include "bench/RatioReporter.h"
 
+#include "bench/BenchmarkName.h"
+
 #include <cstdio>
 
 namespace bench {
-
-namespace {
-
-// Splits "case/role/args" into the case key "case/args" and the role.
-bool SplitName(const std::string& name, std::string& key, std::string& role)
-{
-    const auto first = name.find('/');
-    if (first == std::string::npos)
-        return false;
-    const auto second = name.find('/', first + 1);
-    role = name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-    key = name.substr(0, first);
-    if (second != std::string::npos)
-        key += name.substr(second);
-    return true;
-}
-
-} // namespace
 
 bool CRatioReporter::ReportContext(const Context& context)
 {
@@ -37,24 +21,23 @@ void CRatioReporter::ReportRuns(const std::vector<Run>& runs)
     for (const auto& run : runs) {
         if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
             continue;
-        std::string key, role;
-        if (!SplitName(run.benchmark_name(), key, role))
+        const auto name = ParseBenchmarkName(run.benchmark_name());
+        if (!name)
             continue;
-        auto* times = role == "merel" ? &m_merel : role == "reference" ? &m_reference : nullptr;
+        auto* times = name->role == "merel" ? &m_merel : name->role == "reference" ? &m_reference : nullptr;
         if (!times)
             continue;
         const double perIteration = run.GetAdjustedRealTime();
-        STimes& kept = (*times)[key];
+        STimes& kept = (*times)[name->Key()];
         if (kept.name.empty() || perIteration < kept.fastest)
             kept.fastest = perIteration;
         kept.name = run.benchmark_name();
     }
 }
 
-void CRatioReporter::Finalize()
+void CRatioReporter::PrintRatios() const
 {
-    ConsoleReporter::Finalize();
-    if (!m_lastRound || m_merel.empty())
+    if (m_merel.empty())
         return;
     std::printf("\nratio (reference time / merel time, the fastest run of each; above 1 means merel is faster)\n");
     for (const auto& [key, ours] : m_merel) {

@@ -4,11 +4,10 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
 namespace bench {
 
-// Console reporter that, after the usual table, compares each benchmark named
+// Console reporter that, asked after the usual table, compares each benchmark named
 // "<case>/merel" with "<case>/reference" and prints how many times faster
 // merel is (values below 1 mean slower). Any further arguments after the role
 // ("<case>/merel/4096") are part of the case name. A case may be run several
@@ -18,10 +17,8 @@ class CRatioReporter : public benchmark::ConsoleReporter {
 public:
     bool ReportContext(const Context& context) override;
     void ReportRuns(const std::vector<Run>& runs) override;
-    void Finalize() override;
-
-    // Finalize prints the ratios only once told this is the last round.
-    void SetLastRound(bool last) { m_lastRound = last; }
+    // After the last run: the ratio of each case.
+    void PrintRatios() const;
 
 private:
     struct STimes {
@@ -31,7 +28,6 @@ private:
     std::map<std::string, STimes> m_merel;
     std::map<std::string, STimes> m_reference;
     bool m_contextShown = false;
-    bool m_lastRound = false;
 };
 
 } // namespace bench
