@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/common/PrefetchLines.h"
+
 #include <cstddef>
 #include <new>
 
@@ -41,6 +43,12 @@ public:
             Unpoison(block);
             list.first = LinkIn(block)->next;
             --list.count;
+            // The next object of the class is most likely made soon after
+            // this one, and a kept block has mostly left the cache since its
+            // object went: neither the link it holds nor the constructor's
+            // writes wait for memory then.
+            if (list.first)
+                PrefetchLines<sizeof(T)>(list.first);
             return block;
         }
         return ::operator new(size);

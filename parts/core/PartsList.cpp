@@ -1,5 +1,6 @@
 #include "parts/core/PartsList.h"
 
+#include "foundation/common/PrefetchLines.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIComponentList.h"
 #include "parts/core/MakeGUIComponent.h"
@@ -106,8 +107,15 @@ void CPartsList::DeleteAllButLayerParts()
 
 void CPartsList::DeleteNumbers(const std::vector<int>& numbers)
 {
-    for (int number : numbers)
-        DeleteComponent(number);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        // A scene let go of whole has mostly left the cache: the next part's
+        // lines are asked for while this one goes.
+        if (i + 1 < numbers.size()) {
+            if (const CGUIComponent* next = Find(numbers[i + 1]))
+                common::PrefetchLines<sizeof(CGUIComponent)>(next);
+        }
+        DeleteComponent(numbers[i]);
+    }
 }
 
 void CPartsList::ForEachComponent(const std::function<void(CGUIComponent*)>& function) const
