@@ -3,6 +3,7 @@
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "parts/core/PartsDebugMode.h"
+#include "parts/core/PartsStateImage.h"
 #include "parts/core/ViewMetrics.h"
 #include "parts/core/ZSortData.h"
 
@@ -67,19 +68,6 @@ public:
         if (!read)
             Fail();
     }
-    void Read(SPartsColor& color)
-    {
-        Read(color.r);
-        Read(color.g);
-        Read(color.b);
-    }
-    void Read(SPartsRect& rect)
-    {
-        Read(rect.x);
-        Read(rect.y);
-        Read(rect.width);
-        Read(rect.height);
-    }
     // One raw byte, kept as an integer.
     void ReadByte(std::int32_t& value)
     {
@@ -106,6 +94,12 @@ public:
         std::memcpy(values.data(), at, values.size() * 4);
     }
     void Skip(int count) { Take(std::size_t(count)); }
+    // The next count bytes when the record holds them all, else null;
+    // nothing is taken.
+    const std::uint8_t* Peek(std::size_t count) const
+    {
+        return std::size_t(m_end - m_at) >= count ? m_at : nullptr;
+    }
 
     bool Ok() const { return m_ok; }
 
@@ -134,6 +128,61 @@ private:
     const std::uint8_t* m_end;
     bool m_ok = true;
 };
+
+// Reads fields from bytes known to hold them all: no field is checked.
+class CHeldFieldReader {
+public:
+    explicit CHeldFieldReader(const std::uint8_t* at) : m_at(at) {}
+
+    void Read(bool& value) { value = *m_at++ == 1; }
+    template <class T>
+    void Read(T& value)
+    {
+        static_assert(sizeof(T) == 4);
+        std::memcpy(&value, m_at, sizeof value);
+        m_at += sizeof value;
+    }
+    void Skip(int count) { m_at += count; }
+
+private:
+    const std::uint8_t* m_at;
+};
+
+// Counts the bytes the fields take, reading nothing.
+class CFieldSizer {
+public:
+    void Read(bool&) { ++m_size; }
+    template <class T>
+    void Read(T& value)
+    {
+        static_assert(sizeof(T) == 4);
+        (void)value;
+        m_size += 4;
+    }
+    void Skip(int count) { m_size += std::size_t(count); }
+    std::size_t Size() const { return m_size; }
+
+private:
+    std::size_t m_size = 0;
+};
+
+// A colour and a rectangle are their ints in order, for each reader above.
+template <class Reader>
+void ReadColor(Reader& r, SPartsColor& color)
+{
+    r.Read(color.r);
+    r.Read(color.g);
+    r.Read(color.b);
+}
+
+template <class Reader>
+void ReadRect(Reader& r, SPartsRect& rect)
+{
+    r.Read(rect.x);
+    r.Read(rect.y);
+    r.Read(rect.width);
+    r.Read(rect.height);
+}
 
 // A model record is some two hundred bytes of fixed-size fields: they are
 // gathered here and handed to the maker in a few appends, not one a field.
@@ -377,11 +426,9 @@ bool CGUIModel::LoadInPlace(int version, fileimage::CFileImageAnalyser& reader)
     return version >= kOldestVersion && LoadFields(version, reader);
 }
 
-bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
+template <class Reader>
+void CGUIModel::ReadFixedFields(int version, Reader& r)
 {
-    // Z and children read in place.
-    CZSortData::NoteTreeChanged();
-    CFieldReader r(image);
     r.Read(userValue);
     if (version >= 30)
         r.Read(inputEnabled);
@@ -407,8 +454,8 @@ bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
     // Every record the parts state still loads has the effect link.
     r.Read(messageWindowEffectLink);
     r.Read(alpha);
-    r.Read(addColor);
-    r.Read(multiplyColor);
+    ReadColor(r, addColor);
+    ReadColor(r, multiplyColor);
     r.Read(drawFilter);
     r.Read(scaleX);
     r.Read(scaleY);
@@ -416,10 +463,10 @@ bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
     r.Read(rotationY);
     r.Read(rotationZ);
     if (version >= 14)
-        r.Read(displayArea);
+        ReadRect(r, displayArea);
     if (version >= 25) {
         r.Read(clipEnabled);
-        r.Read(clip);
+        ReadRect(r, clip);
     }
     r.Read(margin.left);
     r.Read(margin.top);
@@ -437,6 +484,34 @@ bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
     if (version < 32)
         r.Skip(4);
     r.Read(parentNumber);
+}
+
+bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
+{
+    // Z and children read in place.
+    CZSortData::NoteTreeChanged();
+    CFieldReader r(image);
+    // The fixed stretch, nearly the whole record, read with one check when
+    // the image holds it.
+    static const std::array<std::size_t, kPartsStateVersion + 1> kFixedBytes = [] {
+        std::array<std::size_t, kPartsStateVersion + 1> bytes{};
+        CGUIModel model;
+        for (int v = 0; v <= kPartsStateVersion; ++v) {
+            CFieldSizer sizer;
+            model.ReadFixedFields(v, sizer);
+            bytes[std::size_t(v)] = sizer.Size();
+        }
+        return bytes;
+    }();
+    const std::uint8_t* held =
+        version >= 0 && version <= kPartsStateVersion ? r.Peek(kFixedBytes[std::size_t(version)]) : nullptr;
+    if (held) {
+        CHeldFieldReader fixed(held);
+        ReadFixedFields(version, fixed);
+        r.Skip(int(kFixedBytes[std::size_t(version)]));
+    } else {
+        ReadFixedFields(version, r);
+    }
     r.ReadCountedInts(m_childNumbers);
     r.Read(clickAllowed);
     r.Read(onCursorTransparent);

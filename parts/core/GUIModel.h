@@ -192,6 +192,10 @@ public:
 
 private:
     bool LoadFields(int version, fileimage::CFileImageAnalyser& reader);
+    // The fields of the record's first, fixed-size stretch, up to the
+    // parent number, in record order.
+    template <class Reader>
+    void ReadFixedFields(int version, Reader& reader);
 
     // Gives the sound names a tag of their own after a change.
     void NewSoundNamesTag();
