@@ -9,11 +9,17 @@
 #include "vm/tarnvm/AinFormat.h"
 #include "vm/tarnvm/Page.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <limits>
 #include <memory>
 #include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarnvm {
 
@@ -178,6 +184,38 @@ void SetCallShape(SFunction& function)
                          function.variables.size() <= kMaxPlainCallSlots;
 }
 
+// Where each of a run of NUL-terminated texts starts, for as many as
+// `starts` has room for (one at least); the length of the run, or 0 when
+// the bytes end before its last NUL. Texts are short and many: the NULs
+// are found in one pass, a block of bytes at a time, not by a search each.
+std::size_t FindTextStarts(const std::uint8_t* bytes, std::size_t size, std::span<std::int32_t> starts)
+{
+    std::size_t found = 0;
+    std::size_t next = 0; // where the text after the last NUL found starts
+    const auto take = [&](std::size_t nul) {
+        starts[found++] = static_cast<std::int32_t>(next);
+        next = nul + 1;
+        return found == starts.size();
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; size - i >= 16; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        for (auto nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero))); nuls != 0;
+             nuls &= nuls - 1) {
+            if (take(i + static_cast<std::size_t>(std::countr_zero(nuls))))
+                return next;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (bytes[i] == 0 && take(i))
+            return next;
+    }
+    return 0;
+}
+
 std::string TagText(std::uint32_t tag)
 {
     std::string text(4, '\0');
@@ -336,10 +374,14 @@ bool CAinLoader::ReadFunctions(Reader& reader)
     // that fails: the functions do not move from now on.
     std::vector<std::string_view> names;
     names.reserve(functions.size());
+    std::vector<std::uint32_t> nameHashes;
+    nameHashes.reserve(functions.size());
     m_functionFacts = {};
     m_file.m_signatures.Clear();
     m_signatures.clear();
     m_signatures.reserve(functions.size());
+    m_signatureHashes.clear();
+    m_signatureHashes.reserve(functions.size());
     m_laterSignatures.clear();
     bool read = true;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -350,6 +392,7 @@ bool CAinLoader::ReadFunctions(Reader& reader)
         if (!read)
             break;
         names.push_back(function.name);
+        nameHashes.push_back(CNameIndex::Hash(function.name));
         addressMap.emplace_back(function.address, i);
         NoteFunction(function);
         NoteSignature(function);
@@ -357,7 +400,7 @@ bool CAinLoader::ReadFunctions(Reader& reader)
     m_functionFacts.known = read;
     // A name that several functions share would find an arbitrary one.
     m_file.m_nameMap.Clear();
-    m_file.m_nameMap.InsertAll(names, true);
+    m_file.m_nameMap.InsertAll(names, nameHashes, true);
     if (!read)
         return false;
     const auto byAddress = [](const auto& a, const auto& b) { return a.first < b.first; };
@@ -533,17 +576,11 @@ bool CAinLoader::ReadStrings(Reader& reader)
     auto& offsets = m_program.stringOffsets;
     offsets.resize(unsignedCount);
     const std::uint8_t* start = reader.GetCursor();
-    const std::uint8_t* cursor = start;
-    const std::uint8_t* end = start + reader.Remaining();
-    for (auto& offset : offsets) {
-        const void* nul = std::memchr(cursor, 0, static_cast<std::size_t>(end - cursor));
-        if (!nul)
-            return false;
-        offset = static_cast<std::int32_t>(cursor - start);
-        cursor = static_cast<const std::uint8_t*>(nul) + 1;
-    }
-    m_program.stringBuffer.assign(start, cursor);
-    return reader.Skip(static_cast<int>(cursor - start));
+    const std::size_t length = FindTextStarts(start, reader.Remaining(), offsets);
+    if (length == 0)
+        return false;
+    m_program.stringBuffer.assign(start, start + length);
+    return reader.Skip(static_cast<int>(length));
 }
 
 bool CAinLoader::ReadVersion(Reader& reader)
@@ -583,21 +620,23 @@ void CAinLoader::NoteFunction(SFunction& function)
 
 void CAinLoader::NoteSignature(SFunction& function)
 {
+    const std::size_t number = m_signatures.size();
+    m_signatures.emplace_back();
+    m_signatureHashes.push_back(0);
     const std::span<const SVariable> arguments = function.Arguments();
-    if (std::any_of(arguments.begin(), arguments.end(), [](const SVariable& v) { return v.type.IsNamedByTable(); })) {
-        m_laterSignatures.push_back(function.number);
-        m_signatures.emplace_back();
-        return;
-    }
-    SetSignature(function);
-    m_signatures.push_back(function.signature);
+    if (std::any_of(arguments.begin(), arguments.end(), [](const SVariable& v) { return v.type.IsNamedByTable(); }))
+        m_laterSignatures.push_back(static_cast<std::int32_t>(number));
+    else
+        SetSignature(function, number);
 }
 
-void CAinLoader::SetSignature(SFunction& function)
+void CAinLoader::SetSignature(SFunction& function, std::size_t number)
 {
     m_signature.clear();
     m_file.AppendSignature(m_signature, function.name, function);
     function.signature = m_file.m_signatures.Add(m_signature);
+    m_signatures[number] = function.signature;
+    m_signatureHashes[number] = CNameIndex::Hash(function.signature);
 }
 
 bool CAinLoader::Complete()
@@ -634,19 +673,19 @@ void CAinLoader::MakeSignatures()
     if (!m_functionFacts.known) {
         m_file.m_signatures.Clear();
         m_signatures.assign(functions.size(), {});
+        m_signatureHashes.assign(functions.size(), 0);
         m_laterSignatures.resize(functions.size());
         for (std::size_t i = 0; i < functions.size(); ++i)
             m_laterSignatures[i] = static_cast<std::int32_t>(i);
     }
     for (const std::int32_t number : m_laterSignatures) {
-        SFunction& function = functions[static_cast<std::size_t>(number)];
-        SetSignature(function);
-        m_signatures[static_cast<std::size_t>(number)] = function.signature;
+        const auto index = static_cast<std::size_t>(number);
+        SetSignature(functions[index], index);
     }
     // The same signature twice: the lower number stands for it (a
     // function's number is its place).
     m_file.m_signatureMap.Clear();
-    m_file.m_signatureMap.InsertAll(m_signatures, false);
+    m_file.m_signatureMap.InsertAll(m_signatures, m_signatureHashes, false);
 }
 
 bool CAinLoader::BuildSwitchMaps()

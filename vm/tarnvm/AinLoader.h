@@ -56,7 +56,9 @@ private:
     // (the tables may come later in the file), else left for
     // MakeSignatures.
     void NoteSignature(SFunction& function);
-    void SetSignature(SFunction& function);
+    // Makes the signature of the function numbered `number` and keeps it
+    // for the index.
+    void SetSignature(SFunction& function, std::size_t number);
     // The signatures not made while reading and the index of them all.
     void MakeSignatures();
     bool BuildSwitchMaps();
@@ -78,9 +80,11 @@ private:
     std::string m_error;
     std::vector<std::uint32_t>* m_chunkOrder = nullptr;
     SFunctionFacts m_functionFacts;
-    // By function number, once made (known with the facts), and the
-    // functions whose signatures wait for the tables.
+    // By function number, once made (known with the facts), with their
+    // hashes for the index, and the functions whose signatures wait for
+    // the tables.
     std::vector<std::string_view> m_signatures;
+    std::vector<std::uint32_t> m_signatureHashes;
     std::vector<std::int32_t> m_laterSignatures;
     std::string m_signature;
 };

@@ -22,9 +22,22 @@ std::uint32_t HashName(std::string_view name)
         p += 8;
         left -= 8;
     }
+    // The last bytes in at most two loads: copied byte by byte into a
+    // word, they would be read back before the stores could reach it.
     if (left > 0) {
         std::uint64_t word = 0;
-        std::memcpy(&word, p, left);
+        if (name.size() >= 8) {
+            std::memcpy(&word, p + left - 8, 8);
+            word >>= 8 * (8 - left);
+        } else if (left >= 4) {
+            std::uint32_t low = 0, high = 0;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + left - 4, 4);
+            word = low | static_cast<std::uint64_t>(high) << 32;
+        } else {
+            const auto byte = [p](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+            word = byte(0) | byte(left / 2) << 8 | byte(left - 1) << 16;
+        }
         h = (h ^ word) * kMultiplier;
     }
     h ^= h >> 32;
@@ -87,12 +100,23 @@ bool CNameIndex::Insert(std::string_view name, std::int32_t number)
     return InsertHashed(name, nameindex::HashName(name), number);
 }
 
+std::uint32_t CNameIndex::Hash(std::string_view name)
+{
+    return nameindex::HashName(name);
+}
+
 void CNameIndex::InsertAll(std::span<const std::string_view> names, bool forgetRepeated)
 {
-    Reserve(m_count + names.size());
     std::vector<std::uint32_t> hashes(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
         hashes[i] = nameindex::HashName(names[i]);
+    InsertAll(names, hashes, forgetRepeated);
+}
+
+void CNameIndex::InsertAll(std::span<const std::string_view> names, std::span<const std::uint32_t> hashes,
+                           bool forgetRepeated)
+{
+    Reserve(m_count + names.size());
     // Far enough ahead for a slot to arrive before its turn.
     constexpr std::size_t kAhead = 16;
     const std::size_t mask = m_entries.size() - 1;

@@ -23,6 +23,11 @@ public:
     // forgotten, as Forget does. A load enters tens of thousands at once:
     // each name's slot is fetched from memory while those before it go in.
     void InsertAll(std::span<const std::string_view> names, bool forgetRepeated);
+    // As above, given the Hash of each name, one for each, taken while the
+    // name was at hand: the names' texts are then not read again.
+    void InsertAll(std::span<const std::string_view> names, std::span<const std::uint32_t> hashes,
+                   bool forgetRepeated);
+    static std::uint32_t Hash(std::string_view name);
     // The name finds nothing from now on (a name several records share).
     void Forget(std::string_view name);
     // -1 when the name is not there.

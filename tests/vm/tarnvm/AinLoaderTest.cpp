@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -156,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
         SFailureCase{"negative object group count", "raw { bytes \"OBJG\", -1 }", ""},
         SFailureCase{"string count beyond the data", "raw { bytes \"STR0\", -1, \"a\" }", ""},
         SFailureCase{"string without its NUL", "raw { bytes \"STR0\", 1, bytes \"abc\" }", ""},
+        SFailureCase{"last of several strings without its NUL",
+                     "raw { bytes \"STR0\", 3, \"a text longer than a block\", \"\", bytes \"and the last runs off\" }",
+                     ""},
         SFailureCase{"negative sub-type count",
                      "raw { bytes \"GLOB\", 1, \"g\", \"\", 79, -1, -1, 0 }", ""},
         SFailureCase{"huge sub-type count",
@@ -207,6 +211,26 @@ TEST(AinLoader, ChecksFunctionAddressesAgainstTheFinalCode)
     // chunk: a later CODE with nothing in it leaves the buffer as it was.
     EXPECT_TRUE(LoadText(kValid + "raw { bytes \"CODE\", 0 }").loaded);
     EXPECT_FALSE(LoadText("functions { \"main\" void () at 0 }").loaded);
+}
+
+TEST(AinLoader, ReadsEveryStringAndTheChunkAfterThem)
+{
+    // Texts of every length to past two blocks of 16 bytes, so that a block
+    // holds several ends or none; a chunk follows, whose zeros are no ends.
+    std::vector<std::string> texts;
+    std::string table;
+    for (std::size_t length = 0; length <= 40; ++length) {
+        texts.push_back(std::string(length, static_cast<char>('a' + length % 26)));
+        table += (length > 0 ? ", \"" : "\"") + texts.back() + "\"";
+    }
+    const auto bytes = AssembleAin("strings { " + table + " }\nmain 0\n" + kValid);
+    CAinFile file;
+    CAinLoader loader(file, "test.ain");
+    ASSERT_TRUE(loader.Load(bytes.data(), bytes.size())) << loader.Error();
+    ASSERT_EQ(file.GetStringCount(), static_cast<int>(texts.size()));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_STREQ(file.GetString(static_cast<int>(i)), texts[i].c_str()) << i;
+    EXPECT_EQ(file.MainFunction(), 0);
 }
 
 TEST(AinLoader, RejectsArbitraryBytesWithoutCrashing)
