@@ -23,16 +23,11 @@
 
 namespace partsengine {
 
-namespace {
+namespace detail {
 
 CGUIEngine* g_engine = nullptr;
 
-} // namespace
-
-CGUIEngine* GetGUIEngine()
-{
-    return g_engine;
-}
+} // namespace detail
 
 int CGUIEngine::CFinalizer::Release()
 {
@@ -288,17 +283,17 @@ bool CreatePartsEngine()
     DestroyPartsEngine();
     const partsengine::SViewSize view = partsengine::GetViewSize();
     partsengine::SetDefaultProjection(view.width, view.height);
-    partsengine::g_engine = new partsengine::CGUIEngine;
+    partsengine::detail::g_engine = new partsengine::CGUIEngine;
     WriteDebugLogLine("partsengine: created");
     return true;
 }
 
 void DestroyPartsEngine()
 {
-    if (partsengine::g_engine)
+    if (partsengine::detail::g_engine)
         WriteDebugLogLine("partsengine: destroyed");
-    delete partsengine::g_engine;
-    partsengine::g_engine = nullptr;
+    delete partsengine::detail::g_engine;
+    partsengine::detail::g_engine = nullptr;
     partsengine::SetDefaultProjection(0, 0);
 }
 

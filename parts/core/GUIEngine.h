@@ -117,8 +117,17 @@ private:
     bool m_initialised = false;
 };
 
-// The program-wide engine; null outside the components' life.
-CGUIEngine* GetGUIEngine();
+namespace detail {
+// Set and cleared only by the components' creation and release.
+extern CGUIEngine* g_engine;
+} // namespace detail
+
+// The program-wide engine; null outside the components' life. Inline: the
+// script library asks for it at every call.
+inline CGUIEngine* GetGUIEngine()
+{
+    return detail::g_engine;
+}
 
 } // namespace partsengine
 

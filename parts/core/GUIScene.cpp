@@ -38,11 +38,6 @@ bool CGUIScene::PartExists(int number) const
     return GetStackConst().GetListConst().FindComponent(number) != nullptr;
 }
 
-CGUIComponent* CGUIScene::GetComponent(int number)
-{
-    return GetStack().GetList().GetComponent(number);
-}
-
 CGUIComponent* CGUIScene::GetComponentUnlessBlocked(int number)
 {
     return GetStack().IsAccessBlocked(number) ? nullptr : GetComponent(number);

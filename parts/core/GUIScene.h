@@ -45,7 +45,7 @@ public:
 
     bool PartExists(int number) const;
     // Get or create; null below 1.
-    CGUIComponent* GetComponent(int number);
+    CGUIComponent* GetComponent(int number) { return GetStack().GetList().GetComponent(number); }
     bool CreatePart(int number) { return GetComponent(number) != nullptr; }
     // Null for a system part (logged); else get or create.
     CGUIComponent* GetComponentUnlessBlocked(int number);
