@@ -878,33 +878,37 @@ L_CALLHLL: {
         const SLibraryCalls range = libraryCallRanges[library];
         if (function < range.count) {
             const SLibraryCall& call = libraryCalls[range.first + function];
-            if (call.floatCall) {
+            // Word calls first: scripts make them by the thousand a frame.
+            if (call.wordCall) {
+                // The arguments are on the stack (else the difference wraps
+                // round), and the result's word fits below the limit.
+                if (detachedEnd == freshFrames &&
+                    static_cast<std::size_t>(sp - base) - call.words < static_cast<std::size_t>(limit - base)) {
+                    sp -= call.words;
+                    ip += 3 * kOperandBytes;
+                    m_ip = ip;
+                    m_stack.Resize(static_cast<unsigned>(sp - base));
+                    std::int32_t word;
+                    const std::int32_t type = call.wordCall.entry(call.wordCall.bound, sp, word);
+                    if (type != typecode::Slot) {
+                        // The call's numbers are read again rather than kept
+                        // across it.
+                        if (!hlltype::IsScalar(type)) [[unlikely]]
+                            CALL(ReportLibraryCallFailed(
+                                static_cast<std::uint32_t>(ReadWord(ip - 3 * kOperandBytes)),
+                                static_cast<std::uint32_t>(ReadWord(ip - 2 * kOperandBytes))));
+                        *sp++ = word;
+                    }
+                    if (!MEREL_GOES_ON()) [[unlikely]]
+                        CALL(true);
+                    NEXT();
+                }
+            } else if (call.floatCall) {
                 if (sp != base) {
                     sp[-1] = ops::FromFloat(call.floatCall(ops::AsFloat(sp[-1])));
                     ip += 3 * kOperandBytes;
                     NEXT();
                 }
-            } else if (call.wordCall && detachedEnd == freshFrames &&
-                       static_cast<std::size_t>(sp - base) - call.words < static_cast<std::size_t>(limit - base)) {
-                // The arguments are on the stack (else the difference wraps
-                // round), and the result's word fits below the limit.
-                sp -= call.words;
-                ip += 3 * kOperandBytes;
-                m_ip = ip;
-                m_stack.Resize(static_cast<unsigned>(sp - base));
-                std::int32_t word;
-                const std::int32_t type = call.wordCall.entry(call.wordCall.bound, sp, word);
-                if (type != typecode::Slot) {
-                    // The call's numbers are read again rather than kept
-                    // across it.
-                    if (!hlltype::IsScalar(type)) [[unlikely]]
-                        CALL(ReportLibraryCallFailed(static_cast<std::uint32_t>(ReadWord(ip - 3 * kOperandBytes)),
-                                                     static_cast<std::uint32_t>(ReadWord(ip - 2 * kOperandBytes))));
-                    *sp++ = word;
-                }
-                if (!MEREL_GOES_ON()) [[unlikely]]
-                    CALL(true);
-                NEXT();
             }
         }
     }
