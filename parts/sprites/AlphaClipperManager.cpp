@@ -6,11 +6,25 @@
 
 namespace partsengine {
 
+namespace {
+
+void Step(std::int32_t& count, std::uint32_t step)
+{
+    count = std::int32_t(std::uint32_t(count) + step);
+}
+
+} // namespace
+
+void CAlphaClipperManager::AddUse(int number)
+{
+    Step(m_counts[number], 1);
+}
+
 void CAlphaClipperManager::ReleaseUse(int number)
 {
     const auto it = m_counts.find(number);
     if (it != m_counts.end())
-        --it->second;
+        Step(it->second, std::uint32_t(-1));
 }
 
 int CAlphaClipperManager::GetCount(int number) const

@@ -23,8 +23,9 @@ public:
     CAlphaClipperManager& operator=(const CAlphaClipperManager&) = delete;
 
     // An absent number enters with 1.
-    void AddUse(int number) { ++m_counts[number]; }
-    // Nothing for an absent number; the entry stays at 0.
+    void AddUse(int number);
+    // Nothing for an absent number; the entry stays at 0. Counts come from
+    // images and wrap round at their ends rather than overflow.
     void ReleaseUse(int number);
     bool Contains(int number) const { return m_counts.count(number) != 0; }
     // 0 for an absent number.

@@ -1,3 +1,5 @@
+#include "foundation/fileimage/FileImageAnalyser.h"
+#include "foundation/fileimage/FileImageMaker.h"
 #include "parts/core/GUIComponentList.h"
 #include "parts/core/GUIControllerStack.h"
 #include "parts/core/GUIScene.h"
@@ -5,6 +7,9 @@
 #include "tests/parts/script/PartsScriptFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <utility>
 
 namespace {
 
@@ -116,6 +121,27 @@ TEST_F(PartsScriptTest, TheSceneCountsEachPartsUseOfAnAlphaClipperOnce)
     Call(145, {I(4), I(8)});
     EXPECT_EQ(clippers.GetCount(7), 0);
     EXPECT_EQ(clippers.GetCount(8), 1);
+}
+
+// A parts-state image may hold any use count: using and letting go of a
+// clipper whose stored count is at either end wraps round, not overflows.
+TEST(AlphaClipperManager, StoredCountsAtTheEndsWrapRound)
+{
+    fileimage::CFileImageMaker maker;
+    maker.WriteInt32(3);
+    for (const auto& [number, count] : {std::pair{7, INT_MIN}, std::pair{8, INT_MAX}, std::pair{9, 2}}) {
+        maker.WriteInt32(number);
+        maker.WriteInt32(count);
+    }
+    fileimage::CFileImageAnalyser reader(maker.GetData(), maker.GetData() + maker.GetSize());
+    partsengine::CAlphaClipperManager clippers;
+    ASSERT_TRUE(clippers.Load(reader));
+    clippers.ReleaseUse(7);
+    clippers.AddUse(8);
+    clippers.ReleaseUse(9);
+    EXPECT_EQ(clippers.GetCount(7), INT_MAX);
+    EXPECT_EQ(clippers.GetCount(8), INT_MIN);
+    EXPECT_EQ(clippers.GetCount(9), 1);
 }
 
 // Clippers are part numbers the script may point at each other; a part
