@@ -45,6 +45,17 @@ public:
     void WriteRawString(std::string_view text);
     // Nothing for a count below 1 or a null source.
     void WriteBytes(const void* data, int count);
+    // The next count bytes of the image, for a record of known size written
+    // straight into them with one room check: the caller writes every one
+    // of them before anything else is written or the image is asked for.
+    std::uint8_t* AppendRoom(std::size_t count)
+    {
+        if (m_image.size() - m_size < count)
+            MakeRoom(count);
+        std::uint8_t* at = m_image.data() + m_size;
+        m_size += count;
+        return at;
+    }
 
     // Room for this many bytes in all, for a maker that knows its size.
     void Reserve(std::size_t bytes) { m_image.reserve(bytes); }
@@ -66,13 +77,7 @@ public:
 private:
     // Fields are appended by the thousand: the common case is a copy into
     // room the buffer already has.
-    void Append(const void* bytes, std::size_t count)
-    {
-        if (m_image.size() - m_size < count)
-            MakeRoom(count);
-        std::memcpy(m_image.data() + m_size, bytes, count);
-        m_size += count;
-    }
+    void Append(const void* bytes, std::size_t count) { std::memcpy(AppendRoom(count), bytes, count); }
     void MakeRoom(std::size_t count);
 
     // Written bytes are the first m_size; the buffer past them is room for

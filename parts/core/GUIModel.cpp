@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstring>
 #include <mutex>
 
@@ -38,6 +37,12 @@ public:
     CFieldReader(const CFieldReader&) = delete;
     CFieldReader& operator=(const CFieldReader&) = delete;
 
+    // A field of the stretch FixedFields hands over.
+    template <class T>
+    void Field(T& value)
+    {
+        Read(value);
+    }
     // True only for the byte 1, as the analyser reads a flag.
     void Read(bool& value)
     {
@@ -134,9 +139,9 @@ class CHeldFieldReader {
 public:
     explicit CHeldFieldReader(const std::uint8_t* at) : m_at(at) {}
 
-    void Read(bool& value) { value = *m_at++ == 1; }
+    void Field(bool& value) { value = *m_at++ == 1; }
     template <class T>
-    void Read(T& value)
+    void Field(T& value)
     {
         static_assert(sizeof(T) == 4);
         std::memcpy(&value, m_at, sizeof value);
@@ -148,98 +153,90 @@ private:
     const std::uint8_t* m_at;
 };
 
-// Counts the bytes the fields take, reading nothing.
+// Counts the bytes the fields take, for a reader (which reads nothing
+// through it) or a writer (which writes nothing).
 class CFieldSizer {
 public:
-    void Read(bool&) { ++m_size; }
+    void Field(bool) { ++m_size; }
     template <class T>
-    void Read(T& value)
+    void Field(const T&)
     {
         static_assert(sizeof(T) == 4);
-        (void)value;
         m_size += 4;
     }
     void Skip(int count) { m_size += std::size_t(count); }
+    void Byte(std::int32_t) { ++m_size; }
+    void Ints(const std::vector<std::int32_t>& values) { m_size += 4 + 4 * values.size(); }
+    void Text(const std::string& text) { m_size += text.size() + 1; }
     std::size_t Size() const { return m_size; }
 
 private:
     std::size_t m_size = 0;
 };
 
-// A colour and a rectangle are their ints in order, for each reader above.
-template <class Reader>
-void ReadColor(Reader& r, SPartsColor& color)
-{
-    r.Read(color.r);
-    r.Read(color.g);
-    r.Read(color.b);
-}
-
-template <class Reader>
-void ReadRect(Reader& r, SPartsRect& rect)
-{
-    r.Read(rect.x);
-    r.Read(rect.y);
-    r.Read(rect.width);
-    r.Read(rect.height);
-}
-
-// A model record is some two hundred bytes of fixed-size fields: they are
-// gathered here and handed to the maker in a few appends, not one a field.
-// The bytes are the maker's own encoding of each field.
-class CModelRecordBytes {
+// Writes fields into bytes known to have room for them all (as many as a
+// CFieldSizer counted), in the maker's encoding of each.
+class CHeldFieldWriter {
 public:
-    explicit CModelRecordBytes(fileimage::CFileImageMaker& maker) : m_maker(maker) {}
-    ~CModelRecordBytes() { Flush(); }
-    CModelRecordBytes(const CModelRecordBytes&) = delete;
-    CModelRecordBytes& operator=(const CModelRecordBytes&) = delete;
+    explicit CHeldFieldWriter(std::uint8_t* at) : m_at(at) {}
 
-    void Int32(std::int32_t value)
+    void Field(bool value) { *m_at++ = value ? 1 : 0; }
+    template <class T>
+    void Field(const T& value)
     {
-        Room(sizeof value);
-        std::memcpy(m_bytes + m_size, &value, sizeof value);
-        m_size += sizeof value;
+        static_assert(sizeof(T) == 4);
+        std::memcpy(m_at, &value, sizeof value);
+        m_at += sizeof value;
     }
-    void Float(float value) { Int32(std::bit_cast<std::int32_t>(value)); }
-    void Byte(std::uint8_t value)
+    // Bytes a record holds but nothing reads.
+    void Skip(int count)
     {
-        Room(1);
-        m_bytes[m_size++] = value;
+        std::memset(m_at, 0, std::size_t(count));
+        m_at += count;
     }
-    void Bool(bool value) { Byte(value ? 1 : 0); }
-    void Color(const SPartsColor& color)
+    // The low byte.
+    void Byte(std::int32_t value) { *m_at++ = static_cast<std::uint8_t>(value); }
+    // The count, then the values.
+    void Ints(const std::vector<std::int32_t>& values)
     {
-        Int32(color.r);
-        Int32(color.g);
-        Int32(color.b);
+        Field(static_cast<std::int32_t>(values.size()));
+        if (!values.empty())
+            std::memcpy(m_at, values.data(), values.size() * 4);
+        m_at += values.size() * 4;
     }
-    void Rect(const SPartsRect& rect)
+    // The bytes, embedded NULs included, then one NUL.
+    void Text(const std::string& text)
     {
-        Int32(rect.x);
-        Int32(rect.y);
-        Int32(rect.width);
-        Int32(rect.height);
-    }
-    // What is gathered goes to the maker; needed before a field written to
-    // the maker itself.
-    void Flush()
-    {
-        if (m_size > 0)
-            m_maker.WriteBytes(m_bytes, int(m_size));
-        m_size = 0;
+        // Most are empty.
+        if (!text.empty()) {
+            std::memcpy(m_at, text.data(), text.size());
+            m_at += text.size();
+        }
+        *m_at++ = 0;
     }
 
 private:
-    void Room(std::size_t bytes)
-    {
-        if (sizeof m_bytes - m_size < bytes)
-            Flush();
-    }
-
-    fileimage::CFileImageMaker& m_maker;
-    std::uint8_t m_bytes[256];
-    std::size_t m_size = 0;
+    std::uint8_t* m_at;
 };
+
+// A colour and a rectangle are their ints in order, for each reader and
+// writer above.
+template <class Fields, class Color>
+void ColorFields(Fields& f, Color& color)
+{
+    f.Field(color.r);
+    f.Field(color.g);
+    f.Field(color.b);
+}
+
+template <class Fields, class Rect>
+void RectFields(Fields& f, Rect& rect)
+{
+    f.Field(rect.x);
+    f.Field(rect.y);
+    f.Field(rect.width);
+    f.Field(rect.height);
+}
 
 // The camera of the view's size for a new model, worked out again only when
 // the size changed since the last model was made. Kept in a holder never
@@ -341,72 +338,37 @@ void CGUIModel::SetComment(std::string_view text)
         m_texts.Edit().comment.assign(kept);
 }
 
-void CGUIModel::Save(fileimage::CFileImageMaker& maker) const
+template <class Fields>
+void CGUIModel::NewestRecordFields(Fields& f) const
 {
-    CModelRecordBytes record(maker);
-    record.Int32(userValue);
-    record.Bool(inputEnabled);
-    record.Bool(savable);
-    record.Bool(lookHeld);
-    record.Float(x);
-    record.Float(y);
-    record.Int32(m_z);
-    record.Int32(originX);
-    record.Int32(originY);
-    record.Int32(originMode);
-    record.Bool(verticalFlip);
-    record.Bool(horizontalFlip);
-    record.Bool(shown);
-    record.Bool(shownInEditor);
-    record.Bool(messageWindowShowLink);
-    record.Bool(messageWindowEffectLink);
-    record.Int32(alpha);
-    record.Color(addColor);
-    record.Color(multiplyColor);
-    record.Int32(drawFilter);
-    record.Float(scaleX);
-    record.Float(scaleY);
-    record.Float(rotationX);
-    record.Float(rotationY);
-    record.Float(rotationZ);
-    record.Rect(displayArea);
-    record.Bool(clipEnabled);
-    record.Rect(clip);
-    record.Int32(margin.left);
-    record.Int32(margin.top);
-    record.Int32(margin.right);
-    record.Int32(margin.bottom);
-    record.Int32(alphaClipperPart);
-    record.Int32(onCursorShowLink);
-    record.Int32(scrollXLink);
-    record.Int32(scrollYLink);
-    record.Int32(scrollAlphaLink);
-    record.Int32(checkBoxShowLink);
-    record.Int32(textureFiltering);
-    record.Int32(textureAddressing);
-    record.Bool(mipmap);
-    record.Int32(parentNumber);
-    record.Int32(static_cast<int>(m_childNumbers.size()));
-    for (const std::int32_t child : m_childNumbers)
-        record.Int32(child);
-    record.Bool(clickAllowed);
-    record.Bool(onCursorTransparent);
-    record.Bool(drag);
-    record.Byte(static_cast<std::uint8_t>(swipe));
-    record.Bool(gazeUpdate);
+    FixedFields(kVersion, *this, f);
+    f.Ints(m_childNumbers);
+    f.Field(clickAllowed);
+    f.Field(onCursorTransparent);
+    f.Field(drag);
+    f.Byte(swipe);
+    f.Field(gazeUpdate);
     for (const bool anchor : anchors)
-        record.Bool(anchor);
-    record.Bool(pixelHitTest);
-    record.Bool(positionsAreRates);
-    record.Int32(updateLock);
-    record.Bool(wheelEnabled);
-    record.Flush();
+        f.Field(anchor);
+    f.Field(pixelHitTest);
+    f.Field(positionsAreRates);
+    f.Field(updateLock);
+    f.Field(wheelEnabled);
     const STexts& texts = m_texts.Get();
     for (const std::string& name : texts.soundNames)
-        maker.WriteString(name);
-    maker.WriteString(texts.comment);
-    record.Bool(textureSuspend);
-    record.Bool(speedUpEnabled);
+        f.Text(name);
+    f.Text(texts.comment);
+    f.Field(textureSuspend);
+    f.Field(speedUpEnabled);
+}
+
+void CGUIModel::Save(fileimage::CFileImageMaker& maker) const
+{
+    // Sized first, then written with one room check.
+    CFieldSizer sizer;
+    NewestRecordFields(sizer);
+    CHeldFieldWriter writer(maker.AppendRoom(sizer.Size()));
+    NewestRecordFields(writer);
 }
 
 bool CGUIModel::Load(int version, fileimage::CFileImageAnalyser& reader)
@@ -426,64 +388,63 @@ bool CGUIModel::LoadInPlace(int version, fileimage::CFileImageAnalyser& reader)
     return version >= kOldestVersion && LoadFields(version, reader);
 }
 
-template <class Reader>
-void CGUIModel::ReadFixedFields(int version, Reader& r)
+template <class Model, class Fields>
+void CGUIModel::FixedFields(int version, Model& m, Fields& f)
 {
-    r.Read(userValue);
+    f.Field(m.userValue);
     if (version >= 30)
-        r.Read(inputEnabled);
-    r.Read(savable);
-    r.Read(lookHeld);
-    r.Read(x);
-    r.Read(y);
-    r.Read(m_z);
+        f.Field(m.inputEnabled);
+    f.Field(m.savable);
+    f.Field(m.lookHeld);
+    f.Field(m.x);
+    f.Field(m.y);
+    f.Field(m.m_z);
     if (version >= 14) {
-        r.Read(originX);
-        r.Read(originY);
+        f.Field(m.originX);
+        f.Field(m.originY);
     }
-    r.Read(originMode);
+    f.Field(m.originMode);
     if (version >= 14) {
-        r.Read(verticalFlip);
-        r.Read(horizontalFlip);
+        f.Field(m.verticalFlip);
+        f.Field(m.horizontalFlip);
     }
-    r.Read(shown);
-    shownInEditor = true;
+    f.Field(m.shown);
     if (version >= 28)
-        r.Read(shownInEditor);
-    r.Read(messageWindowShowLink);
+        f.Field(m.shownInEditor);
+    f.Field(m.messageWindowShowLink);
     // Every record the parts state still loads has the effect link.
-    r.Read(messageWindowEffectLink);
-    r.Read(alpha);
-    ReadColor(r, addColor);
-    ReadColor(r, multiplyColor);
-    r.Read(drawFilter);
-    r.Read(scaleX);
-    r.Read(scaleY);
-    r.Read(rotationX);
-    r.Read(rotationY);
-    r.Read(rotationZ);
+    f.Field(m.messageWindowEffectLink);
+    f.Field(m.alpha);
+    ColorFields(f, m.addColor);
+    ColorFields(f, m.multiplyColor);
+    f.Field(m.drawFilter);
+    f.Field(m.scaleX);
+    f.Field(m.scaleY);
+    f.Field(m.rotationX);
+    f.Field(m.rotationY);
+    f.Field(m.rotationZ);
     if (version >= 14)
-        ReadRect(r, displayArea);
+        RectFields(f, m.displayArea);
     if (version >= 25) {
-        r.Read(clipEnabled);
-        ReadRect(r, clip);
+        f.Field(m.clipEnabled);
+        RectFields(f, m.clip);
     }
-    r.Read(margin.left);
-    r.Read(margin.top);
-    r.Read(margin.right);
-    r.Read(margin.bottom);
-    r.Read(alphaClipperPart);
-    r.Read(onCursorShowLink);
-    r.Read(scrollXLink);
-    r.Read(scrollYLink);
-    r.Read(scrollAlphaLink);
-    r.Read(checkBoxShowLink);
-    r.Read(textureFiltering);
-    r.Read(textureAddressing);
-    r.Read(mipmap);
+    f.Field(m.margin.left);
+    f.Field(m.margin.top);
+    f.Field(m.margin.right);
+    f.Field(m.margin.bottom);
+    f.Field(m.alphaClipperPart);
+    f.Field(m.onCursorShowLink);
+    f.Field(m.scrollXLink);
+    f.Field(m.scrollYLink);
+    f.Field(m.scrollAlphaLink);
+    f.Field(m.checkBoxShowLink);
+    f.Field(m.textureFiltering);
+    f.Field(m.textureAddressing);
+    f.Field(m.mipmap);
     if (version < 32)
-        r.Skip(4);
-    r.Read(parentNumber);
+        f.Skip(4);
+    f.Field(m.parentNumber);
 }
 
 bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
@@ -491,6 +452,8 @@ bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
     // Z and children read in place.
     CZSortData::NoteTreeChanged();
     CFieldReader r(image);
+    // Records before version 28 lack it.
+    shownInEditor = true;
     // The fixed stretch, nearly the whole record, read with one check when
     // the image holds it.
     static const std::array<std::size_t, kPartsStateVersion + 1> kFixedBytes = [] {
@@ -498,7 +461,7 @@ bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
         CGUIModel model;
         for (int v = 0; v <= kPartsStateVersion; ++v) {
             CFieldSizer sizer;
-            model.ReadFixedFields(v, sizer);
+            FixedFields(v, model, sizer);
             bytes[std::size_t(v)] = sizer.Size();
         }
         return bytes;
@@ -507,10 +470,10 @@ bool CGUIModel::LoadFields(int version, fileimage::CFileImageAnalyser& image)
         version >= 0 && version <= kPartsStateVersion ? r.Peek(kFixedBytes[std::size_t(version)]) : nullptr;
     if (held) {
         CHeldFieldReader fixed(held);
-        ReadFixedFields(version, fixed);
+        FixedFields(version, *this, fixed);
         r.Skip(int(kFixedBytes[std::size_t(version)]));
     } else {
-        ReadFixedFields(version, r);
+        FixedFields(version, *this, r);
     }
     r.ReadCountedInts(m_childNumbers);
     r.Read(clickAllowed);

@@ -193,9 +193,14 @@ public:
 private:
     bool LoadFields(int version, fileimage::CFileImageAnalyser& reader);
     // The fields of the record's first, fixed-size stretch, up to the
-    // parent number, in record order.
-    template <class Reader>
-    void ReadFixedFields(int version, Reader& reader);
+    // parent number, in record order, each handed to the visitor's Field
+    // (and Skip for the bytes older versions have there): a reader fills
+    // the model from them, a sizer counts them and a writer writes them.
+    template <class Model, class Fields>
+    static void FixedFields(int version, Model& model, Fields& fields);
+    // The newest record's fields in order, for a sizer and a writer.
+    template <class Fields>
+    void NewestRecordFields(Fields& fields) const;
 
     // Gives the sound names a tag of their own after a change.
     void NewSoundNamesTag();

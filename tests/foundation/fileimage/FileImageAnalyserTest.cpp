@@ -34,11 +34,17 @@ TEST(FileImage, MakerImageIsExactlyTheWrittenBytesWhenAskedBetweenWritesAndAfter
         maker.WriteInt32(i * 65599);
         maker.WriteBool(i % 3 == 0);
         maker.WriteInt16(-i);
+        // Room written straight into, of every size up to 5.
+        std::uint8_t* room = maker.AppendRoom(std::size_t(i % 6));
+        for (int k = 0; k < i % 6; ++k)
+            room[k] = static_cast<std::uint8_t>(i + k);
         for (int shift = 0; shift < 32; shift += 8)
             expected.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(i * 65599) >> shift));
         expected.push_back(i % 3 == 0 ? 1 : 0);
         expected.push_back(static_cast<std::uint8_t>(-i));
         expected.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(-i) >> 8));
+        for (int k = 0; k < i % 6; ++k)
+            expected.push_back(static_cast<std::uint8_t>(i + k));
         if (i % 97 == 0) {
             ASSERT_EQ(maker.GetImage(), expected) << i;
             ASSERT_EQ(maker.GetSize(), static_cast<int>(expected.size()));

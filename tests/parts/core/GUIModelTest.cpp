@@ -190,6 +190,16 @@ TEST_F(GUIModel, TheNewestRecordIsWrittenFieldByField)
 {
     EXPECT_EQ(Saved(Sample()), Join(SampleSegments()));
     EXPECT_EQ(SampleRecord(40), Join(SampleSegments()));
+    // Written over the room of an earlier image, every byte is the record's:
+    // the sample's and a new model's (no children, no texts), one after the
+    // other.
+    fileimage::CFileImageMaker reused(Bytes(4096, 0xEE));
+    Sample().Save(reused);
+    CGUIModel().Save(reused);
+    Bytes expected = Join(SampleSegments());
+    const Bytes fresh = Saved(CGUIModel());
+    expected.insert(expected.end(), fresh.begin(), fresh.end());
+    EXPECT_EQ(reused.GetImage(), expected);
 }
 
 TEST_F(GUIModel, RecordsOfEveryVersionReadWithTheirBranches)
