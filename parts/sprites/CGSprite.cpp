@@ -133,8 +133,9 @@ const std::vector<std::uint8_t>& CCGSprite::EmptyRecord()
 
 void CCGSprite::WriteEmptyRecord(fileimage::CFileImageMaker& maker)
 {
-    const std::vector<std::uint8_t>& record = EmptyRecord();
-    maker.WriteBytes(record.data(), int(record.size()));
+    // Written for nearly every state of a saved scene: one room check and
+    // a copy of a known size.
+    std::memcpy(maker.AppendRoom(kEmptyRecordSize), EmptyRecord().data(), kEmptyRecordSize);
 }
 
 bool CCGSprite::SkipEmptyRecord(fileimage::CFileImageAnalyser& reader)

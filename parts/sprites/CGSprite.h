@@ -7,6 +7,7 @@
 #include "parts/sprites/SingleSurfaceSprite.h"
 #include "parts/sprites/SpriteSurface.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ public:
     // The record a fresh sprite saves (no name, no deformation, no area),
     // for an owner that has not made the sprite.
     static void WriteEmptyRecord(fileimage::CFileImageMaker& maker);
+    // Its size: the empty name's NUL, the deformation and the area's four
+    // ints.
+    static constexpr std::size_t kEmptyRecordSize = 1 + 4 + 16;
     // True, with the reader past it, when the next record is that one:
     // loaded into a fresh sprite whose texture is not suspended, it would
     // leave the sprite as it is.
