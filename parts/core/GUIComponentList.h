@@ -61,8 +61,14 @@ public:
     template <class Function>
     void VisitComponents(Function&& function) const
     {
+        VisitNumberedComponents([&function](int, CGUIComponent& part) { function(part); });
+    }
+    // The same with each part's number.
+    template <class Function>
+    void VisitNumberedComponents(Function&& function) const
+    {
         for (const auto& [index, page] : m_pages)
-            page->VisitComponents(function);
+            page->VisitNumberedComponents(function);
     }
     void ReleaseAlphaClipper(int number);
     bool DeleteComponent(int number);

@@ -16,22 +16,21 @@ bool CGUIComponentList::Save(fileimage::CFileImageMaker& maker,
 {
     if (!m_alphaClippers.Save(maker))
         return false;
-    std::vector<int> numbers;
-    CollectNumbers(numbers);
-    maker.WriteInt32(static_cast<std::int32_t>(numbers.size()));
-    for (const int number : numbers) {
-        const CGUIComponent* part = FindComponent(number);
-        const bool accepted = accept(*part);
+    maker.WriteInt32(static_cast<std::int32_t>(GetCount()));
+    bool saved = true;
+    VisitNumberedComponents([&](int number, const CGUIComponent& part) {
+        if (!saved)
+            return;
+        const bool accepted = accept(part);
         maker.WriteInt32(accepted ? 1 : 0);
         if (!accepted)
-            continue;
+            return;
         maker.WriteInt32(number);
-        part->GetModel().Save(maker);
-        maker.WriteInt32(part->GetViewKind());
-        if (!part->GetView()->Save(maker))
-            return false;
-    }
-    return true;
+        part.GetModel().Save(maker);
+        maker.WriteInt32(part.GetViewKind());
+        saved = part.GetView()->Save(maker);
+    });
+    return saved;
 }
 
 bool CGUIComponentList::SaveAll(fileimage::CFileImageMaker& maker) const

@@ -37,12 +37,19 @@ public:
     template <class Function>
     void VisitComponents(Function&& function) const
     {
-        for (const std::unique_ptr<SBlock>& block : m_blocks) {
+        VisitNumberedComponents([&function](int, CGUIComponent& part) { function(part); });
+    }
+    // The same with each part's number.
+    template <class Function>
+    void VisitNumberedComponents(Function&& function) const
+    {
+        for (int b = 0; b < kBlockCount; ++b) {
+            const SBlock* block = m_blocks[b].get();
             if (!block)
                 continue;
-            for (CGUIComponent* part : block->slots) {
-                if (part)
-                    function(*part);
+            for (int i = 0; i < kBlockSize; ++i) {
+                if (CGUIComponent* part = block->slots[i])
+                    function(m_base + b * kBlockSize + i, *part);
             }
         }
     }

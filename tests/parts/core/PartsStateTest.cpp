@@ -110,6 +110,8 @@ protected:
 TEST_F(PartsState, AWholeImageReplacesTheSceneAndSavesAgainToTheSameBytes)
 {
     BuildScene();
+    // A part of another page and block than the rest keeps its number.
+    Part(10250)->EditModel().userValue = 78;
     const Bytes image = Dump();
     ASSERT_FALSE(image.empty());
     tarnvm::CArrayPage& array = NewArray();
@@ -136,6 +138,7 @@ TEST_F(PartsState, AWholeImageReplacesTheSceneAndSavesAgainToTheSameBytes)
     EXPECT_EQ(Part(11)->GetKind(1), 22);
     EXPECT_EQ(Part(12)->GetKind(2), 23);
     EXPECT_EQ(Engine().GetMainScene().GetPartUserValue(20), 77);
+    EXPECT_EQ(Engine().GetMainScene().GetPartUserValue(10250), 78);
     EXPECT_EQ(Stack().GetStackText(), "click");
     EXPECT_EQ(Engine().GetMainScene().GetMessages().GetFront()->GetSenderNumber(), 20);
     EXPECT_EQ(Engine().GetScriptNumbers().Allocate(), 2);
