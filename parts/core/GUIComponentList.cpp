@@ -100,9 +100,13 @@ void CGUIComponentList::DeleteNumbers(const std::vector<int>& numbers)
 
 void CGUIComponentList::Clear()
 {
-    UnhangLeavingParts();
-    for (const auto& [index, page] : m_pages)
-        page->DeleteAllButLayerParts();
+    const bool unhung = UnhangLeavingParts();
+    for (const auto& [index, page] : m_pages) {
+        if (unhung)
+            page->DeleteAllButLayerPartsUnhung();
+        else
+            page->DeleteAllButLayerParts();
+    }
     for (const auto& [index, page] : m_pages)
         page->DeleteAll();
     m_pages.clear();
@@ -110,7 +114,7 @@ void CGUIComponentList::Clear()
     m_cachedPage = nullptr;
 }
 
-void CGUIComponentList::UnhangLeavingParts()
+bool CGUIComponentList::UnhangLeavingParts()
 {
     // A part deleted on its own hands its children to its layer's root and
     // leaves its parent's child list: a root holding a few hundred parts
@@ -123,12 +127,11 @@ void CGUIComponentList::UnhangLeavingParts()
     // its parents), held elsewhere (its links would outlive the list) or a
     // widget (whose own children leave their parents as they go), no layer
     // part hangs below one that goes, and every child list names children
-    // whose parent it is, each once.
+    // whose parent it is, each once. The parts that go lose their own links
+    // as each of them goes: the walk that deletes them meets them anyway.
     if (!m_stack)
-        return;
-    std::vector<CGUIComponent*> leaving;
+        return false;
     std::vector<CGUIComponent*> staying;
-    leaving.reserve(GetCount());
     bool quiet = true;
     VisitComponents([&](CGUIComponent& part) {
         if (!quiet)
@@ -139,7 +142,6 @@ void CGUIComponentList::UnhangLeavingParts()
             staying.push_back(&part);
         } else {
             quiet = part.GetReferenceCount() == 1 && part.GetPartsView() && !part.GetView()->IsFocused();
-            leaving.push_back(&part);
         }
         for (const int child : part.GetModel().GetChildNumbers()) {
             const CGUIComponent* below = FindComponent(child);
@@ -148,7 +150,7 @@ void CGUIComponentList::UnhangLeavingParts()
         }
     });
     if (!quiet)
-        return;
+        return false;
     const auto leaves = [this](int number) {
         const CGUIComponent* part = FindComponent(number);
         return part && !part->IsLayerPart();
@@ -160,14 +162,11 @@ void CGUIComponentList::UnhangLeavingParts()
                      std::back_inserter(named), leaves);
         std::sort(named.begin(), named.end());
         if (std::adjacent_find(named.begin(), named.end()) != named.end())
-            return;
+            return false;
     }
     for (CGUIComponent* part : staying)
         std::erase_if(part->EditModel().EditChildNumbers(), leaves);
-    for (CGUIComponent* part : leaving) {
-        part->EditModel().EditChildNumbers().clear();
-        part->EditModel().parentNumber = 0;
-    }
+    return true;
 }
 
 void CGUIComponentList::DetachAndClear()

@@ -107,10 +107,11 @@ public:
     void ReleaseNumber(int number);
 
 private:
-    // Before Clear lets go of the parts that are not layer parts: unhangs
-    // them all in one pass when no one can tell it from their going one by
-    // one (see the definition).
-    void UnhangLeavingParts();
+    // Before Clear lets go of the parts that are not layer parts: whether
+    // they may go unhung, when no one can tell it from their going one by
+    // one (see the definition). The layer parts' child lists then already
+    // name none of them.
+    bool UnhangLeavingParts();
 
     IEventObserver* m_observer;
     IMakeGUIComponent* m_stack = nullptr;

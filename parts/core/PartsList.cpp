@@ -72,6 +72,12 @@ bool CPartsList::DeleteComponent(int number)
     CGUIComponent** slot = Slot(number);
     if (!slot || !*slot)
         return false;
+    DeleteInSlot(slot, number);
+    return true;
+}
+
+void CPartsList::DeleteInSlot(CGUIComponent** slot, int number)
+{
     CGUIComponent* part = *slot;
     // The slot goes first: what the part's release does must not find it.
     *slot = nullptr;
@@ -86,7 +92,6 @@ bool CPartsList::DeleteComponent(int number)
     part->LeaveList();
     part->Release();
     m_list->ReleaseNumber(number);
-    return true;
 }
 
 void CPartsList::DeleteAll()
@@ -103,6 +108,27 @@ void CPartsList::DeleteAllButLayerParts()
             numbers.push_back(part.GetNumber());
     });
     DeleteNumbers(numbers);
+}
+
+void CPartsList::DeleteAllButLayerPartsUnhung()
+{
+    for (int b = 0; b < kBlockCount; ++b) {
+        // A block goes with its last part.
+        for (int i = 0; i < kBlockSize && m_blocks[b]; ++i) {
+            CGUIComponent** slot = &m_blocks[b]->slots[i];
+            CGUIComponent* part = *slot;
+            if (!part || part->IsLayerPart())
+                continue;
+            // A scene let go of whole has mostly left the cache: the next
+            // part's lines are asked for while this one goes.
+            if (i + 1 < kBlockSize && slot[1])
+                common::PrefetchLines<sizeof(CGUIComponent)>(slot[1]);
+            CGUIModel& model = part->EditModel();
+            model.EditChildNumbers().clear();
+            model.parentNumber = 0;
+            DeleteInSlot(slot, m_base + b * kBlockSize + i);
+        }
+    }
 }
 
 void CPartsList::DeleteNumbers(const std::vector<int>& numbers)

@@ -30,6 +30,10 @@ public:
     bool DeleteComponent(int number);
     void DeleteAll();
     void DeleteAllButLayerParts();
+    // The same for parts that may leave their trees unseen (see
+    // CGUIComponentList::UnhangLeavingParts): each drops its child list and
+    // parent number as it goes, and its children and parent keep theirs.
+    void DeleteAllButLayerPartsUnhung();
     void DeleteNumbers(const std::vector<int>& numbers);
     void ForEachComponent(const std::function<void(CGUIComponent*)>& function) const;
     // Every part by ascending number, for a function that makes and deletes
@@ -68,6 +72,8 @@ private:
         int count = 0;
     };
     CGUIComponent** Slot(int number) const;
+    // Lets go of the part in the slot of the number.
+    void DeleteInSlot(CGUIComponent** slot, int number);
     int FirstNumber() const;
 
     int m_base;

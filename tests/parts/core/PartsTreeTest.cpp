@@ -260,11 +260,12 @@ TEST_F(PartsTree, ClearDeletesOrdinaryPartsBeforeLayerParts)
     CGUIComponentList list(nullptr, &factory);
     CDeletions deletions;
     list.SetControllerStack(&deletions);
-    for (int n : {1, 2, 20000, 3})
+    // 150 and 250 are alone in their blocks of the page, which go with them.
+    for (int n : {1, 2, 250, 20000, 150, 3})
         list.GetComponent(n);
     list.GetComponent(2)->SetSystemPart(true);
     list.Clear();
-    EXPECT_EQ(deletions.numbers, (std::vector<int>{1, 3, 20000, 2}));
+    EXPECT_EQ(deletions.numbers, (std::vector<int>{1, 3, 150, 250, 20000, 2}));
     EXPECT_EQ(list.GetPageCount(), 0u);
     list.SetControllerStack(nullptr);
 }
