@@ -3,6 +3,7 @@
 
 #include "foundation/common/EXReader.h"
 #include "foundation/common/FloatToInt.h"
+#include "foundation/common/PrefetchLines.h"
 #include "parts/core/GUIComponentList.h"
 #include "parts/core/GUIController.h"
 #include "parts/core/GUIPartsView.h"
@@ -60,6 +61,22 @@ void CGUIComponent::LeaveList()
     m_tree.DetachAll();
     m_tree.ForgetList();
     m_list = nullptr;
+}
+
+void CGUIComponent::AskForReleaseLines(int step) const
+{
+    if (step == kReleaseSteps) {
+        common::PrefetchLines<sizeof(CGUIComponent)>(this);
+    } else if (step == 2) {
+        // Without asking the view its kind, whose answer is not in yet: a
+        // widget's view may be smaller, and lines asked for past its end
+        // cost nothing.
+        if (m_view)
+            common::PrefetchLines<sizeof(CGUIPartsView)>(m_view);
+    } else if (step == 1) {
+        if (const CGUIPartsView* view = GetPartsView())
+            common::PrefetchLines<sizeof(CLLParts)>(&view->GetLLParts());
+    }
 }
 
 // --- Kind ---

@@ -162,6 +162,14 @@ public:
     // use of an alpha clipper and its place in the tree, and forgets the
     // list, so that others who still hold it find it alone. Once.
     void LeaveList();
+    // A part's release writes to three blocks, each found through the one
+    // before: the part, its view and a plain part's state sprites holder.
+    // A walk releasing parts that have left the cache asks for them in
+    // steps, each reading only lines asked for at the step before: step 3
+    // asks for the part's lines, step 2 for its view's, and step 1, the
+    // walk's step before the release, for the state holder's.
+    static constexpr int kReleaseSteps = 3;
+    void AskForReleaseLines(int step) const;
 
     // --- Plain members ---
     int GetNumber() const { return m_number; }

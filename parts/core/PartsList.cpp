@@ -38,6 +38,14 @@ int CPartsList::FirstNumber() const
     return -1;
 }
 
+const CGUIComponent* CPartsList::PartAt(int index) const
+{
+    if (index >= kCapacity)
+        return nullptr;
+    const SBlock* block = m_blocks[index / kBlockSize].get();
+    return block ? block->slots[index % kBlockSize] : nullptr;
+}
+
 CGUIComponent* CPartsList::Find(int number) const
 {
     CGUIComponent** slot = Slot(number);
@@ -119,15 +127,23 @@ void CPartsList::DeleteAllButLayerPartsUnhung()
             CGUIComponent* part = *slot;
             if (!part || part->IsLayerPart())
                 continue;
-            // A scene let go of whole has mostly left the cache: the next
-            // part's lines are asked for while this one goes.
-            if (i + 1 < kBlockSize && slot[1])
-                common::PrefetchLines<sizeof(CGUIComponent)>(slot[1]);
+            AskAheadForRelease(b * kBlockSize + i);
             CGUIModel& model = part->EditModel();
             model.EditChildNumbers().clear();
             model.parentNumber = 0;
             DeleteInSlot(slot, m_base + b * kBlockSize + i);
         }
+    }
+}
+
+void CPartsList::AskAheadForRelease(int index) const
+{
+    // A scene let go of whole has mostly left the cache, and each block a
+    // release writes is found through the one before it: each is asked for
+    // a step after the block that names it.
+    for (int step = 1; step <= CGUIComponent::kReleaseSteps; ++step) {
+        if (const CGUIComponent* part = PartAt(index + step))
+            part->AskForReleaseLines(step);
     }
 }
 

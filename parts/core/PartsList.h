@@ -72,6 +72,12 @@ private:
         int count = 0;
     };
     CGUIComponent** Slot(int number) const;
+    // The part in the page's slot of the index (0 for the page's base
+    // number); null for an empty slot or an index past the page.
+    const CGUIComponent* PartAt(int index) const;
+    // Asks for the lines the releases of the parts in the next slots will
+    // write, each as far ahead as the part's steps need.
+    void AskAheadForRelease(int index) const;
     // Lets go of the part in the slot of the number.
     void DeleteInSlot(CGUIComponent** slot, int number);
     int FirstNumber() const;
