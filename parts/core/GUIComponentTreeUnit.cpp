@@ -108,6 +108,10 @@ void CGUIComponentTreeUnit::DetachFromParent()
 
 void CGUIComponentTreeUnit::DetachAll()
 {
+    // The parts a cleared list lets go of have mostly left their trees
+    // already: nothing to look for.
+    if (m_model->parentNumber <= 0 && m_model->GetChildNumbers().empty())
+        return;
     RemoveAllChildren();
     if (CGUIComponent* parent = GetParent())
         parent->EditModel().RemoveChildNumber(m_part->GetNumber());
