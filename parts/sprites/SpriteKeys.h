@@ -3,6 +3,8 @@
 // The EX keys of the sprite kinds' settings (code page 932).
 namespace partsengine {
 
+// A text, shown by the text sprite or drawn by a construction program.
+inline constexpr char kKeyText[] = "\x83\x65\x83\x4c\x83\x58\x83\x67";
 inline constexpr char kKeyCGName[] = "\x82\x62\x82\x66\x96\xbc";
 inline constexpr char kKeyDeformation[] = "\x95\xcf\x8c\x60";
 inline constexpr char kKeySurfaceArea[] =
