@@ -19,6 +19,7 @@ namespace partsengine {
 
 class CGUIComponent;
 class CLLPartsFactory;
+class CLoadedChildLists;
 class IEventObserver;
 class IMakeGUIComponent;
 
@@ -95,13 +96,10 @@ public:
     bool SaveSavable(fileimage::CFileImageMaker& maker) const;
     // Not a 3-D layer part, and savable all the way up its parents.
     bool IsSavable(const CGUIComponent& part) const;
-    // Clears the list and reads a list record into it; false for a short
-    // record, a part number below 1 or a part that fails to read.
-    bool Load(int version, fileimage::CFileImageAnalyser& reader);
-
-    // Whether every path down the stored child lists stays within maxDepth
-    // links and none loops: the walks over a tree recurse once a level.
-    bool ChildListsWithin(int maxDepth) const;
+    // Clears the list and reads a list record into it, with a copy of the
+    // parts' stored child lists; false for a short record, a part number
+    // below 1 or a part that fails to read.
+    bool Load(int version, fileimage::CFileImageAnalyser& reader, CLoadedChildLists& childLists);
 
     // Called by a page for every number whose part it deletes.
     void ReleaseNumber(int number);

@@ -5,6 +5,7 @@
 #include "parts/core/GUIPartsView.h"
 #include "parts/core/GUIView.h"
 #include "parts/core/LLParts.h"
+#include "parts/core/LoadedChildLists.h"
 #include "parts/core/PartsTypeId.h"
 #include "parts/sprites/CGSprite.h"
 #include "parts/sprites/Sprite.h"
@@ -134,12 +135,15 @@ bool CGUIComponentList::IsSavable(const CGUIComponent& part) const
     return true;
 }
 
-bool CGUIComponentList::Load(int version, fileimage::CFileImageAnalyser& reader)
+bool CGUIComponentList::Load(int version, fileimage::CFileImageAnalyser& reader, CLoadedChildLists& childLists)
 {
     Clear();
     std::int32_t count = 0;
     if (!m_alphaClippers.Load(reader) || !reader.ReadInt32(count))
         return false;
+    // A part's record takes more than two words: a damaged count reserves
+    // no more than the image could hold.
+    childLists.Reset(std::min(std::size_t(std::max(count, 0)), reader.Remaining() / 8));
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t flag = 0;
         if (!reader.ReadInt32(flag))
@@ -153,7 +157,9 @@ bool CGUIComponentList::Load(int version, fileimage::CFileImageAnalyser& reader)
         CGUIComponent* part = GetComponent(number);
         if (!part || !part->Load(version, reader))
             return false;
+        childLists.Add(number, part->GetModel().GetChildNumbers());
     }
+    childLists.TakeFromListIfUnordered(*this);
     // Now that every part exists, the radio-button boxes find their check
     // boxes (which may change the kind of other parts).
     std::vector<int> boxes;
@@ -164,69 +170,6 @@ bool CGUIComponentList::Load(int version, fileimage::CFileImageAnalyser& reader)
     for (const int number : boxes) {
         if (CGUIComponent* box = FindComponent(number))
             box->AttachCheckBoxes();
-    }
-    return true;
-}
-
-bool CGUIComponentList::ChildListsWithin(int maxDepth) const
-{
-    // Depth first without recursion: each part's height (the parts on the
-    // longest path down from it) is found once; a part met again while it
-    // is still on the path closes a loop. Parts are known by their place in
-    // the ascending numbers.
-    constexpr int kUnknown = 0;
-    constexpr int kOnPath = -1;
-    std::vector<int> numbers;
-    CollectNumbers(numbers);
-    std::vector<int> heights(numbers.size(), kUnknown);
-    // Numbers mostly run without gaps from the first one: a number's place
-    // is tried there before it is searched for.
-    const auto indexOf = [&numbers](int number) -> std::ptrdiff_t {
-        const std::size_t guess = std::size_t(std::int64_t(number) - numbers.front());
-        if (guess < numbers.size() && numbers[guess] == number)
-            return std::ptrdiff_t(guess);
-        const auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
-        return at != numbers.end() && *at == number ? at - numbers.begin() : -1;
-    };
-    struct SFrame {
-        const CGUIComponent* part;
-        std::size_t index;
-        std::size_t next;
-        int height;
-    };
-    std::vector<SFrame> path;
-    for (std::size_t top = 0; top < numbers.size(); ++top) {
-        if (heights[top] != kUnknown)
-            continue;
-        heights[top] = kOnPath;
-        path.push_back({FindComponent(numbers[top]), top, 0, 1});
-        while (!path.empty()) {
-            SFrame& frame = path.back();
-            const std::vector<std::int32_t>& children = frame.part->GetModel().GetChildNumbers();
-            if (frame.next == children.size()) {
-                const int height = frame.height;
-                heights[frame.index] = height;
-                path.pop_back();
-                if (!path.empty())
-                    path.back().height = std::max(path.back().height, height + 1);
-                continue;
-            }
-            const int number = children[frame.next++];
-            const std::ptrdiff_t child = indexOf(number);
-            if (child < 0)
-                continue;
-            const int known = heights[std::size_t(child)];
-            if (known == kUnknown) {
-                if (int(path.size()) > maxDepth)
-                    return false;
-                heights[std::size_t(child)] = kOnPath;
-                path.push_back({FindComponent(number), std::size_t(child), 0, 1});
-            } else if (known == kOnPath || int(path.size()) + known > maxDepth + 1) {
-                return false;
-            } else {
-                frame.height = std::max(frame.height, known + 1);
-            }
-        }
     }
     return true;
 }

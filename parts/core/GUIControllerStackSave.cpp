@@ -4,6 +4,7 @@
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIController.h"
 #include "parts/core/GUIControllerStack.h"
+#include "parts/core/LoadedChildLists.h"
 
 #include <algorithm>
 
@@ -80,11 +81,12 @@ bool CGUIControllerStack::LoadLayers(int version, fileimage::CFileImageAnalyser&
         m_stackText = FormatString("%05d", text);
     }
     std::int32_t current = 0;
-    if (!m_list.Load(version, reader) || !reader.ReadInt32(current))
+    CLoadedChildLists childLists;
+    if (!m_list.Load(version, reader, childLists) || !reader.ReadInt32(current))
         return false;
     // Child lists that loop or run deeper than a tree may would take the
     // walks over the parts with them, from whichever part they start.
-    if (!m_list.ChildListsWithin(CGUIComponentTreeUnit::kMaxTreeDepth))
+    if (!childLists.Within(CGUIComponentTreeUnit::kMaxTreeDepth))
         return false;
 
     std::vector<int> taken;

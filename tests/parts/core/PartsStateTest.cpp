@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -196,6 +197,11 @@ struct SSceneImage {
     // The input depth as stored: above 0, a layer stacked as it loads is
     // unfocused at once.
     int inputDepth = 0;
+    // The records by ascending number, as a save writes them (else the
+    // chain's come after the layer parts').
+    bool ascending = false;
+    // Parts read again at once, with these child lists.
+    std::map<int, std::vector<int>> readAgain;
 
     Bytes Write(const Bytes& sprite) const
     {
@@ -204,8 +210,7 @@ struct SSceneImage {
         m.WriteInt32(inputDepth);
         m.WriteString("");
         m.WriteInt32(0);
-        m.WriteInt32(int(parts.size()) + chain);
-        const auto writePart = [&](int number, const std::vector<int>& children, int sprites, float x = 0) {
+        const auto writePart = [&](int number, const std::vector<int>& children, int sprites, float x) {
             m.WriteInt32(1);
             m.WriteInt32(number);
             partsengine::CGUIModel model;
@@ -224,19 +229,35 @@ struct SSceneImage {
             for (int i = 0; i < sprites; ++i)
                 m.WriteBytes(sprite.data(), int(sprite.size()));
         };
+        struct SRecord {
+            int number;
+            std::vector<int> children;
+            int sprites;
+        };
+        std::vector<SRecord> records;
         for (const int number : parts) {
             std::vector<int> children;
             if (number == layers.back().second)
                 children = chain > 0 && chainUnderRoot ? std::vector<int>{5, kChainStart} : std::vector<int>{5};
             if (const auto listed = lists.find(number); listed != lists.end())
                 children = listed->second;
-            writePart(number, children, spriteCount, number == 5 ? partX : 0);
+            records.push_back({number, children, spriteCount});
         }
         for (int number = kChainStart; number < kChainStart + chain; ++number) {
             std::vector<int> next{number + 1};
             if (number + 1 == kChainStart + chain)
                 next = chainLoops ? std::vector<int>{kChainStart} : std::vector<int>{};
-            writePart(number, next, 0);
+            records.push_back({number, next, 0});
+        }
+        if (ascending) {
+            std::stable_sort(records.begin(), records.end(),
+                             [](const SRecord& a, const SRecord& b) { return a.number < b.number; });
+        }
+        m.WriteInt32(int(records.size() + readAgain.size()));
+        for (const SRecord& record : records) {
+            writePart(record.number, record.children, record.sprites, record.number == 5 ? partX : 0);
+            if (const auto again = readAgain.find(record.number); again != readAgain.end())
+                writePart(record.number, again->second, 0, 0);
         }
         m.WriteInt32(0);
         for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -371,17 +392,35 @@ TEST_F(PartsState, ChildListsTooDeepOrLoopingAreRefusedWhole)
     SSceneImage looping = deepest;
     looping.chain = 3;
     looping.chainLoops = true;
-    const struct {
-        const char* what;
-        Bytes image;
-    } cases[] = {
-        {"one level too deep", oneMore.Write(sprite)},
-        {"too deep, hanging nowhere", hanging.Write(sprite)},
-        {"a loop", looping.Write(sprite)},
-    };
-    for (const auto& c : cases) {
-        EXPECT_FALSE(Load(c.image)) << c.what;
-        EXPECT_EQ(Dump(), before) << c.what;
+    // A part read twice has the child list of its last record.
+    SSceneImage loopReadAgain = deepest;
+    loopReadAgain.chain = 3;
+    loopReadAgain.readAgain[SSceneImage::kChainStart + 2] = {SSceneImage::kChainStart};
+    SSceneImage loopUndone = looping;
+    loopUndone.readAgain[SSceneImage::kChainStart + 2] = {};
+    // The records come as a save writes them or in another order.
+    for (const bool ascending : {false, true}) {
+        SCOPED_TRACE(ascending ? "ascending" : "layer parts first");
+        for (SSceneImage* scene : {&deepest, &oneMore, &hanging, &looping, &loopReadAgain, &loopUndone})
+            scene->ascending = ascending;
+        const struct {
+            const char* what;
+            Bytes image;
+        } cases[] = {
+            {"one level too deep", oneMore.Write(sprite)},
+            {"too deep, hanging nowhere", hanging.Write(sprite)},
+            {"a loop", looping.Write(sprite)},
+            {"a loop closed by a part read again", loopReadAgain.Write(sprite)},
+        };
+        for (const auto& c : cases) {
+            EXPECT_FALSE(Load(c.image)) << c.what;
+            EXPECT_EQ(Dump(), before) << c.what;
+        }
+        ASSERT_TRUE(Load(loopUndone.Write(sprite)));
+        EXPECT_EQ(Part(SSceneImage::kChainStart + 2)->GetParent(), Part(SSceneImage::kChainStart + 1));
+        ASSERT_TRUE(Load(deepest.Write(sprite)));
+        EXPECT_EQ(Part(SSceneImage::kChainStart + kMax - 1)->FindLayerRoot()->GetNumber(), 1000010002);
+        ASSERT_TRUE(Load(before));
     }
 }
 
