@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/common/PrefetchLines.h"
 #include "foundation/common/RecycledBlocks.h"
 #include "foundation/common/RefCounter.h"
 #include "parts/core/AlphaClipperPart.h"
@@ -198,6 +199,16 @@ public:
             EditModel().SetSoundName(slot, name);
     }
     CGUIComponentTreeUnit& GetTreeUnit() { return m_tree; }
+    // Asks for what linking the part into a tree reads beside its model's
+    // links: its tree unit, whether it is a layer root and its child
+    // numbers. For a pass over many parts that have left the cache, ahead
+    // of a walk down their trees.
+    void PrefetchTreeLinks() const
+    {
+        common::PrefetchLines<sizeof(m_tree)>(&m_tree);
+        __builtin_prefetch(&m_controller, 0, 3);
+        __builtin_prefetch(m_model.GetChildNumbers().data(), 0, 3);
+    }
     CGUIComponentList* GetList() const { return m_list; }
     CGUIComponent* GetOwner() const { return m_owner; }
     const CLLPartsFactory* GetFactory() const { return m_factory; }

@@ -114,7 +114,12 @@ bool CGUIControllerStack::LoadLayers(int version, fileimage::CFileImageAnalyser&
     // each child once and never above itself. Trees that list each part
     // once are linked as they are listed.
     const auto loosen = [this] {
-        m_list.VisitComponents([](CGUIComponent& part) { part.EditModel().parentNumber = 0; });
+        m_list.VisitComponents([](CGUIComponent& part) {
+            part.EditModel().parentNumber = 0;
+            // The walks from the roots that follow meet the parts in tree
+            // order: what they read is asked for here, all at once.
+            part.PrefetchTreeLinks();
+        });
     };
     loosen();
     bool linked = m_base->GetRoot()->GetTreeUnit().LinkPartsListedOnce();
