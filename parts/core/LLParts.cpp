@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace partsengine {
 
@@ -52,6 +53,24 @@ constexpr const char* kStateNodes[3] = {
     "\x83I\x83\x93\x83J\x81[\x83\\\x83\x8B\x8F\xF3\x91\xD4",
     "\x83L\x81[\x83_\x83\x45\x83\x93\x8F\xF3\x91\xD4",
 };
+
+// The states of a record of a part that shows nothing, as Save writes
+// them: their count, then each state's type and empty CG record.
+bool SkipBlankStates(fileimage::CFileImageAnalyser& reader)
+{
+    // Built once and never let go of, like the empty CG record.
+    static const auto* blank = [] {
+        fileimage::CFileImageMaker maker;
+        maker.WriteInt32(CLLParts::kStateCount);
+        for (int state = 0; state < CLLParts::kStateCount; ++state) {
+            maker.WriteInt32(kSpriteCG);
+            CCGSprite::WriteEmptyRecord(maker);
+        }
+        return new std::vector<std::uint8_t>(maker.TakeImage());
+    }();
+    return reader.Remaining() >= blank->size() &&
+           std::memcmp(reader.GetCursor(), blank->data(), blank->size()) == 0 && reader.Skip(int(blank->size()));
+}
 
 } // namespace
 
@@ -364,7 +383,17 @@ bool CLLParts::Load(int version, fileimage::CFileImageAnalyser& reader, bool tex
 {
     bool fallback = true;
     std::int32_t count = 0;
-    if (!reader.ReadBool(fallback) || !reader.ReadInt32(count))
+    if (!reader.ReadBool(fallback))
+        return false;
+    // The commonest record of all, a part that shows nothing in any state
+    // (a group's parent, a layer's root), read into a part that has made no
+    // state's sprite yet leaves it as it is: the record is passed over whole.
+    if (!textureSuspended && std::ranges::all_of(m_sprites, [](const CSprite* sprite) { return !sprite; }) &&
+        SkipBlankStates(reader)) {
+        SetFallback(fallback);
+        return true;
+    }
+    if (!reader.ReadInt32(count))
         return false;
     SetFallback(fallback);
     // A part has four states: a record claiming more is damaged.

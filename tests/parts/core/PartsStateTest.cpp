@@ -1,6 +1,7 @@
 // The parts state of a whole engine: the main scene's layers, parts,
 // messages and the script's numbers saved into an image and read back, the
 // filtered image into the system scene, and damaged images refused whole.
+#include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "parts/core/ComponentList3DLayers.h"
 #include "parts/core/EventArgs.h"
@@ -14,6 +15,7 @@
 #include "parts/sprites/3DLayerSprite.h"
 #include "parts/sprites/NumeralSprite.h"
 #include "parts/sprites/RectangleDetectionSprite.h"
+#include "parts/sprites/Sprite.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "tests/parts/core/ModelRecords.h"
 #include "tests/parts/sprites/Fake3DEngine.h"
@@ -552,6 +554,52 @@ TEST(PartsStateVersions, AnImageOfEachVersionLoadsAndDraws)
         EXPECT_EQ((std::vector<int>{before[0], before[1], before[2]}), (std::vector<int>{0, 0, 0}));
     }
     usernotice::SetNoBoxes(false);
+}
+
+TEST_F(PartsState, APlainPartsBlankStatesLoadAsTheyWereSaved)
+{
+    // Four empty CG records: a part that has made no state's sprite keeps
+    // making none, unless its textures are suspended; one that has made
+    // some has them emptied. The fallback comes from the record either way.
+    const Bytes empty = EmptyCGRecord();
+    const struct {
+        bool fallback;
+        bool suspended;
+        int madeBefore;
+        std::vector<int> madeAfter;
+    } cases[] = {
+        {false, false, -1, {}},
+        {true, false, -1, {}},
+        {false, true, -1, {0, 1, 2, 3}},
+        {false, false, 2, {2}},
+    };
+    int number = 60;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(number);
+        partsengine::CLLParts& parts = Part(number++)->EnsurePartsView()->GetLLParts();
+        if (c.madeBefore >= 0) {
+            ASSERT_TRUE(parts.SetSpriteType(22, c.madeBefore));
+        }
+        fileimage::CFileImageMaker record;
+        record.WriteBool(c.fallback);
+        record.WriteInt32(partsengine::CLLParts::kStateCount);
+        for (int state = 0; state < partsengine::CLLParts::kStateCount; ++state)
+            record.WriteBytes(empty.data(), int(empty.size()));
+        const Bytes bytes = record.GetImage();
+        fileimage::CFileImageAnalyser reader(bytes.data(), bytes.data() + bytes.size());
+        ASSERT_TRUE(parts.Load(partsengine::kPartsStateVersion, reader, c.suspended));
+        EXPECT_EQ(reader.Remaining(), 0u);
+        EXPECT_EQ(parts.GetFallback(), c.fallback);
+        for (int state = 0; state < partsengine::CLLParts::kStateCount; ++state) {
+            const bool made = std::ranges::find(c.madeAfter, state) != c.madeAfter.end();
+            const partsengine::CSprite* sprite = parts.FindSprite(state);
+            EXPECT_EQ(sprite != nullptr, made) << state;
+            if (sprite) {
+                EXPECT_EQ(sprite->GetType(), 17) << state;
+                EXPECT_FALSE(sprite->HasSprite()) << state;
+            }
+        }
+    }
 }
 
 TEST_F(PartsState, FlippedBytesLoadWholeOrNotAtAll)
