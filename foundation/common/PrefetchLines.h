@@ -22,4 +22,15 @@ inline void PrefetchLines(const void* block)
     __builtin_prefetch(bytes + kSize - 1, 1, 3);
 }
 
+// The same for the bytes from first up to end (not empty), to be read: for
+// a walk over objects found one through another, asked for ahead of it.
+inline void PrefetchLinesToRead(const void* first, const void* end)
+{
+    constexpr std::size_t kLine = 64;
+    const char* const last = static_cast<const char*>(end) - 1;
+    for (const char* at = static_cast<const char*>(first); at < last; at += kLine)
+        __builtin_prefetch(at, 0, 3);
+    __builtin_prefetch(last, 0, 3);
+}
+
 } // namespace common

@@ -1,3 +1,4 @@
+#include "foundation/common/PrefetchLines.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "parts/core/GUIComponent.h"
@@ -18,16 +19,6 @@ namespace partsengine {
 
 namespace {
 
-// Asks for the lines of the bytes from first up to end, to be read.
-void PrefetchToRead(const void* first, const void* end)
-{
-    constexpr std::size_t kLine = 64;
-    const char* const last = static_cast<const char*>(end) - 1;
-    for (const char* at = static_cast<const char*>(first); at < last; at += kLine)
-        __builtin_prefetch(at, 0, 3);
-    __builtin_prefetch(last, 0, 3);
-}
-
 // A saved scene is some megabytes that have mostly left the cache, and a
 // part's record comes from blocks found one through another: the part (its
 // view pointer and model), its view, a plain part's state and the state's
@@ -44,7 +35,7 @@ constexpr std::size_t kSpritesAhead = 2;
 void PrefetchPart(const CGUIComponent& part)
 {
     // The view pointer comes before the model.
-    PrefetchToRead(&part, &part.GetModel() + 1);
+    common::PrefetchLinesToRead(&part, &part.GetModel() + 1);
 }
 
 void PrefetchView(const CGUIComponent& part)
@@ -52,13 +43,13 @@ void PrefetchView(const CGUIComponent& part)
     // The first line: the table its calls go through and, in a plain
     // part's view, the pointer to the state.
     const CGUIView* view = part.GetView();
-    PrefetchToRead(view, reinterpret_cast<const char*>(view) + 64);
+    common::PrefetchLinesToRead(view, reinterpret_cast<const char*>(view) + 64);
 }
 
 void PrefetchState(const CGUIComponent& part)
 {
     if (const CGUIPartsView* view = part.GetPartsView())
-        PrefetchToRead(&view->GetLLParts(), &view->GetLLParts() + 1);
+        common::PrefetchLinesToRead(&view->GetLLParts(), &view->GetLLParts() + 1);
 }
 
 void PrefetchSprites(const CGUIComponent& part)
@@ -69,7 +60,7 @@ void PrefetchSprites(const CGUIComponent& part)
     // As many lines as a CG sprite has, the kind nearly every state shows.
     for (int state = 0; state < CLLParts::kStateCount; ++state) {
         if (const CSprite* sprite = view->GetLLParts().FindSprite(state))
-            PrefetchToRead(sprite, reinterpret_cast<const char*>(sprite) + sizeof(CCGSprite));
+            common::PrefetchLinesToRead(sprite, reinterpret_cast<const char*>(sprite) + sizeof(CCGSprite));
     }
 }
 
