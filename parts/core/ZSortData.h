@@ -53,7 +53,13 @@ public:
     static void NoteTreeChanged();
 
 private:
-    static void MoveKeysEpoch() { s_keysEpoch.fetch_add(1, std::memory_order_relaxed); }
+    // Parts are made, changed and destroyed on the one thread that runs
+    // their engine, so the move needs no locked add (a part released costs
+    // one, and a scene's load releases thousands).
+    static void MoveKeysEpoch()
+    {
+        s_keysEpoch.store(s_keysEpoch.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
     // Writes one value of the key, moving the epoch when it changes.
     static void WriteKey(int& field, int value);
 
