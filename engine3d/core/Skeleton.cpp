@@ -7,6 +7,7 @@
 #include "engine3d/core/PolyData.h"
 #include "engine3d/core/TriangleMath.h"
 #include "foundation/common/PathString.h"
+#include "foundation/filesystem/Directory.h"
 #include "foundation/filesystem/WholeFile.h"
 #include "foundation/math3d/Quaternion.h"
 
@@ -146,7 +147,11 @@ bool CSkeleton::SaveBONFile() const
         file.bones.push_back(bone.physics);
     file.shapes = m_shapes;
     const std::vector<std::uint8_t> image = WriteBONFile(file);
-    return WriteWholeFile(m_manager->GetFolder() + m_bonPath, image.data(), static_cast<int>(image.size()));
+    const std::string path = m_manager->GetFolder() + m_bonPath;
+    // A model read from the archive has no folder among the loose files
+    // until its first bone file is written.
+    CreateDirectoryTree(GetDirectoryName(path));
+    return WriteWholeFile(path, image.data(), static_cast<int>(image.size()));
 }
 
 void CSkeleton::UpdateMatrices()

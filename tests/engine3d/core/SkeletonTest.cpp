@@ -82,7 +82,7 @@ TEST_F(Skeleton, BuildsFromTheModelAndItsBONFile)
     EXPECT_EQ(m_skeleton.GetBones()[2].parentIndex, 1);
 }
 
-TEST_F(Skeleton, ShapeListsAreSortedAndAWrittenFileReadsBack)
+TEST_F(Skeleton, ShapeListsAreSortedAndAWrittenFileReadsBackInANewFolder)
 {
     SBONFile file = Physics(3);
     file.bones[0].enabled = false;
@@ -99,6 +99,9 @@ TEST_F(Skeleton, ShapeListsAreSortedAndAWrittenFileReadsBack)
 
     m_skeleton.GetBones()[1].physics.damping = 0.125f;
     m_skeleton.GetShapes()[1].radius = 0.75f;
+    // The model's folders are not among the loose files, as for a model
+    // read from the archive: the save makes them.
+    std::filesystem::remove_all(m_temp.HostPath("3D/chara"));
     ASSERT_TRUE(m_skeleton.SaveBONFile());
     CSkeleton again;
     ASSERT_TRUE(again.Build(model.Get(), m_manager.get()));
