@@ -5,6 +5,7 @@
 #include "engine3d/core/vuza/EffectKeyLists.h"
 #include "engine3d/core/vuza/EffectParameterTable.h"
 #include "engine3d/core/vuza/VuzaEngineLibrary.h"
+#include "engine3d/particles/EffectEnums.h"
 #include "engine3d/particles/ParticleEffect.h"
 #include "engine3d/scene/Instance.h"
 #include "parts/script/PartsScriptAccess.h"
@@ -124,8 +125,17 @@ bool ReadInt(const SAddressed& x, std::int32_t& value)
         x.parameter->field);
 }
 
+// A value the effect text could not write is refused: every effect a
+// script builds can be saved.
+bool IsWritable(const SEffectParameter& parameter, std::int32_t value)
+{
+    return parameter.words.empty() || effectenums::WordOf(parameter.words, value) != nullptr;
+}
+
 bool StoreInt(SAddressed& x, std::int32_t value)
 {
+    if (!IsWritable(*x.parameter, value))
+        return false;
     O& o = *x.object;
     return std::visit(
         [&](const auto& field) {

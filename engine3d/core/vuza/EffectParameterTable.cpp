@@ -1,5 +1,6 @@
 #include "engine3d/core/vuza/EffectParameterTable.h"
 
+#include "engine3d/particles/EffectEnums.h"
 #include "engine3d/particles/EffectTexts.h"
 
 #include <array>
@@ -10,6 +11,7 @@ namespace sealengine {
 namespace {
 
 namespace k = effecttexts;
+namespace e = effectenums;
 using O = CParticleEffectObject;
 
 constexpr std::uint16_t kInt = kGetInt | kSetInt;
@@ -21,9 +23,14 @@ constexpr std::int32_t kLastId = 184;
 class CTableMaker {
 public:
     void Add(std::int32_t id, const char* key, std::uint16_t access, EffectField field,
-             EEffectElement element = EEffectElement::None)
+             EEffectElement element = EEffectElement::None, std::span<const char* const> words = {})
     {
-        m_rows.push_back({id, key, access, element, field});
+        m_rows.push_back({id, key, access, element, field, words});
+    }
+    // An int field the text writes as one of the words.
+    void AddEnumeration(std::int32_t id, const char* key, std::int32_t O::*field, std::span<const char* const> words)
+    {
+        Add(id, key, kInt, field, EEffectElement::None, words);
     }
     // Consecutive ids, one per field.
     template <class Field>
@@ -46,7 +53,7 @@ public:
         using Op = EKeyOperation;
         Add(first++, key, kGetInt, SKeyField{list, Op::Count, 0});
         Add(first++, key, kInt, SKeyField{list, Op::Frame, 0}, EEffectElement::Key);
-        Add(first++, key, kInt, SKeyField{list, Op::Type, 0}, EEffectElement::Key);
+        Add(first++, key, kInt, SKeyField{list, Op::Type, 0}, EEffectElement::Key, e::kInterpolations);
         for (int c = 0; c < floats; ++c)
             Add(first++, key, kFloat, SKeyField{list, Op::Float, c}, EEffectElement::Key);
         Add(first++, key, kSetInt, SKeyField{list, Op::Insert, 0});
@@ -67,16 +74,18 @@ std::vector<SEffectParameter> MakeRows()
     using R = FloatRange O::*;
     using S = std::string O::*;
     using L = IntRange O::*;
-    t.AddRun<I>(4, kInt, {{k::kKind, &O::kind}, {k::kUID, &O::uid}, {k::kParentFolderUID, &O::parentFolderUID}});
+    t.AddEnumeration(4, k::kKind, &O::kind, e::kKinds);
+    t.AddRun<I>(5, kInt, {{k::kUID, &O::uid}, {k::kParentFolderUID, &O::parentFolderUID}});
     t.Add(7, "", kString, SNameField{});
-    t.Add(8, k::kMoveType, kInt, I{&O::moveType});
+    t.AddEnumeration(8, k::kMoveType, &O::moveType, e::kMoveTypes);
     t.Add(9, nullptr, kGetInt, EComputed::FirstFrame);
     t.Add(10, nullptr, kGetInt, EComputed::LastFrame);
-    t.Add(11, k::kSpawnPositionType, kInt, I{&O::spawnPositionType});
+    t.AddEnumeration(11, k::kSpawnPositionType, &O::spawnPositionType, e::kSpawnPositionTypes);
     t.AddRun<F>(12, kFloat, {{k::kSpawnDistance, &O::spawnDistance},
                              {k::kSpawnDistance1, &O::spawnDistance1},
                              {k::kSpawnDistance2, &O::spawnDistance2}});
-    t.AddRun<I>(15, kInt, {{k::kCount, &O::count}, {k::kSpawnRandomType, &O::spawnRandomType}});
+    t.Add(15, k::kCount, kInt, I{&O::count});
+    t.AddEnumeration(16, k::kSpawnRandomType, &O::spawnRandomType, e::kSpawnRandomTypes);
     t.Add(17, k::kLife, kInt | kGetSecondInt | kSetSecondInt, L{&O::life});
     t.AddRun<R>(18, kRange, {{k::kStartSize, &O::startSize},
                              {k::kEndSize, &O::endSize},
@@ -91,14 +100,16 @@ std::vector<SEffectParameter> MakeRows()
                            {k::kEndSizeYEnabled, &O::endSizeYEnabled},
                            {k::kEndSizeZEnabled, &O::endSizeZEnabled}});
     t.AddRun<R>(30, kRange, {{k::kOffsetX, &O::offsetX}, {k::kOffsetY, &O::offsetY}, {k::kOffsetZ, &O::offsetZ}});
-    t.Add(33, k::kDirectionType, kInt, I{&O::directionType});
+    t.AddEnumeration(33, k::kDirectionType, &O::directionType, e::kDirectionTypes);
     t.AddComponents(34, k::kDirection, &O::direction, 3);
     t.AddRun<F>(37, kFloat,
                 {{k::kDirectionAngle, &O::directionAngle}, {k::kDirectionAngleZScale, &O::directionAngleZScale}});
-    t.Add(39, k::kGoalType, kInt, I{&O::goalType});
+    t.AddEnumeration(39, k::kGoalType, &O::goalType, e::kGoalTypes);
     t.Add(40, k::kGoalEmitterName, kString, S{&O::goalEmitterName});
     t.Add(41, k::kGoalInfluence, kFloat, F{&O::goalInfluence});
-    t.AddRun<I>(42, kInt, {{k::kAttitudeType, &O::attitudeType}, {k::kEmitterLinkType, &O::emitterLinkType}});
+    t.AddEnumeration(42, k::kAttitudeType, &O::attitudeType, e::kAttitudeTypes);
+    // Written as a number: the view gives any value a meaning.
+    t.Add(43, k::kEmitterLinkType, kInt, I{&O::emitterLinkType});
     t.AddRun<R>(44, kRange, {{k::kSpeed, &O::speed},
                              {k::kAcceleration, &O::acceleration},
                              {k::kMoveDistance, &O::moveDistance},
@@ -119,7 +130,7 @@ std::vector<SEffectParameter> MakeRows()
     t.AddComponents(68, k::kRotationCurveY, &O::rotationCurveY, 4);
     t.AddComponents(72, k::kRotationCurveZ, &O::rotationCurveZ, 4);
     t.AddRun<R>(76, kRange, {{k::kAlphaFadeIn, &O::alphaFadeIn}, {k::kAlphaFadeOut, &O::alphaFadeOut}});
-    t.Add(78, k::kBlendType, kInt, I{&O::blendType});
+    t.AddEnumeration(78, k::kBlendType, &O::blendType, e::kBlendTypes);
     t.AddRun<B>(79, kInt, {{k::kDrawShadow, &O::drawShadow}, {k::kCastShadow, &O::castShadow}});
     t.AddRun<S>(81, kString, {{k::kTexture, &O::texture},
                               {k::kPolygon, &O::polygon},

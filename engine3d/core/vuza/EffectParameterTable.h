@@ -3,6 +3,7 @@
 #include "engine3d/particles/ParticleEffectObject.h"
 
 #include <cstdint>
+#include <span>
 #include <variant>
 
 namespace sealengine {
@@ -83,6 +84,10 @@ struct SEffectParameter {
     std::uint16_t access = 0;
     EEffectElement element = EEffectElement::None;
     EffectField field;
+    // The words of an enumeration, which the effect text writes in place
+    // of the number: a value outside them could not be saved. Empty for
+    // the rest.
+    std::span<const char* const> words;
 };
 
 // The row of the id; null for an id that names no parameter.

@@ -2,6 +2,7 @@
 #include "tests/engine3d/core/vuza/EffectEditingFixture.h"
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -173,6 +174,71 @@ TEST_F(EffectParameterFunctions, IdsOutsideTheTableAnswerFalseEverywhere)
         SCOPED_TRACE(id);
         EXPECT_EQ(SetString(P(id), "x") == kTrue, (row->access & sealengine::kSetString) != 0);
         EXPECT_EQ(GetFloat(P(id), 246).first == kTrue, (row->access & sealengine::kGetRange) != 0);
+    }
+}
+
+// An enumeration takes the numbers of its words and refuses the others,
+// keeping its value and counting no edit, so that the effect always saves;
+// with the last word of each it saves and reads back. The link type is
+// written as a number and takes any.
+TEST_F(EffectParameterFunctions, EnumerationsTakeOnlyValuesTheTextCanWrite)
+{
+    struct SCase {
+        const char* what;
+        int id;
+        int words; // 0: any value
+    };
+    const SCase cases[] = {
+        {"kind", 4, 7},
+        {"move type", 8, 2},
+        {"spawn position type", 11, 5},
+        {"spawn random type", 16, 5},
+        {"direction type", 33, 7},
+        {"goal type", 39, 2},
+        {"attitude type", 42, 8},
+        {"blend type", 78, 5},
+        {"position key type", 90, 3},
+        {"size key type", 102, 3},
+        {"x size key type", 108, 3},
+        {"y size key type", 114, 3},
+        {"z size key type", 120, 3},
+        {"rotation key type", 126, 3},
+        {"alpha key type", 134, 3},
+        {"multiply colour key type", 140, 3},
+        {"add colour key type", 148, 3},
+        {"particle multiply colour key type", 156, 3},
+        {"particle add colour key type", 164, 3},
+        {"link type", 43, 0},
+    };
+    // Object 1 has no keys: one at frame 0 in each list.
+    for (const int insert : {96, 104, 110, 116, 122, 130, 136, 144, 152, 160, 168})
+        ASSERT_EQ(SetInt(P(insert, 1), 0), kTrue) << insert;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int last = c.words > 0 ? c.words - 1 : 1000;
+        for (int value = 0; value < c.words; ++value) {
+            EXPECT_EQ(SetInt(P(c.id, 1), value), kTrue) << value;
+            EXPECT_EQ(GetInt(P(c.id, 1)), std::pair(kTrue, value));
+        }
+        ASSERT_EQ(SetInt(P(c.id, 1), last), kTrue);
+        const int changes = Changes();
+        for (const int outside : {-1, c.words, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+            EXPECT_EQ(SetInt(P(c.id, 1), outside), c.words > 0 ? kFalse : kTrue) << outside;
+            if (c.words > 0) {
+                EXPECT_EQ(GetInt(P(c.id, 1)), std::pair(kTrue, last)) << outside;
+            }
+        }
+        if (c.words > 0) {
+            EXPECT_EQ(Changes(), changes);
+        } else {
+            ASSERT_EQ(SetInt(P(c.id, 1), last), kTrue);
+        }
+    }
+    ASSERT_EQ(Call(130, {I(0), I(m_fx)}), kTrue);
+    const int again = Make(8, "chara");
+    ASSERT_TRUE(Effect(again));
+    for (const SCase& c : cases) {
+        EXPECT_EQ(GetInt({c.id, again, 1}), std::pair(kTrue, c.words > 0 ? c.words - 1 : 1000)) << c.what;
     }
 }
 
