@@ -180,6 +180,10 @@ void CInstance::SetPlayMode(std::int32_t mode)
 
 void CInstance::SwapMotions()
 {
+    // A pending load would land in the slot it was started for after the
+    // slots changed places.
+    FinishLoad(kMotionResource);
+    FinishLoad(kNextMotionResource);
     thread::CCriticalLock lock(m_stateLock);
     std::swap(m_clocks[0], m_clocks[1]);
     std::swap(m_motions[0], m_motions[1]);
@@ -380,12 +384,13 @@ void CInstance::Advance(float t)
 
 void CInstance::UpdatePose(float t)
 {
-    if (!m_motions[0] || !visible || IsLoading(kMotionResource) || IsLoading(kPolyResource))
+    const CMotionRef* current = GetMotion();
+    if (!current || !visible || IsLoading(kPolyResource))
         return;
-    const CMotionRef& motion = *m_motions[0];
-    const CMotionRef* next = m_motions[1].get();
+    const CMotionRef& motion = *current;
+    const CMotionRef* next = GetNextMotion();
     const SMotionClock clock = GetMotionClock();
-    if (blendWithNextMotion && !IsLoading(kNextMotionResource) && next && motion.Get() && next->Get() &&
+    if (blendWithNextMotion && next && motion.Get() && next->Get() &&
         motion.Get()->GetBones().size() == next->Get()->GetBones().size()) {
         m_skeleton.ApplyMotionBlend(clock.frame, motion, *next, GetNextMotionClock().frame, blendWeight);
         return;

@@ -86,7 +86,8 @@ public:
     void ReleaseNextMotion() { ReleaseMotionOf(kNextMotionResource); }
     // The next motion and its clock go; its name stays.
     void DropNextMotion();
-    // Clocks and motions change places; the names stay.
+    // Clocks and motions change places, once the loads of both are done;
+    // the names stay.
     void SwapMotions();
     bool ExistsMotion(const std::string& name) const;
     // Kept for the effect's arrival while it loads.
@@ -194,14 +195,16 @@ public:
     // The skeleton belongs to a running model job: read it only while the
     // polygon data is not loading.
     CSkeleton& GetSkeleton() { return m_skeleton; }
-    CMotionRef* GetMotion() { return m_motions[0].get(); }
-    CMotionRef* GetNextMotion() { return m_motions[1].get(); }
+    // Null while the motion loads: its job writes the slot.
+    CMotionRef* GetMotion() { return IsLoading(kMotionResource) ? nullptr : m_motions[0].get(); }
+    CMotionRef* GetNextMotion() { return IsLoading(kNextMotionResource) ? nullptr : m_motions[1].get(); }
 
 private:
     // What a job loads, copied before it is queued: the main thread may
     // change the instance's own fields meanwhile.
     struct SJob {
         common::CInterfacePtr<IWorkerThread> worker;
+        bool (CInstance::*half)() = nullptr;
         std::string name;
         std::string motionName;
         bool merge = false;
@@ -212,6 +215,11 @@ private:
     bool StartLoad(Resource resource, bool (CInstance::*half)());
     // Withdraws a queued job or waits for a running one; clears the flag.
     void Withdraw(Resource resource);
+    // Waits for a running job, or runs a queued one here: the load is done
+    // on return.
+    void FinishLoad(Resource resource);
+    // Takes a queued job off the worker unrun, or waits while it runs.
+    void TakeBackJob(Resource resource);
     // The last step of every half: the flag clears, and a failed load of
     // the instance's name marks that load for the next model build.
     bool EndLoad(Resource resource, bool loaded);

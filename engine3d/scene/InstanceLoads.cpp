@@ -26,6 +26,7 @@ int MotionSlot(CInstance::Resource resource)
 bool CInstance::StartLoad(Resource resource, bool (CInstance::*half)())
 {
     m_loading[resource].store(true, std::memory_order_release);
+    m_jobs[resource].half = half;
     if (!m_threadLoading || !m_worker)
         return (this->*half)();
     // The holder keeps a reference of its own, so that a release can still
@@ -36,14 +37,27 @@ bool CInstance::StartLoad(Resource resource, bool (CInstance::*half)())
     return true;
 }
 
-void CInstance::Withdraw(Resource resource)
+void CInstance::TakeBackJob(Resource resource)
 {
     if (IWorkerThread* job = m_jobs[resource].worker.Get()) {
         if (m_worker)
             m_worker->Remove(job);
         m_jobs[resource].worker.Release();
     }
+}
+
+void CInstance::Withdraw(Resource resource)
+{
+    TakeBackJob(resource);
     m_loading[resource].store(false, std::memory_order_release);
+}
+
+void CInstance::FinishLoad(Resource resource)
+{
+    TakeBackJob(resource);
+    // Still set: the job left the queue unrun.
+    if (IsLoading(resource) && m_jobs[resource].half)
+        (this->*m_jobs[resource].half)();
 }
 
 bool CInstance::EndLoad(Resource resource, bool loaded)
