@@ -7,8 +7,16 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build/release
 
 "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEREL_TESTS=OFF >/dev/null
-cmake --build "$build"
+# A fresh build folder compiles in batches (MEREL_UNITY), which takes a
+# fraction of the time from scratch; a folder configured before keeps its
+# choice unless MEREL_UNITY says otherwise.
+unity=()
+if [ -n "${MEREL_UNITY:-}" ] || [ ! -e "$build/CMakeCache.txt" ]; then
+  unity=(-DMEREL_UNITY="${MEREL_UNITY:-ON}")
+fi
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEREL_TESTS=OFF "${unity[@]}" >/dev/null
+# Only the program and the sample (with the tools that make its data).
+cmake --build "$build" --target merel sample_game sample_game_debug
 
 args=("$@")
 game=game
