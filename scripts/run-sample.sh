@@ -14,7 +14,10 @@ unity=()
 if [ -n "${MEREL_UNITY:-}" ] || [ ! -e "$build/CMakeCache.txt" ]; then
   unity=(-DMEREL_UNITY="${MEREL_UNITY:-ON}")
 fi
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEREL_TESTS=OFF "${unity[@]}" >/dev/null
+# -g1 keeps the line tables a crash's stack trace needs and drops the
+# variables' descriptions, a good part of an optimised compile's time.
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DMEREL_TESTS=OFF "${unity[@]}" >/dev/null
 # Only the program and the sample (with the tools that make its data).
 cmake --build "$build" --target merel sample_game sample_game_debug
 
