@@ -47,9 +47,11 @@ void WriteDebugLog(const std::string& text)
 {
     const std::string hostText = platform::Cp932ToUtf8(text);
     const bool console = host::IsConsoleOutput();
-    // Standard error stands in for the debugger's output stream.
+    // Standard error stands in for the debugger's output stream, which shows
+    // each text as a line of its own: a text that does not end its line gets
+    // the line break there.
     if (!console || !OutputsShareTerminal())
-        WriteStream(stderr, hostText);
+        WriteStream(stderr, hostText.ends_with('\n') ? hostText : hostText + '\n');
     if (console)
         WriteStream(stdout, hostText + '\n');
     SendLogToIDE(text);

@@ -4,10 +4,11 @@
 
 class IOutputLog;
 
-// The developer log of the whole engine. A text (code page 932) goes
-// unchanged, in this order, to standard error, to standard output when the
-// switch "C" was given, to the outside development environment when the
-// switch "H" named one, and to the log-viewer plug-in when one is loaded.
+// The developer log of the whole engine. A text (code page 932) goes, in
+// this order, to standard error (a line of its own there, as a debugger
+// shows it), to standard output when the switch "C" was given, to the
+// outside development environment when the switch "H" named one, and to
+// the log-viewer plug-in when one is loaded; the last two get it unchanged.
 // No output depends on another's success, and the log never shows a box.
 void WriteDebugLog(const std::string& text);
 

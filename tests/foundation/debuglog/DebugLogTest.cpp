@@ -28,13 +28,16 @@ TEST_F(DebugLog, ConsoleSwitchCopiesEachTextToStandardOutputInOrder)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "abc\n\nsecond\n" + kLogUtf8 + "\n");
 }
 
-TEST_F(DebugLog, WithoutConsoleSwitchOnlyStandardErrorGetsTheText)
+// Standard error is the debugger's stream: each text a line of its own, a
+// text that ends its line not given a second break.
+TEST_F(DebugLog, WithoutConsoleSwitchOnlyStandardErrorGetsTheTextAsALine)
 {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     WriteDebugLog("one " + kLogCp932);
     WriteDebugLogLine("two");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "one " + kLogUtf8 + "two\n");
+    WriteDebugLog("three");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "one " + kLogUtf8 + "\ntwo\nthree\n");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
@@ -43,7 +46,7 @@ TEST_F(DebugLog, WritesWithoutMainSystemReachOnlyTheStreams)
     ASSERT_EQ(host::GetMainSystem(), nullptr);
     ::testing::internal::CaptureStderr();
     WriteDebugLog("x");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "x");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "x\n");
     EXPECT_EQ(debuglog::GetOutputLog(), nullptr);
 }
 
