@@ -6,6 +6,7 @@
 #include "debug/crayfish/LogViewerMenu.h"
 #include "foundation/filesystem/WholeFile.h"
 #include "foundation/formatter/FormatString.h"
+#include "foundation/usernotice/UserNotice.h"
 #include "foundation/win32only/FileDialog.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -27,6 +28,31 @@ using platform::WindowHandle;
 constexpr std::uint32_t kStyle = win32only::kStyleVisible | win32only::kStyleOverlappedWindow;
 constexpr int kWheelLines = 3;
 
+// Where a window of the default size goes without a remembered rectangle:
+// beside the game's window where the screen has room, so that the log does
+// not cover the game. True when there is no room and the window opens at
+// (0, 0), the game's window to stay in front of it.
+bool PlaceBesideGame(WindowHandle game, SWindowPosition& position)
+{
+    position = {0, 0, CLogViewerWindow::kDefaultWidth, CLogViewerWindow::kDefaultHeight};
+    platform::SRect rect;
+    if (!game || !platform::GetWindowRect(game, rect))
+        return false;
+    const int screenWidth = platform::GetSystemMetric(platform::EMetric::ScreenWidth);
+    const int screenHeight = platform::GetSystemMetric(platform::EMetric::ScreenHeight);
+    position.top = std::clamp(rect.top, 0, std::max(screenHeight - position.height, 0));
+    if (rect.right + position.width <= screenWidth) {
+        position.left = rect.right;
+        return false;
+    }
+    if (rect.left - position.width >= 0) {
+        position.left = rect.left - position.width;
+        return false;
+    }
+    position.top = 0;
+    return true;
+}
+
 } // namespace
 
 CLogViewerWindow::~CLogViewerWindow()
@@ -44,9 +70,11 @@ bool CLogViewerWindow::Open(void* instance, const std::string& title, const std:
     m_menu.Reset();
     m_menu.Own(LoadLogViewerMenu());
 
+    const WindowHandle game = usernotice::GetOwnerWindow();
     SWindowPosition position;
+    bool behindGame = false;
     if (!LoadLogViewerPosition(m_positionFolder, position))
-        position = {0, 0, kDefaultWidth, kDefaultHeight};
+        behindGame = PlaceBesideGame(game, position);
     win32only::SWindowParams& params = m_window.Params();
     params.className = kClassName;
     params.title = m_title;
@@ -70,6 +98,8 @@ bool CLogViewerWindow::Open(void* instance, const std::string& title, const std:
                                                      static_cast<std::uint16_t>(client.Height())));
     if (m_setting.IsAutoScroll())
         m_vScroll.MoveToEnd(window);
+    if (behindGame)
+        platform::SetForegroundWindow(game);
     return true;
 }
 

@@ -30,8 +30,10 @@ public:
     CLogViewerWindow& operator=(const CLogViewerWindow&) = delete;
 
     // An open window stays as it is (true). Otherwise the window opens at
-    // its remembered rectangle, or at (0, 0) with 640 x 480, showing the
-    // end of the log with auto scroll on; false when it cannot be made.
+    // its remembered rectangle, or with 640 x 480 beside the game's window
+    // (right of it, else left of it) where the screen has room, else at
+    // (0, 0) behind the game's window, which stays in front; it shows the
+    // end of the log with auto scroll on. False when it cannot be made.
     bool Open(void* instance, const std::string& title, const std::string& positionFolder);
     // After the log changed: the bars take its new size, with auto scroll
     // on the last page is shown, and the window paints at once.

@@ -2,6 +2,7 @@
 
 #include "debug/crayfish/LogViewerMenu.h"
 #include "debug/crayfish/LogViewerPosition.h"
+#include "foundation/usernotice/UserNotice.h"
 #include "foundation/win32only/Menu.h"
 #include "platform/Clock.h"
 #include "platform/ScrollBar.h"
@@ -315,6 +316,43 @@ TEST_F(LogViewerPosition, AFileTheWindowCannotUseIsIgnored)
     Call(1);
     WriteFile(0, -100, -50, 300, 200);
     EXPECT_EQ(OpenedRect().left, -100) << "partly on the screen is enough";
+}
+
+// Without a remembered rectangle the window opens beside the game's window
+// on the screen of 1920 x 1200: right of it, else left of it; with room on
+// neither side, at (0, 0) behind it.
+TEST_F(LogViewerPosition, WithoutARememberedRectangleTheWindowOpensBesideTheGame)
+{
+    struct SCase {
+        const char* what;
+        int left, top, width, height;
+        int expectedLeft, expectedTop;
+    } const cases[] = {
+        {"room on the right", 100, 50, 800, 600, 900, 50},
+        {"room on the left only", 1000, 40, 800, 600, 360, 40},
+        {"room on neither side", 0, 0, 1920, 1080, 0, 0},
+        {"a game below the screen's lower edge", 0, 900, 1000, 600, 1000, 720},
+    };
+    platform::RegisterWindowClass("MerelLogViewerTestGame", platform::DefaultWindowProc);
+    for (const SCase& c : cases) {
+        platform::SWindowCreate create;
+        create.className = "MerelLogViewerTestGame";
+        create.x = c.left;
+        create.y = c.top;
+        create.width = c.width;
+        create.height = c.height;
+        const platform::WindowHandle game = platform::CreateHostWindow(create);
+        ASSERT_NE(game, nullptr);
+        usernotice::SetOwnerWindow(game);
+        const platform::SRect rect = OpenedRect();
+        EXPECT_EQ(rect.left, c.expectedLeft) << c.what;
+        EXPECT_EQ(rect.top, c.expectedTop) << c.what;
+        EXPECT_EQ(rect.Width(), 640) << c.what;
+        EXPECT_EQ(rect.Height(), 480) << c.what;
+        Call(1);
+        usernotice::SetOwnerWindow(nullptr);
+        platform::DestroyHostWindow(game);
+    }
 }
 
 TEST_F(LogViewerPosition, WithoutAFolderNothingIsWritten)
