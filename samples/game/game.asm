@@ -1,8 +1,9 @@
 ; The sample game. It shows what merel runs today: the script machine
 ; tells whether it runs in debug mode, computes a few things, tells them
 ; through the log ("system" function 14, which writes in debug mode: standard
-; output under the switch "C") and shows them in the scene, one a line, in a
-; text part at the right of the view, counts its
+; output under the switch "C") and lists them in the scene, one a line, in a
+; list box of their own at the top right that follows the newest and
+; scrolls, counts its
 ; runs in a global save file of the save folder, saves its whole state to a
 ; resume image in memory and comes back to it, measures characters of the
 ; system font and of its own font pack ("codeFont.fnl", made by the build
@@ -22,7 +23,8 @@
 ; "codeFlat.obk", made by the build with merel-flat) with a title activity
 ; in front of it (from "codePact.obk"), an arm model turning and swaying in
 ; a 3-D layer at the lower right (from "code3D.obk", made by the build with
-; merel-model and merel-pack), draws 45 frames through the sprite engine and the system service with a
+; merel-model and merel-pack), each in an area of its own (the log tells
+; the areas' rectangles), draws 45 frames through the sprite engine and the system service with a
 ; cross-fade in the middle (a click on the badge tells the part under the
 ; cursor and the click's message), tells its frame rate and saves one frame
 ; as a BMP file in its save folder, saves its parts into an int array,
@@ -45,7 +47,10 @@ functions {
     "main" void () at main { int i, int sum, int width, int frame, int cgWidth, int cgHeight, int bits,
                              bool color, bool alpha, int differ, int line },
     "draw" void () at draw_body { int n },
-    "tell" void (string text) at tell_body,
+    "tell" void (string text) at tell_body { int n },
+    "layout" void () at layout_body,
+    "area" void (string name, int part) at area_body,
+    "box" void (string name, int x, int y, int width, int height) at box_body,
     "clicks" void () at clicks_body,
     "message" void (int number, int count, string text) at message_body,
     "message::detail::GetMessageSpeedRate" float () at rate_body,
@@ -67,7 +72,7 @@ globals { int runs second "runs" group 0, int count, int saved, int loaded, arra
 messages { "", "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x41merel\x82\xd6\x81\x42",
            "The story is told here, a character at a time.", "A click, or a little wait, moves it on." }
 
-libraries { "system", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine", "CGManager",
+libraries { "system", "String", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine", "CGManager",
             "PartsEngine", "CrayfishLogViewer", "ZuroraraADVLogList", "ADVEngine", "MsgSkip", "VuzaEngine",
             "ZudodoModelEngine" }
 
@@ -418,10 +423,17 @@ story_paced:
     PUSH 8 S_PUSH "end" PUSH 1 CALLHLL "PartsEngine" "FindPartsFlatScriptKey" void
     S_MOD 2
     CALLFUNC "tell"
-    ; The facts told so far, one a line, in part 20 of the layer at the
-    ; right of the view.
-    PUSH 20 PUSH 1 PUSH 1 CALLHLL "PartsEngine" "SetPartsTextTagEnabled" void
-    PUSH 20 F_PUSH 880.0 F_PUSH 24.0 CALLHLL "PartsEngine" "SetPartsPos" void
+    ; The facts told so far, one a line, in a list box (part 20) at the top
+    ; right, above the message window and the 3-D layer: 1294 x 552, its
+    ; lines 24 high (23 of them) in white on the dark panel "facts", the
+    ; box's own scroll bar at its right edge. Its text, fitted to the line,
+    ; is 20 pixels high: a line holds 127 half-width characters.
+    PUSH 20 PUSH 1294 PUSH 552 CALLHLL "PartsEngine" "SetListBoxSize" void
+    PUSH 20 PUSH 24 CALLHLL "PartsEngine" "SetListBoxLineHeight" void
+    PUSH 20 S_PUSH "facts" CALLHLL "PartsEngine" "SetListBoxCGName" void
+    PUSH 20 PUSH 0 PUSH 20 PUSH 255 PUSH 255 PUSH 255 F_PUSH 0.0 PUSH 0 PUSH 0 PUSH 0 F_PUSH 0.0
+    CALLHLL "PartsEngine" "SetListBoxTextProperty" void
+    PUSH 20 F_PUSH 616.0 F_PUSH 16.0 CALLHLL "PartsEngine" "SetPartsPos" void
     PUSH 20 PUSH 20 CALLHLL "PartsEngine" "SetPartsZ" void
     PUSHGLOBALPAGE PUSH 8 PUSH 1 ASSIGN POP
     S_PUSH "the facts are shown in the scene" CALLFUNC "tell"
@@ -470,6 +482,7 @@ frames_done:
     CALLHLL "RiriduriSpriteEngine" "GetFrameRate" void FLOAT_TO_INT
     S_MOD 2
     CALLFUNC "tell"
+    CALLFUNC "layout"
 
     ; The whole view saved as "SampleFrame.bmp" in the save folder.
     CALLHLL "system" "GetSaveFolderName" void S_PUSH "\\SampleFrame.bmp" S_ADD
@@ -507,7 +520,7 @@ not_saved:
     PUSH 6 CALLHLL "PartsEngine" "DeleteParts" void
     ; So does the 3-D layer, whose arm sways on the clock; a player's
     ; window gets it back after the round trip.
-    PUSH 40 CALLHLL "PartsEngine" "DeleteParts" void
+    PUSH 60 CALLHLL "PartsEngine" "DeleteParts" void
 
     ; The parts state: the frame is captured, the parts are saved into an
     ; int array ("PartsEngine" 797) and deleted, a frame is drawn without
@@ -670,16 +683,79 @@ draw_done:
 
 tell_body:
     ; A fact goes to the log (standard output under the switch "C" in debug
-    ; mode) and joins the facts shown in the scene, one a line, once the
-    ; scene's layer is there. While the parts state is compared the scene
-    ; keeps still: the facts are only gathered then, and shown with the next.
+    ; mode) and joins the facts waiting to be listed, each ending its line.
+    ; Once the scene's list box is there, the waiting facts become its
+    ; items, and the box scrolls so that the newest is on its last line.
+    ; While the parts state is compared the scene keeps still: the facts
+    ; only wait then, and are listed with the next.
     PUSHLOCALPAGE PUSH 0 REF PAGE_COPY CALLHLL "system" "Output" string DeletePage
     PUSHGLOBALPAGE PUSH 7 REF PUSHLOCALPAGE PUSH 0 REF PAGE_COPY S_ADD S_PUSH "\n" S_ADD POP
     PUSHGLOBALPAGE PUSH 8 REF
     JUMP_IF_ZERO tell_done
-    PUSH 20 S_PUSH "${font size=18 r=255 g=255 b=255 edge=2}" PUSHGLOBALPAGE PUSH 7 REF PAGE_COPY S_ADD
-    S_PUSH "${/font}" S_ADD PUSH 1 CALLHLL "PartsEngine" "SetPartsText" void POP
+tell_waiting:
+    PUSHGLOBALPAGE PUSH 7 REF CALLHLL "String" "Empty" void
+    JUMP_IF_NONZERO tell_listed
+    PUSHLOCALPAGE PUSH 1 PUSHGLOBALPAGE PUSH 7 REF S_PUSH "\n" CALLHLL "String" "Find" void ASSIGN POP
+    PUSH 20 PUSHGLOBALPAGE PUSH 7 REF PUSH 0 PUSHLOCALPAGE PUSH 1 REF CALLHLL "String" "SubstrCount" void
+    CALLHLL "PartsEngine" "AddListBoxItem" void
+    PUSHGLOBALPAGE PUSH 7 REF PUSH 0 PUSHLOCALPAGE PUSH 1 REF PUSH 1 PLUS CALLHLL "String" "Erase" void
+    JUMP tell_waiting
+tell_listed:
+    PUSHLOCALPAGE PUSH 1 PUSH 20 CALLHLL "PartsEngine" "GetListBoxItemCount" void PUSH 23 MINUS ASSIGN POP
+    PUSHLOCALPAGE PUSH 1 REF PUSH 0 GT
+    JUMP_IF_ZERO tell_done
+    PUSH 20 PUSHLOCALPAGE PUSH 1 REF CALLHLL "PartsEngine" "SetListBoxScrollPosition" void
 tell_done:
+    RETURN
+
+; The scene's areas, through the log: the facts, the story, the movie, the
+; Flat with the badge and the title in front of it, the 3-D layer's
+; viewport and every widget each hold a rectangle of their own.
+layout_body:
+    S_PUSH "the facts" PUSH 20 CALLFUNC "area"
+    S_PUSH "the message window" PUSH 12 CALLFUNC "area"
+    S_PUSH "the movie" PUSH 6 CALLFUNC "area"
+    S_PUSH "the Flat" PUSH 8 CALLFUNC "area"
+    S_PUSH "the title text" PUSH 3 CALLFUNC "area"
+    S_PUSH "the score" PUSH 4 CALLFUNC "area"
+    S_PUSH "the gauge" PUSH 5 CALLFUNC "area"
+    S_PUSH "the button" PUSH 7 CALLFUNC "area"
+    S_PUSH "the volume bar" PUSH 9 CALLFUNC "area"
+    S_PUSH "the name field" PUSH 13 CALLFUNC "area"
+    S_PUSH "menu button 1" PUSH 30 CALLFUNC "area"
+    S_PUSH "menu button 2" PUSH 31 CALLFUNC "area"
+    S_PUSH "menu button 3" PUSH 32 CALLFUNC "area"
+    S_PUSH "the option fast text" PUSH 40 CALLFUNC "area"
+    S_PUSH "the option slow text" PUSH 41 CALLFUNC "area"
+    S_PUSH "the chapters" S_PUSH "lists" S_PUSH "\x83\x8a\x83\x58\x83\x67"
+    CALLHLL "PartsEngine" "GetActivityPartsNumber" void CALLFUNC "area"
+    S_PUSH "the difficulty" S_PUSH "lists" S_PUSH "\x83\x52\x83\x93\x83\x7b"
+    CALLHLL "PartsEngine" "GetActivityPartsNumber" void CALLFUNC "area"
+    S_PUSH "the panel" S_PUSH "lists" S_PUSH "\x83\x70\x83\x6c\x83\x8b"
+    CALLHLL "PartsEngine" "GetActivityPartsNumber" void CALLFUNC "area"
+    S_PUSH "the settings form" S_PUSH "lists" S_PUSH "\x90\xdd\x92\xe8\x83\x74\x83\x48\x81\x5b\x83\x80"
+    CALLHLL "PartsEngine" "GetActivityPartsNumber" void CALLFUNC "area"
+    S_PUSH "the 3-D layer" PUSH 1640 PUSH 600 PUSH 270 PUSH 460 CALLFUNC "box"
+    RETURN
+
+; A part's rectangle on the screen, as its corner and its size say.
+area_body:
+    PUSHLOCALPAGE PUSH 0 REF PAGE_COPY
+    PUSHLOCALPAGE PUSH 1 REF PUSH 1 CALLHLL "PartsEngine" "GetPartsScreenLeft" void FLOAT_TO_INT
+    PUSHLOCALPAGE PUSH 1 REF PUSH 1 CALLHLL "PartsEngine" "GetPartsScreenTop" void FLOAT_TO_INT
+    PUSHLOCALPAGE PUSH 1 REF PUSH 1 CALLHLL "PartsEngine" "GetPartsWidth" void
+    PUSHLOCALPAGE PUSH 1 REF PUSH 1 CALLHLL "PartsEngine" "GetPartsHeight" void
+    CALLFUNC "box"
+    RETURN
+
+box_body:
+    S_PUSH "area %s: %d, %d, %d x %d"
+    PUSHLOCALPAGE PUSH 0 REF PAGE_COPY S_MOD 4
+    PUSHLOCALPAGE PUSH 1 REF S_MOD 2
+    PUSHLOCALPAGE PUSH 2 REF S_MOD 2
+    PUSHLOCALPAGE PUSH 3 REF S_MOD 2
+    PUSHLOCALPAGE PUSH 4 REF S_MOD 2
+    CALLHLL "system" "Output" string DeletePage
     RETURN
 clicks_body:
     ; The parts' messages, first to last: a click (event type 4) is told
@@ -760,7 +836,7 @@ story_waited:
 story_done:
     RETURN
 
-; The 3-D layer: part 40 ("PartsEngine" 778) above the backdrop, its
+; The 3-D layer: part 60 ("PartsEngine" 778) above the backdrop, its
 ; viewport at the view's lower right, beside the message window, its camera
 ; above the floor looking along +z and a little down; the arm model of the game's 3-D archive ("code3D.obk",
 ; made by the build with merel-model and merel-pack: three boxes on a chain
@@ -769,9 +845,9 @@ story_done:
 ; "ZudodoModelEngine" 0); its sway motion loops (49 with 2), and the layer
 ; draws at mode 1.
 arm_body:
-    PUSH 40 PUSH 1 CALLHLL "PartsEngine" "CreateParts3DLayer" void POP
-    PUSH 40 PUSH 5 CALLHLL "PartsEngine" "SetPartsZ" void
-    PUSHGLOBALPAGE PUSH 13 PUSH 40 PUSH 1 CALLHLL "PartsEngine" "GetParts3DLayerNumber" void ASSIGN POP
+    PUSH 60 PUSH 1 CALLHLL "PartsEngine" "CreateParts3DLayer" void POP
+    PUSH 60 PUSH 5 CALLHLL "PartsEngine" "SetPartsZ" void
+    PUSHGLOBALPAGE PUSH 13 PUSH 60 PUSH 1 CALLHLL "PartsEngine" "GetParts3DLayerNumber" void ASSIGN POP
     PUSHGLOBALPAGE PUSH 13 REF PUSH 1640 PUSH 600 PUSH 270 PUSH 460 CALLHLL "VuzaEngine" "SetViewport" void POP
     PUSHGLOBALPAGE PUSH 13 REF F_PUSH 270.0 F_PUSH 460.0 F_PUSH 0.1 F_PUSH 100.0 F_PUSH 40.0
     CALLHLL "VuzaEngine" "SetCameraProjection" void POP

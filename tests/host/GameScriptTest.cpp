@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -175,12 +176,17 @@ int CountPixels(const hosttest::SBitmap& frame, int left, int top, int right, in
 // starts at (640, 820).
 constexpr int kStoryLine[4] = {640, 820, 1150, 850};
 
+// The facts' list box at (616, 16): 1294 x 552, its lines' text from
+// x = 624 up to its scroll bar at x = 1894.
+constexpr int kFacts[4] = {616, 16, 1910, 568};
+constexpr int kFactsTextEnd = 1894;
+
 // The saved frame shows the backdrop part six times its size, covering the
 // view to its edges, and, above it at alpha 192, the badge, the full gauge
-// below them, the Flat behind the badge, the menu's CG buttons, the checked
-// option, the widgets and the lists activity below it, none covering
+// below them, the Flat behind the badge, the menu's CG buttons, both
+// options, the widgets and the lists activity below it, none covering
 // another, the story's line with its key-wait mark, the list of facts
-// at the right and the 3-D layer's model at the lower right.
+// at the top right and the 3-D layer's model at the lower right.
 void ExpectSampleFrame(const hosttest::SBitmap& frame)
 {
     ASSERT_EQ(frame.width, 1920);
@@ -191,7 +197,7 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
     } points[] = {
         {10, 10, 30, 60, 120},      // the backdrop
         {60, 1000, 60, 110, 170},   // its lower band, below the settings form
-        {1900, 60, 30, 60, 120},    // far right
+        {1900, 585, 30, 60, 120},   // far right, between the facts and the 3-D layer
         {1900, 1060, 60, 110, 170}, // the far corner
         // the badge's amber, 192 of 255 over the backdrop
         {50, 40, (250 * 192 + 30 * 63) / 255, (200 * 192 + 60 * 63) / 255, (40 * 192 + 120 * 63) / 255},
@@ -214,14 +220,6 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
         EXPECT_NEAR(pixel[1], p.g, 2) << p.x << ", " << p.y;
         EXPECT_NEAR(pixel[2], p.b, 2) << p.x << ", " << p.y;
     }
-    // The facts told so far are listed in white at the right of the view.
-    int white = 0;
-    for (int y = 24; y < 60; ++y)
-        for (int x = 880; x < 1200; ++x) {
-            const std::uint8_t* pixel = frame.Pixel(x, y);
-            white += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
-        }
-    EXPECT_GT(white, 100) << "the facts' first lines";
     // The message window's plain grey body at (600, 780) with its white
     // text near the top left, and the button's grey body at (8, 280) with
     // its black label in the middle.
@@ -233,6 +231,13 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
     };
     const auto whiteInk = [](const std::uint8_t* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; };
     const auto blackInk = [](const std::uint8_t* p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
+    // The facts told so far are listed in white on their dark panel, each
+    // whole: no line's text reaches the end of its room before the box's
+    // scroll bar.
+    const auto lightInk = [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    EXPECT_GT(count(kFacts[0] + 8, kFacts[1] + 4, kFacts[0] + 400, kFacts[1] + 52, lightInk), 200)
+        << "the facts' first lines";
+    EXPECT_EQ(count(kFactsTextEnd - 40, kFacts[1], kFactsTextEnd, kFacts[3], lightInk), 0) << "a fact cut short";
     EXPECT_GT(count(1300, 900, 1600, 1020, grey), 300 * 120 * 9 / 10) << "the window's body";
     EXPECT_GT(count(kStoryLine[0], kStoryLine[1], kStoryLine[2], kStoryLine[3], whiteInk), 60)
         << "the story's last line, not read before";
@@ -269,8 +274,10 @@ void ExpectSampleFrame(const hosttest::SBitmap& frame)
     EXPECT_GT(count(24, 882, 100, 904, whiteInk), 100) << "the volume spin box";
     EXPECT_GT(count(300, 818, 380, 858, [&](const std::uint8_t* p) { return near(p, 200, 210, 230); }), 80 * 40 * 9 / 10)
         << "the form's client area beside them";
-    // Of the two options at (8, 412) and (8, 440), the second shows the
-    // check mark.
+    // Of the two options at (8, 412) and (8, 440), both labelled in white,
+    // the second shows the check mark.
+    EXPECT_GT(count(24, 412, 110, 428, lightInk), 30) << "the option fast text";
+    EXPECT_GT(count(24, 440, 110, 456, lightInk), 30) << "the option slow text";
     EXPECT_GT(count(8, 440, 24, 456, blackInk), count(8, 412, 24, 428, blackInk) + 5) << "the checked option";
     // The 3-D layer's viewport at (1640, 600), 270 x 460, beside the message
     // window: the arm model's three boxes, unlit, each face its part's
@@ -333,6 +340,58 @@ std::string Told(const std::string& text)
     return "\n" + text + "\n";
 }
 
+// The areas of the sample's scene, as its log tells them ("area <name>:
+// left, top, width x height"): each inside the 1920 x 1080 view and none
+// overlapping another; the badge and the title in front of the Flat are
+// the Flat's own.
+void ExpectSceneAreas(const std::string& output)
+{
+    struct SArea {
+        std::string name;
+        int left = 0, top = 0, width = 0, height = 0;
+        int Right() const { return left + width; }
+        int Bottom() const { return top + height; }
+    };
+    std::vector<SArea> areas;
+    for (const std::string& line : LinesStartingWith(output, "area ")) {
+        SArea area;
+        const std::size_t colon = line.find(": ");
+        ASSERT_NE(colon, std::string::npos) << line;
+        area.name = line.substr(5, colon - 5);
+        ASSERT_EQ(std::sscanf(line.c_str() + colon + 2, "%d, %d, %d x %d", &area.left, &area.top, &area.width,
+                              &area.height),
+                  4)
+            << line;
+        areas.push_back(area);
+    }
+    std::vector<std::string> names;
+    for (const SArea& area : areas)
+        names.push_back(area.name);
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "the facts", "the message window", "the movie", "the Flat", "the title text", "the score",
+                         "the gauge", "the button", "the volume bar", "the name field", "menu button 1",
+                         "menu button 2", "menu button 3", "the option fast text", "the option slow text",
+                         "the chapters", "the difficulty", "the panel", "the settings form", "the 3-D layer"}));
+    for (const SArea& area : areas) {
+        EXPECT_GT(area.width, 0) << area.name;
+        EXPECT_GT(area.height, 0) << area.name;
+        EXPECT_TRUE(area.left >= 0 && area.top >= 0 && area.Right() <= 1920 && area.Bottom() <= 1080) << area.name;
+    }
+    if (!areas.empty()) {
+        const SArea& facts = areas[0];
+        EXPECT_TRUE(facts.left == kFacts[0] && facts.top == kFacts[1] && facts.Right() == kFacts[2] &&
+                    facts.Bottom() == kFacts[3])
+            << facts.left << ", " << facts.top << ", " << facts.width << " x " << facts.height;
+    }
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        for (std::size_t j = i + 1; j < areas.size(); ++j) {
+            const SArea& a = areas[i];
+            const SArea& b = areas[j];
+            EXPECT_TRUE(a.Right() <= b.left || b.Right() <= a.left || a.Bottom() <= b.top || b.Bottom() <= a.top)
+                << a.name << " and " << b.name << " overlap";
+        }
+}
+
 // In debug mode the sample tells its facts through the log and ends after
 // its scene.
 TEST(GameScript, TheSampleGameRuns)
@@ -374,6 +433,7 @@ TEST(GameScript, TheSampleGameRuns)
     const hosttest::SBitmap frame = hosttest::FindBitmapFile(game.Folder().HostPath("home"), "SampleFrame.bmp");
     ASSERT_GT(frame.width, 0) << "no SampleFrame.bmp";
     ExpectSampleFrame(frame);
+    ExpectSceneAreas(output);
     EXPECT_NE(output.find(Told("the Flat sample plays at 30 frames a second, ends at frame 11 and stands on frame 11")),
               std::string::npos)
         << output;
