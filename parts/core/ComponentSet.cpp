@@ -118,18 +118,18 @@ void CComponentSet::UpdateCursorEvents()
         if (hover >= 1)
             time = AddElapsed(time, hover);
     }
-    // These carry window pixels, unconverted.
+    // View pixels, as every other event carries.
     const SCursorState cursor = ReadCursorState(FindInputEngine());
     if (anyOnCursor) {
         if (m_hoverAccumulator == -1) {
             m_hoverAccumulator = 0;
-            m_subject.Notify(SMouseEnterEventArgs(cursor.x, cursor.y), nullptr);
+            m_subject.Notify(SMouseEnterEventArgs(cursor.viewX, cursor.viewY), nullptr);
         }
-        m_subject.Notify(SMouseOnCursorEventArgs(cursor.x, cursor.y, AddElapsed(m_hoverAccumulator, time)),
+        m_subject.Notify(SMouseOnCursorEventArgs(cursor.viewX, cursor.viewY, AddElapsed(m_hoverAccumulator, time)),
                          nullptr);
     } else if (m_hoverAccumulator != -1) {
         m_hoverAccumulator = -1;
-        m_subject.Notify(SMouseLeaveEventArgs(cursor.x, cursor.y), nullptr);
+        m_subject.Notify(SMouseLeaveEventArgs(cursor.viewX, cursor.viewY), nullptr);
     }
 }
 

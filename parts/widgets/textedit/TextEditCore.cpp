@@ -203,7 +203,10 @@ void CTextEditCore::Backspace()
         const std::string c = PopLastSJISChar(m_before);
         m_before += c;
         const int caret = GetCaretIndex();
-        DeleteRange(caret, caret - CountSJISChars(c));
+        // A lone lead byte at the end (a damaged or cut text) is one
+        // character too, which the pop leaves where it is.
+        const int count = c.empty() && !m_before.empty() ? 1 : CountSJISChars(c);
+        DeleteRange(caret, caret - count);
     }
     ClearSelection();
 }

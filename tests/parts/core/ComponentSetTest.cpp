@@ -47,4 +47,27 @@ TEST(ComponentSet, MergesItsChildrensCursorEventsIntoOneEnterARunningTimeAndOneL
                                "set MouseOnCursor(40,30,32)", "set MouseLeave(40,30)"}));
 }
 
+// The widget's own cursor events carry view pixels, as every other event
+// does: at window scale 2 the cursor at window (80, 60) is view (40, 30).
+TEST(ComponentSet, CursorEventsCarryViewPixelsAtEveryWindowScale)
+{
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        testsupport::CFakeMainSystem system;
+        system.windowScale = scale;
+        testsupport::CFakeInputEngine input{system};
+        input.MoveTo(int(40 * scale), int(30 * scale));
+        CComponentSet set(nullptr, nullptr, nullptr);
+        CGUIComponent* child = set.CreateChild();
+        CEventLog log;
+        log.Watch(set.GetSubject(), &set, "set");
+        child->GetSubject().Notify(SMouseEnterEventArgs(1, 1), nullptr);
+        child->GetSubject().Notify(SMouseOnCursorEventArgs(1, 1, 0), nullptr);
+        set.UpdateCursorEvents();
+        child->GetSubject().Notify(SMouseLeaveEventArgs(1, 1), nullptr);
+        set.UpdateCursorEvents();
+        EXPECT_EQ(log.Take(), (Log{"set MouseEnter(40,30)", "set MouseOnCursor(40,30,0)", "set MouseLeave(40,30)"}));
+    }
+}
+
 } // namespace

@@ -164,6 +164,29 @@ TEST(TextEditCore, TheClipboardOfEachBoxAndReadOnlyBoxes)
     EXPECT_EQ(platform::GetClipboardText(), "zz");
 }
 
+// A damaged or cut text ends in a lone lead byte: it is one character, and
+// Backspace takes it, one byte, and then the character
+// before it.
+TEST(TextEditCore, BackspaceRemovesALoneLeadByteAtTheEnd)
+{
+    SCoreCase c(false);
+    c.core.InsertText("ab\x82");
+    ASSERT_EQ(c.model.GetText(), "ab\x82");
+    ASSERT_EQ(c.core.GetCaretIndex(), 3);
+    c.core.Backspace();
+    EXPECT_EQ(c.model.GetText(), "ab") << "one byte shorter";
+    EXPECT_EQ(c.core.GetCaretIndex(), 2);
+    c.core.Backspace();
+    EXPECT_EQ(c.model.GetText(), "a");
+
+    SCoreCase lone(false);
+    lone.core.InsertText(kNi + "\x82");
+    lone.core.Backspace();
+    EXPECT_EQ(lone.model.GetText(), kNi) << "the whole character before it stays";
+    lone.core.Backspace();
+    EXPECT_EQ(lone.model.GetText(), "");
+}
+
 TEST(TextEditCore, AnAnchorOutlivingAReplacedTextStaysInsideIt)
 {
     // Shift held at the end of "abcdef" (anchor 6), then the script sets
