@@ -4,9 +4,14 @@
 #include "foundation/host/ProcessGlobals.h"
 #include "foundation/win32only/MerelRunPatch.h"
 #include "host/mainsystem/MainSystem.h"
+#include "foundation/debuglog/DebugLog.h"
 #include "platform/HostFolders.h"
+#include "platform/HostLog.h"
 #include "platform/HostPath.h"
 #include "platform/SharedLibrary.h"
+#include "platform/TextCodec.h"
+
+#include <cstdio>
 
 #include <memory>
 #include <string>
@@ -27,6 +32,20 @@ bool IsHostFile(const std::string& path)
 {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The one line on standard error that tells why the program ends as it
+// does (engine text in, the host's UTF-8 out); the status.
+int TellExit(int status, const std::string& reason)
+{
+    std::string line = platform::Cp932ToUtf8(reason);
+    for (char& c : line) {
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    }
+    std::fprintf(stderr, "merel: %s\n", line.c_str());
+    std::fflush(stderr);
+    return status;
 }
 
 std::string CurrentFolder()
@@ -62,12 +81,20 @@ int RunProgram(const std::string& commandLine)
     if (filesystem::GetEntryKind(platform::ToSharedObjectName(patch.GetPath())) == filesystem::EEntryKind::File)
         return patch.Run(nullptr, nullptr, commandLine.c_str(), kShowDefault, GetStartToken());
 
+    // What the platform layer has to say goes to the engine's log.
+    platform::SetHostLogWriter(&WriteDebugLogLine);
     mainsystem::CMainSystem mainSystem(nullptr);
     if (!mainSystem.Initialize(commandLine)) {
         mainSystem.Shutdown();
-        return 0;
+        return TellExit(kExitStartFailed, "start-up failed: " + mainSystem.GetFailure());
     }
-    return mainSystem.Run();
+    const int exitCode = mainSystem.Run();
+    // A reload that could not start the game again is a failed start-up.
+    if (!mainSystem.GetFailure().empty())
+        return TellExit(kExitStartFailed, "start-up failed: " + mainSystem.GetFailure());
+    if (mainSystem.IsScriptStoppedByError())
+        return TellExit(kExitScriptError, "the script stopped on an error: " + mainSystem.GetScriptStopText());
+    return exitCode;
 }
 
 } // namespace host

@@ -1,6 +1,7 @@
 #include "platform/MenuChooser.h"
 
 #include "platform/Headless.h"
+#include "platform/HostLog.h"
 #include "platform/SdlMessageBox.h"
 #include "platform/ShiftJIS.h"
 #include "platform/Window.h"
@@ -68,7 +69,13 @@ int ShowMenuChoice(const SMenuChoice& choice)
         buttons.push_back({entry.position, ButtonLabel(entry.text) + (entry.popup ? " >" : "")});
     buttons.push_back({kNoMenuChoice, kCancelLabel, false, true});
     const std::optional<int> chosen = ShowSdlMessageBox(choice.title, "", buttons);
-    return chosen ? *chosen : kNoMenuChoice;
+    if (!chosen) {
+        // Nothing appeared: the player would not know why the menu did not
+        // open.
+        WriteHostLogLine("platform: the menu \x81\x75" + choice.title + "\x81\x76 could not be shown");
+        return kNoMenuChoice;
+    }
+    return *chosen;
 }
 
 bool TrackWindowMenu(WindowHandle window, EMenuKind kind)

@@ -274,6 +274,22 @@ void TranslateEditing(const SDL_TextEditingEvent& event)
     Post(window, wm::ImeComposition, 0, 0);
 }
 
+// A press on a window without the focus gives it the focus and brings it up,
+// and the window hears of that before the press, as a click activates a
+// window on a desktop whose window manager does it. Without a window manager
+// nothing else would: the window would stay deaf to the player for good.
+// The host's focus events follow as they come.
+void ActivateOnClick(WindowHandle window)
+{
+    if (!window || window->destroying || SDL_GetKeyboardFocus() == window->sdl)
+        return;
+    SDL_RaiseWindow(window->sdl);
+    // A driver that cannot move the focus (the stand-in screen) is left to
+    // its own focus events.
+    if (SDL_SetWindowInputFocus(window->sdl) == 0)
+        Post(window, wm::Activate, MakeWParam(kWaClickActive, 0), 0);
+}
+
 void TranslateButton(const SDL_MouseButtonEvent& event)
 {
     std::uint8_t key = 0;
@@ -285,8 +301,10 @@ void TranslateButton(const SDL_MouseButtonEvent& event)
     default: return;
     }
     const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
-    SetKey(key, pressed);
     const WindowHandle window = FindBySdlId(event.windowID);
+    if (pressed)
+        ActivateOnClick(window);
+    SetKey(key, pressed);
     // Each up message follows its down message by one.
     const std::uint32_t message = pressed ? down : down + 1;
     if (key == vk::LButton && TakeScrollBarMouse(window, message, event.x, event.y))
@@ -393,7 +411,7 @@ void TakeHostEvents()
 {
     SState& s = State();
     if (g_closeRequested.exchange(false) && !s.windows.empty())
-        Post(s.windows.front(), wm::Close, 0, 0);
+        Post(s.windows.front(), wm::EndSession, 1, 0);
     if (!s.videoStarted)
         return;
     SDL_Event event;
@@ -559,6 +577,12 @@ LResult DefaultWindowProc(WindowHandle window, std::uint32_t message, WParam wPa
     switch (message) {
     case wm::NcCreate: return 1;
     case wm::Close: DestroyHostWindow(window); return 0;
+    // A window that has no ending of its own closes as its close button
+    // would close it.
+    case wm::EndSession:
+        if (wParam != 0)
+            SendWindowMessage(window, wm::Close, 0, 0);
+        return 0;
     case wm::Paint: ValidateWindow(window); return 0;
     case wm::NcLButtonDown:
     case wm::NcMouseMove:

@@ -12,9 +12,13 @@
 // deltas of 120 per notch, WM_CHAR bytes in code page 932 from text input,
 // WM_IME_STARTCOMPOSITION when the input method begins composing and
 // WM_IME_ENDCOMPOSITION when the composition is emptied or committed.
-// SIGINT, SIGTERM and SIGHUP, once a window exists, send WM_CLOSE to the
-// first window as its close button does; a second one before the message
-// queue took the first ends the process at once. Everything here runs on the
+// SIGINT, SIGTERM and SIGHUP, once a window exists, post WM_ENDSESSION
+// (wParam 1) to the first window: the system's request to end, which a
+// window that has no ending of its own takes as its close button
+// (DefaultWindowProc); a second one before the message queue took the first
+// ends the process at once. A button pressed on a window that has not the
+// focus raises and focuses it, and WM_ACTIVATE (WA_CLICKACTIVE) comes before
+// the button's message, as the click activates the window. Everything here runs on the
 // main thread.
 namespace platform {
 

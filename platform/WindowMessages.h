@@ -38,6 +38,8 @@ constexpr std::uint32_t Activate = 0x0006;
 constexpr std::uint32_t Paint = 0x000F;
 constexpr std::uint32_t Close = 0x0010;
 constexpr std::uint32_t Quit = 0x0012;
+// The system ends the program (SIGINT, SIGTERM, SIGHUP): wParam 1.
+constexpr std::uint32_t EndSession = 0x0016;
 constexpr std::uint32_t GetMinMaxInfo = 0x0024;
 constexpr std::uint32_t NcCreate = 0x0081;
 constexpr std::uint32_t NcDestroy = 0x0082;
@@ -77,6 +79,7 @@ constexpr WParam kSizeRestored = 0;
 constexpr WParam kSizeMinimized = 1;
 constexpr std::uint16_t kWaInactive = 0;
 constexpr std::uint16_t kWaActive = 1;
+constexpr std::uint16_t kWaClickActive = 2;
 constexpr WParam kScClose = 0xF060;
 constexpr WParam kScMinimize = 0xF020;
 constexpr WParam kScMaximize = 0xF030;

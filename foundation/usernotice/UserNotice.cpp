@@ -36,7 +36,12 @@ int ShowBox(const std::string& text, platform::EMessageBoxButtons buttons, bool 
     box.buttons = buttons;
     box.topmost = pushy;
     box.foreground = pushy;
-    return platform::ShowMessageBox(box);
+    const int answer = platform::ShowMessageBox(box);
+    // Where boxes cannot be shown (the host's box failed to launch), the
+    // text still reaches the log, with word that the player saw nothing.
+    if (answer == platform::kMessageBoxFailed)
+        LogInsteadOfBox("usernotice: the box could not be shown", {text});
+    return answer;
 }
 
 } // namespace
@@ -80,11 +85,20 @@ int ErrorOkCancel(const std::string& text)
 
 bool AskYesNo(const std::string& text, const std::string& caption)
 {
+    return Ask(text, caption) == EAnswer::Yes;
+}
+
+EAnswer Ask(const std::string& text, const std::string& caption)
+{
     if (g_noBoxes) {
         LogInsteadOfBox("MessageBox", {text});
-        return true;
+        return EAnswer::Yes;
     }
-    return ShowBox(text, platform::EMessageBoxButtons::YesNo, false, caption) == platform::kAnswerYes;
+    switch (ShowBox(text, platform::EMessageBoxButtons::YesNo, false, caption)) {
+    case platform::kAnswerYes: return EAnswer::Yes;
+    case platform::kMessageBoxFailed: return EAnswer::NotShown;
+    default: return EAnswer::No;
+    }
 }
 
 void ShowMessage(const std::string& text)

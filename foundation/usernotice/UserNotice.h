@@ -35,6 +35,12 @@ int ErrorOkCancel(const std::string& text);
 // True for yes; yes in no-boxes mode, so that nothing waits for a user.
 bool AskYesNo(const std::string& text, const std::string& caption);
 
+// The same question, telling a box that could not be shown (the host's
+// box failed to launch) from a "no": a caller whose "no" would keep the
+// player stuck can go ahead then. Yes in no-boxes mode.
+enum class EAnswer { Yes, No, NotShown };
+EAnswer Ask(const std::string& text, const std::string& caption);
+
 // A plain OK box, neither on top nor brought to the front.
 void ShowMessage(const std::string& text);
 

@@ -189,19 +189,20 @@ bool CMainSystem::Initialize(const std::string& commandLine)
     ParseCommandLine(commandLine);
     Trace("start-up");
     if (!m_ini.Load("MerelStart.ini"))
-        return false;
+        return Fail("the start ini \"MerelStart.ini\" could not be read");
     Trace("start ini read");
     if (!CheckIniFolderNames())
-        return false;
+        return Fail("the start ini names a folder outside the game's folders");
 
-    if (!m_debugFile.Load(MakeStoragePath(RemoveExtension(m_ini.GetCodeName()) + ".DebugA")))
-        return false;
+    const std::string debugName = RemoveExtension(m_ini.GetCodeName()) + ".DebugA";
+    if (!m_debugFile.Load(MakeStoragePath(debugName)))
+        return Fail("the debug information \"" + debugName + "\" is damaged");
     SetUpFolders();
     usernotice::SetCaption(m_ini.GetGameName());
 
     if (!m_dualBoot.Create(m_ini.GetBootName())) {
         usernotice::Error(FormatString(kAlreadyRunning, m_ini.GetGameName()));
-        return false;
+        return Fail("the game \"" + std::string(m_ini.GetGameName()) + "\" is already running");
     }
     SetTimerResolution();
     m_timerResolutionRaised = true;
@@ -209,7 +210,7 @@ bool CMainSystem::Initialize(const std::string& commandLine)
     auto* window = new mainwindow::CMainWindow(m_instance);
     m_mainWindow = window;
     if (!window->Initialize(this))
-        return false;
+        return Fail("the main window could not be created");
     Trace("main window created");
 
     if (!InitComponents(true))
@@ -221,10 +222,12 @@ bool CMainSystem::Initialize(const std::string& commandLine)
 
 bool CMainSystem::InitComponents(bool firstStart)
 {
-    if (!CreateComponents())
-        return usernotice::Error(kComponentsFailed);
+    if (!CreateComponents()) {
+        usernotice::Error(kComponentsFailed);
+        return Fail("the components or the plug-ins could not be set up");
+    }
     if (!m_mainWindow->AttachInputDevices())
-        return false;
+        return Fail("the input devices could not be attached");
     if (firstStart && m_mainWindow->WasFullScreen())
         m_mainWindow->EnterFullScreen();
     m_timer.Reset();
@@ -232,6 +235,8 @@ bool CMainSystem::InitComponents(bool firstStart)
     CreateVM();
     Trace("machine initialising");
     if (!m_vm->Initialize(this, this)) {
+        const std::string& why = static_cast<tarnvm::CJaffaVM*>(m_vm)->GetInitFailure();
+        Fail(why.empty() ? "the script machine could not start" : why);
         Shutdown();
         return false;
     }
@@ -309,6 +314,11 @@ int CMainSystem::Run()
     while (m_vm) {
         Trace("run");
         m_vm->Run();
+        // The run that ends the program tells the exit status: a reload
+        // starts the script afresh.
+        const auto* machine = static_cast<const tarnvm::CJaffaVM*>(m_vm);
+        m_scriptStopped = machine->IsStoppedByError();
+        m_scriptStopText = machine->GetStopText();
         ReleaseRunObjects();
         m_mainWindow->CloseDebugPlugins();
         ReleaseVM();
@@ -326,6 +336,13 @@ int CMainSystem::Run()
     }
     Shutdown();
     return 0;
+}
+
+bool CMainSystem::Fail(const std::string& reason)
+{
+    if (m_failure.empty())
+        m_failure = reason;
+    return false;
 }
 
 void CMainSystem::Shutdown()

@@ -39,6 +39,14 @@ public:
     void Shutdown();
     bool InitComponents(bool firstStart);
 
+    // Why the start-up (or a reload's) failed, in a few plain words: the
+    // first failure met; empty when none was.
+    const std::string& GetFailure() const { return m_failure; }
+    // The last run ended with the script stopped by an error, whose report
+    // text this is.
+    bool IsScriptStoppedByError() const { return m_scriptStopped; }
+    const std::string& GetScriptStopText() const { return m_scriptStopText; }
+
     void* QueryInterface(const GUID& iid) override;
     const char* GetVersionText() override { return m_versionText.c_str(); }
     void ReleaseRunObjects() override { m_runObjects.ReleaseAll(); }
@@ -61,6 +69,8 @@ private:
     void CreateVM();
     void ReleaseVM();
     bool IsDebugMode() { return m_debugFile.IsDebugMode(); }
+    // Keeps the first reason; false.
+    bool Fail(const std::string& reason);
 
     void* m_instance;
     startup::CIniFile m_ini;
@@ -83,6 +93,9 @@ private:
     CSystemVariable m_systemVariables;
     bool m_openDebuggerAtOnce = false;
     bool m_timerResolutionRaised = false;
+    std::string m_failure;
+    bool m_scriptStopped = false;
+    std::string m_scriptStopText;
 };
 
 } // namespace mainsystem

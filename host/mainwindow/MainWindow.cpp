@@ -3,6 +3,7 @@
 #include "data/commonsystemdata/CommonSystemData.h"
 #include "data/msgskip/MsgSkip.h"
 #include "foundation/common/InterfaceIds.h"
+#include "foundation/debuglog/DebugLog.h"
 #include "foundation/debuglog/IDELogRelay.h"
 #include "foundation/graphics/Surface.h"
 #include "foundation/host/DebugServices.h"
@@ -169,6 +170,10 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
 
     ShowHostWindow(window, EShow::Show);
     UpdateHostWindow(window);
+    // Shown, the window comes up with the focus: where no window manager
+    // gives it, nothing else would.
+    SetForegroundWindow(window);
+    SetFocus(window);
     m_drawingEnabled = true;
     std::int32_t vsync = 0;
     m_setting.GetOption(CWindowSetting::kVerticalSync, vsync);
@@ -492,6 +497,12 @@ platform::LResult CMainWindow::OnMessage(WindowHandle window, std::uint32_t mess
     case wm::Activate: OnActivate(wParam, lParam); return 0;
     case wm::Paint: OnPaint(window); return 0;
     case wm::Close: OnClose(); return 0;
+    // The system's request to end (a signal), not the player's: no
+    // question, and the script is not asked.
+    case wm::EndSession:
+        if (wParam != 0)
+            RequestShutdown();
+        return 0;
     case wm::KeyUp: OnKeyUp(wParam); return 0;
     case wm::KeyDown: OnKeyDown(wParam); return 0;
     case wm::Char:
@@ -548,8 +559,20 @@ void CMainWindow::OnClose()
         queue->PushEvent(event::CloseRequested);
         return;
     }
-    if (IsOptionOn(CWindowSetting::kConfirmQuit) && !usernotice::AskYesNo(kConfirmQuit, GetWindowTitle(m_window.GetHandle())))
-        return;
+    if (IsOptionOn(CWindowSetting::kConfirmQuit)) {
+        switch (usernotice::Ask(kConfirmQuit, GetWindowTitle(m_window.GetHandle()))) {
+        case usernotice::EAnswer::Yes: break;
+        case usernotice::EAnswer::No: return;
+        case usernotice::EAnswer::NotShown:
+            // A close must never hang on a box that cannot appear: as a
+            // failed error dialog counts as continue, this one counts as yes.
+            if (!m_toldConfirmNotShown) {
+                m_toldConfirmNotShown = true;
+                WriteDebugLogLine("mainwindow: the quit confirmation could not be shown; the window closes without it");
+            }
+            break;
+        }
+    }
     RequestShutdown();
 }
 

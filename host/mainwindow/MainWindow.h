@@ -227,6 +227,8 @@ private:
     bool m_fullScreen = false;
     bool m_viewFollowsWindow = false;
     int m_captureCount = 0;
+    // The close went ahead once without its confirmation, and said so.
+    bool m_toldConfirmNotShown = false;
     bool m_topRowArmed = false;
     std::uint32_t m_topRowSince = 0;
 

@@ -2,6 +2,8 @@
 // script, off without one, and start-up ended by one that does not fit.
 #include "tests/host/GameProcess.h"
 
+#include "host/ProgramEntry.h"
+
 #include "tests/support/AinFixture.h"
 #include "tests/support/ScriptProgram.h"
 
@@ -71,15 +73,16 @@ TEST(DebugModeGame, AFileThatDoesNotFitEndsStartUp)
     more.functions = testsupport::kFibFunction;
     const testsupport::SAssembledScript fewer = testsupport::AssembleAinWithDebug(testsupport::ScriptProgram(more));
     other.WriteGameFile("code.DebugA", std::string(fewer.debug.begin(), fewer.debug.end()));
-    EXPECT_EQ(other.Run({"-C=1"}), 0);
+    EXPECT_EQ(other.Run({"-C=1"}), host::kExitStartFailed);
     EXPECT_NE(other.Output().find(Notice(vmFailed)), std::string::npos) << other.Output();
+    EXPECT_EQ(other.ExitReason(), "merel: start-up failed: the debug information does not match the code file");
     EXPECT_EQ(other.Output().find("debug "), std::string::npos);
 
     CGameProcess damaged;
     damaged.WriteStartIni("Game");
     damaged.WriteScript(Program());
     damaged.WriteGameFile("code.DebugA", "JDBG\x07");
-    EXPECT_EQ(damaged.Run({"-C=1"}), 0);
+    EXPECT_EQ(damaged.Run({"-C=1"}), host::kExitStartFailed);
     const std::string output = damaged.Output();
     // "デバッグ情報ファイル【 ... 】の読み込みに失敗しました"
     EXPECT_NE(output.find("\x83" "f\x83o\x83" "b\x83O\x8F\xEE\x95\xF1\x83t\x83@\x83" "C\x83\x8B\x81y "), std::string::npos)

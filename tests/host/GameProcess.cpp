@@ -3,6 +3,7 @@
 #include "platform/TextCodec.h"
 #include "tests/support/AinFixture.h"
 #include "tests/support/PngWriter.h"
+#include "tests/support/ScriptProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -105,12 +106,12 @@ bool CGameProcess::Start(const std::vector<std::string>& arguments, const std::v
     argv.push_back(nullptr);
 
     const int out = ::open(m_folder.HostPath("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (out >= 0 && null >= 0) {
+    const int err = ::open(m_folder.HostPath("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out >= 0 && err >= 0) {
         m_pid = ::fork();
         if (m_pid == 0) {
             ::dup2(out, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
+            ::dup2(err, STDERR_FILENO);
             if (::chdir(game.c_str()) != 0)
                 ::_exit(126);
             ::execve(program.c_str(), argv.data(), envp.data());
@@ -121,8 +122,8 @@ bool CGameProcess::Start(const std::vector<std::string>& arguments, const std::v
     }
     if (out >= 0)
         ::close(out);
-    if (null >= 0)
-        ::close(null);
+    if (err >= 0)
+        ::close(err);
     return m_pid > 0;
 }
 
@@ -136,6 +137,18 @@ bool CGameProcess::WaitForOutput(const std::string& text, int timeoutMs)
             m_pid = -1;
             return Output().find(text) != std::string::npos;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool CGameProcess::WaitForErrorOutput(const std::string& text, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+        if (ErrorOutput().find(text) != std::string::npos)
+            return true;
+        if (Ended(0))
+            return ErrorOutput().find(text) != std::string::npos;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
@@ -191,11 +204,37 @@ std::string CGameProcess::Output() const
     return platform::Utf8ToCp932(text.str());
 }
 
+std::string CGameProcess::ErrorOutput() const
+{
+    std::ifstream in(m_folder.HostPath("stderr.txt"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string CGameProcess::ExitReason() const
+{
+    const std::vector<std::string> lines = LinesStartingWith(ErrorOutput(), "merel: ");
+    return lines.empty() ? std::string() : lines.back();
+}
+
 int CGameProcess::Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
     if (!Start(arguments, environment))
         return -1;
     return Wait();
+}
+
+std::string OutOfRangeGlobalScript()
+{
+    testsupport::SScriptProgram program;
+    program.code = "main: PUSHGLOBALPAGE PUSH 999 REF RETURN";
+    std::string globals = "globals { int g0";
+    for (int i = 1; i < 51; ++i)
+        globals += ", int g" + std::to_string(i);
+    globals += " }";
+    program.tables = globals;
+    return testsupport::ScriptProgram(program);
 }
 
 std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix)

@@ -11,7 +11,7 @@ namespace hosttest {
 
 // A game folder made for one test, and merel run in it as a child process
 // with no display, its saves in the folder's "home" and its standard output
-// kept in a file.
+// and standard error kept in files.
 class CGameProcess {
 public:
     CGameProcess();
@@ -38,6 +38,9 @@ public:
     // default timeouts are long: a game under the sanitizers on a small, busy
     // machine takes a while, and only a program that hangs waits them out.
     bool WaitForOutput(const std::string& text, int timeoutMs = 120000);
+    // The same for standard error (UTF-8), where the log's copy goes also
+    // without the switch "C".
+    bool WaitForErrorOutput(const std::string& text, int timeoutMs = 120000);
     void Signal(int signal);
     // The exit code, or -1 when the program did not exit by itself in time
     // (it is killed then).
@@ -50,6 +53,11 @@ public:
     int EndSignal() const { return m_endSignal; }
     // Standard output in engine text (code page 932).
     std::string Output() const;
+    // Standard error as written (UTF-8): the log's copy, and the line that
+    // tells why the program ended when its exit status is not 0.
+    std::string ErrorOutput() const;
+    // That line ("merel: " and the reason); empty when there is none.
+    std::string ExitReason() const;
 
     // Runs to the end and gives the exit code.
     int Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
@@ -60,6 +68,10 @@ private:
     pid_t m_pid = -1;
     int m_endSignal = 0;
 };
+
+// A script stopped by an error: main reads global 999 of a script with 51
+// globals.
+std::string OutOfRangeGlobalScript();
 
 // The lines of the output that start with the prefix, in order.
 std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix);

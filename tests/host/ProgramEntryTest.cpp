@@ -1,5 +1,6 @@
 #include "tests/host/GameProcess.h"
 
+#include "host/ProgramEntry.h"
 #include "host/mainwindow/WindowSetting.h"
 #include "tests/support/BlockedChild.h"
 #include "tests/support/SaveFolder.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +17,7 @@ namespace {
 
 using hosttest::CGameProcess;
 using hosttest::LinesStartingWith;
+using hosttest::OutOfRangeGlobalScript;
 
 // A script that ends its main function at once: the machine reports that
 // and keeps the window's messages flowing until the window is closed.
@@ -143,7 +146,7 @@ TEST(ProgramEntry, SecondInstanceIsTurnedAway)
         CGameProcess second;
         std::filesystem::remove_all(second.GameHostPath());
         std::filesystem::copy(first.GameHostPath(), second.GameHostPath(), std::filesystem::copy_options::recursive);
-        EXPECT_EQ(second.Run({"-C=1"}, environment), 0);
+        EXPECT_EQ(second.Run({"-C=1"}, environment), host::kExitStartFailed);
         // "『Game』は、\n既に起動しています"
         EXPECT_NE(second.Output().find("\x81\x77Game\x81\x78\x82\xcd\x81\x41\n\x8a\xf9\x82\xc9\x8b\x4e\x93\xae\x82\xb5\x82\xc4\x82"
                                        "\xa2\x82\xdc\x82\xb7"),
@@ -176,7 +179,7 @@ TEST(ProgramEntry, FolderNamedLikeThePatchHookIsIgnored)
     CGameProcess game;
     std::filesystem::create_directory(game.GameHostPath("MerelRunPatch.so"));
     // Without a start ini the start-up ends at the ini, with its message.
-    EXPECT_EQ(game.Run({"-C=1"}), 0);
+    EXPECT_EQ(game.Run({"-C=1"}), host::kExitStartFailed);
     EXPECT_NE(game.Output().find("MerelStart.ini"), std::string::npos) << game.Output();
     EXPECT_EQ(game.Output().find("mainsystem: main window created"), std::string::npos);
 }
@@ -205,7 +208,7 @@ TEST(ProgramEntry, MissingOrEscapingPluginEndsTheStart)
         game.WriteStartIni("Game", std::string("LoadDLL = { \"") + name + "\" }\n");
         game.WriteScript(IdleScript());
         CopyFile(MEREL_FIXTURE_PLUGIN, game.Folder().HostPath("Plugin.so"));
-        EXPECT_EQ(game.Run({"-C=1"}), 0);
+        EXPECT_EQ(game.Run({"-C=1"}), host::kExitStartFailed);
         // "コンポーネントの初期化に失敗しました"
         EXPECT_NE(game.Output().find("\x83\x52\x83\x93\x83\x7c\x81\x5b\x83\x6c\x83\x93\x83\x67\x82\xcc\x8f\x89\x8a\xfa\x89\xbb"),
                   std::string::npos)
@@ -219,7 +222,7 @@ TEST(ProgramEntry, MalformedCommandLineAppliesNoSwitch)
     CGameProcess game;
     // Without a start ini nothing runs; with "-C" spoilt by "-X" nothing
     // reaches standard output either.
-    EXPECT_EQ(game.Run({"-C=1", "-X"}), 0);
+    EXPECT_EQ(game.Run({"-C=1", "-X"}), host::kExitStartFailed);
     EXPECT_EQ(game.Output(), "");
 }
 
@@ -246,6 +249,96 @@ TEST(ProgramEntry, FullScreenAtStartWhenTheLastRunEndedThere)
         EXPECT_EQ(written.fullScreen, wasFullScreen);
         EXPECT_FLOAT_EQ(written.GetScale(), 0.25f);
     }
+}
+
+// With no display nobody can close the window that would let the player
+// read the report: the program ends in order once the script has stopped,
+// with the report printed and a status that says the run went wrong.
+TEST(ProgramEntry, AScriptStoppedByAnErrorEndsAHeadlessRun)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    game.WriteScript(OutOfRangeGlobalScript());
+    ASSERT_TRUE(game.Start({"-C=1"}));
+    ASSERT_TRUE(game.WaitForOutput("mainsystem: run")) << game.Output();
+    ASSERT_TRUE(game.Ended(10000)) << "still running 10 s after the run began\n" << game.Output();
+    EXPECT_EQ(game.Wait(), host::kExitScriptError);
+    const std::string output = game.Output();
+    const std::size_t report = output.find(".============== CVMErrorDialog::Open");
+    EXPECT_NE(report, std::string::npos) << output;
+    EXPECT_LT(report, output.find("mainsystem: shutdown done")) << output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        game.Folder().HostPath("home/Documents/MerelSoft/Game/SaveData/WindowSetting.sav")))
+        << "ended in order";
+    EXPECT_EQ(game.ExitReason().rfind("merel: the script stopped on an error: ", 0), 0u) << game.ErrorOutput();
+}
+
+// Every way the program ends has its status, and every status but 0 its one
+// line on standard error.
+TEST(ProgramEntry, ExitStatusesTellHowTheProgramEnded)
+{
+    testsupport::SScriptProgram exits;
+    exits.code = "main: PUSH 0 CALLHLL \"system\" \"Exit\" void";
+    const std::string exitScript = testsupport::ScriptProgram(exits);
+    struct SCase {
+        const char* name;
+        std::function<void(CGameProcess&)> make;
+        int status;
+        const char* reason; // the line on standard error; empty for none
+    };
+    const SCase cases[] = {
+        {"normal end", [&](CGameProcess& game) {
+             game.WriteStartIni("Game");
+             game.WriteScript(exitScript);
+         },
+         0, ""},
+        {"no start ini", [&](CGameProcess& game) { game.WriteScript(exitScript); }, host::kExitStartFailed,
+         "merel: start-up failed: the start ini \"MerelStart.ini\" could not be read"},
+        {"damaged debug information", [&](CGameProcess& game) {
+             game.WriteStartIni("Game");
+             game.WriteScript(exitScript);
+             game.WriteGameFile("code.DebugA", "not debug information at all");
+         },
+         host::kExitStartFailed, "merel: start-up failed: the debug information \"code.DebugA\" is damaged"},
+        {"missing code file", [&](CGameProcess& game) { game.WriteStartIni("Game"); }, host::kExitStartFailed,
+         "merel: start-up failed: the code file \"code.ain\" is missing"},
+        {"damaged code file", [&](CGameProcess& game) {
+             game.WriteStartIni("Game");
+             game.WriteGameFile("code.ain", "not a compiled script");
+         },
+         host::kExitStartFailed, "merel: start-up failed: the code file \"code.ain\" is damaged"},
+        {"script stopped by an error", [&](CGameProcess& game) {
+             game.WriteStartIni("Game");
+             game.WriteScript(OutOfRangeGlobalScript());
+         },
+         host::kExitScriptError, "merel: the script stopped on an error: "},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGameProcess game;
+        c.make(game);
+        EXPECT_EQ(game.Run({"-C=1"}), c.status) << game.Output();
+        if (*c.reason == '\0')
+            EXPECT_EQ(game.ExitReason(), "") << game.ErrorOutput();
+        else
+            EXPECT_EQ(game.ExitReason().rfind(c.reason, 0), 0u) << game.ExitReason() << "\n" << game.ErrorOutput();
+    }
+
+    // A second instance of a running game.
+    CGameProcess first;
+    first.WriteStartIni("Game");
+    first.WriteScript(IdleScript());
+    ASSERT_TRUE(first.Start({"-C=1"}));
+    ASSERT_TRUE(first.WaitForOutput("mainsystem: run")) << first.Output();
+    CGameProcess second;
+    std::filesystem::remove_all(second.GameHostPath());
+    std::filesystem::copy(first.GameHostPath(), second.GameHostPath(), std::filesystem::copy_options::recursive);
+    EXPECT_EQ(second.Run({"-C=1"}), host::kExitStartFailed);
+    EXPECT_EQ(second.ExitReason(), "merel: start-up failed: the game \"Game\" is already running") << second.ErrorOutput();
+    // The window closed by the system: a normal end.
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0);
+    EXPECT_EQ(first.ExitReason(), "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <filesystem>
 #include <sys/wait.h>
 #include <thread>
@@ -57,19 +58,49 @@ CVirtualScreen::CVirtualScreen()
     const std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty())
         return;
-    for (int number = 90 + ::getpid() % 100; number < 400; number += 7) {
-        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-            std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            continue;
-        m_display = ":" + std::to_string(number);
-        m_pid = SpawnQuietly({xvfb, m_display, "-screen", "0", "2560x1440x24", "-nolisten", "tcp"});
-        for (int i = 0; i < 200; ++i) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        Stop();
+    // The server picks a free display number itself and writes it to the
+    // pipe once it takes connections: no number is guessed, so tests and
+    // other servers running at the same time never meet.
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return;
+    const std::string writeFd = std::to_string(pipeFds[1]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", writeFd.c_str(), "-screen", "0", "2560x1440x24", "-nolisten",
+                "tcp", static_cast<char*>(nullptr));
+        ::_exit(127);
     }
+    ::close(pipeFds[1]);
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        return;
+    }
+    m_pid = pid;
+    std::string number;
+    for (int waited = 0; waited < 10000;) {
+        pollfd waiting{pipeFds[0], POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, 100);
+        waited += 100;
+        if (ready <= 0)
+            continue;
+        char c = 0;
+        if (::read(pipeFds[0], &c, 1) != 1)
+            break;
+        if (c == '\n')
+            break;
+        number += c;
+    }
+    ::close(pipeFds[0]);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+        Stop();
+        return;
+    }
+    m_display = ":" + number;
 }
 
 void CVirtualScreen::Stop()

@@ -67,14 +67,21 @@ bool CJaffaVM::Initialize(IMainSystem* mainSystem, IInitMainSystem* initMainSyst
         return ReportError(msg::kMainSystemInterface);
     if (!m_compress.Initialize())
         return usernotice::Error(msg::kCompressionInit);
-    if (!LoadProgram())
+    if (!LoadProgram()) {
+        if (m_initFailure.empty())
+            m_initFailure = "the script machine could not load the code file";
         return usernotice::Error(msg::kVMInit);
-    if (!initMainSystem->AnalyseExternalDefinitions())
+    }
+    if (!initMainSystem->AnalyseExternalDefinitions()) {
+        m_initFailure = "the engine's libraries could not be set up for the script";
         return false;
+    }
     if (m_saveData)
         m_saveData->DeleteSaveFile(kSuspendFileName);
-    if (!SetUpGlobalPage() || !RunGlobalConstructor() || !CreateMainFunc())
+    if (!SetUpGlobalPage() || !RunGlobalConstructor() || !CreateMainFunc()) {
+        m_initFailure = "the script's globals or its main function could not be set up";
         return false;
+    }
 
     filesystem::CFilePath breakFile(host::GetStartFolder());
     breakFile.Append(kBreakFileName);
@@ -96,16 +103,21 @@ bool CJaffaVM::LoadProgram()
         fileName = path.Get();
     }
     m_program.SetLibraryBinder(hllbinder::BindHLLLibraries);
-    if (!m_program.Load(fileName))
+    if (!m_program.Load(fileName)) {
+        m_initFailure = std::string("the code file \"") + (codeName ? codeName : "") + "\" is " +
+                        (filesystem::GetEntryKind(fileName) == filesystem::EEntryKind::File ? "damaged" : "missing");
         return usernotice::Error(FormatString(msg::kAinParse, fileName.c_str()));
+    }
     if (!RegisterMessageFunctions(*this))
         return false;
 
     auto* debugFile = Query<IDebugFile>(m_mainSystem, IID_IDebugFile);
     if (!debugFile)
         return false;
-    if (IsDebugMode() && debugFile->GetFunctionCount() != static_cast<int>(m_program.Functions().size()))
+    if (IsDebugMode() && debugFile->GetFunctionCount() != static_cast<int>(m_program.Functions().size())) {
+        m_initFailure = "the debug information does not match the code file";
         return false;
+    }
     auto* gameVersion = Query<IGameVersion>(m_mainSystem, IID_IGameVersion);
     if (!gameVersion)
         return false;

@@ -145,7 +145,16 @@ public:
     bool ReportNamedError(const char* name, const std::string& text);
     bool ReportError(const std::string& text);
     bool ReportContinuableError(const std::string& text);
+    // The report that the main function has returned: it stops the script
+    // as the others do, but is no error.
+    bool ReportMainEnded();
     bool IsErrorSkipped(const std::string& text) const;
+    // An error (a report, a stop chosen on a report or an assertion) has
+    // stopped the script in this run; the first such text.
+    bool IsStoppedByError() const { return m_stoppedByError; }
+    // Why Initialize failed, in a few plain words; empty when it did not.
+    const std::string& GetInitFailure() const { return m_initFailure; }
+    const std::string& GetStopText() const { return m_stopText; }
     std::vector<std::string> GetCallStackNames() const;
     void WriteMemoryDump();
 
@@ -490,6 +499,15 @@ private:
 
     std::set<std::int32_t> m_skipOffsets;
     std::map<std::int32_t, std::set<std::string>> m_skipTexts;
+
+    // The script stopped on an error: kept for the exit status. Where no
+    // window can be closed by anyone (no display), the program is asked to
+    // end in order then, once.
+    void OnStoppedByError(const std::string& text);
+    bool ShowStopReport(const std::string& text, bool error);
+    bool m_stoppedByError = false;
+    std::string m_stopText;
+    std::string m_initFailure;
 };
 
 } // namespace tarnvm

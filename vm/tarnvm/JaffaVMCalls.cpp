@@ -174,7 +174,7 @@ bool CJaffaVM::ExecReturn()
         if (m_stack.Count() > 0)
             m_stack.PopBack();
         ReleaseGlobals();
-        return ReportError(msg::kMainEnded);
+        return ReportMainEnded();
     }
     if (!CheckedJump(address, "RETURN"))
         return false;

@@ -1,11 +1,13 @@
 #include "vm/tarnvm/JaffaVM.h"
 
 #include "foundation/common/InterfaceIds.h"
+#include "foundation/debuglog/DebugLog.h"
 #include "foundation/formatter/FormatString.h"
 #include "foundation/host/MainSystem.h"
 #include "foundation/host/WindowServices.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "foundation/usernotice/VMErrorDialog.h"
+#include "platform/Headless.h"
 #include "vm/tarnvm/Instructions.h"
 #include "vm/tarnvm/ResumeMessages.h"
 #include "vm/tarnvm/VMMessages.h"
@@ -42,6 +44,16 @@ bool CJaffaVM::ReportNamedError(const char* name, const std::string& text)
 
 bool CJaffaVM::ReportError(const std::string& text)
 {
+    return ShowStopReport(text, true);
+}
+
+bool CJaffaVM::ReportMainEnded()
+{
+    return ShowStopReport(msg::kMainEnded, false);
+}
+
+bool CJaffaVM::ShowStopReport(const std::string& text, bool error)
+{
     // A machine already leaving reports nothing more, but a run from native
     // code still ends here: it would otherwise meet the same fault again.
     if (m_state == vmstate::Leave) {
@@ -54,7 +66,23 @@ bool CJaffaVM::ReportError(const std::string& text)
     dialog.Open(OwnerWindow(m_mainSystem), GetCallStackNames());
     WriteMemoryDump();
     StopExecution();
+    if (error)
+        OnStoppedByError(text);
     return false;
+}
+
+void CJaffaVM::OnStoppedByError(const std::string& text)
+{
+    if (m_stoppedByError)
+        return;
+    m_stoppedByError = true;
+    m_stopText = text;
+    // With a display the player reads the report and closes the window.
+    // Without one nobody can: the machine would pump for ever.
+    if (platform::IsHeadless() && m_shutdown) {
+        WriteDebugLogLine("tarnvm: the script stopped on an error; with no window to close, the program ends");
+        m_shutdown->RequestShutdown();
+    }
 }
 
 bool CJaffaVM::ReportContinuableError(const std::string& text)
@@ -70,6 +98,7 @@ bool CJaffaVM::ReportContinuableError(const std::string& text)
     WriteMemoryDump();
     if (answer == 0) {
         StopExecution();
+        OnStoppedByError(text);
         return false;
     }
     if (dialog.IsSkipFromNowOn()) {

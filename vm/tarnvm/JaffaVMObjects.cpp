@@ -112,8 +112,10 @@ bool CJaffaVM::ExecAssert()
         return ReportError(msg::kAssertRelease);
     if (condition != 0)
         return true;
-    if (usernotice::ErrorOkCancel(question) != kAnswerOk)
+    if (usernotice::ErrorOkCancel(question) != kAnswerOk) {
         StopExecution();
+        OnStoppedByError(question);
+    }
     return true;
 }
 

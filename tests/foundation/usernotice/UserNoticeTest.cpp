@@ -116,8 +116,26 @@ TEST_F(UserNotice, BoxesCarryOwnerCaptionAndStyle)
     EXPECT_FALSE(boxes[1].topmost || boxes[1].foreground);
     EXPECT_EQ(boxes[2].buttons, EMessageBoxButtons::OkCancel);
     EXPECT_TRUE(boxes[2].topmost && boxes[2].foreground);
-    // Shown boxes leave the log alone.
-    EXPECT_TRUE(LogLines().empty());
+    // Shown boxes leave the log alone; the one that could not be shown
+    // leaves its text there, with word that nobody saw it.
+    const std::string source = kBanner + "usernotice: the box could not be shown";
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{source + kBegins, "q\n", source + kEnds}));
+}
+
+// Where boxes cannot be shown at all, a question is told apart from a "no":
+// a caller that must not keep the player stuck goes ahead then.
+TEST_F(UserNotice, AQuestionThatCannotBeShownIsToldFromANo)
+{
+    CHeadlessUi::Instance().QueueMessageBoxAnswer(platform::kAnswerNo);
+    CHeadlessUi::Instance().QueueMessageBoxAnswer(platform::kMessageBoxFailed);
+    CHeadlessUi::Instance().QueueMessageBoxAnswer(platform::kAnswerYes);
+    EXPECT_EQ(usernotice::Ask("quit?", "Game"), usernotice::EAnswer::No);
+    EXPECT_EQ(usernotice::Ask("quit?", "Game"), usernotice::EAnswer::NotShown);
+    EXPECT_EQ(usernotice::Ask("quit?", "Game"), usernotice::EAnswer::Yes);
+    CHeadlessUi::Instance().QueueMessageBoxAnswer(platform::kMessageBoxFailed);
+    EXPECT_FALSE(usernotice::AskYesNo("quit?", "Game")) << "the plain question takes it as no";
+    usernotice::SetNoBoxes(true);
+    EXPECT_EQ(usernotice::Ask("quit?", "Game"), usernotice::EAnswer::Yes);
 }
 
 TEST_F(UserNotice, BoxesBeforeStartUpHaveNoOwnerAndNoCaption)

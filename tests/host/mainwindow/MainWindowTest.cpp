@@ -21,6 +21,7 @@
 #include <SDL_video.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -204,6 +205,56 @@ TEST_F(MainWindow, ClosingAsksThenDestroysTheWindowForGood)
     PushKey(SDL_SCANCODE_A, true);
     EXPECT_FALSE(window->PumpMessages());
     EXPECT_FALSE(static_cast<IWinMsg*>(window->QueryInterface(IID_IWinMsg))->PumpMessages());
+}
+
+// A close must never hang on a box that cannot appear: where the host's box
+// fails to launch, the close goes ahead, in order, and says so once.
+TEST_F(MainWindow, ACloseWhoseConfirmationCannotBeShownGoesAhead)
+{
+    CHeadlessUi::Instance().QueueMessageBoxAnswer(platform::kMessageBoxFailed);
+    PushClose();
+    while (window->PumpMessages()) {
+    }
+    ASSERT_EQ(CHeadlessUi::Instance().GetMessageBoxes().size(), 1u) << "it was asked";
+    EXPECT_EQ(window->GetWindowHandle(), nullptr) << "and the window closed all the same";
+    EXPECT_EQ(window->GetExitCode(), 0);
+    // Ended in order: the window setting was saved.
+    EXPECT_TRUE(SaveFileExists(mainwindow::CWindowSetting::kFileName));
+}
+
+TEST_F(MainWindow, ACloseAnsweredNoKeepsTheWindow)
+{
+    CHeadlessUi::Instance().QueueMessageBoxAnswer(platform::kAnswerNo);
+    PushClose();
+    EXPECT_TRUE(window->PumpMessages());
+    EXPECT_TRUE(window->PumpMessages());
+    EXPECT_TRUE(platform::IsHostWindow(window->GetWindowHandle()));
+    EXPECT_TRUE(static_cast<IWinMsg*>(window->QueryInterface(IID_IWinMsg))->PumpMessages());
+    EXPECT_FALSE(SaveFileExists(mainwindow::CWindowSetting::kFileName));
+}
+
+// SIGTERM, SIGINT and SIGHUP are the system's requests: the window ends in
+// order without asking, and a script that handles closing is not asked
+// either.
+TEST_F(MainWindow, SignalsEndTheWindowInOrderWithoutAsking)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        Reopen();
+        CHeadlessUi::Instance().Reset();
+        CFakeEventQueue queue;
+        queue.handlesClose = true;
+        mainwindow::SetWindowEventQueue(&queue);
+        std::raise(signal);
+        while (window->PumpMessages()) {
+        }
+        mainwindow::SetWindowEventQueue(nullptr);
+        EXPECT_EQ(window->GetWindowHandle(), nullptr);
+        EXPECT_TRUE(CHeadlessUi::Instance().GetMessageBoxes().empty());
+        EXPECT_TRUE(queue.events.empty());
+        EXPECT_TRUE(SaveFileExists(mainwindow::CWindowSetting::kFileName));
+        EXPECT_TRUE(window->DeleteWindowSetting());
+    }
 }
 
 TEST_F(MainWindow, SettingsAreReadAtStartAndWrittenAtAnOrderlyClose)

@@ -1,6 +1,8 @@
 #include "tests/host/GameProcess.h"
 #include "tests/host/VirtualScreen.h"
 
+#include "host/ProgramEntry.h"
+
 #include "graphics/surfacefactory/Surface.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
 #include "tests/support/FakeFileChoosers.h"
@@ -18,7 +20,7 @@
 #include <fstream>
 #include <sys/wait.h>
 #include <thread>
-#include <tuple>
+#include <initializer_list>
 #include <vector>
 #include <unistd.h>
 
@@ -162,6 +164,38 @@ std::vector<int> XwdPixel(const std::string& path, int x, int y)
     return {int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF)};
 }
 
+// The game's CG archive of plain 100 x 50 CGs, each of one colour (red and
+// blue as given, no green).
+struct SPlainCG {
+    const char* name;
+    int red;
+    int blue;
+};
+bool WritePlainCGs(hosttest::CGameProcess& game, std::initializer_list<SPlainCG> plain)
+{
+    CreateSurfaceFactory();
+    std::vector<obkpack::SPackEntry> cgs;
+    for (const SPlainCG& cg : plain) {
+        ISurface* look = surfacefactory::CreateSurface(100, 50, true, true);
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x) {
+                std::uint8_t* p = look->GetPixelAddress(x, y);
+                p[0] = std::uint8_t(cg.red), p[1] = 0, p[2] = std::uint8_t(cg.blue), p[3] = 255;
+            }
+        cgs.push_back({std::string(cg.name) + ".qnt", cgtool::WriteQNT(look)});
+        look->Release();
+    }
+    DestroySurfaceFactory();
+    std::vector<std::uint8_t> archive;
+    std::string error;
+    if (!obkpack::BuildOBKImage(cgs, {}, archive, error)) {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    game.WriteGameFile("codeCG.obk", std::string(archive.begin(), archive.end()));
+    return true;
+}
+
 // A pointer that only moves, as a player's does: the part under it shows
 // its hover look in the next frame, and a held button drags it along.
 TEST(RealWindow, APointerMovedOverAPartShowsItsHoverLookAndDragsIt)
@@ -176,23 +210,7 @@ TEST(RealWindow, APointerMovedOverAPartShowsItsHoverLookAndDragsIt)
 
     hosttest::CGameProcess game;
     game.WriteStartIni("PointerGame");
-    CreateSurfaceFactory();
-    std::vector<obkpack::SPackEntry> cgs;
-    for (const auto& [name, red, blue] : {std::tuple{"normal", 0, 255}, std::tuple{"hover", 255, 0}, std::tuple{"pressed", 255, 255}}) {
-        ISurface* look = surfacefactory::CreateSurface(100, 50, true, true);
-        for (int y = 0; y < 50; ++y)
-            for (int x = 0; x < 100; ++x) {
-                std::uint8_t* p = look->GetPixelAddress(x, y);
-                p[0] = std::uint8_t(red), p[1] = 0, p[2] = std::uint8_t(blue), p[3] = 255;
-            }
-        cgs.push_back({std::string(name) + ".qnt", cgtool::WriteQNT(look)});
-        look->Release();
-    }
-    DestroySurfaceFactory();
-    std::vector<std::uint8_t> archive;
-    std::string error;
-    ASSERT_TRUE(obkpack::BuildOBKImage(cgs, {}, archive, error)) << error;
-    game.WriteGameFile("codeCG.obk", std::string(archive.begin(), archive.end()));
+    ASSERT_TRUE(WritePlainCGs(game, {{"normal", 0, 255}, {"hover", 255, 0}, {"pressed", 255, 255}}));
 
     // Part 10 at (100, 50), draggable; each frame the script tells a new
     // look of the part and a new x.
@@ -266,6 +284,267 @@ TEST(RealWindow, APointerMovedOverAPartShowsItsHoverLookAndDragsIt)
     WaitForProcess(SpawnQuietly({env, display, xdotool, "mouseup", "1"}));
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0);
+}
+
+// The sample game's folder in the test's own, with a lock of its own.
+std::vector<std::string> PlaceSample(hosttest::CGameProcess& game, const char* folder, const CVirtualScreen& screen)
+{
+    std::filesystem::remove_all(game.GameHostPath());
+    std::filesystem::copy(folder, game.GameHostPath(), std::filesystem::copy_options::recursive);
+    const std::string runtime = game.Folder().HostPath("run");
+    std::filesystem::create_directory(runtime);
+    return {"XDG_RUNTIME_DIR=" + runtime, "DISPLAY=" + screen.Display(), "SDL_VIDEODRIVER=x11"};
+}
+
+// The system's request to end is no player's close: the sample ends at once
+// and in order, its window setting saved. It runs in its debug build, whose
+// facts reach standard error, and is ended while its frames run (they pump
+// the window's messages every frame, where the signal is taken), before
+// its scene is over.
+TEST(RealWindow, SigtermEndsTheSampleInOrderWithinFiveSeconds)
+{
+    if (FindProgram("Xvfb").empty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    CVirtualScreen screen;
+    ASSERT_TRUE(screen.IsRunning());
+    hosttest::CGameProcess game;
+    // No switch "C": the quit question would be asked through a box (which
+    // nothing can show here: zenity, which shows them, is out of reach).
+    std::vector<std::string> environment = PlaceSample(game, MEREL_SAMPLE_GAME_DEBUG, screen);
+    game.Folder().MakeHostFolder("no-programs");
+    environment.push_back("PATH=" + game.Folder().HostPath("no-programs"));
+    ASSERT_TRUE(game.Start({}, environment));
+    ASSERT_TRUE(game.WaitForErrorOutput("the facts are shown in the scene")) << game.ErrorOutput();
+    const std::string setting = game.Folder().HostPath("home/Documents/MerelSoft/MerelSample/SaveData/WindowSetting.sav");
+    EXPECT_FALSE(std::filesystem::exists(setting)) << "removed at the start, written at the end";
+    game.Signal(SIGTERM);
+    EXPECT_TRUE(game.Ended(5000)) << game.ErrorOutput();
+    EXPECT_EQ(game.Wait(), 0);
+    const std::string told = game.ErrorOutput();
+    EXPECT_NE(told.find("mainsystem: shutdown done"), std::string::npos) << told;
+    EXPECT_EQ(told.find("the title activity is removed"), std::string::npos) << "ended before its scene was over";
+    EXPECT_TRUE(std::filesystem::is_regular_file(setting));
+}
+
+// Alt+F4 on a real window asks whether to quit. Where the host's box cannot
+// be shown (its program, zenity, cannot be found here), the close goes ahead
+// rather than leaving a window that cannot be closed.
+TEST(RealWindow, ACloseWhoseQuestionCannotBeShownEndsTheGame)
+{
+    const std::string xdotool = FindProgram("xdotool");
+    const std::string env = FindProgram("env");
+    if (FindProgram("Xvfb").empty() || xdotool.empty() || env.empty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs both)";
+    CVirtualScreen screen;
+    ASSERT_TRUE(screen.IsRunning());
+    hosttest::CGameProcess game;
+    game.WriteStartIni("BoxlessGame");
+    testsupport::SScriptProgram program;
+    program.code = R"(
+        main:
+            CALLHLL "system" "Peek" void
+            JUMP main
+    )";
+    game.WriteScript(testsupport::ScriptProgram(program));
+    const std::string display = "DISPLAY=" + screen.Display();
+    game.Folder().MakeHostFolder("no-programs");
+    ASSERT_TRUE(game.Start({}, {display, "SDL_VIDEODRIVER=x11", "PATH=" + game.Folder().HostPath("no-programs")}));
+    ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
+    const std::string window = FindWindow(xdotool, env, display, "BoxlessGame", game.Folder().HostPath("window-id"));
+    ASSERT_FALSE(window.empty());
+    bool ended = false;
+    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "alt+F4"}));
+        ended = game.Ended(20000);
+    }
+    if (!ended)
+        game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+    ASSERT_TRUE(ended) << game.ErrorOutput();
+    EXPECT_NE(game.ErrorOutput().find("mainwindow: the quit confirmation could not be shown"), std::string::npos)
+        << game.ErrorOutput();
+    EXPECT_NE(game.ErrorOutput().find("mainsystem: shutdown done"), std::string::npos) << game.ErrorOutput();
+}
+
+// Where the host's boxes cannot be shown, neither the menu bar (F10) nor the
+// outcome of Alt+S shows anything: the log says so, and keeps the text.
+TEST(RealWindow, AMenuOrABoxThatCannotBeShownIsLogged)
+{
+    const std::string xdotool = FindProgram("xdotool");
+    const std::string env = FindProgram("env");
+    if (FindProgram("Xvfb").empty() || xdotool.empty() || env.empty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs both)";
+    CVirtualScreen screen;
+    ASSERT_TRUE(screen.IsRunning());
+    hosttest::CGameProcess game;
+    game.WriteStartIni("MenuGame");
+    testsupport::SScriptProgram program;
+    program.code = R"(
+        main:
+            CALLHLL "system" "Peek" void
+            JUMP main
+    )";
+    game.WriteScript(testsupport::ScriptProgram(program));
+    const std::string shot = game.Folder().HostPath("shot.bmp");
+    // The host's boxes are shown through zenity, which is not there: the
+    // file dialog has kdialog.
+    testsupport::CFakeFileChoosers choosers({"kdialog"});
+    choosers.Answer(shot);
+    const std::string display = "DISPLAY=" + screen.Display();
+    ASSERT_TRUE(game.Start({}, {display, "SDL_VIDEODRIVER=x11"}));
+    ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
+    const std::string window = FindWindow(xdotool, env, display, "MenuGame", game.Folder().HostPath("window-id"));
+    ASSERT_FALSE(window.empty());
+    bool menuTold = false;
+    for (int attempt = 0; attempt < 5 && !menuTold; ++attempt) {
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "F10"}));
+        menuTold = game.WaitForErrorOutput("platform: the menu", 10000);
+    }
+    bool boxTold = false;
+    for (int attempt = 0; attempt < 5 && !boxTold; ++attempt) {
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "alt+s"}));
+        boxTold = game.WaitForErrorOutput("usernotice: the box could not be shown", 20000);
+    }
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+    const std::string told = game.ErrorOutput();
+    EXPECT_TRUE(menuTold) << told;
+    EXPECT_NE(told.find("could not be shown"), std::string::npos) << told;
+    ASSERT_TRUE(boxTold) << told;
+    // The outcome's text in the log: "スクリーンショットを保存しました" and the path.
+    EXPECT_NE(told.find("\xe3\x82\xb9\xe3\x82\xaf\xe3\x83\xaa\xe3\x83\xbc\xe3\x83\xb3\xe3\x82\xb7\xe3\x83\xa7\xe3\x83\x83"
+                        "\xe3\x83\x88\xe3\x82\x92\xe4\xbf\x9d\xe5\xad\x98"),
+              std::string::npos)
+        << told;
+    EXPECT_TRUE(std::filesystem::is_regular_file(shot));
+}
+
+// With a display the player reads the report of a script stopped by an
+// error and closes the window; until then the game stays.
+TEST(RealWindow, AScriptStoppedByAnErrorStaysUntilItsWindowIsClosed)
+{
+    const std::string xdotool = FindProgram("xdotool");
+    const std::string env = FindProgram("env");
+    if (FindProgram("Xvfb").empty() || xdotool.empty() || env.empty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs both)";
+    CVirtualScreen screen;
+    ASSERT_TRUE(screen.IsRunning());
+    hosttest::CGameProcess game;
+    game.WriteStartIni("StoppedGame");
+    game.WriteScript(hosttest::OutOfRangeGlobalScript());
+    const std::string display = "DISPLAY=" + screen.Display();
+    ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
+    ASSERT_TRUE(game.WaitForOutput(".============== CVMErrorDialog::Open")) << game.Output();
+    EXPECT_FALSE(game.Ended(3000)) << "the window waits for the player\n" << game.Output();
+    const std::string window = FindWindow(xdotool, env, display, "StoppedGame", game.Folder().HostPath("window-id"));
+    ASSERT_FALSE(window.empty());
+    bool ended = false;
+    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "alt+F4"}));
+        ended = game.Ended(20000);
+    }
+    if (!ended)
+        game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), host::kExitScriptError) << "the run ended with its script stopped";
+    EXPECT_TRUE(ended) << game.Output();
+    EXPECT_EQ(game.ExitReason().rfind("merel: the script stopped on an error: ", 0), 0u) << game.ErrorOutput();
+}
+
+// The id of the window with the input focus, as xdotool tells it.
+std::string FocusedWindow(const std::string& xdotool, const std::string& env, const std::string& display,
+                          const std::string& idFile)
+{
+    const pid_t query = ::fork();
+    if (query == 0) {
+        const int out = ::open(idFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, STDOUT_FILENO);
+        ::execl(env.c_str(), env.c_str(), display.c_str(), xdotool.c_str(), "getwindowfocus",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    WaitForProcess(query);
+    std::ifstream in(idFile);
+    std::string window;
+    std::getline(in, window);
+    return window;
+}
+
+// No window manager runs: the log window the game opens after its own takes
+// the focus, and nothing gives it back. A click on the game's window, with
+// no focusing before it, activates the window and reaches the game.
+TEST(RealWindow, AClickReachesTheGameWhileItsLogWindowHasTheFocus)
+{
+    const std::string xdotool = FindProgram("xdotool");
+    const std::string env = FindProgram("env");
+    if (FindProgram("Xvfb").empty() || xdotool.empty() || env.empty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs both)";
+    CVirtualScreen screen;
+    ASSERT_TRUE(screen.IsRunning());
+
+    hosttest::CGameProcess game;
+    game.WriteStartIni("FocusGame");
+    ASSERT_TRUE(WritePlainCGs(game, {{"plate", 0, 255}}));
+
+    // Part number 10 at (1700, 900), clickable, where no log window lies over the
+    // game's (it has 640 x 480 pixels at a corner or in the middle of the
+    // screen); then the log window opens; every frame tells the clicks the
+    // parts report.
+    testsupport::SScriptProgram program;
+    program.code = R"(
+        main:
+            CALLHLL "PartsEngine" "SuspendPartsInput" void
+            PUSH 10 S_PUSH "plate" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
+            PUSH 10 F_PUSH 1700.0 F_PUSH 900.0 CALLHLL "PartsEngine" "SetPartsPos" void
+            PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
+            S_PUSH "FocusLog" CALLHLL "CrayfishLogViewer" "SetTitle" void
+            CALLHLL "CrayfishLogViewer" "Open" void POP
+            S_PUSH "log open %d" CALLHLL "CrayfishLogViewer" "IsOpen" void S_MOD 2 CALLHLL "system" "Error" string DeletePage
+        frame:
+            PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
+        messages:
+            CALLHLL "PartsEngine" "GetMessageType" void
+            PUSH -1 EQUALE
+            JUMP_IF_NONZERO messages_read
+            CALLHLL "PartsEngine" "GetMessageType" void
+            PUSH 4 EQUALE
+            JUMP_IF_ZERO next_message
+            S_PUSH "clicked %d" CALLHLL "PartsEngine" "GetMessagePartsNumber" void S_MOD 2
+            CALLHLL "system" "Error" string DeletePage
+        next_message:
+            CALLHLL "PartsEngine" "PopPartsMessage" void
+            JUMP messages
+        messages_read:
+            CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
+            CALLHLL "SystemService" "DrawFrame" void POP
+            CALLHLL "system" "Peek" void
+            JUMP frame
+    )";
+    program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService", "CrayfishLogViewer")";
+    game.WriteScript(testsupport::ScriptProgram(program));
+    const std::string display = "DISPLAY=" + screen.Display();
+    ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
+    ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("log open 1"))) << game.Output();
+
+    const std::string window = FindWindow(xdotool, env, display, "FocusGame", game.Folder().HostPath("window-id"));
+    const std::string log = FindWindow(xdotool, env, display, "FocusLog", game.Folder().HostPath("log-id"));
+    ASSERT_FALSE(window.empty());
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(FocusedWindow(xdotool, env, display, game.Folder().HostPath("focus-id")), window)
+        << "the log window took the focus";
+    // One click, as a player's: move there, press and let go (the pointer
+    // put over the window's point, the click the server's own).
+    WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window, "1750", "925"}));
+    WaitForProcess(SpawnQuietly({env, display, xdotool, "click", "1"}));
+    const bool told = game.WaitForOutput(hosttest::Notice("clicked 10"), 30000);
+    EXPECT_EQ(FocusedWindow(xdotool, env, display, game.Folder().HostPath("focus-id")), window)
+        << "the click gave the game's window the focus";
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_TRUE(told) << game.Output() << game.ErrorOutput();
 }
 
 } // namespace

@@ -138,6 +138,25 @@ TEST(JaffaVM, UndefinedOpcodesAreReportedWithTheirNumber)
     }
 }
 
+// Where no window can be closed by anyone (no display, as in these tests),
+// a script stopped by an error asks the program to end in order; the main
+// function's end is no error and waits as before.
+TEST(JaffaVM, AnErrorWithoutADisplayEndsTheProgramInOrder)
+{
+    CMachine machine(Program("main: PUSHGLOBALPAGE PUSH 999 REF RETURN", "", "globals { int a }"));
+    machine.Run();
+    ASSERT_EQ(machine.Reports().size(), 1u);
+    EXPECT_TRUE(machine.VM().IsStoppedByError());
+    EXPECT_EQ(machine.VM().GetStopText(), machine.Reports()[0]);
+    EXPECT_EQ(machine.MainSystem().shutdownRequests, 1);
+
+    CMachine ended(Program("main: RETURN"));
+    ended.Run();
+    EXPECT_EQ(ended.Reports(), Texts({"main関数の処理が終わりました"}));
+    EXPECT_FALSE(ended.VM().IsStoppedByError());
+    EXPECT_EQ(ended.MainSystem().shutdownRequests, 0);
+}
+
 TEST(JaffaVM, StackInstructions)
 {
     CMachine machine(Program(R"(
