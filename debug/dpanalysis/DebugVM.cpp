@@ -94,6 +94,27 @@ std::int32_t CDebugVM::InnermostFrame(std::int32_t function) const
     return -1;
 }
 
+// A member record that names a function is read from the object of the
+// innermost frame running it. The compiler's member records belong to their
+// struct and name no function (-1): they are read from the innermost frame
+// whose object has that member at that index.
+std::int32_t CDebugVM::MemberRecordPage(IDebugFileVarSource* record) const
+{
+    const std::int32_t function = record->GetFunction();
+    if (function >= 0)
+        return m_pages->GetFuncPageThis(InnermostFrame(function));
+    const char* name = record->GetName();
+    const int depth = name ? m_pages->GetLocalPageStackDepth() : 0;
+    for (int position = 0; position < depth; ++position) {
+        const std::int32_t object = m_pages->GetFuncPageThis(m_pages->GetLocalPageStackEntry(position));
+        const char* member =
+            m_ainFile->GetStructMemberName(m_pages->GetStructPageStruct(object), record->GetIndex());
+        if (member && std::strcmp(member, name) == 0)
+            return object;
+    }
+    return -1;
+}
+
 bool CDebugVM::ReadValue(CTokenResult& result, std::int32_t page, std::int32_t slot, std::int32_t depth)
 {
     result.valid = false;
@@ -319,7 +340,7 @@ CTokenResult CDebugVM::EvaluateVariableRecord(IDebugFileVarSource* record)
         ReadValue(result, InnermostFrame(record->GetFunction()), record->GetIndex(), 0);
         break;
     case CTokenResult::Member:
-        ReadValue(result, m_pages->GetFuncPageThis(InnermostFrame(record->GetFunction())), record->GetIndex(), 0);
+        ReadValue(result, MemberRecordPage(record), record->GetIndex(), 0);
         break;
     case CTokenResult::Constant:
         result.valid = true;

@@ -61,6 +61,8 @@ private:
     // The local page of the innermost frame running the function; -1 when
     // none does.
     std::int32_t InnermostFrame(std::int32_t function) const;
+    // The struct page a member record is read from; -1 when there is none.
+    std::int32_t MemberRecordPage(IDebugFileVarSource* record) const;
     // Member k of the struct on page as a child; true when the member takes
     // two slots and the next entry belongs to it.
     bool ReadMember(std::int32_t structType, std::int32_t page, int k, std::int32_t depth, CTokenResult& child);

@@ -12,13 +12,6 @@ namespace {
 using tarnvm::CObjType;
 using tarnvm::SAinProgram;
 
-template <class Table>
-std::string NameAt(const Table& table, std::int32_t index)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < table.size() ? table[static_cast<std::size_t>(index)].name
-                                                                        : std::string();
-}
-
 debugfile::CObjectType ReaderType(const SDebugType& type)
 {
     debugfile::CObjectType result;
@@ -38,26 +31,7 @@ SDebugType DebugType(const SAinProgram& program, const CObjType& type)
 {
     SDebugType result;
     result.code = type.GetTypeCode();
-    switch (result.code) {
-    case tarnvm::typecode::Struct:
-    case tarnvm::typecode::RefStruct:
-    case tarnvm::typecode::StructSlotRef:
-        result.name = NameAt(program.structs, type.GetTypeIndex());
-        break;
-    case tarnvm::typecode::Delegate:
-    case tarnvm::typecode::RefDelegate:
-        result.name = NameAt(program.delegates, type.GetTypeIndex());
-        break;
-    case tarnvm::typecode::Enum:
-    case tarnvm::typecode::RefEnum: {
-        const std::int32_t index = type.GetTypeIndex();
-        if (index >= 0 && static_cast<std::size_t>(index) < program.enums.size())
-            result.name = program.enums[static_cast<std::size_t>(index)];
-        break;
-    }
-    default:
-        break;
-    }
+    result.name = type.GetDeclaredName(program);
     for (const auto& sub : type.SubTypes())
         result.subTypes.push_back(DebugType(program, sub));
     // An array names its innermost element: old files keep only that.

@@ -4,11 +4,12 @@ namespace tarnvm {
 
 // Sub-types nest no deeper than the program's reader allowed, so building
 // them all at once is bounded.
-CDebugObjType::CDebugObjType(const CObjType& type) : m_type(type)
+CDebugObjType::CDebugObjType(const CObjType& type, const SAinProgram& program)
+    : m_type(type), m_name(type.GetDeclaredName(program))
 {
     m_subTypes.reserve(type.SubTypes().size());
     for (const CObjType& subType : type.SubTypes())
-        m_subTypes.push_back(std::make_unique<CDebugObjType>(subType));
+        m_subTypes.push_back(std::make_unique<CDebugObjType>(subType, program));
 }
 
 IDebugFileObjType* CDebugObjType::GetSubType(int index)

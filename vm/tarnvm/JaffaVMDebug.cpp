@@ -190,7 +190,7 @@ IDebugFileObjType* CVMDebugAinFile::Adapt(const CObjType* type)
         return nullptr;
     std::unique_ptr<CDebugObjType>& adapter = m_types[type];
     if (!adapter)
-        adapter = std::make_unique<CDebugObjType>(*type);
+        adapter = std::make_unique<CDebugObjType>(*type, m_program.Program());
     return adapter.get();
 }
 

@@ -139,6 +139,24 @@ void CObjType::AppendTypeName(const CAinFile& program, std::string& out) const
     }
 }
 
+const char* CObjType::GetDeclaredName(const SAinProgram& program) const
+{
+    switch (m_code) {
+    case typecode::Struct:
+    case typecode::RefStruct:
+    case typecode::StructSlotRef:
+        return NameAt(program.structs, m_index, "");
+    case typecode::Delegate:
+    case typecode::RefDelegate:
+        return NameAt(program.delegates, m_index, "");
+    case typecode::Enum:
+    case typecode::RefEnum:
+        return NameAt(program.enums, m_index, "");
+    default:
+        return "";
+    }
+}
+
 bool CObjType::IsNamedByTable() const
 {
     switch (m_code) {

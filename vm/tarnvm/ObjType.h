@@ -13,6 +13,7 @@ class CFileImageAnalyser;
 namespace tarnvm {
 
 class CAinFile;
+struct SAinProgram;
 
 // Script type codes; pages, library values and the instruction set use the
 // same numbers.
@@ -93,6 +94,11 @@ public:
     void AddSubType(CObjType type);
 
     std::string GetTypeName(const CAinFile& program) const;
+    // The name a debug information type record carries: that of the
+    // struct, delegate or enum the type refers to, without "ref"; "" for
+    // other types and for an index outside its table. Stays valid while
+    // the program does.
+    const char* GetDeclaredName(const SAinProgram& program) const;
     // Whether GetTypeName looks in the program's tables: a struct, delegate
     // or enum, or an array of one.
     bool IsNamedByTable() const;

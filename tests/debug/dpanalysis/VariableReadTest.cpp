@@ -159,9 +159,25 @@ TEST(VariableRead, RecordsOfTheDebugInformation)
     };
     debugfile::CVarSource onG = element(1);
     bad.push_back(element(0));
+    // Inner's member 0 is not the running object's member 0 (Holder's a).
+    debugfile::CVarSource otherStruct;
+    otherStruct.scopeKind = 3;
+    otherStruct.type.code = 10;
+    otherStruct.name = "deep";
+    otherStruct.index = 0;
+    otherStruct.function = -1;
+    bad.push_back(otherStruct);
     machine.Run([&](CDebugVM& context, int mark) {
+        // The assembler's member records name no function: they are read
+        // from the object of the method running, and from none in main.
+        EXPECT_EQ(Describe(context.EvaluateVariableRecord(Record(file, "after"))),
+                  kMember + (mark == 1 ? "int after = 7" : "int after = ?"));
         if (mark != 1)
             return;
+        // Types carry their names, whichever way the variable is found.
+        EXPECT_EQ(Describe(context.EvaluateVariableRecord(Record(file, "three"))), kGlobal + "D three = [3]");
+        EXPECT_EQ(Describe(context.ResolveVariable("three")), kGlobal + "D three = [3]");
+        EXPECT_EQ(Describe(context.ResolveVariable("nothing")), kGlobal + "ref Holder nothing = ?");
         EXPECT_EQ(Describe(context.EvaluateVariableRecord(Record(file, "g"))), kGlobal + "int g = 5");
         EXPECT_EQ(Describe(context.EvaluateVariableRecord(Record(file, "outerOnly"))), kLocal + "int outerOnly = 33");
         EXPECT_EQ(Describe(context.EvaluateVariableRecord(Record(file, "LIMIT"))), "const int LIMIT = 12");
