@@ -8,6 +8,7 @@
 #include "foundation/filesystem/WholeFile.h"
 #include "foundation/formatter/FormatString.h"
 
+#include <utility>
 #include <vector>
 
 namespace exfile {
@@ -27,6 +28,8 @@ void CEXAnalyser::ForgetSource()
     m_binaryPath.clear();
     m_folderPath.clear();
     m_textPath.clear();
+    m_memory.clear();
+    m_fromMemory = false;
 }
 
 bool CEXAnalyser::AnalyseBinaryFile(CDefineDataFactory& definitions, std::string_view path)
@@ -55,14 +58,24 @@ bool CEXAnalyser::AnalyseBinaryFile(CDefineDataFactory& definitions, std::string
 
 bool CEXAnalyser::AnalyseBinary(CDefineDataFactory& definitions, const std::uint8_t* bytes, std::size_t size)
 {
+    return AnalyseMemory(definitions, std::vector<std::uint8_t>(bytes, bytes + size), false);
+}
+
+bool CEXAnalyser::AnalyseMemory(CDefineDataFactory& definitions, std::vector<std::uint8_t> bytes, bool text)
+{
     ForgetSource();
     m_log.Clear();
-    m_log.AddLine(kMsgBinaryAnalysisFailed);
-    if (!CEXBinaryAnalyser(definitions, m_log).Analyse(bytes, size)) {
+    m_log.AddLine(text ? kMsgMemoryTextAnalysisFailed : kMsgBinaryAnalysisFailed);
+    const bool analysed = text ? CEXTextAnalyser(m_log).AnalyseText(bytes.data(), bytes.size(), definitions, m_debugFile)
+                               : CEXBinaryAnalyser(definitions, m_log).Analyse(bytes.data(), bytes.size());
+    if (!analysed) {
         m_log.Flush();
         return false;
     }
     m_log.Clear();
+    m_memory = std::move(bytes);
+    m_memoryIsText = text;
+    m_fromMemory = true;
     return true;
 }
 
@@ -117,15 +130,7 @@ bool CEXAnalyser::AnalyseText(CDefineDataFactory& definitions, const std::uint8_
                               IDebugFile* debugFile)
 {
     m_debugFile = debugFile;
-    ForgetSource();
-    m_log.Clear();
-    m_log.AddLine(kMsgMemoryTextAnalysisFailed);
-    if (!CEXTextAnalyser(m_log).AnalyseText(bytes, size, definitions, debugFile)) {
-        m_log.Flush();
-        return false;
-    }
-    m_log.Clear();
-    return true;
+    return AnalyseMemory(definitions, std::vector<std::uint8_t>(bytes, bytes + size), true);
 }
 
 bool CEXAnalyser::Reanalyse(CDefineDataFactory& definitions)
@@ -136,6 +141,8 @@ bool CEXAnalyser::Reanalyse(CDefineDataFactory& definitions)
         return AnalyseFolder(definitions, std::string(m_folderPath), m_debugFile);
     if (!m_textPath.empty())
         return AnalyseTextFile(definitions, std::string(m_textPath), m_debugFile);
+    if (m_fromMemory)
+        return AnalyseMemory(definitions, std::move(m_memory), m_memoryIsText);
     return true;
 }
 

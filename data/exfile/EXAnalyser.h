@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class IDebugFile;
 
@@ -15,8 +16,9 @@ class CDefineDataFactory;
 
 // The one way a definition set is filled: from a byte-form file or image,
 // a text file, a folder of text files, or text in memory. It remembers the
-// file or folder of the last successful analysis, to read it again, and
-// keeps the error log, which a failure also writes to the developer log.
+// file or folder of the last successful analysis, or a copy of the bytes
+// analysed from memory, to read it again, and keeps the error log, which a
+// failure also writes to the developer log.
 class CEXAnalyser {
 public:
     // A missing file (or a folder) succeeds with nothing read; it is read at
@@ -41,10 +43,16 @@ public:
 private:
     void ForgetSource();
     bool AnalyseOneTextFile(CDefineDataFactory& definitions, std::string_view path, bool& read);
+    // Text or a byte-form image held in memory; on success the bytes become
+    // the remembered source.
+    bool AnalyseMemory(CDefineDataFactory& definitions, std::vector<std::uint8_t> bytes, bool text);
 
     std::string m_binaryPath;
     std::string m_folderPath;
     std::string m_textPath;
+    std::vector<std::uint8_t> m_memory;
+    bool m_memoryIsText = false;
+    bool m_fromMemory = false;
     IDebugFile* m_debugFile = nullptr;
     CEXErrorLog m_log;
 };

@@ -35,7 +35,8 @@ public:
     IEXTableReader* GetTable(const char* name) override;
     IEXArrayReader* GetArray(const char* name) override;
 
-    // Empties the set and reads the remembered source again.
+    // Empties the set and reads the remembered source again: the file or
+    // folder, or the bytes the reader was made from.
     bool Reanalyse() override;
     bool GetTreeNames(tarnvm::IVMArray* array, const char* name) override;
     bool GetValueNames(tarnvm::IVMArray* array, const char* name) override;

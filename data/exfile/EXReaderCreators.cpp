@@ -22,14 +22,16 @@ void ShowEXAnalysisFailure(CEXReader& reader)
 
 namespace {
 
-// A new reader filled by analyse; null, after the box, when that fails.
+// A new reader filled by analyse; null, after the box unless quiet, when
+// that fails.
 template <class TAnalyse>
-IEXReader* MakeReader(TAnalyse analyse)
+IEXReader* MakeReader(TAnalyse analyse, bool quiet = false)
 {
     auto* reader = new exfile::CEXReader;
     if (analyse(reader->GetAnalyser(), reader->GetDefinitions()))
         return reader;
-    exfile::ShowEXAnalysisFailure(*reader);
+    if (!quiet)
+        exfile::ShowEXAnalysisFailure(*reader);
     reader->Release();
     return nullptr;
 }
@@ -47,6 +49,16 @@ std::size_t Length(int length)
 const char* OrEmpty(const char* path)
 {
     return path ? path : "";
+}
+
+IEXReader* MakeFileReader(const char* path, bool quiet)
+{
+    IDebugFile* debugFile = FindDebugFile();
+    return MakeReader(
+        [=](exfile::CEXAnalyser& analyser, exfile::CDefineDataFactory& definitions) {
+            return analyser.AnalyseTextFile(definitions, OrEmpty(path), debugFile);
+        },
+        quiet);
 }
 
 } // namespace
@@ -80,10 +92,12 @@ IEXReader* CreateEXReaderFromFolder(const char* path)
 
 IEXReader* CreateEXReaderFromFile(const char* path)
 {
-    IDebugFile* debugFile = FindDebugFile();
-    return MakeReader([=](exfile::CEXAnalyser& analyser, exfile::CDefineDataFactory& definitions) {
-        return analyser.AnalyseTextFile(definitions, OrEmpty(path), debugFile);
-    });
+    return MakeFileReader(path, false);
+}
+
+IEXReader* CreateEXReaderFromFileQuietly(const char* path)
+{
+    return MakeFileReader(path, true);
 }
 
 IEXReader* CreateEXReaderFromText(const unsigned char* bytes, int length)

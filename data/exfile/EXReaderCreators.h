@@ -18,6 +18,9 @@ IEXReader* CreateEXReaderFromBinary(const unsigned char* bytes, int length);
 IEXReader* CreateEXReaderFromFolder(const char* path);
 // A file whose extension is neither "txtex" nor "txt" gives an empty reader.
 IEXReader* CreateEXReaderFromFile(const char* path);
+// The same without the error box, for a caller that tells the user itself
+// (the analysis log is in the developer log either way).
+IEXReader* CreateEXReaderFromFileQuietly(const char* path);
 IEXReader* CreateEXReaderFromText(const unsigned char* bytes, int length);
 // The byte form when the bytes start like it ("HEAD", and "EXTF" at 8),
 // else text. Fewer than 12 bytes are refused with an error box.

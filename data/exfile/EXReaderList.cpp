@@ -141,11 +141,14 @@ IEXArrayReader* CEXReaderList::GetArray(const char* name)
 
 bool CEXReaderList::Reanalyse()
 {
+    bool analysed = true;
     for (IEXReader* reader : m_readers) {
-        if (!reader->Reanalyse())
+        if (!reader->Reanalyse()) {
             usernotice::Error(kMsgTextAnalysisFailed);
+            analysed = false;
+        }
     }
-    return true;
+    return analysed;
 }
 
 template <class TNames>

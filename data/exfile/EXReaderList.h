@@ -33,6 +33,7 @@ public:
     IEXArrayReader* GetArray(const char* name) override;
 
     // Every reader analyses again; a failure is shown and the next follows.
+    // False when any failed.
     bool Reanalyse() override;
     bool GetTreeNames(tarnvm::IVMArray* array, const char* name) override;
     bool GetValueNames(tarnvm::IVMArray* array, const char* name) override;

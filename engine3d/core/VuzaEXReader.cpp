@@ -201,7 +201,8 @@ bool CVuzaEXReader::Reanalyse()
     }
     bool failed = false;
     for (const auto& [key, path] : files) {
-        if (IEXReader* reader = CreateEXReaderFromFile(path.c_str())) {
+        // The user is told below, once per file.
+        if (IEXReader* reader = CreateEXReaderFromFileQuietly(path.c_str())) {
             Store(key, reader, path, true);
             continue;
         }

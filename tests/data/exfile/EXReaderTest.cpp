@@ -9,6 +9,7 @@
 #include "tests/data/exfile/EXLogLine.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/FakePageMachine.h"
+#include "tests/support/TempFolder.h"
 #include "tools/ex/EXBinaryWriter.h"
 #include "vm/tarnvm/ArrayPage.h"
 #include "vm/tarnvm/ObjType.h"
@@ -190,13 +191,37 @@ TEST_F(EXReaders, MemoryIsTextUnlessItStartsLikeTheByteForm)
     IEXReader* reader = CreateEXReaderFromMemory(text, 12);
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->GetInt("b", 0), 22);
-    // Nothing to read again: the reader ends up empty, and that is success.
-    EXPECT_TRUE(reader->Reanalyse());
-    EXPECT_FALSE(reader->Exists("a"));
     reader->Release();
 
     EXPECT_EQ(CreateEXReaderFromMemory(text, 11), nullptr);
     EXPECT_EQ(Boxes(), std::vector<std::string>{kMsgInvalidImage});
+}
+
+TEST_F(EXReaders, ReanalysisGivesItsRealResultAndReadersFromMemoryKeepTheirContent)
+{
+    testsupport::CTempFolder folder;
+    folder.WriteHostFile("live.txtex", "a = 1");
+    CDefineDataFactory set;
+    set.GetOrCreate("c", -1).SetInt(3);
+    std::vector<std::uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(ex::WriteEXBinary(set, image, error)) << error;
+    IEXReaderList* list = CreateEXReaderList();
+    list->AddBack(CreateEXReaderFromFile(folder.EnginePath("live.txtex").c_str()));
+    list->AddBack(FromText("b = 2"));
+    list->AddBack(CreateEXReaderFromBinary(image.data(), static_cast<int>(image.size())));
+    const auto values = [&] {
+        return std::vector<int>{list->GetInt("a", 0), list->GetInt("b", 0), list->GetInt("c", 0)};
+    };
+    EXPECT_TRUE(list->Reanalyse());
+    EXPECT_EQ(values(), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(Boxes().empty());
+    // A damaged text fails with one box; the others read their bytes again.
+    folder.WriteHostFile("live.txtex", "a = ]");
+    EXPECT_FALSE(list->Reanalyse());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{kMsgTextAnalysisFailed});
+    EXPECT_EQ(values(), (std::vector<int>{0, 2, 3}));
+    list->Release();
 }
 
 TEST_F(EXReaders, TextCreatorsAskTheMainSystemForDebugInformation)

@@ -184,15 +184,17 @@ TEST_F(Definitions, AFailedReanalysisIsShownAndKeepsTheOldFile)
     sealengine::CVuzaEXReader& reader = LooseReader();
     WriteLoose("chara/hero/hero.txtex", BytesOf("Scale = ]"));
     WriteLoose("chara/other/other.txt", BytesOf("Scale = 4\n"));
+    const std::string expected = std::string(sealengine::texts::kDefinitionReanalyseBegin) + "chara\\hero" +
+                                 sealengine::texts::kDefinitionReanalyseEnd;
+    // One box names the file.
     EXPECT_FALSE(reader.Reanalyse());
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{expected});
     EXPECT_EQ(reader.GetInt("chara\\hero.Scale", 0), 7);
     // Scripts reanalyse through the main EX file's reader 1.
     IEXReader* definitions = FindMainEXReader(1);
     ASSERT_NE(definitions, nullptr);
-    definitions->Reanalyse();
+    EXPECT_FALSE(definitions->Reanalyse());
     const std::vector<std::string> boxes = TakeBoxes();
-    const std::string expected = std::string(sealengine::texts::kDefinitionReanalyseBegin) + "chara\\hero" +
-                                 sealengine::texts::kDefinitionReanalyseEnd;
     EXPECT_NE(std::find(boxes.begin(), boxes.end(), expected), boxes.end());
     EXPECT_EQ(m_manager->GetEXTree("chara\\hero")->GetInt("Scale", 0), 7);
     // Folders that had no file get theirs.
