@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
@@ -57,13 +58,26 @@ std::string FindWindow(const std::string& xdotool, const std::string& env, const
     return window;
 }
 
-TEST(RealWindow, OpensAtTheBaseSizeTitledWithTheGameName)
-{
+// A test with an X server of its own and the programs that drive it; it is
+// skipped where they are missing (scripts/install-deps.sh installs them).
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (FindProgram("Xvfb").empty() || xdotool.empty() || xwd.empty() || env.empty())
+            GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed (scripts/install-deps.sh installs them)";
+        ASSERT_TRUE(screen.IsRunning());
+    }
+
+    const std::string xdotool = FindProgram("xdotool");
     const std::string xwd = FindProgram("xwd");
-    if (FindProgram("Xvfb").empty() || xwd.empty())
-        GTEST_SKIP() << "Xvfb or xwd is not installed";
+    const std::string env = FindProgram("env");
     CVirtualScreen screen;
-    ASSERT_TRUE(screen.IsRunning());
+    const std::string display = "DISPLAY=" + screen.Display();
+};
+
+TEST_F(RealWindow, OpensAtTheBaseSizeTitledWithTheGameName)
+{
 
     hosttest::CGameProcess game;
     game.WriteStartIni("WindowGame");
@@ -93,14 +107,8 @@ TEST(RealWindow, OpensAtTheBaseSizeTitledWithTheGameName)
 
 // Alt+S on a real window: the save dialog (a stub zenity) names the file,
 // the view is written there as a BMP and the success text is printed.
-TEST(RealWindow, AltSSavesAScreenshotOfTheView)
+TEST_F(RealWindow, AltSSavesAScreenshotOfTheView)
 {
-    const std::string xdotool = FindProgram("xdotool");
-    const std::string env = FindProgram("env");
-    if (FindProgram("Xvfb").empty() || xdotool.empty() || env.empty())
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs both)";
-    CVirtualScreen screen;
-    ASSERT_TRUE(screen.IsRunning());
 
     hosttest::CGameProcess game;
     game.WriteStartIni("ShotGame");
@@ -121,7 +129,6 @@ TEST(RealWindow, AltSSavesAScreenshotOfTheView)
 
     // No window manager runs: the window is given the focus by hand, and
     // the keys go to it.
-    const std::string display = "DISPLAY=" + screen.Display();
     const std::string window = FindWindow(xdotool, env, display, "ShotGame", game.Folder().HostPath("window-id"));
     ASSERT_FALSE(window.empty());
     // "スクリーンショットを保存しました\n【 "
@@ -198,15 +205,8 @@ bool WritePlainCGs(hosttest::CGameProcess& game, std::initializer_list<SPlainCG>
 
 // A pointer that only moves, as a player's does: the part under it shows
 // its hover look in the next frame, and a held button drags it along.
-TEST(RealWindow, APointerMovedOverAPartShowsItsHoverLookAndDragsIt)
+TEST_F(RealWindow, APointerMovedOverAPartShowsItsHoverLookAndDragsIt)
 {
-    const std::string xdotool = FindProgram("xdotool");
-    const std::string xwd = FindProgram("xwd");
-    const std::string env = FindProgram("env");
-    if (FindProgram("Xvfb").empty() || xdotool.empty() || xwd.empty() || env.empty())
-        GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed (scripts/install-deps.sh installs them)";
-    CVirtualScreen screen;
-    ASSERT_TRUE(screen.IsRunning());
 
     hosttest::CGameProcess game;
     game.WriteStartIni("PointerGame");
@@ -248,7 +248,6 @@ TEST(RealWindow, APointerMovedOverAPartShowsItsHoverLookAndDragsIt)
     ASSERT_TRUE(game.Start({"-C=1"}, {"DISPLAY=" + screen.Display(), "SDL_VIDEODRIVER=x11"}));
     ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("look 1"))) << game.Output();
 
-    const std::string display = "DISPLAY=" + screen.Display();
     const std::string window = FindWindow(xdotool, env, display, "PointerGame", game.Folder().HostPath("window-id"));
     ASSERT_FALSE(window.empty());
     // A move alone, no button: the part shows its hover look.
@@ -301,12 +300,8 @@ std::vector<std::string> PlaceSample(hosttest::CGameProcess& game, const char* f
 // facts reach standard error, and is ended while its frames run (they pump
 // the window's messages every frame, where the signal is taken), before
 // its scene is over.
-TEST(RealWindow, SigtermEndsTheSampleInOrderWithinFiveSeconds)
+TEST_F(RealWindow, SigtermEndsTheSampleInOrderWithinFiveSeconds)
 {
-    if (FindProgram("Xvfb").empty())
-        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
-    CVirtualScreen screen;
-    ASSERT_TRUE(screen.IsRunning());
     hosttest::CGameProcess game;
     // No switch "C": the quit question would be asked through a box (which
     // nothing can show here: zenity, which shows them, is out of reach).
@@ -329,14 +324,8 @@ TEST(RealWindow, SigtermEndsTheSampleInOrderWithinFiveSeconds)
 // Alt+F4 on a real window asks whether to quit. Where the host's box cannot
 // be shown (its program, zenity, cannot be found here), the close goes ahead
 // rather than leaving a window that cannot be closed.
-TEST(RealWindow, ACloseWhoseQuestionCannotBeShownEndsTheGame)
+TEST_F(RealWindow, ACloseWhoseQuestionCannotBeShownEndsTheGame)
 {
-    const std::string xdotool = FindProgram("xdotool");
-    const std::string env = FindProgram("env");
-    if (FindProgram("Xvfb").empty() || xdotool.empty() || env.empty())
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs both)";
-    CVirtualScreen screen;
-    ASSERT_TRUE(screen.IsRunning());
     hosttest::CGameProcess game;
     game.WriteStartIni("BoxlessGame");
     testsupport::SScriptProgram program;
@@ -346,7 +335,6 @@ TEST(RealWindow, ACloseWhoseQuestionCannotBeShownEndsTheGame)
             JUMP main
     )";
     game.WriteScript(testsupport::ScriptProgram(program));
-    const std::string display = "DISPLAY=" + screen.Display();
     game.Folder().MakeHostFolder("no-programs");
     ASSERT_TRUE(game.Start({}, {display, "SDL_VIDEODRIVER=x11", "PATH=" + game.Folder().HostPath("no-programs")}));
     ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
@@ -369,14 +357,8 @@ TEST(RealWindow, ACloseWhoseQuestionCannotBeShownEndsTheGame)
 
 // Where the host's boxes cannot be shown, neither the menu bar (F10) nor the
 // outcome of Alt+S shows anything: the log says so, and keeps the text.
-TEST(RealWindow, AMenuOrABoxThatCannotBeShownIsLogged)
+TEST_F(RealWindow, AMenuOrABoxThatCannotBeShownIsLogged)
 {
-    const std::string xdotool = FindProgram("xdotool");
-    const std::string env = FindProgram("env");
-    if (FindProgram("Xvfb").empty() || xdotool.empty() || env.empty())
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs both)";
-    CVirtualScreen screen;
-    ASSERT_TRUE(screen.IsRunning());
     hosttest::CGameProcess game;
     game.WriteStartIni("MenuGame");
     testsupport::SScriptProgram program;
@@ -391,7 +373,6 @@ TEST(RealWindow, AMenuOrABoxThatCannotBeShownIsLogged)
     // file dialog has kdialog.
     testsupport::CFakeFileChoosers choosers({"kdialog"});
     choosers.Answer(shot);
-    const std::string display = "DISPLAY=" + screen.Display();
     ASSERT_TRUE(game.Start({}, {display, "SDL_VIDEODRIVER=x11"}));
     ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
     const std::string window = FindWindow(xdotool, env, display, "MenuGame", game.Folder().HostPath("window-id"));
@@ -424,18 +405,11 @@ TEST(RealWindow, AMenuOrABoxThatCannotBeShownIsLogged)
 
 // With a display the player reads the report of a script stopped by an
 // error and closes the window; until then the game stays.
-TEST(RealWindow, AScriptStoppedByAnErrorStaysUntilItsWindowIsClosed)
+TEST_F(RealWindow, AScriptStoppedByAnErrorStaysUntilItsWindowIsClosed)
 {
-    const std::string xdotool = FindProgram("xdotool");
-    const std::string env = FindProgram("env");
-    if (FindProgram("Xvfb").empty() || xdotool.empty() || env.empty())
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs both)";
-    CVirtualScreen screen;
-    ASSERT_TRUE(screen.IsRunning());
     hosttest::CGameProcess game;
     game.WriteStartIni("StoppedGame");
     game.WriteScript(hosttest::OutOfRangeGlobalScript());
-    const std::string display = "DISPLAY=" + screen.Display();
     ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
     ASSERT_TRUE(game.WaitForOutput(".============== CVMErrorDialog::Open")) << game.Output();
     EXPECT_FALSE(game.Ended(3000)) << "the window waits for the player\n" << game.Output();
@@ -476,14 +450,8 @@ std::string FocusedWindow(const std::string& xdotool, const std::string& env, co
 // No window manager runs: the log window the game opens after its own takes
 // the focus, and nothing gives it back. A click on the game's window, with
 // no focusing before it, activates the window and reaches the game.
-TEST(RealWindow, AClickReachesTheGameWhileItsLogWindowHasTheFocus)
+TEST_F(RealWindow, AClickReachesTheGameWhileItsLogWindowHasTheFocus)
 {
-    const std::string xdotool = FindProgram("xdotool");
-    const std::string env = FindProgram("env");
-    if (FindProgram("Xvfb").empty() || xdotool.empty() || env.empty())
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs both)";
-    CVirtualScreen screen;
-    ASSERT_TRUE(screen.IsRunning());
 
     hosttest::CGameProcess game;
     game.WriteStartIni("FocusGame");
@@ -525,7 +493,6 @@ TEST(RealWindow, AClickReachesTheGameWhileItsLogWindowHasTheFocus)
     )";
     program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService", "CrayfishLogViewer")";
     game.WriteScript(testsupport::ScriptProgram(program));
-    const std::string display = "DISPLAY=" + screen.Display();
     ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
     ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("log open 1"))) << game.Output();
 
@@ -545,6 +512,30 @@ TEST(RealWindow, AClickReachesTheGameWhileItsLogWindowHasTheFocus)
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0);
     EXPECT_TRUE(told) << game.Output() << game.ErrorOutput();
+}
+
+// The same with the sample: its log window opens after the game's and takes
+// the focus; a click on its button ("PartsEngine" part 7, which the sample
+// tells where it stands) while its frames run is told among its facts.
+TEST_F(RealWindow, AClickOnTheSampleReachesItWhileItsLogWindowIsOpen)
+{
+    hosttest::CGameProcess game;
+    ASSERT_TRUE(game.Start({"-C=1"}, PlaceSample(game, MEREL_SAMPLE_GAME_DEBUG, screen)));
+    const std::string place = "the button is at (";
+    ASSERT_TRUE(game.WaitForOutput(place)) << game.Output();
+    int x = -1;
+    int y = -1;
+    const std::string output = game.Output();
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(place) + place.size(), "%d, %d", &x, &y), 2) << output;
+    const std::string window = FindWindow(xdotool, env, display, "MerelSample", game.Folder().HostPath("window-id"));
+    ASSERT_FALSE(window.empty());
+    // Its frames, which read the clicks, follow this fact.
+    ASSERT_TRUE(game.WaitForOutput("the facts are shown in the scene")) << game.Output();
+    WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window, std::to_string(x + 20),
+                                 std::to_string(y + 10)}));
+    WaitForProcess(SpawnQuietly({env, display, xdotool, "click", "1"}));
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_NE(game.Output().find("MouseClick from part 7"), std::string::npos) << game.Output();
 }
 
 } // namespace
