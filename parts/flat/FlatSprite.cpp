@@ -388,6 +388,15 @@ void CFlatSprite::RefreshAll(void (CFlatData::*list)(std::vector<std::string>&) 
         Refresh(refresh, name);
 }
 
+void CFlatSprite::ShowReadProxies(bool newFlat)
+{
+    // A new Flat looked every name up as it was built.
+    if (newFlat)
+        return;
+    RefreshAll(&CFlatData::GetCGNameList, &CFlatLayerView::RefreshCG);
+    RefreshAll(&CFlatData::GetSoundNameList, &CFlatLayerView::RefreshSound);
+}
+
 void CFlatSprite::SetCGProxy(const std::string& name, const std::string& replacement)
 {
     m_proxy.SetCGProxy(name, replacement);
@@ -439,7 +448,12 @@ bool CFlatSprite::Load(int version, fileimage::CFileImageAnalyser& reader, bool 
         ResumeTexture();
     std::string name;
     common::CRect area;
-    if (!reader.ReadCString(name) || !ReadRect(reader, area) || !m_proxy.Load(version, reader) || !LoadFlat(name))
+    if (!reader.ReadCString(name) || !ReadRect(reader, area))
+        return false;
+    const bool same = name == m_name;
+    const bool loaded = m_proxy.Load(version, reader) && LoadFlat(name);
+    ShowReadProxies(loaded && !same);
+    if (!loaded)
         return false;
     SetSurfaceArea(area);
     m_view.FastForward();
@@ -471,8 +485,10 @@ bool CFlatSprite::ReadEX(int, IEXTreeReader* node, bool textureSuspended)
         ResumeTexture();
     m_proxy.ReadEX(node);
     const common::CEXTreeReader tree(node);
+    const std::string name = tree.GetString(texts::kKeyFlatName, "");
+    const bool same = name == m_name;
     // A Flat that is not found is only told in the log.
-    LoadFlat(tree.GetString(texts::kKeyFlatName, ""));
+    ShowReadProxies(LoadFlat(name) && !same);
     bool present = false;
     const common::CRect area = ReadAreaArray(tree, &present);
     if (present)

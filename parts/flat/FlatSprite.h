@@ -129,6 +129,10 @@ private:
     void Refresh(void (CFlatLayerView::*refresh)(std::string_view), std::string_view name);
     void RefreshAll(void (CFlatData::*list)(std::vector<std::string>&) const,
                     void (CFlatLayerView::*refresh)(std::string_view));
+    // After a record or EX text replaced the replacements: a Flat that
+    // stays shown (the same name, a failed or skipped load) looks every
+    // CG and sound name up again, as clearing them would.
+    void ShowReadProxies(bool newFlat);
     CFlatLayerView* ShownRoot() const { return m_view.IsShowing() ? m_view.GetRoot() : nullptr; }
 
     std::string m_name;

@@ -4,14 +4,19 @@
 #include "foundation/common/EXReaderInterface.h"
 #include "foundation/common/InterfaceIds.h"
 #include "parts/core/PartsSound.h"
+#include "sound/ChannelDebugInfo.h"
+#include "sound/SoundSystem.h"
 #include "sound/ZureSoundEngine.h"
 #include "tests/support/PartsFrameFixture.h"
 #include "tests/support/SaveFolder.h"
+#include "tests/sound/engine/SoundEngineFixture.h"
 #include "tests/support/SoundClock.h"
 #include "tools/pack/OBKWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,6 +61,22 @@ public:
 
     bool IsStarted() const { return m_started; }
     testsupport::CSoundClock& Clock() { return *m_clock; }
+
+    // The peak of the Flat sounds the last step started, in thousands, so
+    // that sounds made at levels of their own tell which played. A play
+    // makes its channel of sound number 2 playing at once, so their count
+    // is known before the device hears them; the 60 ms heard then end
+    // sounds of 10 ms and let the same sound start again.
+    int HeardFlatSounds()
+    {
+        std::vector<zure::SChannelDebugInfo> channels;
+        zure::GetSoundSystem()->GetHighLevelList().CollectDebugInfo(channels);
+        const auto started = std::count_if(channels.begin(), channels.end(), [](const auto& channel) {
+            return channel.number == partsengine::kFlatSoundNumber && channel.playing;
+        });
+        EXPECT_TRUE(m_clock->WaitForPlaying(1 + int(started)));
+        return int(std::lround(soundtest::Peak(m_clock->Advance(2646)) / 1000.0));
+    }
 
 private:
     testsupport::CPartsFrameFixture& m_frame;

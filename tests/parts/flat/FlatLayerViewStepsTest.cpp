@@ -5,11 +5,7 @@
 #include "tests/parts/core/PartsFrameSound.h"
 #include "tests/parts/flat/FlatPlaybackSupport.h"
 #include "tests/sound/engine/SoundEngineFixture.h"
-#include "sound/ChannelDebugInfo.h"
-#include "sound/SoundSystem.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -107,20 +103,7 @@ protected:
         return flat;
     }
 
-    // The sounds the last step started, one bit each. A play makes its
-    // channel of sound number 2 playing at once, so their count is known
-    // before the device hears them; the 60 ms heard then end the 10 ms
-    // sounds and let the same sound start again.
-    int Heard()
-    {
-        std::vector<zure::SChannelDebugInfo> channels;
-        zure::GetSoundSystem()->GetHighLevelList().CollectDebugInfo(channels);
-        const auto started = std::count_if(channels.begin(), channels.end(), [](const auto& channel) {
-            return channel.number == partsengine::kFlatSoundNumber && channel.playing;
-        });
-        EXPECT_TRUE(m_sound.Clock().WaitForPlaying(1 + int(started)));
-        return int(std::lround(soundtest::Peak(m_sound.Clock().Advance(2646)) / 1000.0));
-    }
+    int Heard() { return m_sound.HeardFlatSounds(); }
 
     testsupport::CPartsFrameFixture m_frame;
     partstest::CPartsFrameSound m_sound;
