@@ -78,9 +78,16 @@ bool CActivityData::WriteEXText(std::string& out, CGUIScene* scene) const
             out += FormatString("%d, ", key);
         out += "]\r\n\r\n";
     }
-    out += kActivity;
-    out += "\r\n";
-    if (!WriteTree(out, scene))
+    std::string tree;
+    const bool written = WriteTree(tree, scene);
+    // A node needs a part below it to be read back: an activity without
+    // parts is written without the node, which reads as no parts.
+    if (!tree.empty()) {
+        out += kActivity;
+        out += "\r\n";
+        out += tree;
+    }
+    if (!written)
         return false;
     out += "\r\n";
     AppendStringLine(out, kExtension, m_extension);

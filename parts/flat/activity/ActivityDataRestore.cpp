@@ -57,18 +57,17 @@ bool CActivityData::Restore(const std::uint8_t* bytes, std::size_t size, CGUISce
     reader->AddRef();
     RegisterExtensionReader(reader);
     const common::CEXTreeReader root(reader);
+    // A file without the node holds no parts (as an activity without parts
+    // is written).
     IEXTreeReader* activity = root.GetTree(kActivity);
-    if (!activity) {
-        reader->Release();
-        return false;
-    }
     const int partsVersion = root.GetInt(kPartsVersion, 0);
     const int version = root.GetInt(kVersion, 0);
     m_endKeys.clear();
     AddEndKeys(reader);
 
     NodePlaces places;
-    CollectNodePaths(activity, places, SNodePlace{});
+    if (activity)
+        CollectNodePaths(activity, places, SNodePlace{});
     CGUIControllerStack& stack = scene->GetStack();
     for (auto entry = m_names.begin(); entry != m_names.end();) {
         const auto place = places.find(entry->first);

@@ -129,6 +129,30 @@ TEST_F(ActivityFile, RootsAreThePartsWhoseParentTheActivityDoesNotName)
     EXPECT_FALSE(act.WriteEXText(text, nullptr));
 }
 
+TEST_F(ActivityFile, AnActivityWithoutPartsReadsBackAndWritesTheSameText)
+{
+    // Empty from the start, and emptied of its parts.
+    ASSERT_TRUE(Map().Create("new"));
+    ASSERT_TRUE(ReadText("emptied", File(Node(1, "P"))));
+    Map().Find("emptied")->ClearPartNames();
+    for (const char* name : {"new", "emptied"}) {
+        SCOPED_TRACE(name);
+        CActivityData& act = *Map().Find(name);
+        act.AddEndKey(27);
+        act.SetBackgroundImage("bg");
+        std::string text;
+        ASSERT_TRUE(act.WriteEXText(text, &Scene()));
+        EXPECT_EQ(text, T("パーツバージョン = 40\r\n\r\nバージョン = 6\r\n\r\n終了キー = [27, ]\r\n\r\n\r\n"
+                          "拡張 = \"\"\r\n\r\n背景画像 = \"bg\"\r\n\r\n"));
+        const std::string copy = std::string(name) + " copy";
+        ASSERT_TRUE(ReadText(copy, text));
+        EXPECT_EQ(Map().Find(copy)->GetPartNameCount(), 0);
+        std::string again;
+        ASSERT_TRUE(Map().Find(copy)->WriteEXText(again, &Scene()));
+        EXPECT_EQ(again, text);
+    }
+}
+
 TEST_F(ActivityFile, HiddenPartsAndUnlistedNodesAreLeftOut)
 {
     const auto hidden = [](CGUIComponent& part) { part.EditModel().shownInEditor = false; };

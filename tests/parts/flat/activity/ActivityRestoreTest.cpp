@@ -125,6 +125,29 @@ TEST_F(ActivityRestore, ALoadMakesTheFileAndTheSceneAgreeAgain)
     EXPECT_TRUE(Scene().PartExists(texted));
 }
 
+TEST_F(ActivityRestore, AnActivityWithoutPartsStaysThroughTheStateAndItsWrittenFile)
+{
+    // One written empty, one whose file lost its parts after the save.
+    ASSERT_TRUE(Map().Create("empty"));
+    Act("empty").AddEndKey(5);
+    ASSERT_TRUE(Map().WriteToFile("empty", "empty.pact", &Scene()));
+    WriteGameFile("gone.pact", File(Node(1, "G")));
+    ASSERT_TRUE(Map().ReadFromFile("gone", "gone.pact", &Scene(), true));
+    const int gone = Number("gone", "G");
+    const Bytes image = Dump();
+    ASSERT_TRUE(Map().WriteToFile("empty", "gone.pact", &Scene()));
+
+    FreshEngine();
+    ASSERT_TRUE(Load(image));
+    EXPECT_EQ(*Map().FindSource("empty"), "empty.pact");
+    EXPECT_EQ(Act("empty").GetPartNameCount(), 0);
+    EXPECT_EQ(Act("empty").GetEndKeyCount(), 1);
+    EXPECT_EQ(Act("gone").GetPartNameCount(), 0);
+    EXPECT_FALSE(Scene().PartExists(gone));
+    ASSERT_TRUE(Map().ReadFromFile("again", "empty.pact", &Scene(), true));
+    EXPECT_EQ(Act("again").GetEndKey(0), 5);
+}
+
 TEST_F(ActivityRestore, TheFilteredImageBringsTheActivitiesIntoTheSystemScene)
 {
     WriteGameFile("scene.pact", File(Node(1, "K")));
