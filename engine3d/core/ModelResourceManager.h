@@ -92,10 +92,11 @@ public:
     // The cached motion of a model folder, with the folder's definitions;
     // empty when it does not load.
     common::CCountedRef<CMotionData> GetMotionData(const std::string& folder, const std::string& motion);
-    // The drawable mesh list of a model, cached under the model's name: the
-    // first one built for a model serves every later request, whatever
-    // their options, until it is swept. A model without a name gets a new,
-    // uncached list each time. Empty when the list does not build.
+    // The drawable mesh list of a model, cached under the model's name and
+    // its form (skinned or not): the first one built for the two serves
+    // every later request for them until it is swept. A model without a
+    // name gets a new, uncached list each time. Empty when the list does
+    // not build.
     common::CCountedRef<CConstMeshList> GetConstMeshList(CPolyData& data, bool skinned,
                                                          CSurfaceTextureCache* textures);
     // A light block of the file, the caller's; null when it does not read.

@@ -40,9 +40,11 @@ common::CCountedRef<CPolyData> CModelResourceManager::GetPolyData(const std::str
 common::CCountedRef<CConstMeshList> CModelResourceManager::GetConstMeshList(CPolyData& data, bool skinned,
                                                                           CSurfaceTextureCache* textures)
 {
-    const std::string key = data.GetKey();
     // A model without a name is nobody's to share: its list lives while it
-    // is held.
+    // is held. Both forms lead the key, so that no model name can make one
+    // form's key the other's.
+    const std::string& name = data.GetKey();
+    const std::string key = name.empty() ? std::string() : (skinned ? "skinned/" : "rigid/") + name;
     CResourceCache<CConstMeshList>* owner = key.empty() ? nullptr : &m_meshListCache;
     const auto build = [&]() -> CConstMeshList* {
         auto* list = new CConstMeshList(key, owner);

@@ -4,7 +4,9 @@
 #include "engine3d/core/ModelFormats.h"
 #include "engine3d/core/POLReader.h"
 #include "engine3d/core/TriangleMath.h"
+#include "foundation/debuglog/DebugLog.h"
 #include "foundation/formatter/FormatString.h"
+#include "foundation/math3d/Quaternion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,14 @@ bool NameHas(const std::string& name, const char* part)
 
 } // namespace
 
+math3d::SMatrix InverseBindMatrix(const SPolyBone& bone)
+{
+    math3d::SMatrix move, turn, out;
+    math3d::MatrixTranslation(move, bone.position);
+    math3d::QuaternionToMatrix(turn, bone.rotation);
+    math3d::MatrixMultiply(out, move, turn);
+    return out;
+}
 
 CPolyData::CPolyData(std::string key, CGameTextureCache* textureCache, CResourceCache<CPolyData>* owner)
     : CResourceCacheObject<CPolyData>(std::move(key), owner), m_textureCache(textureCache)
@@ -108,6 +118,7 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
     // nothing.
     m_normals.reserve(corners);
     m_normalIndex.Reset(vertices, corners);
+    bool droppedWeights = false;
     std::map<std::int32_t, std::vector<std::size_t>> groups;
     for (std::size_t i = 0; i < objects.size(); ++i)
         groups[objects[i].material].push_back(i);
@@ -116,14 +127,52 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
         const bool subMaterials = whole != m_materials.GetMaterials().end() && whole->second &&
                                   !whole->second->GetChildren().empty();
         for (std::size_t objectIndex : members) {
-            if (!BuildObjectMeshes(objects[objectIndex], static_cast<std::int32_t>(objectIndex), group, subMaterials))
+            if (!BuildObjectMeshes(objects[objectIndex], static_cast<std::int32_t>(objectIndex), group, subMaterials,
+                                   droppedWeights))
                 return false;
         }
+    }
+    if (droppedWeights)
+        WriteDebugLogLine(FormatString(texts::kBonelessWeightsDropped, GetKey().c_str()));
+    return true;
+}
+
+bool CPolyData::TakeWeights(const std::vector<SPOLBoneWeight>& weights, SPolyVertex& vertex) const
+{
+    // A file without bones names none: its weights stay as they are.
+    const bool checked = !m_bones.empty();
+    bool dropped = false;
+    float sum = 0.0f;
+    std::uint32_t count = 0;
+    // The reader cut every list to four.
+    for (std::size_t i = 0; i < std::min(weights.size(), SPolyVertex::kMaxWeights); ++i) {
+        const SPOLBoneWeight& weight = weights[i];
+        if (checked && (weight.boneIndex < 0 || static_cast<std::size_t>(weight.boneIndex) >= m_bones.size())) {
+            dropped = true;
+            continue;
+        }
+        vertex.boneIndices[count] = weight.boneIndex;
+        vertex.weights[count] = weight.weight;
+        sum += weight.weight;
+        ++count;
+    }
+    vertex.weightCount = count;
+    if (!dropped)
+        return false;
+    // What is left carries the whole vertex, or the root bone does.
+    if (count == 0) {
+        vertex.boneIndices[0] = FindRootBone();
+        vertex.weights[0] = 1.0f;
+        vertex.weightCount = 1;
+    } else if (sum > 0.0f) {
+        for (std::uint32_t i = 0; i < count; ++i)
+            vertex.weights[i] /= sum;
     }
     return true;
 }
 
-bool CPolyData::BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, std::int32_t group, bool subMaterials)
+bool CPolyData::BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, std::int32_t group, bool subMaterials,
+                                  bool& droppedWeights)
 {
     const auto base = static_cast<std::int32_t>(m_vertices.size());
     bool weighted = false;
@@ -133,13 +182,7 @@ bool CPolyData::BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, 
         if (vertex.weights.empty())
             continue;
         weighted = true;
-        // The reader cut every list to four.
-        const std::size_t count = std::min(vertex.weights.size(), SPolyVertex::kMaxWeights);
-        converted.weightCount = static_cast<std::uint32_t>(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            converted.boneIndices[i] = vertex.weights[i].boneIndex;
-            converted.weights[i] = vertex.weights[i].weight;
-        }
+        droppedWeights |= TakeWeights(vertex.weights, converted);
     }
     // The reader's records go as soon as they are taken, so that the
     // triangles made next can reuse their memory.

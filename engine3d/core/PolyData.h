@@ -6,6 +6,7 @@
 #include "engine3d/core/PolyNormalIndex.h"
 #include "engine3d/core/PolyRecords.h"
 #include "engine3d/core/ResourceCache.h"
+#include "foundation/math3d/Matrix.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +23,13 @@ namespace sealengine {
 class CGameTextureCache;
 class CModelResourceManager;
 class CPOLReader;
+struct SPOLBoneWeight;
 struct SPOLObject;
+
+// A bone record holds the inverse of the bone's bind pose: the move by its
+// position, then the turn by its rotation. A skinned vertex is drawn
+// unchanged while its bone stands in the bind pose.
+math3d::SMatrix InverseBindMatrix(const SPolyBone& bone);
 
 // A polygon model as the engine draws it: bones, weighted vertices, shared
 // corner normals, meshes in draw order with their materials and render
@@ -94,7 +101,11 @@ private:
     // The object's vertices, then its meshes, one list of triangles per
     // sub-material key in ascending order, its faces read from the image;
     // the object's vertex and UV records are released once taken.
-    bool BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, std::int32_t group, bool subMaterials);
+    bool BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, std::int32_t group, bool subMaterials,
+                           bool& droppedWeights);
+    // The vertex's weights; true when one naming a bone the model does not
+    // have was left out.
+    bool TakeWeights(const std::vector<SPOLBoneWeight>& weights, SPolyVertex& vertex) const;
     // Meshes of at most kBoneLimit bones from the triangles; weighted tells
     // whether any of their vertices has weights.
     bool BuildMesh(const std::string& name, std::int32_t material, std::int32_t subKey, bool uvSet2, bool uvSet3,

@@ -83,6 +83,7 @@ void CSkeleton::Reset()
     m_hierarchyOrder.clear();
     m_bones.clear();
     m_matrices.clear();
+    m_bindPose.clear();
 }
 
 bool CSkeleton::Build(const CPolyData* data, CModelResourceManager* manager)
@@ -105,10 +106,12 @@ bool CSkeleton::Build(const CPolyData* data, CModelResourceManager* manager)
     // roots, so that every walk up a chain ends.
     BreakParentCycles(parents);
     m_bones.resize(polyBones.size());
+    m_bindPose.resize(polyBones.size());
     for (std::size_t i = 0; i < m_bones.size(); ++i) {
         m_bones[i].index = static_cast<std::int32_t>(i);
         m_bones[i].parentIndex = parents[i];
         m_bones[i].previousPosition = m_bones[i].GetWorldPosition();
+        math3d::MatrixInverse(m_bindPose[i], InverseBindMatrix(polyBones[i]));
     }
     m_hierarchyOrder = ParentsFirstOrder(parents);
     m_bonPath = ChangeExtension(data->GetPath(), formats::kBonExtension);
@@ -152,6 +155,15 @@ bool CSkeleton::SaveBONFile() const
     // until its first bone file is written.
     CreateDirectoryTree(GetDirectoryName(path));
     return WriteWholeFile(path, image.data(), static_cast<int>(image.size()));
+}
+
+bool CSkeleton::GetBoneMatrix(int bone, math3d::SMatrix& out) const
+{
+    if (bone < 0 || static_cast<std::size_t>(bone) >= m_bones.size())
+        return false;
+    const auto index = static_cast<std::size_t>(bone);
+    out = index < m_matrices.size() ? m_matrices[index] : m_bindPose[index];
+    return true;
 }
 
 void CSkeleton::UpdateMatrices()

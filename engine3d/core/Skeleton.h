@@ -83,6 +83,9 @@ public:
     // index outside the list.
     bool EraseCollisionSphere(int index);
     const std::vector<math3d::SMatrix>& GetMatrices() const { return m_matrices; }
+    // The bone's matrix of the last pose, or, before the first, of the
+    // model's bind pose; false for an index outside the bones.
+    bool GetBoneMatrix(int bone, math3d::SMatrix& out) const;
     const std::string& GetBONPath() const { return m_bonPath; }
     bool HasPhysics() const { return m_hasPhysics; }
     bool IsPoseSet() const { return m_poseSet; }
@@ -101,6 +104,8 @@ private:
     std::string m_bonPath;
     bool m_poseSet = false;
     std::vector<math3d::SMatrix> m_matrices;
+    // One a bone: where the model draws unchanged.
+    std::vector<math3d::SMatrix> m_bindPose;
     CModelResourceManager* m_manager = nullptr;
     // Reused by every pose.
     std::vector<SMotionKey> m_keys;

@@ -201,26 +201,29 @@ math3d::SMatrix CInstance::GetWorldMatrix()
     return world;
 }
 
+bool CInstance::FindBoneWorldMatrix(int bone, math3d::SMatrix& out)
+{
+    if (IsLoading(kPolyResource) || !m_polyData.IsSet() || !m_skeleton.GetBoneMatrix(bone, out))
+        return false;
+    math3d::MatrixMultiply(out, out, GetWorldMatrix());
+    return true;
+}
+
 math3d::SMatrix CInstance::GetBoneWorldMatrix(int bone)
 {
     math3d::SMatrix out;
-    math3d::MatrixIdentity(out);
-    if (IsLoading(kPolyResource) || !m_polyData.IsSet())
-        return out;
-    const std::vector<math3d::SMatrix>& matrices = m_skeleton.GetMatrices();
-    if (bone < 0 || static_cast<std::size_t>(bone) >= matrices.size())
-        return out;
-    math3d::MatrixMultiply(out, matrices[static_cast<std::size_t>(bone)], GetWorldMatrix());
+    if (!FindBoneWorldMatrix(bone, out))
+        math3d::MatrixIdentity(out);
     return out;
 }
 
 math3d::S3D CInstance::TransformByBone(const math3d::S3D& point, int bone)
 {
-    if (IsLoading(kPolyResource) || !m_polyData.IsSet() || bone < 0 ||
-        static_cast<std::size_t>(bone) >= m_skeleton.GetMatrices().size())
+    math3d::SMatrix world;
+    if (!FindBoneWorldMatrix(bone, world))
         return point;
     math3d::S3D out;
-    math3d::TransformCoord(out, point, GetBoneWorldMatrix(bone));
+    math3d::TransformCoord(out, point, world);
     return out;
 }
 
@@ -280,11 +283,13 @@ void CInstance::DrawCollisionLines(CInstance& lines, int a, int b)
     lines.debugLines.clear();
     if (IsLoading(kPolyResource))
         return;
+    // Before its first pose (hidden, or just loaded) the model stands in
+    // its bind pose, and so do its shapes.
     const std::vector<SSkeletonShape>& shapes = m_skeleton.GetShapes();
-    const std::size_t posed = m_skeleton.GetMatrices().size();
+    const std::size_t bones = m_skeleton.GetBones().size();
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         const SSkeletonShape& shape = shapes[i];
-        if (shape.boneIndex < 0 || static_cast<std::size_t>(shape.boneIndex) >= posed)
+        if (shape.boneIndex < 0 || static_cast<std::size_t>(shape.boneIndex) >= bones)
             continue;
         const int index = static_cast<int>(i);
         const std::uint32_t colour = index == a ? kShapeAColour : index == b ? kShapeBColour : kShapeColour;

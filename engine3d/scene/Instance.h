@@ -110,10 +110,11 @@ public:
 
     // base x scale x rotation x position.
     math3d::SMatrix GetWorldMatrix();
-    // The point through the bone's matrix and the world matrix; unchanged
-    // without a posed bone of that index.
+    // The point through the bone's matrix and the world matrix, the bone
+    // in the bind pose until the instance is first posed; unchanged without
+    // a bone of that index.
     math3d::S3D TransformByBone(const math3d::S3D& point, int bone);
-    // Identity without a posed bone of that index.
+    // Identity without a bone of that index.
     math3d::SMatrix GetBoneWorldMatrix(int bone);
     int GetBoneCount() const;
     bool GetBoneAngles(int bone, math3d::S3D& degrees) const;
@@ -227,6 +228,9 @@ private:
     bool StartMotionLoad(Resource resource, const std::string& name);
     void ReleaseMotionOf(Resource resource);
     void EmptySkeleton();
+    // The bone's matrix times the world matrix; false without a bone of that
+    // index (or while the model loads).
+    bool FindBoneWorldMatrix(int bone, math3d::SMatrix& out);
     void RemoveFromDetection();
     // The base matrix and bounding margin the model's settings give.
     void TakeModelPlacement(const CPolyData& data);

@@ -4,7 +4,6 @@
 #include "engine3d/core/PolyRecords.h"
 #include "engine3d/scene/ConstMeshList.h"
 #include "engine3d/scene/DrawList.h"
-#include "foundation/math3d/Quaternion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,12 +37,8 @@ bool CMotionObject::Create(const common::CCountedRef<CPolyData>& data, bool show
     const std::vector<SPolyBone>& bones = data->GetBones();
     m_palette.Resize(static_cast<int>(bones.size()));
     m_inverseBind.resize(bones.size());
-    for (std::size_t i = 0; i < bones.size(); ++i) {
-        math3d::SMatrix move, turn;
-        math3d::MatrixTranslation(move, bones[i].position);
-        math3d::QuaternionToMatrix(turn, bones[i].rotation);
-        math3d::MatrixMultiply(m_inverseBind[i], move, turn);
-    }
+    for (std::size_t i = 0; i < bones.size(); ++i)
+        m_inverseBind[i] = InverseBindMatrix(bones[i]);
     m_transform.SetUniformScale(data->GetScale());
     m_transform.SetOffset(data->GetOffset());
     m_data = data;

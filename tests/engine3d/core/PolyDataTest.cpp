@@ -2,7 +2,9 @@
 #include "foundation/formatter/FormatString.h"
 #include "tests/engine3d/core/PolyDataFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -221,6 +223,57 @@ TEST_F(PolyData, BonesAndTheirQueries)
     const Ref loose = Build(boneless);
     ASSERT_TRUE(loose);
     EXPECT_EQ(loose->GetMeshes()[0]->bones, (std::vector<std::int32_t>{-1}));
+}
+
+// A weight of a bone the model does not have goes: the vertex's other
+// weights carry it, or the root bone does; one log line names the model.
+TEST_F(PolyData, WeightsOfMissingBonesGiveWayToTheOthersOrTheRoot)
+{
+    struct SCase {
+        std::vector<SPOLBoneWeight> weights; // bone ids 1 and 2 exist
+        std::vector<std::int32_t> bones;
+        std::vector<float> values;
+    };
+    const SCase cases[] = {
+        {{{1, 0.75f, -1}, {2, 0.25f, -1}}, {0, 1}, {0.75f, 0.25f}},
+        {{{7, 0.5f, -1}, {2, 0.5f, -1}}, {1}, {1.0f}},
+        {{{1, 0.25f, -1}, {7, 0.5f, -1}, {2, 0.25f, -1}}, {0, 1}, {0.5f, 0.5f}},
+        {{{7, 1.0f, -1}}, {1}, {1.0f}},
+        {{{7, 0.5f, -1}, {8, 0.5f, -1}}, {1}, {1.0f}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.weights.size());
+        SPOLFile file = modeltool::MakeSampleModel(4);
+        // "Root", the second bone, is the root the search finds.
+        file.bones.clear();
+        for (const auto& [name, id, parent] : {std::tuple{"spine", 1, 2}, std::tuple{"Root", 2, -1}}) {
+            SPOLBone bone;
+            bone.name = name;
+            bone.boneId = id;
+            bone.parentId = parent;
+            file.bones.push_back(bone);
+        }
+        for (SPOLFileObject& object : file.objects) {
+            for (SPOLVertex& vertex : object.vertices)
+                vertex.weights = c.weights;
+        }
+        // The fixture holds standard error: what it caught so far goes.
+        testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        const Ref data = Build(file);
+        const std::string log = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(data);
+        const SPolyVertex& vertex = data->GetVertices()[0];
+        EXPECT_EQ(std::vector<std::int32_t>(vertex.GetBoneIndices().begin(), vertex.GetBoneIndices().end()), c.bones);
+        EXPECT_EQ(std::vector<float>(vertex.GetWeights().begin(), vertex.GetWeights().end()), c.values);
+        EXPECT_EQ(data->GetMeshes()[0]->bones, c.bones);
+        const bool dropped = std::any_of(c.weights.begin(), c.weights.end(),
+                                         [](const SPOLBoneWeight& w) { return w.boneId > 2; });
+        // Standard error shows the text in UTF-8: one line naming the model.
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), dropped ? 1 : 0) << log;
+        EXPECT_EQ(log.find("chara\\hero") != std::string::npos, dropped) << log;
+    }
 }
 
 TEST_F(PolyData, TheBoundingBoxNeedsVertices)

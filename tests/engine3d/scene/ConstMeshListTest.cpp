@@ -261,8 +261,9 @@ TEST_F(ConstMeshList, AMissingMaterialIsReportedOnce)
     EXPECT_TRUE(MakeList(*data, true));
 }
 
-// A weight naming a bone the file does not hold (read as bone -1) and a
-// bone number past the table take no slot; the model still draws.
+// A bone number past the table takes no slot; the model still draws. (A
+// weight naming a bone the file does not hold never gets here: the model
+// hands its vertex to the root bone.)
 TEST_F(ConstMeshList, BonesOutsideTheTableTakeNoSlotAndTheModelStillBuilds)
 {
     SPOLFile file = modeltool::MakeSampleModel(4);
@@ -288,7 +289,7 @@ TEST_F(ConstMeshList, BonesOutsideTheTableTakeNoSlotAndTheModelStillBuilds)
         }
     }
     EXPECT_EQ(bonesOfVertex[0], (std::vector<std::int32_t>{0, 1}));
-    EXPECT_EQ(bonesOfVertex[3], std::vector<std::int32_t>{-1});
+    EXPECT_EQ(bonesOfVertex[3], std::vector<std::int32_t>{0});
     ASSERT_TRUE(CreateBuffers(*list, *data));
 }
 
@@ -328,12 +329,19 @@ TEST_F(ConstMeshList, TheCacheSharesAListUntilTheSweepAfterItsLastHolder)
     ASSERT_TRUE(data);
     CResourceCache<CConstMeshList>& cache = m_manager->GetMeshListCache();
     ListRef first = m_manager->GetConstMeshList(*data, false, &m_textures);
-    ListRef second = m_manager->GetConstMeshList(*data, true, &m_textures);
+    ListRef second = m_manager->GetConstMeshList(*data, false, &m_textures);
     ASSERT_TRUE(first);
     EXPECT_EQ(first.Get(), second.Get());
-    EXPECT_FALSE(second->IsSkinned());
-    EXPECT_EQ(cache.GetCount(), 1u);
+    // The skinned form is a list of its own, whichever form came first.
+    ListRef skinned = m_manager->GetConstMeshList(*data, true, &m_textures);
+    ASSERT_TRUE(skinned);
+    EXPECT_NE(skinned.Get(), first.Get());
+    EXPECT_TRUE(skinned->IsSkinned());
+    EXPECT_FALSE(first->IsSkinned());
+    EXPECT_EQ(m_manager->GetConstMeshList(*data, true, &m_textures).Get(), skinned.Get());
+    EXPECT_EQ(cache.GetCount(), 2u);
     first = ListRef();
+    skinned = ListRef();
     m_manager->SweepCaches();
     EXPECT_EQ(cache.GetCount(), 1u);
     second = ListRef();

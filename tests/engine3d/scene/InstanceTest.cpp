@@ -315,6 +315,30 @@ TEST_F(Instance, BonesIncludeTheBaseMatrixAndPicksHitTheGround)
     EXPECT_FALSE(Make(CInstance::kMotionModel)->Pick({15, 5, 5}, {15, -5, 5}, identity, hit)) << "no model";
 }
 
+// Before its first pose the model stands in its bind pose: bone i of the
+// chain, whose record moves by (0, i, 0), stands at (0, -i, 0), and its
+// shapes with it; the bones the model lacks stay refused.
+TEST_F(Instance, BonesStandInTheBindPoseUntilTheFirstPose)
+{
+    const auto model = Make(CInstance::kMotionModelApart);
+    ASSERT_TRUE(model->SetName(kHero));
+    model->SetPosition({10, 0, 0});
+    ASSERT_TRUE(model->GetSkeleton().GetMatrices().empty());
+    for (int bone = 0; bone < 3; ++bone) {
+        const math3d::S3D placed = model->TransformByBone({0, 0.5f, 0}, bone);
+        EXPECT_NEAR(placed.x, 10.0f, 1e-5f) << bone;
+        EXPECT_NEAR(placed.y, 0.5f - static_cast<float>(bone), 1e-5f) << bone;
+        EXPECT_NEAR(model->GetBoneWorldMatrix(bone)(3, 1), -static_cast<float>(bone), 1e-5f) << bone;
+    }
+    EXPECT_EQ(model->TransformByBone({1, 2, 3}, 3).y, 2.0f);
+    model->BuildCollisionLines(-1, -1);
+    ASSERT_EQ(model->debugLines.size(), 60u + 124u + 60u);
+    // The sphere of 0.5 on bone 2 (scale 1): its x-z circle starts half a
+    // unit beside the bone.
+    EXPECT_NEAR(model->debugLines[0].start.x, 10.5f, 1e-5f);
+    EXPECT_NEAR(model->debugLines[0].start.y, -2.0f, 1e-5f);
+}
+
 TEST_F(Instance, CollisionLinesOutlineEachShape)
 {
     const auto model = Make(CInstance::kMotionModelApart);
