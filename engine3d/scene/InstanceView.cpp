@@ -68,10 +68,10 @@ CInstanceView::~CInstanceView()
     Clear();
 }
 
-bool CInstanceView::RunOrQueue(Slot slot, Job job)
+bool CInstanceView::RunOrQueue(Slot slot, Job job, bool queueing)
 {
     m_loading[slot].store(true, std::memory_order_release);
-    if (!m_threadLoading || !m_context.worker) {
+    if (!queueing || !m_threadLoading || !m_context.worker) {
         (this->*job)();
         return true;
     }
@@ -327,16 +327,20 @@ bool CInstanceView::BuildEffect(const std::shared_ptr<CInstance>& instance, int 
         DeleteEffectView();
         return true;
     }
-    if (m_effectView && m_shownEffect == effect)
-        return true;
-    if (!m_effectView && m_failedEffect == effect)
+    const bool same = effect == (m_effectView ? m_shownEffect : m_failedEffect);
+    const int changes = effect->GetChangeCount();
+    if (same && changes == m_effectChanges)
         return true;
     DeleteEffectView();
     m_failedEffect.reset();
     m_effect = effect;
+    m_effectChanges = changes;
     m_instanceCopy = instance;
     m_effectInstanceNumber = instanceNumber;
-    if (!RunOrQueue(kEffectSlot, &CInstanceView::MakeEffectView))
+    // An effect that was edited is being edited: the script changes it
+    // between frames, while a job on the worker would read it. Its view is
+    // made again here, at once.
+    if (!RunOrQueue(kEffectSlot, &CInstanceView::MakeEffectView, !same))
         return true;
     return FinishEffectJob(engine);
 }
@@ -619,7 +623,8 @@ bool CInstanceView::Matches(CInstance& instance, bool showNormals) const
     if (type == CInstance::kParticleEffect) {
         if (Loading(kEffectSlot) || !m_effectView)
             return true;
-        return m_shownEffect == instance.GetParticleEffect();
+        const std::shared_ptr<CParticleEffect> effect = instance.GetParticleEffect();
+        return effect && m_shownEffect == effect && effect->GetChangeCount() == m_effectChanges;
     }
     return true;
 }

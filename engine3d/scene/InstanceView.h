@@ -88,8 +88,8 @@ private:
     using Job = bool (CInstanceView::*)();
 
     // Sets the flag and queues the job, answering false; or runs it at once
-    // and answers true.
-    bool RunOrQueue(Slot slot, Job job);
+    // (always without queueing) and answers true.
+    bool RunOrQueue(Slot slot, Job job, bool queueing = true);
     // Withdraws a queued job or waits for a running one; clears the flag.
     void Withdraw(Slot slot);
     bool Loading(Slot slot) const { return m_loading[slot].load(std::memory_order_acquire); }
@@ -148,6 +148,9 @@ private:
     std::shared_ptr<CParticleEffect> m_effect;
     std::shared_ptr<CInstance> m_instanceCopy;
     std::shared_ptr<CParticleEffect> m_shownEffect;
+    // The change count of the effect handed to the last effect job: an
+    // edit of the effect shown (or failed) makes its view again.
+    int m_effectChanges = -1;
     int m_effectInstanceNumber = -1;
 
     std::unique_ptr<CLineListView> m_lineList;

@@ -18,11 +18,15 @@ namespace instancetest {
 class CStubEffectView final : public sealengine::IInstanceEffectView {
 public:
     // Draws and shadow draws are told in the log when there is one.
-    CStubEffectView(bool setsUp, scenetest::CallLog* log, bool* playedSounds)
-        : m_setsUp(setsUp), m_log(log), m_playedSounds(playedSounds)
+    CStubEffectView(bool setsUp, scenetest::CallLog* log, bool* playedSounds, int* setups)
+        : m_setsUp(setsUp), m_log(log), m_playedSounds(playedSounds), m_setups(setups)
     {
     }
-    bool Setup(const std::shared_ptr<sealengine::CParticleEffect>&, int) override { return m_setsUp; }
+    bool Setup(const std::shared_ptr<sealengine::CParticleEffect>&, int) override
+    {
+        ++*m_setups;
+        return m_setsUp;
+    }
     bool PrepareTextures(IGraphEngine&) override { return true; }
     bool BuildCamera(CInstance&, sealengine::SCameraOrientation&) override { return true; }
     bool Update(float, CInstance&) override { return true; }
@@ -53,6 +57,7 @@ private:
     bool m_setsUp;
     scenetest::CallLog* m_log;
     bool* m_playedSounds;
+    int* m_setups;
     sealengine::CSphereVolume m_bounds{{0.0f, 0.0f, 0.0f}, 1.0f};
 };
 
@@ -82,7 +87,7 @@ protected:
         }
         m_scene = new scenetest::CSceneEngine(*m_engine);
         m_effectViews = [this](sealengine::CSurfaceTextureCache*, sealengine::CModelResourceManager*) {
-            return std::make_unique<CStubEffectView>(effectSetsUp, effectsLog, &effectsPlayedSounds);
+            return std::make_unique<CStubEffectView>(effectSetsUp, effectsLog, &effectsPlayedSounds, &effectSetups);
         };
         m_views = std::make_unique<sealengine::CInstanceViewList>(
             sealengine::SInstanceViewContext{&m_worker, m_manager.get(), m_manager->GetTextureCache(), &m_surfaces,
@@ -118,6 +123,7 @@ protected:
     bool effectSetsUp = true;
     scenetest::CallLog* effectsLog = nullptr;
     bool effectsPlayedSounds = false;
+    int effectSetups = 0;
     graphtest::CTestWindow m_window{64, 48};
     graphtest::CSettings m_settings;
     testsupport::CFakeGpuDevice::SRecord m_record;

@@ -225,5 +225,35 @@ TEST_F(InstanceViewTest, AnEffectViewThatCannotBeSetUpIsNotTriedAgain)
     EXPECT_EQ(Collected(), 1u);
 }
 
+// An edit of the effect shown, or of one whose view failed, makes its view
+// again at the next build: at once, even while views load on the worker,
+// since the script goes on editing the effect between frames.
+TEST_F(InstanceViewTest, AnEditedEffectGetsANewViewAtTheNextBuild)
+{
+    const auto instance = Make(CInstance::kParticleEffect);
+    ASSERT_TRUE(instance->SetName("fx\\fire"));
+    ASSERT_TRUE(BuildViews());
+    ASSERT_TRUE(BuildViews());
+    EXPECT_EQ(effectSetups, 1);
+    m_views->SetThreadLoading(true);
+    effectSetsUp = false;
+    instance->GetParticleEffect()->IncrementChangeCount();
+    EXPECT_FALSE(m_views->MatchesInstances(*m_table, false));
+    ASSERT_TRUE(BuildViews());
+    EXPECT_EQ(effectSetups, 2);
+    EXPECT_FALSE(m_views->IsLoading());
+    EXPECT_EQ(View(0).GetEffectView(), nullptr);
+    TakeQueuedReports();
+
+    effectSetsUp = true;
+    ASSERT_TRUE(BuildViews());
+    EXPECT_EQ(effectSetups, 2) << "a failed view is not tried again unchanged";
+    instance->GetParticleEffect()->IncrementChangeCount();
+    ASSERT_TRUE(BuildViews());
+    EXPECT_EQ(effectSetups, 3);
+    EXPECT_NE(View(0).GetEffectView(), nullptr);
+    EXPECT_TRUE(m_views->MatchesInstances(*m_table, false));
+}
+
 } // namespace
 } // namespace instancetest
