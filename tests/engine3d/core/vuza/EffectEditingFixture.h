@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         InstanceLibraryTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         SetThreadLoading(false);
     }
 

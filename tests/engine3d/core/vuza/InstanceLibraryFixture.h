@@ -48,6 +48,8 @@ protected:
     void SetUp() override
     {
         LayerAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const std::vector<std::uint8_t> image = archive::MakeInstanceArchive();
         ASSERT_FALSE(image.empty());
         // The game's archives are named after its code file, "code.ain".

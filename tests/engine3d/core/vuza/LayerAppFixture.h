@@ -40,6 +40,8 @@ protected:
     {
         auto options = FrameOptions();
         m_frame = std::make_unique<testsupport::CPartsFrameFixture>(options);
+        if (options.gl && !m_frame->IsStarted())
+            GTEST_SKIP() << "no OpenGL 4.5 context can be made on this machine";
         ASSERT_TRUE(m_frame->IsStarted());
         ASSERT_TRUE(CreateZudodoModelEngine());
         m_supplier = new mainsystem::CComponentSupplier;
@@ -48,6 +50,8 @@ protected:
     // The component list's order: the parts give their layers back first.
     void TearDown() override
     {
+        if (!m_supplier)
+            return;
         m_frame->RunObjects().ReleaseAll();
         DestroyPartsEngine();
         DestroyVuzaEngineApp();
