@@ -9,7 +9,7 @@ using namespace engine3dtest;
 class ParticleEffectLoader : public CResourceFixture {
 protected:
     // A small effect in the writer's own text.
-    static Bytes EffectText(const char* name)
+    static std::vector<std::uint8_t> EffectText(const char* name)
     {
         sealengine::CParticleEffect effect("e", "e.3de");
         effect.InsertNewObject(0);
