@@ -1,5 +1,5 @@
 // The lit 3-D shaders on the GL device (Mesa's llvmpipe where there is no
-// GPU) against a CPU model of the formulas the README states, each frame
+// GPU) against a CPU model of the formulas docs/shaders.md states, each frame
 // kept as a PNG file: lighting, fog and sky, bump, specular, light maps and
 // overlays, grey scale, screen alpha multiply, vertex colours and the debug
 // views; every switch set a scene draw asks for links and draws.
