@@ -4,6 +4,7 @@
 #include "parts/core/OriginMode.h"
 #include "parts/core/PartsMatrix.h"
 #include "parts/core/Projection.h"
+#include "parts/core/SameBlenderValues.h"
 
 #include <algorithm>
 #include <atomic>
@@ -97,15 +98,19 @@ bool CPartsModelBlender::IsSameAs(const CPartsModelBlender& other) const
     if (&p != &q && (p.GetWidth() != q.GetWidth() || p.GetHeight() != q.GetHeight() ||
                      !SameBits(p.GetFieldOfView(), q.GetFieldOfView())))
         return false;
-    return SameTransform(transform, other.transform) && displayArea == other.displayArea &&
-           clipEnabled == other.clipEnabled && clip == other.clip && originMode == other.originMode &&
-           multiplyColor == other.multiplyColor && addColor == other.addColor && drawFilter == other.drawFilter &&
-           textureFiltering == other.textureFiltering && textureAddressing == other.textureAddressing &&
-           alpha == other.alpha && shown == other.shown && messageWindowShown == other.messageWindowShown &&
-           SameBits(messageWindowColorRate, other.messageWindowColorRate) &&
-           SameBits(messageWindowAlphaRate, other.messageWindowAlphaRate) &&
-           m_alphaClipper.Get() == other.m_alphaClipper.Get() &&
-           m_alphaClipperSurface.Get() == other.m_alphaClipperSurface.Get();
+    return HaveSameBlenderValues(*this, other);
+}
+
+bool HaveSameBlenderValues(const CPartsModelBlender& a, const CPartsModelBlender& b)
+{
+    return SameTransform(a.transform, b.transform) && a.displayArea == b.displayArea &&
+           a.clipEnabled == b.clipEnabled && a.clip == b.clip && a.originMode == b.originMode &&
+           a.multiplyColor == b.multiplyColor && a.addColor == b.addColor && a.drawFilter == b.drawFilter &&
+           a.textureFiltering == b.textureFiltering && a.textureAddressing == b.textureAddressing &&
+           a.alpha == b.alpha && a.shown == b.shown && a.messageWindowShown == b.messageWindowShown &&
+           SameBits(a.messageWindowColorRate, b.messageWindowColorRate) &&
+           SameBits(a.messageWindowAlphaRate, b.messageWindowAlphaRate) &&
+           a.GetAlphaClipper() == b.GetAlphaClipper() && a.GetAlphaClipperSurface() == b.GetAlphaClipperSurface();
 }
 
 void CPartsModelBlender::BlendParent(const CPartsModelBlender& parent)

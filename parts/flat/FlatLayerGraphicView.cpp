@@ -72,6 +72,9 @@ void CFlatLayerGraphicView::Clear()
     m_data.Reset();
     m_isPicture = m_isTimeLine = m_isEmitter = false;
     m_currentFrame = -1;
+    m_foldedStateStamp = 0;
+    m_foldedKeys = nullptr;
+    m_foldedKeyCount = 0;
 }
 
 void CFlatLayerGraphicView::SetLayer(CFlatData* data, CFlatLayerData* layer)
@@ -144,8 +147,25 @@ float CFlatLayerGraphicView::GetKeyPositionY(std::int32_t frame) const
     return key ? key->positionY : 0.0f;
 }
 
+const CPartsModelBlender& CFlatLayerGraphicView::Fold(std::span<const CFlatKeyDataGraphic> keys,
+                                                       const CPartsModelBlender& state, std::uint64_t stateStamp)
+{
+    if (stateStamp != 0 && stateStamp == m_foldedStateStamp && keys.data() == m_foldedKeys &&
+        keys.size() == m_foldedKeyCount)
+        return m_folded;
+    m_folded = state;
+    for (const CFlatKeyDataGraphic& key : keys)
+        m_folded.ApplyModel(ModelValuesOf(key));
+    // A fresh stamp names the new values; without the state's, none.
+    m_folded.SetStamp(stateStamp != 0 ? CPartsModelBlender::NewStamp() : 0);
+    m_foldedStateStamp = stateStamp;
+    m_foldedKeys = keys.data();
+    m_foldedKeyCount = keys.size();
+    return m_folded;
+}
+
 void CFlatLayerGraphicView::Update(std::int32_t frame, bool withSound, bool advanceNested,
-                                   const CPartsModelBlender& state, bool draw)
+                                   const CPartsModelBlender& state, std::uint64_t stateStamp, bool draw)
 {
     if (!m_data || !m_layer)
         return;
@@ -158,9 +178,7 @@ void CFlatLayerGraphicView::Update(std::int32_t frame, bool withSound, bool adva
         m_emitterView.reset();
         return;
     }
-    CPartsModelBlender folded = state;
-    for (const CFlatKeyDataGraphic& key : keys)
-        folded.ApplyModel(ModelValuesOf(key));
+    const CPartsModelBlender& folded = Fold(keys, state, stateStamp);
     if (m_pictureView && draw)
         m_pictureView->Update(frame - m_layer->GetFirstFrame(), folded);
     if (m_isEmitter) {

@@ -3,6 +3,7 @@
 #include "foundation/common/CountedRef.h"
 #include "parts/flat/FlatData.h"
 #include "parts/flat/FlatLayerData.h"
+#include "parts/core/PartsModelBlender.h"
 #include "parts/core/PartsTransformStep.h"
 
 #include <cstdint>
@@ -41,8 +42,10 @@ public:
     // over at its frame 0 when the layer shows again, and the emitter, whose
     // particles and history go with it. Pictures change only
     // when draw is set; a nested time line steps along when advanceNested
-    // is set, else shows its current frame again.
-    void Update(std::int32_t frame, bool withSound, bool advanceNested, const CPartsModelBlender& state, bool draw);
+    // is set, else shows its current frame again. The state's stamp
+    // (CFlatStateStamp, 0 for none) lets the layer keep what it folded.
+    void Update(std::int32_t frame, bool withSound, bool advanceNested, const CPartsModelBlender& state,
+                std::uint64_t stateStamp, bool draw);
     void PutIntoDrawList();
     void RefreshCG(std::string_view name);
     void RefreshSound(std::string_view name);
@@ -83,6 +86,10 @@ private:
     // nest itself or lie too deep.
     void CreateNestedView();
     void CreateEmitterView();
+    // The keys folded into the state: kept, stamped, while the keys and
+    // the state's stamp stay, so that the picture keeps what it holds too.
+    const CPartsModelBlender& Fold(std::span<const CFlatKeyDataGraphic> keys, const CPartsModelBlender& state,
+                                   std::uint64_t stateStamp);
 
     CFlatLayerView& m_owner;
     CSoundManager* m_soundManager;
@@ -97,6 +104,10 @@ private:
     bool m_isEmitter = false;
     std::int32_t m_currentFrame = -1;
     bool m_texturesSuspended = false;
+    CPartsModelBlender m_folded;
+    std::uint64_t m_foldedStateStamp = 0;
+    const CFlatKeyDataGraphic* m_foldedKeys = nullptr;
+    std::size_t m_foldedKeyCount = 0;
 };
 
 } // namespace partsengine

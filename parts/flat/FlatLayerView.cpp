@@ -180,8 +180,9 @@ void CFlatLayerView::ProcessSounds(std::int32_t frame, bool shown)
 void CFlatLayerView::UpdateGraphics(std::int32_t frame, bool withSound, bool advanceNested,
                                     const CPartsModelBlender& state, bool draw)
 {
+    const std::uint64_t stamp = m_stateStamp.Name(state);
     for (auto view = m_graphicViews.rbegin(); view != m_graphicViews.rend(); ++view)
-        (*view)->Update(frame, withSound, advanceNested, state, draw);
+        (*view)->Update(frame, withSound, advanceNested, state, stamp, draw);
 }
 
 void CFlatLayerView::SetLayerEnabled(std::string_view name, bool on)

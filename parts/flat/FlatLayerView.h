@@ -2,6 +2,7 @@
 
 #include "foundation/common/CountedRef.h"
 #include "parts/flat/FlatData.h"
+#include "parts/flat/FlatStateStamp.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -161,6 +162,7 @@ private:
     std::vector<std::unique_ptr<CFlatLayerGraphicView>> m_graphicViews;
     std::vector<std::unique_ptr<CFlatLayerScriptView>> m_scriptViews;
     std::vector<std::unique_ptr<CFlatLayerSoundView>> m_soundViews;
+    CFlatStateStamp m_stateStamp;
     bool m_sought = true;
     std::int32_t m_currentFrame = 0;
     bool m_stopped = false;

@@ -3,6 +3,7 @@
 #include "foundation/common/PathString.h"
 #include "foundation/formatter/FormatString.h"
 #include "graphics/ririduri/Sprite.h"
+#include "parts/core/PartsModelBlender.h"
 #include "parts/flat/FlatName.h"
 #include "parts/flat/FlatProxyData.h"
 
@@ -122,7 +123,10 @@ void CFlatSpriteView::Update(std::int32_t frameOffset, const CPartsModelBlender&
         picture->GetSprite()->shown = 0;
     }
     chosen->SetShown(true);
-    chosen->ApplyBlender(state);
+    // A kept state (stamped) that the picture holds already is not given
+    // again.
+    if (!chosen->IsApplied(state, state.shown, state.displayArea))
+        chosen->ApplyBlender(state);
     m_lastFrameOffset = frameOffset;
 }
 

@@ -65,6 +65,45 @@ TEST_F(FlatLayerView, KeysOfOneFrameFoldOneInsideTheOther)
     EXPECT_FALSE(view.HitTest(119, 61, false));
 }
 
+// Steps that stay on the same keys under the same state leave the pictures
+// as they were given; a moved state moves them, nested ones too, whether
+// or not it carries a stamp.
+TEST_F(FlatLayerView, PicturesFollowTheStateTheyAreSteppedUnder)
+{
+    SLayer picture = MarkedLayer("pic", "p", 0, 1);
+    picture.frames[0][0].positionX = 10;
+    const STimeLine inner{{MarkedLayer("inner pic", "p", 0, 1)}};
+    const FlatRef flat = LoadFlat(WriteFlat({{picture, MarkedLayer("nest", "in", 0, 1)}},
+                                            {TextureEntry("p", PngOf(4, 4)),
+                                             TimeLineEntry("in", WriteTimeLinePayload(inner, 15))}));
+    ASSERT_TRUE(flat);
+    CFlatLayerView view(nullptr, nullptr, nullptr, nullptr);
+    view.SetData(flat.Get(), flat->GetMainTimeLine());
+    CPartsModelBlender state;
+    view.Advance(false, state, true);
+    std::vector<partsengine::CSpriteSurface*> pictures;
+    view.CollectSurfaces(pictures);
+    ASSERT_EQ(pictures.size(), 2u);
+    const auto lefts = [&] {
+        return std::vector<float>{pictures[0]->GetSprite()->projected[0].x, pictures[1]->GetSprite()->projected[0].x};
+    };
+    EXPECT_EQ(lefts(), (std::vector<float>{10, 0}));
+    view.Advance(false, state, true);
+    EXPECT_EQ(lefts(), (std::vector<float>{10, 0}));
+    state.Translate(30, 0);
+    view.Advance(false, state, true);
+    EXPECT_EQ(lefts(), (std::vector<float>{40, 30}));
+    CPartsModelBlender stamped = state;
+    stamped.Translate(5, 0);
+    stamped.SetStamp(CPartsModelBlender::NewStamp());
+    for (int step = 0; step < 2; ++step) {
+        view.Advance(false, stamped, true);
+        EXPECT_EQ(lefts(), (std::vector<float>{45, 35}));
+    }
+    view.Advance(false, CPartsModelBlender(), true);
+    EXPECT_EQ(lefts(), (std::vector<float>{10, 0}));
+}
+
 TEST_F(FlatLayerView, TimeLinesNestingThemselvesShowNothingBelowTheRepeat)
 {
     // "loop" holds itself; "a" holds "b", which holds "a" again.

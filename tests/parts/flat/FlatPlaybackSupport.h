@@ -66,6 +66,9 @@ inline int TakeMark(partsengine::CSpriteSurface& picture)
         return -1;
     const int mark = sprite->addColour[0];
     sprite->addColour[0] = 0;
+    // Changed behind the picture's back: the next step gives it its state
+    // again, even a state the picture held already.
+    picture.ForgetApplied();
     return mark - 1;
 }
 
