@@ -831,6 +831,12 @@ L_RETURN: {
     const std::int32_t address = LeavePlainCall(nestedRunEnded, callerNumber, codeSize);
     if (address < 0)
         CALL(ExecReturn());
+    ip = codeStart + address;
+    // A callback's run ends with its return: the loop leaves at once,
+    // without taking up the caller's frames that it would never use (a
+    // sort's comparator comes here once a comparison).
+    if (nestedRunEnded && !kSingle && !MEREL_GOES_ON())
+        goto leave;
     framesFromStacks();
     cachedPage = -1;
     localCount = 0;
@@ -838,7 +844,6 @@ L_RETURN: {
     localNumber = callerNumber;
     if (m_localPage)
         CACHE_LOCAL_PAGE(callerNumber, m_localPage);
-    ip = codeStart + address;
     if (nestedRunEnded)
         CALL(true);
     NEXT();
