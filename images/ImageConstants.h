@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/graphics/SurfaceLimit.h"
+
 #include <array>
 #include <cstdint>
 
@@ -15,8 +17,8 @@ inline constexpr std::array<std::uint8_t, 16> kAJPKey{0x5D, 0x91, 0xAE, 0x87, 0x
 // (name length % kDCFNameModulus) + 1 bits.
 inline constexpr int kDCFNameModulus = 7;
 
-// Neither side of a decoded image may exceed this: files that claim more
-// fail before anything is allocated.
-inline constexpr int kMaxImageSide = 16384;
+// Neither side of a decoded image may exceed the surface limit: files that
+// claim more fail before anything is allocated.
+inline constexpr int kMaxImageSide = graphics::kMaxSurfaceSide;
 
 } // namespace images

@@ -19,6 +19,8 @@
 #   SUITE_ONE_BY_ONE   suites whose tests are entries of their own: the few
 #                      whose tests each take long, so that ctest can spread
 #                      them over its jobs
+#   SUITE_ALLOCATION_LIMITED  suites that are an entry of their own, run
+#                      with the sanitizer's allocation limit of 256 MiB
 #   SUITE_GROUP_TESTS  an entry takes no further suite once it holds this
 #   SUITE_GROUP_SUITES many tests, or this many suites
 
@@ -98,8 +100,16 @@ if(NOT EXISTS "${SUITE_LIST}"
       endif()
       string(APPEND entries "list(APPEND program_suites [==[${suite}]==])\n")
       list(FIND SUITE_ONE_BY_ONE "${suite}" found)
+      list(FIND SUITE_ALLOCATION_LIMITED "${suite}" limited)
       if(found GREATER -1)
         set(one_by_one TRUE)
+      elseif(limited GREATER -1)
+        # Appended to the caller's options; an allocation above the limit
+        # ends the run with the sanitizer's report.
+        string(APPEND entries
+          "add_test([==[${suite}]==] [==[${SUITE_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+          "set_tests_properties([==[${suite}]==] PROPERTIES ${properties} ENVIRONMENT_MODIFICATION "
+          "[==[ASAN_OPTIONS=string_append::max_allocation_size_mb=256:allocator_may_return_null=0]==])\n")
       else()
         set(in_group TRUE)
         if(group_suites GREATER 0)

@@ -7,6 +7,7 @@
 #include "engine3d/scene/DisplaySettings.h"
 #include "engine3d/scene/RendererTexts.h"
 #include "foundation/common/FloatToInt.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "foundation/math3d/Quaternion.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
 
@@ -533,7 +534,8 @@ bool CLayerRenderer::RenderHistogram(int* counts)
     const int width = Settings().projection.width;
     const int height = Settings().projection.height;
     RenderTargetHolder target;
-    if (width <= 0 || height <= 0 || !target.Create(width, height, kColourFormat, 0, 0, *engine))
+    if (width <= 0 || height <= 0 || !graphics::IsWithinSurfaceLimit(width, height) ||
+        !target.Create(width, height, kColourFormat, 0, 0, *engine))
         return false;
     // A frame of its own without BeginFrame, which would have every other
     // drawer prepare in the middle of a script call.

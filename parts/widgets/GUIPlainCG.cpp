@@ -1,6 +1,7 @@
 #include "parts/widgets/GUIPlainCG.h"
 
 #include "foundation/common/FloatToInt.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "parts/core/LLParts.h"
 #include "parts/sprites/Sprite.h"
 #include "parts/sprites/construction/ConstructionSprite.h"
@@ -9,14 +10,12 @@ namespace partsengine {
 
 namespace {
 
-// A figure draws one line per row or column of its box. Pictures wider or
-// taller than any texture can never be shown, and a damaged size must not
-// grow a program of millions of lines: their figures are left out.
-constexpr int kMaxFigureSide = 16384;
-
+// A figure draws one line per row or column of its box. Pictures beyond
+// the surface limit can never be shown, and a damaged size must not grow a
+// program of millions of lines: their figures are left out.
 bool FigureFits(int width, int height)
 {
-    return width <= kMaxFigureSide && height <= kMaxFigureSide;
+    return graphics::IsWithinSurfaceLimit(width, height);
 }
 
 constexpr int kGrey = 180;

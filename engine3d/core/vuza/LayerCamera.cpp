@@ -64,10 +64,9 @@ void SetViewport(CHLLValue& result, const CHLLArgs& a, unsigned)
 void SetCameraProjection(CHLLValue& result, const CHLLArgs& a, unsigned)
 {
     CLayerScene* scene = ScriptLayer(a[0]);
-    if (scene)
-        scene->SetProjection(TruncateFloatToInt(a[1].GetFloat()), TruncateFloatToInt(a[2].GetFloat()),
-                             a[3].GetFloat(), a[4].GetFloat(), a[5].GetFloat());
-    result.SetBool(scene != nullptr);
+    result.SetBool(scene && scene->SetProjection(TruncateFloatToInt(a[1].GetFloat()),
+                                                 TruncateFloatToInt(a[2].GetFloat()), a[3].GetFloat(),
+                                                 a[4].GetFloat(), a[5].GetFloat()));
 }
 
 void PickInstancePoint(CHLLValue& result, const CHLLArgs& a, unsigned)

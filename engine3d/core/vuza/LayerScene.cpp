@@ -11,6 +11,7 @@
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/graphics/GraphEngine.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "foundation/host/GameServices.h"
 #include "foundation/thread/WorkerThreadManager.h"
 
@@ -295,10 +296,13 @@ math3d::S3D CLayerScene::GetCameraAxis(int axis) const
     return {rotation(axis, 0), rotation(axis, 1), rotation(axis, 2)};
 }
 
-void CLayerScene::SetProjection(std::int32_t width, std::int32_t height, float nearDistance, float farDistance,
+bool CLayerScene::SetProjection(std::int32_t width, std::int32_t height, float nearDistance, float farDistance,
                                 float fieldOfView)
 {
+    if (!graphics::IsWithinSurfaceLimit(width, height))
+        return false;
     m_settings.projection = MakeProjection(width, height, nearDistance, farDistance, fieldOfView);
+    return true;
 }
 
 } // namespace sealengine

@@ -82,7 +82,10 @@ public:
     bool SetCameraAngleX(float degrees) { return WrapAngle(degrees, m_settings.camera.pitch); }
     // The camera's right, up and forward directions in world space.
     math3d::S3D GetCameraAxis(int axis) const;
-    void SetProjection(std::int32_t width, std::int32_t height, float nearDistance, float farDistance,
+    // False, changing nothing, for a view beyond the surface limit: the
+    // frames drawn at the view's size (the histogram's among them) are
+    // pictures like any other.
+    bool SetProjection(std::int32_t width, std::int32_t height, float nearDistance, float farDistance,
                        float fieldOfView);
 
     SLayerSettings& Settings() { return m_settings; }

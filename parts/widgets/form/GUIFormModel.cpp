@@ -3,12 +3,15 @@
 #include "foundation/common/EXReader.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "parts/core/EXLineWriter.h"
 #include "parts/widgets/ChangedField.h"
 #include "parts/widgets/WidgetKeys.h"
 #include "parts/widgets/form/FormKeys.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 namespace partsengine {
 
@@ -49,8 +52,24 @@ void CGUIFormModel::SetMaximumSize(int width, int height)
     SetSize(m_width, m_folded ? kFoldedHeight : m_height);
 }
 
+bool CGUIFormModel::IsGrowthWithinLimit(int growth)
+{
+    // The client area is the form's height less the growth.
+    return std::abs(std::int64_t{growth}) <= graphics::kMaxSurfaceSide;
+}
+
+bool CGUIFormModel::AreSizesWithinLimit() const
+{
+    return graphics::IsWithinSurfaceLimit(m_width, m_height) &&
+           graphics::IsWithinSurfaceLimit(m_minimum[0], m_minimum[1]) &&
+           graphics::IsWithinSurfaceLimit(m_maximum[0], m_maximum[1]) &&
+           graphics::IsWithinSurfaceLimit(0, m_foldedHeight) && IsGrowthWithinLimit(m_titleBarGrowth);
+}
+
 void CGUIFormModel::SetTitleBarGrowth(int growth)
 {
+    if (!IsGrowthWithinLimit(growth))
+        return;
     SetChangedField(m_titleBarGrowth, growth, m_changed);
 }
 
@@ -136,7 +155,7 @@ bool CGUIFormModel::Load(int version, fileimage::CFileImageAnalyser& reader)
         (!reader.ReadBool(m_folded) || !ints({&m_foldedHeight}) || !reader.ReadBool(m_closeButtonEnabled)))
         return false;
     m_changed = true;
-    return true;
+    return AreSizesWithinLimit();
 }
 
 bool CGUIFormModel::WriteEX(const std::string& indent, std::string& out) const
@@ -186,7 +205,7 @@ bool CGUIFormModel::ReadEX(IEXTreeReader* node)
     m_foldedHeight = tree.GetInt(kKeyFoldedHeight, 0);
     m_closeButtonEnabled = tree.GetInt(kKeyCloseButtonEnabled, 1) == 1;
     m_changed = true;
-    return true;
+    return AreSizesWithinLimit();
 }
 
 } // namespace partsengine

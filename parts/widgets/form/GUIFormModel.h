@@ -15,7 +15,9 @@ namespace partsengine {
 // A form's properties: the close handshake's step, its size and limits,
 // whether it may be resized, its title bar, icon, title and colours, and
 // whether it is folded to its title bar. Values from saves and EX text are
-// kept as read; the setters keep the size within the limits.
+// kept as read; the setters keep the size within the limits. Sizes beyond
+// the surface limit are never taken: a record or EX text holding one is
+// damaged.
 class CGUIFormModel {
 public:
     static constexpr int kFoldedHeight = 24;
@@ -50,6 +52,7 @@ public:
     // Changes no picture.
     void SetResizable(bool on) { m_resizable = on; }
     int GetTitleBarGrowth() const { return m_titleBarGrowth; }
+    // A growth beyond the surface limit either way is not taken.
     void SetTitleBarGrowth(int growth);
     const std::string& GetIcon() const { return m_icon; }
     void SetIcon(const std::string& name);
@@ -73,12 +76,17 @@ public:
     // Older versions lack the limits and the resizable flag (below 19), the
     // folding (below 22), the client colour (below 23) and the title bar
     // growth (below 28): those keep their values. False as soon as a field
-    // is missing, keeping those read so far.
+    // is missing, keeping those read so far, and for a size beyond the
+    // surface limit.
     bool Load(int version, fileimage::CFileImageAnalyser& reader);
     bool WriteEX(const std::string& indent, std::string& out) const;
     bool ReadEX(IEXTreeReader* node);
 
 private:
+    static bool IsGrowthWithinLimit(int growth);
+    // The size, its limits, the folded height and the title bar growth.
+    bool AreSizesWithinLimit() const;
+
     int m_closeStep = 0;
     int m_width = 200;
     int m_height = 200;

@@ -3,6 +3,7 @@
 #include "foundation/common/EXReader.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "parts/core/EXLineWriter.h"
 #include "parts/widgets/ChangedField.h"
 #include "parts/widgets/WidgetKeys.h"
@@ -15,6 +16,8 @@ namespace partsengine {
 
 void CGUIPanelModel::SetSize(int width, int height)
 {
+    if (!graphics::IsWithinSurfaceLimit(width, height))
+        return;
     SetChangedField(m_width, width, m_changed);
     SetChangedField(m_height, height, m_changed);
 }
@@ -72,7 +75,8 @@ bool CGUIPanelModel::Load(fileimage::CFileImageAnalyser& reader)
         *field = value;
     }
     m_changed = true;
-    return true;
+    // A picture beyond the surface limit is a damaged record.
+    return graphics::IsWithinSurfaceLimit(m_width, m_height);
 }
 
 bool CGUIPanelModel::WriteEX(const std::string& indent, std::string& out) const
@@ -98,7 +102,7 @@ bool CGUIPanelModel::ReadEX(IEXTreeReader* node)
         m_gradation[std::size_t(i)] = gradation.GetInt(i, 0);
     }
     m_changed = true;
-    return true;
+    return graphics::IsWithinSurfaceLimit(m_width, m_height);
 }
 
 } // namespace partsengine

@@ -22,7 +22,8 @@ public:
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
-    // Stored as given, marked changed only when a value differs.
+    // Stored as given, marked changed only when a value differs; a size
+    // beyond the surface limit is not taken.
     void SetSize(int width, int height);
     int GetRed() const { return m_color[0]; }
     int GetGreen() const { return m_color[1]; }
@@ -41,7 +42,8 @@ public:
 
     bool Save(fileimage::CFileImageMaker& maker) const;
     // The same ten values for every version; false as soon as one is
-    // missing, keeping those read so far.
+    // missing, keeping those read so far. A record or EX text whose size
+    // is beyond the surface limit is damaged: false.
     bool Load(fileimage::CFileImageAnalyser& reader);
     bool WriteEX(const std::string& indent, std::string& out) const;
     bool ReadEX(IEXTreeReader* node);

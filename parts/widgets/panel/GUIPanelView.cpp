@@ -1,5 +1,6 @@
 #include "parts/widgets/panel/GUIPanelView.h"
 
+#include "foundation/graphics/SurfaceLimit.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIPartsView.h"
 #include "parts/sprites/construction/ConstructionSprite.h"
@@ -90,7 +91,9 @@ void CGUIPanelView::Rebuild()
     picture->EnsurePartsView()->SetClickRecord(false);
     const int w = m_model.GetWidth();
     const int h = m_model.GetHeight();
-    if (w < 1 || h < 1)
+    // A stretch by the parent can take the size past the surface limit:
+    // the old picture stays, as for an empty size.
+    if (w < 1 || h < 1 || !graphics::IsWithinSurfaceLimit(w, h))
         return;
     auto* sprite = ChildSpriteOf<CConstructionSprite>(*picture, kSpriteConstruction);
     if (!sprite)

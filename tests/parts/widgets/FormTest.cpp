@@ -5,6 +5,7 @@
 
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "parts/core/EventArgs.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIEngine.h"
@@ -215,6 +216,61 @@ TEST(FormModel, TheRecordByVersionAndTheEXText)
     EXPECT_TRUE(read.IsCloseButtonEnabled());
     EXPECT_FALSE(read.IsFolded());
     EXPECT_EQ(read.GetClientColor()[1], 5) << "a missing colour keeps the current one";
+}
+
+TEST(FormModel, SizesBeyondTheSurfaceLimitDamageARecordAndItsEXText)
+{
+    constexpr int kLimit = graphics::kMaxSurfaceSide;
+    CGUIFormModel model;
+    model.SetTitleBarGrowth(-kLimit - 1);
+    EXPECT_EQ(model.GetTitleBarGrowth(), 0) << "not taken from the script either";
+    model.SetTitleBarGrowth(-kLimit);
+    EXPECT_EQ(model.GetTitleBarGrowth(), -kLimit);
+
+    // The record's fields in order: close step, width, height, minimum,
+    // maximum, resizable, growth, icon, title, two colours, folded, folded
+    // height, close button.
+    struct SCase {
+        const char* what;
+        int width, height, maximum, growth, foldedHeight;
+        bool taken;
+    };
+    const SCase cases[] = {
+        {"at the limit", kLimit, kLimit, kLimit, -kLimit, kLimit, true},
+        {"the size", 100000, 100000, 100000, 0, 200, false},
+        {"the height alone", 300, kLimit + 1, 2000, 0, 200, false},
+        {"the maximum alone", 300, 200, kLimit + 1, 0, 200, false},
+        {"the growth", 300, 200, 2000, -kLimit - 1, 200, false},
+        {"the folded height", 300, 200, 2000, 0, kLimit + 1, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fileimage::CFileImageMaker maker;
+        for (int value : {0, c.width, c.height, 50, 24, c.maximum, c.maximum})
+            maker.WriteInt32(value);
+        maker.WriteBool(false);
+        maker.WriteInt32(c.growth);
+        maker.WriteString("");
+        maker.WriteString("");
+        for (int i = 0; i < 6; ++i)
+            maker.WriteInt32(0);
+        maker.WriteBool(false);
+        maker.WriteInt32(c.foldedHeight);
+        maker.WriteBool(true);
+        const std::vector<std::uint8_t> record = maker.GetImage();
+        CGUIFormModel loaded;
+        fileimage::CFileImageAnalyser reader(record.data(), record.data() + record.size());
+        EXPECT_EQ(loaded.Load(28, reader), c.taken);
+
+        const auto pair = [](int a, int b) { return "[" + std::to_string(a) + ", " + std::to_string(b) + "]"; };
+        widgettest::CEXNode node(platform::Utf8ToCp932("*\tサイズ = ") + pair(c.width, c.height) +
+                                 platform::Utf8ToCp932("\r\n*\t最大サイズ = ") + pair(c.maximum, c.maximum) +
+                                 platform::Utf8ToCp932("\r\n*\tタイトルバー増加量 = ") + std::to_string(c.growth) +
+                                 platform::Utf8ToCp932("\r\n*\t折りたたみ時高さ = ") + std::to_string(c.foldedHeight) +
+                                 "\r\n");
+        CGUIFormModel read;
+        EXPECT_EQ(read.ReadEX(node.Node()), c.taken);
+    }
 }
 
 TEST_F(Form, TheCloseButtonSendsClosingAtTheNextUpdateAndTheFormHidesOneLaterUnlessCancelled)

@@ -5,6 +5,7 @@
 
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "graphics/surfacefactory/Surface.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIEngine.h"
@@ -135,7 +136,7 @@ TEST_F(Panel, ThePictureFadesItsAlphaTowardItsSidesByteForByte)
     }
 }
 
-TEST_F(Panel, AFadeBelowOneStoresZeroAndASizeBelowOneKeepsTheOldPicture)
+TEST_F(Panel, AFadeBelowOneStoresZeroAndASizeBelowOneOrBeyondTheLimitKeepsTheOldPicture)
 {
     CGUIPanelView& panel = MakePanel(10, 0, 0);
     frame.Update(16);
@@ -153,6 +154,10 @@ TEST_F(Panel, AFadeBelowOneStoresZeroAndASizeBelowOneKeepsTheOldPicture)
     frame.Update(16);
     EXPECT_EQ(panel.GetPictureSurface()->GetWidth(), 30);
     EXPECT_EQ(panel.GetPictureSurface()->GetHeight(), 50);
+    // A stretch past the surface limit keeps the old picture too.
+    panel.GetModel().Grow(graphics::kMaxSurfaceSide, 0);
+    frame.Update(16);
+    EXPECT_EQ(panel.GetPictureSurface()->GetWidth(), 30);
 }
 
 TEST_F(Panel, AnchoredChildrenGrowWithTheirPanelAndAFreeLayoutPassesTheChangeOn)
@@ -259,6 +264,37 @@ TEST(PanelModel, TheRecordAndTheEXText)
     ASSERT_TRUE(read.ReadEX(sizeOnly.Node()));
     EXPECT_EQ(read.GetAlpha(), 0);
     EXPECT_EQ(read.GetRed(), 0);
+}
+
+TEST(PanelModel, ASizeBeyondTheSurfaceLimitIsNotTakenAndDamagesARecord)
+{
+    constexpr int kLimit = graphics::kMaxSurfaceSide;
+    CGUIPanelModel model;
+    model.SetSize(kLimit + 1, 10);
+    EXPECT_EQ(model.GetWidth(), 200);
+    model.SetSize(kLimit, -3);
+    EXPECT_EQ(model.GetWidth(), kLimit);
+    EXPECT_EQ(model.GetHeight(), -3);
+    const struct {
+        int width, height;
+        bool taken;
+    } cases[] = {{kLimit, kLimit, true}, {kLimit + 1, 1, false}, {1, 100000, false}, {-100000, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        fileimage::CFileImageMaker maker;
+        maker.WriteInt32(c.width);
+        maker.WriteInt32(c.height);
+        for (int i = 0; i < 8; ++i)
+            maker.WriteInt32(0);
+        const std::vector<std::uint8_t> record = maker.GetImage();
+        CGUIPanelModel loaded;
+        fileimage::CFileImageAnalyser reader(record.data(), record.data() + record.size());
+        EXPECT_EQ(loaded.Load(reader), c.taken);
+        widgettest::CEXNode node(platform::Utf8ToCp932("*\tサイズ = [") + std::to_string(c.width) + ", " +
+                                 std::to_string(c.height) + "]\r\n");
+        CGUIPanelModel read;
+        EXPECT_EQ(read.ReadEX(node.Node()), c.taken);
+    }
 }
 
 } // namespace

@@ -174,6 +174,9 @@ TEST_F(LayerLibrary, SettingsStartAtTheirDefaultsAndKeepWhatTheyAreGiven)
         {135, {I(0), F(725.0f)}, Result::Bool(true)},
         {134, {I(0), F(std::numeric_limits<float>::infinity())}, Result::Bool(false)},
         {182, {I(0), F(1280.9f), F(720.0f), F(1.0f), F(50.0f), F(60.0f)}, Result::Bool(true)},
+        // A view beyond the surface limit is not taken.
+        {182, {I(0), F(16385.0f), F(720.0f), F(1.0f), F(99.0f), F(60.0f)}, Result::Bool(false)},
+        {182, {I(0), F(1280.0f), F(1e9f), F(1.0f), F(99.0f), F(60.0f)}, Result::Bool(false)},
         {181, {I(0), I(0), I(0), I(320), I(240)}, Result::Bool(true)},
         {215, {I(0), I(0), I(10), I(10)}, Result::Bool(false)},
     };

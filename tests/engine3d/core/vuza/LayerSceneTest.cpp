@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -310,8 +311,14 @@ TEST_F(LayerScene, ADamagedImageIsRefusedWhole)
     // list count far beyond the bytes.
     const std::size_t camera = 9;
     const std::size_t listA = camera + 20 + 13 + 28;
+    // And a view beyond the surface limit (16385 wide), which every frame
+    // of the layer would be drawn at.
+    const Bytes view = {0x80, 2, 0, 0, 0xE0, 1, 0, 0};
+    const auto projection = std::search(image.begin(), image.end(), view.begin(), view.end());
+    ASSERT_NE(projection, image.end());
     for (const Bytes& bad : {patched(0, {1, 0, 0, 0}), patched(4, {0xFF, 0xFF, 0xFF, 0x7F}),
-                             patched(camera + 12, {0, 0, 0xC0, 0x7F}), patched(listA, {0xFF, 0xFF, 0xFF, 0x7F})}) {
+                             patched(camera + 12, {0, 0, 0xC0, 0x7F}), patched(listA, {0xFF, 0xFF, 0xFF, 0x7F}),
+                             patched(std::size_t(projection - image.begin()), {0x01, 0x40, 0, 0})}) {
         EXPECT_FALSE(Load(other, bad));
         EXPECT_EQ(Saved(other), before);
     }
