@@ -3,11 +3,14 @@
 // record, the rest the mapping's bytes. Records that parse reach the main
 // window as the debugger programs' user messages.
 #include "foundation/win32only/FileMapping.h"
+#include "fuzz/FuzzLink.h"
 #include "host/mainwindow/MainWindow.h"
 #include "host/mainwindow/WindowEventQueue.h"
 #include "platform/MessageLink.h"
 #include "platform/Window.h"
 #include "tests/support/FakeMainSystem.h"
+
+#include <sanitizer/lsan_interface.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,12 +42,17 @@ CCheckingQueue g_queue;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    fuzzsupport::KeepOwnObjectScope();
+    // What is made here lives for the whole run and is never freed: the
+    // leak check at exit is to see only what the inputs left.
+    __lsan_disable();
     g_mainSystem = new testsupport::CFakeMainSystem;
     g_mainSystem->gameName = "Fuzz";
     g_mainSystem->debugMode = true;
     g_window = new mainwindow::CMainWindow(nullptr);
     if (!g_window->Initialize(g_mainSystem))
         std::abort();
+    __lsan_enable();
     mainwindow::SetWindowEventQueue(&g_queue);
     return 0;
 }

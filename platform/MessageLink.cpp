@@ -9,7 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +26,9 @@ constexpr std::uint32_t kSent = 1;
 constexpr int kAcceptsPerServe = 16;
 constexpr int kRecordsPerServe = 16;
 constexpr std::size_t kPendingLimit = 16;
+// How many dropped peers are remembered; an older one is forgotten, and
+// waited for once more should it still be sent to.
+constexpr std::size_t kDroppedLimit = 16;
 
 std::uint32_t ReadWord(const std::uint8_t* bytes)
 {
@@ -57,9 +62,12 @@ bool IsOwnUser(int socket)
            length == sizeof credentials && credentials.uid == ::getuid();
 }
 
+// Non-blocking, so that connecting never waits: a Unix socket connects at
+// once, or fails at once when the listener has too many connections that
+// it has not taken yet (EAGAIN).
 int NewSocket()
 {
-    return ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    return ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 }
 
 bool SendAll(int socket, const std::uint8_t* bytes, std::size_t size)
@@ -124,9 +132,11 @@ bool CMessageLink::Open(std::uint32_t number, Procedure procedure)
     if (::lstat(address.sun_path, &st) == 0) {
         if (!S_ISSOCK(st.st_mode))
             return false;
+        // One that takes no more connections still runs.
         const int probe = NewSocket();
-        const bool alive =
-            probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        const bool alive = probe >= 0 && (::connect(probe, reinterpret_cast<const sockaddr*>(&address),
+                                                    sizeof address) == 0 ||
+                                          errno == EAGAIN);
         if (probe >= 0)
             ::close(probe);
         if (alive || ::unlink(address.sun_path) != 0)
@@ -156,6 +166,9 @@ bool CMessageLink::Open(std::uint32_t number, Procedure procedure)
 
 void CMessageLink::Close()
 {
+    for (const SDroppedPeer& peer : m_dropped)
+        ::close(peer.connection);
+    m_dropped.clear();
     if (m_listener < 0)
         return;
     while (!m_pending.empty())
@@ -287,32 +300,85 @@ bool CMessageLink::Post(std::uint32_t target, const SRecord& record)
 bool CMessageLink::Send(std::uint32_t target, const SRecord& record, std::int32_t& result)
 {
     result = 0;
+    m_lastSendDropped = false;
+    if (IsStillDropped(target))
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + m_sendWait;
     const int socket = WriteRequest(target, kSent, record);
     if (socket < 0)
         return false;
-    bool answered = false;
+    const int waited = WaitForAnswer(socket, deadline, result);
+    if (waited == 0) {
+        Drop(target, socket);
+        m_lastSendDropped = true;
+        return false;
+    }
+    ::close(socket);
+    m_lastSendDropped = false;
+    return waited > 0;
+}
+
+int CMessageLink::WaitForAnswer(int connection, std::chrono::steady_clock::time_point deadline,
+                                std::int32_t& result)
+{
     for (;;) {
-        pollfd waits[2] = {{socket, POLLIN, 0}, {m_ready, POLLIN, 0}};
+        const long long left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return 0;
+        pollfd waits[2] = {{connection, POLLIN, 0}, {m_ready, POLLIN, 0}};
         const int count = m_ready >= 0 ? 2 : 1;
-        if (::poll(waits, count, -1) < 0) {
+        if (::poll(waits, count, static_cast<int>(std::min<long long>(left, INT_MAX))) < 0) {
             if (errno == EINTR)
                 continue;
-            break;
+            return -1;
         }
         if (waits[0].revents != 0) {
             std::uint8_t answer[kLinkAnswerSize + 1];
-            const ssize_t received = ReceiveOne(socket, answer, sizeof answer);
-            answered = received == static_cast<ssize_t>(kLinkAnswerSize);
-            if (answered)
-                result = static_cast<std::int32_t>(ReadWord(answer));
-            break;
+            if (ReceiveOne(connection, answer, sizeof answer) != static_cast<ssize_t>(kLinkAnswerSize))
+                return -1;
+            result = static_cast<std::int32_t>(ReadWord(answer));
+            return 1;
         }
-        // Whoever we wait for may be sending to us meanwhile.
+        // Whoever we wait for may be sending to us meanwhile. What we serve
+        // may close the link: the count is taken afresh each time.
         if (count == 2 && waits[1].revents != 0)
             Serve();
     }
-    ::close(socket);
-    return answered;
+}
+
+std::vector<CMessageLink::SDroppedPeer>::iterator CMessageLink::FindDropped(std::uint32_t target)
+{
+    return std::find_if(m_dropped.begin(), m_dropped.end(),
+                        [&](const SDroppedPeer& peer) { return peer.number == target; });
+}
+
+void CMessageLink::Forget(std::vector<SDroppedPeer>::iterator peer)
+{
+    ::close(peer->connection);
+    m_dropped.erase(peer);
+}
+
+bool CMessageLink::IsStillDropped(std::uint32_t target)
+{
+    const auto found = FindDropped(target);
+    if (found == m_dropped.end())
+        return false;
+    pollfd wait{found->connection, POLLIN, 0};
+    if (::poll(&wait, 1, 0) <= 0)
+        return true;
+    Forget(found);
+    return false;
+}
+
+void CMessageLink::Drop(std::uint32_t target, int connection)
+{
+    // A send made while we waited may have dropped it already.
+    if (const auto found = FindDropped(target); found != m_dropped.end())
+        Forget(found);
+    if (m_dropped.size() >= kDroppedLimit)
+        Forget(m_dropped.begin());
+    m_dropped.push_back({target, connection});
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,13 @@
 // for the receiving procedure's result, a posted one does not; a sender that
 // waits serves the records arriving at its own endpoint meanwhile, so that
 // two programs can send to each other without a deadlock.
+//
+// A sender never waits on a peer for good: a program that stops reading
+// (stopped in its own debugger, hung) must not stop this one. A peer that
+// has not answered within the link's wait (kSendWait unless the link was
+// made with another) is dropped: sends to it fail at once, as they do for
+// a program that has ended, until it shows life again by answering the
+// record it was dropped on, or ends.
 namespace platform {
 
 class CMessageLink {
@@ -27,7 +35,9 @@ public:
     // Handles one arriving record; a sent record gets the result back.
     using Procedure = std::function<std::int32_t(const SRecord& record)>;
 
-    CMessageLink() = default;
+    static constexpr std::chrono::milliseconds kSendWait{2000};
+
+    explicit CMessageLink(std::chrono::milliseconds sendWait = kSendWait) : m_sendWait(sendWait) {}
     ~CMessageLink();
     CMessageLink(const CMessageLink&) = delete;
     CMessageLink& operator=(const CMessageLink&) = delete;
@@ -36,7 +46,8 @@ public:
     // number. False when the folder or the socket cannot be had, or the
     // number's endpoint is held by a running program.
     bool Open(std::uint32_t number, Procedure procedure);
-    // Removes the endpoint; senders waiting for us fail.
+    // Removes the endpoint, senders waiting for us fail; the dropped peers
+    // are forgotten.
     void Close();
     bool IsOpen() const { return m_listener >= 0; }
 
@@ -49,10 +60,13 @@ public:
     int Serve();
 
     // To the endpoint of another link number. False at once when there is no
-    // such endpoint or it is not this user's, and when the receiver goes
-    // before it answers.
+    // such endpoint, it is not this user's, it takes no more connections or
+    // its peer was dropped; false when the receiver goes before it answers
+    // or does not answer within the wait, which drops it.
     bool Send(std::uint32_t target, const SRecord& record, std::int32_t& result);
     bool Post(std::uint32_t target, const SRecord& record);
+    // Whether the last Send that returned dropped its peer by it.
+    bool LastSendDropped() const { return m_lastSendDropped; }
 
     // A descriptor that is readable while Serve has something to do: a
     // new connection or a pending one's record (-1 while closed).
@@ -67,7 +81,26 @@ private:
     int Connect(std::uint32_t target);
     // Connects and writes one request; the connection, or -1.
     int WriteRequest(std::uint32_t target, std::uint32_t kind, const SRecord& record);
+    // Waits for the answer on the connection until the deadline, serving
+    // our own endpoint meanwhile. 1 answered, 0 no answer in time, -1 none
+    // will come.
+    int WaitForAnswer(int connection, std::chrono::steady_clock::time_point deadline, std::int32_t& result);
+    // A peer that did not answer in time, with the connection of the record
+    // it did not answer: that turns readable once the peer answers after
+    // all, or ends.
+    struct SDroppedPeer {
+        std::uint32_t number = 0;
+        int connection = -1;
+    };
+    // True while the target is dropped; a dropped peer that has answered
+    // since, or gone, is forgotten.
+    bool IsStillDropped(std::uint32_t target);
+    void Drop(std::uint32_t target, int connection);
+    std::vector<SDroppedPeer>::iterator FindDropped(std::uint32_t target);
+    // Forgets the dropped peer, closing its connection.
+    void Forget(std::vector<SDroppedPeer>::iterator peer);
 
+    std::chrono::milliseconds m_sendWait;
     int m_listener = -1;
     // An epoll set of the listener and the pending connections.
     int m_ready = -1;
@@ -75,6 +108,9 @@ private:
     std::vector<int> m_pending;
     std::uint32_t m_number = 0;
     Procedure m_procedure;
+    // Oldest first.
+    std::vector<SDroppedPeer> m_dropped;
+    bool m_lastSendDropped = false;
 };
 
 // The endpoint's path for a link number; "" when no private folder can be

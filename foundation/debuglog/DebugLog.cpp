@@ -61,8 +61,7 @@ void WriteDebugLog(const std::string& text)
 
 void SendLogToIDE(const std::string& text)
 {
-    if (host::GetMainSystem())
-        debuglog::CIDELogRelay::Get().Send(text);
+    debuglog::CIDELogRelay::Get().Send(text);
 }
 
 void WriteDebugLogLine(const std::string& text)

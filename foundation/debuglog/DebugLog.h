@@ -13,7 +13,8 @@ class IOutputLog;
 void WriteDebugLog(const std::string& text);
 
 // The text to the outside development environment the switch "H" named
-// (debuglog::CIDELogRelay); nothing without one or without a main system.
+// (debuglog::CIDELogRelay): nothing without one, and texts written before
+// the main window's link serves wait for it.
 void SendLogToIDE(const std::string& text);
 
 // WriteDebugLog of the text followed by "\n".

@@ -3,6 +3,7 @@
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/host/DebugServices.h"
 #include "foundation/host/MainSystem.h"
+#include "foundation/host/ProcessGlobals.h"
 #include "foundation/host/WindowServices.h"
 #include "foundation/win32only/FileMapping.h"
 
@@ -39,12 +40,17 @@ void CIDELogRelay::SetServingThread()
 {
     const std::lock_guard lock(m_mutex);
     m_servingThread = std::this_thread::get_id();
+    if (m_state == EState::Ended)
+        m_state = EState::Starting;
 }
 
 void CIDELogRelay::ClearServingThread()
 {
     const std::lock_guard lock(m_mutex);
     m_servingThread = std::thread::id();
+    m_state = EState::Ended;
+    m_kept.clear();
+    m_keptBytes = 0;
     m_handed.clear();
     m_delivered.notify_all();
 }
@@ -54,6 +60,17 @@ void CIDELogRelay::Serve()
     std::unique_lock lock(m_mutex);
     if (m_delivering || m_servingThread != std::this_thread::get_id())
         return;
+    if (m_state == EState::Starting) {
+        // Until the main system is there, nobody can tell where to.
+        if (!host::GetMainSystem())
+            return;
+        m_state = EState::Serving;
+        // Nothing is handed over before: the kept texts are the first.
+        for (std::string& text : m_kept)
+            m_handed.push_back(std::make_shared<SHandedText>(SHandedText{std::move(text), false}));
+        m_kept.clear();
+        m_keptBytes = 0;
+    }
     while (!m_handed.empty()) {
         const std::shared_ptr<SHandedText> handed = m_handed.front();
         m_handed.pop_front();
@@ -69,10 +86,17 @@ void CIDELogRelay::Serve()
 
 void CIDELogRelay::Send(const std::string& text)
 {
-    if (EnvironmentNumber() == 0)
-        return;
+    // Without the main system, whether the switch named an environment is
+    // not known yet.
+    const bool known = host::GetMainSystem() != nullptr;
+    const std::uint32_t environment = known ? EnvironmentNumber() : 0;
     std::unique_lock lock(m_mutex);
-    if (m_servingThread == std::thread::id())
+    if (m_state == EState::Starting) {
+        if (!known || environment != 0)
+            Keep(text);
+        return;
+    }
+    if (m_state == EState::Ended || environment == 0)
         return;
     if (m_servingThread == std::this_thread::get_id()) {
         lock.unlock();
@@ -89,6 +113,20 @@ void CIDELogRelay::Send(const std::string& text)
     const auto left = std::find(m_handed.begin(), m_handed.end(), handed);
     if (left != m_handed.end())
         m_handed.erase(left);
+}
+
+void CIDELogRelay::Keep(const std::string& text)
+{
+    // One text beyond the bound would push out all the others, and still
+    // not fit.
+    if (text.size() > kKeptBytes)
+        return;
+    m_kept.push_back(text);
+    m_keptBytes += text.size();
+    while (m_kept.size() > kKeptTexts || m_keptBytes > kKeptBytes) {
+        m_keptBytes -= m_kept.front().size();
+        m_kept.pop_front();
+    }
 }
 
 void CIDELogRelay::Deliver(const std::string& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -20,21 +21,30 @@ namespace debuglog {
 // another thread is handed to it and its writer waits, as a blocking send
 // would, but only for kHandOverWait: the serving thread may itself be
 // waiting on that writer. A text not delivered by then is dropped, as is
-// one that finds the mapping's name taken, and every text while no thread
-// serves.
+// one that finds the mapping's name taken.
+//
+// The texts written before the link first serves (the start-up, before
+// the environment's number may even be known) are kept, the newest
+// kKeptTexts and kKeptBytes of them, and go first, in order, when it does.
+// Once the serving thread is cleared, texts are dropped until the next
+// one is set.
 class CIDELogRelay {
 public:
     static constexpr std::chrono::milliseconds kHandOverWait{2000};
+    static constexpr std::size_t kKeptTexts = 256;
+    static constexpr std::size_t kKeptBytes = 64 * 1024;
 
     // The process-wide relay.
     static CIDELogRelay& Get();
 
-    // The calling thread serves the link from now on.
+    // The calling thread serves the link from its first Serve on.
     void SetServingThread();
-    // No thread serves any more; writers waiting give up at once.
+    // No thread serves any more; writers waiting give up at once, and the
+    // texts kept are dropped.
     void ClearServingThread();
-    // Delivers the texts other threads have handed over, in the order they
-    // came; only on the serving thread, and not inside a delivery.
+    // Delivers the texts kept and those other threads have handed over, in
+    // the order they came; only on the serving thread, and not inside a
+    // delivery.
     void Serve();
     // Sends the text, hands it over or drops it, as above.
     void Send(const std::string& text);
@@ -45,10 +55,18 @@ private:
         bool done = false;
     };
 
+    enum class EState { Starting, Serving, Ended };
+
     // Sends at once; the caller is the serving thread.
     void Deliver(const std::string& text);
+    // Keeps a text written before the link serves; the caller holds the
+    // lock.
+    void Keep(const std::string& text);
 
     std::mutex m_mutex;
+    EState m_state = EState::Starting;
+    std::deque<std::string> m_kept;
+    std::size_t m_keptBytes = 0;
     std::condition_variable m_delivered;
     std::deque<std::shared_ptr<SHandedText>> m_handed;
     std::thread::id m_servingThread;

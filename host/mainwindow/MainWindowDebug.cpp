@@ -9,6 +9,7 @@
 #include "platform/Window.h"
 
 #include <cstring>
+#include <string>
 
 namespace mainwindow {
 
@@ -104,8 +105,17 @@ bool CMainWindow::SendToProgram(std::uint32_t program, std::uint32_t message, st
     // programs goodbye at the end of the run. Our own number is no program:
     // a record to it would come back through this window's procedure to the
     // plug-in that sent it.
+    // A program that does not take the record in time is let go of, as one
+    // that has ended: the game goes on.
+    if (program == m_processId)
+        return false;
     std::int32_t result = 0;
-    return program != m_processId && m_link.Send(program, {message, wParam, lParam}, result);
+    if (m_link.Send(program, {message, wParam, lParam}, result))
+        return true;
+    if (m_link.LastSendDropped())
+        WriteDebugLogLine("mainwindow: the debugger program " + std::to_string(program) +
+                          " did not answer in time and is dropped");
+    return false;
 }
 
 void CMainWindow::OpenMessageLink()

@@ -437,8 +437,7 @@ TEST_F(ScriptDebuggerGame, VariablesListingsAndTheEditor)
     Toggle("bar");
     ASSERT_EQ(RunTo(1), L("bar"));
 
-    // The log's copy: each text whole in its mapping, NUL included, from
-    // the main window's link on (texts logged before it are not sent).
+    // The log's copy: each text whole in its mapping, NUL included.
     const std::vector<std::string>& texts = served.Pause().LogTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), std::string("mainsystem: machine created\n", 29)),
               texts.end());

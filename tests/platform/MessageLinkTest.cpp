@@ -186,6 +186,75 @@ TEST_F(MessageLink, GoneAndHeldEndpoints)
     ::close(leaving);
 }
 
+TEST_F(MessageLink, APeerThatDoesNotAnswerInTimeIsDroppedUntilItDoes)
+{
+    std::atomic<int> calls{0};
+    CMessageLink peer;
+    ASSERT_TRUE(peer.Open(5001, [&](const SRecord& record) {
+        ++calls;
+        return static_cast<std::int32_t>(record.wParam);
+    }));
+    // Nobody serves the peer: the send gives up, the sender goes on.
+    CMessageLink engine;
+    std::int32_t result = 7;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(engine.Send(5001, {0x602, 1, 0}, result));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, CMessageLink::kSendWait + std::chrono::seconds(60));
+    EXPECT_TRUE(engine.LastSendDropped());
+    EXPECT_EQ(result, 0);
+    // Dropped: the next send fails as to a program that has ended, without
+    // a connection of its own or a second drop.
+    EXPECT_FALSE(engine.Send(5001, {0x602, 2, 0}, result));
+    EXPECT_FALSE(engine.LastSendDropped());
+
+    // The peer wakes and answers the record it was dropped on, the only
+    // one it has; that shows it is there again.
+    EXPECT_EQ(peer.Serve(), 1);
+    EXPECT_EQ(calls, 1);
+    std::thread serving([&] {
+        while (calls < 2) {
+            pollfd wait{peer.GetFd(), POLLIN, 0};
+            if (::poll(&wait, 1, 10) == 1)
+                peer.Serve();
+        }
+    });
+    EXPECT_TRUE(engine.Send(5001, {0x602, 3, 0}, result));
+    serving.join();
+    EXPECT_EQ(result, 3);
+    EXPECT_FALSE(engine.LastSendDropped());
+}
+
+TEST_F(MessageLink, AnEndpointThatTakesNoMoreConnectionsFailsAtOnce)
+{
+    const int listener = ListenAt(5002);
+    ASSERT_GE(listener, 0);
+    // Its queue of connections not taken yet, filled.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, platform::GetLinkEndpointPath(5002).c_str());
+    std::vector<int> waiting;
+    for (int i = 0; i < 100; ++i) {
+        const int socket = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK, 0);
+        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(socket);
+            break;
+        }
+        waiting.push_back(socket);
+    }
+    ASSERT_LT(waiting.size(), 100u);
+    // Neither waits for room; nothing was sent, so nothing is dropped.
+    CMessageLink engine;
+    std::int32_t result = 0;
+    EXPECT_FALSE(engine.Send(5002, {0x602, 0, 0}, result));
+    EXPECT_FALSE(engine.LastSendDropped());
+    EXPECT_FALSE(engine.Post(5002, {0x602, 0, 0}));
+    // Nor is the endpoint of a program that still runs taken over.
+    EXPECT_FALSE(engine.Open(5002, nullptr));
+    for (const int socket : waiting)
+        ::close(socket);
+    ::close(listener);
+}
+
 TEST_F(MessageLink, MalformedRequestsAreRefused)
 {
     std::atomic<int> calls{0};

@@ -2,6 +2,7 @@
 
 #include "platform/MessageLink.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,7 +26,8 @@ std::string AnswerMappingOf(std::uint32_t message);
 // The test process as a debugger program: its own link endpoint (the
 // process id), requests sent to merel's link number, and every record that
 // reaches it kept; an answer's mapping is copied while merel's send waits
-// for us.
+// for us. Its own sends wait long for merel, which may be slow under the
+// sanitizers on a busy machine.
 class CDebugLinkClient {
 public:
     // Opens the endpoint under the number (the process id when 0).
@@ -71,7 +73,7 @@ public:
     void SetReadAnswers(bool read) { m_readAnswers = read; }
 
 private:
-    platform::CMessageLink m_link;
+    platform::CMessageLink m_link{std::chrono::minutes(2)};
     std::uint32_t m_number;
     std::vector<std::uint32_t> m_received;
     std::vector<SRecord> m_records;

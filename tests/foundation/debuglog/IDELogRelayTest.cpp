@@ -1,11 +1,13 @@
 // The log's copy to the outside development environment, with the test
 // client as the environment on its own link endpoint and a link as the main
 // window's: texts of the serving thread and of others, whole and in order,
-// and the texts that are dropped instead of holding anybody.
+// the texts written before the link serves, and the texts that are dropped
+// instead of holding anybody.
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/debuglog/IDELogRelay.h"
 #include "foundation/host/DebugServices.h"
+#include "foundation/host/ProcessGlobals.h"
 #include "foundation/win32only/FileMapping.h"
 #include "platform/MessageLink.h"
 #include "tests/support/DebugLinkClient.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -45,7 +48,10 @@ protected:
         m_mainSystem.ideWindowHandle =
             reinterpret_cast<platform::WindowHandle>(static_cast<std::uintptr_t>(m_environment.GetNumber()));
         m_mainSystem.provided.push_back({IID_IDebugLink, static_cast<IDebugLink*>(&m_link)});
-        debuglog::CIDELogRelay::Get().SetServingThread();
+        // What earlier tests of this process kept is theirs.
+        Relay().ClearServingThread();
+        Relay().SetServingThread();
+        Relay().Serve();
         ::testing::internal::CaptureStderr();
         m_serving = std::thread([this] {
             // The environment serves its endpoint until the test has what it
@@ -56,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        debuglog::CIDELogRelay::Get().ClearServingThread();
+        Relay().ClearServingThread();
         Stop();
         ::testing::internal::GetCapturedStderr();
     }
@@ -66,6 +72,7 @@ protected:
         if (m_serving.joinable())
             m_serving.join();
     }
+    static debuglog::CIDELogRelay& Relay() { return debuglog::CIDELogRelay::Get(); }
     // What the environment read, once it has stopped.
     const std::vector<std::string>& Texts()
     {
@@ -93,7 +100,7 @@ TEST_F(IDELogRelay, TextsOfTheServingThreadAndOfAnotherArriveWholeAndInOrder)
     });
     // The serving thread's pump, until the worker's texts have gone.
     while (!written)
-        debuglog::CIDELogRelay::Get().Serve();
+        Relay().Serve();
     worker.join();
     WriteDebugLog("three");
     EXPECT_EQ(Texts(), (std::vector<std::string>{std::string("one", 4), std::string("two \x83\x8d\x83\x4f\n", 10),
@@ -106,7 +113,7 @@ TEST_F(IDELogRelay, AWriterTheServingThreadWaitsOnGivesUpAndItsTextIsDropped)
     // holds the other for good.
     std::thread worker([] { WriteDebugLog("lost"); });
     worker.join();
-    debuglog::CIDELogRelay::Get().Serve();
+    Relay().Serve();
     WriteDebugLog("after");
     EXPECT_EQ(Texts(), std::vector<std::string>{std::string("after", 6)});
 }
@@ -122,12 +129,82 @@ TEST_F(IDELogRelay, NothingGoesWithoutEnvironmentOrServingThreadOrWhileTheMailbo
         ASSERT_TRUE(taken.Create("QuillVMOutput", 4));
         WriteDebugLog("name taken");
     }
-    debuglog::CIDELogRelay::Get().ClearServingThread();
+    Relay().ClearServingThread();
     WriteDebugLog("nobody serves");
     std::thread([] { WriteDebugLog("nobody serves either"); }).join();
-    debuglog::CIDELogRelay::Get().SetServingThread();
+    Relay().SetServingThread();
+    Relay().Serve();
     WriteDebugLog("last");
     EXPECT_EQ(Texts(), std::vector<std::string>{std::string("last", 5)});
+}
+
+TEST_F(IDELogRelay, TextsWrittenBeforeTheLinkServesGoFirstAndInOrder)
+{
+    // A new serving thread that has not served yet.
+    Relay().ClearServingThread();
+    Relay().SetServingThread();
+    WriteDebugLog("serving thread");
+    std::thread([] { WriteDebugLog("another thread"); }).join();
+    // Before the main system is there, nobody knows where to: kept too,
+    // and the link does not serve yet.
+    host::SetMainSystem(nullptr);
+    WriteDebugLog("no main system");
+    Relay().Serve();
+    host::SetMainSystem(&m_mainSystem);
+    Relay().Serve();
+    WriteDebugLog("after");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{std::string("serving thread", 15), std::string("another thread", 15),
+                                                 std::string("no main system", 15), std::string("after", 6)}));
+}
+
+TEST_F(IDELogRelay, TheTextsKeptAreTheNewestWithinTheBound)
+{
+    struct SCase {
+        const char* what;
+        std::size_t count;
+        std::size_t size;
+        // The first of them still kept.
+        std::size_t first;
+    };
+    const std::size_t perByteBound = debuglog::CIDELogRelay::kKeptBytes / 1000;
+    const SCase cases[] = {
+        {"by count", debuglog::CIDELogRelay::kKeptTexts + 3, 16, 3},
+        {"by bytes", perByteBound + 5, 1000, 5},
+    };
+    std::vector<std::string> expected;
+    for (const SCase& c : cases) {
+        Relay().ClearServingThread();
+        Relay().SetServingThread();
+        for (std::size_t i = 0; i < c.count; ++i) {
+            std::string text = std::string(c.what) + ' ' + std::to_string(i);
+            text.resize(c.size, '.');
+            WriteDebugLog(text);
+            if (i >= c.first)
+                expected.push_back(text + '\0');
+        }
+        // One text beyond the bound alone is not kept, and pushes none out.
+        WriteDebugLog(std::string(debuglog::CIDELogRelay::kKeptBytes + 1, 'x'));
+        Relay().Serve();
+    }
+    EXPECT_EQ(Texts(), expected);
+}
+
+TEST_F(IDELogRelay, WithoutAnEnvironmentTheKeptTextsAreDroppedWhenTheLinkServes)
+{
+    Relay().ClearServingThread();
+    Relay().SetServingThread();
+    // Kept while nobody knows whether there is an environment; once that
+    // is known, not even kept.
+    host::SetMainSystem(nullptr);
+    WriteDebugLog("kept, then dropped");
+    host::SetMainSystem(&m_mainSystem);
+    m_mainSystem.ideWindowHandle = nullptr;
+    WriteDebugLog("dropped");
+    Relay().Serve();
+    m_mainSystem.ideWindowHandle =
+        reinterpret_cast<platform::WindowHandle>(static_cast<std::uintptr_t>(m_environment.GetNumber()));
+    WriteDebugLog("later");
+    EXPECT_EQ(Texts(), std::vector<std::string>{std::string("later", 6)});
 }
 
 } // namespace
