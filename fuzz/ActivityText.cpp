@@ -13,7 +13,7 @@
 #include "parts/core/Projection.h"
 #include "parts/flat/activity/ActivityData.h"
 #include "platform/ShiftJIS.h"
-#include "foundation/usernotice/UserNotice.h"
+#include "platform/Headless.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +29,6 @@ struct SWorld {
         CreateSurfaceFactory();
         CreateGraphImplement();
         partsengine::SetDefaultProjection(640, 480);
-        usernotice::SetNoBoxes(true);
     }
     partsengine::CLLPartsFactory factory;
 };
@@ -87,9 +86,17 @@ std::string ReadAndWrite(SWorld& world, const std::string& text)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Error boxes are recorded rather than shown or logged.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static SWorld world;
+    platform::CHeadlessUi::Instance().Reset();
     if (size < 1 || size > 1 << 16)
         return 0;
     partsengine::CGUIScene scene(&world.factory);
