@@ -23,11 +23,12 @@ using PartsStateImage = partstest::PartsStackTest;
 TEST_F(PartsStateImage, OnlyVersionsFromTwelveAreRead)
 {
     const std::string refused = Logged([] { EXPECT_FALSE(partsengine::CheckPartsVersion(11)); });
-    // "バージョン１２未満のパーツデータはロードすることが出来ません"
+    // "バージョン１２未満のパーツデータはロードすることが出来ません", a line of the log
     EXPECT_EQ(refused, platform::Cp932ToUtf8("\x83\x6f\x81\x5b\x83\x57\x83\x87\x83\x93\x82\x50\x82\x51\x96\xa2\x96"
                                              "\x9e\x82\xcc\x83\x70\x81\x5b\x83\x63\x83\x66\x81\x5b\x83\x5e\x82\xcd"
                                              "\x83\x8d\x81\x5b\x83\x68\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x8f"
-                                             "\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1"));
+                                             "\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1") +
+                           "\n");
     EXPECT_EQ(Logged([] { EXPECT_TRUE(partsengine::CheckPartsVersion(12)); }), "");
 }
 
