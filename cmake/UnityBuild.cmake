@@ -63,6 +63,7 @@ merel_unity_skip(merel_tests_parts
   tests/parts/widgets/CheckBoxTest.cpp
   tests/parts/widgets/MessageWindowTest.cpp
   tests/parts/widgets/PanelTest.cpp
+  tests/parts/widgets/PictureLimitStateTest.cpp
   tests/parts/widgets/RadioBoxTest.cpp
   tests/parts/widgets/TextBoxTest.cpp)
 merel_unity_skip(merel_tests_vm

@@ -22,7 +22,7 @@ Bytes Saved(const CGUIScrollbarModel& model)
     return maker.GetImage();
 }
 
-CGUIScrollbarModel Sample()
+CGUIScrollbarModel SampleScrollbar()
 {
     CGUIScrollbarModel model;
     model.length = 300;
@@ -50,7 +50,7 @@ CGUIScrollbarModel Sample()
 
 TEST(ScrollbarModel, TheRecordLoadsBackAndOlderVersionsLackOverridesFlatNameAndLinks)
 {
-    const Bytes record = Saved(Sample());
+    const Bytes record = Saved(SampleScrollbar());
     CGUIScrollbarModel loaded;
     fileimage::CFileImageAnalyser reader(record.data(), record.data() + record.size());
     ASSERT_TRUE(loaded.Load(40, reader));
@@ -71,7 +71,7 @@ TEST(ScrollbarModel, TheRecordLoadsBackAndOlderVersionsLackOverridesFlatNameAndL
     old.WriteString("cg");
     old.WriteString("flat");
     const Bytes v12 = old.GetImage();
-    CGUIScrollbarModel model = Sample();
+    CGUIScrollbarModel model = SampleScrollbar();
     fileimage::CFileImageAnalyser r12(v12.data(), v12.data() + v12.size());
     ASSERT_TRUE(model.Load(12, r12));
     EXPECT_EQ((std::vector<int>{model.totalLink, model.visibleLink}), (std::vector<int>{0, 0}));
@@ -101,7 +101,7 @@ TEST(ScrollbarModel, TheEXTextReadsBackAndMissingKeysReadAsZero)
     EXPECT_EQ(lines[7], "\tスクロールレート = 0.000000");
 
     std::string sample;
-    ASSERT_TRUE(Sample().WriteEX("*\t", sample, nameOf));
+    ASSERT_TRUE(SampleScrollbar().WriteEX("*\t", sample, nameOf));
     widgettest::CEXNode node(sample);
     CGUIScrollbarModel read;
     read.ReadEX(node.Node(), numberOf);
