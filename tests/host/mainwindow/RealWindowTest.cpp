@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <thread>
 #include <initializer_list>
@@ -67,6 +68,20 @@ protected:
         if (FindProgram("Xvfb").empty() || xdotool.empty() || xwd.empty() || env.empty())
             GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed (scripts/install-deps.sh installs them)";
         ASSERT_TRUE(screen.IsRunning());
+    }
+
+    // No window manager runs: the window is given the focus by hand before
+    // the keys are pressed, up to five times, until the game shows it took
+    // them.
+    bool PressUntil(const std::string& window, const std::string& keys, const std::function<bool()>& taken) const
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
+            WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", keys}));
+            if (taken())
+                return true;
+        }
+        return false;
     }
 
     const std::string xdotool = FindProgram("xdotool");
@@ -134,12 +149,7 @@ TEST_F(RealWindow, AltSSavesAScreenshotOfTheView)
     // "スクリーンショットを保存しました\n【 "
     const std::string saved = "\x83X\x83N\x83\x8a\x81[\x83\x93\x83V\x83\x87\x83" "b\x83g\x82\xf0\x95\xdb\x91\xb6"
                               "\x82\xb5\x82\xdc\x82\xb5\x82\xbd\n\x81y ";
-    bool told = false;
-    for (int attempt = 0; attempt < 5 && !told; ++attempt) {
-        WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
-        WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "alt+s"}));
-        told = game.WaitForOutput(saved, 20000);
-    }
+    const bool told = PressUntil(window, "alt+s", [&] { return game.WaitForOutput(saved, 20000); });
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0);
     ASSERT_TRUE(told) << game.Output();
@@ -340,12 +350,7 @@ TEST_F(RealWindow, ACloseWhoseQuestionCannotBeShownEndsTheGame)
     ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
     const std::string window = FindWindow(xdotool, env, display, "BoxlessGame", game.Folder().HostPath("window-id"));
     ASSERT_FALSE(window.empty());
-    bool ended = false;
-    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
-        WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
-        WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "alt+F4"}));
-        ended = game.Ended(20000);
-    }
+    const bool ended = PressUntil(window, "alt+F4", [&] { return game.Ended(20000); });
     if (!ended)
         game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0);
@@ -377,18 +382,10 @@ TEST_F(RealWindow, AMenuOrABoxThatCannotBeShownIsLogged)
     ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
     const std::string window = FindWindow(xdotool, env, display, "MenuGame", game.Folder().HostPath("window-id"));
     ASSERT_FALSE(window.empty());
-    bool menuTold = false;
-    for (int attempt = 0; attempt < 5 && !menuTold; ++attempt) {
-        WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
-        WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "F10"}));
-        menuTold = game.WaitForErrorOutput("platform: the menu", 10000);
-    }
-    bool boxTold = false;
-    for (int attempt = 0; attempt < 5 && !boxTold; ++attempt) {
-        WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
-        WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "alt+s"}));
-        boxTold = game.WaitForErrorOutput("usernotice: the box could not be shown", 20000);
-    }
+    const bool menuTold =
+        PressUntil(window, "F10", [&] { return game.WaitForErrorOutput("platform: the menu", 10000); });
+    const bool boxTold = PressUntil(
+        window, "alt+s", [&] { return game.WaitForErrorOutput("usernotice: the box could not be shown", 20000); });
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0);
     const std::string told = game.ErrorOutput();
@@ -415,12 +412,7 @@ TEST_F(RealWindow, AScriptStoppedByAnErrorStaysUntilItsWindowIsClosed)
     EXPECT_FALSE(game.Ended(3000)) << "the window waits for the player\n" << game.Output();
     const std::string window = FindWindow(xdotool, env, display, "StoppedGame", game.Folder().HostPath("window-id"));
     ASSERT_FALSE(window.empty());
-    bool ended = false;
-    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
-        WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
-        WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "alt+F4"}));
-        ended = game.Ended(20000);
-    }
+    const bool ended = PressUntil(window, "alt+F4", [&] { return game.Ended(20000); });
     if (!ended)
         game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), host::kExitScriptError) << "the run ended with its script stopped";
