@@ -1,3 +1,4 @@
+#include "foundation/common/AddressSanitizer.h"
 #include "host/ProgramEntry.h"
 #include "platform/TextCodec.h"
 
@@ -26,7 +27,7 @@ std::string JoinCommandLine(int argc, char** argv)
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MEREL_ASAN)
 // On a desktop SDL talks to the session's message bus, whose library keeps
 // one buffer for the life of the process; the leak checker is told so.
 extern "C" const char* __lsan_default_suppressions()

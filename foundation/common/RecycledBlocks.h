@@ -1,18 +1,12 @@
 #pragma once
 
+#include "foundation/common/AddressSanitizer.h"
 #include "foundation/common/PrefetchLines.h"
 
 #include <cstddef>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MEREL_RECYCLED_BLOCKS_POISON 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MEREL_RECYCLED_BLOCKS_POISON 1
-#endif
-#endif
-#if defined(MEREL_RECYCLED_BLOCKS_POISON)
+#if defined(MEREL_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -119,7 +113,7 @@ private:
     }
     static void Poison(void* block)
     {
-#if defined(MEREL_RECYCLED_BLOCKS_POISON)
+#if defined(MEREL_ASAN)
         ASAN_POISON_MEMORY_REGION(block, kLinkOffset);
 #else
         (void)block;
@@ -127,7 +121,7 @@ private:
     }
     static void Unpoison(void* block)
     {
-#if defined(MEREL_RECYCLED_BLOCKS_POISON)
+#if defined(MEREL_ASAN)
         ASAN_UNPOISON_MEMORY_REGION(block, sizeof(T));
 #else
         (void)block;

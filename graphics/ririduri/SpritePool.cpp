@@ -1,8 +1,10 @@
 #include "graphics/ririduri/SpritePool.h"
 
+#include "foundation/common/AddressSanitizer.h"
+
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/asan_interface.h>)
+#if defined(MEREL_ASAN) && __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
 // A free slot is fenced off like freed heap memory, so that a sprite used
 // after its last release is still reported.

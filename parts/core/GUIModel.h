@@ -218,7 +218,7 @@ private:
         std::string comment;
     };
     common::TSharedValue<STexts> m_texts;
-    [[no_unique_address]] SAssignedKeys m_assignedKeys;
+    [[no_unique_address, maybe_unused]] SAssignedKeys m_assignedKeys;
 };
 
 } // namespace partsengine

@@ -167,9 +167,11 @@ TEST_F(VariableViewerGame, ListsPagesFramesAndContents)
         {0, kGlobalPageName}, {1, "main()"}, {1, "pump()"}, {2, "\"ab\""}, {2, "\"nm\""},
         {3, "array<array<int>>"}, {3, "array<int>"}, {4, "Holder"}, {5, "delegate"}, {-1, "(empty)"},
     };
-    for (const auto& [kind, name] : expected) {
-        const auto found = std::find_if(list->pages.begin(), list->pages.end(),
-                                        [&](const auto& page) { return page.kind == kind && page.name == name; });
+    for (const auto& entry : expected) {
+        const auto& [kind, name] = entry;
+        const auto found =
+            std::find_if(list->pages.begin(), list->pages.end(),
+                         [&entry](const auto& page) { return page.kind == entry.first && page.name == entry.second; });
         ASSERT_NE(found, list->pages.end()) << name;
         if (kind == -1)
             EXPECT_EQ(found->refCount, -1);

@@ -4,6 +4,7 @@
 // scanning them (TestMain has it leave such blocks alone). The block is made
 // to land there by taking blocks of its size from the allocator until the
 // next one would.
+#include "foundation/common/AddressSanitizer.h"
 #include "platform/HostPath.h"
 #include "platform/SharedLibrary.h"
 
@@ -14,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MEREL_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -22,7 +23,7 @@ namespace {
 
 TEST(DynamicTlsLeakCheck, ABlockSixteenBytesIntoAPageIsCheckedAndWhatItHoldsIsNoLeak)
 {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(MEREL_ASAN)
     GTEST_SKIP() << "built without the leak checker";
 #else
     platform::CSharedLibrary library;

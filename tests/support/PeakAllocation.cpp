@@ -1,9 +1,11 @@
 #include "tests/support/PeakAllocation.h"
 
+#include "foundation/common/AddressSanitizer.h"
+
 #include <atomic>
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MEREL_ASAN)
 #define MEREL_COUNT_ALLOCATIONS 1
 // The sanitizer runtime's allocator interface; g++ ships the runtime
 // without this header.

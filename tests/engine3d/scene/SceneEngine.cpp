@@ -46,6 +46,7 @@ template <class Base>
 class TLoggedTexture : public TLogged<Base> {
 public:
     using TLogged<Base>::TLogged;
+    using Base::Create;
 
     bool Create(ISurface* surface, bool mipmaps) override
     {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#if defined(MEREL_RECYCLED_BLOCKS_POISON)
+#if defined(MEREL_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -61,7 +61,7 @@ TEST(RecycledBlocks, BlocksOfTheClassAreTakenAgainUpToTheBudgetAndOthersGoToTheH
     EXPECT_EQ(Blocks::KeptCount(), 2u);
 }
 
-#if defined(MEREL_RECYCLED_BLOCKS_POISON)
+#if defined(MEREL_ASAN)
 using CKeptEight = TKept<48, 8>;
 static_assert(sizeof(CKeptEight) == 48);
 

@@ -30,7 +30,7 @@ private:
 class CPlainSender : public IEventSender {};
 
 // Records what reaches it, as "type@sender" texts.
-class CRecorder : public IEventObserver {
+class CRecorder final : public IEventObserver {
 public:
     explicit CRecorder(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name)) {}
     void OnEvent(IEventSender* sender, const IEventArgs& args) override

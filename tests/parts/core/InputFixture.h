@@ -20,7 +20,7 @@ using namespace partsengine;
 
 // The view of a part that is a rectangle in window pixels, recording the
 // looks it was given and the sounds it played.
-class CFakeInputView : public IPartsInputView {
+class CFakeInputView final : public IPartsInputView {
 public:
     CFakeInputView(int number, int left, int top, int right, int bottom)
         : number(number), left(left), top(top), right(right), bottom(bottom)

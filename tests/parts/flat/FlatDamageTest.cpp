@@ -2,6 +2,7 @@
 // their bytes cannot hold. Each load fails (or loads what is whole) without
 // reading past the end, which ASan would show, and without making room for
 // what a claim says.
+#include "foundation/common/AddressSanitizer.h"
 #include "parts/flat/FlatFormat.h"
 #include "tests/parts/flat/FlatTestSupport.h"
 
@@ -85,7 +86,7 @@ Bytes ChunkOf(const char* tag, const Bytes& data, std::int32_t version = 3)
 
 TEST_F(FlatDamageTest, LyingSizesAndCountsFailWithoutMakingRoom)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MEREL_ASAN)
     // The watch itself sees what is made.
     const std::size_t block = LargestAllocationDuring([] {
         std::vector<char> bytes(std::size_t{1} << 20);

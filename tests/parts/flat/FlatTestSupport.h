@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/common/AddressSanitizer.h"
 #include "foundation/common/CountedRef.h"
 #include "graphics/surfacefactory/Surface.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
@@ -15,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MEREL_ASAN)
 // The sanitizer runtime's allocation hooks; GCC ships no header for them.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
                                                           void (*onFree)(const volatile void*));
@@ -90,7 +91,7 @@ protected:
 template <class Work>
 std::size_t LargestAllocationDuring(Work work)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MEREL_ASAN)
     static std::atomic<bool> watching{false};
     static std::atomic<std::size_t> largest{0};
     static const bool installed = [] {
