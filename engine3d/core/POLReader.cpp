@@ -11,7 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
-#include <unordered_map>
 
 namespace sealengine {
 
@@ -111,6 +110,63 @@ void KeepFourWeights(std::vector<SPOLBoneWeight>& weights)
     const float sum = weights[0].weight + weights[1].weight + weights[2].weight + weights[3].weight;
     if (sum != 0.0f)
         ScaleWeights(weights, sum);
+}
+
+math3d::S3D ScaledPolPoint(const math3d::S3D& p, float scale)
+{
+    return {p.x * scale, p.y * scale, p.z * scale};
+}
+
+// A weight count or bone id: 32 bits in versions 0 and 1, else 16.
+std::int32_t TakePolInteger(CFixedRun& run, bool wide)
+{
+    if (wide) {
+        std::int32_t value = 0;
+        run.Take(value);
+        return value;
+    }
+    std::int16_t half = 0;
+    run.Take(half);
+    return half;
+}
+
+// A position and the weight count.
+std::size_t PolVertexHeadSize(const SPOLVertexRun& run)
+{
+    return run.wide ? 16 : 14;
+}
+
+std::size_t PolVertexOffset(const SPOLVertexRun& run, std::size_t index)
+{
+    return run.offsets.empty() ? index * PolVertexHeadSize(run) : run.offsets[index];
+}
+
+// The scaled y of a checked vertex, as its record gives it.
+float PolVertexY(const SPOLVertexRun& run, std::size_t index, float scale)
+{
+    float y = 0.0f;
+    std::memcpy(&y, run.first + PolVertexOffset(run, index) + 4, sizeof y);
+    return y * scale;
+}
+
+// The lowest y of a face's corners; NaN only when all three are.
+float PolFaceKey(const SPOLVertexRun& vertices, const SPOLTriple& corners, float scale)
+{
+    float lowest = PolVertexY(vertices, static_cast<std::size_t>(corners[0]), scale);
+    for (int corner = 1; corner < 3; ++corner) {
+        const float y = PolVertexY(vertices, static_cast<std::size_t>(corners[corner]), scale);
+        if (y < lowest || std::isnan(lowest))
+            lowest = y;
+    }
+    return lowest;
+}
+
+// The vertex indices of a checked face at a file position.
+SPOLTriple PolFaceVertices(const SPOLFaceRun& run, std::size_t position)
+{
+    SPOLTriple corners;
+    std::memcpy(corners.data(), run.first + position * run.faceSize, sizeof corners);
+    return corners;
 }
 
 } // namespace
@@ -281,55 +337,79 @@ bool CPOLReader::ReadObject(CFileImageAnalyser& in, SPOLObject& object)
 
 bool CPOLReader::ReadVertices(CFileImageAnalyser& in, SPOLObject& object)
 {
-    const bool wide = m_version <= 1;
-    // A position and the weight count; a weight's id and value.
-    const std::size_t headSize = wide ? 16 : 14;
-    const std::size_t weightSize = wide ? 8 : 6;
+    SPOLVertexRun& run = object.vertexRun;
+    run.wide = m_version <= 1;
+    const std::size_t headSize = PolVertexHeadSize(run);
+    const std::size_t weightSize = run.wide ? 8 : 6;
     std::int32_t count = 0;
     if (!ReadCount(in, headSize, count))
         return false;
-    object.vertices.resize(static_cast<std::size_t>(count));
-    const auto takeInteger = [wide](CFixedRun& run) {
-        if (wide) {
-            std::int32_t value = 0;
-            run.Take(value);
-            return value;
-        }
-        std::int16_t half = 0;
-        run.Take(half);
-        return std::int32_t{half};
-    };
-    for (SPOLVertex& vertex : object.vertices) {
+    run.first = in.GetCursor();
+    run.count = static_cast<std::size_t>(count);
+    for (std::size_t i = 0; i < run.count; ++i) {
         if (in.Remaining() < headSize)
             return false;
-        CFixedRun head(in.GetCursor());
+        const std::uint8_t* record = in.GetCursor();
+        CFixedRun head(record);
         in.Skip(static_cast<int>(headSize));
-        math3d::S3D& p = vertex.position;
+        math3d::S3D p;
         head.Take(p);
-        p.x *= m_scale;
-        p.y *= m_scale;
-        p.z *= m_scale;
+        p = ScaledPolPoint(p, m_scale);
         m_maxSquaredRadius = std::max(m_maxSquaredRadius, p.x * p.x + p.y * p.y + p.z * p.z);
-        const std::int32_t weights = takeInteger(head);
-        if (weights == 0)
+        if (!run.offsets.empty())
+            run.offsets.push_back(static_cast<std::uint32_t>(record - run.first));
+        const std::int32_t weights = TakePolInteger(head, run.wide);
+        if (weights == 0) {
+            run.weightless = true;
             continue;
+        }
         if (weights < 0 || static_cast<std::size_t>(weights) > in.Remaining() / weightSize)
             return false;
-        CFixedRun run(in.GetCursor());
         in.Skip(static_cast<int>(static_cast<std::size_t>(weights) * weightSize));
-        vertex.weights.resize(static_cast<std::size_t>(weights));
-        for (SPOLBoneWeight& weight : vertex.weights) {
-            weight.boneId = takeInteger(run);
-            run.Take(weight.weight);
+        // The records before the first with weights all had the head's size.
+        if (run.offsets.empty()) {
+            run.offsets.reserve(run.count);
+            for (std::size_t j = 0; j <= i; ++j)
+                run.offsets.push_back(static_cast<std::uint32_t>(j * headSize));
         }
-        NormaliseWeights(vertex.weights);
+    }
+    if (!m_recordsInPlace) {
+        object.vertices.resize(run.count);
+        for (std::size_t i = 0; i < run.count; ++i)
+            DecodeVertex(run.first + PolVertexOffset(run, i), run.wide, object.vertices[i]);
     }
     return true;
+}
+
+void CPOLReader::DecodeVertex(const std::uint8_t* at, bool wide, SPOLVertex& vertex) const
+{
+    CFixedRun in(at);
+    in.Take(vertex.position);
+    vertex.position = ScaledPolPoint(vertex.position, m_scale);
+    const std::int32_t count = TakePolInteger(in, wide);
+    vertex.weights.resize(static_cast<std::size_t>(count));
+    if (count == 0)
+        return;
+    for (SPOLBoneWeight& weight : vertex.weights) {
+        weight.boneId = TakePolInteger(in, wide);
+        in.Take(weight.weight);
+        weight.boneIndex = -1;
+    }
+    NormaliseWeights(vertex.weights);
+    KeepFourWeights(vertex.weights);
+}
+
+void CPOLReader::ReadVertex(const SPOLVertexRun& run, std::size_t index, SPOLVertex& vertex) const
+{
+    DecodeVertex(run.first + PolVertexOffset(run, index), run.wide, vertex);
+    for (SPOLBoneWeight& weight : vertex.weights)
+        weight.boneIndex = FindBone(weight.boneId);
 }
 
 bool CPOLReader::ReadFaces(CFileImageAnalyser& in, SPOLObject& object)
 {
     SPOLFaceRun& run = object.faceRun;
+    const SPOLVertexRun& vertices = object.vertexRun;
     run.faceSize = 76 + (run.uvCounts[1] > 0 ? 12 : 0) + (run.uvCounts[2] > 0 ? 12 : 0) +
                    (run.alphas.empty() ? 0 : 12) + (run.cornerBytes.empty() ? 0 : 12);
     std::int32_t count = 0;
@@ -338,41 +418,39 @@ bool CPOLReader::ReadFaces(CFileImageAnalyser& in, SPOLObject& object)
     run.first = in.GetCursor();
     run.count = static_cast<std::size_t>(count);
     in.Skip(static_cast<int>(run.count * run.faceSize));
-    // Every face is checked here, so that reading one later cannot fail,
-    // and sorted by its lowest y, ties in file order.
-    struct SKey {
-        float key;
-        std::uint32_t position;
-    };
-    std::vector<SKey> keys(run.count);
+    // Every face is checked here, so that reading one later cannot fail.
+    // Faces are drawn lowest y first, ties in file order; most files keep
+    // that order already and need no list of keys.
     SPOLFace face;
+    bool sorted = true;
+    float previous = 0.0f;
     for (std::size_t i = 0; i < run.count; ++i) {
-        if (!DecodeFace(run, object.vertices.size(), i, face))
+        if (!DecodeFace(run, vertices.count, i, face))
             return false;
-        float lowest = object.vertices[static_cast<std::size_t>(face.vertices[0])].position.y;
-        for (int corner = 1; corner < 3; ++corner) {
-            const float y = object.vertices[static_cast<std::size_t>(face.vertices[corner])].position.y;
-            if (y < lowest || std::isnan(lowest))
-                lowest = y;
-        }
-        keys[i] = {lowest, static_cast<std::uint32_t>(i)};
+        const float key = PolFaceKey(vertices, face.vertices, m_scale);
+        sorted = sorted && !(i > 0 && LowerKey(key, previous));
+        previous = key;
     }
-    const auto lower = [](const SKey& a, const SKey& b) { return LowerKey(a.key, b.key); };
-    if (!std::is_sorted(keys.begin(), keys.end(), lower)) {
-        std::stable_sort(keys.begin(), keys.end(), lower);
+    if (!sorted) {
+        struct SKey {
+            float key;
+            std::uint32_t position;
+        };
+        std::vector<SKey> keys(run.count);
+        for (std::size_t i = 0; i < run.count; ++i)
+            keys[i] = {PolFaceKey(vertices, PolFaceVertices(run, i), m_scale), static_cast<std::uint32_t>(i)};
+        std::stable_sort(keys.begin(), keys.end(), [](const SKey& a, const SKey& b) { return LowerKey(a.key, b.key); });
         run.order.resize(run.count);
         for (std::size_t i = 0; i < run.count; ++i)
             run.order[i] = keys[i].position;
     }
-    if (!m_facesInPlace) {
+    if (!m_recordsInPlace) {
         object.faces.resize(run.count);
         for (std::size_t i = 0; i < run.count; ++i) {
             ReadFace(run, i, object.faces[i]);
-            object.faces[i].sortKey = keys[i].key;
+            object.faces[i].sortKey = PolFaceKey(vertices, object.faces[i].vertices, m_scale);
         }
     }
-    for (SPOLVertex& vertex : object.vertices)
-        KeepFourWeights(vertex.weights);
     return true;
 }
 
@@ -463,31 +541,29 @@ bool CPOLReader::ReadBones(CFileImageAnalyser& in)
 
 bool CPOLReader::ResolveWeights()
 {
-    // The first bone with an id answers for it.
-    std::unordered_map<std::int32_t, std::int32_t> indexOfId;
     for (std::size_t i = 0; i < m_bones.size(); ++i)
-        indexOfId.try_emplace(m_bones[i].boneId, static_cast<std::int32_t>(i));
-    const auto find = [&](std::int32_t id) {
-        const auto found = indexOfId.find(id);
-        return found == indexOfId.end() ? -1 : found->second;
-    };
+        m_boneOfId.try_emplace(m_bones[i].boneId, static_cast<std::int32_t>(i));
     for (SPOLBone& bone : m_bones)
-        bone.parentIndex = find(bone.parentId);
+        bone.parentIndex = FindBone(bone.parentId);
     if (!m_bones.empty()) {
         for (const SPOLObject& object : m_objects) {
-            for (const SPOLVertex& vertex : object.vertices) {
-                if (vertex.weights.empty())
-                    return ReportError(FormatString(texts::kWeightlessVertex, object.name.c_str()));
-            }
+            if (object.vertexRun.weightless)
+                return ReportError(FormatString(texts::kWeightlessVertex, object.name.c_str()));
         }
     }
     for (SPOLObject& object : m_objects) {
         for (SPOLVertex& vertex : object.vertices) {
             for (SPOLBoneWeight& weight : vertex.weights)
-                weight.boneIndex = find(weight.boneId);
+                weight.boneIndex = FindBone(weight.boneId);
         }
     }
     return true;
+}
+
+std::int32_t CPOLReader::FindBone(std::int32_t id) const
+{
+    const auto found = m_boneOfId.find(id);
+    return found == m_boneOfId.end() ? -1 : found->second;
 }
 
 } // namespace sealengine

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace fileimage {
@@ -21,11 +22,15 @@ class CPOLReader {
 public:
     // Positions are multiplied by the scale as they are read.
     void SetScale(float scale) { m_scale = scale; }
-    // Leaves each object's face list empty: its faces are read with
-    // ReadFace from the image, which must outlive their use.
-    void SetFacesInPlace(bool inPlace) { m_facesInPlace = inPlace; }
+    // Leaves each object's vertex and face lists empty: its vertices are
+    // read with ReadVertex and its faces with ReadFace from the image, which
+    // must outlive their use.
+    void SetRecordsInPlace(bool inPlace) { m_recordsInPlace = inPlace; }
     bool Read(const std::uint8_t* data, int size);
 
+    // The vertex at index (below run.count) of a run this reader read, as
+    // the vertex list would hold it.
+    void ReadVertex(const SPOLVertexRun& run, std::size_t index, SPOLVertex& vertex) const;
     // The face at position index of the run's drawing order (below
     // run.count).
     static void ReadFace(const SPOLFaceRun& run, std::size_t index, SPOLFace& face);
@@ -43,6 +48,9 @@ private:
     bool ReadObjects(fileimage::CFileImageAnalyser& in);
     bool ReadObject(fileimage::CFileImageAnalyser& in, SPOLObject& object);
     bool ReadVertices(fileimage::CFileImageAnalyser& in, SPOLObject& object);
+    // The vertex record at, checked, with its weights kept to four; bone
+    // indices stay unresolved.
+    void DecodeVertex(const std::uint8_t* at, bool wide, SPOLVertex& vertex) const;
     bool ReadFaces(fileimage::CFileImageAnalyser& in, SPOLObject& object);
     // The face at a file position of the run; false for an index outside
     // its list.
@@ -50,13 +58,16 @@ private:
     bool ReadNestedObjects(fileimage::CFileImageAnalyser& in);
     bool ReadBones(fileimage::CFileImageAnalyser& in);
     bool ResolveWeights();
+    std::int32_t FindBone(std::int32_t id) const;
 
     float m_scale = 1.0f;
-    bool m_facesInPlace = false;
+    bool m_recordsInPlace = false;
     std::int32_t m_version = -1;
     std::vector<SPOLMaterial> m_materials;
     std::vector<SPOLObject> m_objects;
     std::vector<SPOLBone> m_bones;
+    // The first bone with each id.
+    std::unordered_map<std::int32_t, std::int32_t> m_boneOfId;
     float m_maxSquaredRadius = 0.0f;
 };
 

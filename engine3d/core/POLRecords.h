@@ -67,6 +67,21 @@ struct SPOLFace {
     float sortKey = 0.0f;
 };
 
+// An object's vertices where the file image holds them. The reader checked
+// the whole run; CPOLReader::ReadVertex decodes a vertex from it while the
+// image lives, so a model's build needs no list of every vertex.
+struct SPOLVertexRun {
+    const std::uint8_t* first = nullptr;
+    std::size_t count = 0;
+    // Versions 0 and 1: 32-bit weight counts and bone ids.
+    bool wide = false;
+    // Some vertex has no weights.
+    bool weightless = false;
+    // Each vertex's offset from first; empty while no vertex has weights,
+    // since every record then has the same size.
+    std::vector<std::uint32_t> offsets;
+};
+
 // An object's faces where the file image holds them, with the lists their
 // colour, alpha and corner-byte indices point into. The reader checked the
 // whole run; CPOLReader::ReadFace decodes a face from it while the image
@@ -87,10 +102,11 @@ struct SPOLFaceRun {
 struct SPOLObject {
     std::string name;
     std::int32_t material = -1;
-    std::vector<SPOLVertex> vertices;
     std::vector<math3d::SFloat2> uvs;
+    SPOLVertexRun vertexRun;
     SPOLFaceRun faceRun;
-    // Filled unless the reader was asked to leave the faces in the image.
+    // Filled unless the reader was asked to leave the records in the image.
+    std::vector<SPOLVertex> vertices;
     std::vector<SPOLFace> faces;
     bool hasUVSet2 = false;
     bool hasUVSet3 = false;

@@ -61,7 +61,7 @@ bool CPolyData::Build(const std::uint8_t* data, int size, IEXTreeReader* definit
     {
         CPOLReader reader;
         reader.SetScale(formats::kInchesToMetres);
-        reader.SetFacesInPlace(true);
+        reader.SetRecordsInPlace(true);
         if (!reader.Read(data, size) || !BuildMaterials(reader))
             return false;
         for (const SPOLBone& bone : reader.GetBones()) {
@@ -110,7 +110,7 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
     std::size_t vertices = 0;
     std::size_t corners = 0;
     for (const SPOLObject& object : objects) {
-        vertices += object.vertices.size();
+        vertices += object.vertexRun.count;
         corners += object.faceRun.count * 3;
     }
     m_vertices.reserve(vertices);
@@ -127,8 +127,8 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
         const bool subMaterials = whole != m_materials.GetMaterials().end() && whole->second &&
                                   !whole->second->GetChildren().empty();
         for (std::size_t objectIndex : members) {
-            if (!BuildObjectMeshes(objects[objectIndex], static_cast<std::int32_t>(objectIndex), group, subMaterials,
-                                   droppedWeights))
+            if (!BuildObjectMeshes(reader, objects[objectIndex], static_cast<std::int32_t>(objectIndex), group,
+                                   subMaterials, droppedWeights))
                 return false;
         }
     }
@@ -171,12 +171,16 @@ bool CPolyData::TakeWeights(const std::vector<SPOLBoneWeight>& weights, SPolyVer
     return true;
 }
 
-bool CPolyData::BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, std::int32_t group, bool subMaterials,
-                                  bool& droppedWeights)
+bool CPolyData::BuildObjectMeshes(const CPOLReader& reader, SPOLObject& object, std::int32_t objectIndex,
+                                  std::int32_t group, bool subMaterials, bool& droppedWeights)
 {
     const auto base = static_cast<std::int32_t>(m_vertices.size());
     bool weighted = false;
-    for (SPOLVertex& vertex : object.vertices) {
+    // One record, its weight list reused, carries each vertex from the
+    // image into the model.
+    SPOLVertex vertex;
+    for (std::size_t i = 0; i < object.vertexRun.count; ++i) {
+        reader.ReadVertex(object.vertexRun, i, vertex);
         SPolyVertex& converted = m_vertices.emplace_back();
         converted.position = vertex.position;
         if (vertex.weights.empty())
@@ -184,9 +188,7 @@ bool CPolyData::BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, 
         weighted = true;
         droppedWeights |= TakeWeights(vertex.weights, converted);
     }
-    // The reader's records go as soon as they are taken, so that the
-    // triangles made next can reuse their memory.
-    std::vector<SPOLVertex>().swap(object.vertices);
+    std::vector<std::uint32_t>().swap(object.vertexRun.offsets);
     const SPOLFaceRun& run = object.faceRun;
     if (run.count == 0)
         return true;
@@ -250,13 +252,13 @@ bool CPolyData::BuildMesh(const std::string& name, std::int32_t material, std::i
     // The distinct bones of the mesh being filled, ascending.
     std::vector<std::int32_t> bones;
     std::size_t first = 0;
-    for (std::size_t i = 0; i < triangles.size();) {
+    // Without weights no corner brings a bone and the list stays whole; the
+    // reader checked every corner's vertex, so the triangles need no pass.
+    for (std::size_t i = 0; weighted && i < triangles.size();) {
         for (const SPolyCorner& corner : triangles[i].corners) {
             const auto index = static_cast<std::size_t>(corner.vertexIndex);
             if (index >= m_vertices.size())
                 return false;
-            if (!weighted)
-                continue;
             for (std::int32_t bone : m_vertices[index].GetBoneIndices()) {
                 const auto at = std::lower_bound(bones.begin(), bones.end(), bone);
                 if (at == bones.end() || *at != bone)

@@ -99,10 +99,10 @@ private:
     bool BuildMaterials(CPOLReader& reader);
     bool BuildMeshes(CPOLReader& reader);
     // The object's vertices, then its meshes, one list of triangles per
-    // sub-material key in ascending order, its faces read from the image;
-    // the object's vertex and UV records are released once taken.
-    bool BuildObjectMeshes(SPOLObject& object, std::int32_t objectIndex, std::int32_t group, bool subMaterials,
-                           bool& droppedWeights);
+    // sub-material key in ascending order, both read from the image; the
+    // object's vertex offsets and UV records are released once taken.
+    bool BuildObjectMeshes(const CPOLReader& reader, SPOLObject& object, std::int32_t objectIndex,
+                           std::int32_t group, bool subMaterials, bool& droppedWeights);
     // The vertex's weights; true when one naming a bone the model does not
     // have was left out.
     bool TakeWeights(const std::vector<SPOLBoneWeight>& weights, SPolyVertex& vertex) const;

@@ -287,6 +287,61 @@ TEST(POLReader, RecordsFollowTheFileRules)
     }
 }
 
+// A model's build reads the vertices and faces where the image holds them:
+// it must see the records the lists hold, whatever mix of weights and face
+// order the file has.
+TEST(POLReader, RecordsReadInPlaceMatchTheLists)
+{
+    std::vector<SPOLFile> files;
+    for (std::int32_t version = 0; version <= 5; ++version)
+        files.push_back(modeltool::MakeSampleModel(version));
+    // Weightless vertices before and after one of six weights, and faces
+    // out of order.
+    for (std::int32_t version : {1, 3}) {
+        SPOLFile mixed = modeltool::MakeSampleModel(version);
+        std::vector<SPOLVertex>& vertices = mixed.objects[0].vertices;
+        mixed.bones.clear();
+        vertices[0].weights.clear();
+        vertices[1].weights = WeightedVertex({0.1f, 0.3f, 0.1f, 0.2f, 0.2f, 0.1f}).weights;
+        vertices[2].weights.clear();
+        vertices[3].position.y = -1.0f;
+        files.push_back(mixed);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Bytes image = WritePOLFile(files[i], 1.0f);
+        CPOLReader lists;
+        CPOLReader inPlace;
+        lists.SetScale(0.5f);
+        inPlace.SetScale(0.5f);
+        inPlace.SetRecordsInPlace(true);
+        ASSERT_TRUE(lists.Read(image.data(), static_cast<int>(image.size())));
+        ASSERT_TRUE(inPlace.Read(image.data(), static_cast<int>(image.size())));
+        EXPECT_EQ(inPlace.GetMaxSquaredRadius(), lists.GetMaxSquaredRadius());
+        ASSERT_EQ(inPlace.GetObjects().size(), lists.GetObjects().size());
+        for (std::size_t o = 0; o < lists.GetObjects().size(); ++o) {
+            const SPOLObject& x = lists.GetObjects()[o];
+            const SPOLObject& y = inPlace.GetObjects()[o];
+            EXPECT_TRUE(y.vertices.empty() && y.faces.empty());
+            ASSERT_EQ(y.vertexRun.count, x.vertices.size());
+            SPOLVertex vertex;
+            for (std::size_t v = 0; v < x.vertices.size(); ++v) {
+                inPlace.ReadVertex(y.vertexRun, v, vertex);
+                ExpectPoint(vertex.position, x.vertices[v].position);
+                EXPECT_EQ(vertex.weights, x.vertices[v].weights) << v;
+            }
+            ASSERT_EQ(y.faceRun.count, x.faces.size());
+            SPOLFace face;
+            for (std::size_t f = 0; f < x.faces.size(); ++f) {
+                CPOLReader::ReadFace(y.faceRun, f, face);
+                EXPECT_EQ(face.vertices, x.faces[f].vertices) << f;
+                EXPECT_EQ(face.uv1, x.faces[f].uv1) << f;
+                EXPECT_EQ(face.colours, x.faces[f].colours) << f;
+            }
+        }
+    }
+}
+
 SPOLMaterial NestedMaterial(int depth)
 {
     SPOLMaterial material{"m", false, {}, {}};
