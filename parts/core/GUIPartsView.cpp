@@ -194,9 +194,11 @@ bool CGUIPartsView::KeepHitShape(SKeptHitShape& shape)
     CSprite* sprite = m_parts->GetSprite(HitTestState(1));
     int width = 0;
     int height = 0;
-    // A text sprite works its size out when asked: only a detection
-    // rectangle's size is known to stay while the hit-shape serial does.
-    if (blender.GetStamp() == 0 || !sprite || sprite->GetType() != kSpriteRectangleDetection ||
+    // Only a detection rectangle's and a text's sizes are known to stay
+    // while the hit-shape serial does: both tell the serial when theirs
+    // changes.
+    const int type = sprite ? sprite->GetType() : 0;
+    if (blender.GetStamp() == 0 || (type != kSpriteRectangleDetection && type != kSpriteText) ||
         !sprite->GetHitRectangle(m_part->GetModel().pixelHitTest, width, height))
         return false;
     shape.blenderStamp = blender.GetStamp();

@@ -72,8 +72,6 @@ std::uint32_t GlyphCharacterCode(std::string_view character)
 
 } // namespace
 
-int ClampTime(std::int64_t time) { return SaturateToInt(time); }
-
 std::int64_t MeasureRunWidth(int tracking, const SpriteSurfaceList& sprites)
 {
     if (sprites.empty())
@@ -205,14 +203,15 @@ public:
     {
         if (!IsWhole(sprite, cut) || !m_projector.SetMove(float(cut.x), float(cut.y)))
             return false;
-        MoveEdges(sprite);
+        MoveEdges(sprite, sprite.GetHeight());
         return true;
     }
     // Move for a whole shown glyph with the top it is cut to, for which
     // SetMoveY(top) was true last; the glyphs of one height on a line share
     // the top, and SetMoveY is asked once for them.
     bool SetMoveY(std::int64_t top) { return m_projector.SetMoveY(float(top)); }
-    void MoveEdges(CSpriteSurface& sprite)
+    // The sprite is height pixels high (its callers have that at hand).
+    void MoveEdges(CSpriteSurface& sprite, int height)
     {
         ririduri::CSprite* engineSprite = sprite.GetSprite();
         if (!engineSprite)
@@ -224,7 +223,7 @@ public:
         ririduri::CSprite* const mask = m_look.mask != engineSprite ? m_look.mask : nullptr;
         if (mask && engineSprite->GetMask() != mask)
             engineSprite->SetMask(mask);
-        m_projector.MoveEdges(sprite.GetHeight(), engineSprite->projected, engineSprite->corners);
+        m_projector.MoveEdges(height, engineSprite->projected, engineSprite->corners);
     }
 
     // Whether the cut shows all of the glyph, named or not.
@@ -255,13 +254,13 @@ bool MoveWholeGlyphs(CGlyphPlacer& placer, const SpriteSurfaceList& glyphs, std:
     std::int64_t edgesHeight = -1;
     for (const auto& sprite : glyphs) {
         CSpriteSurface& glyph = *sprite;
-        const std::int64_t h = glyph.GetHeight();
+        const int h = glyph.GetHeight();
         if (h != edgesHeight) {
             if (!placer.SetMoveY(CutTop(bottom - h, anchorY, window)))
                 return false;
             edgesHeight = h;
         }
-        placer.MoveEdges(glyph);
+        placer.MoveEdges(glyph, h);
     }
     return true;
 }
@@ -280,6 +279,7 @@ void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, 
     // Spare sprites serve this text only.
     m_spareGlyphs.clear();
     m_spareRubyGlyphs.clear();
+    m_spareText.clear();
 }
 
 void CTextLineSprite::ChangeText(const std::string& text, const std::string& ruby, bool dashJoining,
@@ -288,9 +288,9 @@ void CTextLineSprite::ChangeText(const std::string& text, const std::string& rub
     if (text == m_text && ruby == m_ruby && dashJoining == m_dashJoining && characterTime == m_characterTime &&
         cursor == m_startTime)
         return;
-    m_placed.reset();
     m_mipmap = -1;
     if (text == "\n") {
+        m_placed.reset();
         m_glyphs.clear();
         m_rubyGlyphs.clear();
         m_text = text;
@@ -298,8 +298,19 @@ void CTextLineSprite::ChangeText(const std::string& text, const std::string& rub
         Measure();
         return;
     }
-    BuildGlyphSprites(text, m_glyphs, m_spareGlyphs, dashJoining, m_decoration.property);
-    BuildGlyphSprites(ruby, m_rubyGlyphs, m_spareRubyGlyphs, dashJoining, m_rubyDecoration.property);
+    std::size_t kept = 0;
+    // The sprites BuildGlyphSprites takes again are the glyphs' while there
+    // are any, else the spare ones.
+    const std::string& previous = m_glyphs.empty() ? m_spareText : m_text;
+    BuildGlyphSprites(text, previous, m_glyphs, m_spareGlyphs, dashJoining, m_decoration.property, &kept);
+    BuildGlyphSprites(ruby, {}, m_rubyGlyphs, m_spareRubyGlyphs, dashJoining, m_rubyDecoration.property, nullptr);
+    // The glyphs before the first that changed stay where they were placed
+    // (a list line taking the next item mostly changes its last digits):
+    // only the others need placing, if the run's place is the same.
+    if (m_placed) {
+        m_placed->kept = kept;
+        m_placed->whole &= kept < 64 ? (std::uint64_t(1) << kept) - 1 : ~std::uint64_t(0);
+    }
     Measure();
     m_text = text;
     m_ruby = ruby;
@@ -312,6 +323,8 @@ void CTextLineSprite::ChangeText(const std::string& text, const std::string& rub
 
 void CTextLineSprite::Rebuild()
 {
+    // A new decoration moves every glyph.
+    m_placed.reset();
     const std::string text = std::move(m_text);
     const std::string ruby = std::move(m_ruby);
     m_text.clear();
@@ -332,7 +345,15 @@ void CTextLineSprite::SetDecoration(const CTextDecoration& decoration)
 void CTextLineSprite::StartAgain(bool textureSuspended, const CTextDecoration& decoration,
                                  const CTextDecoration& rubyDecoration)
 {
-    m_placed.reset();
+    // The glyphs of the same decorations keep their places for the next
+    // SetText, which keeps those whose pictures stay.
+    const bool sameLook = textureSuspended == m_textureSuspended && decoration == m_decoration &&
+                          rubyDecoration == m_rubyDecoration;
+    if (!sameLook)
+        m_placed.reset();
+    // The pictures the spare sprites show, while they are of these
+    // decorations.
+    m_spareText = sameLook && !m_glyphs.empty() ? std::move(m_text) : std::string();
     m_mipmap = -1;
     m_spareGlyphs = std::move(m_glyphs);
     m_spareRubyGlyphs = std::move(m_rubyGlyphs);
@@ -375,9 +396,12 @@ std::unique_ptr<CSpriteSurface> CTextLineSprite::NewSprite() const
     return sprite;
 }
 
-void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceList& sprites, SpriteSurfaceList& spare,
-                                        bool dashJoining, const textsurface::CTextSurfaceProperty& property)
+void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_view previous,
+                                        SpriteSurfaceList& sprites, SpriteSurfaceList& spare, bool dashJoining,
+                                        const textsurface::CTextSurfaceProperty& property, std::size_t* kept)
 {
+    if (kept)
+        *kept = 0;
     // The sprites of the previous text that showed a character of the same
     // page are taken again, in their places: a line that changes keeps the
     // textures it has (and the list they are in).
@@ -421,7 +445,19 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
     // Each entry is an index into asked plus 1; 0 for a free one.
     std::pmr::vector<std::size_t> table(tableSize, 0, &pool);
     std::pmr::vector<std::size_t> slots(count, kNoCharacter, &pool);
-    for (std::size_t i = 0; i < count && manager; ++i) {
+    // The characters the previous text begins with as well keep their
+    // sprites as they are, unasked (dashes aside, which may join others):
+    // a list line taking the next item mostly changes its last digits.
+    std::size_t same = 0;
+    for (std::size_t bytes = 0; same < count && same < sprites.size(); ++same) {
+        const std::string_view character = characters[same];
+        const CSpriteSurface* sprite = sprites[same].get();
+        if (character == kLongDash || previous.substr(bytes, character.size()) != character || !sprite ||
+            !IsReusable(*sprite, sprite->GetSurface()))
+            break;
+        bytes += character.size();
+    }
+    for (std::size_t i = same; i < count && manager; ++i) {
         if (joined[i])
             continue;
         const std::uint32_t code = GlyphCharacterCode(characters[i]);
@@ -462,8 +498,20 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, SpriteSurfaceLi
         for (std::size_t i = 0; i < count; ++i) {
             CGlyphAtlas::SPlace place;
             std::unique_ptr<CSpriteSurface>& slot = sprites[i];
+            if (i < same) {
+                // As a sprite taken again below, its picture unchanged.
+                CSpriteSurface& sprite = *slot;
+                sprite.SetShown(true);
+                sprite.rotated = false;
+                sprite.SetMipmap(false);
+                if (kept)
+                    ++*kept;
+                continue;
+            }
             if (shared && (place = places[i]).page && slot && IsReusable(*slot, place.page)) {
                 CSpriteSurface& sprite = *slot;
+                if (kept && *kept == i && sprite.GetArea() == place.area)
+                    ++*kept;
                 // As a new sprite would be before its first placement.
                 sprite.SetShown(true);
                 sprite.rotated = false;
@@ -569,7 +617,7 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
                 edgesHeight = h;
             }
             if (edgesSet) {
-                placer.MoveEdges(glyph);
+                placer.MoveEdges(glyph, int(h));
                 whole |= bit;
                 continue;
             }
@@ -578,7 +626,7 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
         edgesSet = false;
         const SGlyphCut cut = CutGlyph(left, y + runHeight - h, w, h, anchorX, anchorY, window);
         const bool shownWhole = cut.shown && CGlyphPlacer::IsWhole(glyph, cut);
-        if (moveOnly && placer.Move(glyph, cut)) {
+        if (moveOnly && i < m_placed->kept && placer.Move(glyph, cut)) {
             whole |= shownWhole ? bit : 0;
             continue;
         }
@@ -609,9 +657,10 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
         // Everything else it keeps was compared equal above, and its
         // projector has taken the move.
         m_placed->whole = whole;
+        m_placed->kept = SIZE_MAX;
     } else {
-        m_placed.emplace(SPlaced{whole, runHeight, x, y, anchorX, anchorY, window, blender.alpha, blender.shown,
-                                 placer.GetLook(), placer.GetProjector()});
+        m_placed.emplace(SPlaced{whole, SIZE_MAX, runHeight, x, y, anchorX, anchorY, window, blender.alpha,
+                                 blender.shown, placer.GetLook(), placer.GetProjector()});
     }
 }
 

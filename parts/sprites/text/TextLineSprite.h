@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/common/FloatToInt.h"
 #include "foundation/common/ValueRecords.h"
 #include "parts/sprites/SpriteSurface.h"
 #include "parts/sprites/text/GlyphQuadProjector.h"
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace partsengine {
@@ -18,7 +20,7 @@ using SpriteSurfaceList = std::vector<std::unique_ptr<CSpriteSurface>>;
 
 // Display times are worked in 64 bits and kept in the int range, so that
 // no time from a text or a record overflows.
-int ClampTime(std::int64_t time);
+inline int ClampTime(std::int64_t time) { return SaturateToInt(time); }
 
 // One run of a text: characters that share a decoration, an alignment cell
 // and a time slot, with optional ruby above them. Owns one glyph sprite per
@@ -98,10 +100,13 @@ private:
                     int& cursor);
     void Rebuild();
     void Measure();
-    // Sprites of the previous text (or else the spare ones) that showed a
-    // character of the same page are taken again.
-    void BuildGlyphSprites(const std::string& text, SpriteSurfaceList& sprites, SpriteSurfaceList& spare,
-                           bool dashJoining, const textsurface::CTextSurfaceProperty& property);
+    // Sprites of the previous text (or else the spare ones, which showed
+    // previous) that showed a character of the same page are taken again;
+    // kept, when given, counts the leading ones that show the very picture
+    // they showed.
+    void BuildGlyphSprites(const std::string& text, std::string_view previous, SpriteSurfaceList& sprites,
+                           SpriteSurfaceList& spare, bool dashJoining,
+                           const textsurface::CTextSurfaceProperty& property, std::size_t* kept);
     std::unique_ptr<CSpriteSurface> NewSprite() const;
     // Whether a glyph sprite of the previous text may show a character of
     // the page in place of a new sprite.
@@ -111,11 +116,15 @@ private:
 
     // What the glyphs were last placed with, while they are as that left
     // them: every glyph fully shown, none highlighted, each placed by the
-    // projector. Gone whenever the glyphs change.
+    // projector. Gone whenever the glyphs change but for their pictures
+    // from some glyph on.
     struct SPlaced {
         // Bit i: glyph i was shown whole, its quad the projector's (the
         // first 64 glyphs).
         std::uint64_t whole;
+        // The glyphs before this one show the pictures they were placed
+        // with; the others took new ones since.
+        std::size_t kept;
         std::int64_t runHeight;
         std::int64_t x;
         std::int64_t y;
@@ -140,6 +149,8 @@ private:
     SpriteSurfaceList m_rubyGlyphs;
     SpriteSurfaceList m_highlightSprites;
     SpriteSurfaceList m_spareGlyphs;
+    // The text the spare glyphs showed.
+    std::string m_spareText;
     SpriteSurfaceList m_spareRubyGlyphs;
     std::vector<CTextHighlightModel> m_highlights;
     int m_cell = 7;

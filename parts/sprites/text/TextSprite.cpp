@@ -1,5 +1,6 @@
 #include "parts/sprites/text/TextSprite.h"
 
+#include "parts/core/PartHitRecord.h"
 #include "parts/core/PartsModelBlender.h"
 #include "parts/sprites/text/TextMarkup.h"
 
@@ -106,12 +107,64 @@ void CTextSprite::ResetText(const std::string& text)
     m_text = text;
     BuildTextRuns(SplitTextTokens(m_text, m_tagProcessing, m_showLineBreaks));
     m_changed = true;
+    RefreshShownSize();
+}
+
+void CTextSprite::RefreshShownSize()
+{
+    const int width = m_shownWidth, height = m_shownHeight;
+    UpdateShownSize();
+    // The input step keeps the part's hit rectangle while the serial
+    // stays (a list line that takes another item mostly keeps its size).
+    if (width != m_shownWidth || height != m_shownHeight)
+        NoteHitShapeChange();
+}
+
+bool CTextSprite::LaysOutAs(const CTextSprite& other) const
+{
+    return m_characterTime == 0 && other.m_characterTime == 0 && m_highlights.empty() &&
+           other.m_highlights.empty() && m_showLineBreaks == other.m_showLineBreaks &&
+           m_textPosition == other.m_textPosition && m_tagProcessing == other.m_tagProcessing &&
+           m_dashJoining == other.m_dashJoining && m_textureSuspended == other.m_textureSuspended &&
+           m_decoration == other.m_decoration && m_rubyDecoration == other.m_rubyDecoration &&
+           IsDisplayFinished() && other.IsDisplayFinished();
+}
+
+void CTextSprite::SwapText(CTextSprite& other)
+{
+    if (&other == this)
+        return;
+    if (!LaysOutAs(other)) {
+        const std::string text = m_text;
+        SetText(other.m_text);
+        other.SetText(text);
+        return;
+    }
+    // The runs keep what they last placed their glyphs with: under the
+    // other part's blender they move them or place them afresh.
+    std::swap(m_text, other.m_text);
+    std::swap(m_runs, other.m_runs);
+    std::swap(m_contentSize, other.m_contentSize);
+    m_changed = other.m_changed = true;
+    if (m_window != other.m_window) {
+        RefreshShownSize();
+        other.RefreshShownSize();
+        return;
+    }
+    // Through equal windows each shows the size the other showed.
+    if (m_shownWidth != other.m_shownWidth || m_shownHeight != other.m_shownHeight) {
+        std::swap(m_shownWidth, other.m_shownWidth);
+        std::swap(m_shownHeight, other.m_shownHeight);
+        NoteHitShapeChange();
+    }
 }
 
 void CTextSprite::ClearRuns()
 {
     m_runs.clear();
     m_contentSize.reset();
+    m_changed = true;
+    RefreshShownSize();
 }
 
 void CTextSprite::RemoveFirstLine()
@@ -129,6 +182,7 @@ bool CTextSprite::SetSurfaceArea(int x, int y, int width, int height)
     if (window != m_window) {
         m_window = window;
         m_changed = true;
+        RefreshShownSize();
     }
     return true;
 }

@@ -29,6 +29,7 @@ public:
     void ClearChanged() override { m_changed = false; }
     void AddToDrawList() override;
     void ApplyBlender(CPartsModelBlender& blender) override;
+    bool IsBlenderApplied(const CPartsModelBlender& blender, bool shown) const override;
     void SetMipmap(bool on) override;
     bool HasSprite() const override { return !m_runs.empty(); }
     bool HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest) override;
@@ -49,6 +50,13 @@ public:
     void SetText(const std::string& text);
     // Builds the runs of the text anew.
     void ResetText(const std::string& text);
+    // Exchanges the texts with another text sprite. One that lays texts
+    // out exactly as this one does hands over its laid-out runs with the
+    // text, so that glyphs placed for one part are moved to the other's
+    // place at the next placement instead of being laid out again (a list
+    // line taking the item its neighbour showed before a scroll); any
+    // other one takes the text anew.
+    void SwapText(CTextSprite& other);
     void RelayoutText() { ResetText(std::string(m_text)); }
     // Drops everything up to and with the first line break.
     void RemoveFirstLine();
@@ -108,10 +116,17 @@ private:
     // again with the sprites it had, or a new one; the runs left over go.
     void BuildTextRuns(const std::vector<std::string>& tokens);
     void DistributeHighlights();
+    // Whether the other sprite builds the same runs of any text as this
+    // one, every character shown at once and nothing highlighted, and both
+    // show all of their texts already (no fade runs on either clock).
+    bool LaysOutAs(const CTextSprite& other) const;
     // The shown size from the content and the window, also handing back
     // the content's size.
     void UpdateShownSize(std::int64_t& contentWidth, std::int64_t& contentHeight);
     void UpdateShownSize();
+    // The shown size worked out again after the runs or the window
+    // changed: the part's kept hit shape is told when it differs.
+    void RefreshShownSize();
     // The runs go; Load and ReadEX build them again.
     void ClearRuns();
 
@@ -120,6 +135,12 @@ private:
     std::vector<CTextHighlightModel> m_highlights;
     int m_shownWidth = 0;
     int m_shownHeight = 0;
+    // The stamp of the blender the glyphs were last placed with, and its
+    // visibility; 0 when they may need placing again for the same
+    // blender: a stamp does not name an alpha clipper's picture, and a
+    // fade still running changes with the clock.
+    std::uint64_t m_appliedStamp = 0;
+    bool m_appliedShown = false;
     CPartRectHitTest m_rectangleHit;
     std::vector<std::unique_ptr<CTextLineSprite>> m_runs;
     // MeasureContent's answer for the runs there are, while it is known.

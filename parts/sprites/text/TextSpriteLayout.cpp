@@ -221,8 +221,14 @@ void CTextSprite::UpdateShownSize()
     UpdateShownSize(contentWidth, contentHeight);
 }
 
+bool CTextSprite::IsBlenderApplied(const CPartsModelBlender& blender, bool shown) const
+{
+    return m_appliedStamp != 0 && m_appliedStamp == blender.GetStamp() && m_appliedShown == shown && !m_changed;
+}
+
 void CTextSprite::ApplyBlender(CPartsModelBlender& blender)
 {
+    m_appliedStamp = 0;
     std::int64_t contentWidth = 0, contentHeight = 0;
     UpdateShownSize(contentWidth, contentHeight);
     DistributeHighlights();
@@ -259,6 +265,13 @@ void CTextSprite::ApplyBlender(CPartsModelBlender& blender)
             }
         }
         first = last + 1;
+    }
+    // A run that showed all its characters has dropped its clock.
+    const bool timeless =
+        std::all_of(m_runs.begin(), m_runs.end(), [](const auto& run) { return run->GetCharacterTime() < 1; });
+    if (timeless && !blender.GetAlphaClipper()) {
+        m_appliedStamp = blender.GetStamp();
+        m_appliedShown = blender.shown;
     }
 }
 

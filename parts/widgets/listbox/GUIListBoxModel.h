@@ -55,7 +55,9 @@ public:
     void SetMargin(int x, int y);
     int GetMarginX() const { return m_marginX; }
     int GetMarginY() const { return m_marginY; }
-    void SetScrollPosition(int position) { Set(m_scrollPosition, position); }
+    // The bar's position as the box keeps it: nothing a rebuild makes
+    // depends on it, and a scrolled box is not rebuilt for it.
+    void SetScrollPosition(int position) { m_scrollPosition = position; }
     int GetScrollPosition() const { return m_scrollPosition; }
     void SetCharSpacing(int spacing) { Set(m_charSpacing, spacing); }
     int GetCharSpacing() const { return m_charSpacing; }

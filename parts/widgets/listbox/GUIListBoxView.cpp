@@ -313,25 +313,53 @@ void CGUIListBoxView::UpdateListState(const CPartsModelBlender& state)
 
     m_frame->WriteModelIfChanged(&CGUIModel::x, float(ox));
     m_frame->WriteModelIfChanged(&CGUIModel::y, float(oy));
-    // Item j is shown by line j mod the line count: a scroll moves the
-    // lines whose items stay in view and lays out only the texts that come
-    // in, instead of every line's text each notch.
-    const std::int64_t lines = std::int64_t(m_lines.size());
+    // Line i shows item first + i; with no items the lines keep their
+    // texts.
     static const std::string kNoItem;
-    for (std::int64_t i = 0; i < lines; ++i) {
-        const std::int64_t item = std::int64_t(first) + i;
-        CGUIComponent& line = *m_lines[std::size_t((item % lines + lines) % lines)];
-        if (count > 0) {
-            if (CTextSprite* text = ChildSpriteOf<CTextSprite>(line, kSpriteText))
-                text->SetText(item < count ? m_model.GetItem(int(item)) : kNoItem);
-        }
+    if (count > 0) {
+        m_lineTexts.clear();
+        for (CGUIComponent* line : m_lines)
+            m_lineTexts.push_back(ChildSpriteOf<CTextSprite>(*line, kSpriteText));
+        PassTextsAlong(first);
+    }
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        CGUIComponent& line = *m_lines[i];
+        const std::int64_t item = std::int64_t(first) + std::int64_t(i);
+        if (count > 0 && m_lineTexts[i])
+            m_lineTexts[i]->SetText(item < count ? m_model.GetItem(int(item)) : kNoItem);
         line.WriteModelIfChanged(&CGUIModel::x, float(SaturateToInt(std::int64_t(marginX) + ox)));
-        line.WriteModelIfChanged(&CGUIModel::y, float(SaturateToInt(std::int64_t(i) * lineHeight + oy + marginY)));
+        line.WriteModelIfChanged(&CGUIModel::y,
+                                 float(SaturateToInt(std::int64_t(i) * lineHeight + oy + marginY)));
         line.WriteModelIfChanged(&CGUIModel::onCursorTransparent, true);
     }
     const int scrolled = FirstItem();
     if (scrolled != m_model.GetScrollPosition())
         m_model.SetScrollPosition(scrolled);
+}
+
+void CGUIListBoxView::PassTextsAlong(int first)
+{
+    const std::int64_t lines = std::int64_t(m_lineTexts.size());
+    const std::int64_t step = std::int64_t(first) - m_textsFirst;
+    m_textsFirst = first;
+    if (step == 0 || step >= lines || step <= -lines)
+        return;
+    const auto swap = [this](std::int64_t a, std::int64_t b) {
+        CTextSprite* at = m_lineTexts[std::size_t(a)];
+        CTextSprite* from = m_lineTexts[std::size_t(b)];
+        if (at && from)
+            at->SwapText(*from);
+    };
+    // Line i takes the text of line i + step; the texts that leave the
+    // view end on the lines that show new items, whose glyph sprites the
+    // new items take again.
+    if (step > 0) {
+        for (std::int64_t i = 0; i + step < lines; ++i)
+            swap(i, i + step);
+    } else {
+        for (std::int64_t i = lines - 1; i + step >= 0; --i)
+            swap(i, i + step);
+    }
 }
 
 void CGUIListBoxView::CopyOwnerSettings(bool selectionShown, bool cursorShown)

@@ -9,6 +9,7 @@
 namespace partsengine {
 
 class CGUIScrollbarView;
+class CTextSprite;
 
 // The list box (kind 5): a frame, the selection and cursor highlights, a
 // vertical scroll bar on the right edge and one text part per line that
@@ -47,7 +48,7 @@ public:
     CGUIComponent* GetFrame() const { return m_frame; }
     CGUIComponent* GetSelectionHighlight() const { return m_selectionHighlight; }
     CGUIComponent* GetCursorHighlight() const { return m_cursorHighlight; }
-    // The line parts; item j shows on line j mod their count.
+    // The line parts, top to bottom; line i shows item first + i.
     const std::vector<CGUIComponent*>& GetLines() const { return m_lines; }
 
     // The font of the lines: the model's with its size fitted to the line
@@ -72,14 +73,23 @@ private:
     void OnWheel(const IEventArgs& args);
     void OnClick(IEventSender* sender, const IEventArgs& args);
     int FirstItem() const;
+    // Hands the lines' laid-out texts (m_lineTexts) along after a scroll
+    // from the first item the texts were last set for: a line whose item
+    // another line showed takes that line's text, which then only moves,
+    // instead of laying the item out again.
+    void PassTextsAlong(int first);
 
     int m_cursor = -1;
     int m_lastSeenSelection = -1;
+    // The first item when the line texts were last set.
+    int m_textsFirst = 0;
     CGUIComponent* m_frame;
     CGUIComponent* m_selectionHighlight;
     CGUIComponent* m_cursorHighlight;
     CGUIComponent* m_scrollbar;
     std::vector<CGUIComponent*> m_lines;
+    // The lines' text sprites, taken afresh by each state update.
+    std::vector<CTextSprite*> m_lineTexts;
     // The highlights' and the plain frame's pictures: a box rebuilt for a
     // new scroll position keeps them as they are.
     CPlainPictureKeeper m_selectionPicture;

@@ -12,6 +12,7 @@
 #include "parts/core/PartsViewInput.h"
 #include "parts/script/PartsEngineLibrary.h"
 #include "parts/sprites/GaugeSprite.h"
+#include "parts/sprites/text/TextSprite.h"
 #include "sound/SoundSystem.h"
 #include "sound/ZureSoundEngine.h"
 #include "tests/sound/engine/SoundEngineFixture.h"
@@ -56,11 +57,12 @@ std::vector<std::uint8_t> HalfPicture(int width, int height)
     return file;
 }
 
-CPartsFrameFixture::SOptions FrameOptions(bool gl, const std::string& mainEX = "")
+CPartsFrameFixture::SOptions FrameOptions(bool gl, const std::string& mainEX = "", bool text = false)
 {
     CPartsFrameFixture::SOptions options;
     options.gl = gl;
     options.mainEX = mainEX;
+    options.text = text;
     options.cgs = {{"normal", SolidPicture(40, 30, 0, 0, 255)},
                    {"pressed", SolidPicture(40, 30, 255, 0, 0)},
                    {"half", HalfPicture(40, 30)}};
@@ -69,7 +71,10 @@ CPartsFrameFixture::SOptions FrameOptions(bool gl, const std::string& mainEX = "
 
 class PartsInputFrame : public ::testing::Test {
 protected:
-    explicit PartsInputFrame(bool gl = false, const std::string& mainEX = "") : frame(FrameOptions(gl, mainEX)) {}
+    explicit PartsInputFrame(bool gl = false, const std::string& mainEX = "", bool text = false)
+        : frame(FrameOptions(gl, mainEX, text))
+    {
+    }
 
     void SetUp() override
     {
@@ -416,6 +421,7 @@ namespace {
 
 class PartsInputHits : public PartsInputFrame {
 protected:
+    explicit PartsInputHits(bool text = false) : PartsInputFrame(false, "", text) {}
     // The number the click at the place reports (0: none).
     int ClickedAt(int x, int y)
     {
@@ -423,6 +429,52 @@ protected:
         return frame.Engine().GetCurrentControllerState();
     }
 };
+
+class PartsInputTextHits : public PartsInputHits {
+protected:
+    PartsInputTextHits() : PartsInputHits(true) {}
+};
+
+// A text part is hit over the text it shows: a part at rest keeps its
+// place, and its hit rectangle must follow each new text (a list line
+// taking another item) and window.
+TEST_F(PartsInputTextHits, ARestingTextPartIsHitOverTheTextItShowsNow)
+{
+    CGUIComponent* part = Scene().GetComponent(6);
+    auto* text = static_cast<partsengine::CTextSprite*>(
+        part->EnsurePartsView()->EnsureSprite(partsengine::kSpriteText, 1));
+    part->EditModel().clickAllowed = true;
+    part->SetPos(10, 10);
+    text->SetText("ab");
+    const int shortWidth = text->GetWidth();
+    text->SetText("abcdefgh");
+    const int longWidth = text->GetWidth();
+    ASSERT_GT(longWidth, shortWidth + 4);
+    const int between = 10 + (shortWidth + longWidth) / 2;
+    const int y = 10 + text->GetHeight() / 2;
+
+    EXPECT_EQ(ClickedAt(between, y), 6);
+    text->SetText("ab");
+    EXPECT_EQ(ClickedAt(between, y), 0) << "the short text's rectangle";
+    text->SetText("abcdefgh");
+    EXPECT_EQ(ClickedAt(between, y), 6);
+    ASSERT_TRUE(text->SetSurfaceArea(0, 0, shortWidth, 100));
+    EXPECT_EQ(ClickedAt(between, y), 0) << "cut to the window";
+    ASSERT_TRUE(text->SetSurfaceArea(0, 0, 0, 0));
+    EXPECT_EQ(ClickedAt(between, y), 6);
+
+    // Texts exchanged with another line's.
+    CGUIComponent* other = Scene().GetComponent(7);
+    auto* otherText = static_cast<partsengine::CTextSprite*>(
+        other->EnsurePartsView()->EnsureSprite(partsengine::kSpriteText, 1));
+    other->SetPos(10, 200);
+    otherText->SetText("ab");
+    Step();
+    text->SwapText(*otherText);
+    EXPECT_EQ(ClickedAt(between, y), 0) << "the short text taken from the other line";
+    text->SwapText(*otherText);
+    EXPECT_EQ(ClickedAt(between, y), 6);
+}
 
 TEST_F(PartsInputHits, WhatTheViewsHitTestTakesDecidesTheClickedPart)
 {

@@ -11,6 +11,7 @@
 #include "parts/core/ZSortData.h"
 #include "parts/core/ZSortOrder.h"
 #include "parts/sprites/CGSprite.h"
+#include "tests/parts/core/EngineSpriteBytes.h"
 #include "tests/parts/core/PartsStackFixture.h"
 
 #include <algorithm>
@@ -35,21 +36,6 @@ partsengine::CCGSprite& CGOf(CGUIControllerStack& stack, int number, int state)
     return *static_cast<partsengine::CCGSprite*>(view->GetLLParts().GetSprite(state));
 }
 
-// What the frame reads of an engine sprite, as bytes.
-std::string SpriteBytes(const ririduri::CSprite& s)
-{
-    std::string bytes;
-    const auto add = [&bytes](const auto& value) {
-        bytes.append(reinterpret_cast<const char*>(&value), sizeof(value));
-    };
-    add(s.corners), add(s.texCoords), add(s.projected), add(s.scale), add(s.tile), add(s.colour);
-    add(s.addColour), add(s.alpha), add(s.blendType), add(s.filter), add(s.clip), add(s.shown);
-    add(s.textureOption), add(s.viewSize.cx), add(s.viewSize.cy), add(s.clipRect.pos.x), add(s.clipRect.pos.y);
-    add(s.clipRect.size.cx), add(s.clipRect.size.cy);
-    bytes += s.GetMask() ? 'm' : '-';
-    return bytes;
-}
-
 // Every part's sprites and screen place, then the layer's input order.
 std::string SceneBytes(CGUIControllerStack& stack)
 {
@@ -67,7 +53,7 @@ std::string SceneBytes(CGUIControllerStack& stack)
                 std::vector<partsengine::CSpriteSurface*> surfaces;
                 view->GetLLParts().GetSprite(state)->CollectSprites(surfaces);
                 for (const partsengine::CSpriteSurface* surface : surfaces)
-                    bytes += surface->GetSprite() ? SpriteBytes(*surface->GetSprite()) : std::string("none");
+                    bytes += surface->GetSprite() ? partstest::EngineSpriteBytes(*surface->GetSprite()) : std::string("none");
             }
         }
     });
@@ -133,11 +119,7 @@ protected:
 
 TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
 {
-    struct SStep {
-        const char* name;
-        Change change;
-    };
-    const std::vector<SStep> steps = {
+    const std::vector<SRestStep> steps = {
         {"at rest", [](CGUIControllerStack&) {}},
         {"parent moved", [](CGUIControllerStack& s) { At(s, 10).SetPos(40.0f, 50.0f); }},
         {"child scaled and turned",
@@ -160,14 +142,14 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
         {"parent hidden", [](CGUIControllerStack& s) { At(s, 10).EditModel().shown = false; }},
         {"parent shown", [](CGUIControllerStack& s) { At(s, 10).EditModel().shown = true; }},
         {"display area", [](CGUIControllerStack& s) { At(s, 13).EditModel().displayArea = {2, 3, 10, 12}; }},
-        {"area in the picture", [this](CGUIControllerStack& s) { CGOf(s, 14, 1).SetArea({4, 5, 8, 9}); }},
-        {"area moved", [this](CGUIControllerStack& s) { CGOf(s, 14, 1).SetArea({6, 5, 8, 9}); }},
+        {"area in the picture", [](CGUIControllerStack& s) { CGOf(s, 14, 1).SetArea({4, 5, 8, 9}); }},
+        {"area moved", [](CGUIControllerStack& s) { CGOf(s, 14, 1).SetArea({6, 5, 8, 9}); }},
         {"picture loaded late",
          [this](CGUIControllerStack& s) { CGOf(s, 15, 1).GetSpriteSurface().SetSurface(m_square); }},
         {"picture of another size",
          [this](CGUIControllerStack& s) { CGOf(s, 13, 1).GetSpriteSurface().SetSurface(m_wide); }},
         {"own visibility of a picture",
-         [this](CGUIControllerStack& s) { CGOf(s, 15, 1).GetSpriteSurface().SetShown(false); }},
+         [](CGUIControllerStack& s) { CGOf(s, 15, 1).GetSpriteSurface().SetShown(false); }},
         {"mipmaps", [](CGUIControllerStack& s) { At(s, 13).EditModel().mipmap = true; }},
         {"mipmapped picture on a new engine sprite",
          [this](CGUIControllerStack& s) { CGOf(s, 13, 1).GetSpriteSurface().RenewSurface(m_square); }},
@@ -189,7 +171,7 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
         {"a state's sprite replaced",
          [](CGUIControllerStack& s) { At(s, 12).EnsurePartsView()->EnsureSprite(partsengine::kSpriteHGauge, 1); }},
         {"picture's pixels made its own",
-         [this](CGUIControllerStack& s) {
+         [](CGUIControllerStack& s) {
              CGOf(s, 13, 1).GetSpriteSurface().SetArea({0, 0, 20, 10});
              CGOf(s, 13, 1).GetSpriteSurface().FillColor(0, 0, 4, 4, 1, 2, 3);
          }},
@@ -219,25 +201,11 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
         {"held part moved", [](CGUIControllerStack& s) { At(s, 10).EditModel().SetZ(3); }},
     };
 
-    Build(Stack());
-    Update(Stack());
-    for (std::size_t step = 0; step < steps.size(); ++step) {
-        SCOPED_TRACE(steps[step].name);
-        steps[step].change(Stack());
-        partsengine::CGUIMessageList freshMessages;
-        CGUIControllerStack fresh(&freshMessages, &factory);
-        Build(fresh);
-        for (std::size_t i = 0; i <= step; ++i)
-            steps[i].change(fresh);
-        Update(fresh);
-        const std::string expected = SceneBytes(fresh);
-        // The frame of the change, then a frame at rest.
-        for (int frame = 0; frame < 2; ++frame) {
-            Update(Stack());
-            EXPECT_EQ(SceneBytes(Stack()), expected) << "frame " << frame;
-            EXPECT_EQ(Stack().GetCurrentController()->GetSortedParts(), SortedAfresh(Stack())) << "frame " << frame;
-        }
-    }
+    const auto build = [this](CGUIControllerStack& s) { Build(s); };
+    ExpectEachStepRestsAsAFreshScene(steps, build, [](CGUIControllerStack& live, CGUIControllerStack& fresh, int frame) {
+        EXPECT_EQ(SceneBytes(live), SceneBytes(fresh)) << "frame " << frame;
+        EXPECT_EQ(live.GetCurrentController()->GetSortedParts(), SortedAfresh(live)) << "frame " << frame;
+    });
 }
 
 // The input order of keys with many ties, against the sort of the records

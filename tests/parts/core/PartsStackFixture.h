@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace partstest {
 
@@ -46,6 +47,41 @@ protected:
         usernotice::SetNoBoxes(false);
         return log;
     }
+
+    // A change of a rest test, applied to a scene.
+    struct SRestStep {
+        const char* name;
+        std::function<void(partsengine::CGUIControllerStack&)> change;
+    };
+    using SceneCheck =
+        std::function<void(partsengine::CGUIControllerStack& live, partsengine::CGUIControllerStack& fresh, int frame)>;
+
+    // Builds the stack and updates it, then takes the steps in turn: after
+    // each, a scene built afresh with every step so far is updated once, and
+    // `check` compares the stack with it on the frame of the change and on a
+    // frame at rest.
+    void ExpectEachStepRestsAsAFreshScene(const std::vector<SRestStep>& steps,
+                                          const std::function<void(partsengine::CGUIControllerStack&)>& build,
+                                          const SceneCheck& check)
+    {
+        build(Stack());
+        UpdateFrame(Stack());
+        for (std::size_t step = 0; step < steps.size(); ++step) {
+            SCOPED_TRACE(steps[step].name);
+            steps[step].change(Stack());
+            partsengine::CGUIMessageList freshMessages;
+            partsengine::CGUIControllerStack fresh(&freshMessages, &factory);
+            build(fresh);
+            for (std::size_t i = 0; i <= step; ++i)
+                steps[i].change(fresh);
+            UpdateFrame(fresh);
+            for (int frame = 0; frame < 2; ++frame) {
+                UpdateFrame(Stack());
+                check(Stack(), fresh, frame);
+            }
+        }
+    }
+    static void UpdateFrame(partsengine::CGUIControllerStack& stack) { stack.Update(16, 16, true, 1.0f, 1.0f); }
 
     partsengine::CGUIMessageList messages;
     partsengine::CLLPartsFactory factory;

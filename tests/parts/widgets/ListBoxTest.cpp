@@ -9,6 +9,8 @@
 #include "foundation/fileimage/FileImageMaker.h"
 #include "parts/core/GUIPartsView.h"
 #include "parts/core/LLParts.h"
+#include "graphics/ririduri/Sprite.h"
+#include "parts/sprites/SpriteSurface.h"
 #include "parts/sprites/construction/ConstructionSprite.h"
 #include "parts/sprites/text/TextSprite.h"
 #include "parts/widgets/listbox/GUIListBoxView.h"
@@ -119,6 +121,69 @@ TEST_F(ListBoxFrame, TheLinesThatFitShowTheItemsAndTheWheelScrollsThreeANotch)
     input.wheelForward = 0;
     Step();
     EXPECT_EQ(First(part), 0);
+}
+
+// What a line's glyphs draw: for each glyph whether it shows, its clip
+// corners, its pixel corners and its place in its texture.
+std::vector<float> GlyphPlaces(CGUIComponent* line)
+{
+    auto* text = static_cast<partsengine::CTextSprite*>(line->GetPartsView()->EnsureSprite(partsengine::kSpriteText, 1));
+    std::vector<partsengine::CSpriteSurface*> glyphs;
+    text->CollectSprites(glyphs);
+    std::vector<float> places;
+    for (const partsengine::CSpriteSurface* glyph : glyphs) {
+        const ririduri::CSprite* drawn = glyph->GetSprite();
+        if (!drawn) {
+            places.push_back(-1.0f);
+            continue;
+        }
+        places.push_back(drawn->shown);
+        for (const ririduri::SCorner& c : drawn->corners)
+            places.insert(places.end(), {c.x, c.y, c.z, c.w});
+        for (const ririduri::SCorner& c : drawn->projected)
+            places.insert(places.end(), {c.x, c.y, c.z, c.w});
+        for (const ririduri::STexCoord& t : drawn->texCoords)
+            places.insert(places.end(), {t.u, t.v});
+    }
+    return places;
+}
+
+// A scroll hands the laid-out texts from line to line: whatever steps the
+// box went through, each line draws its item exactly as the line of a box
+// built at that position does, a box that lost lines included.
+TEST_F(ListBoxFrame, AScrolledBoxDrawsItsLinesAsAFreshlyBuiltOne)
+{
+    CGUIComponent* part = MakeList(120, 100, 40);
+    CGUIListBoxView& list = List(part);
+    struct SCase {
+        int position;
+        int height;
+    };
+    // Steps of a notch, single lines up and down, a jump of exactly the
+    // six lines and far ones, the end of the range, and four lines.
+    const std::vector<SCase> cases = {{3, 100}, {6, 100}, {5, 100}, {4, 100}, {10, 100}, {2, 100}, {1, 100},
+                                      {31, 100}, {34, 100}, {33, 100}, {0, 100}, {2, 64}, {1, 64}, {3, 64}};
+    int number = 11;
+    for (const SCase& c : cases) {
+        list.GetModel().SetSize(120, c.height);
+        list.SetScrollPosition(c.position);
+        CGUIComponent* fresh = Scene().GetComponent(number++);
+        fresh->SetType(CGUIListBoxView::kKind, 1);
+        fresh->SetPos(10, 10);
+        List(fresh).GetModel().SetSize(120, c.height);
+        for (const std::string& item : list.GetModel().GetItems())
+            List(fresh).GetModel().AddItem(item);
+        List(fresh).SetScrollPosition(c.position);
+        Step();
+        fresh->EditModel().shown = false;
+        ASSERT_EQ(list.GetLines().size(), List(fresh).GetLines().size());
+        for (std::size_t row = 0; row < list.GetLines().size(); ++row) {
+            EXPECT_EQ(RowText(list, int(row)), "item" + std::to_string(c.position + int(row)))
+                << "at " << c.position << " row " << row;
+            EXPECT_EQ(GlyphPlaces(list.GetLines()[row]), GlyphPlaces(List(fresh).GetLines()[row]))
+                << "at " << c.position << " row " << row;
+        }
+    }
 }
 
 TEST_F(ListBoxFrame, AClickSelectsItsLineAndBelowTheLastItemNothing)

@@ -12,9 +12,14 @@
 #include "parts/core/LLParts.h"
 #include "parts/sprites/text/TextSprite.h"
 #include "tests/graphics/FrameCompare.h"
+#include "tests/parts/core/EngineSpriteBytes.h"
 #include "tests/parts/core/PartsStackFixture.h"
 #include "tests/parts/sprites/text/TextComposition.h"
 #include "tests/support/PartsFrameFixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +81,77 @@ TEST_F(TextPart, APlainPartKeepsItsTextThroughItsRecordAndEXText)
     ASSERT_EQ(read.GetSpriteType(1), 19);
     EXPECT_EQ(Record(*read.GetSprite(1)), Record(*text));
     tree->Release();
+}
+
+// Text parts at rest are not placed again: after each change below, the
+// glyphs of the scene updated frame after frame must hold, byte for byte,
+// what a scene built afresh with every change so far holds.
+TEST_F(TextPart, ARestingTextHoldsWhatAFreshUpdateGivesAfterEveryChange)
+{
+    using Layers = partsengine::CGUIControllerStack;
+    const auto textOf = [](Layers& stack, int number, int state = 1) {
+        auto* view = stack.GetList().GetComponent(number)->EnsurePartsView();
+        return static_cast<CTextSprite*>(view->GetLLParts().SetSpriteType(partsengine::kSpriteText, state));
+    };
+    // Part 3 (with a text for its second look) under part 2, and part 4
+    // beside them.
+    const auto build = [&](Layers& stack) {
+        stack.GetList().GetComponent(2)->GetTreeUnit().InsertChild(0, 3);
+        stack.GetList().GetComponent(2)->SetPos(20, 30);
+        stack.GetList().GetComponent(4)->SetPos(10, 100);
+        textOf(stack, 3)->SetText("ab\ncd");
+        textOf(stack, 3, 2)->SetText("AB");
+        textOf(stack, 4)->SetText("xyz");
+    };
+    const auto bytes = [&](Layers& stack) {
+        std::string all;
+        for (int number : {3, 4}) {
+            std::vector<partsengine::CSpriteSurface*> glyphs;
+            textOf(stack, number)->CollectSprites(glyphs);
+            all += std::to_string(number) + ":";
+            for (const partsengine::CSpriteSurface* glyph : glyphs)
+                all += glyph->GetSprite() ? partstest::EngineSpriteBytes(*glyph->GetSprite()) : std::string("none");
+        }
+        return all;
+    };
+    const std::vector<SRestStep> steps = {
+        {"at rest", [](Layers&) {}},
+        {"parent moved", [](Layers& s) { s.GetList().GetComponent(2)->SetPos(24, 36); }},
+        {"parent's alpha", [](Layers& s) { s.GetList().GetComponent(2)->EditModel().alpha = 100; }},
+        {"text", [&](Layers& s) { textOf(s, 3)->SetText("abc\nd"); }},
+        {"window", [&](Layers& s) { ASSERT_TRUE(textOf(s, 3)->SetSurfaceArea(2, 0, 14, 40)); }},
+        {"highlight", [&](Layers& s) { textOf(s, 3)->AddHighlight(1, 2, 9, 8, 7); }},
+        {"highlights gone", [&](Layers& s) { textOf(s, 3)->ClearHighlights(); }},
+        {"colour", [&](Layers& s) { textOf(s, 4)->SetFontColor(200, 10, 10); }},
+        {"tracking", [&](Layers& s) { textOf(s, 4)->SetTracking(3); }},
+        {"texts exchanged", [&](Layers& s) { textOf(s, 3)->SwapText(*textOf(s, 4)); }},
+        {"second look",
+         [](Layers& s) {
+             s.GetList().GetComponent(3)->EditModel().clickAllowed = true;
+             s.GetList().GetComponent(3)->GetView()->SetVisualState(2);
+         }},
+        {"first look", [](Layers& s) { s.GetList().GetComponent(3)->GetView()->SetVisualState(1); }},
+        {"parent hidden", [](Layers& s) { s.GetList().GetComponent(2)->EditModel().shown = false; }},
+        {"parent shown", [](Layers& s) { s.GetList().GetComponent(2)->EditModel().shown = true; }},
+    };
+
+    ExpectEachStepRestsAsAFreshScene(steps, build, [&](Layers& live, Layers& fresh, int frame) {
+        EXPECT_EQ(bytes(live), bytes(fresh)) << "frame " << frame;
+    });
+}
+
+// Its clock moves a fading text on while its part rests.
+TEST_F(TextPart, AFadingTextFadesInWhileItsPartRests)
+{
+    auto* text = static_cast<CTextSprite*>(PlainPart(3).SetSpriteType(partsengine::kSpriteText, 1));
+    text->SetCharacterTime(50);
+    text->SetText("ab");
+    std::vector<int> alphas;
+    for (int frame = 0; frame < 4; ++frame) {
+        Stack().Update(100, 100, true, 1.0f, 1.0f);
+        alphas.push_back(text->GetRuns().front()->GetGlyphs()[1]->GetSprite()->alpha & 0xFF);
+    }
+    EXPECT_EQ(alphas, (std::vector<int>{63, 191, 255, 255}));
 }
 
 TEST(TextPartFrame, ATextPartDrawnByThePartsEngineMatchesItsGlyphs)
