@@ -1,5 +1,6 @@
 #include "parts/sprites/text/GlyphAtlas.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace partsengine {
@@ -145,6 +146,14 @@ bool CGlyphAtlas::Place(const std::pmr::vector<ISurface*>& glyphs, ISurfaceFacto
         return false;
     FindPlaces(glyphs, places);
     return true;
+}
+
+bool CGlyphAtlas::IsCurrentPage(ISurface* surface)
+{
+    std::lock_guard guard(m_lock);
+    return surface && std::any_of(m_pages.begin(), m_pages.end(), [surface](const SPage& page) {
+        return page.surface == surface;
+    });
 }
 
 CGlyphAtlas& GetGlyphAtlas()

@@ -50,6 +50,10 @@ public:
                std::pmr::vector<SPlace>& places);
     void Clear();
     std::size_t GetPageCount() const { return m_pages.size(); }
+    // Whether the surface is a page glyphs are placed on now: not one the
+    // atlas has since copied to add glyphs while it was held, nor one of
+    // before a restart.
+    bool IsCurrentPage(ISurface* surface);
 
 private:
     struct SPage {

@@ -447,14 +447,25 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_vie
     std::pmr::vector<std::size_t> slots(count, kNoCharacter, &pool);
     // The characters the previous text begins with as well keep their
     // sprites as they are, unasked (dashes aside, which may join others):
-    // a list line taking the next item mostly changes its last digits.
+    // a list line taking the next item mostly changes its last digits. Not
+    // on a page the atlas has copied since: those characters are placed
+    // again, on the copy the other texts' sprites show, so that a text's
+    // glyphs keep to the current pages (one texture, and the same
+    // surfaces at the same places of the draw list frame after frame).
     std::size_t same = 0;
+    ISurface* currentPage = nullptr;
     for (std::size_t bytes = 0; same < count && same < sprites.size(); ++same) {
         const std::string_view character = characters[same];
         const CSpriteSurface* sprite = sprites[same].get();
         if (character == kLongDash || previous.substr(bytes, character.size()) != character || !sprite ||
             !IsReusable(*sprite, sprite->GetSurface()))
             break;
+        ISurface* page = sprite->GetSurface();
+        if (page != currentPage) {
+            if (!GetGlyphAtlas().IsCurrentPage(page))
+                break;
+            currentPage = page;
+        }
         bytes += character.size();
     }
     for (std::size_t i = same; i < count && manager; ++i) {

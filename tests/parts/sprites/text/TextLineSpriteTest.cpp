@@ -107,6 +107,35 @@ TEST_F(TextLineSprite, EqualCharactersShowOnePlaceOfThePageAndOthersTheirOwn)
     }
 }
 
+// The atlas copies a page that sprites hold to add a character; a run
+// that then takes a text beginning with the characters it shows leaves the
+// old page for the copy, as the other runs' glyphs show it: one texture
+// for all of them.
+TEST_F(TextLineSprite, ARunKeepingItsFirstCharactersMovesThemToThePageTheAtlasCopied)
+{
+    CTextLineSprite held;
+    CTextLineSprite other;
+    int cursor = 0;
+    held.SetText("ab", "", true, 0, cursor);
+    cursor = 0;
+    other.SetText("abc", "", true, 0, cursor);
+    ISurface* old = held.GetGlyphs()[0]->GetSurface();
+    ISurface* copy = other.GetGlyphs()[0]->GetSurface();
+    ASSERT_NE(old, copy) << "the held page was written in place";
+    cursor = 0;
+    held.SetText("abc", "", true, 0, cursor);
+    ASSERT_EQ(held.GetGlyphs().size(), 3u);
+    for (const auto& glyph : held.GetGlyphs())
+        EXPECT_EQ(glyph->GetSurface(), copy);
+    Place(held, 0);
+    Place(other, 0);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(std::memcmp(held.GetGlyphs()[i]->GetSprite()->texCoords, other.GetGlyphs()[i]->GetSprite()->texCoords,
+                              sizeof(ririduri::STexCoord[4])),
+                  0)
+            << "glyph " << i;
+}
+
 TEST_F(TextLineSprite, CharactersFadeInOneAfterAnother)
 {
     CTextLineSprite run;
