@@ -18,17 +18,28 @@ CDrawSpriteList::~CDrawSpriteList()
     Clear();
 }
 
-void CDrawSpriteList::Append(CSprite* sprite)
+void CDrawSpriteList::Refill()
 {
-    if (!sprite)
-        return;
-    MakeCopies();
-    sprite->AddRef();
-    m_sprites.push_back(sprite);
+    EndRefill();
+    // Pending copies have emptied the list already.
+    m_held.swap(m_sprites);
+    // As Clear empties the list.
+    ReleaseSpares();
+    m_snapshot.Clear();
+    m_copiesPending = false;
+}
+
+void CDrawSpriteList::EndRefill()
+{
+    for (CSprite* sprite : m_held)
+        if (sprite)
+            sprite->Release();
+    m_held.clear();
 }
 
 void CDrawSpriteList::Clear()
 {
+    EndRefill();
     std::vector<CSprite*> sprites = std::move(m_sprites);
     m_sprites.clear();
     for (CSprite* sprite : sprites)
@@ -128,6 +139,7 @@ void CDrawSpriteList::ReleaseVertexBuffers()
 
 bool CDrawSpriteList::Prepare(const common::CRect& view, IGraphEngine* engine, CSpriteSnapshot* take)
 {
+    EndRefill();
     MakeCopies();
     m_view = view;
     if (!NextVertexBuffer(engine) || !ReserveVertices())

@@ -5,7 +5,9 @@
 #include "graphics/ririduri/Sprite.h"
 #include "graphics/ririduri/SpriteSnapshot.h"
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace ririduri {
@@ -22,10 +24,34 @@ public:
     CDrawSpriteList(const CDrawSpriteList&) = delete;
     CDrawSpriteList& operator=(const CDrawSpriteList&) = delete;
 
-    // Adds a reference.
-    void Append(CSprite* sprite);
+    // Adds a reference, or takes over the one the list still holds from
+    // before Refill. Inline: every listed sprite of every frame comes here.
+    void Append(CSprite* sprite)
+    {
+        if (!sprite)
+            return;
+        MakeCopies();
+        // The place the sprite had here, when the list still holds it
+        // there; the index of another list's place finds another sprite
+        // or none.
+        const std::uint32_t was = sprite->m_listIndex;
+        if (was < m_held.size() && m_held[was] == sprite)
+            m_held[was] = nullptr;
+        else
+            sprite->AddRef();
+        sprite->m_listIndex = m_sprites.size() < UINT32_MAX ? std::uint32_t(m_sprites.size()) : UINT32_MAX;
+        m_sprites.push_back(sprite);
+    }
     // Releases every sprite.
     void Clear();
+    // Empties the list for the next frame's sprites like Clear, but holds
+    // the sprites it had until EndRefill: one appended again takes over
+    // the reference the list holds already. Most sprites of a frame were
+    // in the frame before, and their counts are not touched (an atomic
+    // operation each, twice a sprite a frame).
+    void Refill();
+    // Releases the sprites of before Refill that were not appended again.
+    void EndRefill();
     // Empties the list like Clear, but keeps the copies only it holds (each
     // holding nothing) for the next copies to rewrite.
     void Recycle();
@@ -76,6 +102,10 @@ private:
     IVertexBuffer* m_current = nullptr;
     common::CRect m_view;
     std::vector<CSprite*> m_sprites;
+    // Between Refill and EndRefill: the sprites of before, at their old
+    // places, whose references the list still holds (null where an Append
+    // took one over).
+    std::vector<CSprite*> m_held;
     // Emptied copies waiting for CopyFrom (see Recycle).
     std::vector<CSprite*> m_spares;
     // What the last CopyFrom took; the sprites are its copies unless

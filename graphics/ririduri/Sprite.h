@@ -8,6 +8,7 @@
 #include "graphics/ririduri/Texture.h"
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <optional>
 
@@ -251,6 +252,7 @@ private:
 
     friend struct SSpriteBatchKey;
     friend class CSpriteVertexWriter;
+    friend class CDrawSpriteList;
 
     bool SetupMask(const common::CPoint& offset, SMaskValues& values) const;
     void DropTexture();
@@ -259,6 +261,9 @@ private:
 
     // Read only at a batch's head and when the texture changes.
     CTexture* m_texture = nullptr;
+    // Where the draw list that appended this sprite last put it (see
+    // CDrawSpriteList::Refill); a copy starts unlisted.
+    std::uint32_t m_listIndex = UINT32_MAX;
 
 public:
     // The parts engine lists only shown sprites.

@@ -127,10 +127,15 @@ void CGUIEngine::Reset()
 
 void CGUIEngine::UpdateParts(int t0, int t1, bool messageWindowShown, float effect1, float effect2)
 {
-    if (ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList())
-        list->Clear();
+    // The sprites of the last frame that are listed again keep the list's
+    // references to them.
+    ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList();
+    if (list)
+        list->Refill();
     m_systemScene->Update(t0, t1, messageWindowShown, effect1, effect2);
     m_mainScene.Update(t0, t1, messageWindowShown, effect1, effect2);
+    if (list && list == ririduri::GetCurrentDrawList())
+        list->EndRefill();
 }
 
 int CGUIEngine::IndexOfController(int rootNumber) const

@@ -3,6 +3,7 @@
 
 #include "tests/graphics/ririduri/SpriteFixture.h"
 
+#include "graphics/ririduri/DrawSpriteList.h"
 #include "graphics/ririduri/SpriteDrawing.h"
 
 #include "foundation/common/RefCounter.h"
@@ -10,6 +11,7 @@
 #include "tests/support/LibraryCaller.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -580,6 +582,55 @@ TEST(SpriteRecord, ProjectCornersDividesByWAndTakesZeroForOne)
     EXPECT_FLOAT_EQ(sprite->projected[1].y, 50.0f);
     EXPECT_FLOAT_EQ(sprite->projected[1].w, 0.0f);
     sprite->Release();
+}
+
+// A list refilled for the next frame holds one reference per entry, as
+// one filled anew would: a sprite listed again takes over one the list
+// held (a sprite listed twice holds two), the others go at the refill's
+// end, and a sprite another list holds is counted for that list.
+TEST(DrawSpriteListRefill, EachEntryHoldsOneReferenceWhateverTheFrameBeforeListed)
+{
+    auto* a = new ririduri::CSprite();
+    auto* b = new ririduri::CSprite();
+    auto* c = new ririduri::CSprite();
+    const auto counts = [&] {
+        return std::vector<int>{a->GetReferenceCount(), b->GetReferenceCount(), c->GetReferenceCount()};
+    };
+    {
+        ririduri::CDrawSpriteList list;
+        ririduri::CDrawSpriteList other;
+        list.Append(a);
+        list.Append(b);
+        list.Append(b);
+        EXPECT_EQ(counts(), (std::vector<int>{2, 3, 1}));
+
+        list.Refill();
+        EXPECT_EQ(list.GetCount(), 0u);
+        list.Append(c);
+        list.Append(b);
+        other.Append(b);
+        EXPECT_EQ(counts(), (std::vector<int>{2, 4, 2})) << "a and one b are held until the refill ends";
+        list.EndRefill();
+        EXPECT_EQ(counts(), (std::vector<int>{1, 3, 2}));
+        ASSERT_EQ(list.GetCount(), 2u);
+        EXPECT_EQ(list.GetSprite(0), c);
+        EXPECT_EQ(list.GetSprite(1), b);
+
+        // The other list's entry put b at its first place: this list's
+        // first place holds c, so b is counted anew here too.
+        list.Refill();
+        other.Refill();
+        list.Append(b);
+        other.Append(b);
+        EXPECT_EQ(counts(), (std::vector<int>{1, 4, 2}));
+        // Emptied before its refill ends, a list lets go of all it held.
+        list.Clear();
+        other.EndRefill();
+        EXPECT_EQ(counts(), (std::vector<int>{1, 2, 1}));
+    }
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1}));
+    for (ririduri::CSprite* sprite : {a, b, c})
+        sprite->Release();
 }
 
 TEST(SpriteEngineLibrary, WithoutAnEngineEveryFunctionAnswersItsDefault)
