@@ -467,13 +467,6 @@ bool CSpriteSurface::HitTest(float x, float y, bool alphaTest) const
     return IsOpaqueAt(surface, u, v, tile);
 }
 
-ririduri::CSprite* CSpriteSurface::GetDrawnSprite() const
-{
-    if (!m_sprite || !m_sprite->shown || !m_sprite->GetSurface() || (m_sprite->alpha & 0xff) == 0)
-        return nullptr;
-    return m_sprite;
-}
-
 void CSpriteSurface::AddToDrawList()
 {
     // The list is asked only for a sprite that is drawn.

@@ -4,6 +4,7 @@
 #include "foundation/graphics/Graph.h"
 #include "foundation/graphics/Surface.h"
 #include "foundation/graphics/SurfaceFactory.h"
+#include "graphics/ririduri/Sprite.h"
 #include "parts/core/OriginMode.h"
 #include "parts/core/PartsValues.h"
 #include "parts/sprites/KeptSpriteQuad.h"
@@ -11,10 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-namespace ririduri {
-class CSprite;
-}
 
 namespace partsengine {
 
@@ -200,8 +197,14 @@ public:
 
     void AddToDrawList();
     // The engine sprite when it can be seen (shown, with a surface, alpha
-    // above 0): what AddToDrawList appends. Null otherwise.
-    ririduri::CSprite* GetDrawnSprite() const;
+    // above 0): what AddToDrawList appends. Null otherwise. Inline: a
+    // text's draw list asks for every glyph of every frame.
+    ririduri::CSprite* GetDrawnSprite() const
+    {
+        if (!m_sprite || !m_sprite->shown || !m_sprite->GetSurface() || (m_sprite->alpha & 0xff) == 0)
+            return nullptr;
+        return m_sprite;
+    }
     void SetMipmap(bool on);
     void SuspendTexture();
     void ResumeTexture();
