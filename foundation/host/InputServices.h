@@ -2,6 +2,8 @@
 
 #include "foundation/common/Interface.h"
 
+#include <cstddef>
+
 // Services of the main window and the input engine through which scripts
 // read the mouse, the keys and joysticks. All but IJoystick are plain
 // interfaces that live as long as their owner; callers never release them.
@@ -65,6 +67,13 @@ protected:
 class IKeyState {
 public:
     virtual bool IsKeyDown(int virtualKey) = 0;
+    // down[i] is whether codes[i] is held, for count keys: a frame's keys
+    // in one call, which an engine can answer with one look at its window.
+    virtual void ReadKeys(const int* codes, std::size_t count, bool* down)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            down[i] = IsKeyDown(codes[i]);
+    }
     virtual ~IKeyState() = default;
 };
 

@@ -21,6 +21,12 @@ std::unique_ptr<CIbisInputEngine> g_inputEngine;
 constexpr int kFirstUnreadKey = 121;
 constexpr int kLastUnreadKey = 135;
 
+// Whether a key outside that range is held; the range reads as up.
+bool IsReadKeyHeld(int key)
+{
+    return (key < kFirstUnreadKey || key > kLastUnreadKey) && platform::IsKeyHeld(key);
+}
+
 void Store(std::int32_t* target, std::int32_t value)
 {
     if (target)
@@ -113,11 +119,15 @@ bool CIbisInputEngine::IsWindowActive()
 
 bool CIbisInputEngine::IsKeyDown(int virtualKey)
 {
-    if (!IsWindowActive())
-        return false;
-    if (virtualKey >= kFirstUnreadKey && virtualKey <= kLastUnreadKey)
-        return false;
-    return platform::IsKeyHeld(virtualKey);
+    return IsWindowActive() && IsReadKeyHeld(virtualKey);
+}
+
+void CIbisInputEngine::ReadKeys(const int* codes, std::size_t count, bool* down)
+{
+    const bool active = IsWindowActive();
+    for (std::size_t i = 0; i < count; ++i) {
+        down[i] = active && IsReadKeyHeld(codes[i]);
+    }
 }
 
 void CIbisInputEngine::ClearJoystickPolled()

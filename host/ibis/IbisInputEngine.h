@@ -42,6 +42,7 @@ public:
     bool IsWindowActive() override;
     // Only while the main window is active; F10 to F24 never read as held.
     bool IsKeyDown(int virtualKey) override;
+    void ReadKeys(const int* codes, std::size_t count, bool* down) override;
     // The next joystick query polls the devices again.
     void ClearJoystickPolled();
     int GetJoystickCount();

@@ -43,9 +43,12 @@ void CKey::Poll(IKeyState* keys, SPoll& poll)
         m_threshold = kRepeatInterval;
     }
     const auto& codes = GetWatchedCodes();
+    std::array<bool, kKeyCount> downs{};
+    if (keys)
+        keys->ReadKeys(codes.data(), codes.size(), downs.data());
     for (int i = 0; i < kKeyCount; ++i) {
         const int code = codes[i];
-        const bool down = keys && keys->IsKeyDown(code);
+        const bool down = downs[i];
         const bool wasDown = m_down[i];
         m_down[i] = down;
         if (down && !wasDown)

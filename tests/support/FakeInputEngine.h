@@ -35,6 +35,12 @@ public:
     }
     bool IsWindowActive() override { return ready && active; }
     bool IsKeyDown(int virtualKey) override { return IsWindowActive() && held.count(virtualKey) != 0; }
+    void ReadKeys(const int* codes, std::size_t count, bool* down) override
+    {
+        const bool active = IsWindowActive();
+        for (std::size_t i = 0; i < count; ++i)
+            down[i] = active && held.count(codes[i]) != 0;
+    }
 
     void MoveTo(int x, int y)
     {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -182,6 +183,14 @@ TEST_F(IbisInputEngine, KeysReadOnlyWhileTheWindowIsActiveAndNeverF10ToF24)
     // The same rule for the machine, through the main system.
     activeState.active = true;
     EXPECT_TRUE(ibis::GetInputEngine()->IsKeyDown('A'));
+    // And for a frame's keys read in one call.
+    const int codes[] = {'A', 'B', 0x79, 0x87, 100000};
+    std::array<bool, 5> down{};
+    ibis::GetInputEngine()->ReadKeys(codes, 5, down.data());
+    EXPECT_EQ(down, (std::array<bool, 5>{true, false, false, false, false}));
+    activeState.active = false;
+    ibis::GetInputEngine()->ReadKeys(codes, 5, down.data());
+    EXPECT_EQ(down, (std::array<bool, 5>{}));
 }
 
 TEST_F(IbisInputEngine, JoystickQueriesPollOncePerFrame)
