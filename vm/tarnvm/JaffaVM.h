@@ -334,6 +334,14 @@ private:
     // Pushes a frame's words onto the call stacks, which have room, and
     // takes the reference a method's frame holds to its object.
     void PushFrame(const SFreshFrame& frame, std::int32_t kind);
+    // Before a member call and the general return, the machine's state as
+    // if every fresh call had been made on the stacks: the frames of
+    // `frames` from 1 to `top` pushed, `top`'s local page and `object` the
+    // current ones, and the local pages detached by returns, named by the
+    // records above `top` up to `detachedEnd`, given back, the last first.
+    // Out of the dispatch loop, which keeps these pointers as its own.
+    void SettleFreshFrames(const SFreshFrame* frames, const SFreshFrame* top, const SFreshFrame* detachedEnd,
+                           CStructPage* object);
     // Shared by both returns. Whether a method's frame can let go of its
     // object here (the release cannot run a destructor) and the object
     // current after it exists; `outer`: that object, null when there is

@@ -183,6 +183,17 @@ bool CJaffaVM::ExecReturn()
     return true;
 }
 
+void CJaffaVM::SettleFreshFrames(const SFreshFrame* frames, const SFreshFrame* top, const SFreshFrame* detachedEnd,
+                                 CStructPage* object)
+{
+    for (const SFreshFrame* frame = frames + 1; frame <= top; ++frame)
+        PushFrame(*frame, frame->object ? framekind::Method : framekind::Function);
+    m_localPage = top->local;
+    m_structPage = object;
+    for (const SFreshFrame* frame = detachedEnd; frame != top; --frame)
+        m_pages.KeepDetachedLocal(*frame->local, frame->page);
+}
+
 bool CJaffaVM::ExecMark(unsigned opcode)
 {
     if (opcode == CODE_END_MARK)

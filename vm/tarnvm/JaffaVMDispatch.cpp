@@ -241,33 +241,18 @@ void CJaffaVM::Interpret(ELoop loop)
     // records will take, up to `freshEnd`. That room is none while a
     // profile runs, and it also bounds the objects a method call adds.
     // Entry 0 is the frame under them, the stacks' top, with its local page
-    // and object looked up once: the first fresh frame returns to it, and
-    // no fresh call is made when either of them names no page.
+    // and object looked up by the first fresh call after a member call
+    // (`framesSeen`; until then there is no room): the first fresh frame
+    // returns to it, and no fresh call is made when either of them names no
+    // page. A run that makes no fresh call, such as most callbacks from
+    // native code, looks none of it up.
+    //
+    // These are plain locals that no helper holds the address of, so that
+    // they can stay in registers: the helpers that run out of line take
+    // them as arguments.
     constexpr int kFreshFrames = 64;
     SFreshFrame freshFrames[kFreshFrames + 1];
     SFreshFrame* freshTop;
-    SFreshFrame* detachedEnd; // the detached pages' last record, as keepDetached says
-    SFreshFrame* freshEnd;
-    std::int32_t objectNumber;
-    CStructPage* objectPage;
-    // The object the last fresh method call found, by its number (-1:
-    // none): until the next member call or general return, the only
-    // places where references are given back, it stays a referenced
-    // struct page, and a call on it again looks nothing up.
-    std::int32_t calledNumber;
-    CStructPage* calledObject = nullptr;
-    const auto framesFromStacks = [&] {
-        freshTop = detachedEnd = freshFrames;
-        calledNumber = -1;
-        const int objects = m_structStack.Count();
-        objectNumber = objects > 0 ? m_structStack.Top() : -1;
-        objectPage = objects > 0 ? m_pages.GetStructPage(objectNumber) : nullptr;
-        const bool returnable = FindCallerPage(m_localStack.Count() - 1, freshFrames[0].page, freshFrames[0].local) &&
-                                (objects == 0 || objectPage) && !m_profiler.IsOn();
-        const int room = CIntStack::kCapacity - std::max({m_localStack.Count(), m_kindStack.Count(),
-                                                          m_returnStack.Count(), objects});
-        freshEnd = freshFrames + (returnable ? std::min(kFreshFrames, room) : 0);
-    };
     // The local pages the returns of fresh calls took out of the table
     // (DetachFreshPlainLocal), with their numbers: the loop's own top of
     // the page table's spare pool and free list, taken back by the next
@@ -277,20 +262,35 @@ void CJaffaVM::Interpret(ELoop loop)
     // records above the top frame, up to `detachedEnd`, still name: the
     // next call's record names the page and number the free list would
     // give, and the last record the one detached first, given back first.
-    const auto keepDetached = [&]() __attribute__((noinline)) {
-        for (SFreshFrame* frame = detachedEnd; frame != freshTop; --frame)
-            m_pages.KeepDetachedLocal(*frame->local, frame->page);
-        detachedEnd = freshTop;
+    SFreshFrame* detachedEnd;
+    SFreshFrame* freshEnd;
+    bool framesSeen;
+    std::int32_t objectNumber;
+    CStructPage* objectPage = nullptr;
+    // The object the last fresh method call found, by its number (-1:
+    // none): until the next member call or general return, the only
+    // places where references are given back, it stays a referenced
+    // struct page, and a call on it again looks nothing up.
+    std::int32_t calledNumber;
+    CStructPage* calledObject = nullptr;
+    const auto framesFromStacks = [&]() __attribute__((always_inline)) {
+        freshTop = detachedEnd = freshEnd = freshFrames;
+        framesSeen = false;
+        calledNumber = -1;
+        objectNumber = m_structStack.IsEmpty() ? -1 : m_structStack.Top();
     };
-    // Before a member call and the general return: the machine's state as
-    // if every call had been made on the stacks.
-    const auto settle = [&]() __attribute__((noinline)) {
-        for (const SFreshFrame* frame = freshFrames + 1; frame <= freshTop; ++frame)
-            PushFrame(*frame, frame->object ? framekind::Method : framekind::Function);
-        m_localPage = freshTop->local;
-        m_structPage = objectPage;
-        keepDetached();
-        freshTop = detachedEnd = freshFrames;
+    // The frame under the fresh ones and the room above it, looked up for
+    // the first fresh call; false when there is no room.
+    const auto seeFrames = [&]() __attribute__((always_inline)) {
+        framesSeen = true;
+        const int objects = m_structStack.Count();
+        objectPage = objects > 0 ? m_pages.GetStructPage(objectNumber) : nullptr;
+        const bool returnable = FindCallerPage(m_localStack.Count() - 1, freshFrames[0].page, freshFrames[0].local) &&
+                                (objects == 0 || objectPage) && !m_profiler.IsOn();
+        const int room = CIntStack::kCapacity - std::max({m_localStack.Count(), m_kindStack.Count(),
+                                                          m_returnStack.Count(), objects});
+        freshEnd = freshFrames + (returnable ? std::min(kFreshFrames, room) : 0);
+        return freshEnd != freshFrames;
     };
     // A fresh call, on the last detached page if there is one, when the
     // records and the stacks have room for its frame (never while a profile
@@ -298,7 +298,7 @@ void CJaffaVM::Interpret(ELoop loop)
     // makes the call).
     const auto enterFresh = [&](const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
                                 std::int32_t back) __attribute__((always_inline)) -> CFuncPage* {
-        if (freshTop == freshEnd)
+        if (freshTop == freshEnd && (framesSeen || !seeFrames()))
             return nullptr;
         CStructPage* object = nullptr;
         if (thisPage != -1) {
@@ -336,10 +336,17 @@ void CJaffaVM::Interpret(ELoop loop)
 // Whether this loop runs on after a member call.
 #define MEREL_GOES_ON()                                                                                          \
     ((nestedLoop ? m_nested : m_state == vmstate::Run) && (kTraced ? m_fastTraced : m_fast) && !m_pumpReached)
+// The fresh frames onto the call stacks and the detached pages given back.
+#define MEREL_SETTLE()                                                                                           \
+    do {                                                                                                         \
+        if (detachedEnd != freshFrames) {                                                                        \
+            SettleFreshFrames(freshFrames, freshTop, detachedEnd, objectPage);                                   \
+            freshTop = detachedEnd = freshFrames;                                                                \
+        }                                                                                                        \
+    } while (0)
 #define MEREL_SYNC()                                                                                             \
     do {                                                                                                         \
-        if (detachedEnd != freshFrames)                                                                          \
-            settle();                                                                                            \
+        MEREL_SETTLE();                                                                                          \
         m_ip = ip;                                                                                               \
         m_stack.Resize(static_cast<unsigned>(sp - base));                                                       \
     } while (0)
@@ -824,8 +831,7 @@ L_RETURN: {
         ip = codeStart + address;
         NEXT();
     }
-    if (detachedEnd != freshFrames)
-        settle();
+    MEREL_SETTLE();
     bool nestedRunEnded = false;
     std::int32_t callerNumber = -1;
     const std::int32_t address = LeavePlainCall(nestedRunEnded, callerNumber, codeSize);
@@ -1170,6 +1176,7 @@ done:
 #undef MEREL_DECODE
 #undef MEREL_RELOAD
 #undef MEREL_SYNC
+#undef MEREL_SETTLE
 #undef MEREL_GOES_ON
 }
 
