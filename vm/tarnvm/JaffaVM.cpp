@@ -131,6 +131,13 @@ bool CJaffaVM::LoadProgram()
     constexpr auto kLongest = static_cast<std::size_t>(kOpcodeBytes + kOperandBytes * kMaxOperands);
     m_safeEnd = code.size() > kLongest ? m_codeEnd - kLongest : m_codeStart;
     m_dispatchTable.Build(code);
+    m_loopTables = {m_program.Functions().data(),
+                    static_cast<std::uint32_t>(m_program.Functions().size()),
+                    m_program.Delegates().data(),
+                    static_cast<std::uint32_t>(m_program.Delegates().size()),
+                    m_libraryCalls.data(),
+                    m_libraryCallRanges.data(),
+                    static_cast<std::uint32_t>(m_libraryCallRanges.size())};
     m_ip = m_codeStart;
     m_nested = true;
     return true;

@@ -228,8 +228,11 @@ private:
 
     // kTraced: back to back on the traced table, the hook told at its
     // traps, messages pumped every kDispatchesPerPump steps.
+    // `entered`: the local page of the call that a run from native code
+    // has just entered, the current one, whose variables the loop then
+    // takes without looking the page up.
     template <bool kSingle, bool kTraced = false>
-    void Interpret(ELoop loop);
+    void Interpret(ELoop loop, CFuncPage* entered = nullptr);
     void RunLoop(ELoop loop);
     void Poll();
     // Pumps while the debugger holds the machine; false when the pump
@@ -361,7 +364,7 @@ private:
     bool EnterSubroutine(const SFunction& function, std::int32_t thisPage, std::span<const CHLLValue> arguments);
     // Runs the entered function to its return and lets go of the object
     // of a method run.
-    void FinishSubroutine(std::int32_t thisPage);
+    void FinishSubroutine(std::int32_t thisPage, CFuncPage* entered = nullptr);
     bool ExecCallFunc();
     bool ExecCallMethod();
     bool ExecReturn();
@@ -494,6 +497,20 @@ private:
         std::uint32_t count = 0;
     };
     std::vector<SLibraryCalls> m_libraryCallRanges;
+    // What the dispatch loop's calls index, with the counts, set once the
+    // program has loaded (none of it changes afterwards): the loop reads
+    // them where it calls rather than working them out each time it is
+    // entered, as a callback's run enters it for every call.
+    struct SLoopTables {
+        const SFunction* functions = nullptr;
+        std::uint32_t functionCount = 0;
+        const SFunction* delegateTypes = nullptr;
+        std::uint32_t delegateTypeCount = 0;
+        const SLibraryCall* libraryCalls = nullptr;
+        const SLibraryCalls* libraryCallRanges = nullptr;
+        std::uint32_t libraryCount = 0;
+    };
+    SLoopTables m_loopTables;
     void BindLibraryCalls();
     // Null for a library or function number outside the program's.
     const SLibraryCall* FindLibraryCall(std::int32_t library, std::int32_t function) const;

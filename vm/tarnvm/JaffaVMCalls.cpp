@@ -223,11 +223,11 @@ CHLLArg& CJaffaVM::RunSubroutine(CHLLArg& result, const SFunction& function, std
     return result;
 }
 
-void CJaffaVM::FinishSubroutine(std::int32_t thisPage)
+void CJaffaVM::FinishSubroutine(std::int32_t thisPage, CFuncPage* entered)
 {
     // RunLoop's first pass, made here: a callback mostly returns within it.
     if (m_nested && m_fast) {
-        Interpret<false>(ELoop::Nested);
+        Interpret<false>(ELoop::Nested, entered);
         if (m_nested && !m_pumpReached)
             RunLoop(ELoop::Nested);
     } else {
@@ -246,11 +246,13 @@ EWordRun CJaffaVM::RunWords(const SFunction& function, const std::int32_t* words
     // values, and a scalar result is the one word PopFromStack would take:
     // the run is the general one without its values.
     if (!m_fast || !m_nested || m_state != vmstate::Run || function.argumentCount > count ||
-        !hlltype::IsScalar(function.returnType.GetTypeCode()) ||
-        !EnterPlainCall(function, -1, words, GetCodeOffset(), true))
+        !hlltype::IsScalar(function.returnType.GetTypeCode()))
+        return EWordRun::Refused;
+    CFuncPage* const local = EnterPlainCall(function, -1, words, GetCodeOffset(), true);
+    if (!local)
         return EWordRun::Refused;
     m_ip = m_codeStart + function.address;
-    FinishSubroutine(-1);
+    FinishSubroutine(-1, local);
     if (m_stack.Count() == 0) {
         ReportNamedError("RunSubroutine", msg::kRunResult + function.name);
         return EWordRun::Failed;

@@ -132,7 +132,7 @@ inline const char* NameOf(unsigned opcode)
 } // namespace
 
 template <bool kSingle, bool kTraced>
-void CJaffaVM::Interpret(ELoop loop)
+void CJaffaVM::Interpret(ELoop loop, CFuncPage* entered)
 {
 #define MEREL_LABEL_ADDRESS(name) &&L_##name,
     static const void* const kLabels[] = {MEREL_HANDLERS(MEREL_LABEL_ADDRESS) &&L_UNKNOWN};
@@ -174,17 +174,10 @@ void CJaffaVM::Interpret(ELoop loop)
     std::int32_t localNumber;
     std::int32_t* cachedSlots;
     std::uint32_t cachedCount;
-    // The program's functions, loaded before any run: the calls index them
-    // without the vector's size division.
-    const SFunction* const functionTable = m_program.Functions().data();
-    const auto functionCount = static_cast<std::uint32_t>(m_program.Functions().size());
-    // How each declared library function is called, made when the
-    // program loaded.
-    const SLibraryCall* const libraryCalls = m_libraryCalls.data();
-    const SLibraryCalls* const libraryCallRanges = m_libraryCallRanges.data();
-    const auto libraryCount = static_cast<std::uint32_t>(m_libraryCallRanges.size());
-    const SFunction* const delegateTypes = m_program.Delegates().data();
-    const auto delegateTypeCount = static_cast<std::uint32_t>(m_program.Delegates().size());
+    // The program's functions and delegate types and how each declared
+    // library function is called, indexed without a vector's size division
+    // and read where the calls are made.
+    const SLoopTables& tables = m_loopTables;
 
     // The variables of the current call, of the globals and of the current
     // object, for the runs of instructions on them: each looked up once
@@ -589,6 +582,9 @@ void CJaffaVM::Interpret(ELoop loop)
     L_##name : CALL(expression);
 
     MEREL_RELOAD();
+    // The call just entered is the current one: its page is at hand.
+    if (entered)
+        CACHE_LOCAL_PAGE(localNumber, entered);
     if (kSingle)
         MEREL_DECODE();
     // The hook has heard of the first instruction already, or the machine
@@ -800,8 +796,8 @@ L_JUMP: {
     // Calls and returns: the common ones here, the others as members.
 L_CALLFUNC: {
     const auto number = static_cast<std::uint32_t>(ReadWord(ip));
-    if (number < functionCount) {
-        const SFunction& function = functionTable[number];
+    if (number < tables.functionCount) {
+        const SFunction& function = tables.functions[number];
         const std::int32_t count = function.argumentCount;
         if (ARGUMENTS_ON_STACK(count))
             ENTER_PLAIN_CALL(function, -1, count, count);
@@ -863,9 +859,9 @@ L_CALLMETHOD: {
         const std::int32_t* const words = sp - count;
         const auto number = static_cast<std::uint32_t>(words[-1]);
         const std::int32_t thisPage = words[-2];
-        if (number < functionCount && functionTable[number].argumentCount == static_cast<std::int32_t>(count) &&
-            thisPage != -1)
-            ENTER_PLAIN_CALL(functionTable[number], thisPage, count, count + 2);
+        if (number < tables.functionCount &&
+            tables.functions[number].argumentCount == static_cast<std::int32_t>(count) && thisPage != -1)
+            ENTER_PLAIN_CALL(tables.functions[number], thisPage, count, count + 2);
     }
     CALL(ExecCallMethod());
 }
@@ -885,10 +881,10 @@ L_CALLHLL: {
     // member.
     const auto library = static_cast<std::uint32_t>(ReadWord(ip));
     const auto function = static_cast<std::uint32_t>(ReadWord(ip + kOperandBytes));
-    if (!kSingle && library < libraryCount && !m_profiler.IsOn()) {
-        const SLibraryCalls range = libraryCallRanges[library];
+    if (!kSingle && library < tables.libraryCount && !m_profiler.IsOn()) {
+        const SLibraryCalls range = tables.libraryCallRanges[library];
         if (function < range.count) {
-            const SLibraryCall& call = libraryCalls[range.first + function];
+            const SLibraryCall& call = tables.libraryCalls[range.first + function];
             // Word calls first: scripts make them by the thousand a frame.
             if (call.wordCall) {
                 // The arguments are on the stack (else the difference wraps
@@ -956,8 +952,8 @@ L_DG_CALLBEGIN: {
     // [arguments..., page, first value] here; anything else, and every
     // report, is left to the member.
     const auto number = static_cast<std::uint32_t>(ReadWord(ip));
-    if (!kSingle && number < delegateTypeCount && delegateTypes[number].plainValues && sp < limit) {
-        const SFunction& type = delegateTypes[number];
+    if (!kSingle && number < tables.delegateTypeCount && tables.delegateTypes[number].plainValues && sp < limit) {
+        const SFunction& type = tables.delegateTypes[number];
         const std::int32_t count = type.argumentCount;
         if (count < sp - base) {
             if (CDelegatePage* delegate = m_pages.GetDelegatePage(sp[-count - 1])) {
@@ -984,8 +980,8 @@ L_DG_CALL: {
     // that a plain call can take (the value dropped, the callee leaves its
     // own), or after the last one becomes [value] at the end address.
     const auto number = static_cast<std::uint32_t>(ReadWord(ip));
-    if (!kSingle && number < delegateTypeCount && delegateTypes[number].plainValues) {
-        const SFunction& type = delegateTypes[number];
+    if (!kSingle && number < tables.delegateTypeCount && tables.delegateTypes[number].plainValues) {
+        const SFunction& type = tables.delegateTypes[number];
         const std::int32_t count = type.argumentCount;
         const int valueWords = type.returnType.GetTypeCode() != typecode::Slot ? 1 : 0;
         if (count + valueWords < sp - base) {
@@ -1004,12 +1000,12 @@ L_DG_CALL: {
                     ip = codeStart + end;
                     NEXT();
                 }
-            } else if (entry.function > 0 && static_cast<std::uint32_t>(entry.function) < functionCount &&
-                       functionTable[entry.function].argumentCount == count &&
-                       functionTable[entry.function].returnType.GetTypeCode() == type.returnType.GetTypeCode()) {
+            } else if (entry.function > 0 && static_cast<std::uint32_t>(entry.function) < tables.functionCount &&
+                       tables.functions[entry.function].argumentCount == count &&
+                       tables.functions[entry.function].returnType.GetTypeCode() == type.returnType.GetTypeCode()) {
                 // A plain call's arguments are words on both sides; a callee
                 // of another value goes to the member, which refuses it.
-                const SFunction& callee = functionTable[entry.function];
+                const SFunction& callee = tables.functions[entry.function];
                 const auto back = static_cast<std::int32_t>(ip + 2 * kOperandBytes - codeStart);
                 if (enterFresh(callee, entry.object, top - 1 - count, back)) {
                     delegate->SkipCall();
@@ -1180,8 +1176,8 @@ done:
 #undef MEREL_GOES_ON
 }
 
-template void CJaffaVM::Interpret<false>(ELoop loop);
-template void CJaffaVM::Interpret<true>(ELoop loop);
-template void CJaffaVM::Interpret<false, true>(ELoop loop);
+template void CJaffaVM::Interpret<false>(ELoop loop, CFuncPage* entered);
+template void CJaffaVM::Interpret<true>(ELoop loop, CFuncPage* entered);
+template void CJaffaVM::Interpret<false, true>(ELoop loop, CFuncPage* entered);
 
 } // namespace tarnvm
