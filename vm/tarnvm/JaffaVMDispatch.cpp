@@ -266,6 +266,12 @@ void CJaffaVM::Interpret(ELoop loop, CFuncPage* entered)
     // struct page, and a call on it again looks nothing up.
     std::int32_t calledNumber;
     CStructPage* calledObject = nullptr;
+    // The local page of the call that a run from native code entered
+    // (`entered`), while no member call has come since: its frame is then
+    // the stacks' top under any fresh ones, as EnterPlainCall made it for a
+    // run from native code, and its return checks only where it goes back
+    // to and what it releases.
+    CFuncPage* enteredLocal = nullptr;
     const auto framesFromStacks = [&]() __attribute__((always_inline)) {
         freshTop = detachedEnd = freshEnd = freshFrames;
         framesSeen = false;
@@ -326,6 +332,24 @@ void CJaffaVM::Interpret(ELoop loop, CFuncPage* entered)
         return local;
     };
 
+    // The entered call's return, as LeavePlainCall would make it: the
+    // frame's kind, function and page are as its entry left them, so only
+    // its return address, the caller's page and its own page's release are
+    // checked; -1, with nothing done, when ExecReturn must make it.
+    const auto leaveEntered = [&](bool& nestedRunEnded, std::int32_t& callerPage)
+                                  __attribute__((always_inline)) -> std::int32_t {
+        const std::int32_t address = m_returnStack.Top();
+        CFuncPage* caller;
+        if (static_cast<std::uint32_t>(address) >= codeSize ||
+            !FindCallerPage(m_localStack.Count() - 2, callerPage, caller) ||
+            !m_pages.ReleasePlainLocal(localNumber, *enteredLocal))
+            return -1;
+        PopPlainFrame(-1, nullptr, caller);
+        nestedRunEnded = true;
+        m_nested = false;
+        return address;
+    };
+
 // Whether this loop runs on after a member call.
 #define MEREL_GOES_ON()                                                                                          \
     ((nestedLoop ? m_nested : m_state == vmstate::Run) && (kTraced ? m_fastTraced : m_fast) && !m_pumpReached)
@@ -357,6 +381,7 @@ void CJaffaVM::Interpret(ELoop loop, CFuncPage* entered)
         localCount = 0;                                                                                          \
         globalCount = 0;                                                                                         \
         structCount = 0;                                                                                         \
+        enteredLocal = nullptr;                                                                                  \
     } while (0)
 // The instruction at `ip` by its opcode, checked against the end of the
 // code near it.
@@ -583,8 +608,10 @@ void CJaffaVM::Interpret(ELoop loop, CFuncPage* entered)
 
     MEREL_RELOAD();
     // The call just entered is the current one: its page is at hand.
-    if (entered)
+    if (entered) {
         CACHE_LOCAL_PAGE(localNumber, entered);
+        enteredLocal = entered;
+    }
     if (kSingle)
         MEREL_DECODE();
     // The hook has heard of the first instruction already, or the machine
@@ -830,7 +857,8 @@ L_RETURN: {
     MEREL_SETTLE();
     bool nestedRunEnded = false;
     std::int32_t callerNumber = -1;
-    const std::int32_t address = LeavePlainCall(nestedRunEnded, callerNumber, codeSize);
+    const std::int32_t address = enteredLocal ? leaveEntered(nestedRunEnded, callerNumber)
+                                              : LeavePlainCall(nestedRunEnded, callerNumber, codeSize);
     if (address < 0)
         CALL(ExecReturn());
     ip = codeStart + address;

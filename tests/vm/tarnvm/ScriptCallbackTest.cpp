@@ -45,12 +45,18 @@ constexpr const char kCallbacks[] = R"(
     even:
         PUSHGLOBALPAGE PUSH 0 INC
         PUSHLOCALPAGE PUSH 0 REF PUSH 2 MOD PUSH 0 EQUALE RETURN
+    throughHelper:
+        PUSHGLOBALPAGE PUSH 0 INC
+        PUSHLOCALPAGE PUSH 0 REF PUSHLOCALPAGE PUSH 1 REF CALLFUNC 13 RETURN
+    helperLess:
+        PUSHLOCALPAGE PUSH 0 REF PUSHLOCALPAGE PUSH 1 REF LT RETURN
 )";
 constexpr const char kCallbackRecords[] = R"(
     "less" bool (int a, int b) at less, "S@memberLess" bool (int a, int b) at memberLess,
     "fails" bool (int a, int b) at fails, "grows" bool (int a, int b) at grows,
     "shrinks" bool (int a, int b) at shrinks, "floatLess" bool (float a, float b) at floatLess,
-    "compare" int (int a) at compare, "even" bool (int n) at even,)";
+    "compare" int (int a) at compare, "even" bool (int n) at even,
+    "throughHelper" bool (int a, int b) at throughHelper, "helperLess" bool (int a, int b) at helperLess,)";
 constexpr const char kGlobals[] =
     "globals { int calls, array<int> values, array<float> reals, struct S object, int found, array<bool> flags } "
     "structs { \"S\" { int calls } }";
@@ -138,7 +144,8 @@ SOutcome RunCallbacks(const std::string& call, bool traced)
 // machine runs the callback straight from the elements' words or takes its
 // general way (as it does while a debugger traces it): the callback as a
 // method, one that stops the machine part-way, one that grows the array
-// (moving its elements) and one that shrinks it under the sort.
+// (moving its elements), one that shrinks it under the sort and one that
+// answers through a function of its own.
 TEST(ScriptCallback, CallbacksGiveTheSameOutcomeOnEitherWay)
 {
     const std::string ints = "PUSHGLOBALPAGE PUSH 1 REF ";
@@ -156,6 +163,7 @@ TEST(ScriptCallback, CallbacksGiveTheSameOutcomeOnEitherWay)
         {"fails", ints + "PUSH -1 PUSH 6" + sort, Stops},
         {"grows", ints + "PUSH -1 PUSH 7" + sort, Grows},
         {"shrinks", ints + "PUSH -1 PUSH 8" + sort, Shrinks},
+        {"through a helper", ints + "PUSH -1 PUSH 12" + sort, Sorted},
         {"floats", "PUSHGLOBALPAGE PUSH 2 REF PUSH -1 PUSH 9" + sort, FloatsSorted},
         // The callback is given each bool as 0 or 1.
         {"bools", "PUSHGLOBALPAGE PUSH 5 REF PUSH -1 PUSH 4" + sort, FlagsSorted},
