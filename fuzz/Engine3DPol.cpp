@@ -3,12 +3,31 @@
 // everything it answers.
 #include "fuzz/Engine3DHeroModel.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
+// Corners share equal normals: the list never holds two equal records.
+void CheckNormalsDistinct(const std::vector<sealengine::SPolyNormal>& normals)
+{
+    // Bits as == sees them: 0 and -0 alike.
+    const auto bits = [](float value) { return value == 0.0f ? 0u : std::bit_cast<std::uint32_t>(value); };
+    const auto key = [&](const sealengine::SPolyNormal& n) {
+        return std::tuple(n.vertexIndex, n.objectIndex, n.subMaterialKey, bits(n.normal.x), bits(n.normal.y),
+                          bits(n.normal.z));
+    };
+    std::vector<sealengine::SPolyNormal> sorted = normals;
+    std::sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        std::abort();
+}
+
 void Ask(const sealengine::CPolyData& data)
 {
+    CheckNormalsDistinct(data.GetNormals());
     data.Dump();
     data.DumpMaterials();
     data.EstimateTextureMemory();

@@ -161,14 +161,6 @@ float PolFaceKey(const SPOLVertexRun& vertices, const SPOLTriple& corners, float
     return lowest;
 }
 
-// The vertex indices of a checked face at a file position.
-SPOLTriple PolFaceVertices(const SPOLFaceRun& run, std::size_t position)
-{
-    SPOLTriple corners;
-    std::memcpy(corners.data(), run.first + position * run.faceSize, sizeof corners);
-    return corners;
-}
-
 } // namespace
 
 bool CPOLReader::Read(const std::uint8_t* data, int size)
@@ -438,7 +430,7 @@ bool CPOLReader::ReadFaces(CFileImageAnalyser& in, SPOLObject& object)
         };
         std::vector<SKey> keys(run.count);
         for (std::size_t i = 0; i < run.count; ++i)
-            keys[i] = {PolFaceKey(vertices, PolFaceVertices(run, i), m_scale), static_cast<std::uint32_t>(i)};
+            keys[i] = {PolFaceKey(vertices, ReadFaceVertices(run, i), m_scale), static_cast<std::uint32_t>(i)};
         std::stable_sort(keys.begin(), keys.end(), [](const SKey& a, const SKey& b) { return LowerKey(a.key, b.key); });
         run.order.resize(run.count);
         for (std::size_t i = 0; i < run.count; ++i)
@@ -459,6 +451,13 @@ void CPOLReader::ReadFace(const SPOLFaceRun& run, std::size_t index, SPOLFace& f
     const std::size_t position = run.order.empty() ? index : run.order[index];
     // Checked when the run was read: no vertex index needs checking again.
     DecodeFace(run, std::numeric_limits<std::size_t>::max(), position, face);
+}
+
+SPOLTriple CPOLReader::ReadFaceVertices(const SPOLFaceRun& run, std::size_t index)
+{
+    SPOLTriple corners;
+    std::memcpy(corners.data(), run.first + index * run.faceSize, sizeof corners);
+    return corners;
 }
 
 bool CPOLReader::DecodeFace(const SPOLFaceRun& run, std::size_t vertexCount, std::size_t position, SPOLFace& face)

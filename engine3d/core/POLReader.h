@@ -34,6 +34,9 @@ public:
     // The face at position index of the run's drawing order (below
     // run.count).
     static void ReadFace(const SPOLFaceRun& run, std::size_t index, SPOLFace& face);
+    // The vertex indices of the face at position index of the run's file
+    // order (below run.count).
+    static SPOLTriple ReadFaceVertices(const SPOLFaceRun& run, std::size_t index);
 
     std::int32_t GetVersion() const { return m_version; }
     std::vector<SPOLMaterial>& GetMaterials() { return m_materials; }

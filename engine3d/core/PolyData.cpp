@@ -3,6 +3,7 @@
 #include "engine3d/core/Engine3DTexts.h"
 #include "engine3d/core/ModelFormats.h"
 #include "engine3d/core/POLReader.h"
+#include "engine3d/core/PolyNormalIndex.h"
 #include "engine3d/core/TriangleMath.h"
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/formatter/FormatString.h"
@@ -47,7 +48,6 @@ void CPolyData::Clear()
     m_meshes.clear();
     m_vertices.clear();
     m_normals.clear();
-    m_normalIndex.Release();
     m_materials.Clear();
     m_motionEntries.clear();
     m_path.clear();
@@ -117,7 +117,8 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
     // Every corner may bring a normal of its own; untouched room costs
     // nothing.
     m_normals.reserve(corners);
-    m_normalIndex.Reset(vertices, corners);
+    CPolyNormalIndex normalIndex;
+    normalIndex.Reset(vertices, corners);
     bool droppedWeights = false;
     std::map<std::int32_t, std::vector<std::size_t>> groups;
     for (std::size_t i = 0; i < objects.size(); ++i)
@@ -128,7 +129,7 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
                                   !whole->second->GetChildren().empty();
         for (std::size_t objectIndex : members) {
             if (!BuildObjectMeshes(reader, objects[objectIndex], static_cast<std::int32_t>(objectIndex), group,
-                                   subMaterials, droppedWeights))
+                                   subMaterials, normalIndex, droppedWeights))
                 return false;
         }
     }
@@ -172,7 +173,8 @@ bool CPolyData::TakeWeights(const std::vector<SPOLBoneWeight>& weights, SPolyVer
 }
 
 bool CPolyData::BuildObjectMeshes(const CPOLReader& reader, SPOLObject& object, std::int32_t objectIndex,
-                                  std::int32_t group, bool subMaterials, bool& droppedWeights)
+                                  std::int32_t group, bool subMaterials, CPolyNormalIndex& normalIndex,
+                                  bool& droppedWeights)
 {
     const auto base = static_cast<std::int32_t>(m_vertices.size());
     bool weighted = false;
@@ -206,6 +208,11 @@ bool CPolyData::BuildObjectMeshes(const CPOLReader& reader, SPOLObject& object, 
     } else {
         byKey[0].reserve(run.count);
     }
+    // A face's corners use only its object's vertices.
+    for (std::size_t i = 0; i < run.count; ++i) {
+        for (std::int32_t vertex : CPOLReader::ReadFaceVertices(run, i))
+            normalIndex.NoteCorner(vertex + base);
+    }
     const auto uv = [&object](std::int32_t index) {
         math3d::SFloat2 pair = object.uvs.empty() ? math3d::SFloat2{} : object.uvs[static_cast<std::size_t>(index)];
         pair.y += 1.0f;
@@ -231,7 +238,7 @@ bool CPolyData::BuildObjectMeshes(const CPOLReader& reader, SPOLObject& object, 
             out.uv1 = uv(face.uv1[from]);
             out.uv2 = uv(face.uv2[from]);
             out.uv3 = uv(face.uv3[from]);
-            out.normalIndex = m_normalIndex.Share(m_normals, {face.normals[from], out.vertexIndex, objectIndex, key});
+            out.normalIndex = normalIndex.Share(m_normals, {face.normals[from], out.vertexIndex, objectIndex, key});
         }
     }
     std::vector<math3d::SFloat2>().swap(object.uvs);
@@ -318,19 +325,26 @@ void CPolyData::BuildTangents()
 
 void CPolyData::AddBackFaces()
 {
+    std::size_t backCorners = 0;
+    for (const auto& mesh : m_meshes) {
+        if (mesh->doubleSided)
+            backCorners += (mesh->triangles.size() - mesh->GetBackFaceCount()) * 3;
+    }
+    if (backCorners == 0)
+        return;
+    // The build's index knew which vertices one corner alone used; the
+    // back faces break that.
+    CPolyNormalIndex normalIndex;
+    normalIndex.Rebuild(m_normals, m_vertices.size(), backCorners);
     for (const auto& mesh : m_meshes) {
         if (!mesh->doubleSided)
             continue;
-        if (m_normalIndex.IsReleased())
-            m_normalIndex.Rebuild(m_normals, m_vertices.size());
-        mesh->AddBackFaces([this](std::int32_t index) {
+        mesh->AddBackFaces([this, &normalIndex](std::int32_t index) {
             SPolyNormal negated = m_normals[static_cast<std::size_t>(index)];
             negated.normal = {negated.normal.x * -1.0f, negated.normal.y * -1.0f, negated.normal.z * -1.0f};
-            return m_normalIndex.Share(m_normals, negated);
+            return normalIndex.Share(m_normals, negated);
         });
     }
-    // Only a re-apply adds records later; the index is made again then.
-    m_normalIndex.Release();
 }
 
 void CPolyData::CountPolygons()

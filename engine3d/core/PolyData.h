@@ -3,7 +3,6 @@
 #include "engine3d/core/HeightGrid.h"
 #include "engine3d/core/PolyMaterialMap.h"
 #include "engine3d/core/PolyMesh.h"
-#include "engine3d/core/PolyNormalIndex.h"
 #include "engine3d/core/PolyRecords.h"
 #include "engine3d/core/ResourceCache.h"
 #include "foundation/math3d/Matrix.h"
@@ -23,6 +22,7 @@ namespace sealengine {
 class CGameTextureCache;
 class CModelResourceManager;
 class CPOLReader;
+class CPolyNormalIndex;
 struct SPOLBoneWeight;
 struct SPOLObject;
 
@@ -102,7 +102,8 @@ private:
     // sub-material key in ascending order, both read from the image; the
     // object's vertex offsets and UV records are released once taken.
     bool BuildObjectMeshes(const CPOLReader& reader, SPOLObject& object, std::int32_t objectIndex,
-                           std::int32_t group, bool subMaterials, bool& droppedWeights);
+                           std::int32_t group, bool subMaterials, CPolyNormalIndex& normalIndex,
+                           bool& droppedWeights);
     // The vertex's weights; true when one naming a bone the model does not
     // have was left out.
     bool TakeWeights(const std::vector<SPOLBoneWeight>& weights, SPolyVertex& vertex) const;
@@ -132,9 +133,6 @@ private:
     std::vector<std::unique_ptr<CPolyMesh>> m_meshes;
     std::vector<SPolyVertex> m_vertices;
     std::vector<SPolyNormal> m_normals;
-    // Shares equal corner normals: every record of m_normals goes through
-    // it. Released once the build has added its back faces.
-    CPolyNormalIndex m_normalIndex;
     std::string m_path;
     std::int32_t m_polygonCount = 0;
     CGameTextureCache* m_textureCache;

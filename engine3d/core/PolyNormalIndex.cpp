@@ -26,20 +26,29 @@ std::uint64_t HashNormal(const SPolyNormal& n)
 
 } // namespace
 
-void CPolyNormalIndex::Reset(std::size_t vertexCount, std::size_t expectedRecords)
+void CPolyNormalIndex::Reset(std::size_t vertexCount, std::size_t room)
 {
-    m_chainHeads.assign(vertexCount, -1);
-    m_chainNext.clear();
-    m_chainNext.reserve(expectedRecords);
+    m_uses.assign(vertexCount, kNone);
+    m_chainHeads = std::make_unique_for_overwrite<std::int32_t[]>(vertexCount);
+    m_chainNext = std::make_unique_for_overwrite<std::int32_t[]>(room);
+    m_room = room;
     m_slots.clear();
     m_tableCount = 0;
 }
 
-void CPolyNormalIndex::Rebuild(std::vector<SPolyNormal>& normals, std::size_t vertexCount)
+void CPolyNormalIndex::Rebuild(std::vector<SPolyNormal>& normals, std::size_t vertexCount, std::size_t extra)
 {
     std::vector<SPolyNormal> records;
     records.swap(normals);
-    Reset(vertexCount, records.size());
+    Reset(vertexCount, records.size() + extra);
+    // Each vertex's further records may equal the ones it has.
+    for (const SPolyNormal& record : records) {
+        const auto vertex = static_cast<std::size_t>(static_cast<std::uint32_t>(record.vertexIndex));
+        if (vertex < vertexCount && m_uses[vertex] != kSeveral) {
+            m_uses[vertex] = kSeveral;
+            m_chainHeads[vertex] = -1;
+        }
+    }
     normals.reserve(records.size());
     // The list never holds two equal records, so each is appended where
     // it was.
@@ -50,26 +59,33 @@ void CPolyNormalIndex::Rebuild(std::vector<SPolyNormal>& normals, std::size_t ve
 std::int32_t CPolyNormalIndex::Share(std::vector<SPolyNormal>& normals, const SPolyNormal& normal)
 {
     const auto vertex = static_cast<std::size_t>(static_cast<std::uint32_t>(normal.vertexIndex));
-    if (vertex >= m_chainHeads.size())
+    const std::uint8_t uses = vertex < m_uses.size() ? m_uses[vertex] : kNone;
+    if (uses == kNone)
         return ShareInTable(normals, normal);
+    // The only record of its vertex.
+    if (uses == kOne)
+        return Append(normals, normal);
     int length = 0;
     for (std::int32_t at = m_chainHeads[vertex]; at >= 0; at = m_chainNext[static_cast<std::size_t>(at)]) {
         if (normals[static_cast<std::size_t>(at)] == normal)
             return at;
         ++length;
     }
-    if (length >= kChainLength)
+    // Once the room is used up every later record goes to the table, so a
+    // chain never misses a record of its vertex that the table does not
+    // hold.
+    if (length >= kChainLength || normals.size() >= m_room)
         return ShareInTable(normals, normal);
-    const std::int32_t index = Append(normals, normal, m_chainHeads[vertex]);
+    const std::int32_t index = Append(normals, normal);
+    m_chainNext[static_cast<std::size_t>(index)] = m_chainHeads[vertex];
     m_chainHeads[vertex] = index;
     return index;
 }
 
-std::int32_t CPolyNormalIndex::Append(std::vector<SPolyNormal>& normals, const SPolyNormal& normal, std::int32_t next)
+std::int32_t CPolyNormalIndex::Append(std::vector<SPolyNormal>& normals, const SPolyNormal& normal)
 {
     const auto index = static_cast<std::int32_t>(normals.size());
     normals.push_back(normal);
-    m_chainNext.push_back(next);
     return index;
 }
 
@@ -81,7 +97,7 @@ std::int32_t CPolyNormalIndex::ShareInTable(std::vector<SPolyNormal>& normals, c
     for (std::size_t slot = HashNormal(normal) & mask;; slot = (slot + 1) & mask) {
         const std::int32_t index = m_slots[slot];
         if (index < 0) {
-            m_slots[slot] = Append(normals, normal, -1);
+            m_slots[slot] = Append(normals, normal);
             ++m_tableCount;
             return m_slots[slot];
         }

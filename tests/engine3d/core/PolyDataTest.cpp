@@ -114,6 +114,26 @@ TEST_F(PolyData, CornersShareNormalsWithinAnObjectAndKey)
     EXPECT_NE(first[0].corners[2].normalIndex, data->GetMeshes()[1]->triangles[0].corners[2].normalIndex);
 }
 
+// Each corner over a vertex of its own: a back face's normal is new unless
+// negating it changes nothing.
+TEST_F(PolyData, BackFacesShareTheNormalsTheyNegateToEqual)
+{
+    SPOLFile file = modeltool::MakeSampleModel(4);
+    file.bones.clear();
+    SPOLFileObject object = FacesWithSubMaterials("quad(both)", 0, {0});
+    object.faces[0].normals[0] = {0.0f, -0.0f, 0.0f};
+    file.objects = {object};
+    const Ref data = Build(file);
+    ASSERT_TRUE(data);
+    const auto& triangles = data->GetMeshes().at(0)->triangles;
+    ASSERT_EQ(triangles.size(), 2u);
+    EXPECT_EQ(data->GetNormals().size(), 5u);
+    // The file's corner 0 is the engine's corner 2 of the front face and,
+    // mirrored, corner 1 of the back face.
+    EXPECT_EQ(triangles[1].corners[1].normalIndex, triangles[0].corners[2].normalIndex);
+    EXPECT_NE(triangles[1].corners[0].normalIndex, triangles[0].corners[0].normalIndex);
+}
+
 TEST_F(PolyData, MeshesHoldAtMost256Bones)
 {
     SPOLFile file;
