@@ -144,7 +144,8 @@ bool CDrawSpriteList::Prepare(const common::CRect& view, IGraphEngine* engine, C
     m_view = view;
     if (!NextVertexBuffer(engine) || !ReserveVertices())
         return false;
-    return FillVertices(engine, take ? take->Begin(m_sprites.size()) : CSpriteSnapshot::SEntries{nullptr, nullptr});
+    return FillVertices(engine,
+                        take ? take->Begin(m_sprites.size()) : CSpriteSnapshot::SEntries{nullptr, nullptr, false});
 }
 
 bool CDrawSpriteList::NextVertexBuffer(IGraphEngine* engine)
@@ -201,7 +202,7 @@ bool CDrawSpriteList::FillVertices(IGraphEngine* engine, CSpriteSnapshot::SEntri
         }
         writer.Write(*sprite, vertices, index);
         if (take.state)
-            sprite->CopyTo(*take.state++, *take.held++);
+            sprite->CopyTo(*take.state++, *take.held++, take.streamed);
     }
     spritedrawing::EndStream();
     return m_current->Unmap() && prepared;

@@ -179,11 +179,12 @@ public:
     static void operator delete(void* sprite) noexcept;
     // Becomes such a copy, keeping a texture it made of the same surface.
     void CopyFrom(const SSpriteState& state, const SSpriteHeld& held);
-    // Writes what a copy takes into state, past the caches, and holds its
-    // references in held (the ones held holds already are kept, not taken
-    // again). Like the other steps the draw list's walks take for every
-    // sprite, inline in SpriteDrawing.h.
-    inline void CopyTo(SSpriteState& state, SSpriteHeld& held) const;
+    // Writes what a copy takes into state, past the caches when streamed
+    // (see CSpriteSnapshot::SEntries), and holds its references in held
+    // (the ones held holds already are kept, not taken again). Like the
+    // other steps the draw list's walks take for every sprite, inline in
+    // SpriteDrawing.h.
+    inline void CopyTo(SSpriteState& state, SSpriteHeld& held, bool streamed) const;
 
     // Holds the new surface and drops the texture; the texture surface stays
     // so that an unchanged surface is found again.

@@ -33,12 +33,15 @@ inline Block LoadBlock(const void* bytes)
     return block;
 }
 
-// Writes the state into out as twelve 16-byte blocks that go past the
-// caches: the entries are written every kept frame and read only when a
-// copy is made, so they neither wait for their old contents nor push the
-// sprites out of the caches. The blocks are whole lines; the last eight
-// bytes are zero. The caller ends the walk with EndStream.
-inline void StreamState(const SSpriteBatchState& batch, const SSpriteShape& shape, SSpriteState& out)
+// Writes the state into out as twelve 16-byte blocks, whole lines whose
+// last eight bytes are zero. The entries are written every kept frame and
+// read only when a copy is made. Streamed, they go past the caches: a
+// large list's entries then neither wait for their old contents nor push
+// the sprites out of the caches. A small list's two arrays of entries,
+// used in turn, stay in the caches beside its sprites, and plain stores
+// find their lines there instead of sending every frame's entries out to
+// memory. The caller ends a streamed walk with EndStream.
+inline void StoreState(const SSpriteBatchState& batch, const SSpriteShape& shape, SSpriteState& out, bool streamed)
 {
 #if defined(__SSE2__)
     const auto* b = reinterpret_cast<const unsigned char*>(&batch);
@@ -47,16 +50,23 @@ inline void StreamState(const SSpriteBatchState& batch, const SSpriteShape& shap
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     };
     auto* blocks = reinterpret_cast<__m128i*>(&out);
+    const auto store = [streamed](__m128i* to, __m128i block) {
+        if (streamed)
+            _mm_stream_si128(to, block);
+        else
+            _mm_store_si128(to, block);
+    };
     for (int k = 0; k < 4; ++k)
-        _mm_stream_si128(blocks + k, load(b + 16 * k));
+        store(blocks + k, load(b + 16 * k));
     // The batch's last word, then the shape from its start.
     int last;
     std::memcpy(&last, b + 64, sizeof(last));
-    _mm_stream_si128(blocks + 4, _mm_or_si128(_mm_cvtsi32_si128(last), _mm_slli_si128(load(h), 4)));
+    store(blocks + 4, _mm_or_si128(_mm_cvtsi32_si128(last), _mm_slli_si128(load(h), 4)));
     for (int k = 0; k < 6; ++k)
-        _mm_stream_si128(blocks + 5 + k, load(h + 12 + 16 * k));
-    _mm_stream_si128(blocks + 11, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(h + 108)));
+        store(blocks + 5 + k, load(h + 12 + 16 * k));
+    store(blocks + 11, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(h + 108)));
 #else
+    (void)streamed;
     out.batch = batch;
     out.shape = shape;
 #endif
@@ -133,9 +143,9 @@ static_assert(sizeof(SSpriteBatchState) == 64 + sizeof(int) && sizeof(SSpriteSha
 
 } // namespace spritedrawing
 
-inline void CSprite::CopyTo(SSpriteState& state, SSpriteHeld& held) const
+inline void CSprite::CopyTo(SSpriteState& state, SSpriteHeld& held, bool streamed) const
 {
-    spritedrawing::StreamState(*this, *this, state);
+    spritedrawing::StoreState(*this, *this, state, streamed);
     HoldIn(held.mask, m_mask);
     HoldIn(held.surface, m_surface);
     HoldIn(held.drawPlugin, m_drawPlugin);

@@ -29,14 +29,14 @@ CSpriteSnapshot::SEntries CSpriteSnapshot::Begin(std::size_t count)
         m_held.resize(count);
     }
     m_count = count;
-    return {m_states.data(), m_held.data()};
+    return {m_states.data(), m_held.data(), count > kCachedEntries};
 }
 
 void CSpriteSnapshot::Take(const std::vector<CSprite*>& sprites)
 {
     SEntries entries = Begin(sprites.size());
     for (const CSprite* sprite : sprites)
-        sprite->CopyTo(*entries.state++, *entries.held++);
+        sprite->CopyTo(*entries.state++, *entries.held++, entries.streamed);
     spritedrawing::EndStream();
 }
 

@@ -10,7 +10,8 @@ namespace ririduri {
 
 // The state of a list's sprites at one moment: what the saved list holds
 // between frames until somebody needs the copies themselves. The values
-// lie in one array written past the caches (three lines an entry), the
+// lie in one array (three lines an entry; a large list's written past the
+// caches), the
 // references each entry holds to the mask, the surface and the draw plug-in
 // in a small array beside it, which the next frame's entries read to keep
 // what they hold. Taking the next frame rewrites the entries in place, one
@@ -18,11 +19,16 @@ namespace ririduri {
 class CSpriteSnapshot {
 public:
     // Where a walk writes the entries, one after another, with
-    // CSprite::CopyTo.
+    // CSprite::CopyTo, and whether it streams them past the caches: the
+    // entries of a list small enough to keep its two arrays of them in the
+    // caches with its sprites are stored plainly.
     struct SEntries {
         SSpriteState* state;
         SSpriteHeld* held;
+        bool streamed;
     };
+    // The most entries stored plainly.
+    static constexpr std::size_t kCachedEntries = 128 * 1024 / sizeof(SSpriteState);
 
     CSpriteSnapshot() = default;
     ~CSpriteSnapshot();
@@ -32,7 +38,7 @@ public:
     // Becomes the state of these sprites (in order).
     void Take(const std::vector<CSprite*>& sprites);
     // Room for count entries, for the caller to write every one of them and
-    // then end the stream (spritedrawing::EndStream): the references keep
+    // then end a stream (spritedrawing::EndStream): the references keep
     // what they held, so that a sprite showing the same surface as before
     // costs no counting.
     SEntries Begin(std::size_t count);

@@ -449,58 +449,68 @@ TEST_F(SpriteEngineTest, SavedCopiesShowTheFrameTheyWereTakenAt)
 }
 
 // A copy in the saved list writes the same vertices as its sprite and
-// batches with it: it took every value the draw reads.
+// batches with it: it took every value the draw reads, whether the list
+// was small enough to keep its state in the caches or not.
 TEST_F(SpriteEngineTest, ASavedCopyDrawsAsItsSpriteDid)
 {
-    ririduri::CSprite* mask = MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight);
-    ririduri::CSprite* sprite = Add(MakeSprite(Surface(24, 10), 0, 0, 8, 8, kWidth, kHeight));
-    const ririduri::SCorner corners[4] = {
-        {-0.37f, 0.91f, 0.25f, 1.7f}, {0.613f, 0.77f, 0.5f, 0.3f}, {-2.9f, -0.11f, 0.75f, 3.1f}, {1.01f, -1.3f, 1, 2}};
-    for (int i = 0; i < 4; ++i) {
-        sprite->corners[i] = corners[i];
-        sprite->texCoords[i] = {float(i * 7) + 0.5f, float(i * 3) + 0.25f};
-    }
-    sprite->viewSize = {331, 199};
-    sprite->tile = 1;
-    sprite->scale[0] = 2.5f;
-    sprite->scale[1] = 0.3f;
-    for (int i = 0; i < 4; ++i) {
-        sprite->colour[i] = 11 + i;
-        sprite->addColour[i] = 300 + i;
-    }
-    sprite->alpha = 0x1234;
-    sprite->blendType = 3;
-    sprite->filter = 0;
-    sprite->yuv = 1;
-    sprite->clip = 1;
-    sprite->clipRect = {-3, 4, 50, 60};
-    sprite->textureOption = 1;
-    sprite->z = -42;
-    sprite->SetMask(mask);
-    mask->Release();
-    ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+    for (const std::size_t before : {std::size_t(0), ririduri::CSpriteSnapshot::kCachedEntries}) {
+        SCOPED_TRACE(before);
+        ririduri::GetCurrentDrawList()->Clear();
+        for (std::size_t i = 0; i < before; ++i)
+            Add(MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight));
+        ririduri::CSprite* mask = MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight);
+        ririduri::CSprite* sprite = Add(MakeSprite(Surface(24, 10), 0, 0, 8, 8, kWidth, kHeight));
+        const ririduri::SCorner corners[4] = {{-0.37f, 0.91f, 0.25f, 1.7f},
+                                              {0.613f, 0.77f, 0.5f, 0.3f},
+                                              {-2.9f, -0.11f, 0.75f, 3.1f},
+                                              {1.01f, -1.3f, 1, 2}};
+        for (int i = 0; i < 4; ++i) {
+            sprite->corners[i] = corners[i];
+            sprite->texCoords[i] = {float(i * 7) + 0.5f, float(i * 3) + 0.25f};
+        }
+        sprite->viewSize = {331, 199};
+        sprite->tile = 1;
+        sprite->scale[0] = 2.5f;
+        sprite->scale[1] = 0.3f;
+        for (int i = 0; i < 4; ++i) {
+            sprite->colour[i] = 11 + i;
+            sprite->addColour[i] = 300 + i;
+        }
+        sprite->alpha = 0x1234;
+        sprite->blendType = 3;
+        sprite->filter = 0;
+        sprite->yuv = 1;
+        sprite->clip = 1;
+        sprite->clipRect = {-3, 4, 50, 60};
+        sprite->textureOption = 1;
+        sprite->z = -42;
+        sprite->SetMask(mask);
+        mask->Release();
+        ASSERT_EQ(m_sprites->FrameUpdate(), 1);
 
-    ririduri::CSprite* copy = m_sprites->GetSceneView()->GetSavedList().GetSprite(0);
-    // Every value to the bit, whatever way the state was stored meanwhile.
-    EXPECT_EQ(std::memcmp(static_cast<const ririduri::SSpriteBatchState*>(copy),
-                          static_cast<const ririduri::SSpriteBatchState*>(sprite), sizeof(ririduri::SSpriteBatchState)),
-              0);
-    EXPECT_EQ(std::memcmp(static_cast<const ririduri::SSpriteShape*>(copy),
-                          static_cast<const ririduri::SSpriteShape*>(sprite), sizeof(ririduri::SSpriteShape)),
-              0);
-    ASSERT_TRUE(copy->PrepareTexture(m_engine));
-    const common::CRect view(-7, 13, 333, 217);
-    ririduri::SSpriteVertex drawn[6] = {};
-    ririduri::SSpriteVertex copied[6] = {};
-    int index = 0;
-    sprite->WriteVertices(drawn, index, ririduri::SViewToClip(view));
-    index = 0;
-    copy->WriteVertices(copied, index, ririduri::SViewToClip(view));
-    EXPECT_EQ(index, 6);
-    EXPECT_EQ(std::memcmp(drawn, copied, sizeof(drawn)), 0);
-    EXPECT_TRUE(copy->SameBatch(*sprite));
-    EXPECT_EQ(copy->GetMask(), sprite->GetMask());
-    EXPECT_EQ(copy->z, -42);
+        ririduri::CSprite* copy = m_sprites->GetSceneView()->GetSavedList().GetSprite(before);
+        // Every value to the bit, whatever way the state was stored meanwhile.
+        EXPECT_EQ(std::memcmp(static_cast<const ririduri::SSpriteBatchState*>(copy),
+                              static_cast<const ririduri::SSpriteBatchState*>(sprite),
+                              sizeof(ririduri::SSpriteBatchState)),
+                  0);
+        EXPECT_EQ(std::memcmp(static_cast<const ririduri::SSpriteShape*>(copy),
+                              static_cast<const ririduri::SSpriteShape*>(sprite), sizeof(ririduri::SSpriteShape)),
+                  0);
+        ASSERT_TRUE(copy->PrepareTexture(m_engine));
+        const common::CRect view(-7, 13, 333, 217);
+        ririduri::SSpriteVertex drawn[6] = {};
+        ririduri::SSpriteVertex copied[6] = {};
+        int index = 0;
+        sprite->WriteVertices(drawn, index, ririduri::SViewToClip(view));
+        index = 0;
+        copy->WriteVertices(copied, index, ririduri::SViewToClip(view));
+        EXPECT_EQ(index, 6);
+        EXPECT_EQ(std::memcmp(drawn, copied, sizeof(drawn)), 0);
+        EXPECT_TRUE(copy->SameBatch(*sprite));
+        EXPECT_EQ(copy->GetMask(), sprite->GetMask());
+        EXPECT_EQ(copy->z, -42);
+    }
 }
 
 // A frame whose build fails leaves the saved list of the frame before; the
