@@ -337,14 +337,21 @@ private:
     // Pushes a frame's words onto the call stacks, which have room, and
     // takes the reference a method's frame holds to its object.
     void PushFrame(const SFreshFrame& frame, std::int32_t kind);
+    // The dispatch loop's fresh calls since its last member call, which
+    // it keeps in memory rather than in its registers (defined with the
+    // calls). The two members below run out of the loop, on its cold paths.
+    struct SFreshCalls;
+    // For the first fresh call after a member call: the frame under the
+    // fresh ones (entry 0), the current object's page and the room above
+    // them looked up; false when there is no room (a fresh call is then
+    // never made).
+    bool SeeFreshFrames(SFreshCalls& fresh);
     // Before a member call and the general return, the machine's state as
-    // if every fresh call had been made on the stacks: the frames of
-    // `frames` from 1 to `top` pushed, `top`'s local page and `object` the
-    // current ones, and the local pages detached by returns, named by the
-    // records above `top` up to `detachedEnd`, given back, the last first.
-    // Out of the dispatch loop, which keeps these pointers as its own.
-    void SettleFreshFrames(const SFreshFrame* frames, const SFreshFrame* top, const SFreshFrame* detachedEnd,
-                           CStructPage* object);
+    // if every fresh call had been made on the stacks: the frames pushed,
+    // the top one's local page and the loop's object the current ones, and
+    // the detached local pages given back, the last first; `fresh` then
+    // holds no frames.
+    void SettleFreshFrames(SFreshCalls& fresh);
     // Shared by both returns. Whether a method's frame can let go of its
     // object here (the release cannot run a destructor) and the object
     // current after it exists; `outer`: that object, null when there is

@@ -183,15 +183,28 @@ bool CJaffaVM::ExecReturn()
     return true;
 }
 
-void CJaffaVM::SettleFreshFrames(const SFreshFrame* frames, const SFreshFrame* top, const SFreshFrame* detachedEnd,
-                                 CStructPage* object)
+bool CJaffaVM::SeeFreshFrames(SFreshCalls& fresh)
 {
-    for (const SFreshFrame* frame = frames + 1; frame <= top; ++frame)
+    fresh.seen = true;
+    const int objects = m_structStack.Count();
+    fresh.objectPage = objects > 0 ? m_pages.GetStructPage(m_structStack.Top()) : nullptr;
+    const bool returnable = FindCallerPage(m_localStack.Count() - 1, fresh.frames[0].page, fresh.frames[0].local) &&
+                            (objects == 0 || fresh.objectPage) && !m_profiler.IsOn();
+    const int room = CIntStack::kCapacity -
+                     std::max({m_localStack.Count(), m_kindStack.Count(), m_returnStack.Count(), objects});
+    fresh.end = fresh.frames + (returnable ? std::min(SFreshCalls::kFrames, room) : 0);
+    return fresh.end != fresh.frames;
+}
+
+void CJaffaVM::SettleFreshFrames(SFreshCalls& fresh)
+{
+    for (const SFreshFrame* frame = fresh.frames + 1; frame <= fresh.top; ++frame)
         PushFrame(*frame, frame->object ? framekind::Method : framekind::Function);
-    m_localPage = top->local;
-    m_structPage = object;
-    for (const SFreshFrame* frame = detachedEnd; frame != top; --frame)
+    m_localPage = fresh.top->local;
+    m_structPage = fresh.objectPage;
+    for (const SFreshFrame* frame = fresh.detachedEnd; frame != fresh.top; --frame)
         m_pages.KeepDetachedLocal(*frame->local, frame->page);
+    fresh.top = fresh.detachedEnd = fresh.frames;
 }
 
 bool CJaffaVM::ExecMark(unsigned opcode)

@@ -224,72 +224,21 @@ void CJaffaVM::Interpret(ELoop loop, CFuncPage* entered)
         return static_cast<std::uint32_t>(index) < cachedCount ? cachedSlots + index : nullptr;
     };
 
-    // The frames of the fresh plain calls, oldest first from 1: those this
-    // loop entered since its last member call, which are the top frames,
-    // `freshTop` the last (entry 0 when there are none). They go onto the
-    // call stacks before the next member call, with the machine's current
-    // local page and object; until then their records stand in for the
-    // stacks' top, so the loop keeps the current object (`objectNumber`,
-    // -1 when there is none, and its page `objectPage`) and the room the
-    // records will take, up to `freshEnd`. That room is none while a
-    // profile runs, and it also bounds the objects a method call adds.
-    // Entry 0 is the frame under them, the stacks' top, with its local page
-    // and object looked up by the first fresh call after a member call
-    // (`framesSeen`; until then there is no room): the first fresh frame
-    // returns to it, and no fresh call is made when either of them names no
-    // page. A run that makes no fresh call, such as most callbacks from
-    // native code, looks none of it up.
-    //
-    // These are plain locals that no helper holds the address of, so that
-    // they can stay in registers: the helpers that run out of line take
-    // them as arguments.
-    constexpr int kFreshFrames = 64;
-    SFreshFrame freshFrames[kFreshFrames + 1];
-    SFreshFrame* freshTop;
-    // The local pages the returns of fresh calls took out of the table
-    // (DetachFreshPlainLocal), with their numbers: the loop's own top of
-    // the page table's spare pool and free list, taken back by the next
-    // plain call, and all given back before anything else makes or frees
-    // a page (before every member call and every other return). A fresh
-    // call takes one whenever there is one, so they are the pages the
-    // records above the top frame, up to `detachedEnd`, still name: the
-    // next call's record names the page and number the free list would
-    // give, and the last record the one detached first, given back first.
-    SFreshFrame* detachedEnd;
-    SFreshFrame* freshEnd;
-    bool framesSeen;
+    // The fresh calls' frames and what the loop knows of them (see
+    // SFreshCalls), in memory: only the calls and returns read them, and
+    // the registers stay with the instructions that run most. Entry 0 of
+    // the frames is the frame under the fresh ones, looked up by the first
+    // fresh call after a member call (`seen`; until then there is no room):
+    // a run that makes no fresh call, such as most callbacks from native
+    // code, looks none of it up.
+    SFreshCalls fresh;
+    // The current object (-1: none), whose page `fresh.objectPage` is.
     std::int32_t objectNumber;
-    CStructPage* objectPage = nullptr;
-    // The object the last fresh method call found, by its number (-1:
-    // none): until the next member call or general return, the only
-    // places where references are given back, it stays a referenced
-    // struct page, and a call on it again looks nothing up.
-    std::int32_t calledNumber;
-    CStructPage* calledObject = nullptr;
-    // The local page of the call that a run from native code entered
-    // (`entered`), while no member call has come since: its frame is then
-    // the stacks' top under any fresh ones, as EnterPlainCall made it for a
-    // run from native code, and its return checks only where it goes back
-    // to and what it releases.
-    CFuncPage* enteredLocal = nullptr;
     const auto framesFromStacks = [&]() __attribute__((always_inline)) {
-        freshTop = detachedEnd = freshEnd = freshFrames;
-        framesSeen = false;
-        calledNumber = -1;
+        fresh.top = fresh.detachedEnd = fresh.end = fresh.frames;
+        fresh.seen = false;
+        fresh.calledNumber = -1;
         objectNumber = m_structStack.IsEmpty() ? -1 : m_structStack.Top();
-    };
-    // The frame under the fresh ones and the room above it, looked up for
-    // the first fresh call; false when there is no room.
-    const auto seeFrames = [&]() __attribute__((always_inline)) {
-        framesSeen = true;
-        const int objects = m_structStack.Count();
-        objectPage = objects > 0 ? m_pages.GetStructPage(objectNumber) : nullptr;
-        const bool returnable = FindCallerPage(m_localStack.Count() - 1, freshFrames[0].page, freshFrames[0].local) &&
-                                (objects == 0 || objectPage) && !m_profiler.IsOn();
-        const int room = CIntStack::kCapacity - std::max({m_localStack.Count(), m_kindStack.Count(),
-                                                          m_returnStack.Count(), objects});
-        freshEnd = freshFrames + (returnable ? std::min(kFreshFrames, room) : 0);
-        return freshEnd != freshFrames;
     };
     // A fresh call, on the last detached page if there is one, when the
     // records and the stacks have room for its frame (never while a profile
@@ -297,37 +246,37 @@ void CJaffaVM::Interpret(ELoop loop, CFuncPage* entered)
     // makes the call).
     const auto enterFresh = [&](const SFunction& function, std::int32_t thisPage, const std::int32_t* words,
                                 std::int32_t back) __attribute__((always_inline)) -> CFuncPage* {
-        if (freshTop == freshEnd && (framesSeen || !seeFrames()))
+        if (fresh.top == fresh.end && (fresh.seen || !SeeFreshFrames(fresh)))
             return nullptr;
         CStructPage* object = nullptr;
         if (thisPage != -1) {
-            if (thisPage != calledNumber) {
-                if (!(calledObject = FreshCallObject(thisPage))) {
-                    calledNumber = -1;
+            if (thisPage != fresh.calledNumber) {
+                if (!(fresh.calledObject = FreshCallObject(thisPage))) {
+                    fresh.calledNumber = -1;
                     return nullptr;
                 }
-                calledNumber = thisPage;
+                fresh.calledNumber = thisPage;
             }
-            object = calledObject;
+            object = fresh.calledObject;
         }
-        SFreshFrame& frame = freshTop[1];
-        const bool detached = detachedEnd != freshTop;
+        SFreshFrame& frame = fresh.top[1];
+        const bool detached = fresh.detachedEnd != fresh.top;
         CFuncPage* const local = EnterFreshCall(function, thisPage, object, words, back, frame, detached);
         if (!local)
             return nullptr;
-        ++freshTop;
+        ++fresh.top;
         if (!detached)
-            detachedEnd = freshTop;
+            fresh.detachedEnd = fresh.top;
         localNumber = frame.page;
         localSlots = local->Vars();
         localCount = static_cast<std::uint32_t>(local->GetVarCount());
         if (thisPage != -1) {
-            frame.outer = objectPage;
+            frame.outer = fresh.objectPage;
             frame.outerObject = objectNumber;
-            objectPage = frame.object;
+            fresh.objectPage = frame.object;
             objectNumber = thisPage;
-            structSlots = objectPage->Vars();
-            structCount = static_cast<std::uint32_t>(objectPage->GetVarCount());
+            structSlots = frame.object->Vars();
+            structCount = static_cast<std::uint32_t>(frame.object->GetVarCount());
         }
         return local;
     };
@@ -342,7 +291,7 @@ void CJaffaVM::Interpret(ELoop loop, CFuncPage* entered)
         CFuncPage* caller;
         if (static_cast<std::uint32_t>(address) >= codeSize ||
             !FindCallerPage(m_localStack.Count() - 2, callerPage, caller) ||
-            !m_pages.ReleasePlainLocal(localNumber, *enteredLocal))
+            !m_pages.ReleasePlainLocal(localNumber, *fresh.enteredLocal))
             return -1;
         PopPlainFrame(-1, nullptr, caller);
         nestedRunEnded = true;
@@ -356,10 +305,8 @@ void CJaffaVM::Interpret(ELoop loop, CFuncPage* entered)
 // The fresh frames onto the call stacks and the detached pages given back.
 #define MEREL_SETTLE()                                                                                           \
     do {                                                                                                         \
-        if (detachedEnd != freshFrames) {                                                                        \
-            SettleFreshFrames(freshFrames, freshTop, detachedEnd, objectPage);                                   \
-            freshTop = detachedEnd = freshFrames;                                                                \
-        }                                                                                                        \
+        if (fresh.detachedEnd != fresh.frames)                                                                   \
+            SettleFreshFrames(fresh);                                                                            \
     } while (0)
 #define MEREL_SYNC()                                                                                             \
     do {                                                                                                         \
@@ -381,7 +328,7 @@ void CJaffaVM::Interpret(ELoop loop, CFuncPage* entered)
         localCount = 0;                                                                                          \
         globalCount = 0;                                                                                         \
         structCount = 0;                                                                                         \
-        enteredLocal = nullptr;                                                                                  \
+        fresh.enteredLocal = nullptr;                                                                            \
     } while (0)
 // The instruction at `ip` by its opcode, checked against the end of the
 // code near it.
@@ -610,7 +557,7 @@ void CJaffaVM::Interpret(ELoop loop, CFuncPage* entered)
     // The call just entered is the current one: its page is at hand.
     if (entered) {
         CACHE_LOCAL_PAGE(localNumber, entered);
-        enteredLocal = entered;
+        fresh.enteredLocal = entered;
     }
     if (kSingle)
         MEREL_DECODE();
@@ -834,30 +781,30 @@ L_CALLFUNC: {
 L_RETURN: {
     // The page left may come back under its number as another's, and a
     // method's return gives the object back to the caller's.
-    if (freshTop != freshFrames) {
-        const SFreshFrame& frame = *freshTop;
+    if (fresh.top != fresh.frames) {
+        const SFreshFrame& frame = *fresh.top;
         if (!LeaveFreshCall(frame, codeSize)) [[unlikely]]
             CALL(ExecReturn());
         const std::int32_t address = frame.returnAddress;
-        --freshTop;
+        --fresh.top;
         // A function's return leaves the object and its slots as they are.
         if (frame.object) {
-            objectPage = frame.outer;
+            fresh.objectPage = frame.outer;
             objectNumber = frame.outerObject;
             structCount = 0;
         }
         cachedPage = -1;
-        localNumber = freshTop->page;
+        localNumber = fresh.top->page;
         localCount = 0;
-        if (freshTop->local)
-            CACHE_LOCAL_PAGE(freshTop->page, freshTop->local);
+        if (fresh.top->local)
+            CACHE_LOCAL_PAGE(fresh.top->page, fresh.top->local);
         ip = codeStart + address;
         NEXT();
     }
     MEREL_SETTLE();
     bool nestedRunEnded = false;
     std::int32_t callerNumber = -1;
-    const std::int32_t address = enteredLocal ? leaveEntered(nestedRunEnded, callerNumber)
+    const std::int32_t address = fresh.enteredLocal ? leaveEntered(nestedRunEnded, callerNumber)
                                               : LeavePlainCall(nestedRunEnded, callerNumber, codeSize);
     if (address < 0)
         CALL(ExecReturn());
@@ -917,7 +864,7 @@ L_CALLHLL: {
             if (call.wordCall) {
                 // The arguments are on the stack (else the difference wraps
                 // round), and the result's word fits below the limit.
-                if (detachedEnd == freshFrames &&
+                if (fresh.detachedEnd == fresh.frames &&
                     static_cast<std::size_t>(sp - base) - call.words < static_cast<std::size_t>(limit - base)) {
                     sp -= call.words;
                     ip += 3 * kOperandBytes;

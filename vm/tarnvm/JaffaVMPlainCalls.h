@@ -25,6 +25,46 @@ struct CJaffaVM::SFreshFrame {
     std::int32_t outerObject;
 };
 
+struct CJaffaVM::SFreshCalls {
+    static constexpr int kFrames = 64;
+    // The frames of the fresh calls, oldest first from 1, `top` the last
+    // (entry 0 when there are none). Entry 0 is the frame under them, the
+    // stacks' top, with its local page, looked up by SeeFreshFrames: the
+    // first fresh frame returns to it.
+    SFreshFrame frames[kFrames + 1];
+    SFreshFrame* top;
+    // The local pages the returns of fresh calls took out of the table
+    // (DetachFreshPlainLocal), with their numbers: the loop's own top of
+    // the page table's spare pool and free list, taken back by the next
+    // plain call, and all given back before anything else makes or frees
+    // a page (before every member call and every other return). A fresh
+    // call takes one whenever there is one, so they are the pages the
+    // records above the top frame, up to `detachedEnd`, still name: the
+    // next call's record names the page and number the free list would
+    // give, and the last record the one detached first, given back first.
+    SFreshFrame* detachedEnd;
+    // The room the records may take: none while a profile runs or before
+    // `seen`, and it also bounds the objects a method call adds.
+    SFreshFrame* end;
+    // The page of the loop's current object, null when there is none.
+    CStructPage* objectPage = nullptr;
+    // The object the last fresh method call found, by its number (-1:
+    // none): until the next member call or general return, the only
+    // places where references are given back, it stays a referenced
+    // struct page, and a call on it again looks nothing up.
+    CStructPage* calledObject = nullptr;
+    std::int32_t calledNumber;
+    // Whether entry 0 and `end` have been looked up since the last member
+    // call.
+    bool seen;
+    // The local page of the call that a run from native code entered,
+    // while no member call has come since: its frame is then the stacks'
+    // top under any fresh ones, as EnterPlainCall made it for a run from
+    // native code, and its return checks only where it goes back to and
+    // what it releases.
+    CFuncPage* enteredLocal = nullptr;
+};
+
 [[gnu::always_inline]] inline CStructPage* CJaffaVM::FreshCallObject(std::int32_t thisPage) const
 {
     // The frame takes its reference to the object when it goes onto the
