@@ -44,19 +44,48 @@ enum EEventType : std::int32_t {
 };
 inline constexpr int kEventTypeCount = 31;
 
+// The most ints a record has.
+inline constexpr int kMaxEventInts = 5;
+
+// A record's int values, in order (a trailing flag is not one), held in
+// place: the views read them on every wheel notch and key.
+class CEventInts {
+public:
+    template <std::size_t kCount>
+    explicit CEventInts(const std::array<std::int32_t, kCount>& ints) : m_count(kCount)
+    {
+        static_assert(kCount <= kMaxEventInts);
+        for (std::size_t i = 0; i < kCount; ++i)
+            m_values[i] = ints[i];
+    }
+
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    // Past the last value: 0.
+    int operator[](std::size_t i) const { return i < m_count ? m_values[i] : 0; }
+
+private:
+    std::array<int, kMaxEventInts> m_values{};
+    std::size_t m_count;
+};
+
 // An event's argument record: its values for the script, in order, and its
 // type id.
 class IEventArgs {
 public:
     virtual void BuildValues(std::vector<CGUIMessageVariable>& values) const = 0;
+    virtual CEventInts GetInts() const = 0;
     virtual std::int32_t GetType() const = 0;
 
 protected:
     ~IEventArgs() = default;
 };
 
-// The record's values for the script, each read as an int.
-std::vector<int> IntValuesOf(const IEventArgs& args);
+// The record's int values.
+inline CEventInts IntValuesOf(const IEventArgs& args)
+{
+    return args.GetInts();
+}
 
 // The base of everything that sends events. A part's sender names the part:
 // the messages of its events carry its number and its model's user value.
@@ -95,6 +124,7 @@ public:
     {
         AppendEventValues(values, ints.data(), kInts, kHasFlag ? &flag : nullptr);
     }
+    CEventInts GetInts() const override { return CEventInts(ints); }
     std::int32_t GetType() const override { return kType; }
 
     std::array<std::int32_t, kInts> ints{};

@@ -634,13 +634,18 @@ void CGUIInputController::DispatchWheel(int forward, int backward, CPartsInputWo
 {
     if (forward == 0 && backward == 0)
         return;
+    // The topmost worker under the cursor that takes the wheel. Whether a
+    // view takes it climbs its part's owners; the kept hit shapes answer
+    // first, so only the few workers under the cursor are asked.
+    m_hitKeys.stale = true;
     for (auto it = m_collected.rbegin(); it != m_collected.rend(); ++it) {
-        CPartsInputWorker& worker = it->GetWorker();
-        if (!worker.GetView().AcceptsWheel())
+        if (!IsHit(*it))
             continue;
+        CPartsInputWorker& worker = it->GetWorker();
+        const bool accepts = worker.GetView().AcceptsWheel();
         // The view may have done anything while it answered.
         m_hitKeys.stale = true;
-        if (IsHit(*it)) {
+        if (accepts) {
             worker.SendWheel(forward, backward);
             return;
         }

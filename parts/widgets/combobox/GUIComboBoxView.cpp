@@ -338,8 +338,8 @@ void CGUIComboBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)
     switch (type) {
     case kEventMouseWheel: OnMouseWheel(IntValuesOf(args)); break;
     case kEventMouseClick: OnMouseClick(sender); break;
-    case kEventKeyTrigger: OnKeyTrigger(IntValuesOf(args).at(0)); break;
-    case kEventKeyPress: OnKeyPress(IntValuesOf(args).at(0)); break;
+    case kEventKeyTrigger: OnKeyTrigger(IntValuesOf(args)[0]); break;
+    case kEventKeyPress: OnKeyPress(IntValuesOf(args)[0]); break;
     case kEventSelected: OnListSelected(sender, IntValuesOf(args)); break;
     default:
         m_subject.Notify(args, this);
@@ -348,7 +348,7 @@ void CGUIComboBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)
     m_subject.Notify(args, sender);
 }
 
-void CGUIComboBoxView::OnMouseWheel(const std::vector<int>& values)
+void CGUIComboBoxView::OnMouseWheel(const CEventInts& values)
 {
     if (IsListOpen() || values.size() < 2)
         return;
@@ -400,7 +400,7 @@ void CGUIComboBoxView::OnKeyPress(int key)
     OpenList();
 }
 
-void CGUIComboBoxView::OnListSelected(IEventSender* sender, const std::vector<int>& values)
+void CGUIComboBoxView::OnListSelected(IEventSender* sender, const CEventInts& values)
 {
     if (sender != static_cast<IEventSender*>(m_list) || values.empty())
         return;

@@ -66,11 +66,11 @@ private:
     void ApplyListBoxFromModel();
     void OpenList();
     void CloseList();
-    void OnMouseWheel(const std::vector<int>& values);
+    void OnMouseWheel(const CEventInts& values);
     void OnMouseClick(IEventSender* sender);
     void OnKeyTrigger(int key);
     void OnKeyPress(int key);
-    void OnListSelected(IEventSender* sender, const std::vector<int>& values);
+    void OnListSelected(IEventSender* sender, const CEventInts& values);
     void SelectOnList(int index);
 
     CGUIComponent* m_frame;

@@ -400,7 +400,7 @@ void CGUIListBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)
 
 void CGUIListBoxView::OnWheel(const IEventArgs& args)
 {
-    const std::vector<int> values = IntValuesOf(args);
+    const CEventInts values = IntValuesOf(args);
     if (values.size() < 2)
         return;
     // Toward the player (backward) scrolls down.
@@ -411,7 +411,7 @@ void CGUIListBoxView::OnWheel(const IEventArgs& args)
 
 void CGUIListBoxView::OnClick(IEventSender* sender, const IEventArgs& args)
 {
-    const std::vector<int> values = IntValuesOf(args);
+    const CEventInts values = IntValuesOf(args);
     if (values.size() < 3 || (values[2] != 1 && values[2] != 2))
         return;
     float x0 = 0.0f, y0 = 0.0f;

@@ -486,7 +486,7 @@ void CGUIMultiTextBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)
 {
     const int type = args.GetType();
     if (type == kEventMouseWheel) {
-        const std::vector<int> values = IntValuesOf(args);
+        const CEventInts values = IntValuesOf(args);
         if (values.size() >= 2)
             OnMouseWheel(values[0], values[1]);
         m_subject.Notify(args, sender);
@@ -495,7 +495,7 @@ void CGUIMultiTextBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)
     m_subject.Notify(args, sender);
     if (type < kEventKeyTrigger || type > kEventKeyUp)
         return;
-    const std::vector<int> values = IntValuesOf(args);
+    const CEventInts values = IntValuesOf(args);
     const int key = values.empty() ? 0 : values[0];
     if (IsFocused() && IsInputMethodBusy()) {
         if (type == kEventKeyUp && key == kKeyShift)

@@ -241,7 +241,7 @@ void CGUISpinBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)
     switch (args.GetType()) {
     case kEventMouseWheel: {
         m_subject.Notify(args, sender);
-        const std::vector<int> values = IntValuesOf(args);
+        const CEventInts values = IntValuesOf(args);
         if (values.size() >= 2 && !IsInputMethodBusy() && !m_model.IsReadOnly())
             Step(SaturateToInt(std::int64_t(values[0]) - values[1]));
         break;
@@ -250,7 +250,7 @@ void CGUISpinBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)
         m_subject.Notify(args, sender);
         if (IsInputMethodBusy() || m_model.IsReadOnly())
             break;
-        const std::vector<int> values = IntValuesOf(args);
+        const CEventInts values = IntValuesOf(args);
         const int key = values.empty() ? 0 : values[0];
         if (key == kKeyUp || (key == kKeyLeftButton && sender == static_cast<IEventSender*>(m_up)))
             Step(1);

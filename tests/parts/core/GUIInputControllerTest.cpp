@@ -305,6 +305,34 @@ TEST_F(InputControllerTest, APartFocusedByTheLayersKeyEventTakesTheKeysOfThatFra
     controller.GetSubject().RemoveObserver(&focusOnTrigger);
 }
 
+TEST_F(InputControllerTest, TheWheelGoesToTheTopmostPartUnderTheCursorThatTakesIt)
+{
+    // Lowest first: a part that takes the wheel, one above it that does
+    // not, and one on top that takes it away from the cursor.
+    CFakeInputView& below = AddPart(1, 0, 0, 100, 100);
+    CFakeInputView& above = AddPart(2, 0, 0, 100, 100);
+    CFakeInputView& aside = AddPart(3, 200, 200, 300, 300);
+    below.acceptsWheel = true;
+    aside.acceptsWheel = true;
+    MoveTo(20, 20);
+    log.Take();
+    input.wheelBackward = 2;
+    Frame();
+    EXPECT_EQ(log.Take("Wheel"), (Log{"L MouseWheel(0,2)", "1 MouseWheel(0,2)"}));
+    // When the part above takes it too, it is the one.
+    above.acceptsWheel = true;
+    Frame();
+    EXPECT_EQ(log.Take("Wheel"), (Log{"L MouseWheel(0,2)", "2 MouseWheel(0,2)"}));
+    // No part under the cursor takes it: the focused one (the auxiliary
+    // part) does.
+    below.acceptsWheel = above.acceptsWheel = false;
+    Frame();
+    EXPECT_EQ(log.Take("Wheel"), (Log{"L MouseWheel(0,2)", "0 MouseWheel(0,2)"}));
+    input.wheelBackward = 0;
+    Frame();
+    EXPECT_EQ(log.Take("Wheel"), Log{});
+}
+
 TEST_F(InputControllerTest, LeavingOnePartForAnotherQueuesTheLeaveBeforeTheEnter)
 {
     CFakeInputView& first = AddPart(1, 0, 0, 50, 50);

@@ -19,6 +19,7 @@ struct SEveryKind final : partsengine::IEventArgs {
         values = {CGUIMessageVariable::Int(5), CGUIMessageVariable::Float(2.5f), CGUIMessageVariable::Bool(true),
                   CGUIMessageVariable::String("abc")};
     }
+    partsengine::CEventInts GetInts() const override { return partsengine::CEventInts(std::array<std::int32_t, 1>{5}); }
     std::int32_t GetType() const override { return partsengine::kEventChanged; }
 };
 
