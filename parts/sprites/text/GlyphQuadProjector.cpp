@@ -5,7 +5,10 @@
 #include "parts/core/Projection.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace partsengine {
 
@@ -30,6 +33,27 @@ template <class T>
 bool SameBits(const T& a, const T& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The same for records of whole 64-bit words (padding could only make two
+// differ), word by word in line: the library's memcmp was most of what a
+// line's move cost. The word at Skip (if any) is left out.
+template <std::size_t Skip = SIZE_MAX, class T>
+bool SameWords(const T& a, const T& b)
+{
+    static_assert(sizeof(T) % sizeof(std::uint64_t) == 0 && std::is_trivially_copyable_v<T>);
+    const auto* x = reinterpret_cast<const std::byte*>(&a);
+    const auto* y = reinterpret_cast<const std::byte*>(&b);
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i < sizeof(T) / sizeof(std::uint64_t); ++i) {
+        if (i == Skip)
+            continue;
+        std::uint64_t u = 0, v = 0;
+        std::memcpy(&u, x + i * sizeof u, sizeof u);
+        std::memcpy(&v, y + i * sizeof v, sizeof v);
+        differ |= u ^ v;
+    }
+    return differ == 0;
 }
 
 // Row 3 of the move by (tx, ty) plane units times the matrix, term by term
@@ -198,10 +222,9 @@ bool CGlyphQuadProjector::TakeLineMove(const CPartsModelBlender& blender)
     const SPartsTransform& transform = blender.transform;
     if (!m_usable || transform.rotated || transform.horizontalFlip || transform.verticalFlip)
         return false;
-    SPartsMatrix line = transform.matrix;
-    line(3, 1) = m_line(3, 1);
-    const SShared shared = Share(blender);
-    if (!SameBits(line, m_line) || !SameBits(shared, m_shared))
+    // Every entry but (3, 1), the line's vertical place.
+    constexpr std::size_t kLineY = 4 * 3 + 1;
+    if (!SameWords<kLineY>(transform.matrix, m_line) || !SameWords(Share(blender), m_shared))
         return false;
     m_line(3, 1) = transform.matrix(3, 1);
     return true;

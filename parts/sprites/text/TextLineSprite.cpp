@@ -402,6 +402,12 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_vie
 {
     if (kept)
         *kept = 0;
+    // Most runs have no ruby: nothing to build, nothing to keep.
+    if (text.empty()) {
+        sprites.clear();
+        spare.clear();
+        return;
+    }
     // The sprites of the previous text that showed a character of the same
     // page are taken again, in their places: a line that changes keeps the
     // textures it has (and the list they are in).
@@ -573,10 +579,8 @@ float CTextLineSprite::FadeAt(double showTime, int elapsed) const
     return float(std::clamp((double(elapsed) - showTime) * kFadeRate, 0.0, 1.0));
 }
 
-bool CTextLineSprite::IsDisplayFinished(int elapsed) const
+bool CTextLineSprite::IsLastShown(int elapsed) const
 {
-    if (m_characterTime < 1 || m_glyphs.empty())
-        return true;
     const double last = double(m_characterTime) * double(m_glyphs.size() - 1) + m_startTime;
     return FadeAt(last, elapsed) >= 1.0f;
 }

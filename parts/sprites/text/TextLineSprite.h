@@ -58,8 +58,12 @@ public:
     int GetCharacterTime() const { return m_characterTime; }
     // Shows every character at once from now on.
     void FinishDisplay() { m_characterTime = 0; }
-    // Whether every character is fully shown at the elapsed time.
-    bool IsDisplayFinished(int elapsed) const;
+    // Whether every character is fully shown at the elapsed time (asked of
+    // every run of every swapped list line, mostly shown at once).
+    bool IsDisplayFinished(int elapsed) const
+    {
+        return m_characterTime < 1 || m_glyphs.empty() || IsLastShown(elapsed);
+    }
     int GetStartTime() const { return m_startTime; }
     int GetEndTime() const { return m_endTime; }
 
@@ -113,6 +117,8 @@ private:
     bool IsReusable(const CSpriteSurface& sprite, ISurface* page) const;
     // The fade of the character that starts showing at the time.
     float FadeAt(double showTime, int elapsed) const;
+    // Whether the last character is fully shown at the elapsed time.
+    bool IsLastShown(int elapsed) const;
 
     // What the glyphs were last placed with, while they are as that left
     // them: every glyph fully shown, none highlighted, each placed by the
