@@ -423,10 +423,12 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_vie
         sprites.clear();
         return;
     }
-    // How many joined dashes start at each character (0 for others).
-    std::pmr::vector<std::size_t> dashRun(count, 0, &pool);
-    std::pmr::vector<bool> joined(count, false, &pool);
-    for (std::size_t i = 0; dashJoining && i < count;) {
+    // How many joined dashes start at each character (0 for others); with
+    // no dash in the text (most texts), none.
+    const bool dashes = dashJoining && text.find(kLongDash) != std::string::npos;
+    std::pmr::vector<std::size_t> dashRun(dashes ? count : 0, 0, &pool);
+    std::pmr::vector<bool> joined(dashes ? count : 0, false, &pool);
+    for (std::size_t i = 0; dashes && i < count;) {
         std::size_t j = i;
         while (j < count && characters[j] == kLongDash)
             ++j;
@@ -475,7 +477,7 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_vie
         bytes += character.size();
     }
     for (std::size_t i = same; i < count && manager; ++i) {
-        if (joined[i])
+        if (dashes && joined[i])
             continue;
         const std::uint32_t code = GlyphCharacterCode(characters[i]);
         std::size_t k = std::size_t((std::uint64_t(code) * 0x9E3779B97F4A7C15ull) >> (64 - tableBits));
@@ -551,7 +553,7 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_vie
         }
         CTextDecoration decoration;
         decoration.property = property;
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; dashes && i < count; ++i)
             if (dashRun[i])
                 BuildDashRun(sprites, i, dashRun[i], property, decoration.GetTextHeight());
     }
