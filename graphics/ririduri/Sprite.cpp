@@ -92,9 +92,10 @@ void CSprite::operator delete(void* sprite) noexcept
 }
 
 CSprite::CSprite(const CSprite& other)
-    : common::SuicideRefCounter<common::detail::EmptyClass>(), SSpriteBatchState(), SSpriteLinks(), SSpriteShape(),
-      shown(other.shown)
+    : common::SuicideRefCounter<common::detail::EmptyClass>(), SSpriteBatchState(), SSpriteLinks(),
+      SSpriteVertexPlace(), SSpriteShape()
 {
+    shown = other.shown;
     std::memcpy(projected, other.projected, sizeof(projected));
     Become(other, other, other.m_mask, other.m_surface, other.m_drawPlugin);
 }

@@ -119,21 +119,37 @@ struct SSpriteShape {
     common::CSize viewSize;
 };
 
-// What the draw list keeps in a sprite besides its state, in the order
-// the walks read it: the draw walk reads the first line of it, and
-// compares the texture and the mask as one block.
+// What the draw list keeps in a sprite besides its state, on the sprite's
+// second line after the clip rectangle: what the draw walk reads of every
+// sprite (the texture and the mask, compared as one block, and the draw
+// plug-in), and all that appending the sprite to a list reads of it but
+// its alpha.
 struct SSpriteLinks {
     ITexture* m_gpuTexture = nullptr;
     CSprite* m_mask = nullptr;
     IDrawD3DPlugin* m_drawPlugin = nullptr;
-    int m_firstVertex = 0;
-    std::uint8_t m_madeOption = 0;
     ISurface* m_surface = nullptr;
     ISurface* m_textureSurface = nullptr;
+    // Where the draw list that appended this sprite last put it (see
+    // CDrawSpriteList::Refill); a copy starts unlisted.
+    std::uint32_t m_listIndex = UINT32_MAX;
+    std::uint8_t m_madeOption = 0;
+    // The parts engine lists only shown sprites.
+    std::uint8_t shown = 1;
+};
+
+// What only the vertex walk reads besides the shape (and the draw walk of a
+// batch's head), beside it on the third line.
+struct SSpriteVertexPlace {
+    int m_firstVertex = 0;
     // The texture's size as multipliers.
     float m_toU = 1.0f;
     float m_toV = 1.0f;
 };
+
+// After the refcount and the batch words, the links end the second line;
+// the vertex place and the shape fill the third and the fourth.
+static_assert(sizeof(SSpriteLinks) == 48 && sizeof(SSpriteVertexPlace) + sizeof(SSpriteShape) == 128);
 
 // What a copy for the saved list takes of a sprite's values: its drawing
 // state, three whole cache lines (see CSpriteSnapshot). The projected
@@ -161,11 +177,13 @@ class CSpriteVertexWriter;
 // public fields and appends them to the current draw list in drawing
 // order; the draw list makes the texture and writes the vertices. Counted
 // (atomically), made with one reference. Starting on a cache line, a
-// sprite keeps what the draw walk reads in its first two lines, what the
-// vertex walk reads in its first four, and the rest after them.
+// sprite keeps what the draw walk and the append to a list read in its
+// first two lines, what the vertex walk reads in its first four, and the
+// rest after them.
 class alignas(64) CSprite final : public common::SuicideRefCounter<common::detail::EmptyClass>,
                                   public SSpriteBatchState,
                                   private SSpriteLinks,
+                                  private SSpriteVertexPlace,
                                   public SSpriteShape {
 public:
     CSprite() = default;
@@ -262,13 +280,9 @@ private:
 
     // Read only at a batch's head and when the texture changes.
     CTexture* m_texture = nullptr;
-    // Where the draw list that appended this sprite last put it (see
-    // CDrawSpriteList::Refill); a copy starts unlisted.
-    std::uint32_t m_listIndex = UINT32_MAX;
 
 public:
-    // The parts engine lists only shown sprites.
-    std::uint8_t shown = 1;
+    using SSpriteLinks::shown;
     // Written by ProjectCorners: pixel positions in the view.
     SCorner projected[4];
 };
