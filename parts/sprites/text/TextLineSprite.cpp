@@ -1,6 +1,7 @@
 #include "parts/sprites/text/TextLineSprite.h"
 
 #include "foundation/common/FloatToInt.h"
+#include "foundation/common/PrefetchLines.h"
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/ririduri/DrawSpriteList.h"
 #include "graphics/ririduri/SpriteEngine.h"
@@ -717,10 +718,23 @@ void CTextLineSprite::AddToDrawList()
     ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList();
     if (!list)
         return;
-    ForEachSprite(m_highlightSprites, m_glyphs, m_rubyGlyphs, [list](CSpriteSurface& s) {
-        if (ririduri::CSprite* drawn = s.GetDrawnSprite())
-            list->Append(drawn);
-    });
+    // Each glyph's engine sprite is found through its part sprite, one
+    // after the other: the part sprite two on is asked for, and the two
+    // lines appending reads of the next one's engine sprite, so that they
+    // come while this one is appended.
+    for (const SpriteSurfaceList* sprites : {&m_highlightSprites, &m_glyphs, &m_rubyGlyphs}) {
+        const std::size_t count = sprites->size();
+        const std::unique_ptr<CSpriteSurface>* glyphs = sprites->data();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + 2 < count)
+                __builtin_prefetch(glyphs[i + 2].get());
+            if (i + 1 < count)
+                if (const ririduri::CSprite* next = glyphs[i + 1]->GetSprite())
+                    common::PrefetchLinesToRead(next, reinterpret_cast<const char*>(next) + 2 * 64);
+            if (ririduri::CSprite* drawn = glyphs[i]->GetDrawnSprite())
+                list->Append(drawn);
+        }
+    }
 }
 
 void CTextLineSprite::SetMipmap(bool on)
