@@ -10,17 +10,6 @@
 
 namespace partsengine {
 
-bool SameTextProperty(const textsurface::CTextSurfaceProperty& a, const textsurface::CTextSurfaceProperty& b)
-{
-    return a.fontType == b.fontType && a.size == b.size && a.color == b.color && a.weight == b.weight &&
-           a.edgeWeight == b.edgeWeight && a.edgeColor == b.edgeColor;
-}
-
-bool CTextDecoration::operator==(const CTextDecoration& other) const
-{
-    return SameTextProperty(property, other.property) && tracking == other.tracking && leading == other.leading;
-}
-
 std::int64_t CTextDecoration::GetTextHeight() const
 {
     const std::int64_t size = property.size;

@@ -59,8 +59,19 @@ textsurface::CTextSurfaceProperty ReadTextPropertyEX(const common::CEXTreeReader
 textsurface::CTextSurfaceProperty ReadTextPropertyEX(const common::CEXTreeReader& tree,
                                                      const textsurface::CTextSurfaceProperty& missing);
 
-// Whether every drawn value (font, size, colours, weights) is the same.
-bool SameTextProperty(const textsurface::CTextSurfaceProperty& a, const textsurface::CTextSurfaceProperty& b);
+// Whether every drawn value (font, size, colours, weights) is the same. In
+// line, as the decorations' comparison: a list line that takes another's
+// text compares its two decorations with the other's every frame.
+inline bool SameTextProperty(const textsurface::CTextSurfaceProperty& a, const textsurface::CTextSurfaceProperty& b)
+{
+    return a.fontType == b.fontType && a.size == b.size && a.color == b.color && a.weight == b.weight &&
+           a.edgeWeight == b.edgeWeight && a.edgeColor == b.edgeColor;
+}
+
+inline bool CTextDecoration::operator==(const CTextDecoration& other) const
+{
+    return SameTextProperty(property, other.property) && tracking == other.tracking && leading == other.leading;
+}
 
 // The highlight of a range of characters: start, count, the last one
 // (start + count - 1) and the colour behind them.

@@ -737,11 +737,8 @@ void CTextLineSprite::AddToDrawList()
     }
 }
 
-void CTextLineSprite::SetMipmap(bool on)
+void CTextLineSprite::GiveMipmap(bool on)
 {
-    // Every frame asks; the sprites keep what they were given.
-    if (m_mipmap == int(on))
-        return;
     m_mipmap = int(on);
     ForEachSprite(m_glyphs, m_rubyGlyphs, m_highlightSprites, [on](CSpriteSurface& s) { s.SetMipmap(on); });
 }

@@ -89,7 +89,12 @@ public:
                    const common::CRect& window, int elapsed);
 
     void AddToDrawList();
-    void SetMipmap(bool on);
+    // Every frame asks; the sprites keep what they were given.
+    void SetMipmap(bool on)
+    {
+        if (m_mipmap != int(on))
+            GiveMipmap(on);
+    }
     void CollectSprites(std::vector<CSpriteSurface*>& list);
     bool HitTest(float x, float y, bool alphaTest) const;
     void SuspendTexture();
@@ -119,6 +124,7 @@ private:
     float FadeAt(double showTime, int elapsed) const;
     // Whether the last character is fully shown at the elapsed time.
     bool IsLastShown(int elapsed) const;
+    void GiveMipmap(bool on);
 
     // What the glyphs were last placed with, while they are as that left
     // them: every glyph fully shown, none highlighted, each placed by the
