@@ -49,8 +49,8 @@ void CKey::Poll(IKeyState* keys, SPoll& poll)
     // Most frames no key is down, nor was one: then nothing is pressed,
     // released or held, and the keys are not walked one by one.
     bool touched = false;
-    for (int i = 0; i < kKeyCount; ++i)
-        touched |= downs[i] | m_down[i];
+    for (int i = 0; i < kKeyCount && !touched; ++i)
+        touched = downs[i] || m_down[i];
     for (int i = 0; touched && i < kKeyCount; ++i) {
         const int code = codes[i];
         const bool down = downs[i];
