@@ -3,6 +3,7 @@
 #include "engine3d/core/Engine3DTexts.h"
 #include "engine3d/core/ErrorReport.h"
 #include "engine3d/core/ModelFormats.h"
+#include "foundation/common/HugePages.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/formatter/FormatString.h"
 
@@ -289,6 +290,7 @@ bool CPOLReader::ReadObject(CFileImageAnalyser& in, SPOLObject& object)
         if (!ReadCount(in, 8, uvCounts[set]))
             return false;
         uvTotal += static_cast<std::size_t>(uvCounts[set]);
+        common::ReserveInHugePages(object.uvs, uvTotal);
         object.uvs.resize(uvTotal);
         for (std::size_t i = uvTotal - static_cast<std::size_t>(uvCounts[set]); i < uvTotal; ++i) {
             if (!in.ReadFloat(object.uvs[i].x) || !in.ReadFloat(object.uvs[i].y))

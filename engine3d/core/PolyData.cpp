@@ -5,6 +5,7 @@
 #include "engine3d/core/POLReader.h"
 #include "engine3d/core/PolyNormalIndex.h"
 #include "engine3d/core/TriangleMath.h"
+#include "foundation/common/HugePages.h"
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/formatter/FormatString.h"
 #include "foundation/math3d/Quaternion.h"
@@ -113,10 +114,10 @@ bool CPolyData::BuildMeshes(CPOLReader& reader)
         vertices += object.vertexRun.count;
         corners += object.faceRun.count * 3;
     }
-    m_vertices.reserve(vertices);
+    common::ReserveInHugePages(m_vertices, vertices);
     // Every corner may bring a normal of its own; untouched room costs
     // nothing.
-    m_normals.reserve(corners);
+    common::ReserveInHugePages(m_normals, corners);
     CPolyNormalIndex normalIndex;
     normalIndex.Reset(vertices, corners);
     bool droppedWeights = false;
@@ -204,9 +205,9 @@ bool CPolyData::BuildObjectMeshes(const CPOLReader& reader, SPOLObject& object, 
             ++counts[face.subMaterial];
         }
         for (const auto& [key, count] : counts)
-            byKey[key].reserve(count);
+            common::ReserveInHugePages(byKey[key], count);
     } else {
-        byKey[0].reserve(run.count);
+        common::ReserveInHugePages(byKey[0], run.count);
     }
     // A face's corners use only its object's vertices.
     for (std::size_t i = 0; i < run.count; ++i) {

@@ -1,5 +1,7 @@
 #include "foundation/common/Memory.h"
 
+#include "foundation/common/HugePages.h"
+
 #include <cstring>
 
 namespace common {
@@ -16,6 +18,8 @@ bool CIMemory::Alloc(int size)
 {
     if (size < 0)
         return false;
+    // Most big buffers are file images about to be written whole.
+    ReserveInHugePages(m_bytes, static_cast<std::size_t>(size));
     m_bytes.assign(static_cast<std::size_t>(size), 0);
     return true;
 }
