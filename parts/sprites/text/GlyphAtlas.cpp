@@ -83,7 +83,8 @@ bool CGlyphAtlas::Flush(SPage& page, ISurfaceFactory* factory)
         common::CPoint position;
         page.root->Find(glyph, position);
         CopyPadded(page.surface, position.x - 1, position.y - 1, glyph);
-        m_entries[glyph] = SEntry{std::size_t(&page - m_pages.data()), position};
+        m_entries[glyph] = SEntry{std::size_t(&page - m_pages.data()),
+                                  common::CRect(position.x, position.y, glyph->GetWidth(), glyph->GetHeight())};
     }
     page.pending.clear();
     return true;
@@ -104,7 +105,7 @@ bool CGlyphAtlas::FindPlaces(const std::pmr::vector<ISurface*>& glyphs, std::pmr
             return false;
         const SEntry& entry = found->second;
         place.page = m_pages[entry.page].surface;
-        place.area = common::CRect(entry.position.x, entry.position.y, glyph->GetWidth(), glyph->GetHeight());
+        place.area = entry.area;
     }
     return true;
 }

@@ -67,9 +67,11 @@ private:
         SPage& operator=(SPage&&) = delete;
         ~SPage();
     };
+    // Where a glyph lies and how large it is: a text's lookup reads no
+    // glyph surface.
     struct SEntry {
         std::size_t page;
-        common::CPoint position;
+        common::CRect area;
     };
 
     // Places every glyph that is in already; false at the first that is

@@ -273,7 +273,7 @@ void ApplyGlyphBlender(CSpriteSurface& sprite, const CPartsModelBlender& blender
     CGlyphPlacer(blender).Apply(sprite, cut, fade);
 }
 
-void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, bool dashJoining, int characterTime,
+void CTextLineSprite::SetText(std::string_view text, std::string_view ruby, bool dashJoining, int characterTime,
                               int& cursor)
 {
     ChangeText(text, ruby, dashJoining, characterTime, cursor);
@@ -283,8 +283,8 @@ void CTextLineSprite::SetText(const std::string& text, const std::string& ruby, 
     m_spareText.clear();
 }
 
-void CTextLineSprite::ChangeText(const std::string& text, const std::string& ruby, bool dashJoining,
-                                 int characterTime, int& cursor)
+void CTextLineSprite::ChangeText(std::string_view text, std::string_view ruby, bool dashJoining, int characterTime,
+                                 int& cursor)
 {
     if (text == m_text && ruby == m_ruby && dashJoining == m_dashJoining && characterTime == m_characterTime &&
         cursor == m_startTime)
@@ -397,7 +397,7 @@ std::unique_ptr<CSpriteSurface> CTextLineSprite::NewSprite() const
     return sprite;
 }
 
-void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_view previous,
+void CTextLineSprite::BuildGlyphSprites(std::string_view text, std::string_view previous,
                                         SpriteSurfaceList& sprites, SpriteSurfaceList& spare, bool dashJoining,
                                         const textsurface::CTextSurfaceProperty& property, std::size_t* kept)
 {
@@ -426,7 +426,7 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_vie
     }
     // How many joined dashes start at each character (0 for others); with
     // no dash in the text (most texts), none.
-    const bool dashes = dashJoining && text.find(kLongDash) != std::string::npos;
+    const bool dashes = dashJoining && text.find(kLongDash) != std::string_view::npos;
     std::pmr::vector<std::size_t> dashRun(dashes ? count : 0, 0, &pool);
     std::pmr::vector<bool> joined(dashes ? count : 0, false, &pool);
     for (std::size_t i = 0; dashes && i < count;) {
@@ -440,20 +440,6 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_vie
         i = std::max(j, i + 1);
     }
 
-    // Each distinct character is asked for once, all of them together. The
-    // distinct ones are found by an open table of their codes, twice the
-    // characters' count in size.
-    textsurface::CTextSurfaceManager* manager = textsurface::GetTextSurfaceManager();
-    constexpr std::size_t kNoCharacter = SIZE_MAX;
-    std::pmr::vector<std::string_view> asked(&pool);
-    std::pmr::vector<std::uint32_t> askedCodes(&pool);
-    asked.reserve(count);
-    askedCodes.reserve(count);
-    const std::size_t tableSize = std::bit_ceil(2 * count);
-    const int tableBits = std::countr_zero(tableSize);
-    // Each entry is an index into asked plus 1; 0 for a free one.
-    std::pmr::vector<std::size_t> table(tableSize, 0, &pool);
-    std::pmr::vector<std::size_t> slots(count, kNoCharacter, &pool);
     // The characters the previous text begins with as well keep their
     // sprites as they are, unasked (dashes aside, which may join others):
     // a list line taking the next item mostly changes its last digits. Not
@@ -477,6 +463,23 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_vie
         }
         bytes += character.size();
     }
+
+    // Each distinct character after those is asked for once, all of them
+    // together. The distinct ones are found by an open table of their
+    // codes, twice their count in size. The scratch from here on covers
+    // the characters after the kept ones: entry k is character same + k.
+    textsurface::CTextSurfaceManager* manager = textsurface::GetTextSurfaceManager();
+    const std::size_t fresh = count - same;
+    constexpr std::size_t kNoCharacter = SIZE_MAX;
+    std::pmr::vector<std::string_view> asked(&pool);
+    std::pmr::vector<std::uint32_t> askedCodes(&pool);
+    asked.reserve(fresh);
+    askedCodes.reserve(fresh);
+    const std::size_t tableSize = std::bit_ceil(2 * fresh);
+    const int tableBits = std::countr_zero(tableSize);
+    // Each entry is an index into asked plus 1; 0 for a free one.
+    std::pmr::vector<std::size_t> table(tableSize, 0, &pool);
+    std::pmr::vector<std::size_t> slots(fresh, kNoCharacter, &pool);
     for (std::size_t i = same; i < count && manager; ++i) {
         if (dashes && joined[i])
             continue;
@@ -489,17 +492,14 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_vie
             askedCodes.push_back(code);
             table[k] = asked.size();
         }
-        slots[i] = table[k] - 1;
+        slots[i - same] = table[k] - 1;
     }
     std::pmr::vector<ISurface*> surfaces(asked.size(), nullptr, &pool);
-    if (manager)
+    if (manager && !asked.empty())
         manager->GetTextSurfaces(property, asked, surfaces);
-    std::pmr::vector<ISurface*> glyphs(count, nullptr, &pool);
-    for (std::size_t i = 0; i < count; ++i)
-        glyphs[i] = slots[i] == kNoCharacter ? nullptr : surfaces[slots[i]];
-    std::pmr::vector<ISurface*> distinct(&pool);
-    distinct.reserve(surfaces.size());
-    std::copy_if(surfaces.begin(), surfaces.end(), std::back_inserter(distinct), [](ISurface* s) { return s; });
+    std::pmr::vector<ISurface*> glyphs(fresh, nullptr, &pool);
+    for (std::size_t k = 0; k < fresh; ++k)
+        glyphs[k] = slots[k] == kNoCharacter ? nullptr : surfaces[slots[k]];
 
     ISurfaceFactory* factory = ::GetSurfaceFactory();
     std::pmr::vector<CGlyphAtlas::SPlace> places(&pool);
@@ -507,7 +507,12 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_vie
     // A character too large for the shared pages sends the run to packs of
     // its own.
     CSurfacePackList packs(kPackSize);
-    const bool packed = shared || packs.Build(std::vector<ISurface*>(distinct.begin(), distinct.end()), factory);
+    const auto packDistinct = [&] {
+        std::vector<ISurface*> distinct;
+        std::copy_if(surfaces.begin(), surfaces.end(), std::back_inserter(distinct), [](ISurface* s) { return s; });
+        return packs.Build(distinct, factory);
+    };
+    const bool packed = shared || packDistinct();
     if (factory)
         factory->Release();
     if (!packed) {
@@ -528,7 +533,7 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_vie
                     ++*kept;
                 continue;
             }
-            if (shared && (place = places[i]).page && slot && IsReusable(*slot, place.page)) {
+            if (shared && (place = places[i - same]).page && slot && IsReusable(*slot, place.page)) {
                 CSpriteSurface& sprite = *slot;
                 if (kept && *kept == i && sprite.GetArea() == place.area)
                     ++*kept;
@@ -540,11 +545,11 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_vie
                 continue;
             }
             slot = NewSprite();
-            if (!shared && glyphs[i]) {
+            if (ISurface* glyph = glyphs[i - same]; !shared && glyph) {
                 common::CPoint position;
-                CSurfacePack* pack = packs.Find(glyphs[i], position);
+                CSurfacePack* pack = packs.Find(glyph, position);
                 place.page = pack ? pack->GetSurface() : nullptr;
-                place.area = common::CRect(position.x, position.y, glyphs[i]->GetWidth(), glyphs[i]->GetHeight());
+                place.area = common::CRect(position.x, position.y, glyph->GetWidth(), glyph->GetHeight());
             }
             if (place.page) {
                 CSpriteSurface& sprite = *slot;
@@ -558,8 +563,9 @@ void CTextLineSprite::BuildGlyphSprites(const std::string& text, std::string_vie
             if (dashRun[i])
                 BuildDashRun(sprites, i, dashRun[i], property, decoration.GetTextHeight());
     }
-    for (ISurface* glyph : distinct)
-        glyph->Release();
+    for (ISurface* glyph : surfaces)
+        if (glyph)
+            glyph->Release();
 }
 
 void CTextLineSprite::Measure()

@@ -38,7 +38,7 @@ public:
     // Builds the glyphs unless nothing differs from what they show. The
     // cursor (the text's running display time) gives the start time and
     // moves on to the end time.
-    void SetText(const std::string& text, const std::string& ruby, bool dashJoining, int characterTime, int& cursor);
+    void SetText(std::string_view text, std::string_view ruby, bool dashJoining, int characterTime, int& cursor);
     void SetDecoration(const CTextDecoration& decoration);
     // Makes this run a new run of the decorations whose textures start
     // suspended or not, keeping its glyph sprites for the next SetText:
@@ -105,15 +105,14 @@ public:
     const SpriteSurfaceList& GetHighlightSprites() const { return m_highlightSprites; }
 
 private:
-    void ChangeText(const std::string& text, const std::string& ruby, bool dashJoining, int characterTime,
-                    int& cursor);
+    void ChangeText(std::string_view text, std::string_view ruby, bool dashJoining, int characterTime, int& cursor);
     void Rebuild();
     void Measure();
     // Sprites of the previous text (or else the spare ones, which showed
     // previous) that showed a character of the same page are taken again;
     // kept, when given, counts the leading ones that show the very picture
     // they showed.
-    void BuildGlyphSprites(const std::string& text, std::string_view previous, SpriteSurfaceList& sprites,
+    void BuildGlyphSprites(std::string_view text, std::string_view previous, SpriteSurfaceList& sprites,
                            SpriteSurfaceList& spare, bool dashJoining,
                            const textsurface::CTextSurfaceProperty& property, std::size_t* kept);
     std::unique_ptr<CSpriteSurface> NewSprite() const;

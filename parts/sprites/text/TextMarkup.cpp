@@ -103,14 +103,15 @@ std::string_view TakeTextToken(std::string_view& text, bool tags)
     return token;
 }
 
-std::vector<std::string> SplitTextTokens(std::string_view text, bool tags, bool showLineBreaks)
+std::pmr::vector<std::string_view> SplitTextTokens(std::string_view text, bool tags, bool showLineBreaks,
+                                                   std::pmr::memory_resource* resource)
 {
-    std::vector<std::string> tokens;
+    std::pmr::vector<std::string_view> tokens(resource);
     while (!text.empty()) {
         const std::string_view token = TakeTextToken(text, tags);
         if (showLineBreaks && token == "\n")
             tokens.emplace_back(" ");
-        tokens.emplace_back(token);
+        tokens.push_back(token);
     }
     return tokens;
 }

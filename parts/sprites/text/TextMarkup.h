@@ -30,9 +30,11 @@ public:
 // whole "${...}" tag (with tags on), or the text up to either. A "${" that
 // no "}" closes is logged and read as plain text.
 std::string_view TakeTextToken(std::string_view& text, bool tags);
-// Every token in order; with line breaks shown, a space token goes before
-// each line break token.
-std::vector<std::string> SplitTextTokens(std::string_view text, bool tags, bool showLineBreaks);
+// Every token in order, each a view of the text; with line breaks shown,
+// a space token goes before each line break token. The list comes from the
+// resource (a layout's scratch).
+std::pmr::vector<std::string_view> SplitTextTokens(std::string_view text, bool tags, bool showLineBreaks,
+                                                   std::pmr::memory_resource* resource);
 
 // The name of a tag token ("pos", "/font", ...); empty for a token that is
 // no tag, and for every token with tags off.

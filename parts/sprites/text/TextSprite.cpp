@@ -5,6 +5,8 @@
 #include "parts/sprites/text/TextMarkup.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory_resource>
 
 namespace partsengine {
 
@@ -105,7 +107,11 @@ void CTextSprite::ResetText(const std::string& text)
     // list line that shows another item keeps its sprites and textures.
     m_contentSize.reset();
     m_text = text;
-    BuildTextRuns(SplitTextTokens(m_text, m_tagProcessing, m_showLineBreaks));
+    // The tokens are views of the text; a line's worth of them comes from
+    // the stack.
+    std::byte scratch[512];
+    std::pmr::monotonic_buffer_resource pool(scratch, sizeof scratch);
+    BuildTextRuns(SplitTextTokens(m_text, m_tagProcessing, m_showLineBreaks, &pool));
     m_changed = true;
     RefreshShownSize();
 }

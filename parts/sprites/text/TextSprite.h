@@ -9,7 +9,9 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace partsengine {
@@ -114,7 +116,7 @@ public:
 private:
     // The runs of the tokens: run k is the run k there was, started
     // again with the sprites it had, or a new one; the runs left over go.
-    void BuildTextRuns(const std::vector<std::string>& tokens);
+    void BuildTextRuns(std::span<const std::string_view> tokens);
     void DistributeHighlights();
     // Whether the other sprite builds the same runs of any text as this
     // one, every character shown at once and nothing highlighted, and both

@@ -51,7 +51,7 @@ std::string Unquote(std::string_view value)
 
 } // namespace
 
-void CTextSprite::BuildTextRuns(const std::vector<std::string>& tokens)
+void CTextSprite::BuildTextRuns(std::span<const std::string_view> tokens)
 {
     static const CTextDecoration kNoRuby;
     CTextDecoration decoration = m_decoration;
@@ -65,7 +65,7 @@ void CTextSprite::BuildTextRuns(const std::vector<std::string>& tokens)
     std::string rubyBase, rubyText;
 
     std::size_t built = 0;
-    const auto addRun = [&](const std::string& text, const std::string& ruby, bool withRuby) {
+    const auto addRun = [&](std::string_view text, std::string_view ruby, bool withRuby) {
         if (built == m_runs.size())
             m_runs.push_back(std::make_unique<CTextLineSprite>());
         CTextLineSprite& run = *m_runs[built++];
@@ -74,7 +74,7 @@ void CTextSprite::BuildTextRuns(const std::vector<std::string>& tokens)
         run.SetCell(cell);
     };
 
-    for (const std::string& token : tokens) {
+    for (const std::string_view token : tokens) {
         const std::string_view name = GetTagName(token, m_tagProcessing);
         if (name == "pos") {
             const std::vector<std::string_view> words = GetTagWords(token, " ");
@@ -115,7 +115,7 @@ void CTextSprite::BuildTextRuns(const std::vector<std::string>& tokens)
         } else {
             if (columnChanged) {
                 if (!lineStart && !token.starts_with('\n')) {
-                    addRun("\n", std::string(), false);
+                    addRun("\n", {}, false);
                     lineStart = true;
                 }
                 columnChanged = false;
@@ -126,7 +126,7 @@ void CTextSprite::BuildTextRuns(const std::vector<std::string>& tokens)
                 inRuby = false;
             } else if (!inRuby) {
                 lineStart = token.ends_with('\n');
-                addRun(token, std::string(), false);
+                addRun(token, {}, false);
             } else {
                 rubyBase += token;
             }
