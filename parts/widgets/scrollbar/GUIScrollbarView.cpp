@@ -189,6 +189,15 @@ void CGUIScrollbarView::Rebuild()
     m_model.ClearChanged();
     m_builtTotal = m_model.total;
     m_builtVisible = m_model.visible;
+    // A plain bar built again from the same sizes and amounts would build
+    // just what it has: the thumb's place, which every update sets, is all
+    // a new position changes.
+    const bool plain = m_model.GetCGName().empty() && m_model.GetFlatName().empty();
+    const SPlainBuild build{m_vertical,       m_model.length, m_model.width,  m_model.prevSize,
+                            m_model.nextSize, m_model.total,  m_model.visible};
+    if (plain && !m_arrowsChanged && m_plainBuilt == build)
+        return;
+    m_plainBuilt = plain ? std::optional(build) : std::nullopt;
     m_thumbLength = ComputeThumbSize();
     SetUpButton(*m_prev, m_model.prevSize, m_model.GetPrevButtonCGName(), m_model.GetPrevButtonFlatName(), 0,
                 m_prevBuilt);

@@ -6,6 +6,7 @@
 #include "parts/widgets/scrollbar/GUIScrollbarModel.h"
 
 #include <array>
+#include <optional>
 
 namespace partsengine {
 
@@ -109,6 +110,20 @@ private:
     // The amounts the thumb was last sized for.
     std::int32_t m_builtTotal = 0;
     std::int32_t m_builtVisible = 0;
+    // What a bar of plain pictures (no CG or Flat name, so that nothing
+    // outside the model chooses its pictures) was last built from; empty
+    // after any other build.
+    struct SPlainBuild {
+        bool vertical = true;
+        std::int32_t length = 0;
+        std::int32_t width = 0;
+        std::int32_t prevSize = 0;
+        std::int32_t nextSize = 0;
+        std::int32_t total = 0;
+        std::int32_t visible = 0;
+        bool operator==(const SPlainBuild&) const = default;
+    };
+    std::optional<SPlainBuild> m_plainBuilt;
     // Previous button normal, cursor on, pressed, disabled; then the next
     // button's four.
     std::array<CGUIPlainCG, 8> m_arrows;
