@@ -23,8 +23,9 @@ SCursorState ReadCursorState(IInputEngine* engine)
     cursor.valid = engine->GetCursorPos(&x, &y);
     cursor.x = x;
     cursor.y = y;
-    cursor.viewX = WindowToViewInt(x);
-    cursor.viewY = WindowToViewInt(y);
+    const float scale = GetWindowScale();
+    cursor.viewX = WindowToViewInt(x, scale);
+    cursor.viewY = WindowToViewInt(y, scale);
     return cursor;
 }
 

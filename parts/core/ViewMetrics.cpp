@@ -39,7 +39,11 @@ float WindowToViewFloat(float value)
 
 int WindowToViewInt(int value)
 {
-    const float scale = GetWindowScale();
+    return WindowToViewInt(value, GetWindowScale());
+}
+
+int WindowToViewInt(int value, float scale)
+{
     return scale == 1.0f ? value : TruncateFloatToInt(static_cast<float>(value) / scale);
 }
 

@@ -20,5 +20,8 @@ float GetWindowScale();
 float WindowToViewFloat(float value);
 // The same truncated toward zero; unchanged for a factor of 1.
 int WindowToViewInt(int value);
+// The same by a factor GetWindowScale gave: a point's two coordinates ask
+// for it once.
+int WindowToViewInt(int value, float scale);
 
 } // namespace partsengine
