@@ -3,6 +3,7 @@
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIView.h"
 #include "parts/core/InputState.h"
+#include "parts/core/KeptInputParts.h"
 
 
 namespace partsengine {
@@ -31,6 +32,7 @@ CGUIComponent* CComponentSet::CreateChild()
 {
     auto* child = new CGUIComponent(kChildPartNumber, m_list, m_factory, m_owner);
     m_children.push_back(child);
+    CKeptInputParts::NoteStructureChanged();
     child->AddObserver(this);
     m_hoverTimes.push_back(-1);
     return child;
@@ -42,6 +44,7 @@ void CComponentSet::RemoveLastChild()
         return;
     CGUIComponent* child = m_children.back();
     m_children.pop_back();
+    CKeptInputParts::NoteStructureChanged();
     // A cursor on the leaving child no longer counts as on the set.
     if (m_hoverTimes.back() >= 0 && m_hoverAccumulator != -1)
         m_hoverAccumulator = AddElapsed(m_hoverAccumulator, m_hoverTimes.back());

@@ -99,7 +99,7 @@ void CGUIComponent::ReplaceView(int kind)
     ReleaseView();
     m_view = view;
     m_zsort.SetView(view);
-    CKeptInputParts::NoteViewReplaced();
+    CKeptInputParts::NoteStructureChanged();
 }
 
 void CGUIComponent::SetType(int kind, int state)

@@ -192,24 +192,33 @@ bool CGUIPartsView::KeepHitShape(SKeptHitShape& shape)
         return false;
     const CPartsModelBlender& blender = m_part->GetBlender();
     CSprite* sprite = m_parts->GetSprite(HitTestState(1));
+    if (blender.GetStamp() == 0 || !sprite)
+        return false;
+    const bool alphaTest = m_part->GetModel().pixelHitTest;
+    const bool shown = blender.shown && blender.alpha > 0;
     int width = 0;
     int height = 0;
     // Only a detection rectangle's and a text's sizes are known to stay
     // while the hit-shape serial does: both tell the serial when theirs
-    // changes.
-    const int type = sprite ? sprite->GetType() : 0;
-    if (blender.GetStamp() == 0 || (type != kSpriteRectangleDetection && type != kSpriteText) ||
-        !sprite->GetHitRectangle(m_part->GetModel().pixelHitTest, width, height))
+    // changes. A picture's box holds while its sprites report no change.
+    const int type = sprite->GetType();
+    if ((type == kSpriteRectangleDetection || type == kSpriteText) &&
+        sprite->GetHitRectangle(alphaTest, width, height)) {
+        shape.shown = shown && m_hitRecord.Refresh(blender, m_part->GetBlenderStamp(), width, height);
+        shape.KeepQuad(m_hitRecord.GetQuad());
+    } else if (SQuadBox box; sprite->GetHitBox(blender, alphaTest, box)) {
+        // Read after the box: placing the picture for it may count a change.
+        shape.KeepPictureBox(box, m_parts->GetChangeCount());
+        shape.shown = shown;
+    } else {
         return false;
+    }
     shape.blenderStamp = blender.GetStamp();
-    shape.shown = blender.shown && blender.alpha > 0 &&
-                  m_hitRecord.Refresh(blender, m_part->GetBlenderStamp(), width, height);
     shape.clipped = blender.clipEnabled;
     shape.clipLeft = blender.clip.x;
     shape.clipTop = blender.clip.y;
     shape.clipRight = std::int64_t(blender.clip.x) + blender.clip.width;
     shape.clipBottom = std::int64_t(blender.clip.y) + blender.clip.height;
-    shape.quad = m_hitRecord.GetQuad();
     return true;
 }
 

@@ -1,28 +1,59 @@
 #pragma once
 
 #include "parts/core/PartHitRecord.h"
+#include "parts/sprites/SpriteQuad.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace partsengine {
 
 // A plain part's hit test for input (state 1) when it is the test of the
-// part's rectangle, as worked out from the part's blender of one stamp:
-// whether the part was shown with some alpha, its clip and its rectangle's
-// screen quad. The input step keeps one for each collected part from frame
-// to frame.
+// part's rectangle, or of the box its picture is drawn in, as worked out
+// from the part's blender of one stamp: whether the part was shown with
+// some alpha, its clip and its rectangle's screen quad or its picture's
+// box. The input step keeps one for each collected part from frame to
+// frame.
 struct SKeptHitShape {
     // The stamp of the blender it was worked out from (never 0).
     std::uint64_t blenderStamp = 0;
     // Shown with alpha above 0, with a rectangle of some size.
     bool shown = false;
     bool clipped = false;
+    // The picture's box in place of the rectangle's quad.
+    bool pictureBox = false;
+    // A picture's box moves with what its sprite reports as changes (a new
+    // picture, size or area), which no blender stamp names: it holds while
+    // the part's change count is the one it was worked out at.
+    std::uint32_t changeCount = 0;
     int clipLeft = 0;
     int clipTop = 0;
     std::int64_t clipRight = 0;
     std::int64_t clipBottom = 0;
-    CKeptPartQuad quad;
+    // One of the two, as pictureBox says, in the same room: the input step
+    // walks the shapes of all its parts every frame.
+    union UArea {
+        UArea() : quad() {}
+        CKeptPartQuad quad;
+        struct SPicture {
+            SQuadBox box;
+            // The part's change count.
+            const std::uint32_t* changes;
+        } picture;
+    } area;
 
+    void KeepQuad(const CKeptPartQuad& quad)
+    {
+        pictureBox = false;
+        std::construct_at(&area.quad, quad);
+    }
+    void KeepPictureBox(const SQuadBox& box, const std::uint32_t* changes)
+    {
+        pictureBox = true;
+        changeCount = *changes;
+        std::construct_at(&area.picture, UArea::SPicture{box, changes});
+    }
+    bool IsOutdated() const { return pictureBox && *area.picture.changes != changeCount; }
     // Window pixels.
     bool Contains(int x, int y) const
     {
@@ -30,7 +61,7 @@ struct SKeptHitShape {
             return false;
         if (clipped && (x < clipLeft || y < clipTop || x >= clipRight || y >= clipBottom))
             return false;
-        return quad.Contains(float(x), float(y));
+        return pictureBox ? area.picture.box.Contains(float(x), float(y)) : area.quad.Contains(float(x), float(y));
     }
 };
 

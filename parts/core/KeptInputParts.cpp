@@ -1,7 +1,6 @@
 #include "parts/core/KeptInputParts.h"
 
 #include "parts/core/GUIComponent.h"
-#include "parts/core/GUIView.h"
 #include "parts/core/PartsInputWorker.h"
 #include "parts/core/ZSortData.h"
 
@@ -11,20 +10,18 @@ namespace partsengine {
 
 namespace {
 
-constexpr int kPlainPartView = 16;
-
-std::atomic<std::uint64_t> g_viewsReplaced{0};
+std::atomic<std::uint64_t> g_structureChanges{0};
 
 } // namespace
 
-void CKeptInputParts::NoteViewReplaced()
+void CKeptInputParts::NoteStructureChanged()
 {
-    g_viewsReplaced.fetch_add(1, std::memory_order_relaxed);
+    g_structureChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::uint64_t CKeptInputParts::GetStructureSerial()
 {
-    return CPartsInputWorker::GetMadeSerial() + g_viewsReplaced.load(std::memory_order_relaxed);
+    return CPartsInputWorker::GetMadeSerial() + g_structureChanges.load(std::memory_order_relaxed);
 }
 
 bool CKeptInputParts::Holds(const std::vector<CZSortData*>& parts) const
@@ -50,8 +47,6 @@ void CKeptInputParts::Keep(const std::vector<CZSortData*>& parts)
     for (const CZSortData* record : parts) {
         const CGUIComponent* part = record ? record->GetPart() : nullptr;
         const bool input = part && part->GetModel().inputEnabled;
-        if (input && part->GetView()->GetViewKind() != kPlainPartView)
-            m_kept = false;
         m_parts.push_back({record, part, input});
     }
 }

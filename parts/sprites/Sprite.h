@@ -15,6 +15,7 @@ namespace partsengine {
 
 class CPartsModelBlender;
 class CSpriteSurface;
+struct SQuadBox;
 
 // The type numbers of the sprite kinds; they equal the part type ids.
 enum ESpriteType {
@@ -73,6 +74,15 @@ public:
     virtual bool GetHitRectangle(bool alphaTest, int& width, int& height)
     {
         (void)alphaTest, (void)width, (void)height;
+        return false;
+    }
+    // When HitTest is the test of the drawn picture's box on screen
+    // (SQuadBox) through the blender, that box, which then holds until the
+    // blender or anything the sprite reports as a change (WatchChanges)
+    // changes; false when it tests anything else.
+    virtual bool GetHitBox(const CPartsModelBlender& blender, bool alphaTest, SQuadBox& box)
+    {
+        (void)blender, (void)alphaTest, (void)box;
         return false;
     }
     // The picture's size as shown (after the area).

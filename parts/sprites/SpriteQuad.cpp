@@ -59,21 +59,26 @@ double Edge(const ririduri::SCorner& a, const ririduri::SCorner& b, double x, do
 
 } // namespace
 
-bool LocateInQuad(const SSpriteQuad& quad, bool exact, float x, float y, double* u, double* v)
+SQuadBox BoxOfCorners(const ririduri::SCorner (&p)[4])
 {
-    const ririduri::SCorner* p = quad.corners;
-    const ririduri::STexCoord* t = quad.texture;
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
     for (int i = 1; i < 4; ++i) {
         minX = std::min(minX, p[i].x), maxX = std::max(maxX, p[i].x);
         minY = std::min(minY, p[i].y), maxY = std::max(maxY, p[i].y);
     }
     if (!(std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY)))
+        return {};
+    return {std::trunc(minX), std::trunc(minY), std::trunc(maxX), std::trunc(maxY)};
+}
+
+bool LocateInQuad(const SSpriteQuad& quad, bool exact, float x, float y, double* u, double* v)
+{
+    const ririduri::SCorner* p = quad.corners;
+    const ririduri::STexCoord* t = quad.texture;
+    const SQuadBox box = BoxOfCorners(quad.corners);
+    if (!box.Contains(x, y))
         return false;
-    const double left = std::trunc(double(minX)), right = std::trunc(double(maxX));
-    const double top = std::trunc(double(minY)), bottom = std::trunc(double(maxY));
-    if (x < left || x >= right || y < top || y >= bottom)
-        return false;
+    const double left = box.left, right = box.right, top = box.top, bottom = box.bottom;
     if (!exact) {
         // Linear from the box onto the texture rectangle, from the corner
         // shown at the top left (the far side of the picture when flipped).

@@ -52,6 +52,20 @@ inline float SnapToWholePixel(float coordinate)
     return std::abs(coordinate - whole) < 0.001f ? whole : coordinate;
 }
 
+// The box of a quad's pixel corners, each edge truncated to a whole pixel
+// (which a float holds exactly): what LocateInQuad tests first, and all it
+// tests of a quad that is not exact. The box of corners that are not all
+// finite is empty.
+struct SQuadBox {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+
+    bool Contains(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+SQuadBox BoxOfCorners(const ririduri::SCorner (&corners)[4]);
+
 // Whether the screen point lies on the quad: inside the box of the corners
 // truncated to pixels and, when exact, inside one of its two triangles (a
 // triangle without area misses). With a texture position asked for, the

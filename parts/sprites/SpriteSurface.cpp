@@ -467,6 +467,14 @@ bool CSpriteSurface::HitTest(float x, float y, bool alphaTest) const
     return IsOpaqueAt(surface, u, v, tile);
 }
 
+bool CSpriteSurface::GetHitBox(SQuadBox& box) const
+{
+    if (rotated || IsLoading())
+        return false;
+    box = m_sprite && GetSurface() ? BoxOfCorners(m_sprite->projected) : SQuadBox();
+    return true;
+}
+
 void CSpriteSurface::AddToDrawList()
 {
     // The list is asked only for a sprite that is drawn.

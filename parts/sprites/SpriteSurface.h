@@ -8,6 +8,7 @@
 #include "parts/core/OriginMode.h"
 #include "parts/core/PartsValues.h"
 #include "parts/sprites/KeptSpriteQuad.h"
+#include "parts/sprites/SpriteQuad.h"
 
 #include <cstdint>
 #include <memory>
@@ -194,6 +195,11 @@ public:
     // After ApplyBlender: whether the screen point hits the drawn quad and,
     // with the alpha test, a pixel whose alpha is not 0.
     bool HitTest(float x, float y, bool alphaTest) const;
+    // When HitTest without the alpha test is the test of the drawn quad's
+    // box (an unturned quad), that box; one that holds no point without a
+    // picture. False for a turned quad, and for a picture still loading,
+    // whose size changes without a call.
+    bool GetHitBox(SQuadBox& box) const;
 
     void AddToDrawList();
     // The engine sprite when it can be seen (shown, with a surface, alpha

@@ -213,7 +213,7 @@ void CConstructionSprite::ApplyBlender(CPartsModelBlender& blender)
     m_surface.ApplyBlender(blender);
 }
 
-bool CConstructionSprite::HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest)
+void CConstructionSprite::PlaceForTest(const CPartsModelBlender& blender)
 {
     // The picture is placed as the blender says, but stays shown or hidden
     // as the last update left it: a look the part does not show must not
@@ -227,7 +227,20 @@ bool CConstructionSprite::HitTest(float x, float y, const CPartsModelBlender& bl
         copy.shown = shown;
         ApplyBlender(copy);
     }
+}
+
+bool CConstructionSprite::HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest)
+{
+    PlaceForTest(blender);
     return m_surface.HitTest(x, y, alphaTest);
+}
+
+bool CConstructionSprite::GetHitBox(const CPartsModelBlender& blender, bool alphaTest, SQuadBox& box)
+{
+    if (alphaTest)
+        return false;
+    PlaceForTest(blender);
+    return m_surface.GetHitBox(box);
 }
 
 bool CConstructionSprite::Save(fileimage::CFileImageMaker& maker) const

@@ -72,6 +72,7 @@ public:
         return IsAppliedWithArea(blender, shown, m_area);
     }
     bool HitTest(float x, float y, const CPartsModelBlender& blender, bool alphaTest) override;
+    bool GetHitBox(const CPartsModelBlender& blender, bool alphaTest, SQuadBox& box) override;
     int GetWidth() const override;
     int GetHeight() const override;
     bool Save(fileimage::CFileImageMaker& maker) const override;
@@ -86,6 +87,8 @@ private:
     // maker.
     bool StartBuild();
     common::CRect GetShown() const;
+    // Places the picture as the blender says for a hit test.
+    void PlaceForTest(const CPartsModelBlender& blender);
 
     CConstructionSurfaceMaker* m_maker;
     CConstructionProcessList m_program;

@@ -4,8 +4,8 @@
 // must answer what the state sprite's own test answers for the part's
 // blender: after the frame's update, after changes the script makes
 // between two updates (a move that no update has drawn yet, a new size, a
-// new text, an alpha clipper, another default camera), and after the next
-// update.
+// new text, a picture built again, an alpha clipper, another default
+// camera), and after the next update.
 #include "graphics/ririduri/Sprite.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIEngine.h"
@@ -21,7 +21,9 @@
 #include "parts/sprites/CGSprite.h"
 #include "parts/sprites/RectangleDetectionSprite.h"
 #include "parts/sprites/Sprite.h"
+#include "parts/sprites/construction/ConstructionSprite.h"
 #include "parts/sprites/text/TextSprite.h"
+#include "parts/widgets/listbox/GUIListBoxView.h"
 #include "tests/parts/core/SolidPicture.h"
 #include "tests/support/FakeInputEngine.h"
 #include "tests/support/FakeMainSystem.h"
@@ -38,12 +40,14 @@
 
 namespace {
 
+using partsengine::CConstructionSprite;
 using partsengine::CGUIComponent;
 using partsengine::CRectangleDetectionSprite;
 using partsengine::CTextSprite;
 
 constexpr int kRectangle = 23;
 constexpr int kText = 19;
+constexpr int kConstruction = 24;
 
 // What the input step's hit test answered before the view kept a record:
 // shown with some alpha, in the clip, then the state sprite's own test with
@@ -135,6 +139,22 @@ protected:
         if (part.GetModel().alphaClipperPart <= 0)
             ExpectSameHits(part, when);
         ExpectSameWalk(*controller, input, part, when);
+    }
+    // A filled picture drawn by a construction program.
+    static CConstructionSprite& Build(CGUIComponent& part, int width, int height)
+    {
+        auto* sprite = static_cast<CConstructionSprite*>(part.EnsurePartsView()->EnsureSprite(kConstruction, 1));
+        EXPECT_TRUE(sprite->CreateSurface(width, height));
+        EXPECT_TRUE(sprite->AddFill(0, 0, width, height, 0, 0, 255));
+        EXPECT_TRUE(sprite->Build());
+        return *sprite;
+    }
+    CGUIComponent* Built(int number, float x, float y)
+    {
+        CGUIComponent* part = Part(number);
+        Build(*part, 40, 20);
+        part->SetPos(x, y);
+        return part;
     }
     CGUIComponent* Rectangle(int number, float x, float y)
     {
@@ -260,6 +280,39 @@ TEST_F(PartHitRecord, TheViewHitsWhereTheSpritesOwnTestHitsThroughEveryChange)
              return Rectangle(n, 100, 50);
          },
          [](CGUIComponent& part) { part.EditModel().alphaClipperPart = part.GetNumber() + 1; }},
+        {"built picture, built again at another size",
+         [&](int n) { return Built(n, 100, 50); }, [](CGUIComponent& part) { Build(part, 70, 12); }},
+        {"built picture, an area of it",
+         [&](int n) { return Built(n, 100, 50); },
+         [](CGUIComponent& part) {
+             static_cast<CConstructionSprite*>(part.GetPartsView()->GetLLParts().GetSprite(1))
+                 ->SetSurfaceArea(10, 5, 20, 10);
+         }},
+        {"turned built picture",
+         [&](int n) {
+             CGUIComponent* part = Built(n, 100, 50);
+             part->EditModel().rotationZ = 30.0f;
+             return part;
+         },
+         [](CGUIComponent& part) { Build(part, 70, 12); }},
+        {"built picture, moved and hidden by its owner",
+         [&](int n) {
+             CGUIComponent* parent = Rectangle(n, 60, 40);
+             CGUIComponent* child = Built(n + 1, 30, 10);
+             EXPECT_TRUE(parent->GetTreeUnit().AddChild(n + 1));
+             return child;
+         },
+         [](CGUIComponent& part) {
+             part.GetParent()->SetPos(90, 70);
+             part.EditModel().alpha = 0;
+         }},
+        {"built picture, its program emptied",
+         [&](int n) { return Built(n, 100, 50); },
+         [](CGUIComponent& part) {
+             auto* sprite = static_cast<CConstructionSprite*>(part.GetPartsView()->GetLLParts().GetSprite(1));
+             sprite->ClearProcesses();
+             sprite->GetSpriteSurface().ReleaseSprite();
+         }},
         {"alpha-tested text",
          [&](int n) {
              CGUIComponent* part = Part(n);
@@ -308,6 +361,39 @@ TEST_F(PartHitRecord, TheStepCollectsAfreshWhenAPartsInputOrViewChanges)
     ASSERT_NE(upper->EnsureLayoutBoxView(), nullptr);
     controller->Update(16, records);
     EXPECT_TRUE(lowerOnCursor()) << "a layout box gives no worker";
+}
+
+// A widget's workers are its children's, kept while it has the same ones:
+// a list box's new lines take the cursor from the step after they were
+// made, and the lines it lets go of are not walked.
+TEST_F(PartHitRecord, TheStepCollectsAWidgetsChildrenAfreshWhenTheyChange)
+{
+    constexpr int kLineHeight = 16;
+    CGUIComponent* box = Part(10);
+    box->SetType(partsengine::CGUIListBoxView::kKind, 1);
+    box->SetPos(10, 10);
+    auto& list = *static_cast<partsengine::CGUIListBoxView*>(box->GetView());
+    list.GetModel().SetLineHeight(kLineHeight);
+    for (int i = 0; i < 20; ++i)
+        list.GetModel().AddItem("item " + std::to_string(i));
+    const std::vector<partsengine::CZSortData*> records = {&box->GetZSortData()};
+    const auto lineOnCursor = [&](std::size_t line) {
+        return line < list.GetLines().size() &&
+               list.GetLines()[line]->GetPartsView()->GetInputWorker()->IsOnCursor();
+    };
+    struct SStep {
+        int lines;
+        bool sixthOnCursor;
+    };
+    input.MoveTo(20, 10 + 6 * kLineHeight + kLineHeight / 2);
+    for (const SStep& step : {SStep{4, false}, SStep{8, true}, SStep{4, false}, SStep{10, true}}) {
+        list.GetModel().SetSize(200, step.lines * kLineHeight);
+        frame.Update(16);
+        ASSERT_EQ(list.GetLines().size(), std::size_t(step.lines));
+        controller->Update(16, records);
+        controller->Update(16, records);
+        EXPECT_EQ(lineOnCursor(6), step.sixthOnCursor) << step.lines << " lines";
+    }
 }
 
 // What a walk's events change is seen by the tests after them: a part
