@@ -10,6 +10,7 @@
 #include "graphics/textsurface/DashTextSurfaceCreater.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <tuple>
@@ -72,6 +73,12 @@ bool CTextSurfaceCacheEqual::Equal(const CTextSurfaceProperty& a, std::string_vi
 CTextSurfaceManager::~CTextSurfaceManager()
 {
     m_cache.clear();
+}
+
+std::uint64_t CTextSurfaceManager::NextSerial()
+{
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
 }
 
 std::int64_t CTextSurfaceManager::SurfaceBytes(ISurface* surface)

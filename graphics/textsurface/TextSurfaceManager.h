@@ -6,6 +6,7 @@
 #include "graphics/textsurface/TextSurfaceCreater.h"
 #include "graphics/textsurface/TextSurfaceProperty.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -99,6 +100,9 @@ public:
 
     std::int64_t GetTotalBytes();
     std::size_t GetCacheCount();
+    // Unique to this manager in the process: what a user keeps of its
+    // characters is its own as long as it lives.
+    std::uint64_t GetSerial() const { return m_serial; }
 
 private:
     // Hashed: a list line that comes into view asks for each of its
@@ -120,6 +124,9 @@ private:
     thread::CCriticalSection m_lock;
     ISurfaceFactory* m_factory = nullptr;
     IGraph* m_graph = nullptr;
+    const std::uint64_t m_serial = NextSerial();
+
+    static std::uint64_t NextSerial();
 };
 
 CTextSurfaceManager* GetTextSurfaceManager();

@@ -1,5 +1,7 @@
 #include "parts/sprites/text/GlyphAtlas.h"
 
+#include "graphics/textsurface/TextSurfaceManager.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -30,11 +32,36 @@ CGlyphAtlas::SPage::~SPage()
         surface->Release();
 }
 
+CGlyphAtlas::SFont::SFont(std::uint64_t source_, const textsurface::CTextSurfaceProperty& property_)
+    : source(source_), property(property_)
+{
+    property.weight = textsurface::UsableWeight(property.weight);
+    property.edgeWeight = textsurface::UsableWeight(property.edgeWeight);
+}
+
+std::size_t CGlyphAtlas::SFontHash::operator()(const SFont& font) const
+{
+    return textsurface::CTextSurfaceCacheHash::Hash(font.property, {}) ^ std::size_t(font.source);
+}
+
+bool CGlyphAtlas::SFontEqual::operator()(const SFont& a, const SFont& b) const
+{
+    return a.source == b.source && textsurface::CTextSurfaceCacheEqual::Equal(a.property, {}, b.property, {});
+}
+
+void CGlyphAtlas::Restart()
+{
+    m_lastFont = nullptr;
+    m_lastCharacters = nullptr;
+    m_fonts.clear();
+    m_entries.clear();
+    m_pages.clear();
+}
+
 void CGlyphAtlas::Clear()
 {
     std::lock_guard guard(m_lock);
-    m_entries.clear();
-    m_pages.clear();
+    Restart();
 }
 
 bool CGlyphAtlas::Insert(ISurface* glyph)
@@ -121,10 +148,8 @@ bool CGlyphAtlas::Place(const std::pmr::vector<ISurface*>& glyphs, ISurfaceFacto
     if (FindPlaces(glyphs, places))
         return true;
     places.clear();
-    if (m_pages.size() >= kMaxPages) {
-        m_entries.clear();
-        m_pages.clear();
-    }
+    if (m_pages.size() >= kMaxPages)
+        Restart();
     bool placed = true;
     for (ISurface* glyph : glyphs) {
         if (!glyph || m_entries.count(glyph))
@@ -147,6 +172,52 @@ bool CGlyphAtlas::Place(const std::pmr::vector<ISurface*>& glyphs, ISurfaceFacto
         return false;
     FindPlaces(glyphs, places);
     return true;
+}
+
+bool CGlyphAtlas::FindCharacters(const SFont& font, std::span<const std::uint32_t> codes,
+                                 std::pmr::vector<SPlace>& places)
+{
+    std::lock_guard guard(m_lock);
+    // Mostly the font of the text before.
+    if (!m_lastFont || !SFontEqual()(*m_lastFont, font)) {
+        const auto found = m_fonts.find(font);
+        if (found == m_fonts.end())
+            return false;
+        m_lastFont = &found->first;
+        m_lastCharacters = &found->second;
+    }
+    places.resize(codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        SPlace& place = places[i];
+        if (codes[i] == kNoCode) {
+            place = SPlace();
+            continue;
+        }
+        const auto found = m_lastCharacters->find(codes[i]);
+        if (found == m_lastCharacters->end())
+            return false;
+        const SEntry& entry = found->second;
+        place.page = m_pages[entry.page].surface;
+        place.area = entry.area;
+    }
+    return true;
+}
+
+void CGlyphAtlas::RememberCharacters(const SFont& font, std::span<const std::uint32_t> codes,
+                                     std::span<ISurface* const> glyphs)
+{
+    std::lock_guard guard(m_lock);
+    CharacterMap* characters = nullptr;
+    for (std::size_t i = 0; i < codes.size() && i < glyphs.size(); ++i) {
+        if (codes[i] == kNoCode || !glyphs[i])
+            continue;
+        const auto entry = m_entries.find(glyphs[i]);
+        if (entry == m_entries.end())
+            continue;
+        if (!characters)
+            characters = &m_fonts[font];
+        (*characters)[codes[i]] = entry->second;
+    }
 }
 
 bool CGlyphAtlas::IsCurrentPage(ISurface* surface)

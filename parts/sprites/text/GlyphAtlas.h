@@ -3,11 +3,14 @@
 #include "foundation/common/ValueRecords.h"
 #include "foundation/graphics/Surface.h"
 #include "foundation/graphics/SurfaceFactory.h"
+#include "graphics/textsurface/TextSurfaceProperty.h"
 #include "parts/sprites/text/SurfacePack.h"
 
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +39,16 @@ public:
         ISurface* page = nullptr;
         common::CRect area;
     };
+    // The characters one renderer (by its serial) draws in one font, whose
+    // glyphs the atlas remembers by their codes.
+    struct SFont {
+        SFont(std::uint64_t source, const textsurface::CTextSurfaceProperty& property);
+        std::uint64_t source;
+        // Its weights usable.
+        textsurface::CTextSurfaceProperty property;
+    };
+    // A code that stands for no character: its place is empty.
+    static constexpr std::uint32_t kNoCode = UINT32_MAX;
 
     CGlyphAtlas() = default;
     virtual ~CGlyphAtlas() = default;
@@ -48,6 +61,14 @@ public:
     // placed. Both lists may come from a layout's scratch.
     bool Place(const std::pmr::vector<ISurface*>& glyphs, ISurfaceFactory* factory,
                std::pmr::vector<SPlace>& places);
+    // Where each character of the font lies, under one lock, when every
+    // one has been remembered (RememberCharacters) since the atlas last
+    // started again: a new text of known characters asks no renderer.
+    // False when one has not; the places then say nothing.
+    bool FindCharacters(const SFont& font, std::span<const std::uint32_t> codes, std::pmr::vector<SPlace>& places);
+    // Remembers the glyph that shows each character of the font (placed
+    // already; null glyphs and kNoCode are left out).
+    void RememberCharacters(const SFont& font, std::span<const std::uint32_t> codes, std::span<ISurface* const> glyphs);
     void Clear();
     std::size_t GetPageCount() const { return m_pages.size(); }
     // Whether the surface is a page glyphs are placed on now: not one the
@@ -74,9 +95,19 @@ private:
         common::CRect area;
     };
 
+    struct SFontHash {
+        std::size_t operator()(const SFont& font) const;
+    };
+    struct SFontEqual {
+        bool operator()(const SFont& a, const SFont& b) const;
+    };
+    using CharacterMap = std::unordered_map<std::uint32_t, SEntry>;
+
     // Places every glyph that is in already; false at the first that is
     // not.
     bool FindPlaces(const std::pmr::vector<ISurface*>& glyphs, std::pmr::vector<SPlace>& places) const;
+    // Every glyph, page and remembered character goes.
+    void Restart();
     bool Insert(ISurface* glyph);
     // Copies the pending glyphs in, on a copy of the page when it is held.
     bool Flush(SPage& page, ISurfaceFactory* factory);
@@ -84,6 +115,11 @@ private:
     std::vector<SPage> m_pages;
     // Keys stay valid: the page trees hold a reference to each glyph.
     std::unordered_map<ISurface*, SEntry> m_entries;
+    // The glyphs' places by font and character code, and the font asked
+    // for last with its characters (null when none).
+    std::unordered_map<SFont, CharacterMap, SFontHash, SFontEqual> m_fonts;
+    const SFont* m_lastFont = nullptr;
+    CharacterMap* m_lastCharacters = nullptr;
     std::mutex m_lock;
 };
 

@@ -24,6 +24,7 @@
 #include <iterator>
 #include <memory_resource>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace partsengine {
@@ -69,6 +70,48 @@ std::uint32_t GlyphCharacterCode(std::string_view character)
     for (const char byte : character)
         code = code << 8 | static_cast<unsigned char>(byte);
     return character.size() > 1 ? code | 0x10000u : code;
+}
+
+// The surfaces of the characters' codes, each distinct one asked for
+// once, all of them together (the distinct ones found by an open table of
+// their codes, twice their count in size), and each character's glyph
+// among them; none for kNoCode. Both lists come from one scratch.
+void AskGlyphs(textsurface::CTextSurfaceManager* manager, const textsurface::CTextSurfaceProperty& property,
+               std::span<const std::string_view> characters, std::span<const std::uint32_t> codes,
+               std::pmr::vector<ISurface*>& surfaces, std::pmr::vector<ISurface*>& glyphs)
+{
+    std::pmr::memory_resource* pool = surfaces.get_allocator().resource();
+    const std::size_t count = codes.size();
+    constexpr std::size_t kNoCharacter = SIZE_MAX;
+    std::pmr::vector<std::string_view> asked(pool);
+    std::pmr::vector<std::uint32_t> askedCodes(pool);
+    asked.reserve(count);
+    askedCodes.reserve(count);
+    const std::size_t tableSize = std::bit_ceil(2 * count);
+    const int tableBits = std::countr_zero(tableSize);
+    // Each entry is an index into asked plus 1; 0 for a free one.
+    std::pmr::vector<std::size_t> table(tableSize, 0, pool);
+    std::pmr::vector<std::size_t> slots(count, kNoCharacter, pool);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t code = codes[i];
+        if (code == CGlyphAtlas::kNoCode)
+            continue;
+        std::size_t k = std::size_t((std::uint64_t(code) * 0x9E3779B97F4A7C15ull) >> (64 - tableBits));
+        while (table[k] != 0 && askedCodes[table[k] - 1] != code)
+            k = (k + 1) & (tableSize - 1);
+        if (table[k] == 0) {
+            asked.push_back(characters[i]);
+            askedCodes.push_back(code);
+            table[k] = asked.size();
+        }
+        slots[i] = table[k] - 1;
+    }
+    surfaces.assign(asked.size(), nullptr);
+    if (manager && !asked.empty())
+        manager->GetTextSurfaces(property, asked, surfaces);
+    glyphs.assign(count, nullptr);
+    for (std::size_t i = 0; i < count; ++i)
+        glyphs[i] = slots[i] == kNoCharacter ? nullptr : surfaces[slots[i]];
 }
 
 } // namespace
@@ -464,46 +507,29 @@ void CTextLineSprite::BuildGlyphSprites(std::string_view text, std::string_view 
         bytes += character.size();
     }
 
-    // Each distinct character after those is asked for once, all of them
-    // together. The distinct ones are found by an open table of their
-    // codes, twice their count in size. The scratch from here on covers
-    // the characters after the kept ones: entry k is character same + k.
+    // The characters after those by their codes (none for a joined dash,
+    // and none at all without a renderer): entry k is character same + k.
+    // Those the atlas has placed for the font before are found by their
+    // codes alone; else each is asked for and placed.
+    CGlyphAtlas& atlas = GetGlyphAtlas();
     textsurface::CTextSurfaceManager* manager = textsurface::GetTextSurfaceManager();
     const std::size_t fresh = count - same;
-    constexpr std::size_t kNoCharacter = SIZE_MAX;
-    std::pmr::vector<std::string_view> asked(&pool);
-    std::pmr::vector<std::uint32_t> askedCodes(&pool);
-    asked.reserve(fresh);
-    askedCodes.reserve(fresh);
-    const std::size_t tableSize = std::bit_ceil(2 * fresh);
-    const int tableBits = std::countr_zero(tableSize);
-    // Each entry is an index into asked plus 1; 0 for a free one.
-    std::pmr::vector<std::size_t> table(tableSize, 0, &pool);
-    std::pmr::vector<std::size_t> slots(fresh, kNoCharacter, &pool);
-    for (std::size_t i = same; i < count && manager; ++i) {
-        if (dashes && joined[i])
-            continue;
-        const std::uint32_t code = GlyphCharacterCode(characters[i]);
-        std::size_t k = std::size_t((std::uint64_t(code) * 0x9E3779B97F4A7C15ull) >> (64 - tableBits));
-        while (table[k] != 0 && askedCodes[table[k] - 1] != code)
-            k = (k + 1) & (tableSize - 1);
-        if (table[k] == 0) {
-            asked.push_back(characters[i]);
-            askedCodes.push_back(code);
-            table[k] = asked.size();
-        }
-        slots[i - same] = table[k] - 1;
-    }
-    std::pmr::vector<ISurface*> surfaces(asked.size(), nullptr, &pool);
-    if (manager && !asked.empty())
-        manager->GetTextSurfaces(property, asked, surfaces);
-    std::pmr::vector<ISurface*> glyphs(fresh, nullptr, &pool);
-    for (std::size_t k = 0; k < fresh; ++k)
-        glyphs[k] = slots[k] == kNoCharacter ? nullptr : surfaces[slots[k]];
-
-    ISurfaceFactory* factory = ::GetSurfaceFactory();
+    std::pmr::vector<std::uint32_t> codes(fresh, CGlyphAtlas::kNoCode, &pool);
+    for (std::size_t k = 0; k < fresh && manager; ++k)
+        if (!dashes || !joined[same + k])
+            codes[k] = GlyphCharacterCode(characters[same + k]);
+    const CGlyphAtlas::SFont font(manager ? manager->GetSerial() : 0, property);
     std::pmr::vector<CGlyphAtlas::SPlace> places(&pool);
-    const bool shared = GetGlyphAtlas().Place(glyphs, factory, places);
+    std::pmr::vector<ISurface*> surfaces(&pool);
+    std::pmr::vector<ISurface*> glyphs(&pool);
+    ISurfaceFactory* factory = ::GetSurfaceFactory();
+    bool shared = manager && atlas.FindCharacters(font, codes, places);
+    if (!shared) {
+        AskGlyphs(manager, property, std::span(characters).subspan(same), codes, surfaces, glyphs);
+        shared = atlas.Place(glyphs, factory, places);
+        if (shared && manager)
+            atlas.RememberCharacters(font, codes, glyphs);
+    }
     // A character too large for the shared pages sends the run to packs of
     // its own.
     CSurfacePackList packs(kPackSize);
@@ -545,7 +571,7 @@ void CTextLineSprite::BuildGlyphSprites(std::string_view text, std::string_view 
                 continue;
             }
             slot = NewSprite();
-            if (ISurface* glyph = glyphs[i - same]; !shared && glyph) {
+            if (ISurface* glyph = shared ? nullptr : glyphs[i - same]) {
                 common::CPoint position;
                 CSurfacePack* pack = packs.Find(glyph, position);
                 place.page = pack ? pack->GetSurface() : nullptr;

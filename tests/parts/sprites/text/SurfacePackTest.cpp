@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -182,6 +185,59 @@ TEST_F(SurfacePack, TheGlyphAtlasCopiesEachCharacterOnceAndNeverChangesAHeldPage
     ASSERT_TRUE(atlas.Place({Patterned(5, 5, false), a}, m_factory, mixed));
     EXPECT_FALSE(mixed[0].page->HasAlpha());
     EXPECT_TRUE(mixed[1].page->HasAlpha());
+}
+
+// A font's characters that were placed and remembered are found by their
+// codes alone, on the page the atlas draws them from now, until the atlas
+// starts again; another font's, another renderer's or an unknown
+// character's are not.
+TEST_F(SurfacePack, TheGlyphAtlasFindsTheCharactersItRemembersForTheirFontAlone)
+{
+    using partsengine::CGlyphAtlas;
+    CGlyphAtlas atlas;
+    textsurface::CTextSurfaceProperty property;
+    const CGlyphAtlas::SFont font(1, property);
+    ISurface* a = Patterned(12, 16, true, 1);
+    ISurface* b = Patterned(9, 16, true, 2);
+    std::pmr::vector<CGlyphAtlas::SPlace> placed;
+    ASSERT_TRUE(atlas.Place({a, b}, m_factory, placed));
+    const std::vector<std::uint32_t> ab = {'a', 'b'};
+    std::pmr::vector<CGlyphAtlas::SPlace> found;
+    EXPECT_FALSE(atlas.FindCharacters(font, ab, found));
+    atlas.RememberCharacters(font, ab, std::vector<ISurface*>{a, b});
+
+    // The page is held, and a new character goes to a copy of it.
+    ISurface* held = placed[0].page;
+    held->AddRef();
+    std::pmr::vector<CGlyphAtlas::SPlace> copied;
+    ASSERT_TRUE(atlas.Place({Patterned(7, 16, true, 3)}, m_factory, copied));
+    ASSERT_NE(copied[0].page, held);
+    ASSERT_TRUE(atlas.FindCharacters(font, std::vector<std::uint32_t>{'b', CGlyphAtlas::kNoCode, 'a'}, found));
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].page, copied[0].page);
+    EXPECT_EQ(found[0].area, placed[1].area);
+    EXPECT_EQ(found[1].page, nullptr);
+    EXPECT_EQ(found[2].page, copied[0].page);
+    EXPECT_EQ(found[2].area, placed[0].area);
+    held->Release();
+
+    // A weight that is no number is weight 0, as the renderer takes it.
+    property.weight = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(atlas.FindCharacters(CGlyphAtlas::SFont(1, property), ab, found));
+    property.weight = 0.0f;
+    textsurface::CTextSurfaceProperty larger = property;
+    larger.size = 20;
+    const struct {
+        CGlyphAtlas::SFont font;
+        std::vector<std::uint32_t> codes;
+    } unknown[] = {{CGlyphAtlas::SFont(1, larger), ab},
+                   {CGlyphAtlas::SFont(2, property), ab},
+                   {font, {'a', 'c'}}};
+    for (const auto& c : unknown)
+        EXPECT_FALSE(atlas.FindCharacters(c.font, c.codes, found)) << c.font.source << " " << c.codes.back();
+
+    atlas.Clear();
+    EXPECT_FALSE(atlas.FindCharacters(font, ab, found));
 }
 
 } // namespace
