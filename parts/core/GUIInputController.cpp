@@ -197,9 +197,9 @@ void CGUIInputController::DropWorkersNotCollected()
     }
 }
 
-void CGUIInputController::SendLayerKeys(IInputEngine* engine)
+void CGUIInputController::SendLayerKeys()
 {
-    m_keys.Poll(engine, m_poll);
+    m_keys.Poll(m_downs, m_poll);
     for (int code : m_poll.pressed)
         m_subject.Notify(SKeyTriggerEventArgs(code), nullptr);
     for (int code : m_poll.held)
@@ -320,7 +320,8 @@ void CGUIInputController::UpdateWorkers(int elapsed, const std::vector<CPartsInp
 
     m_engine = FindInputEngine();
     m_keys.AdvanceClock(elapsed);
-    SendLayerKeys(m_engine);
+    CKey::ReadDowns(m_engine, m_downs);
+    SendLayerKeys();
 
     m_clickedPartNumber = 0;
     m_cursor = ReadCursorState(m_engine);
@@ -386,7 +387,7 @@ void CGUIInputController::UpdateWorkers(int elapsed, const std::vector<CPartsInp
 
     DispatchWheel(forward, backward, *focused);
 
-    focused->ProcessKeys(m_engine, m_cursor);
+    focused->ProcessKeys(m_downs, m_cursor);
     if (focused != focusedAtStart)
         focusedAtStart->ReleaseAllKeys(m_cursor);
 

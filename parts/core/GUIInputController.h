@@ -111,7 +111,7 @@ private:
 
     void ReadSwipeStartDistance();
     void ReadButtons(IInputEngine* engine, SButtons& buttons);
-    void SendLayerKeys(IInputEngine* engine);
+    void SendLayerKeys();
     CPartsInputWorker& FindFocused() const;
     void CancelDrags(const SButtons& buttons, bool valid);
     CPartsInputWorker& UpdateCursor(CPartsInputWorker& focused, const SButtons& buttons, bool moved);
@@ -159,6 +159,9 @@ private:
     bool m_leftDragBegun = false;
     CKey m_keys;
     CKey::SPoll m_poll;
+    // The frame's keys, which the layer's keys and the focused worker's
+    // are polled from.
+    CKey::SDowns m_downs{};
     WorkerRef m_leftSource;
     float m_savedPartX = 0.0f;
     float m_savedPartY = 0.0f;

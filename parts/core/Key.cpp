@@ -2,6 +2,9 @@
 
 #include "foundation/host/InputServices.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace partsengine {
 
 const std::array<int, CKey::kKeyCount>& CKey::GetWatchedCodes()
@@ -28,8 +31,33 @@ const std::array<int, CKey::kKeyCount>& CKey::GetWatchedCodes()
     return codes;
 }
 
+namespace {
 
-void CKey::Poll(IKeyState* keys, SPoll& poll)
+// Whether any key is down in either: eight keys a word.
+bool AnyDown(const CKey::SDowns& a, const CKey::SDowns& b)
+{
+    static_assert(CKey::kKeyCount % sizeof(std::uint64_t) == 0);
+    for (std::size_t i = 0; i < a.size(); i += sizeof(std::uint64_t)) {
+        std::uint64_t wordA = 0;
+        std::uint64_t wordB = 0;
+        std::memcpy(&wordA, a.data() + i, sizeof wordA);
+        std::memcpy(&wordB, b.data() + i, sizeof wordB);
+        if ((wordA | wordB) != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void CKey::ReadDowns(IKeyState* keys, SDowns& downs)
+{
+    downs.fill(false);
+    if (keys)
+        keys->ReadKeys(GetWatchedCodes().data(), kKeyCount, downs.data());
+}
+
+void CKey::Poll(const SDowns& downs, SPoll& poll)
 {
     poll.pressed.clear();
     poll.released.clear();
@@ -43,14 +71,9 @@ void CKey::Poll(IKeyState* keys, SPoll& poll)
         m_threshold = kRepeatInterval;
     }
     const auto& codes = GetWatchedCodes();
-    std::array<bool, kKeyCount> downs{};
-    if (keys)
-        keys->ReadKeys(codes.data(), codes.size(), downs.data());
     // Most frames no key is down, nor was one: then nothing is pressed,
     // released or held, and the keys are not walked one by one.
-    bool touched = false;
-    for (int i = 0; i < kKeyCount && !touched; ++i)
-        touched = downs[i] || m_down[i];
+    const bool touched = AnyDown(downs, m_down);
     for (int i = 0; touched && i < kKeyCount; ++i) {
         const int code = codes[i];
         const bool down = downs[i];

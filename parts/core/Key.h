@@ -42,9 +42,14 @@ public:
         else
             m_clock += elapsed;
     }
-    // A key is down when the key state says so (none without one, which
-    // also answers false while its window is inactive). Fills poll afresh.
-    void Poll(IKeyState* keys, SPoll& poll);
+    // The watched keys' states at one moment, in watch order.
+    using SDowns = std::array<bool, kKeyCount>;
+    // Reads them from the key state (none down without one, which also
+    // answers false while its window is inactive) in one call: a frame's
+    // pollers share one read.
+    static void ReadDowns(IKeyState* keys, SDowns& downs);
+    // A key is down when downs says so. Fills poll afresh.
+    void Poll(const SDowns& downs, SPoll& poll);
     // Every key that was down, which are all up afterwards.
     std::vector<int> ReleaseAll();
     void Reset();
@@ -53,7 +58,7 @@ private:
     // The clock first: every frame advances it, polls are rarer.
     int m_clock = 0;
     int m_threshold = kFirstRepeatDelay;
-    std::array<bool, kKeyCount> m_down{};
+    SDowns m_down{};
 };
 
 } // namespace partsengine

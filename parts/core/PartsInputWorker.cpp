@@ -139,9 +139,9 @@ void CPartsInputWorker::Leave(const SCursorState& cursor)
     m_onCursor = false;
 }
 
-void CPartsInputWorker::ProcessKeys(IInputEngine* engine, const SCursorState& cursor)
+void CPartsInputWorker::ProcessKeys(const CKey::SDowns& downs, const SCursorState& cursor)
 {
-    m_keys.Poll(engine, m_poll);
+    m_keys.Poll(downs, m_poll);
     for (int code : m_poll.pressed) {
         if (code == kLeftButton && m_onCursor && m_view.GetInputModel().clickAllowed) {
             m_view.ShowLook(3);

@@ -94,7 +94,7 @@ public:
     }
 
     // Only the focused worker, once per frame.
-    void ProcessKeys(IInputEngine* engine, const SCursorState& cursor);
+    void ProcessKeys(const CKey::SDowns& downs, const SCursorState& cursor);
     void ReleaseAllKeys(const SCursorState& cursor);
     void OnKeyUp(int code, const SCursorState& cursor);
 
