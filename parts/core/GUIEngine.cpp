@@ -7,6 +7,7 @@
 #include "foundation/usernotice/UserNotice.h"
 #include "graphics/ririduri/SpriteEngine.h"
 #include "images/cgmanager/CGManager.h"
+#include "parts/core/FrameServices.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIController.h"
 #include "parts/core/GUIMessage.h"
@@ -127,6 +128,7 @@ void CGUIEngine::Reset()
 
 void CGUIEngine::UpdateParts(int t0, int t1, bool messageWindowShown, float effect1, float effect2)
 {
+    const CFrameServices services;
     // The sprites of the last frame that are listed again keep the list's
     // references to them.
     ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList();

@@ -1,15 +1,14 @@
 #include "parts/core/InputState.h"
 
-#include "foundation/common/InterfaceIds.h"
 #include "foundation/host/InputServices.h"
-#include "foundation/host/MainSystem.h"
+#include "parts/core/FrameServices.h"
 #include "parts/core/ViewMetrics.h"
 
 namespace partsengine {
 
 IInputEngine* FindInputEngine()
 {
-    return host::QueryMainSystem<IInputEngine>(IID_IInputEngine);
+    return CFrameServices::GetInputEngine();
 }
 
 SCursorState ReadCursorState(IInputEngine* engine)

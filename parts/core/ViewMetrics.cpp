@@ -1,24 +1,14 @@
 #include "parts/core/ViewMetrics.h"
 
 #include "foundation/common/FloatToInt.h"
-#include "foundation/common/InterfaceIds.h"
-#include "foundation/host/MainSystem.h"
 #include "foundation/host/WindowServices.h"
+#include "parts/core/FrameServices.h"
 
 namespace partsengine {
 
-namespace {
-
-IMainWindow* MainWindow()
-{
-    return host::QueryMainSystem<IMainWindow>(IID_IMainWindow);
-}
-
-} // namespace
-
 SViewSize GetViewSize()
 {
-    IMainWindow* window = MainWindow();
+    IMainWindow* window = CFrameServices::GetMainWindow();
     if (!window)
         return {};
     return {window->GetViewWidth(), window->GetViewHeight()};
@@ -26,7 +16,7 @@ SViewSize GetViewSize()
 
 float GetWindowScale()
 {
-    IMainWindow* window = MainWindow();
+    IMainWindow* window = CFrameServices::GetMainWindow();
     const float scale = window ? window->GetScale() : 1.0f;
     return scale > 0.0f ? scale : 1.0f;
 }

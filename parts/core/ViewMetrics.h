@@ -2,7 +2,8 @@
 
 // What the parts read of the main window: the size of the view the parts
 // are drawn into and the factor by which the window scales it. Every value
-// is asked afresh, so parts made before the window is ready see a 0 x 0
+// is asked afresh (of the window a frame's update looked up once, see
+// CFrameServices), so parts made before the window is ready see a 0 x 0
 // view and a factor of 1.
 namespace partsengine {
 
