@@ -198,17 +198,16 @@ bool CGUIPartsView::KeepHitShape(SKeptHitShape& shape)
     const bool shown = blender.shown && blender.alpha > 0;
     int width = 0;
     int height = 0;
-    // Only a detection rectangle's and a text's sizes are known to stay
-    // while the hit-shape serial does: both tell the serial when theirs
-    // changes. A picture's box holds while its sprites report no change.
+    // Only a detection rectangle's and a text's sizes, and a built
+    // picture's box, are known to stay while the hit-shape serial does:
+    // each tells the serial when it changes.
     const int type = sprite->GetType();
     if ((type == kSpriteRectangleDetection || type == kSpriteText) &&
         sprite->GetHitRectangle(alphaTest, width, height)) {
         shape.shown = shown && m_hitRecord.Refresh(blender, m_part->GetBlenderStamp(), width, height);
         shape.KeepQuad(m_hitRecord.GetQuad());
     } else if (SQuadBox box; sprite->GetHitBox(blender, alphaTest, box)) {
-        // Read after the box: placing the picture for it may count a change.
-        shape.KeepPictureBox(box, m_parts->GetChangeCount());
+        shape.KeepPictureBox(box);
         shape.shown = shown;
     } else {
         return false;

@@ -26,7 +26,7 @@ void CInputTarget::Revalidate(SInputHitKeys& keys)
 {
     // Only blenders changed, and not this part's: the shape holds.
     const bool kept = m_part && m_shapeSerial == keys.shapeSerial && m_cameraSerial == keys.cameraSerial &&
-                      m_part->GetBlender().GetStamp() == m_shape.blenderStamp && !m_shape.IsOutdated();
+                      m_part->GetBlender().GetStamp() == m_shape.blenderStamp;
     if (!kept) {
         m_part = m_worker->GetView().KeepHitShape(m_shape);
         keys.stale = true;

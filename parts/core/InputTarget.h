@@ -36,8 +36,7 @@ struct SInputHitKeys {
 // array and tests them from the top down every frame, while most parts
 // rest. A kept shape answers in its epoch; in a later one it holds when
 // only blenders changed and not its part's, and is worked out again
-// otherwise; a picture's box also when its part's sprites changed. A view
-// that keeps nothing answers every test itself.
+// otherwise. A view that keeps nothing answers every test itself.
 class CInputTarget {
 public:
     explicit CInputTarget(CPartsInputWorker* worker) : m_worker(worker) {}
@@ -49,7 +48,7 @@ public:
     // the kept shape answered.
     bool IsHit(int x, int y, SInputHitKeys& keys)
     {
-        if (m_epoch != keys.epoch || (m_part && m_shape.IsOutdated()))
+        if (m_epoch != keys.epoch)
             Revalidate(keys);
         // An alpha clipper only narrows what the view takes: a point the
         // kept shape misses is missed either way, and the part's model is

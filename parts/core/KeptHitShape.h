@@ -22,10 +22,6 @@ struct SKeptHitShape {
     bool clipped = false;
     // The picture's box in place of the rectangle's quad.
     bool pictureBox = false;
-    // A picture's box moves with what its sprite reports as changes (a new
-    // picture, size or area), which no blender stamp names: it holds while
-    // the part's change count is the one it was worked out at.
-    std::uint32_t changeCount = 0;
     int clipLeft = 0;
     int clipTop = 0;
     std::int64_t clipRight = 0;
@@ -35,11 +31,7 @@ struct SKeptHitShape {
     union UArea {
         UArea() : quad() {}
         CKeptPartQuad quad;
-        struct SPicture {
-            SQuadBox box;
-            // The part's change count.
-            const std::uint32_t* changes;
-        } picture;
+        SQuadBox box;
     } area;
 
     void KeepQuad(const CKeptPartQuad& quad)
@@ -47,13 +39,11 @@ struct SKeptHitShape {
         pictureBox = false;
         std::construct_at(&area.quad, quad);
     }
-    void KeepPictureBox(const SQuadBox& box, const std::uint32_t* changes)
+    void KeepPictureBox(const SQuadBox& box)
     {
         pictureBox = true;
-        changeCount = *changes;
-        std::construct_at(&area.picture, UArea::SPicture{box, changes});
+        std::construct_at(&area.box, box);
     }
-    bool IsOutdated() const { return pictureBox && *area.picture.changes != changeCount; }
     // Window pixels.
     bool Contains(int x, int y) const
     {
@@ -61,7 +51,10 @@ struct SKeptHitShape {
             return false;
         if (clipped && (x < clipLeft || y < clipTop || x >= clipRight || y >= clipBottom))
             return false;
-        return pictureBox ? area.picture.box.Contains(float(x), float(y)) : area.quad.Contains(float(x), float(y));
+        // Most of a layer's parts are rectangles: the step walks them all.
+        if (pictureBox) [[unlikely]]
+            return area.box.Contains(float(x), float(y));
+        return area.quad.Contains(float(x), float(y));
     }
 };
 

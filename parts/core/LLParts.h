@@ -116,10 +116,6 @@ public:
     bool WriteEXText(const std::string& prefix, std::string& out);
     bool ReadEX(int version, IEXTreeReader* node, bool textureSuspended);
 
-    // Moves with every change the sprites report and with the state, the
-    // fallback and the sprites themselves (see m_changes).
-    const std::uint32_t* GetChangeCount() const { return &m_changes; }
-
     int GetPartNumber() const { return m_partNumber; }
     CGUIComponent* GetOwner() const { return m_owner; }
     const CLLPartsFactory* GetFactory() const { return m_factory; }

@@ -77,9 +77,9 @@ public:
         return false;
     }
     // When HitTest is the test of the drawn picture's box on screen
-    // (SQuadBox) through the blender, that box, which then holds until the
-    // blender or anything the sprite reports as a change (WatchChanges)
-    // changes; false when it tests anything else.
+    // (SQuadBox) through the blender, that box, which then holds while the
+    // blender and the hit-shape serial (GetHitShapeSerial) stay; false when
+    // it tests anything else.
     virtual bool GetHitBox(const CPartsModelBlender& blender, bool alphaTest, SQuadBox& box)
     {
         (void)blender, (void)alphaTest, (void)box;

@@ -6,6 +6,7 @@
 #include "foundation/formatter/FormatString.h"
 #include "graphics/ririduri/Sprite.h"
 #include "images/cgmanager/CGManager.h"
+#include "parts/core/PartHitRecord.h"
 #include "parts/core/PartsModelBlender.h"
 #include "parts/sprites/SaveFolderFile.h"
 #include "parts/sprites/SpriteArea.h"
@@ -133,6 +134,8 @@ bool CConstructionSprite::StartBuild()
 {
     m_surface.ReleaseSprite();
     MarkChanged();
+    // The picture's box goes with the picture (see GetHitBox).
+    NoteHitShapeChange();
     return m_maker != nullptr;
 }
 
@@ -164,6 +167,7 @@ bool CConstructionSprite::Build()
         return false;
     m_surface.SetSurface(surface);
     surface->Release();
+    NoteHitShapeChange();
     return !failed;
 }
 
@@ -178,6 +182,7 @@ bool CConstructionSprite::BuildOnWorker()
         return false;
     m_surface.SetSurface(surface);
     surface->Release();
+    NoteHitShapeChange();
     return true;
 }
 
@@ -187,6 +192,7 @@ void CConstructionSprite::SetSurfaceArea(int x, int y, int width, int height)
         return;
     m_area = common::CRect(x, y, width, height);
     MarkChanged();
+    NoteHitShapeChange();
 }
 
 CConstructionProcess CConstructionSprite::GetProcess(int index) const

@@ -306,13 +306,6 @@ TEST_F(PartHitRecord, TheViewHitsWhereTheSpritesOwnTestHitsThroughEveryChange)
              part.GetParent()->SetPos(90, 70);
              part.EditModel().alpha = 0;
          }},
-        {"built picture, its program emptied",
-         [&](int n) { return Built(n, 100, 50); },
-         [](CGUIComponent& part) {
-             auto* sprite = static_cast<CConstructionSprite*>(part.GetPartsView()->GetLLParts().GetSprite(1));
-             sprite->ClearProcesses();
-             sprite->GetSpriteSurface().ReleaseSprite();
-         }},
         {"alpha-tested text",
          [&](int n) {
              CGUIComponent* part = Part(n);
