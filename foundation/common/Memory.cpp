@@ -18,7 +18,9 @@ bool CIMemory::Alloc(int size)
 {
     if (size < 0)
         return false;
-    // Most big buffers are file images about to be written whole.
+    // Most big buffers are file images about to be written whole. The old
+    // bytes go first, so that new room is not filled with them.
+    m_bytes.clear();
     ReserveInHugePages(m_bytes, static_cast<std::size_t>(size));
     m_bytes.assign(static_cast<std::size_t>(size), 0);
     return true;
