@@ -230,14 +230,10 @@ bool CGlyphQuadProjector::TakeLineMove(const CPartsModelBlender& blender)
     return true;
 }
 
-void CGlyphQuadProjector::MoveEdges(int height, ririduri::SCorner (&pixels)[4], ririduri::SCorner (&clip)[4])
+CGlyphQuadProjector::SQuadEdges CGlyphQuadProjector::EdgesOf(int height)
 {
     const SSide(&ys)[2] = Edges(0.0f, float(height));
-    const SSide y0 = ys[0], y1 = ys[1];
-    clip[0].y = clip[1].y = y0.clip;
-    clip[2].y = clip[3].y = y1.clip;
-    pixels[0].y = pixels[1].y = y0.pixel;
-    pixels[2].y = pixels[3].y = y1.pixel;
+    return {ys[0].clip, ys[1].clip, ys[0].pixel, ys[1].pixel};
 }
 
 } // namespace partsengine

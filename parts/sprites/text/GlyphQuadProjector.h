@@ -45,7 +45,27 @@ public:
     // before it took a line move, at the same move but for its vertical
     // part: only its top and bottom edges change, and they are written as
     // Project would write them.
-    void MoveEdges(int height, ririduri::SCorner (&pixels)[4], ririduri::SCorner (&clip)[4]);
+    void MoveEdges(int height, ririduri::SCorner (&pixels)[4], ririduri::SCorner (&clip)[4])
+    {
+        PutEdges(EdgesOf(height), pixels, clip);
+    }
+
+    // The top and bottom edges MoveEdges gives a quad of the height: the
+    // glyphs of one height on a line share them, worked out once.
+    struct SQuadEdges {
+        float clipTop = 0.0f;
+        float clipBottom = 0.0f;
+        float pixelTop = 0.0f;
+        float pixelBottom = 0.0f;
+    };
+    SQuadEdges EdgesOf(int height);
+    static void PutEdges(const SQuadEdges& edges, ririduri::SCorner (&pixels)[4], ririduri::SCorner (&clip)[4])
+    {
+        clip[0].y = clip[1].y = edges.clipTop;
+        clip[2].y = clip[3].y = edges.clipBottom;
+        pixels[0].y = pixels[1].y = edges.pixelTop;
+        pixels[2].y = pixels[3].y = edges.pixelBottom;
+    }
 
 private:
     // One screen side: its clip coordinate (before the division by w) and

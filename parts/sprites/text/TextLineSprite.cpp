@@ -260,14 +260,42 @@ public:
         ririduri::CSprite* engineSprite = sprite.GetSprite();
         if (!engineSprite)
             return;
-        // The only thing others take from a glyph is its mask (when the
-        // part lets its alpha clipper go); it is given again as Apply
-        // would. Without one in the look there is nothing to give: the
-        // glyph was placed without a mask, and nobody sets one.
-        ririduri::CSprite* const mask = m_look.mask != engineSprite ? m_look.mask : nullptr;
-        if (mask && engineSprite->GetMask() != mask)
-            engineSprite->SetMask(mask);
+        if (m_look.mask)
+            GiveMask(*engineSprite, m_look.mask);
         m_projector.MoveEdges(height, engineSprite->projected, engineSprite->corners);
+    }
+
+    // The glyphs of a run that only moved, each shown whole by the
+    // projector before the move: their quads move up or down by their
+    // edges alone, as ApplyText's loop would move each of them, with none
+    // of what that loop works out for other glyphs. The edges are worked
+    // out once for each height (the glyphs of a line mostly share one)
+    // and written into the engine sprites as they come. False when a
+    // glyph's move needs more; the glyphs moved by then are moved again,
+    // to the same edges, by the loop.
+    bool MoveWholeGlyphs(const SpriteSurfaceList& glyphs, std::int64_t bottom, int anchorY,
+                         const common::CRect& window)
+    {
+        ririduri::CSprite* const lookMask = m_look.mask;
+        int edgesHeight = -1;
+        CGlyphQuadProjector::SQuadEdges edges;
+        for (const auto& sprite : glyphs) {
+            const CSpriteSurface& glyph = *sprite;
+            const int h = glyph.GetHeight();
+            if (h != edgesHeight) {
+                if (!m_projector.SetMoveY(float(CutTop(bottom - h, anchorY, window))))
+                    return false;
+                edges = m_projector.EdgesOf(h);
+                edgesHeight = h;
+            }
+            ririduri::CSprite* engineSprite = glyph.GetSprite();
+            if (!engineSprite)
+                continue;
+            if (lookMask)
+                GiveMask(*engineSprite, lookMask);
+            CGlyphQuadProjector::PutEdges(edges, engineSprite->projected, engineSprite->corners);
+        }
+        return true;
     }
 
     // Whether the cut shows all of the glyph, named or not.
@@ -277,6 +305,17 @@ public:
     }
 
 private:
+    // The only thing others take from a moved glyph is its mask (when the
+    // part lets its alpha clipper go); it is given again as Apply would.
+    // Without one in the look there is nothing to give: the glyph was
+    // placed without a mask, and nobody sets one.
+    static void GiveMask(ririduri::CSprite& engineSprite, ririduri::CSprite* lookMask)
+    {
+        ririduri::CSprite* const mask = lookMask != &engineSprite ? lookMask : nullptr;
+        if (mask && engineSprite.GetMask() != mask)
+            engineSprite.SetMask(mask);
+    }
+
     const CPartsModelBlender& m_blender;
     std::optional<CPartsModelBlender> m_copy;
     const SSpriteLook m_look;
@@ -286,28 +325,6 @@ private:
     bool m_moved = false;
     bool m_allProjected = true;
 };
-
-// The glyphs of a run that only moved, each shown whole by the projector
-// before the move: their quads move up or down by their edges alone, as
-// ApplyText's loop would move each of them, with none of what that loop
-// works out for other glyphs. False when a glyph's move needs more; the
-// glyphs moved by then are moved again, to the same edges, by the loop.
-bool MoveWholeGlyphs(CGlyphPlacer& placer, const SpriteSurfaceList& glyphs, std::int64_t bottom, int anchorY,
-                     const common::CRect& window)
-{
-    std::int64_t edgesHeight = -1;
-    for (const auto& sprite : glyphs) {
-        CSpriteSurface& glyph = *sprite;
-        const int h = glyph.GetHeight();
-        if (h != edgesHeight) {
-            if (!placer.SetMoveY(CutTop(bottom - h, anchorY, window)))
-                return false;
-            edgesHeight = h;
-        }
-        placer.MoveEdges(glyph, h);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -647,7 +664,7 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
     // Every glyph moves by its edges: the loop below would leave all else
     // as it is, the kept bits too.
     if (moveOnly && count <= kKeptWhole && m_placed->whole == allBits &&
-        MoveWholeGlyphs(placer, m_glyphs, y + runHeight, anchorY, window)) {
+        placer.MoveWholeGlyphs(m_glyphs, y + runHeight, anchorY, window)) {
         m_characterTime = 0;
         return;
     }

@@ -228,8 +228,9 @@ TEST_F(TextLineSprite, ARunPlacedAgainAfterAMoveHasTheGlyphsOfAFreshPlacement)
     // A line of a scrolled list moves up and down frame after frame, now and
     // then also sideways, faded, tinted or scaled, or under another centre
     // or camera as it moves; its glyphs are those of the same run placed for
-    // the first time there. The window cuts the last glyphs and touches the
-    // others' edges.
+    // the first time there. One window cuts the last glyphs and touches the
+    // others' edges; the other shows every glyph whole, so that a plain move
+    // takes each of them by the edges of its own height.
     struct SStep {
         float x, y, scale;
         int alpha, red;
@@ -263,29 +264,31 @@ TEST_F(TextLineSprite, ARunPlacedAgainAfterAMoveHasTheGlyphsOfAFreshPlacement)
         blender.ApplyModel(values);
         return blender;
     };
-    CTextLineSprite moved;
-    int cursor = 0;
-    moved.SetText(text, "", true, 0, cursor);
-    const std::int64_t height = moved.GetHeight();
-    const common::CRect window(0, 0, 70, int(height));
-    for (const SStep& step : steps) {
-        const partsengine::CPartsModelBlender blender = blenderAt(step);
-        CTextLineSprite fresh;
-        cursor = 0;
-        fresh.SetText(text, "", true, 0, cursor);
-        for (CTextLineSprite* run : {&moved, &fresh})
-            run->ApplyText(height, blender, 2, 0, 0, 0, window, 0);
-        const auto& a = moved.GetGlyphs();
-        const auto& b = fresh.GetGlyphs();
-        ASSERT_EQ(a.size(), b.size());
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            ASSERT_EQ(a[i]->GetArea(), b[i]->GetArea());
-            ExpectSamePlacement(*a[i], *b[i],
-                                "glyph " + std::to_string(i) + " at " + std::to_string(step.x) + ", " +
-                                    std::to_string(step.y) + " scale " + std::to_string(step.scale) + " alpha " +
-                                    std::to_string(step.alpha) + " red " + std::to_string(step.red) +
-                                    " centre " + std::to_string(step.centreX) + " camera " +
-                                    std::to_string(step.camera));
+    for (const int windowWidth : {70, 1000}) {
+        CTextLineSprite moved;
+        int cursor = 0;
+        moved.SetText(text, "", true, 0, cursor);
+        const std::int64_t height = moved.GetHeight();
+        const common::CRect window(0, 0, windowWidth, int(height));
+        for (const SStep& step : steps) {
+            const partsengine::CPartsModelBlender blender = blenderAt(step);
+            CTextLineSprite fresh;
+            cursor = 0;
+            fresh.SetText(text, "", true, 0, cursor);
+            for (CTextLineSprite* run : {&moved, &fresh})
+                run->ApplyText(height, blender, 2, 0, 0, 0, window, 0);
+            const auto& a = moved.GetGlyphs();
+            const auto& b = fresh.GetGlyphs();
+            ASSERT_EQ(a.size(), b.size());
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                ASSERT_EQ(a[i]->GetArea(), b[i]->GetArea());
+                ExpectSamePlacement(*a[i], *b[i],
+                                    "glyph " + std::to_string(i) + " at " + std::to_string(step.x) + ", " +
+                                        std::to_string(step.y) + " scale " + std::to_string(step.scale) + " alpha " +
+                                        std::to_string(step.alpha) + " red " + std::to_string(step.red) +
+                                        " centre " + std::to_string(step.centreX) + " camera " +
+                                        std::to_string(step.camera) + " window " + std::to_string(windowWidth));
+            }
         }
     }
 }
