@@ -23,6 +23,7 @@ void CDrawSpriteList::Refill()
     EndRefill();
     // Pending copies have emptied the list already.
     m_held.swap(m_sprites);
+    m_heldLeft = m_held.size();
     // As Clear empties the list.
     ReleaseSpares();
     m_snapshot.Clear();
@@ -31,16 +32,22 @@ void CDrawSpriteList::Refill()
 
 void CDrawSpriteList::EndRefill()
 {
-    for (CSprite* sprite : m_held)
-        if (sprite)
+    // Most frames every sprite was appended again: the walk ends with the
+    // last one that was not.
+    for (std::size_t i = 0; m_heldLeft > 0 && i < m_held.size(); ++i) {
+        if (CSprite* sprite = m_held[i]) {
+            --m_heldLeft;
             sprite->Release();
+        }
+    }
     m_held.clear();
+    m_heldLeft = 0;
 }
 
 void CDrawSpriteList::Clear()
 {
     EndRefill();
-    std::vector<CSprite*> sprites = std::move(m_sprites);
+    SpriteVector sprites = std::move(m_sprites);
     m_sprites.clear();
     for (CSprite* sprite : sprites)
         sprite->Release();
@@ -56,7 +63,7 @@ void CDrawSpriteList::Clear()
 
 void CDrawSpriteList::ReleaseSpares()
 {
-    std::vector<CSprite*> spares = std::move(m_spares);
+    SpriteVector spares = std::move(m_spares);
     m_spares.clear();
     for (CSprite* spare : spares)
         spare->Release();
@@ -88,7 +95,7 @@ void CDrawSpriteList::CopyFrom(CDrawSpriteList& other)
         return;
     other.MakeCopies();
     Recycle();
-    m_snapshot.Take(other.m_sprites);
+    m_snapshot.Take(other.m_sprites.data(), other.m_sprites.size());
     m_copiesPending = true;
 }
 

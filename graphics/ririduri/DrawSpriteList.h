@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/common/UninitializedAllocator.h"
 #include "foundation/common/ValueRecords.h"
 #include "foundation/graphics/GraphEngine.h"
 #include "graphics/ririduri/Sprite.h"
@@ -31,16 +32,39 @@ public:
         if (!sprite)
             return;
         MakeCopies();
-        // The place the sprite had here, when the list still holds it
-        // there; the index of another list's place finds another sprite
-        // or none.
-        const std::uint32_t was = sprite->m_listIndex;
-        if (was < m_held.size() && m_held[was] == sprite)
-            m_held[was] = nullptr;
-        else
-            sprite->AddRef();
-        sprite->m_listIndex = m_sprites.size() < UINT32_MAX ? std::uint32_t(m_sprites.size()) : UINT32_MAX;
+        m_heldLeft -= Hold(sprite, m_sprites.size() < UINT32_MAX ? std::uint32_t(m_sprites.size()) : UINT32_MAX,
+                           m_held.data(), m_held.size());
         m_sprites.push_back(sprite);
+    }
+    // Appends, as Append does, what pick(i) gives for each i below count:
+    // a sprite or null for none. The room for all of them is made once,
+    // and the list's ends are kept at hand while they are appended: a text
+    // appends its glyphs' sprites every frame, one run of them after
+    // another.
+    template <class Pick>
+    void AppendEach(std::size_t count, Pick pick)
+    {
+        MakeCopies();
+        const std::size_t start = m_sprites.size();
+        if (count == 0 || start + count >= UINT32_MAX) {
+            for (std::size_t i = 0; i < count; ++i)
+                Append(pick(i));
+            return;
+        }
+        m_sprites.resize(start + count);
+        CSprite** const out = m_sprites.data();
+        CSprite** const held = m_held.data();
+        const std::size_t heldCount = m_held.size();
+        std::uint32_t end = std::uint32_t(start);
+        std::size_t taken = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (CSprite* sprite = pick(i)) {
+                taken += Hold(sprite, end, held, heldCount);
+                out[end++] = sprite;
+            }
+        }
+        m_heldLeft -= taken;
+        m_sprites.resize(end);
     }
     // Releases every sprite.
     void Clear();
@@ -84,6 +108,24 @@ public:
     const common::CRect& GetView() const { return m_view; }
 
 private:
+    using SpriteVector = std::vector<CSprite*, common::CUninitializedAllocator<CSprite*>>;
+
+    // Puts the sprite at index: takes over the reference the list holds
+    // from before Refill (m_held, passed in so that a walk reads its ends
+    // once) when it is still there at the place the sprite had (the index
+    // of another list's place finds another sprite or none), or else adds
+    // one. Tells whether it took one over.
+    static bool Hold(CSprite* sprite, std::uint32_t index, CSprite** held, std::size_t heldCount)
+    {
+        const std::uint32_t was = sprite->m_listIndex;
+        sprite->m_listIndex = index;
+        if (was < heldCount && held[was] == sprite) {
+            held[was] = nullptr;
+            return true;
+        }
+        sprite->AddRef();
+        return false;
+    }
     // The copies of the state the last CopyFrom took, when not made yet.
     void MakeCopies()
     {
@@ -101,13 +143,15 @@ private:
     // The pool's buffer of this frame; the pool holds it.
     IVertexBuffer* m_current = nullptr;
     common::CRect m_view;
-    std::vector<CSprite*> m_sprites;
+    SpriteVector m_sprites;
     // Between Refill and EndRefill: the sprites of before, at their old
     // places, whose references the list still holds (null where an Append
     // took one over).
-    std::vector<CSprite*> m_held;
+    SpriteVector m_held;
+    // How many of them the list holds still.
+    std::size_t m_heldLeft = 0;
     // Emptied copies waiting for CopyFrom (see Recycle).
-    std::vector<CSprite*> m_spares;
+    SpriteVector m_spares;
     // What the last CopyFrom took; the sprites are its copies unless
     // m_copiesPending.
     CSpriteSnapshot m_snapshot;

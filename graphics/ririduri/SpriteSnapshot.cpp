@@ -32,11 +32,11 @@ CSpriteSnapshot::SEntries CSpriteSnapshot::Begin(std::size_t count)
     return {m_states.data(), m_held.data(), count > kCachedEntries};
 }
 
-void CSpriteSnapshot::Take(const std::vector<CSprite*>& sprites)
+void CSpriteSnapshot::Take(const CSprite* const* sprites, std::size_t count)
 {
-    SEntries entries = Begin(sprites.size());
-    for (const CSprite* sprite : sprites)
-        sprite->CopyTo(*entries.state++, *entries.held++, entries.streamed);
+    SEntries entries = Begin(count);
+    for (std::size_t i = 0; i < count; ++i)
+        sprites[i]->CopyTo(*entries.state++, *entries.held++, entries.streamed);
     spritedrawing::EndStream();
 }
 

@@ -36,7 +36,7 @@ public:
     CSpriteSnapshot& operator=(const CSpriteSnapshot&) = delete;
 
     // Becomes the state of these sprites (in order).
-    void Take(const std::vector<CSprite*>& sprites);
+    void Take(const CSprite* const* sprites, std::size_t count);
     // Room for count entries, for the caller to write every one of them and
     // then end a stream (spritedrawing::EndStream): the references keep
     // what they held, so that a sprite showing the same surface as before

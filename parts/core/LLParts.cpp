@@ -322,10 +322,8 @@ void CLLParts::AddToDrawList()
     }
     if (m_drawnCount == 0)
         return;
-    if (ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList()) {
-        for (std::size_t i = 0; i < m_drawnCount; ++i)
-            list->Append(m_drawn[i]);
-    }
+    if (ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList())
+        list->AppendEach(m_drawnCount, [this](std::size_t i) { return m_drawn[i]; });
 }
 
 bool CLLParts::NoteDrawnSprites()

@@ -774,15 +774,7 @@ void CTextLineSprite::AddToDrawList()
     for (const SpriteSurfaceList* sprites : {&m_highlightSprites, &m_glyphs, &m_rubyGlyphs}) {
         const std::size_t count = sprites->size();
         const std::unique_ptr<CSpriteSurface>* glyphs = sprites->data();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + 2 < count)
-                __builtin_prefetch(glyphs[i + 2].get());
-            if (i + 1 < count)
-                if (const ririduri::CSprite* next = glyphs[i + 1]->GetSprite())
-                    common::PrefetchLinesToRead(next, reinterpret_cast<const char*>(next) + 2 * 64);
-            if (ririduri::CSprite* drawn = glyphs[i]->GetDrawnSprite())
-                list->Append(drawn);
-        }
+        list->AppendEach(count, [glyphs](std::size_t i) { return glyphs[i]->GetDrawnSprite(); });
     }
 }
 

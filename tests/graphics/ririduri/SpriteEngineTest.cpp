@@ -10,6 +10,7 @@
 #include "graphics/GraphicsLibraries.h"
 #include "tests/support/LibraryCaller.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -641,6 +642,61 @@ TEST(DrawSpriteListRefill, EachEntryHoldsOneReferenceWhateverTheFrameBeforeListe
     EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1}));
     for (ririduri::CSprite* sprite : {a, b, c})
         sprite->Release();
+}
+
+// Refilled with the sprites listed one by one or a run at a time (with
+// items that list nothing among them), a list ends its refill holding one
+// reference per entry, whichever of the frame before's sprites come again:
+// all, all but the last or the first, one of a pair, none, or more.
+TEST(DrawSpriteListRefill, ReleasesEveryEntryNotListedAgain)
+{
+    struct SCase {
+        std::vector<int> before;
+        std::vector<int> after;
+    };
+    const SCase cases[] = {
+        {{0, 1, 2}, {0, 1, 2}}, {{0, 1, 2}, {0, 1}},    {{0, 1, 2}, {1, 2}},       {{0, 1, 1, 2}, {1, 3}},
+        {{0, 1, 2}, {}},        {{}, {2, 2, 0}},        {{0, 1, 2}, {2, 1, 0, 0}}, {{3, 0}, {0, 3, 1}},
+    };
+    for (const bool inRuns : {false, true}) {
+        for (const SCase& c : cases) {
+            std::vector<ririduri::CSprite*> sprites;
+            for (int i = 0; i < 4; ++i)
+                sprites.push_back(new ririduri::CSprite());
+            const auto append = [&](ririduri::CDrawSpriteList& list, const std::vector<int>& which) {
+                if (!inRuns) {
+                    for (int i : which)
+                        list.Append(sprites[std::size_t(i)]);
+                    return;
+                }
+                list.AppendEach(2 * which.size(), [&](std::size_t k) {
+                    return k % 2 == 0 ? nullptr : sprites[std::size_t(which[k / 2])];
+                });
+            };
+            {
+                ririduri::CDrawSpriteList list;
+                append(list, c.before);
+                list.Refill();
+                append(list, c.after);
+                list.EndRefill();
+                std::vector<int> counts;
+                std::vector<int> expected;
+                for (std::size_t i = 0; i < sprites.size(); ++i) {
+                    counts.push_back(sprites[i]->GetReferenceCount());
+                    expected.push_back(1 + int(std::count(c.after.begin(), c.after.end(), int(i))));
+                }
+                EXPECT_EQ(counts, expected) << "runs " << inRuns << ", " << c.before.size() << " before, "
+                                            << c.after.size() << " after";
+                ASSERT_EQ(list.GetCount(), c.after.size());
+                for (std::size_t i = 0; i < c.after.size(); ++i)
+                    EXPECT_EQ(list.GetSprite(i), sprites[std::size_t(c.after[i])]);
+            }
+            for (ririduri::CSprite* sprite : sprites) {
+                EXPECT_EQ(sprite->GetReferenceCount(), 1);
+                sprite->Release();
+            }
+        }
+    }
 }
 
 TEST(SpriteEngineLibrary, WithoutAnEngineEveryFunctionAnswersItsDefault)
