@@ -286,15 +286,19 @@ bool CLLParts::UpdateStates(const CPartsModelBlender& blender, bool mipmap, int 
             rests = rests && !sprite->IsLoading();
             continue;
         }
-        // A fresh copy for each state: a sprite may change what it gets (a
-        // gauge moves the transform to its filled part, sprites write their
-        // display area), and the next state must not see that. The copy
-        // carries the stamp: the sprites that are asked whether they hold a
-        // blender already key on the two values that may differ from it.
-        CPartsModelBlender copy = blender;
-        copy.SetStamp(blender.GetStamp());
-        copy.shown = stateShown;
-        sprite->ApplyBlender(copy);
+        // A sprite that only reads its blender takes the part's own while
+        // the state's visibility is the part's. The others get a fresh copy
+        // for each state: a sprite may change what it gets (a gauge moves
+        // the transform to its filled part, sprites write their display
+        // area), and the next state must not see that. The copy carries the
+        // stamp: the sprites that are asked whether they hold a blender
+        // already key on the two values that may differ from it.
+        if (stateShown != blender.shown || !sprite->ApplyBlenderAsIs(blender)) {
+            CPartsModelBlender copy = blender;
+            copy.SetStamp(blender.GetStamp());
+            copy.shown = stateShown;
+            sprite->ApplyBlender(copy);
+        }
         sprite->ClearChanged();
         // A picture still loading, or a blender the sprite does not keep
         // (an alpha clipper's), is given again next frame.

@@ -52,6 +52,14 @@ public:
     // Brings the engine sprites up to date with the blended state; kinds
     // with an area write it into the blender's display area first.
     virtual void ApplyBlender(CPartsModelBlender& blender) { (void)blender; }
+    // For the kinds whose ApplyBlender only reads the blender: the same
+    // with a blender they may not write, which spares the caller a copy.
+    // False (nothing done) for the kinds that write into it.
+    virtual bool ApplyBlenderAsIs(const CPartsModelBlender& blender)
+    {
+        (void)blender;
+        return false;
+    }
     // Whether the engine sprites already hold what ApplyBlender would give
     // them for the blender with its visibility replaced by shown, so that
     // the call may be left out. Kinds that cannot tell answer false.

@@ -44,8 +44,7 @@ bool CTextSprite::HitTest(float x, float y, const CPartsModelBlender& blender, b
         UpdateShownSize();
         return m_rectangleHit.Contains(x, y, blender, m_shownWidth, m_shownHeight);
     }
-    CPartsModelBlender copy = blender;
-    ApplyBlender(copy);
+    ApplyBlenderAsIs(blender);
     return std::any_of(m_runs.begin(), m_runs.end(), [&](const auto& run) { return run->HitTest(x, y, true); });
 }
 

@@ -30,7 +30,8 @@ public:
     bool IsChanged() const override { return m_changed; }
     void ClearChanged() override { m_changed = false; }
     void AddToDrawList() override;
-    void ApplyBlender(CPartsModelBlender& blender) override;
+    void ApplyBlender(CPartsModelBlender& blender) override { ApplyBlenderAsIs(blender); }
+    bool ApplyBlenderAsIs(const CPartsModelBlender& blender) override;
     bool IsBlenderApplied(const CPartsModelBlender& blender, bool shown) const override;
     void SetMipmap(bool on) override;
     bool HasSprite() const override { return !m_runs.empty(); }

@@ -226,7 +226,7 @@ bool CTextSprite::IsBlenderApplied(const CPartsModelBlender& blender, bool shown
     return m_appliedStamp != 0 && m_appliedStamp == blender.GetStamp() && m_appliedShown == shown && !m_changed;
 }
 
-void CTextSprite::ApplyBlender(CPartsModelBlender& blender)
+bool CTextSprite::ApplyBlenderAsIs(const CPartsModelBlender& blender)
 {
     m_appliedStamp = 0;
     std::int64_t contentWidth = 0, contentHeight = 0;
@@ -273,6 +273,7 @@ void CTextSprite::ApplyBlender(CPartsModelBlender& blender)
         m_appliedStamp = blender.GetStamp();
         m_appliedShown = blender.shown;
     }
+    return true;
 }
 
 } // namespace partsengine

@@ -140,6 +140,33 @@ TEST_F(TextPart, ARestingTextHoldsWhatAFreshUpdateGivesAfterEveryChange)
     });
 }
 
+// Only the text of the part's shown look shows; a text of another look is
+// placed hidden, and each shows again when its look comes back.
+TEST_F(TextPart, OnlyTheTextOfTheShownLookShows)
+{
+    partsengine::CGUIComponent* part = Part(3);
+    part->EditModel().clickAllowed = true;
+    CTextSprite* texts[3] = {};
+    for (int state : {1, 2}) {
+        texts[state] = static_cast<CTextSprite*>(PlainPart(3).SetSpriteType(partsengine::kSpriteText, state));
+        texts[state]->SetText(state == 1 ? "ab" : "AB");
+    }
+    const auto shown = [&](int state) {
+        std::vector<partsengine::CSpriteSurface*> glyphs;
+        texts[state]->CollectSprites(glyphs);
+        std::string flags;
+        for (const partsengine::CSpriteSurface* glyph : glyphs)
+            flags += glyph->GetSprite() && glyph->GetSprite()->shown ? '1' : '0';
+        return flags;
+    };
+    for (int look : {1, 2, 1}) {
+        part->GetView()->SetVisualState(look);
+        Stack().Update(16, 16, true, 1.0f, 1.0f);
+        EXPECT_EQ(shown(1), look == 1 ? "11" : "00") << "look " << look;
+        EXPECT_EQ(shown(2), look == 2 ? "11" : "00") << "look " << look;
+    }
+}
+
 // Its clock moves a fading text on while its part rests.
 TEST_F(TextPart, AFadingTextFadesInWhileItsPartRests)
 {
