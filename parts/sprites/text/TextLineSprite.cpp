@@ -410,8 +410,11 @@ void CTextLineSprite::StartAgain(bool textureSuspended, const CTextDecoration& d
     // SetText, which keeps those whose pictures stay.
     const bool sameLook = textureSuspended == m_textureSuspended && decoration == m_decoration &&
                           rubyDecoration == m_rubyDecoration;
-    if (!sameLook)
+    if (!sameLook) {
         m_placed.reset();
+        m_decoration = decoration;
+        m_rubyDecoration = rubyDecoration;
+    }
     // The pictures the spare sprites show, while they are of these
     // decorations.
     m_spareText = sameLook && !m_glyphs.empty() ? std::move(m_text) : std::string();
@@ -424,8 +427,6 @@ void CTextLineSprite::StartAgain(bool textureSuspended, const CTextDecoration& d
     m_highlights.clear();
     m_text.clear();
     m_ruby.clear();
-    m_decoration = decoration;
-    m_rubyDecoration = rubyDecoration;
     m_cell = 7;
     m_dashJoining = true;
     m_characterTime = 0;

@@ -5,8 +5,6 @@
 #include "parts/sprites/text/TextMarkup.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <memory_resource>
 
 namespace partsengine {
 
@@ -106,11 +104,7 @@ void CTextSprite::ResetText(const std::string& text)
     // list line that shows another item keeps its sprites and textures.
     m_contentSize.reset();
     m_text = text;
-    // The tokens are views of the text; a line's worth of them comes from
-    // the stack.
-    std::byte scratch[512];
-    std::pmr::monotonic_buffer_resource pool(scratch, sizeof scratch);
-    BuildTextRuns(SplitTextTokens(m_text, m_tagProcessing, m_showLineBreaks, &pool));
+    BuildRuns();
     m_changed = true;
     RefreshShownSize();
 }
@@ -149,6 +143,7 @@ void CTextSprite::SwapText(CTextSprite& other)
     // other part's blender they move them or place them afresh.
     std::swap(m_text, other.m_text);
     std::swap(m_runs, other.m_runs);
+    std::swap(m_timedRuns, other.m_timedRuns);
     std::swap(m_contentSize, other.m_contentSize);
     m_changed = other.m_changed = true;
     if (m_window != other.m_window) {
@@ -167,6 +162,7 @@ void CTextSprite::SwapText(CTextSprite& other)
 void CTextSprite::ClearRuns()
 {
     m_runs.clear();
+    m_timedRuns = false;
     m_contentSize.reset();
     m_changed = true;
     RefreshShownSize();
@@ -311,7 +307,7 @@ void CTextSprite::FinishDisplay()
     m_changed = true;
 }
 
-bool CTextSprite::IsDisplayFinished() const
+bool CTextSprite::AreRunsShown() const
 {
     return std::all_of(m_runs.begin(), m_runs.end(),
                        [this](const auto& run) { return run->IsDisplayFinished(m_elapsed); });

@@ -88,7 +88,9 @@ public:
     void SetHighlight(int start, int count, int red, int green, int blue);
     // Every run shows all its characters at once from now on.
     void FinishDisplay();
-    bool IsDisplayFinished() const;
+    // Asked of both texts of every swapped list line, mostly without a
+    // timed run, whose runs are then not read.
+    bool IsDisplayFinished() const { return !m_timedRuns || AreRunsShown(); }
 
     const std::string& GetText() const { return m_text; }
     bool GetShowLineBreaks() const { return m_showLineBreaks; }
@@ -115,10 +117,20 @@ public:
     void MeasureContent(std::int64_t& width, std::int64_t& height) const;
 
 private:
+    // The runs of the text: a line of plain characters (no line break, no
+    // tag) is the one run of the sprite's decoration; any other text is
+    // cut into tokens.
+    void BuildRuns();
     // The runs of the tokens: run k is the run k there was, started
     // again with the sprites it had, or a new one; the runs left over go.
     void BuildTextRuns(std::span<const std::string_view> tokens);
+    // Run k of a build, started again (or new) with the decorations and
+    // given its text; the cursor moves on to its end time.
+    void BuildRun(std::size_t k, std::string_view text, std::string_view ruby, const CTextDecoration& decoration,
+                  const CTextDecoration& rubyDecoration, int characterTime, int& cursor, int cell);
     void DistributeHighlights();
+    // Whether every run shows all of its characters at the elapsed time.
+    bool AreRunsShown() const;
     // Whether the other sprite builds the same runs of any text as this
     // one, every character shown at once and nothing highlighted, and both
     // show all of their texts already (no fade runs on either clock).
@@ -146,6 +158,9 @@ private:
     bool m_appliedShown = false;
     CPartRectHitTest m_rectangleHit;
     std::vector<std::unique_ptr<CTextLineSprite>> m_runs;
+    // Whether a run was built with a character time: without one every
+    // run shows all of its characters at once, whatever the clock.
+    bool m_timedRuns = false;
     // MeasureContent's answer for the runs there are, while it is known.
     struct SContentSize {
         std::int64_t width;

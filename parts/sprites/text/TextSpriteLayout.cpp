@@ -5,6 +5,8 @@
 #include "parts/sprites/text/TextSprite.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory_resource>
 
 namespace partsengine {
 
@@ -31,6 +33,13 @@ std::int64_t RowOffset(int cell, std::int64_t lineHeight, std::int64_t runHeight
     return 0;
 }
 
+// The decoration of runs without ruby.
+const CTextDecoration& NoRuby()
+{
+    static const CTextDecoration decoration;
+    return decoration;
+}
+
 template <class T>
 void Pop(std::vector<T>& stack, T& into)
 {
@@ -51,9 +60,41 @@ std::string Unquote(std::string_view value)
 
 } // namespace
 
+void CTextSprite::BuildRuns()
+{
+    m_timedRuns = false;
+    const bool oneLine = m_text.find('\n') == std::string::npos;
+    if (oneLine && (!m_tagProcessing || m_text.find("${") == std::string::npos)) {
+        // The one token the walk would find, with no tag to read.
+        if (!m_text.empty()) {
+            int cursor = 0;
+            BuildRun(0, m_text, {}, m_decoration, NoRuby(), m_characterTime, cursor, m_textPosition);
+        }
+        m_runs.resize(m_text.empty() ? 0 : 1);
+        return;
+    }
+    // The tokens are views of the text; a line's worth of them comes from
+    // the stack.
+    std::byte scratch[512];
+    std::pmr::monotonic_buffer_resource pool(scratch, sizeof scratch);
+    BuildTextRuns(SplitTextTokens(m_text, m_tagProcessing, m_showLineBreaks, &pool));
+}
+
+void CTextSprite::BuildRun(std::size_t k, std::string_view text, std::string_view ruby,
+                           const CTextDecoration& decoration, const CTextDecoration& rubyDecoration, int characterTime,
+                           int& cursor, int cell)
+{
+    if (k == m_runs.size())
+        m_runs.push_back(std::make_unique<CTextLineSprite>());
+    CTextLineSprite& run = *m_runs[k];
+    run.StartAgain(m_textureSuspended, decoration, rubyDecoration);
+    run.SetText(text, ruby, m_dashJoining, characterTime, cursor);
+    run.SetCell(cell);
+    m_timedRuns = m_timedRuns || characterTime >= 1;
+}
+
 void CTextSprite::BuildTextRuns(std::span<const std::string_view> tokens)
 {
-    static const CTextDecoration kNoRuby;
     CTextDecoration decoration = m_decoration;
     CTextDecoration rubyDecoration = m_rubyDecoration;
     std::vector<CTextDecoration> decorations;
@@ -66,12 +107,7 @@ void CTextSprite::BuildTextRuns(std::span<const std::string_view> tokens)
 
     std::size_t built = 0;
     const auto addRun = [&](std::string_view text, std::string_view ruby, bool withRuby) {
-        if (built == m_runs.size())
-            m_runs.push_back(std::make_unique<CTextLineSprite>());
-        CTextLineSprite& run = *m_runs[built++];
-        run.StartAgain(m_textureSuspended, decoration, withRuby ? rubyDecoration : kNoRuby);
-        run.SetText(text, ruby, m_dashJoining, characterTime, cursor);
-        run.SetCell(cell);
+        BuildRun(built++, text, ruby, decoration, withRuby ? rubyDecoration : NoRuby(), characterTime, cursor, cell);
     };
 
     for (const std::string_view token : tokens) {

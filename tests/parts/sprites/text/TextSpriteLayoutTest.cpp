@@ -3,6 +3,7 @@
 #include "tests/parts/sprites/text/TextFixture.h"
 #include "tests/support/PeakAllocation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -123,6 +124,19 @@ TEST_F(TextSpriteLayout, MarkupAndLayoutCases)
              // The ruby stands on the base's top edge.
              EXPECT_EQ(ScreenTop(*run.GetRubyGlyphs()[0]) + 10, ScreenTop(*run.GetGlyphs()[0]));
          }},
+        {"plain line with a character time and a cell",
+         [](CTextSprite& s) {
+             s.SetCharacterTime(20);
+             s.SetTextPosition(3);
+         },
+         "abc",
+         [](CTextSprite& s) {
+             ASSERT_EQ(RunTexts(s), std::vector<std::string>{"abc"});
+             EXPECT_EQ(RunOf(s, 0).GetCell(), 3);
+             EXPECT_EQ(ShowTime(RunOf(s, 0), 2), 40);
+             EXPECT_EQ(RunOf(s, 0).GetEndTime(), 60);
+             EXPECT_FALSE(s.IsDisplayFinished());
+         }},
         {"unclosed tag", nothing, "a${font size=30",
          [](CTextSprite& s) { EXPECT_EQ(RunTexts(s), (std::vector<std::string>{"a", "${font size=30"})); }},
         {"time tag at the int's end", nothing, "${time 2147483647}abc${/time}d",
@@ -143,6 +157,54 @@ TEST_F(TextSpriteLayout, MarkupAndLayoutCases)
         Layout(*sprite);
         c.check(*sprite);
         sprite->Release();
+    }
+}
+
+// A text is shown whole when each of its runs is, at the text's clock:
+// after it is set, after its clock moved on and after it swapped texts
+// with another.
+TEST_F(TextSpriteLayout, ATextIsShownWholeWhenEachOfItsRunsIs)
+{
+    struct SCase {
+        const char* text;
+        int characterTime;
+        int elapsed;
+    };
+    // Plain lines with and without a character time, a time tag's run
+    // before and after it showed, a line break and nothing.
+    const SCase cases[] = {{"abc", 0, 0},
+                           {"abc", 20, 0},
+                           {"abc", 20, 1000},
+                           {"${time 50}ab${/time}c", 0, 0},
+                           {"${time 50}ab${/time}c", 0, 1000},
+                           {"a\nb", 0, 0},
+                           {"", 20, 0}};
+    const auto runsShown = [](const CTextSprite& s) {
+        return std::all_of(s.GetRuns().begin(), s.GetRuns().end(),
+                           [&](const auto& run) { return run->IsDisplayFinished(s.GetElapsed()); });
+    };
+    for (const SCase& a : cases) {
+        for (const SCase& b : cases) {
+            SCOPED_TRACE(std::string(a.text) + " " + std::to_string(a.characterTime) + " " +
+                         std::to_string(a.elapsed) + " / " + b.text + " " + std::to_string(b.characterTime) + " " +
+                         std::to_string(b.elapsed));
+            CTextSprite* first = new CTextSprite;
+            CTextSprite* second = new CTextSprite;
+            for (auto [sprite, c] : {std::pair{first, a}, std::pair{second, b}}) {
+                sprite->SetTagProcessing(true);
+                sprite->SetCharacterTime(c.characterTime);
+                sprite->SetText(c.text);
+                EXPECT_EQ(sprite->IsDisplayFinished(), runsShown(*sprite));
+                sprite->Update(c.elapsed);
+                EXPECT_EQ(sprite->IsDisplayFinished(), runsShown(*sprite));
+            }
+            first->SwapText(*second);
+            EXPECT_EQ(first->GetText(), b.text);
+            EXPECT_EQ(first->IsDisplayFinished(), runsShown(*first));
+            EXPECT_EQ(second->IsDisplayFinished(), runsShown(*second));
+            first->Release();
+            second->Release();
+        }
     }
 }
 
