@@ -195,7 +195,7 @@ bool CDrawSpriteList::FillVertices(IGraphEngine* engine, CSpriteSnapshot::SEntri
     // Each sprite (and its mask) gets its texture right before its
     // vertices are written: one walk over the list instead of two.
     int index = 0;
-    const CSpriteVertexWriter writer{SViewToClip(m_view)};
+    CSpriteVertexWriter writer{SViewToClip(m_view)};
     // Most sprites keep their textures from frame to frame: the test of
     // that is inline, the making is not.
     const auto prepare = [engine](CSprite* sprite) {

@@ -152,7 +152,9 @@ inline void CSprite::CopyTo(SSpriteState& state, SSpriteHeld& held, bool streame
 }
 
 // Writes the vertices of sprites for one view, whose values it spreads
-// over four lanes once for all of them.
+// over four lanes once for all of them, and of the sprites' own
+// multipliers, the view size's halves and the texture's size, once for a
+// run of sprites that share them (the glyphs of a text).
 class CSpriteVertexWriter {
 public:
     explicit CSpriteVertexWriter(const SViewToClip& view)
@@ -163,16 +165,36 @@ public:
 
     // Six vertices for corners 1, 2, 3, 3, 2, 4 at out[index]; without a
     // texture nothing is written and index stays.
-    void Write(CSprite& sprite, SSpriteVertex* out, int& index) const
+    void Write(CSprite& sprite, SSpriteVertex* out, int& index)
     {
         using Lanes = spritedrawing::Lanes;
-        sprite.m_firstVertex = 0;
-        if (!sprite.m_gpuTexture)
+        if (!sprite.m_gpuTexture) {
+            sprite.m_firstVertex = 0;
             return;
-        const Lanes halfWidth = Spread(float(sprite.viewSize.cx) * 0.5f);
-        const Lanes halfHeight = Spread(float(sprite.viewSize.cy) * -0.5f);
-        const float uScale = sprite.tile == 1 ? sprite.scale[0] * sprite.m_toU : sprite.m_toU;
-        const float vScale = sprite.tile == 1 ? sprite.scale[1] * sprite.m_toV : sprite.m_toV;
+        }
+        // The multipliers of the sprite before, unless this one's view size
+        // or texture size differs in a bit; a tiling sprite's are its own.
+        std::uint64_t viewSize;
+        std::uint64_t textureSize;
+        std::memcpy(&viewSize, &sprite.viewSize, sizeof(viewSize));
+        std::memcpy(&textureSize, &sprite.m_toU, sizeof(textureSize));
+        Lanes uScale = m_uScale;
+        Lanes vScale = m_vScale;
+        if (sprite.tile == 1) {
+            uScale = Spread(sprite.scale[0] * sprite.m_toU);
+            vScale = Spread(sprite.scale[1] * sprite.m_toV);
+        } else if (textureSize != m_textureSize) {
+            m_textureSize = textureSize;
+            uScale = m_uScale = Spread(sprite.m_toU);
+            vScale = m_vScale = Spread(sprite.m_toV);
+        }
+        if (viewSize != m_viewSize) {
+            m_viewSize = viewSize;
+            m_halfWidth = Spread(float(sprite.viewSize.cx) * 0.5f);
+            m_halfHeight = Spread(float(sprite.viewSize.cy) * -0.5f);
+        }
+        const Lanes halfWidth = m_halfWidth;
+        const Lanes halfHeight = m_halfHeight;
         // X = w (2 (px + ox) / W - 1), Y = w (1 - 2 (py + oy) / H), with the
         // corner's pixel position px = (x / w) W' / 2, py = -(y / w) H' / 2,
         // worked out as (x W' / 2 + ox w) (2 / W) - w and the same for y:
@@ -229,11 +251,22 @@ private:
     spritedrawing::Lanes m_toClipY;
     spritedrawing::Lanes m_offsetX;
     spritedrawing::Lanes m_offsetY;
+    // The view size and the texture's multipliers of the sprite before, as
+    // bits, and what was worked out of them (a view size of 0 x 0, whose
+    // half height is -0, and multipliers of 0 until a sprite has other
+    // ones).
+    std::uint64_t m_viewSize = 0;
+    std::uint64_t m_textureSize = 0;
+    spritedrawing::Lanes m_halfWidth = {};
+    spritedrawing::Lanes m_halfHeight = {-0.0f, -0.0f, -0.0f, -0.0f};
+    spritedrawing::Lanes m_uScale = {};
+    spritedrawing::Lanes m_vScale = {};
 };
 
 inline void CSprite::WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& view)
 {
-    CSpriteVertexWriter(view).Write(*this, out, index);
+    CSpriteVertexWriter writer(view);
+    writer.Write(*this, out, index);
 }
 
 // What a sprite must share with a batch's head to be drawn with it: the
@@ -290,5 +323,7 @@ inline bool CSprite::SameBatch(const CSprite& head) const
 
 static_assert(sizeof(common::CRect) == sizeof(spritedrawing::Block));
 static_assert(offsetof(SSpriteLinks, m_mask) == offsetof(SSpriteLinks, m_gpuTexture) + sizeof(ITexture*));
+static_assert(offsetof(SSpriteVertexPlace, m_toV) == offsetof(SSpriteVertexPlace, m_toU) + sizeof(float) &&
+              sizeof(common::CSize) == sizeof(std::uint64_t));
 
 } // namespace ririduri

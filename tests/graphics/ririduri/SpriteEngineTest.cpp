@@ -11,6 +11,8 @@
 #include "tests/support/LibraryCaller.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -227,32 +229,50 @@ TEST_F(SpriteEngineTest, VerticesPlaceCornersInClipSpaceWithTheViewOffset)
 
 // Every vertex to the bit as the formula gives it one value at a time, for
 // sprites with w other than 1, negative and fractional corners, a view
-// offset, odd sizes and tiling.
+// offset, odd sizes and tiling, written by one writer one after another
+// (which works the view size's and the texture's multipliers out again
+// only when they change) and by a writer of their own.
 TEST_F(SpriteEngineTest, VerticesAreTheFormulaToTheBit)
 {
-    ISurface* texture = Surface(24, 10);
+    ISurface* textures[] = {Surface(24, 10), Surface(7, 33)};
     const common::CRect view(-7, 13, 333, 217);
     const ririduri::SViewToClip toClip(view);
+    ririduri::CSpriteVertexWriter shared(toClip);
     struct SCase {
         const char* name;
         ririduri::SCorner corners[4];
         int tile;
         float scale[2];
+        common::CSize viewSize;
+        int texture;
+    };
+    const ririduri::SCorner plain[4] = {{-1, 1, 0, 1}, {1, 1, 0, 1}, {-1, -1, 0, 1}, {1, -1, 0, 1}};
+    // At w -0 and no view size a corner's place is a zero whose sign
+    // counts.
+    const ririduri::SCorner flat[4] = {{-1, 1, 0, -0.0f}, {1, 1, 0, -0.0f}, {-1, -1, 0, 1}, {1, -1, 0, 1}};
+    const ririduri::SCorner perspective[4] = {{-0.37f, 0.91f, 0.25f, 1.7f}, {0.613f, 0.77f, 0.5f, 0.3f},
+                                              {-2.9f, -0.11f, 0.75f, 3.1f}, {1.01f, -1.3f, 1.0f, 0.01f}};
+    const ririduri::SCorner tiled[4] = {
+        {0.1f, 0.2f, 0.3f, 1.1f}, {0.4f, 0.5f, 0.6f, 0.9f}, {0.7f, 0.8f, 0.9f, 1.3f}, {1, 1, 1, 2.5f}};
+    const auto corners = [](const ririduri::SCorner (&from)[4], SCase c) {
+        std::copy(std::begin(from), std::end(from), c.corners);
+        return c;
     };
     const SCase cases[] = {
-        {"plain", {{-1, 1, 0, 1}, {1, 1, 0, 1}, {-1, -1, 0, 1}, {1, -1, 0, 1}}, 0, {1, 1}},
-        {"perspective",
-         {{-0.37f, 0.91f, 0.25f, 1.7f}, {0.613f, 0.77f, 0.5f, 0.3f}, {-2.9f, -0.11f, 0.75f, 3.1f},
-          {1.01f, -1.3f, 1.0f, 0.01f}},
-         0,
-         {1, 1}},
-        {"tiled", {{0.1f, 0.2f, 0.3f, 1.1f}, {0.4f, 0.5f, 0.6f, 0.9f}, {0.7f, 0.8f, 0.9f, 1.3f}, {1, 1, 1, 2.5f}}, 1,
-         {2.5f, 0.3f}},
+        corners(flat, {"no view size", {}, 0, {1, 1}, {0, 0}, 0}),
+        corners(plain, {"plain", {}, 0, {1, 1}, {331, 199}, 0}),
+        corners(perspective, {"perspective", {}, 0, {1, 1}, {331, 199}, 0}),
+        corners(perspective, {"another texture", {}, 0, {1, 1}, {331, 199}, 1}),
+        corners(tiled, {"tiled", {}, 1, {2.5f, 0.3f}, {331, 199}, 1}),
+        corners(plain, {"after a tiled one", {}, 0, {2.5f, 0.3f}, {331, 199}, 1}),
+        corners(perspective, {"another view size", {}, 0, {1, 1}, {64, 199}, 1}),
+        corners(perspective, {"another view height", {}, 0, {1, 1}, {64, 48}, 1}),
+        corners(tiled, {"back to the first", {}, 0, {1, 1}, {331, 199}, 0}),
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto* sprite = new ririduri::CSprite();
-        sprite->viewSize = {331, 199};
+        sprite->viewSize = c.viewSize;
         sprite->tile = c.tile;
         sprite->scale[0] = c.scale[0];
         sprite->scale[1] = c.scale[1];
@@ -260,7 +280,7 @@ TEST_F(SpriteEngineTest, VerticesAreTheFormulaToTheBit)
             sprite->corners[i] = c.corners[i];
             sprite->texCoords[i] = {float(i * 7) + 0.5f, float(i * 3) + 0.25f};
         }
-        sprite->SetSurface(texture);
+        sprite->SetSurface(textures[c.texture]);
         ASSERT_TRUE(sprite->PrepareTexture(m_engine));
         const float halfWidth = float(sprite->viewSize.cx) * 0.5f;
         const float halfHeight = float(sprite->viewSize.cy) * -0.5f;
@@ -271,22 +291,34 @@ TEST_F(SpriteEngineTest, VerticesAreTheFormulaToTheBit)
         const int order[6] = {0, 1, 2, 2, 1, 3};
         const float zero = 0.0f;
         // Written from a 16-byte boundary, from 8 bytes past one, and from
-        // neither.
-        for (const int first : {0, 6, 1}) {
+        // neither; the last time by a writer of its own.
+        struct SWrite {
+            int first;
+            bool own;
+        };
+        for (const SWrite write : {SWrite{0, false}, SWrite{6, false}, SWrite{1, false}, SWrite{1, true}}) {
+            const int first = write.first;
             SCOPED_TRACE(first);
             alignas(16) unsigned char bytes[14 * sizeof(ririduri::SSpriteVertex)];
             std::memset(bytes, 0xA5, sizeof(bytes));
             auto* out = reinterpret_cast<ririduri::SSpriteVertex*>(bytes);
             int index = first;
-            sprite->WriteVertices(out, index, toClip);
+            if (write.own)
+                sprite->WriteVertices(out, index, toClip);
+            else
+                shared.Write(*sprite, out, index);
             EXPECT_EQ(index, first + 6);
             EXPECT_EQ(sprite->GetFirstVertex(), first);
             for (int k = 0; k < 6; ++k) {
                 const ririduri::SCorner& corner = c.corners[order[k]];
                 const ririduri::STexCoord& tex = sprite->texCoords[order[k]];
                 const ririduri::SSpriteVertex& v = out[first + k];
-                EXPECT_EQ(v.x, (corner.x * halfWidth + toClip.offsetX * corner.w) * toClip.toClipX - corner.w) << k;
-                EXPECT_EQ(v.y, (corner.y * halfHeight + toClip.offsetY * corner.w) * toClip.toClipY + corner.w)
+                const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+                EXPECT_EQ(bits(v.x),
+                          bits((corner.x * halfWidth + toClip.offsetX * corner.w) * toClip.toClipX - corner.w))
+                    << k;
+                EXPECT_EQ(bits(v.y),
+                          bits((corner.y * halfHeight + toClip.offsetY * corner.w) * toClip.toClipY + corner.w))
                     << k;
                 EXPECT_EQ(v.z, corner.z) << k;
                 EXPECT_EQ(v.u, tex.u * uScale) << k;
