@@ -92,7 +92,12 @@ CGlyphQuadProjector::SShared CGlyphQuadProjector::Share(const CPartsModelBlender
     return shared;
 }
 
-CGlyphQuadProjector::CGlyphQuadProjector(const CPartsModelBlender& blender) : m_shared(Share(blender))
+CGlyphQuadProjector::CGlyphQuadProjector(const CPartsModelBlender& blender)
+    : m_camera(blender.GetProjectionHolder()),
+      m_defaultCamera(m_camera ? 0 : GetDefaultProjectionSerial()),
+      m_centreX(blender.transform.centreX),
+      m_centreY(blender.transform.centreY),
+      m_shared(Share(blender))
 {
     const SPartsTransform& transform = blender.transform;
     m_line = transform.matrix;
@@ -224,10 +229,19 @@ bool CGlyphQuadProjector::TakeLineMove(const CPartsModelBlender& blender)
         return false;
     // Every entry but (3, 1), the line's vertical place.
     constexpr std::size_t kLineY = 4 * 3 + 1;
-    if (!SameWords<kLineY>(transform.matrix, m_line) || !SameWords(Share(blender), m_shared))
+    if (!SameWords<kLineY>(transform.matrix, m_line) || (!SharesWith(blender) && !SameWords(Share(blender), m_shared)))
         return false;
     m_line(3, 1) = transform.matrix(3, 1);
     return true;
+}
+
+bool CGlyphQuadProjector::SharesWith(const CPartsModelBlender& blender) const
+{
+    // A held camera never changes: the blender's is a copy made when it
+    // was set. The default one is replaced, under a new serial.
+    const CProjection* camera = blender.GetProjectionHolder().get();
+    return camera == m_camera.get() && (camera || GetDefaultProjectionSerial() == m_defaultCamera) &&
+           SameBits(blender.transform.centreX, m_centreX) && SameBits(blender.transform.centreY, m_centreY);
 }
 
 CGlyphQuadProjector::SQuadEdges CGlyphQuadProjector::EdgesOf(int height)

@@ -3,9 +3,13 @@
 #include "parts/core/PartsMatrix.h"
 #include "parts/sprites/SpriteQuad.h"
 
+#include <cstdint>
+#include <memory>
+
 namespace partsengine {
 
 class CPartsModelBlender;
+class CProjection;
 
 // Projects the quads of a run's glyphs, each the run's blender moved by
 // the glyph's place, with what the run's glyphs share worked out once: the
@@ -113,7 +117,18 @@ private:
     };
     static SShared Share(const CPartsModelBlender& blender);
 
+    // Whether the blender's camera and centre are those the shared values
+    // were worked from: then it shares them.
+    bool SharesWith(const CPartsModelBlender& blender) const;
+
     bool m_usable = false;
+    // The camera the shared values were worked from: the blender's own
+    // (held, so that no other camera comes to its address), or else the
+    // default camera of the serial; and the centre they were worked with.
+    std::shared_ptr<const CProjection> m_camera;
+    std::uint64_t m_defaultCamera = 0;
+    float m_centreX = 0.0f;
+    float m_centreY = 0.0f;
     SEdges m_edges;
     SPartsMatrix m_line;
     // The moved matrix as the glyphs read it: rows 0 and 1 are the same for

@@ -732,11 +732,9 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
     }
 }
 
-void CTextLineSprite::ApplyRuby(const CPartsModelBlender& blender, std::int64_t x, std::int64_t y, int anchorX,
+void CTextLineSprite::PlaceRuby(const CPartsModelBlender& blender, std::int64_t x, std::int64_t y, int anchorX,
                                 int anchorY, const common::CRect& window, int elapsed)
 {
-    if (m_rubyGlyphs.empty())
-        return;
     const double slot = double(std::int64_t(m_endTime) - m_startTime) / double(m_rubyGlyphs.size());
     double pen = double(x) + double(GetWidth() - GetRubyWidth()) * 0.5;
     CGlyphPlacer placer(blender);

@@ -86,7 +86,12 @@ public:
                    int anchorX, int anchorY, const common::CRect& window, int elapsed);
     // Places the ruby centred over the run, standing on its top edge.
     void ApplyRuby(const CPartsModelBlender& blender, std::int64_t x, std::int64_t y, int anchorX, int anchorY,
-                   const common::CRect& window, int elapsed);
+                   const common::CRect& window, int elapsed)
+    {
+        // Most runs have none: no call.
+        if (!m_rubyGlyphs.empty())
+            PlaceRuby(blender, x, y, anchorX, anchorY, window, elapsed);
+    }
 
     void AddToDrawList();
     // Every frame asks; the sprites keep what they were given.
@@ -105,6 +110,8 @@ public:
     const SpriteSurfaceList& GetHighlightSprites() const { return m_highlightSprites; }
 
 private:
+    void PlaceRuby(const CPartsModelBlender& blender, std::int64_t x, std::int64_t y, int anchorX, int anchorY,
+                   const common::CRect& window, int elapsed);
     void ChangeText(std::string_view text, std::string_view ruby, bool dashJoining, int characterTime, int& cursor);
     void Rebuild();
     void Measure();

@@ -130,4 +130,60 @@ TEST(GlyphQuadProjector, RefusesWhatItCannotPlaceExactly)
     EXPECT_TRUE(far.SetMove(5.0f, 0.0f));
 }
 
+// A projector takes a line's vertical move only from a blender that is the
+// one it was made of but for that move: the same camera, whether the
+// blender's own (the same object or an equal one) or the default one, and
+// the same centre.
+TEST(GlyphQuadProjector, TakesALineMoveOnlyUnderItsCameraAndCentre)
+{
+    partsengine::SetDefaultProjection(1280, 720);
+    const CProjection equal(1280, 720, partsengine::CProjection::kDefaultFieldOfView);
+    const CProjection other(800, 600, 45.0f);
+    const auto blenderAt = [](float x, float y, const CProjection* camera, float centreX) {
+        CPartsModelBlender blender;
+        if (camera)
+            blender.SetProjection(*camera);
+        blender.transform.centreX = centreX;
+        blender.transform.centreY = 360.0f;
+        blender.transform.ApplyStep(x, y, blender.GetProjection(), 1, 1, 0, 0, 0, 0, 0, false, false);
+        return blender;
+    };
+    struct SCase {
+        const char* name;
+        bool taken;
+        // The camera of the projector's blender, and the moved one.
+        const CProjection* made;
+        const CProjection* moved;
+        float x, centreX;
+        // The default camera's size when the move comes (0: as it was).
+        int defaultWidth, defaultHeight;
+    };
+    const SCase cases[] = {
+        {"default camera", true, nullptr, nullptr, 10, 640, 0, 0},
+        {"own camera", true, &other, &other, 10, 640, 0, 0},
+        {"an equal camera of its own", true, nullptr, &equal, 10, 640, 0, 0},
+        {"another camera", false, nullptr, &other, 10, 640, 0, 0},
+        {"default camera replaced", false, nullptr, nullptr, 10, 640, 800, 600},
+        {"default camera made anew alike", true, nullptr, nullptr, 10, 640, 1280, 720},
+        {"another centre", false, nullptr, nullptr, 10, 600, 0, 0},
+        {"moved sideways", false, nullptr, nullptr, 12, 640, 0, 0},
+    };
+    for (const SCase& c : cases) {
+        const CPartsModelBlender made = blenderAt(10, 10, c.made, 640);
+        // The moved blender shares the made one's camera object where they
+        // name the same.
+        CPartsModelBlender moved = made;
+        if (c.moved != c.made)
+            moved = blenderAt(c.x, 58, c.moved, c.centreX);
+        else
+            moved.transform = blenderAt(c.x, 58, c.moved, c.centreX).transform;
+        CGlyphQuadProjector projector(made);
+        if (c.defaultWidth)
+            partsengine::SetDefaultProjection(c.defaultWidth, c.defaultHeight);
+        EXPECT_EQ(projector.TakeLineMove(moved), c.taken) << c.name;
+        partsengine::SetDefaultProjection(1280, 720);
+    }
+    partsengine::SetDefaultProjection(0, 0);
+}
+
 } // namespace
