@@ -445,10 +445,14 @@ void CTextLineSprite::SetRubyDecoration(const CTextDecoration& decoration)
     Measure();
 }
 
+bool CTextLineSprite::MayTakeAgain(const CSpriteSurface& sprite) const
+{
+    return !m_textureSuspended && !sprite.textureSuspended && sprite.IsAreaSet() && sprite.GetSprite();
+}
+
 bool CTextLineSprite::IsReusable(const CSpriteSurface& sprite, ISurface* page) const
 {
-    return !m_textureSuspended && !sprite.textureSuspended && sprite.IsAreaSet() && sprite.GetSprite() &&
-           sprite.GetSurface() == page;
+    return MayTakeAgain(sprite) && sprite.GetSurface() == page;
 }
 
 std::unique_ptr<CSpriteSurface> CTextLineSprite::NewSprite() const
@@ -513,10 +517,10 @@ void CTextLineSprite::BuildGlyphSprites(std::string_view text, std::string_view 
     for (std::size_t bytes = 0; same < count && same < sprites.size(); ++same) {
         const std::string_view character = characters[same];
         const CSpriteSurface* sprite = sprites[same].get();
-        if (character == kLongDash || previous.substr(bytes, character.size()) != character || !sprite ||
-            !IsReusable(*sprite, sprite->GetSurface()))
+        ISurface* page = sprite ? sprite->GetSurface() : nullptr;
+        if (character == kLongDash || previous.substr(bytes, character.size()) != character || !page ||
+            !MayTakeAgain(*sprite))
             break;
-        ISurface* page = sprite->GetSurface();
         if (page != currentPage) {
             if (!GetGlyphAtlas().IsCurrentPage(page))
                 break;

@@ -124,8 +124,10 @@ private:
                            const textsurface::CTextSurfaceProperty& property, std::size_t* kept);
     std::unique_ptr<CSpriteSurface> NewSprite() const;
     // Whether a glyph sprite of the previous text may show a character of
-    // the page in place of a new sprite.
+    // the page in place of a new sprite; MayTakeAgain for one that shows
+    // the page.
     bool IsReusable(const CSpriteSurface& sprite, ISurface* page) const;
+    bool MayTakeAgain(const CSpriteSurface& sprite) const;
     // The fade of the character that starts showing at the time.
     float FadeAt(double showTime, int elapsed) const;
     // Whether the last character is fully shown at the elapsed time.
