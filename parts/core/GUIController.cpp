@@ -14,6 +14,8 @@
 #include "parts/core/ZSortData.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace partsengine {
 
@@ -150,17 +152,35 @@ void CGUIController::UpdateTree(int t0, int t1, bool messageWindowShown, float e
 {
     if (!m_root)
         return;
-    CPartsModelBlender blender;
-    blender.SetProjection(m_root->GetModel().projection.Get());
-    blender.messageWindowShown = messageWindowShown;
-    blender.messageWindowColorRate = effect1;
-    blender.messageWindowAlphaRate = effect2;
+    const CPartsModelBlender& blender = TakeRootParent(messageWindowShown, effect1, effect2);
     m_root->WriteModelIfChanged(&CGUIModel::scaleX, windowScale);
     m_root->WriteModelIfChanged(&CGUIModel::scaleY, windowScale);
     if (keys)
         m_root->UpdateAndCollect(t0, t1, blender, windowScale, *keys);
     else
         m_root->Update(t0, t1, blender, 0, 0);
+}
+
+const CPartsModelBlender& CGUIController::TakeRootParent(bool messageWindowShown, float effect1, float effect2)
+{
+    CPartsModelBlender& blender = m_rootParent;
+    const std::uint64_t stamp = blender.GetStamp();
+    const CProjection* camera = blender.GetProjectionHolder().get();
+    // Keeps the camera it holds when the root's is the same one.
+    blender.SetProjection(m_root->GetModel().projection.Get());
+    // Rates by their bits, as blenders compare.
+    const auto sameRate = [](float a, float b) {
+        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    const bool same = stamp != 0 && blender.GetProjectionHolder().get() == camera &&
+                      blender.messageWindowShown == messageWindowShown &&
+                      sameRate(blender.messageWindowColorRate, effect1) &&
+                      sameRate(blender.messageWindowAlphaRate, effect2);
+    blender.messageWindowShown = messageWindowShown;
+    blender.messageWindowColorRate = effect1;
+    blender.messageWindowAlphaRate = effect2;
+    blender.SetStamp(same ? stamp : CPartsModelBlender::NewStamp());
+    return blender;
 }
 
 void CGUIController::EnqueueSprites(const std::vector<CZSortData*>& sorted)

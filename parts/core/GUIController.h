@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parts/core/GUIInputController.h"
+#include "parts/core/PartsModelBlender.h"
 #include "parts/core/ZSortOrder.h"
 
 #include <cstdint>
@@ -66,6 +67,11 @@ private:
     void UpdateTree(int t0, int t1, bool messageWindowShown, float effect1, float effect2, float windowScale,
                     std::vector<CZSortData*>* keys);
 
+    // The layer root's parent for the frame: the camera and the message
+    // window's state. Its stamp stays while they do, so that a root nothing
+    // was written to keeps its blender and folds nothing.
+    const CPartsModelBlender& TakeRootParent(bool messageWindowShown, float effect1, float effect2);
+
     CGUIComponent* m_root;
     CGUIComponentList* m_list;
     CGUIComponent* m_auxiliary;
@@ -78,6 +84,8 @@ private:
     // The keys the last update walk gathered.
     std::vector<CZSortData*> m_gathered;
     CZSortOrder m_order;
+    // What TakeRootParent gave last.
+    CPartsModelBlender m_rootParent;
     // The plain parts of one enqueue, kept for its storage.
     std::vector<CLLParts*> m_drawn;
 };

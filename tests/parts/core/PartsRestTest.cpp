@@ -208,6 +208,44 @@ TEST_F(PartsRest, ARestingSceneHoldsWhatAFreshUpdateGivesAfterEveryChange)
     });
 }
 
+// The message window's state comes with every frame, not from a part: a
+// layer whose parts rest must still follow it when it changes, and hold
+// what a scene updated once under it holds.
+TEST_F(PartsRest, FollowsTheMessageWindowOfEachFrame)
+{
+    struct SWindow {
+        bool shown;
+        float colorRate;
+        float alphaRate;
+    };
+    const SWindow frames[] = {
+        {true, 1.0f, 1.0f},  {true, 1.0f, 1.0f},    {false, 1.0f, 1.0f}, {true, 1.0f, 1.0f},
+        {true, 0.5f, 1.0f},  {true, 0.5f, 0.25f},   {true, 0.5f, 0.25f}, {true, 1.0f, 0.25f},
+        {true, 1.0f, -0.0f}, {true, 1.0f, 0.0f},    {true, 1.0f, 1.0f},
+    };
+    const auto build = [this](CGUIControllerStack& s) {
+        Build(s);
+        for (int number : {11, 13}) {
+            At(s, number).EditModel().messageWindowShowLink = true;
+            At(s, number).EditModel().messageWindowEffectLink = true;
+        }
+    };
+    const auto update = [](CGUIControllerStack& s, const SWindow& w) {
+        s.Update(16, 16, w.shown, w.colorRate, w.alphaRate);
+    };
+    build(Stack());
+    int frame = 0;
+    for (const SWindow& window : frames) {
+        update(Stack(), window);
+        partsengine::CGUIMessageList freshMessages;
+        CGUIControllerStack fresh(&freshMessages, &factory);
+        build(fresh);
+        update(fresh, window);
+        EXPECT_EQ(SceneBytes(Stack()), SceneBytes(fresh)) << "frame " << frame;
+        ++frame;
+    }
+}
+
 // The input order of keys with many ties, against the sort of the records
 // themselves; kept orders serve other records with the same keys.
 TEST(PartsZSortOrder, GivesTheOrderOfSortingTheRecordsEvenForEqualKeys)
