@@ -310,13 +310,12 @@ void CGUIControllerStack::Update(int t0, int t1, bool messageWindowShown, float 
 {
     const CUpdateRunning running;
     CGUIController* current = GetCurrentController();
-    // By index: a layer's update may not change the stack, but a copy of the
-    // pointers keeps the walk safe if it does.
-    std::vector<CGUIController*> stacked;
-    for (const auto& controller : m_stacked)
-        stacked.push_back(controller.get());
-    for (CGUIController* controller : stacked)
+    // By index: a layer's update may not change the stack, but should it,
+    // the walk reads the stack as it stands at every step.
+    for (std::size_t i = 0; i < m_stacked.size(); ++i) {
+        CGUIController* controller = m_stacked[i].get();
         controller->Update(t0, t1, messageWindowShown, effect1, effect2, controller == current, m_stackText);
+    }
     if (m_base)
         m_base->Update(t0, t1, messageWindowShown, effect1, effect2, m_base.get() == current, m_stackText);
 }

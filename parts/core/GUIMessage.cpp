@@ -11,12 +11,17 @@ namespace {
 constexpr std::size_t kLeastValueSize = 4;
 } // namespace
 
-CGUIMessage::CGUIMessage(IEventSender* sender, const IEventArgs& args) : m_type(args.GetType())
+CGUIMessage::CGUIMessage(IEventSender* sender, const IEventArgs& args)
 {
-    if (sender) {
-        m_senderNumber = sender->GetEventPartNumber();
-        m_senderUserValue = sender->GetEventUserValue();
-    }
+    Assign(sender, args);
+}
+
+void CGUIMessage::Assign(IEventSender* sender, const IEventArgs& args)
+{
+    m_senderNumber = sender ? sender->GetEventPartNumber() : 0;
+    m_senderUserValue = sender ? sender->GetEventUserValue() : -1;
+    m_type = args.GetType();
+    m_values.clear();
     args.BuildValues(m_values);
 }
 

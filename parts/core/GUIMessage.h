@@ -18,6 +18,8 @@ public:
     // for a sender that is no part), the type and the record's values.
     CGUIMessage(IEventSender* sender, const IEventArgs& args);
     virtual ~CGUIMessage() = default;
+    // Becomes the message of that event, keeping the room of its values.
+    void Assign(IEventSender* sender, const IEventArgs& args);
 
     std::int32_t GetSenderNumber() const { return m_senderNumber; }
     std::int32_t GetSenderUserValue() const { return m_senderUserValue; }

@@ -10,11 +10,26 @@ namespace partsengine {
 namespace {
 // The least a saved message takes: number, user value, type and count.
 constexpr std::size_t kLeastMessageSize = 16;
+// The spare messages kept at most.
+constexpr std::size_t kSpareMessages = 16;
 } // namespace
+
+void CGUIMessageList::Recycle(std::unique_ptr<CGUIMessage> message)
+{
+    if (m_spare.size() < kSpareMessages)
+        m_spare.push_back(std::move(message));
+}
 
 void CGUIMessageList::OnEvent(IEventSender* sender, const IEventArgs& args)
 {
-    auto message = std::make_unique<CGUIMessage>(sender, args);
+    std::unique_ptr<CGUIMessage> message;
+    if (m_spare.empty()) {
+        message = std::make_unique<CGUIMessage>(sender, args);
+    } else {
+        message = std::move(m_spare.back());
+        m_spare.pop_back();
+        message->Assign(sender, args);
+    }
     if (message->GetType() == kEventMouseEnter)
         m_pending.push_back(std::move(message));
     else
@@ -34,8 +49,10 @@ const CGUIMessage* CGUIMessageList::GetFront() const
 
 void CGUIMessageList::RemoveFront()
 {
-    if (!m_queue.empty())
+    if (!m_queue.empty()) {
+        Recycle(std::move(m_queue.front()));
         m_queue.pop_front();
+    }
 }
 
 std::string CGUIMessageList::GetFrontStringValue(int index) const
@@ -48,7 +65,10 @@ std::string CGUIMessageList::GetFrontStringValue(int index) const
 
 void CGUIMessageList::Clear(EList list)
 {
-    Select(list).clear();
+    Messages& messages = Select(list);
+    for (auto& message : messages)
+        Recycle(std::move(message));
+    messages.clear();
 }
 
 void CGUIMessageList::Save(EList list, fileimage::CFileImageMaker& maker) const

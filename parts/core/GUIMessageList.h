@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace partsengine {
 
@@ -45,9 +46,14 @@ public:
 
 private:
     Messages& Select(EList list) { return list == EList::Queue ? m_queue : m_pending; }
+    // A message taken off a list is kept for the next event, up to a few.
+    void Recycle(std::unique_ptr<CGUIMessage> message);
 
     Messages m_queue;
     Messages m_pending;
+    // Messages the lists let go of, with the room of their values: most
+    // frames send a few events, and the script takes their messages.
+    std::vector<std::unique_ptr<CGUIMessage>> m_spare;
 };
 
 } // namespace partsengine

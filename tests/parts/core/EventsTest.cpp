@@ -181,6 +181,45 @@ TEST(PartsEvents, MessagesNameTheirSenderAndEntriesWaitForTheFrameEnd)
     EXPECT_EQ(list.GetFrontStringValue(0), "");
 }
 
+// The list makes its messages again from those taken off it: each must
+// hold its own event only, whatever the one before it held.
+TEST(PartsEvents, MessagesMadeAgainHoldOnlyTheirOwnEvent)
+{
+    CPartSender part(12, 34);
+    const SMouseClickEventArgs click(5, 6, 1);
+    const SFocusEventArgs focus;
+    const SDragEndEventArgs dragEnd(2, true);
+    const SMouseWheelEventArgs wheel(0, 1);
+    struct SEvent {
+        IEventSender* sender;
+        const IEventArgs& args;
+    };
+    const SEvent events[] = {{&part, click}, {nullptr, focus}, {&part, dragEnd}, {nullptr, wheel}, {&part, focus}};
+    const auto bytes = [](const CGUIMessage& message) {
+        fileimage::CFileImageMaker maker;
+        message.Save(maker);
+        return maker.GetImage();
+    };
+    CGUIMessageList list;
+    // Taken off one at a time, then all at once; the events come round in
+    // another order each time.
+    for (int round = 0; round < 4; ++round) {
+        for (std::size_t i = 0; i < std::size(events); ++i) {
+            const SEvent& event = events[(i * 3 + std::size_t(round)) % std::size(events)];
+            list.OnEvent(event.sender, event.args);
+            EXPECT_EQ(bytes(*list.Get(CGUIMessageList::EList::Queue).back()),
+                      bytes(CGUIMessage(event.sender, event.args)))
+                << "round " << round << ", event " << i;
+        }
+        if (round % 2 == 0) {
+            while (list.GetFront())
+                list.RemoveFront();
+        } else {
+            list.Clear(CGUIMessageList::EList::Queue);
+        }
+    }
+}
+
 // A message image written by hand: every kind of value, an empty string
 // and a kind without value.
 Bytes MessageImage()
