@@ -96,12 +96,6 @@ bool CComponentSet::HitTestChildren(int x, int y, int state)
     return false;
 }
 
-void CComponentSet::ForEachChild(const std::function<void(CGUIComponent&)>& function)
-{
-    for (CGUIComponent* child : m_children)
-        function(*child);
-}
-
 void CComponentSet::SetHoverTime(std::size_t index, int time)
 {
     int& hover = m_hoverTimes[index];

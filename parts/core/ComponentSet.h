@@ -2,7 +2,6 @@
 
 #include "parts/core/EventSubject.h"
 
-#include <functional>
 #include <vector>
 
 namespace partsengine {
@@ -44,7 +43,14 @@ public:
     // The same for one child.
     static void DrawChild(CGUIComponent& child, std::vector<CLLParts*>& deferredParts, bool deferred);
     bool HitTestChildren(int x, int y, int state);
-    void ForEachChild(const std::function<void(CGUIComponent&)>& function);
+    // The visit is called in line: the widgets walk their children with it
+    // every frame.
+    template <class Visit>
+    void ForEachChild(Visit&& visit)
+    {
+        for (CGUIComponent* child : m_children)
+            visit(*child);
+    }
     // Once per frame, by the owning widget.
     void UpdateCursorEvents();
     // The cursor is on one of the children.

@@ -4,7 +4,6 @@
 #include "parts/core/GUIComponent.h"
 #include "parts/core/OriginMode.h"
 
-#include <functional>
 
 namespace partsengine {
 
@@ -66,12 +65,9 @@ int CGUIWidgetView::GetVisualState()
 void CGUIWidgetView::CollectInputTargets(std::vector<CPartsInputWorker*>& targets,
                                          std::vector<CPartsInputWorker*>& deferredTargets, bool deferred)
 {
-    const auto collect = [&](CGUIComponent& child) {
+    m_children.ForEachChild([&](CGUIComponent& child) {
         child.GetView()->CollectInputTargets(targets, deferredTargets, deferred);
-    };
-    // By reference: the captures would not fit std::function's own room,
-    // and every frame would allocate them.
-    m_children.ForEachChild(std::ref(collect));
+    });
 }
 
 void CGUIWidgetView::PutIntoDrawList(std::vector<CLLParts*>& deferredParts, bool deferred)

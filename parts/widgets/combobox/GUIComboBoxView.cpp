@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 
 namespace partsengine {
 
@@ -83,10 +82,7 @@ void CGUIComboBoxView::Update(int elapsed, const CPartsModelBlender& state, int 
     if (m_model.IsChanged())
         RebuildChildren();
     LayoutChildren(state);
-    // By reference: the captures would not fit std::function's own room,
-    // and every frame would allocate them.
-    const auto update = [&](CGUIComponent& child) { UpdateChild(child, elapsed, state, dx, dy); };
-    m_children.ForEachChild(std::ref(update));
+    m_children.ForEachChild([&](CGUIComponent& child) { UpdateChild(child, elapsed, state, dx, dy); });
     // The model follows the player's scrolling of the open list.
     if (CGUIListBoxView* list = GetListBox())
         m_model.SetListBoxScrollPosition(list->GetModel().GetScrollPosition());

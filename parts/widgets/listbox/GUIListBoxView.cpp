@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 
 namespace partsengine {
 
@@ -77,10 +76,7 @@ void CGUIListBoxView::Update(int elapsed, const CPartsModelBlender& state, int d
     if (m_model.IsChanged())
         Rebuild();
     UpdateListState(state);
-    // By reference: the captures would not fit std::function's own room,
-    // and every frame would allocate them.
-    const auto update = [&](CGUIComponent& child) { UpdateChild(child, elapsed, state, dx, dy); };
-    m_children.ForEachChild(std::ref(update));
+    m_children.ForEachChild([&](CGUIComponent& child) { UpdateChild(child, elapsed, state, dx, dy); });
     SendCreated();
 }
 
@@ -376,8 +372,7 @@ void CGUIListBoxView::CopyOwnerSettings(bool selectionShown, bool cursorShown)
         child.WriteModelIfChanged(&CGUIModel::onCursorTransparent, own.onCursorTransparent);
         child.WriteModelIfChanged(&CGUIModel::swipe, own.swipe);
     };
-    // By reference, as in Update.
-    m_children.ForEachChild(std::ref(copy));
+    m_children.ForEachChild(copy);
 }
 
 void CGUIListBoxView::OnEvent(IEventSender* sender, const IEventArgs& args)

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 
 namespace partsengine {
 
@@ -116,10 +115,7 @@ void CGUIScrollbarView::Update(int elapsed, const CPartsModelBlender& state, int
     if (m_model.IsChanged() || m_model.total != m_builtTotal || m_model.visible != m_builtVisible)
         Rebuild();
     UpdateScrollState(state);
-    // By reference: the captures would not fit std::function's own room,
-    // and every frame would allocate them.
-    const auto update = [&](CGUIComponent& child) { UpdateChild(child, elapsed, state, dx, dy); };
-    m_children.ForEachChild(std::ref(update));
+    m_children.ForEachChild([&](CGUIComponent& child) { UpdateChild(child, elapsed, state, dx, dy); });
     SendCreated();
 }
 
