@@ -5,10 +5,21 @@
 #include "parts/sprites/text/TextMarkup.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace partsengine {
 
-CTextSprite::CTextSprite() { m_rubyDecoration.property.size = 10; }
+namespace {
+
+std::uint64_t NewLayoutSerial()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
+CTextSprite::CTextSprite() : m_layoutSerial(NewLayoutSerial()) { m_rubyDecoration.property.size = 10; }
 
 CTextSprite::~CTextSprite()
 {
@@ -78,6 +89,7 @@ int CTextSprite::GetHeight() const
 
 void CTextSprite::SuspendTexture()
 {
+    NoteLayoutChange();
     m_textureSuspended = true;
     for (const auto& run : m_runs)
         run->SuspendTexture();
@@ -85,6 +97,7 @@ void CTextSprite::SuspendTexture()
 
 void CTextSprite::ResumeTexture()
 {
+    NoteLayoutChange();
     m_textureSuspended = false;
     for (const auto& run : m_runs)
         run->ResumeTexture();
@@ -119,14 +132,31 @@ void CTextSprite::RefreshShownSize()
         NoteHitShapeChange();
 }
 
+void CTextSprite::NoteLayoutChange() { m_layoutSerial = NewLayoutSerial(); }
+
+void CTextSprite::RelayoutText()
+{
+    NoteLayoutChange();
+    ResetText(std::string(m_text));
+}
+
+void CTextSprite::SetDashJoining(bool on)
+{
+    NoteLayoutChange();
+    m_dashJoining = on;
+}
+
 bool CTextSprite::LaysOutAs(const CTextSprite& other) const
 {
+    if (!IsDisplayFinished() || !other.IsDisplayFinished())
+        return false;
+    if (m_layoutSerial == other.m_layoutSerial)
+        return m_characterTime == 0 && m_highlights.empty();
     return m_characterTime == 0 && other.m_characterTime == 0 && m_highlights.empty() &&
            other.m_highlights.empty() && m_showLineBreaks == other.m_showLineBreaks &&
            m_textPosition == other.m_textPosition && m_tagProcessing == other.m_tagProcessing &&
            m_dashJoining == other.m_dashJoining && m_textureSuspended == other.m_textureSuspended &&
-           m_decoration == other.m_decoration && m_rubyDecoration == other.m_rubyDecoration &&
-           IsDisplayFinished() && other.IsDisplayFinished();
+           m_decoration == other.m_decoration && m_rubyDecoration == other.m_rubyDecoration;
 }
 
 void CTextSprite::SwapText(CTextSprite& other)
@@ -139,6 +169,7 @@ void CTextSprite::SwapText(CTextSprite& other)
         other.SetText(text);
         return;
     }
+    m_layoutSerial = other.m_layoutSerial;
     // The runs keep what they last placed their glyphs with: under the
     // other part's blender they move them or place them afresh.
     std::swap(m_text, other.m_text);
@@ -272,24 +303,28 @@ void CTextSprite::SetLeading(int pixels) { Relayout(*this, m_decoration.leading,
 
 void CTextSprite::SetCharacterTime(int milliseconds)
 {
+    NoteLayoutChange();
     m_characterTime = milliseconds;
     m_changed = true;
 }
 
 void CTextSprite::SetRubyTracking(int pixels)
 {
+    NoteLayoutChange();
     m_rubyDecoration.tracking = pixels;
     m_changed = true;
 }
 
 void CTextSprite::AddHighlight(int start, int count, int red, int green, int blue)
 {
+    NoteLayoutChange();
     m_highlights.emplace_back(start, count, red, green, blue);
     m_changed = true;
 }
 
 void CTextSprite::ClearHighlights()
 {
+    NoteLayoutChange();
     m_highlights.clear();
     m_changed = true;
 }

@@ -60,7 +60,8 @@ public:
     // line taking the item its neighbour showed before a scroll); any
     // other one takes the text anew.
     void SwapText(CTextSprite& other);
-    void RelayoutText() { ResetText(std::string(m_text)); }
+    // Lays the text out again after a setting of the layout changed.
+    void RelayoutText();
     // Drops everything up to and with the first line break.
     void RemoveFirstLine();
     // False for a negative value.
@@ -100,7 +101,7 @@ public:
     bool GetDashJoining() const { return m_dashJoining; }
     // Off for edited text: a run of dashes stays characters the caret can
     // stand between.
-    void SetDashJoining(bool on) { m_dashJoining = on; }
+    void SetDashJoining(bool on);
     int GetTracking() const { return m_decoration.tracking; }
     int GetLeading() const { return m_decoration.leading; }
     int GetRubyTracking() const { return m_rubyDecoration.tracking; }
@@ -135,6 +136,9 @@ private:
     // one, every character shown at once and nothing highlighted, and both
     // show all of their texts already (no fade runs on either clock).
     bool LaysOutAs(const CTextSprite& other) const;
+    // A layout setting (of those LaysOutAs compares) changed: the sprite's
+    // settings get a number no other sprite has.
+    void NoteLayoutChange();
     // The shown size from the content and the window, also handing back
     // the content's size.
     void UpdateShownSize(std::int64_t& contentWidth, std::int64_t& contentHeight);
@@ -148,6 +152,11 @@ private:
     CTextDecoration m_decoration;
     CTextDecoration m_rubyDecoration;
     std::vector<CTextHighlightModel> m_highlights;
+    // Names the layout settings LaysOutAs compares: a change gives a new
+    // number, and a sprite found to lay out as another takes the other's,
+    // so that two sprites with the same number lay out alike (list lines
+    // swap texts every scrolled frame, and ask it of each pair).
+    std::uint64_t m_layoutSerial;
     int m_shownWidth = 0;
     int m_shownHeight = 0;
     // The stamp of the blender the glyphs were last placed with, and its

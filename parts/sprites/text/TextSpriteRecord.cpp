@@ -65,6 +65,7 @@ bool CTextSprite::Save(fileimage::CFileImageMaker& maker) const
 bool CTextSprite::Load(int, fileimage::CFileImageAnalyser& reader, bool textureSuspended)
 {
     ClearRuns();
+    NoteLayoutChange();
     m_textureSuspended = textureSuspended;
     if (!m_decoration.Load(reader) || !m_rubyDecoration.Load(reader) || !ReadFlag(reader, m_showLineBreaks))
         return false;
@@ -120,6 +121,7 @@ void CTextSprite::DumpEX(std::vector<std::string>& lines) const
 bool CTextSprite::ReadEX(int, IEXTreeReader* node, bool textureSuspended)
 {
     ClearRuns();
+    NoteLayoutChange();
     m_textureSuspended = textureSuspended;
     const common::CEXTreeReader tree(node);
     const common::CRect window = ReadAreaArray(tree, nullptr);

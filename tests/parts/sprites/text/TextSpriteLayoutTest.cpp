@@ -208,6 +208,62 @@ TEST_F(TextSpriteLayout, ATextIsShownWholeWhenEachOfItsRunsIs)
     }
 }
 
+// Two texts that swapped their laid-out runs once hand them over again
+// only while every layout setting still matches: a setting changed on
+// either side since (and not put back) lays both texts out anew.
+TEST_F(TextSpriteLayout, SwappedTextsHandOverTheirRunsOnlyWhileLaidOutAlike)
+{
+    struct SCase {
+        const char* name;
+        std::function<void(CTextSprite&)> change;
+        bool handedOver;
+    };
+    const SCase cases[] = {
+        {"nothing", [](CTextSprite&) {}, true},
+        {"font size", [](CTextSprite& s) { s.SetFontSize(20); }, false},
+        {"ruby font", [](CTextSprite& s) { s.SetRubyFontProperty({}); }, false},
+        {"tracking", [](CTextSprite& s) { s.SetTracking(2); }, false},
+        {"leading", [](CTextSprite& s) { s.SetLeading(2); }, false},
+        {"ruby tracking", [](CTextSprite& s) { s.SetRubyTracking(2); }, false},
+        {"line breaks", [](CTextSprite& s) { s.SetShowLineBreaks(true); }, false},
+        {"cell", [](CTextSprite& s) { s.SetTextPosition(5); }, false},
+        {"tags", [](CTextSprite& s) { s.SetTagProcessing(false); }, false},
+        {"dash joining", [](CTextSprite& s) { s.SetDashJoining(false); }, false},
+        {"textures suspended", [](CTextSprite& s) { s.SuspendTexture(); }, false},
+        {"highlight", [](CTextSprite& s) { s.AddHighlight(0, 1, 255, 0, 0); }, false},
+        {"highlight gone",
+         [](CTextSprite& s) {
+             s.AddHighlight(0, 1, 255, 0, 0);
+             s.ClearHighlights();
+         },
+         true},
+        {"character time", [](CTextSprite& s) { s.SetCharacterTime(20); }, false},
+        {"tracking put back",
+         [](CTextSprite& s) {
+             s.SetTracking(2);
+             s.SetTracking(0);
+         },
+         true},
+    };
+    for (const SCase& c : cases) {
+        for (const bool changeFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (changeFirst ? " on the first" : " on the second"));
+            CTextSprite* first = Laid("ab");
+            CTextSprite* second = Laid("cd");
+            first->SwapText(*second);
+            ASSERT_EQ(first->GetText(), "cd");
+            c.change(changeFirst ? *first : *second);
+            const CTextLineSprite* firstRun = first->GetRuns().at(0).get();
+            first->SwapText(*second);
+            EXPECT_EQ(first->GetText(), "ab");
+            EXPECT_EQ(second->GetText(), "cd");
+            EXPECT_EQ(second->GetRuns().at(0).get() == firstRun, c.handedOver);
+            first->Release();
+            second->Release();
+        }
+    }
+}
+
 TEST_F(TextSpriteLayout, ATrailingLineBreakAddsItsLeadingAndHeight)
 {
     for (const char* text : {"ab", "ab\n"}) {
