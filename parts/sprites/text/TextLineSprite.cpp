@@ -126,14 +126,6 @@ std::int64_t MeasureRunWidth(int tracking, const SpriteSurfaceList& sprites)
     return width;
 }
 
-std::int64_t MeasureRunHeight(const SpriteSurfaceList& sprites, const CTextDecoration& decoration)
-{
-    std::int64_t height = decoration.GetTextHeight();
-    for (const auto& sprite : sprites)
-        height = std::max<std::int64_t>(height, sprite->GetHeight());
-    return height;
-}
-
 namespace {
 
 // Where a glyph that starts at the place along one axis of a window that
@@ -378,7 +370,10 @@ void CTextLineSprite::ChangeText(std::string_view text, std::string_view ruby, b
     m_dashJoining = dashJoining;
     m_characterTime = characterTime;
     m_startTime = cursor;
-    m_endTime = ClampTime(std::int64_t(cursor) + std::int64_t(characterTime) * CountCharacters(text));
+    // Without a character time (most texts) there is nothing to count.
+    m_endTime = characterTime == 0
+                    ? cursor
+                    : ClampTime(std::int64_t(cursor) + std::int64_t(characterTime) * CountCharacters(text));
     cursor = m_endTime;
 }
 
@@ -618,8 +613,16 @@ void CTextLineSprite::BuildGlyphSprites(std::string_view text, std::string_view 
 
 void CTextLineSprite::Measure()
 {
-    m_width = MeasureRunWidth(m_decoration.tracking, m_glyphs);
-    m_height = MeasureRunHeight(m_glyphs, m_decoration);
+    // The glyphs' widths and heights in one walk over them; the height is
+    // the tallest's, at least the font's line height.
+    std::int64_t width = m_glyphs.empty() ? 0 : std::int64_t(m_decoration.tracking) * std::int64_t(m_glyphs.size() - 1);
+    std::int64_t height = m_decoration.GetTextHeight();
+    for (const auto& sprite : m_glyphs) {
+        width += sprite->GetWidth();
+        height = std::max<std::int64_t>(height, sprite->GetHeight());
+    }
+    m_width = width;
+    m_height = height;
     m_rubyWidth = MeasureRunWidth(m_rubyDecoration.tracking, m_rubyGlyphs);
 }
 

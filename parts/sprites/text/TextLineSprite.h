@@ -184,10 +184,8 @@ private:
     std::int64_t m_rubyWidth = 0;
 };
 
-// The width of sprites side by side with the tracking between them, and
-// the height of the tallest (at least the font's line height).
+// The width of sprites side by side with the tracking between them.
 std::int64_t MeasureRunWidth(int tracking, const SpriteSurfaceList& sprites);
-std::int64_t MeasureRunHeight(const SpriteSurfaceList& sprites, const CTextDecoration& decoration);
 
 // A glyph at (x, y) of w x h cut to the window (anchor already in it):
 // whether any of it shows, where it is drawn and which part of it (an
