@@ -238,6 +238,7 @@ void CGUIInputController::CollectTargets(const std::vector<CPartsInputWorker*>& 
         m_workerSerial = serial;
     }
     m_collectMark = ++g_lastCollectMark;
+    m_knownMisses = 0;
     m_collectedFocus = nullptr;
     m_collectedFocusSerial = CPartsInputWorker::GetFocusSerial();
     std::size_t count = 0;
@@ -276,12 +277,22 @@ template <class OnHit, class OnMiss>
 void CGUIInputController::WalkHitWorkers(OnHit&& onHit, OnMiss&& onMiss, const CPartsInputWorker* excluded)
 {
     bool blocked = false;
-    m_hitKeys.stale = true;
+    bool hitSeen = false;
+    // The keys as the walk's first test would take them. While no test
+    // takes them again, every miss was the answer of a kept shape under
+    // their epoch: nothing marked them stale in between.
+    m_hitKeys.Refresh();
+    const std::uint64_t refreshes = m_hitKeys.refreshes;
+    m_knownMisses = 0;
+    m_knownMissEpoch = m_hitKeys.epoch;
     for (auto it = m_collected.rbegin(); it != m_collected.rend(); ++it) {
         CPartsInputWorker& worker = it->GetWorker();
         if (&worker == excluded)
             continue;
         if (!blocked && IsHit(*it)) {
+            if (!hitSeen && !excluded && m_hitKeys.refreshes == refreshes)
+                m_knownMisses = std::size_t(it - m_collected.rbegin());
+            hitSeen = true;
             onHit(worker);
             m_hitKeys.stale = true;
             const bool passesCursor = worker.GetView().GetInputModel().onCursorTransparent && !worker.IsInInertia();
@@ -290,6 +301,8 @@ void CGUIInputController::WalkHitWorkers(OnHit&& onHit, OnMiss&& onMiss, const C
             m_hitKeys.stale = true;
         }
     }
+    if (!hitSeen && !excluded && m_hitKeys.refreshes == refreshes && !m_hitKeys.stale)
+        m_knownMisses = m_collected.size();
 }
 
 CPartsInputWorker* CGUIInputController::FindTopHitWorker()
@@ -639,7 +652,15 @@ void CGUIInputController::DispatchWheel(int forward, int backward, CPartsInputWo
     // view takes it climbs its part's owners; the kept hit shapes answer
     // first, so only the few workers under the cursor are asked.
     m_hitKeys.stale = true;
-    for (auto it = m_collected.rbegin(); it != m_collected.rend(); ++it) {
+    auto it = m_collected.rbegin();
+    // The topmost workers the cursor walk found missed still miss while no
+    // shape changed since: the walk goes on where they end.
+    if (m_knownMisses != 0) {
+        m_hitKeys.Refresh();
+        if (m_hitKeys.epoch == m_knownMissEpoch)
+            it += std::ptrdiff_t(m_knownMisses);
+    }
+    for (; it != m_collected.rend(); ++it) {
         if (!IsHit(*it))
             continue;
         CPartsInputWorker& worker = it->GetWorker();

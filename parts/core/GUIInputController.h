@@ -183,6 +183,13 @@ private:
     std::vector<CInputTarget> m_collected;
     std::uint64_t m_collectMark = 0;
     SInputHitKeys m_hitKeys;
+    // How many collected workers from the top the frame's last hit walk
+    // found missed before its first hit, each by its kept shape under
+    // m_knownMissEpoch with nothing run in between that may have moved the
+    // serials: the wheel's walk, with the same cursor, does not test them
+    // again while the epoch holds.
+    std::size_t m_knownMisses = 0;
+    std::uint64_t m_knownMissEpoch = 0;
     // The workers' made serial when m_collected was last filled.
     std::uint64_t m_workerSerial = 0;
     // The first collected worker that had the focus (null: none), as the

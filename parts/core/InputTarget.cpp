@@ -10,6 +10,7 @@ namespace partsengine {
 bool SInputHitKeys::Refresh()
 {
     stale = false;
+    ++refreshes;
     const std::uint64_t stamp = CPartsModelBlender::GetLastStamp();
     const std::uint64_t shape = GetHitShapeSerial();
     const std::uint64_t camera = GetDefaultProjectionSerial();

@@ -21,6 +21,8 @@ struct SInputHitKeys {
     // have moved them: an event, a view's own test, a shape worked out
     // again. A test answered from a kept shape moves nothing.
     bool stale = true;
+    // Counts the calls of Refresh.
+    std::uint64_t refreshes = 0;
 
     // Takes the engine's serials; true when any changed.
     bool Refresh();

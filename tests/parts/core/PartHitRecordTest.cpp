@@ -159,10 +159,16 @@ protected:
     CGUIComponent* Rectangle(int number, float x, float y)
     {
         CGUIComponent* part = Part(number);
-        auto* sprite = static_cast<CRectangleDetectionSprite*>(part->EnsurePartsView()->EnsureSprite(kRectangle, 1));
-        sprite->SetRectangle(40.0f, 20.0f);
+        part->EnsurePartsView()->EnsureSprite(kRectangle, 1);
+        Resize(*part, 40.0f, 20.0f);
         part->SetPos(x, y);
         return part;
+    }
+    // A part Rectangle made.
+    static void Resize(CGUIComponent& part, float width, float height)
+    {
+        static_cast<CRectangleDetectionSprite*>(part.GetPartsView()->GetLLParts().GetSprite(1))
+            ->SetRectangle(width, height);
     }
 
     testsupport::CPartsFrameFixture frame;
@@ -412,8 +418,7 @@ TEST_F(PartHitRecord, TheWalkTestsThePartsBelowAsTheEventsBeforeLeftThem)
         void OnEvent(partsengine::IEventSender*, const partsengine::IEventArgs& args) override
         {
             if (args.GetType() == event)
-                static_cast<CRectangleDetectionSprite*>(part->GetPartsView()->GetLLParts().GetSprite(1))
-                    ->SetRectangle(90.0f, 12.0f);
+                Resize(*part, 90.0f, 12.0f);
         }
     };
     int number = 10;
@@ -438,6 +443,80 @@ TEST_F(PartHitRecord, TheWalkTestsThePartsBelowAsTheEventsBeforeLeftThem)
         controller->Update(16, records);
         EXPECT_TRUE(lowerWorker.IsOnCursor()) << "90 pixels wide since the upper part's event";
         upperEvents.RemoveObserver(&grow);
+        lower->EditModel().inputEnabled = false;
+        upper->EditModel().inputEnabled = false;
+    }
+}
+
+// The wheel goes to the topmost part under the cursor that takes it, as
+// the parts stand once the cursor walk's events are sent: an upper part the
+// walk found missed is tested again when an event since moved a shape.
+TEST_F(PartHitRecord, TheWheelFindsThePartAnEventOfTheCursorWalkBroughtUnderTheCursor)
+{
+    struct SCase {
+        const char* name;
+        bool growUpper;
+        bool upperTakesWheel;
+    };
+    const SCase cases[] = {
+        {"nothing moved", false, true},
+        {"the lower part's on-cursor event grew the upper part", true, true},
+        {"grown under the cursor, the upper part does not take it", true, false},
+    };
+    // Grows the upper part over the cursor at the lower part's on-cursor event.
+    struct SGrowOnCursor : partsengine::IEventObserver {
+        bool grow = false;
+        CGUIComponent* part = nullptr;
+        void OnEvent(partsengine::IEventSender*, const partsengine::IEventArgs& args) override
+        {
+            if (grow && args.GetType() == partsengine::kEventMouseOnCursor)
+                Resize(*part, 90.0f, 20.0f);
+        }
+    };
+    struct SWheelLog : partsengine::IEventObserver {
+        int number = 0;
+        std::vector<int>* wheeled = nullptr;
+        void OnEvent(partsengine::IEventSender*, const partsengine::IEventArgs& args) override
+        {
+            if (args.GetType() == partsengine::kEventMouseWheel)
+                wheeled->push_back(number);
+        }
+    };
+    int number = 30;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGUIComponent* lower = Rectangle(number, 100, 50);
+        CGUIComponent* upper = Rectangle(number + 1, 50, 50);
+        number += 2;
+        lower->EditModel().wheelEnabled = true;
+        upper->EditModel().wheelEnabled = c.upperTakesWheel;
+        frame.Update(16);
+        const std::vector<partsengine::CZSortData*> records = {&lower->GetZSortData(), &upper->GetZSortData()};
+        input.MoveTo(110, 55);
+        controller->Update(16, records);
+        SGrowOnCursor grow;
+        grow.grow = c.growUpper;
+        grow.part = upper;
+        std::vector<int> wheeled;
+        SWheelLog lowerLog;
+        lowerLog.number = lower->GetNumber();
+        lowerLog.wheeled = &wheeled;
+        SWheelLog upperLog;
+        upperLog.number = upper->GetNumber();
+        upperLog.wheeled = &wheeled;
+        partsengine::CEventSubject& lowerEvents = lower->GetPartsView()->GetInputWorker()->GetSubject();
+        partsengine::CEventSubject& upperEvents = upper->GetPartsView()->GetInputWorker()->GetSubject();
+        lowerEvents.AddObserver(&grow);
+        lowerEvents.AddObserver(&lowerLog);
+        upperEvents.AddObserver(&upperLog);
+        input.wheelBackward = 1;
+        controller->Update(16, records);
+        input.wheelBackward = 0;
+        const bool upperTakesIt = c.growUpper && c.upperTakesWheel;
+        EXPECT_EQ(wheeled, std::vector<int>{upperTakesIt ? upper->GetNumber() : lower->GetNumber()});
+        lowerEvents.RemoveObserver(&grow);
+        lowerEvents.RemoveObserver(&lowerLog);
+        upperEvents.RemoveObserver(&upperLog);
         lower->EditModel().inputEnabled = false;
         upper->EditModel().inputEnabled = false;
     }
