@@ -244,6 +244,15 @@ bool CGlyphQuadProjector::SharesWith(const CPartsModelBlender& blender) const
            SameBits(blender.transform.centreX, m_centreX) && SameBits(blender.transform.centreY, m_centreY);
 }
 
+bool CGlyphQuadProjector::MoveEdgesTo(float top, int height, SQuadEdges& edges)
+{
+    if (!SetMoveY(top))
+        return false;
+    const SSide y0 = SideY(0.0f), y1 = SideY(float(height));
+    edges = {y0.clip, y1.clip, y0.pixel, y1.pixel};
+    return true;
+}
+
 CGlyphQuadProjector::SQuadEdges CGlyphQuadProjector::EdgesOf(int height)
 {
     const SSide(&ys)[2] = Edges(0.0f, float(height));

@@ -63,6 +63,10 @@ public:
         float pixelBottom = 0.0f;
     };
     SQuadEdges EdgesOf(int height);
+    // SetMoveY(top) and then, when it is true, the edges EdgesOf(height)
+    // would give, worked out afresh: a moved line asks once for each height
+    // of its glyphs, and never for the same move twice.
+    bool MoveEdgesTo(float top, int height, SQuadEdges& edges);
     static void PutEdges(const SQuadEdges& edges, ririduri::SCorner (&pixels)[4], ririduri::SCorner (&clip)[4])
     {
         clip[0].y = clip[1].y = edges.clipTop;

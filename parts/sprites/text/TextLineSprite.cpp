@@ -261,31 +261,47 @@ public:
     // projector before the move: their quads move up or down by their
     // edges alone, as ApplyText's loop would move each of them, with none
     // of what that loop works out for other glyphs. The edges are worked
-    // out once for each height (the glyphs of a line mostly share one)
-    // and written into the engine sprites as they come. False when a
-    // glyph's move needs more; the glyphs moved by then are moved again,
-    // to the same edges, by the loop.
+    // out once for each height (the glyphs of a line mostly share one) and
+    // written into the engine sprites of a stretch of glyphs of that height
+    // in a walk that calls nothing; a mask, when the look has one, is given
+    // in a walk of its own. False when a glyph's move needs more; the
+    // glyphs moved by then are moved again, to the same edges, by the loop.
     bool MoveWholeGlyphs(const SpriteSurfaceList& glyphs, std::int64_t bottom, int anchorY,
                          const common::CRect& window)
     {
-        ririduri::CSprite* const lookMask = m_look.mask;
+        const std::unique_ptr<CSpriteSurface>* glyph = glyphs.data();
+        const std::unique_ptr<CSpriteSurface>* const end = glyph + glyphs.size();
         int edgesHeight = -1;
-        CGlyphQuadProjector::SQuadEdges edges;
-        for (const auto& sprite : glyphs) {
-            const CSpriteSurface& glyph = *sprite;
-            const int h = glyph.GetHeight();
-            if (h != edgesHeight) {
-                if (!m_projector.SetMoveY(float(CutTop(bottom - h, anchorY, window))))
+        CGlyphQuadProjector::SQuadEdges worked;
+        while (glyph != end) {
+            // The first glyph of a stretch, of any kind.
+            const CSpriteSurface& first = **glyph;
+            const int height = first.GetHeight();
+            if (height != edgesHeight) {
+                if (!m_projector.MoveEdgesTo(float(CutTop(bottom - height, anchorY, window)), height, worked))
                     return false;
-                edges = m_projector.EdgesOf(h);
-                edgesHeight = h;
+                edgesHeight = height;
             }
-            ririduri::CSprite* engineSprite = glyph.GetSprite();
-            if (!engineSprite)
-                continue;
-            if (lookMask)
-                GiveMask(*engineSprite, lookMask);
-            CGlyphQuadProjector::PutEdges(edges, engineSprite->projected, engineSprite->corners);
+            // A copy whose address nobody has: the stores into the engine
+            // sprites could otherwise change it, as far as the compiler
+            // knows, and it would be read again for every glyph.
+            const CGlyphQuadProjector::SQuadEdges edges = worked;
+            if (ririduri::CSprite* const engineSprite = first.GetSprite())
+                CGlyphQuadProjector::PutEdges(edges, engineSprite->projected, engineSprite->corners);
+            // The glyphs after it of its height that show an area of a page
+            // (GetHeight in line), in a walk that calls nothing.
+            for (++glyph; glyph != end; ++glyph) {
+                const CSpriteSurface& sprite = **glyph;
+                ririduri::CSprite* const engineSprite = sprite.GetSprite();
+                if (!engineSprite || !sprite.IsAreaSet() || sprite.GetArea().size.cy != height)
+                    break;
+                CGlyphQuadProjector::PutEdges(edges, engineSprite->projected, engineSprite->corners);
+            }
+        }
+        if (ririduri::CSprite* const lookMask = m_look.mask) {
+            for (const auto& sprite : glyphs)
+                if (ririduri::CSprite* engineSprite = sprite->GetSprite())
+                    GiveMask(*engineSprite, lookMask);
         }
         return true;
     }

@@ -1,6 +1,7 @@
 // Text runs: joined dashes, fading characters, glyphs cut to the window,
 // runs that move on the screen, decorations, and hits on packed glyphs.
 
+#include "foundation/common/RefCounter.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "tests/parts/sprites/text/TextFixture.h"
@@ -291,6 +292,59 @@ TEST_F(TextLineSprite, ARunPlacedAgainAfterAMoveHasTheGlyphsOfAFreshPlacement)
             }
         }
     }
+}
+
+// An alpha clipper whose picture is shown by the engine sprite.
+class CClipperPart : public common::NotifyRefCounter<partsengine::IAlphaClipperPart> {
+public:
+    explicit CClipperPart(ririduri::CSprite* sprite) : m_sprite(sprite) {}
+    ISurface* GetAlphaClipperSurface() override { return nullptr; }
+    ririduri::CSprite* GetAlphaClipperSprite() override { return m_sprite; }
+
+protected:
+    void OnReferenceCountChanged(int) override {}
+
+private:
+    ririduri::CSprite* m_sprite;
+};
+
+TEST_F(TextLineSprite, AMovedRunMasksItsGlyphsAgainWithTheClipper)
+{
+    // A part that lets its alpha clipper go takes the mask off the sprites
+    // below it; the run's next move under the clipper masks every glyph
+    // again, as a fresh placement would.
+    partsengine::CSpriteSurface picture;
+    ASSERT_TRUE(picture.CreateFilled(8, 8, 0, 0, 0, 255));
+    CClipperPart clipper(picture.GetSprite());
+    const auto blenderAt = [&](float y) {
+        partsengine::CPartsModelBlender blender;
+        // The view's centre, as a running program has it.
+        blender.transform.centreX = 320.0f;
+        blender.transform.centreY = 240.0f;
+        partsengine::SPartsModelValues values;
+        values.y = y;
+        values.alphaClipper = &clipper;
+        blender.ApplyModel(values);
+        return blender;
+    };
+    CTextLineSprite run;
+    int cursor = 0;
+    run.SetText("item 1234 Wj", "", true, 0, cursor);
+    const auto masks = [&] {
+        std::vector<const ririduri::CSprite*> shown;
+        for (const auto& glyph : run.GetGlyphs())
+            shown.push_back(glyph->GetSprite()->GetMask());
+        return shown;
+    };
+    const std::vector<const ririduri::CSprite*> all(run.GetGlyphs().size(), picture.GetSprite());
+    for (const float y : {10.0f, 58.0f}) {
+        run.ApplyText(run.GetHeight(), blenderAt(y), 0, 0, 0, 0, common::CRect(), 0);
+        EXPECT_EQ(masks(), all) << y;
+    }
+    for (const auto& glyph : run.GetGlyphs())
+        glyph->ReleaseMask();
+    run.ApplyText(run.GetHeight(), blenderAt(106.0f), 0, 0, 0, 0, common::CRect(), 0);
+    EXPECT_EQ(masks(), all);
 }
 
 TEST_F(TextLineSprite, DecorationsSaveTheirValuesAndLoadOpaque)
