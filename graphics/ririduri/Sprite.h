@@ -161,11 +161,12 @@ struct alignas(64) SSpriteState {
 static_assert(offsetof(SSpriteState, shape) == sizeof(SSpriteBatchState) && sizeof(SSpriteState) == 192);
 
 // The references a copy for the saved list holds: its own to the mask, the
-// surface and the draw plug-in.
+// draw plug-in and the surface, in the order a sprite keeps them (see
+// CSprite::CopyTo).
 struct SSpriteHeld {
     CSprite* mask = nullptr;
-    ISurface* surface = nullptr;
     IDrawD3DPlugin* drawPlugin = nullptr;
+    ISurface* surface = nullptr;
 };
 
 // What the batch test compares, taken from a batch's head once, and the
@@ -231,8 +232,10 @@ public:
     // is suspended or nothing changed since the last attempt.
     bool TextureOutOfDate() const
     {
-        return !textureSuspended &&
-               (m_textureSurface != m_surface || (m_gpuTexture && m_madeOption != textureOption));
+        // Most sprites keep their textures: the two tests that clear them
+        // come first.
+        return (m_textureSurface != m_surface || (m_madeOption != textureOption && m_gpuTexture)) &&
+               !textureSuspended;
     }
     // Six vertices for corners 1, 2, 3, 3, 2, 4 at out[index]; without a
     // texture nothing is written and index stays.

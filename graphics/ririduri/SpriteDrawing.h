@@ -146,9 +146,17 @@ static_assert(sizeof(SSpriteBatchState) == 64 + sizeof(int) && sizeof(SSpriteSha
 inline void CSprite::CopyTo(SSpriteState& state, SSpriteHeld& held, bool streamed) const
 {
     spritedrawing::StoreState(*this, *this, state, streamed);
+    // An entry is written again two frames later, mostly for the same
+    // sprite or one of the same surface, and holds its references already:
+    // the three are compared at once, and held one by one only when they
+    // differ.
+    const spritedrawing::Block differ =
+        spritedrawing::LoadBlock(&m_mask) ^ spritedrawing::LoadBlock(&held.mask);
+    if ((differ[0] | differ[1]) == 0 && m_surface == held.surface)
+        return;
     HoldIn(held.mask, m_mask);
-    HoldIn(held.surface, m_surface);
     HoldIn(held.drawPlugin, m_drawPlugin);
+    HoldIn(held.surface, m_surface);
 }
 
 // Writes the vertices of sprites for one view, whose values it spreads
@@ -323,6 +331,9 @@ inline bool CSprite::SameBatch(const CSprite& head) const
 
 static_assert(sizeof(common::CRect) == sizeof(spritedrawing::Block));
 static_assert(offsetof(SSpriteLinks, m_mask) == offsetof(SSpriteLinks, m_gpuTexture) + sizeof(ITexture*));
+// CopyTo compares the mask and the draw plug-in as one block.
+static_assert(offsetof(SSpriteLinks, m_drawPlugin) == offsetof(SSpriteLinks, m_mask) + sizeof(CSprite*) &&
+              offsetof(SSpriteHeld, drawPlugin) == offsetof(SSpriteHeld, mask) + sizeof(CSprite*));
 static_assert(offsetof(SSpriteVertexPlace, m_toV) == offsetof(SSpriteVertexPlace, m_toU) + sizeof(float) &&
               sizeof(common::CSize) == sizeof(std::uint64_t));
 

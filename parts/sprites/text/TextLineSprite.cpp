@@ -789,12 +789,12 @@ void CTextLineSprite::AddToDrawList()
     ririduri::CDrawSpriteList* list = ririduri::GetCurrentDrawList();
     if (!list)
         return;
-    // Each glyph's engine sprite is found through its part sprite, one
-    // after the other: the part sprite two on is asked for, and the two
-    // lines appending reads of the next one's engine sprite, so that they
-    // come while this one is appended.
+    // Most runs have neither highlights nor ruby: an empty list of sprites
+    // does not make room.
     for (const SpriteSurfaceList* sprites : {&m_highlightSprites, &m_glyphs, &m_rubyGlyphs}) {
         const std::size_t count = sprites->size();
+        if (count == 0)
+            continue;
         const std::unique_ptr<CSpriteSurface>* glyphs = sprites->data();
         list->AppendEach(count, [glyphs](std::size_t i) { return glyphs[i]->GetDrawnSprite(); });
     }

@@ -586,6 +586,67 @@ TEST_F(SpriteEngineTest, TheSavedListFollowsTheLengthOfEachFrame)
     }
 }
 
+// Each frame's copy holds the mask, the draw plug-in and the surface its
+// sprite had at that frame, whichever of them changed since its entry was
+// written two frames before, and what the entries let go of is released.
+TEST_F(SpriteEngineTest, SavedCopiesHoldTheReferencesOfTheirFrame)
+{
+    struct SCase {
+        const char* name;
+        bool mask, plugin, surface;
+    };
+    for (const SCase& c : {SCase{"none", false, false, false}, SCase{"mask", true, false, false},
+                           SCase{"plug-in", false, true, false}, SCase{"surface", false, false, true},
+                           SCase{"all", true, true, true}}) {
+        SCOPED_TRACE(c.name);
+        ririduri::GetCurrentDrawList()->Clear();
+        // Three of each, taken in turn: an entry never finds the reference
+        // it held two frames before.
+        CTestSurface* surfaces[3];
+        ririduri::CSprite* masks[3];
+        CFakeDrawPlugin* plugins[3];
+        for (int i = 0; i < 3; ++i) {
+            surfaces[i] = new CTestSurface(8, 8);
+            masks[i] = MakeSprite(Surface(8, 8), 0, 0, 8, 8, kWidth, kHeight);
+            plugins[i] = new CFakeDrawPlugin();
+        }
+        ririduri::CSprite* sprite = MakeSprite(surfaces[0], 0, 0, 8, 8, kWidth, kHeight);
+        sprite->SetMask(masks[0]);
+        sprite->SetDrawPlugin(plugins[0]);
+        ririduri::GetCurrentDrawList()->Append(sprite);
+        ririduri::CDrawSpriteList& saved = m_sprites->GetSceneView()->GetSavedList();
+        for (int frame = 0; frame < 5; ++frame) {
+            SCOPED_TRACE(frame);
+            const int k = frame % 3;
+            if (c.mask)
+                sprite->SetMask(masks[k]);
+            if (c.plugin)
+                sprite->SetDrawPlugin(plugins[k]);
+            if (c.surface)
+                sprite->SetSurface(surfaces[k]);
+            ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+            ASSERT_EQ(saved.GetCount(), 1u);
+            const ririduri::CSprite* copy = saved.GetSprite(0);
+            EXPECT_EQ(copy->GetMask(), sprite->GetMask());
+            EXPECT_EQ(copy->GetDrawPlugin(), sprite->GetDrawPlugin());
+            EXPECT_EQ(copy->GetSurface(), sprite->GetSurface());
+        }
+        ririduri::GetCurrentDrawList()->Clear();
+        m_sprites->GetSceneView()->ClearSavedList();
+        sprite->Release();
+        // The textures made of the surfaces go with the engine's collection.
+        m_engine->CollectUnusedResources();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(surfaces[i]->GetReferenceCount(), 1);
+            EXPECT_EQ(masks[i]->GetReferenceCount(), 1);
+            EXPECT_EQ(plugins[i]->GetReferenceCount(), 1);
+            surfaces[i]->Release();
+            masks[i]->Release();
+            plugins[i]->Release();
+        }
+    }
+}
+
 // Copies the saved list has replaced hold nothing: a 3-D layer shown at the
 // last transition is not kept alive by them. (The state a frame's build
 // takes is written over the one of the frame before last, so what that
