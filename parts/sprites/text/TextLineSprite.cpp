@@ -502,7 +502,8 @@ void CTextLineSprite::BuildGlyphSprites(std::string_view text, std::string_view 
     }
     // How many joined dashes start at each character (0 for others); with
     // no dash in the text (most texts), none.
-    const bool dashes = dashJoining && text.find(kLongDash) != std::string_view::npos;
+    const bool anyDash = text.find(kLongDash) != std::string_view::npos;
+    const bool dashes = dashJoining && anyDash;
     std::pmr::vector<std::size_t> dashRun(dashes ? count : 0, 0, &pool);
     std::pmr::vector<bool> joined(dashes ? count : 0, false, &pool);
     for (std::size_t i = 0; dashes && i < count;) {
@@ -523,21 +524,28 @@ void CTextLineSprite::BuildGlyphSprites(std::string_view text, std::string_view 
     // again, on the copy the other texts' sprites show, so that a text's
     // glyphs keep to the current pages (one texture, and the same
     // surfaces at the same places of the draw list frame after frame).
+    // The bytes both texts begin with are found once; a character is one
+    // of those when it ends inside them (the characters are views of the
+    // text).
+    const std::size_t sameBytes = std::size_t(
+        std::mismatch(text.begin(), text.begin() + std::ptrdiff_t(std::min(text.size(), previous.size())),
+                      previous.begin())
+            .first -
+        text.begin());
     std::size_t same = 0;
     ISurface* currentPage = nullptr;
-    for (std::size_t bytes = 0; same < count && same < sprites.size(); ++same) {
+    for (; same < count && same < sprites.size(); ++same) {
         const std::string_view character = characters[same];
         const CSpriteSurface* sprite = sprites[same].get();
         ISurface* page = sprite ? sprite->GetSurface() : nullptr;
-        if (character == kLongDash || previous.substr(bytes, character.size()) != character || !page ||
-            !MayTakeAgain(*sprite))
+        if (std::size_t(character.data() - text.data()) + character.size() > sameBytes ||
+            (anyDash && character == kLongDash) || !page || !MayTakeAgain(*sprite))
             break;
         if (page != currentPage) {
             if (!GetGlyphAtlas().IsCurrentPage(page))
                 break;
             currentPage = page;
         }
-        bytes += character.size();
     }
 
     // The characters after those by their codes (none for a joined dash,
@@ -555,9 +563,11 @@ void CTextLineSprite::BuildGlyphSprites(std::string_view text, std::string_view 
     std::pmr::vector<CGlyphAtlas::SPlace> places(&pool);
     std::pmr::vector<ISurface*> surfaces(&pool);
     std::pmr::vector<ISurface*> glyphs(&pool);
-    ISurfaceFactory* factory = ::GetSurfaceFactory();
+    // Only characters the atlas has not placed yet need the factory.
+    ISurfaceFactory* factory = nullptr;
     bool shared = manager && atlas.FindCharacters(font, codes, places);
     if (!shared) {
+        factory = ::GetSurfaceFactory();
         AskGlyphs(manager, property, std::span(characters).subspan(same), codes, surfaces, glyphs);
         shared = atlas.Place(glyphs, factory, places);
         if (shared && manager)
@@ -616,11 +626,13 @@ void CTextLineSprite::BuildGlyphSprites(std::string_view text, std::string_view 
                 sprite.SetArea(place.area);
             }
         }
-        CTextDecoration decoration;
-        decoration.property = property;
-        for (std::size_t i = 0; dashes && i < count; ++i)
-            if (dashRun[i])
-                BuildDashRun(sprites, i, dashRun[i], property, decoration.GetTextHeight());
+        if (dashes) {
+            CTextDecoration decoration;
+            decoration.property = property;
+            for (std::size_t i = 0; i < count; ++i)
+                if (dashRun[i])
+                    BuildDashRun(sprites, i, dashRun[i], property, decoration.GetTextHeight());
+        }
     }
     for (ISurface* glyph : surfaces)
         if (glyph)

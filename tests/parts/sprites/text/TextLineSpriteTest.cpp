@@ -108,6 +108,53 @@ TEST_F(TextLineSprite, EqualCharactersShowOnePlaceOfThePageAndOthersTheirOwn)
     }
 }
 
+// A run that takes another text keeps the glyphs of the characters both
+// texts begin with; every glyph then shows what a fresh run of the new
+// text shows, whichever bytes, two-byte characters, line breaks or dashes
+// the two texts share.
+TEST_F(TextLineSprite, ARunTakingAnotherTextShowsTheGlyphsOfAFreshRun)
+{
+    struct SCase {
+        std::string previous;
+        std::string text;
+    };
+    const SCase cases[] = {
+        {"abc", "abd"},
+        {"abc", "xbc"},
+        {"ab", "abc"},
+        {"abc", "ab"},
+        {"\x82\xa0" "b", "\x82\xa1" "b"},
+        {"a\nb", "a\nc"},
+        {std::string("a") + kDash + "b", std::string("a") + kDash + "c"},
+        {std::string(kDash) + kDash + "a", std::string(kDash) + kDash + "b"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.previous + " to " + c.text);
+        int cursor = 0;
+        // The atlas has every character already: no page is copied below.
+        CTextLineSprite().SetText(c.previous + c.text, "", true, 0, cursor);
+        CTextLineSprite taken;
+        CTextLineSprite fresh;
+        cursor = 0;
+        taken.SetText(c.previous, "", true, 0, cursor);
+        Place(taken, 0);
+        cursor = 0;
+        taken.SetText(c.text, "", true, 0, cursor);
+        cursor = 0;
+        fresh.SetText(c.text, "", true, 0, cursor);
+        ASSERT_EQ(taken.GetGlyphs().size(), fresh.GetGlyphs().size());
+        for (std::size_t i = 0; i < fresh.GetGlyphs().size(); ++i) {
+            const partsengine::CSpriteSurface& a = *taken.GetGlyphs()[i];
+            const partsengine::CSpriteSurface& b = *fresh.GetGlyphs()[i];
+            EXPECT_EQ(a.IsAreaSet(), b.IsAreaSet()) << "glyph " << i;
+            if (a.IsAreaSet() && b.IsAreaSet()) {
+                EXPECT_EQ(a.GetSurface(), b.GetSurface()) << "glyph " << i;
+                EXPECT_EQ(a.GetArea(), b.GetArea()) << "glyph " << i;
+            }
+        }
+    }
+}
+
 // The atlas copies a page that sprites hold to add a character; a run
 // that then takes a text beginning with the characters it shows leaves the
 // old page for the copy, as the other runs' glyphs show it: one texture
