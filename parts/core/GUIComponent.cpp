@@ -349,15 +349,22 @@ void CGUIComponent::UpdateTree(int t0, int t1, const CPartsModelBlender& parent,
         UpdateLinks();
     }
 
-    // Anchors: the first two govern y, the last two x.
-    const bool passesOn = m_view->PassesSizeChangesOn();
-    const auto& a = m_model.anchors;
-    const bool moveX = !passesOn && dx != 0 && !a[2] && a[3];
-    const bool moveY = !passesOn && dy != 0 && !a[0] && a[1];
-    if (moveX || moveY)
-        SetPos(GetPosX() + (moveX ? float(dx) : 0.0f), GetPosY() + (moveY ? float(dy) : 0.0f));
-    const int viewDx = passesOn || (a[3] && !moveX) ? dx : 0;
-    const int viewDy = passesOn || (a[1] && !moveY) ? dy : 0;
+    // Anchors: the first two govern y, the last two x. Only a change of
+    // the parent's size moves or stretches anything: most frames of most
+    // parts have none to hand on.
+    bool passesOn = false;
+    int viewDx = 0;
+    int viewDy = 0;
+    if (dx != 0 || dy != 0) {
+        passesOn = m_view->PassesSizeChangesOn();
+        const auto& a = m_model.anchors;
+        const bool moveX = !passesOn && dx != 0 && !a[2] && a[3];
+        const bool moveY = !passesOn && dy != 0 && !a[0] && a[1];
+        if (moveX || moveY)
+            SetPos(GetPosX() + (moveX ? float(dx) : 0.0f), GetPosY() + (moveY ? float(dy) : 0.0f));
+        viewDx = passesOn || (a[3] && !moveX) ? dx : 0;
+        viewDy = passesOn || (a[1] && !moveY) ? dy : 0;
+    }
 
     // A resting part folds nothing and, unless something was written to
     // it (the anchors above may have moved it), asks none of its values

@@ -119,7 +119,17 @@ public:
     void CollectTransformChain(std::vector<SPartsTransformStep>& steps) const;
 
     // --- Tree and lookup ---
-    CGUIComponent* GetParent() const { return m_tree.GetParent(); }
+    // Asked several times a frame of every part: a part without a parent
+    // number, and the parent kept while the tree stays, answer without a
+    // call.
+    CGUIComponent* GetParent() const
+    {
+        if (!m_list || m_model.parentNumber <= 0)
+            return nullptr;
+        if (CGUIComponent* kept = m_tree.GetKeptParent(m_model.parentNumber, m_list->GetGeneration()))
+            return kept;
+        return m_tree.GetParent();
+    }
     bool HasParent() const { return GetParent() != nullptr; }
     CGUIComponent* FindLayerRoot();
     int IndexOfChild(int number) const;

@@ -29,6 +29,12 @@ public:
 
     // Null for number 0 or a missing part.
     CGUIComponent* GetParent() const;
+    // The parent GetParent found last, while the parent number and the
+    // list's generation are those it was found under; null otherwise.
+    CGUIComponent* GetKeptParent(int number, std::uint64_t generation) const
+    {
+        return number == m_keptParentNumber && generation == m_keptGeneration ? m_keptParent : nullptr;
+    }
     // Makes the numbered part (created when missing) a child of this one:
     // its parent number changes, but its number is not yet put in this
     // part's child list. False for a bad number, a layer root, a cycle or a

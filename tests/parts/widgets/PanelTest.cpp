@@ -188,6 +188,17 @@ TEST_F(Panel, AnchoredChildrenGrowWithTheirPanelAndAFreeLayoutPassesTheChangeOn)
     EXPECT_EQ(View(14).GetModel().GetHeight(), 50) << "through the free layout";
     EXPECT_EQ(View(14).GetModel().GetWidth(), 40);
     EXPECT_EQ(Scene().GetComponent(13)->GetPosY(), 0.0f) << "a free layout does not move by its anchors";
+    // A change of one side alone is handed on along that side only.
+    outer.SetSize(120, 110);
+    frame.Update(16);
+    EXPECT_EQ(View(11).GetModel().GetWidth(), 70);
+    EXPECT_EQ(Scene().GetComponent(12)->GetPosY(), 70.0f);
+    EXPECT_EQ(View(14).GetModel().GetHeight(), 50);
+    outer.SetSize(120, 120);
+    frame.Update(16);
+    EXPECT_EQ(View(11).GetModel().GetWidth(), 70);
+    EXPECT_EQ(Scene().GetComponent(12)->GetPosY(), 80.0f);
+    EXPECT_EQ(View(14).GetModel().GetHeight(), 60);
 }
 
 class PanelPixels : public Panel {
