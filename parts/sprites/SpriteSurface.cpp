@@ -13,6 +13,7 @@
 #include "parts/core/ViewMetrics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -322,6 +323,39 @@ bool SSpriteLook::SameAs(const SSpriteLook& other) const
            std::memcmp(addColour, other.addColour, sizeof addColour) == 0 && blendType == other.blendType &&
            filter == other.filter && tile == other.tile && std::memcmp(scale, other.scale, sizeof scale) == 0 &&
            rotated == other.rotated && viewSize == other.viewSize && mask == other.mask;
+}
+
+namespace {
+
+// Whether the look's first three channels are the colour's, each clamped to
+// a byte as the look makes them.
+bool IsClampedColour(const int (&channels)[4], const SPartsColor& colour)
+{
+    // Channels inside the byte range (nearly all) compare as they stand.
+    if (channels[0] == colour.r && channels[1] == colour.g && channels[2] == colour.b)
+        return true;
+    return channels[0] == ClampByte(colour.r) && channels[1] == ClampByte(colour.g) &&
+           channels[2] == ClampByte(colour.b);
+}
+
+} // namespace
+
+bool SSpriteLook::IsLookOf(const CPartsModelBlender& blender) const
+{
+    // Each value as the constructor makes it; the fourth colour channels
+    // are the same in every look.
+    if (clip != (blender.clipEnabled ? 1 : 0) ||
+        clipRect != common::CRect(blender.clip.x, blender.clip.y, blender.clip.width, blender.clip.height) ||
+        !IsClampedColour(colour, blender.multiplyColor) || !IsClampedColour(addColour, blender.addColor) ||
+        blendType != blender.drawFilter || filter != blender.textureFiltering || tile != blender.textureAddressing ||
+        std::bit_cast<std::uint32_t>(scale[0]) != std::bit_cast<std::uint32_t>(blender.transform.scaleX) ||
+        std::bit_cast<std::uint32_t>(scale[1]) != std::bit_cast<std::uint32_t>(blender.transform.scaleY) ||
+        rotated != blender.transform.rotated)
+        return false;
+    const CProjection& projection = blender.GetProjection();
+    IAlphaClipperPart* clipper = blender.GetAlphaClipper();
+    return viewSize == common::CSize(projection.GetWidth(), projection.GetHeight()) &&
+           mask == (clipper ? clipper->GetAlphaClipperSprite() : nullptr);
 }
 
 void CSpriteSurface::ApplyBlender(const CPartsModelBlender& blender, IQuadProjector* projector)

@@ -28,6 +28,9 @@ struct SSpriteLook {
 
     // Equal to the bit (a zero's sign and a not-a-number's bits count).
     bool SameAs(const SSpriteLook& other) const;
+    // SameAs(SSpriteLook(blender)), without building that look: a moved
+    // list line asks every frame, and mostly hears yes.
+    bool IsLookOf(const CPartsModelBlender& blender) const;
 
     std::uint8_t clip = 0;
     common::CRect clipRect;

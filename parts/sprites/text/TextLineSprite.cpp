@@ -192,11 +192,15 @@ namespace {
 // places with the projector it kept, which has taken the move.
 class CGlyphPlacer {
 public:
+    // The look outlives the placer.
     CGlyphPlacer(const CPartsModelBlender& blender, const SSpriteLook& look, CGlyphQuadProjector* kept)
         : m_blender(blender), m_look(look), m_projector(kept ? *kept : m_own.emplace(blender))
     {
     }
-    explicit CGlyphPlacer(const CPartsModelBlender& blender) : CGlyphPlacer(blender, SSpriteLook(blender), nullptr) {}
+    explicit CGlyphPlacer(const CPartsModelBlender& blender)
+        : m_blender(blender), m_ownLook(std::in_place, blender), m_look(*m_ownLook), m_projector(m_own.emplace(blender))
+    {
+    }
 
     const SSpriteLook& GetLook() const { return m_look; }
     const CGlyphQuadProjector& GetProjector() const { return m_projector; }
@@ -326,7 +330,8 @@ private:
 
     const CPartsModelBlender& m_blender;
     std::optional<CPartsModelBlender> m_copy;
-    const SSpriteLook m_look;
+    std::optional<SSpriteLook> m_ownLook;
+    const SSpriteLook& m_look;
     std::optional<CGlyphQuadProjector> m_own;
     CGlyphQuadProjector& m_projector;
     // The copy's transform is a glyph's, not the run's.
@@ -683,15 +688,17 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
     }
     bool allShown = true;
     std::int64_t pen = x;
-    const SSpriteLook look(blender);
     // Only the run's vertical place changed: every glyph stays as it is
-    // but for its edges, and the kept projector takes the new place.
+    // but for its edges, and the kept projector takes the new place. The
+    // look is the one kept, compared with the blender as it stands.
     const bool moveOnly = m_placed && m_characterTime < 1 && m_highlights.empty() &&
                           m_placed->runHeight == runHeight && m_placed->x == x && m_placed->y == y &&
                           m_placed->anchorX == anchorX && m_placed->anchorY == anchorY && m_placed->window == window &&
                           m_placed->alpha == blender.alpha && m_placed->shown == blender.shown &&
-                          m_placed->look.SameAs(look) && m_placed->projector.TakeLineMove(blender);
-    CGlyphPlacer placer(blender, look, moveOnly ? &m_placed->projector : nullptr);
+                          m_placed->look.IsLookOf(blender) && m_placed->projector.TakeLineMove(blender);
+    std::optional<SSpriteLook> look;
+    CGlyphPlacer placer(blender, moveOnly ? m_placed->look : look.emplace(blender),
+                        moveOnly ? &m_placed->projector : nullptr);
     // Bits of the glyphs shown whole by the projector, which the next call
     // may move by their top alone; the height whose top was taken last.
     constexpr std::size_t kKeptWhole = 64;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/common/RefCounter.h"
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
 #include "parts/core/PartsModelBlender.h"
@@ -34,5 +35,19 @@ inline partsengine::CPartsModelBlender BlenderOf(const partsengine::SPartsModelV
     blender.ApplyModel(values);
     return blender;
 }
+
+// An alpha clipper whose picture the engine sprite shows.
+class CClipperPart : public common::NotifyRefCounter<partsengine::IAlphaClipperPart> {
+public:
+    explicit CClipperPart(ririduri::CSprite* sprite) : m_sprite(sprite) {}
+    ISurface* GetAlphaClipperSurface() override { return nullptr; }
+    ririduri::CSprite* GetAlphaClipperSprite() override { return m_sprite; }
+
+protected:
+    void OnReferenceCountChanged(int) override {}
+
+private:
+    ririduri::CSprite* m_sprite;
+};
 
 } // namespace spritetest

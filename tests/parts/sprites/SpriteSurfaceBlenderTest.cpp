@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,63 @@ TEST_F(SpriteSurfaceBlender, ColoursAreClampedAndClipAlphaAndFiltersCopied)
     holder.SetShown(false);
     holder.ApplyBlender(blender);
     EXPECT_EQ(sprite.shown, 0);
+}
+
+TEST_F(SpriteSurfaceBlender, ALookIsOfABlenderExactlyWhenTheBlenderMakesTheSameLook)
+{
+    // A moved text keeps its look while the blender it is given would make
+    // the same one: every value the look reads tells, colours as they are
+    // clamped and scales by their bits; what it does not read does not.
+    CSpriteSurface picture;
+    ASSERT_TRUE(picture.CreateFilled(8, 8, 0, 0, 0, 255));
+    spritetest::CClipperPart clipper(picture.GetSprite());
+    const partsengine::CProjection camera(800, 600, 45.0f);
+    struct SCase {
+        const char* name;
+        std::function<void(CPartsModelBlender&)> change;
+        bool same;
+    };
+    const SCase cases[] = {
+        {"nothing", [](CPartsModelBlender&) {}, true},
+        {"a colour clamped alike", [](CPartsModelBlender& b) { b.multiplyColor.g = 300; }, true},
+        {"an added colour clamped alike", [](CPartsModelBlender& b) { b.addColor.b = -9; }, true},
+        {"alpha, place and area",
+         [](CPartsModelBlender& b) {
+             b.alpha = 3;
+             b.transform.matrix(3, 1) = 7.0;
+             b.displayArea = {1, 2, 3, 4};
+         },
+         true},
+        {"clip on", [](CPartsModelBlender& b) { b.clipEnabled = true; }, false},
+        {"clip rectangle", [](CPartsModelBlender& b) { b.clip.width = 9; }, false},
+        {"red", [](CPartsModelBlender& b) { b.multiplyColor.r = 254; }, false},
+        {"green", [](CPartsModelBlender& b) { b.multiplyColor.g = 0; }, false},
+        {"blue", [](CPartsModelBlender& b) { b.multiplyColor.b = 7; }, false},
+        {"added red", [](CPartsModelBlender& b) { b.addColor.r = 1; }, false},
+        {"added green", [](CPartsModelBlender& b) { b.addColor.g = 300; }, false},
+        {"added blue", [](CPartsModelBlender& b) { b.addColor.b = 2; }, false},
+        {"draw filter", [](CPartsModelBlender& b) { b.drawFilter = 2; }, false},
+        {"texture filtering", [](CPartsModelBlender& b) { b.textureFiltering = 0; }, false},
+        {"texture addressing", [](CPartsModelBlender& b) { b.textureAddressing = 1; }, false},
+        {"scale x", [](CPartsModelBlender& b) { b.transform.scaleX = 2.0f; }, false},
+        {"scale y", [](CPartsModelBlender& b) { b.transform.scaleY = 0.5f; }, false},
+        {"turned", [](CPartsModelBlender& b) { b.transform.rotated = true; }, false},
+        {"camera", [&](CPartsModelBlender& b) { b.SetProjection(camera); }, false},
+        {"alpha clipper", [&](CPartsModelBlender& b) { b.SetAlphaClipper(&clipper); }, false},
+    };
+    CPartsModelBlender base = BlenderOf(SPartsModelValues{});
+    // A scale of zero, so that its sign alone makes another look.
+    base.transform.scaleY = 0.0f;
+    const partsengine::SSpriteLook look(base);
+    for (const SCase& c : cases) {
+        CPartsModelBlender other = base;
+        c.change(other);
+        EXPECT_EQ(look.IsLookOf(other), c.same) << c.name;
+        EXPECT_EQ(look.SameAs(partsengine::SSpriteLook(other)), c.same) << c.name;
+    }
+    CPartsModelBlender negativeZero = base;
+    negativeZero.transform.scaleY = -0.0f;
+    EXPECT_FALSE(look.IsLookOf(negativeZero));
 }
 
 TEST_F(SpriteSurfaceBlender, OriginOffsetsByMode)

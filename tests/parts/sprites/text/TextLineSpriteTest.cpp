@@ -1,9 +1,9 @@
 // Text runs: joined dashes, fading characters, glyphs cut to the window,
 // runs that move on the screen, decorations, and hits on packed glyphs.
 
-#include "foundation/common/RefCounter.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
+#include "tests/parts/sprites/SpriteFixture.h"
 #include "tests/parts/sprites/text/TextFixture.h"
 
 #include <climits>
@@ -341,20 +341,6 @@ TEST_F(TextLineSprite, ARunPlacedAgainAfterAMoveHasTheGlyphsOfAFreshPlacement)
     }
 }
 
-// An alpha clipper whose picture is shown by the engine sprite.
-class CClipperPart : public common::NotifyRefCounter<partsengine::IAlphaClipperPart> {
-public:
-    explicit CClipperPart(ririduri::CSprite* sprite) : m_sprite(sprite) {}
-    ISurface* GetAlphaClipperSurface() override { return nullptr; }
-    ririduri::CSprite* GetAlphaClipperSprite() override { return m_sprite; }
-
-protected:
-    void OnReferenceCountChanged(int) override {}
-
-private:
-    ririduri::CSprite* m_sprite;
-};
-
 TEST_F(TextLineSprite, AMovedRunMasksItsGlyphsAgainWithTheClipper)
 {
     // A part that lets its alpha clipper go takes the mask off the sprites
@@ -362,7 +348,7 @@ TEST_F(TextLineSprite, AMovedRunMasksItsGlyphsAgainWithTheClipper)
     // again, as a fresh placement would.
     partsengine::CSpriteSurface picture;
     ASSERT_TRUE(picture.CreateFilled(8, 8, 0, 0, 0, 255));
-    CClipperPart clipper(picture.GetSprite());
+    spritetest::CClipperPart clipper(picture.GetSprite());
     const auto blenderAt = [&](float y) {
         partsengine::CPartsModelBlender blender;
         // The view's centre, as a running program has it.
