@@ -174,6 +174,7 @@ void CTextSprite::SwapText(CTextSprite& other)
     // other part's blender they move them or place them afresh.
     std::swap(m_text, other.m_text);
     std::swap(m_runs, other.m_runs);
+    std::swap(m_runsHighlighted, other.m_runsHighlighted);
     std::swap(m_timedRuns, other.m_timedRuns);
     std::swap(m_contentSize, other.m_contentSize);
     m_changed = other.m_changed = true;
@@ -193,6 +194,7 @@ void CTextSprite::SwapText(CTextSprite& other)
 void CTextSprite::ClearRuns()
 {
     m_runs.clear();
+    m_runsHighlighted = false;
     m_timedRuns = false;
     m_contentSize.reset();
     m_changed = true;

@@ -129,7 +129,15 @@ private:
     // given its text; the cursor moves on to its end time.
     void BuildRun(std::size_t k, std::string_view text, std::string_view ruby, const CTextDecoration& decoration,
                   const CTextDecoration& rubyDecoration, int characterTime, int& cursor, int cell);
-    void DistributeHighlights();
+    // Hands each run the part of the highlights it shows; nothing to do
+    // while neither the text nor any run has one (a list line's every
+    // placement).
+    void DistributeHighlights()
+    {
+        if (!m_highlights.empty() || m_runsHighlighted)
+            CutHighlightsToRuns();
+    }
+    void CutHighlightsToRuns();
     // Whether every run shows all of its characters at the elapsed time.
     bool AreRunsShown() const;
     // Whether the other sprite builds the same runs of any text as this
@@ -170,6 +178,9 @@ private:
     // Whether a run was built with a character time: without one every
     // run shows all of its characters at once, whatever the clock.
     bool m_timedRuns = false;
+    // Whether a run may hold highlights: some were handed to the runs
+    // since they were built or last cleared of them.
+    bool m_runsHighlighted = false;
     // MeasureContent's answer for the runs there are, while it is known.
     struct SContentSize {
         std::int64_t width;

@@ -63,6 +63,8 @@ std::string Unquote(std::string_view value)
 void CTextSprite::BuildRuns()
 {
     m_timedRuns = false;
+    // Every run built is started again, without highlights.
+    m_runsHighlighted = false;
     const bool oneLine = m_text.find('\n') == std::string::npos;
     if (oneLine && (!m_tagProcessing || m_text.find("${") == std::string::npos)) {
         // The one token the walk would find, with no tag to read.
@@ -206,7 +208,7 @@ void CTextSprite::MeasureContent(std::int64_t& width, std::int64_t& height) cons
     m_contentSize = SContentSize{width, height};
 }
 
-void CTextSprite::DistributeHighlights()
+void CTextSprite::CutHighlightsToRuns()
 {
     // Without highlights there is nothing to count: every run has none.
     if (m_highlights.empty()) {
@@ -214,8 +216,10 @@ void CTextSprite::DistributeHighlights()
             if (!run->GetHighlights().empty())
                 run->SetHighlights({});
         }
+        m_runsHighlighted = false;
         return;
     }
+    m_runsHighlighted = true;
     std::int64_t c = 0;
     for (const auto& run : m_runs) {
         if (run->IsLineBreak())

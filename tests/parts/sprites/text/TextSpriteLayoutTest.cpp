@@ -264,6 +264,58 @@ TEST_F(TextSpriteLayout, SwappedTextsHandOverTheirRunsOnlyWhileLaidOutAlike)
     }
 }
 
+// A text's runs show its highlights at each placement and none once it
+// has none, also runs a text handed over with the highlights it had
+// before they were cleared.
+TEST_F(TextSpriteLayout, RunsShowTheHighlightsOfTheirTextAtEachPlacement)
+{
+    struct SCase {
+        const char* name;
+        std::function<CTextSprite*(CTextSprite& highlighted, CTextSprite& plain)> steps;
+        bool highlighted;
+    };
+    const SCase cases[] = {
+        {"laid out", [](CTextSprite& h, CTextSprite&) { return &h; }, true},
+        {"cleared",
+         [](CTextSprite& h, CTextSprite&) {
+             h.ClearHighlights();
+             return &h;
+         },
+         false},
+        {"cleared and highlighted again",
+         [](CTextSprite& h, CTextSprite&) {
+             h.ClearHighlights();
+             Layout(h);
+             h.AddHighlight(1, 2, 0, 0, 255);
+             return &h;
+         },
+         true},
+        {"cleared and handed over",
+         [](CTextSprite& h, CTextSprite& plain) {
+             h.ClearHighlights();
+             h.SwapText(plain);
+             return &plain;
+         },
+         false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* highlighted = new CTextSprite;
+        highlighted->SetText("abcd");
+        highlighted->AddHighlight(0, 3, 255, 0, 0);
+        Layout(*highlighted);
+        ASSERT_FALSE(RunOf(*highlighted, 0).GetHighlights().empty());
+        CTextSprite* plain = Laid("efgh", false);
+        CTextSprite* shown = c.steps(*highlighted, *plain);
+        Layout(*shown);
+        ASSERT_EQ(shown->GetRuns().size(), 1u);
+        EXPECT_EQ(RunOf(*shown, 0).GetHighlights().empty(), !c.highlighted);
+        EXPECT_EQ(RunOf(*shown, 0).GetHighlightSprites().empty(), !c.highlighted);
+        highlighted->Release();
+        plain->Release();
+    }
+}
+
 TEST_F(TextSpriteLayout, ATrailingLineBreakAddsItsLeadingAndHeight)
 {
     for (const char* text : {"ab", "ab\n"}) {
