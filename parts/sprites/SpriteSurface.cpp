@@ -331,11 +331,16 @@ namespace {
 // a byte as the look makes them.
 bool IsClampedColour(const int (&channels)[4], const SPartsColor& colour)
 {
-    // Channels inside the byte range (nearly all) compare as they stand.
-    if (channels[0] == colour.r && channels[1] == colour.g && channels[2] == colour.b)
-        return true;
     return channels[0] == ClampByte(colour.r) && channels[1] == ClampByte(colour.g) &&
            channels[2] == ClampByte(colour.b);
+}
+
+// The same for channels inside the byte range (nearly all), which compare
+// as they stand, in line; the others are clamped by a call.
+inline bool IsColour(const int (&channels)[4], const SPartsColor& colour)
+{
+    return (channels[0] == colour.r && channels[1] == colour.g && channels[2] == colour.b) ||
+           IsClampedColour(channels, colour);
 }
 
 } // namespace
@@ -346,7 +351,7 @@ bool SSpriteLook::IsLookOf(const CPartsModelBlender& blender) const
     // are the same in every look.
     if (clip != (blender.clipEnabled ? 1 : 0) ||
         clipRect != common::CRect(blender.clip.x, blender.clip.y, blender.clip.width, blender.clip.height) ||
-        !IsClampedColour(colour, blender.multiplyColor) || !IsClampedColour(addColour, blender.addColor) ||
+        !IsColour(colour, blender.multiplyColor) || !IsColour(addColour, blender.addColor) ||
         blendType != blender.drawFilter || filter != blender.textureFiltering || tile != blender.textureAddressing ||
         std::bit_cast<std::uint32_t>(scale[0]) != std::bit_cast<std::uint32_t>(blender.transform.scaleX) ||
         std::bit_cast<std::uint32_t>(scale[1]) != std::bit_cast<std::uint32_t>(blender.transform.scaleY) ||
