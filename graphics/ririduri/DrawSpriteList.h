@@ -55,11 +55,12 @@ public:
         CSprite** const out = m_sprites.data();
         CSprite** const held = m_held.data();
         const std::size_t heldCount = m_held.size();
-        std::uint32_t end = std::uint32_t(start);
+        // Below UINT32_MAX throughout, as a place.
+        std::size_t end = start;
         std::size_t taken = 0;
         for (std::size_t i = 0; i < count; ++i) {
             if (CSprite* sprite = pick(i)) {
-                taken += Hold(sprite, end, held, heldCount);
+                taken += Hold(sprite, std::uint32_t(end), held, heldCount);
                 out[end++] = sprite;
             }
         }
@@ -119,7 +120,8 @@ private:
     {
         const std::uint32_t was = sprite->m_listIndex;
         sprite->m_listIndex = index;
-        if (was < heldCount && held[was] == sprite) {
+        // Most sprites of a frame were in the frame before.
+        if (was < heldCount && held[was] == sprite) [[likely]] {
             held[was] = nullptr;
             return true;
         }
