@@ -170,6 +170,18 @@ protected:
         static_cast<CRectangleDetectionSprite*>(part.GetPartsView()->GetLLParts().GetSprite(1))
             ->SetRectangle(width, height);
     }
+    // Makes a part Rectangle made 90 pixels wide and height high at an event
+    // of one type.
+    struct SGrowOnEvent : partsengine::IEventObserver {
+        int event = 0;
+        CGUIComponent* part = nullptr;
+        float height = 20.0f;
+        void OnEvent(partsengine::IEventSender*, const partsengine::IEventArgs& args) override
+        {
+            if (part && args.GetType() == event)
+                Resize(*part, 90.0f, height);
+        }
+    };
 
     testsupport::CPartsFrameFixture frame;
     testsupport::CFakeInputEngine input{frame.MainSystem()};
@@ -411,16 +423,6 @@ TEST_F(PartHitRecord, TheWalkTestsThePartsBelowAsTheEventsBeforeLeftThem)
         {"enter of a part that lets the cursor through", partsengine::kEventMouseEnter, true, 300, 150},
         {"leave of the part above", partsengine::kEventMouseLeave, false, 150, 175},
     };
-    // Grows the lower part from 40 to 90 pixels wide.
-    struct SGrowOnEvent : partsengine::IEventObserver {
-        int event = 0;
-        CGUIComponent* part = nullptr;
-        void OnEvent(partsengine::IEventSender*, const partsengine::IEventArgs& args) override
-        {
-            if (args.GetType() == event)
-                Resize(*part, 90.0f, 12.0f);
-        }
-    };
     int number = 10;
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,9 +431,11 @@ TEST_F(PartHitRecord, TheWalkTestsThePartsBelowAsTheEventsBeforeLeftThem)
         number += 2;
         upper->EditModel().onCursorTransparent = c.upperLetsTheCursorThrough;
         frame.Update(16);
+        // The lower part grows from 40 to 90 pixels wide.
         SGrowOnEvent grow;
         grow.event = c.event;
         grow.part = lower;
+        grow.height = 12.0f;
         partsengine::CEventSubject& upperEvents = upper->GetPartsView()->GetInputWorker()->GetSubject();
         upperEvents.AddObserver(&grow);
         const std::vector<partsengine::CZSortData*> records = {&lower->GetZSortData(), &upper->GetZSortData()};
@@ -463,16 +467,6 @@ TEST_F(PartHitRecord, TheWheelFindsThePartAnEventOfTheCursorWalkBroughtUnderTheC
         {"the lower part's on-cursor event grew the upper part", true, true},
         {"grown under the cursor, the upper part does not take it", true, false},
     };
-    // Grows the upper part over the cursor at the lower part's on-cursor event.
-    struct SGrowOnCursor : partsengine::IEventObserver {
-        bool grow = false;
-        CGUIComponent* part = nullptr;
-        void OnEvent(partsengine::IEventSender*, const partsengine::IEventArgs& args) override
-        {
-            if (grow && args.GetType() == partsengine::kEventMouseOnCursor)
-                Resize(*part, 90.0f, 20.0f);
-        }
-    };
     struct SWheelLog : partsengine::IEventObserver {
         int number = 0;
         std::vector<int>* wheeled = nullptr;
@@ -494,9 +488,11 @@ TEST_F(PartHitRecord, TheWheelFindsThePartAnEventOfTheCursorWalkBroughtUnderTheC
         const std::vector<partsengine::CZSortData*> records = {&lower->GetZSortData(), &upper->GetZSortData()};
         input.MoveTo(110, 55);
         controller->Update(16, records);
-        SGrowOnCursor grow;
-        grow.grow = c.growUpper;
-        grow.part = upper;
+        // The upper part grows over the cursor at the lower part's on-cursor event.
+        SGrowOnEvent grow;
+        grow.event = partsengine::kEventMouseOnCursor;
+        grow.part = c.growUpper ? upper : nullptr;
+        grow.height = 20.0f;
         std::vector<int> wheeled;
         SWheelLog lowerLog;
         lowerLog.number = lower->GetNumber();
