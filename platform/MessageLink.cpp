@@ -303,47 +303,61 @@ bool CMessageLink::Send(std::uint32_t target, const SRecord& record, std::int32_
     m_lastSendDropped = false;
     if (IsStillDropped(target))
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + m_sendWait;
+    const auto deadline = DeadlineFor(target);
     const int socket = WriteRequest(target, kSent, record);
     if (socket < 0)
         return false;
-    const int waited = WaitForAnswer(socket, deadline, result);
-    if (waited == 0) {
+    m_waiting.push_back({target, deadline});
+    const EWait waited = WaitForAnswer(socket, target, deadline, result);
+    m_waiting.pop_back();
+    m_lastSendDropped = waited == EWait::TimedOut;
+    if (m_lastSendDropped) {
         Drop(target, socket);
-        m_lastSendDropped = true;
         return false;
     }
     ::close(socket);
-    m_lastSendDropped = false;
-    return waited > 0;
+    return waited == EWait::Answered;
 }
 
-int CMessageLink::WaitForAnswer(int connection, std::chrono::steady_clock::time_point deadline,
-                                std::int32_t& result)
+std::chrono::steady_clock::time_point CMessageLink::DeadlineFor(std::uint32_t target) const
+{
+    const auto outer = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                    [&](const SWaitingSend& send) { return send.target == target; });
+    return outer != m_waiting.end() ? outer->deadline : std::chrono::steady_clock::now() + m_sendWait;
+}
+
+CMessageLink::EWait CMessageLink::WaitForAnswer(int connection, std::uint32_t target,
+                                                std::chrono::steady_clock::time_point deadline,
+                                                std::int32_t& result)
 {
     for (;;) {
         const long long left =
             std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
-            return 0;
+            return EWait::TimedOut;
         pollfd waits[2] = {{connection, POLLIN, 0}, {m_ready, POLLIN, 0}};
         const int count = m_ready >= 0 ? 2 : 1;
         if (::poll(waits, count, static_cast<int>(std::min<long long>(left, INT_MAX))) < 0) {
             if (errno == EINTR)
                 continue;
-            return -1;
+            return EWait::Failed;
         }
         if (waits[0].revents != 0) {
             std::uint8_t answer[kLinkAnswerSize + 1];
             if (ReceiveOne(connection, answer, sizeof answer) != static_cast<ssize_t>(kLinkAnswerSize))
-                return -1;
+                return EWait::Failed;
             result = static_cast<std::int32_t>(ReadWord(answer));
-            return 1;
+            return EWait::Answered;
         }
         // Whoever we wait for may be sending to us meanwhile. What we serve
         // may close the link: the count is taken afresh each time.
-        if (count == 2 && waits[1].revents != 0)
+        if (count == 2 && waits[1].revents != 0) {
             Serve();
+            // Dropped by a send to it from what we served (the target was
+            // not dropped when this send began): it has had its wait.
+            if (FindDropped(target) != m_dropped.end())
+                return EWait::DroppedMeanwhile;
+        }
     }
 }
 
@@ -373,7 +387,7 @@ bool CMessageLink::IsStillDropped(std::uint32_t target)
 
 void CMessageLink::Drop(std::uint32_t target, int connection)
 {
-    // A send made while we waited may have dropped it already.
+    // One peer, one record: the newest connection is the one it may answer.
     if (const auto found = FindDropped(target); found != m_dropped.end())
         Forget(found);
     if (m_dropped.size() >= kDroppedLimit)

@@ -22,7 +22,11 @@
 // has not answered within the link's wait (kSendWait unless the link was
 // made with another) is dropped: sends to it fail at once, as they do for
 // a program that has ended, until it shows life again by answering the
-// record it was dropped on, or ends.
+// record it was dropped on, or ends. The wait is the peer's, not each
+// send's: a send to a peer made while a send to it waits (from a record
+// served meanwhile, such as the peer's next request) waits only for what
+// is left of the first one's, so that a peer that keeps asking but never
+// reads costs one wait in all and is dropped once.
 namespace platform {
 
 class CMessageLink {
@@ -65,7 +69,9 @@ public:
     // or does not answer within the wait, which drops it.
     bool Send(std::uint32_t target, const SRecord& record, std::int32_t& result);
     bool Post(std::uint32_t target, const SRecord& record);
-    // Whether the last Send that returned dropped its peer by it.
+    // Whether the last Send that returned dropped its peer by it (a send
+    // that failed because one made while it waited dropped the peer did
+    // not).
     bool LastSendDropped() const { return m_lastSendDropped; }
 
     // A descriptor that is readable while Serve has something to do: a
@@ -81,10 +87,15 @@ private:
     int Connect(std::uint32_t target);
     // Connects and writes one request; the connection, or -1.
     int WriteRequest(std::uint32_t target, std::uint32_t kind, const SRecord& record);
-    // Waits for the answer on the connection until the deadline, serving
-    // our own endpoint meanwhile. 1 answered, 0 no answer in time, -1 none
-    // will come.
-    int WaitForAnswer(int connection, std::chrono::steady_clock::time_point deadline, std::int32_t& result);
+    enum class EWait { Answered, TimedOut, Failed, DroppedMeanwhile };
+    // Waits for the target's answer on the connection until the deadline,
+    // serving our own endpoint meanwhile; a send made meanwhile may drop
+    // the target.
+    EWait WaitForAnswer(int connection, std::uint32_t target, std::chrono::steady_clock::time_point deadline,
+                        std::int32_t& result);
+    // When a send to the target is already waiting, its deadline: a later
+    // send to it waits no longer.
+    std::chrono::steady_clock::time_point DeadlineFor(std::uint32_t target) const;
     // A peer that did not answer in time, with the connection of the record
     // it did not answer: that turns readable once the peer answers after
     // all, or ends.
@@ -110,6 +121,12 @@ private:
     Procedure m_procedure;
     // Oldest first.
     std::vector<SDroppedPeer> m_dropped;
+    // The sends waiting for an answer, outermost first.
+    struct SWaitingSend {
+        std::uint32_t target = 0;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    std::vector<SWaitingSend> m_waiting;
     bool m_lastSendDropped = false;
 };
 

@@ -25,49 +25,41 @@
 namespace {
 
 using hosttest::CGameProcess;
+using hosttest::FrameCountingScript;
+using hosttest::FramesPass;
+using hosttest::LastFrame;
 using hosttest::Notice;
 using testsupport::CDebugLinkClient;
 
-// Writes "script line" to the log, then counts frames for ever, printing
-// each one's number.
-std::string FrameProgram()
-{
-    testsupport::SScriptProgram program;
-    program.libraries = "\"system\"";
-    program.tables = "globals { int frame }";
-    program.code = R"(
-        main:
-            S_PUSH "script line\n" CALLHLL "system" "Output" void DeletePage
-        loop:
-            PUSHGLOBALPAGE PUSH 0 INC
-            S_PUSH "frame %d" PUSHGLOBALPAGE PUSH 0 REF S_MOD 2 CALLHLL "system" "Error" string DeletePage
-            CALLHLL "system" "Peek" void
-            PUSH 10 CALLHLL "system" "Sleep" void
-            JUMP loop
-    )";
-    return testsupport::ScriptProgram(program);
-}
+// A debugger program that announces itself and then never reads its
+// endpoint again; it still sends.
+class CStuckProgram {
+public:
+    explicit CStuckProgram(std::uint32_t number) : m_number(number) { m_opened = m_link.Open(number, nullptr); }
+    bool Connect(std::uint32_t merel, std::uint32_t connectMessage)
+    {
+        std::int32_t result = 0;
+        return m_opened && m_link.Send(merel, {connectMessage, 0, m_number}, result);
+    }
+    bool Post(std::uint32_t merel, std::uint32_t message) { return m_link.Post(merel, {message, 0, 0}); }
+    // What merel logs as it lets go of it.
+    std::string DropLine() const
+    {
+        return "mainwindow: the debugger program " + std::to_string(m_number) +
+               " did not answer in time and is dropped\n";
+    }
 
-// The number of the last frame printed so far; 0 before the first.
-int LastFrame(const CGameProcess& game)
-{
-    const std::string output = game.Output();
-    const std::string label = "\nframe ";
-    const std::size_t at = output.rfind(label);
-    return at == std::string::npos ? 0 : std::atoi(output.c_str() + at + label.size());
-}
-
-// Waits until the game has printed frames past the one given.
-bool FramesPass(CGameProcess& game, int frame)
-{
-    return game.WaitForOutput(Notice("frame " + std::to_string(frame + 5)));
-}
+private:
+    std::uint32_t m_number;
+    platform::CMessageLink m_link{std::chrono::minutes(2)};
+    bool m_opened = false;
+};
 
 TEST(DebuggerLinkGame, AProgramThatStopsReadingIsDroppedAndTheGameGoesOn)
 {
     CGameProcess game;
     game.WriteStartIni("Game");
-    game.WriteScriptWithDebug(FrameProgram());
+    game.WriteScriptWithDebug(FrameCountingScript(10));
     // The log viewer's program is there: its plug-in keeps the log.
     game.Folder().MakeHostFolder("game/DP");
     testsupport::WriteRecordingStub(game.GameHostPath("DP/DPLogViewer"));
@@ -77,14 +69,10 @@ TEST(DebuggerLinkGame, AProgramThatStopsReadingIsDroppedAndTheGameGoesOn)
 
     // A log viewer that connects, asks for the channels and then never
     // reads its endpoint again.
-    const std::uint32_t stuck = static_cast<std::uint32_t>(::getpid()) + 400000;
-    platform::CMessageLink stuckLink{std::chrono::minutes(2)};
-    ASSERT_TRUE(stuckLink.Open(stuck, nullptr));
-    std::int32_t result = 0;
-    ASSERT_TRUE(stuckLink.Send(merel, {0x600, 0, stuck}, result));
-    ASSERT_TRUE(stuckLink.Post(merel, {0x602, 0, 0}));
-    const std::string dropped =
-        "mainwindow: the debugger program " + std::to_string(stuck) + " did not answer in time and is dropped\n";
+    CStuckProgram stuck(static_cast<std::uint32_t>(::getpid()) + 400000);
+    ASSERT_TRUE(stuck.Connect(merel, 0x600));
+    ASSERT_TRUE(stuck.Post(merel, 0x602));
+    const std::string dropped = stuck.DropLine();
     ASSERT_TRUE(game.WaitForOutput(dropped)) << game.Output();
     ASSERT_TRUE(FramesPass(game, LastFrame(game))) << "the game goes on";
 
@@ -103,13 +91,74 @@ TEST(DebuggerLinkGame, AProgramThatStopsReadingIsDroppedAndTheGameGoesOn)
     EXPECT_EQ(game.Wait(), 0);
 }
 
+// A script debugger that stops reading but keeps asking for the machine's
+// state: the answers to the requests that arrive while its first answer
+// waits wait no longer than that one, and once it is dropped its requests
+// cost nothing. Frames are watched all the while.
+TEST(DebuggerLinkGame, AProgramThatKeepsAskingButNeverReadsCostsOneWait)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    game.WriteScriptWithDebug(FrameCountingScript(10));
+    ASSERT_TRUE(game.Start({"-C=1"}));
+    const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
+    ASSERT_TRUE(FramesPass(game, 0)) << game.Output();
+
+    CStuckProgram stuck(static_cast<std::uint32_t>(::getpid()) + 600000);
+    ASSERT_TRUE(stuck.Connect(merel, 0x900));
+    // A request every half second for 12 s, the frames watched a second
+    // longer.
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto nextRequest = start;
+    int requests = 0;
+    int frame = LastFrame(game);
+    auto frameSeen = start;
+    Clock::duration longestGap{};
+    for (auto now = start; now - start < std::chrono::seconds(13); now = Clock::now()) {
+        if (requests < 24 && now >= nextRequest) {
+            ASSERT_TRUE(stuck.Post(merel, 0x904));
+            ++requests;
+            nextRequest += std::chrono::milliseconds(500);
+        }
+        if (const int seen = LastFrame(game); seen != frame) {
+            frame = seen;
+            longestGap = std::max(longestGap, now - frameSeen);
+            frameSeen = now;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    longestGap = std::max(longestGap, Clock::now() - frameSeen);
+    EXPECT_LT(longestGap, std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count() << " ms without a frame";
+    const std::string dropped = stuck.DropLine();
+    const std::string output = game.Output();
+    int drops = 0;
+    for (std::size_t at = output.find(dropped); at != std::string::npos; at = output.find(dropped, at + 1))
+        ++drops;
+    EXPECT_EQ(drops, 1) << output;
+
+    // It leaves; a new program gets its answers.
+    ASSERT_TRUE(stuck.Post(merel, 0x901));
+    CDebugLinkClient debugger(static_cast<std::uint32_t>(::getpid()) + 700000);
+    ASSERT_TRUE(debugger.Connect(merel, 0x900));
+    ASSERT_TRUE(debugger.Send(merel, 0x904));
+    ASSERT_FALSE(debugger.Records().empty());
+    EXPECT_EQ(debugger.Records().back().message, 0x904u);
+    EXPECT_EQ(debugger.Records().back().wParam, 1u) << "running";
+    ASSERT_TRUE(debugger.Send(merel, 0x901));
+
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+}
+
 TEST(DebuggerLinkGame, TheEnvironmentGetsTheStartUpLinesFirstAndInOrder)
 {
     CDebugLinkClient environment(static_cast<std::uint32_t>(::getpid()) + 200000);
     ASSERT_TRUE(environment.IsOpen());
     CGameProcess game;
     game.WriteStartIni("Game");
-    game.WriteScriptWithDebug(FrameProgram());
+    game.WriteScriptWithDebug(FrameCountingScript(10));
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", environment.GetNumber());
     ASSERT_TRUE(game.Start({"-C=1", std::string("-H=") + hex}));

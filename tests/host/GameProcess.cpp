@@ -237,6 +237,39 @@ std::string OutOfRangeGlobalScript()
     return testsupport::ScriptProgram(program);
 }
 
+std::string FrameCountingScript(int sleepMilliseconds)
+{
+    const std::string code = R"(
+        main:
+            S_PUSH "script line\n" CALLHLL "system" "Output" void DeletePage
+        loop:
+            PUSHGLOBALPAGE PUSH 0 INC
+            S_PUSH "frame %d" PUSHGLOBALPAGE PUSH 0 REF S_MOD 2 CALLHLL "system" "Error" string DeletePage
+            CALLHLL "system" "Peek" void
+            PUSH )" + std::to_string(sleepMilliseconds) +
+                   R"( CALLHLL "system" "Sleep" void
+            JUMP loop
+    )";
+    testsupport::SScriptProgram program;
+    program.libraries = "\"system\"";
+    program.tables = "globals { int frame }";
+    program.code = code;
+    return testsupport::ScriptProgram(program);
+}
+
+int LastFrame(const CGameProcess& game)
+{
+    const std::string output = game.Output();
+    const std::string label = "\nframe ";
+    const std::size_t at = output.rfind(label);
+    return at == std::string::npos ? 0 : std::atoi(output.c_str() + at + label.size());
+}
+
+bool FramesPass(CGameProcess& game, int frame)
+{
+    return game.WaitForOutput(Notice("frame " + std::to_string(frame + 5)));
+}
+
 std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix)
 {
     std::vector<std::string> lines;

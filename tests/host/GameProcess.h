@@ -73,6 +73,16 @@ private:
 // globals.
 std::string OutOfRangeGlobalScript();
 
+// Writes "script line" to the log, then counts frames for ever, printing
+// each one's number ("frame N" as an error notice), pumping the window's
+// messages and sleeping the milliseconds given in each.
+std::string FrameCountingScript(int sleepMilliseconds);
+// The number of the last frame such a script printed so far; 0 before the
+// first.
+int LastFrame(const CGameProcess& game);
+// Waits until the game has printed frames past the one given.
+bool FramesPass(CGameProcess& game, int frame);
+
 // The lines of the output that start with the prefix, in order.
 std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix);
 

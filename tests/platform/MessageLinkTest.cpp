@@ -224,6 +224,59 @@ TEST_F(MessageLink, APeerThatDoesNotAnswerInTimeIsDroppedUntilItDoes)
     EXPECT_FALSE(engine.LastSendDropped());
 }
 
+// The engine answers each record it serves with a send to the peer that
+// the record names, as the debug plug-ins answer their programs; a send to
+// a peer already waited for waits only for what is left of that wait.
+TEST_F(MessageLink, ASendToAPeerAlreadyWaitedForWaitsNoLonger)
+{
+    CMessageLink engine{std::chrono::seconds(1)};
+    std::vector<std::int32_t> answers;
+    int drops = 0;
+    ASSERT_TRUE(engine.Open(6001, [&](const SRecord& record) {
+        std::int32_t answer = 0;
+        if (engine.Send(record.lParam, {0x904, record.wParam, 0}, answer))
+            answers.push_back(answer);
+        drops += engine.LastSendDropped() ? 1 : 0;
+        return 0;
+    }));
+
+    // A peer that asks the engine again before it answers: the send to it
+    // made meanwhile is answered.
+    CServedEndpoint asking(6002, [](CMessageLink& link, const SRecord& record) {
+        std::int32_t ignored = 0;
+        if (record.wParam == 0 && !link.Send(6001, {0x904, 1, 6002}, ignored))
+            return -1;
+        return static_cast<std::int32_t>(10 + record.wParam);
+    });
+    ASSERT_TRUE(asking.IsOpen());
+    std::int32_t result = 0;
+    ASSERT_TRUE(engine.Send(6002, {0x904, 0, 0}, result));
+    EXPECT_EQ(result, 10);
+    EXPECT_EQ(answers, std::vector<std::int32_t>{11});
+
+    // A peer that never reads but asks every 100 ms for 6 s: one wait in
+    // all, one drop, and its later requests fail at once.
+    CMessageLink stuck;
+    ASSERT_TRUE(stuck.Open(6003, nullptr));
+    std::thread requests([] {
+        CMessageLink asker;
+        for (int i = 0; i < 60; ++i) {
+            asker.Post(6001, {0x904, 0, 6003});
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(engine.Send(6003, {0x904, 0, 0}, result));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    drops += engine.LastSendDropped() ? 1 : 0;
+    requests.join();
+    while (engine.Serve() > 0) {
+    }
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(answers.size(), 1u);
+}
+
 TEST_F(MessageLink, AnEndpointThatTakesNoMoreConnectionsFailsAtOnce)
 {
     const int listener = ListenAt(5002);
