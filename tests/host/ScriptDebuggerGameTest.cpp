@@ -4,6 +4,7 @@
 // breakpoints from the link and from the file, conditions, steps, the call
 // stack, variables and page listings.
 #include "tests/host/GameProcess.h"
+#include "tests/host/VirtualScreen.h"
 
 #include "tests/support/DebugLinkClient.h"
 #include "tests/support/FakeDesktopOpener.h"
@@ -15,11 +16,13 @@
 
 #include <algorithm>
 #include <atomic>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,7 +127,7 @@ protected:
         if (!breakPoints.empty())
             game.WriteGameFile("DP/BreakPointFile.txt", breakPoints);
         arguments.insert(arguments.begin(), {"-C=1", "-A=1"});
-        ASSERT_TRUE(game.Start(arguments));
+        ASSERT_TRUE(game.Start(arguments, environment));
         merel = static_cast<std::uint32_t>(game.GetProcessId());
         if (launched)
             launched();
@@ -232,7 +235,9 @@ protected:
         ASSERT_TRUE(client.Send(merel, message, 0, static_cast<std::uint32_t>(L(marker))));
     }
 
-    const std::string program = DebuggerProgram();
+    std::string program = DebuggerProgram();
+    // merel's environment beside the test's.
+    std::vector<std::string> environment;
     CGameProcess game;
     CDebugLinkClient client;
     std::uint32_t merel = 0;
@@ -515,5 +520,78 @@ TEST_F(ScriptDebuggerGame, AfterAReloadOnlyANewConnectReadsTheMachine)
     ASSERT_TRUE(viewer.Connect(merel, 0x800));
     EXPECT_TRUE(viewer.WaitForRecord(0x808));
 }
+
+// How a debugged game is ended, and whether its debugger program is still
+// connected then.
+struct SEnding {
+    const char* name;
+    bool detached;
+    bool byWindow;
+};
+
+void PrintTo(const SEnding& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+// A game paced by its frames, 50 ms asleep in each, held by the debugger
+// at its start and let run: a shutdown request ends it as promptly as any
+// other game, whether the debugger program is connected or has left, and
+// its settings are saved.
+class DebuggedGameEnd : public ScriptDebuggerGame, public ::testing::WithParamInterface<SEnding> {
+protected:
+    DebuggedGameEnd() { program = hosttest::FrameCountingScript(50); }
+
+    const std::string xdotool = hosttest::FindProgram("xdotool");
+    const std::string env = hosttest::FindProgram("env");
+};
+
+TEST_P(DebuggedGameEnd, EndsAtOnceWithItsSettingsSaved)
+{
+    const SEnding& ending = GetParam();
+    std::unique_ptr<hosttest::CVirtualScreen> screen;
+    if (ending.byWindow) {
+        if (hosttest::FindProgram("Xvfb").empty() || xdotool.empty() || env.empty())
+            GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs them)";
+        screen = std::make_unique<hosttest::CVirtualScreen>();
+        ASSERT_TRUE(screen->IsRunning());
+        environment = {"DISPLAY=" + screen->Display(), "SDL_VIDEODRIVER=x11"};
+    }
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Command(1);
+    ASSERT_TRUE(hosttest::FramesPass(game, 0)) << game.Output();
+    if (ending.detached)
+        ASSERT_TRUE(client.Send(merel, 0x901));
+    ASSERT_TRUE(hosttest::FramesPass(game, hosttest::LastFrame(game))) << game.Output();
+
+    // The program serves its link meanwhile, as merel tells a connected one
+    // goodbye.
+    bool ended = false;
+    {
+        CServedEditor served(client);
+        served.Resume();
+        if (ending.byWindow) {
+            const std::string display = environment[0];
+            const std::string window =
+                hosttest::FindWindow(xdotool, env, display, "Game", game.Folder().HostPath("window-id"));
+            ASSERT_FALSE(window.empty());
+            ended = hosttest::PressKeysUntil(xdotool, env, display, window, "alt+F4", [&] { return game.Ended(3000); });
+        } else {
+            game.Signal(SIGTERM);
+            ended = game.Ended(3000);
+        }
+    }
+    merel = 0;
+    EXPECT_TRUE(ended) << game.Output();
+    EXPECT_EQ(game.Wait(ended ? 120000 : 1), 0) << game.Output();
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        game.Folder().HostPath("home/Documents/MerelSoft/Game/SaveData/WindowSetting.sav")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, DebuggedGameEnd,
+                         ::testing::Values(SEnding{"DetachedThenSigterm", true, false},
+                                           SEnding{"AttachedAtSigterm", false, false},
+                                           SEnding{"DetachedThenWindowClosed", true, true}),
+                         [](const ::testing::TestParamInfo<SEnding>& info) { return std::string(info.param.name); });
 
 } // namespace

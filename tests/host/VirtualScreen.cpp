@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -43,6 +44,40 @@ int WaitForProcess(pid_t pid)
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string FindWindow(const std::string& xdotool, const std::string& env, const std::string& display,
+                       const std::string& title, const std::string& idFile)
+{
+    std::string window;
+    for (int attempt = 0; attempt < 100 && window.empty(); ++attempt) {
+        const pid_t search = ::fork();
+        if (search == 0) {
+            const int out = ::open(idFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, STDOUT_FILENO);
+            ::execl(env.c_str(), env.c_str(), display.c_str(), xdotool.c_str(), "search", "--name", title.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        WaitForProcess(search);
+        std::ifstream in(idFile);
+        std::getline(in, window);
+        if (window.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return window;
+}
+
+bool PressKeysUntil(const std::string& xdotool, const std::string& env, const std::string& display,
+                    const std::string& window, const std::string& keys, const std::function<bool()>& taken)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", keys}));
+        if (taken())
+            return true;
+    }
+    return false;
 }
 
 std::uint32_t BigEndian32(const std::string& bytes, std::size_t at)

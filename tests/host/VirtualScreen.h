@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -13,6 +14,16 @@ std::string FindProgram(const std::string& name);
 pid_t SpawnQuietly(const std::vector<std::string>& command);
 // The exit code, -1 when it did not exit normally.
 int WaitForProcess(pid_t pid);
+
+// The id of the window with the title on the display ("DISPLAY=:n"), as
+// xdotool finds it (env and xdotool are the programs' paths; its answer is
+// kept in idFile); empty when none shows within ten seconds.
+std::string FindWindow(const std::string& xdotool, const std::string& env, const std::string& display,
+                       const std::string& title, const std::string& idFile);
+// No window manager runs: the window is given the focus by hand before the
+// keys are pressed, up to five times, until taken says the game took them.
+bool PressKeysUntil(const std::string& xdotool, const std::string& env, const std::string& display,
+                    const std::string& window, const std::string& keys, const std::function<bool()>& taken);
 
 std::uint32_t BigEndian32(const std::string& bytes, std::size_t at);
 

@@ -282,7 +282,7 @@ bool CJaffaVM::RunUntilMessagePump()
 
 void CJaffaVM::RunLoop(ELoop loop)
 {
-    while (loop == ELoop::Nested ? m_nested : m_state == vmstate::Run) {
+    while (loop == ELoop::Nested ? NestedRunGoesOn() : m_state == vmstate::Run) {
         if (m_fast) {
             Interpret<false>(loop);
         } else if (m_fastTraced) {
@@ -306,7 +306,7 @@ void CJaffaVM::Poll()
             if (!PumpMessages(!m_nested))
                 m_state = vmstate::Leave;
         }
-        if (m_nested && m_state != vmstate::Leave) {
+        if (NestedRunGoesOn()) {
             if (m_fastTraced)
                 Interpret<false, true>(ELoop::Nested);
             else

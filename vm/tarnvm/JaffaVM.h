@@ -221,7 +221,7 @@ private:
     // Which loop runs instructions, and so when it ends.
     enum class ELoop {
         Run,     // while the state is run
-        Nested,  // while the nested-run flag is set
+        Nested,  // while the nested-run flag is set and the state is not leave
         ToPump,  // as Run, and not past the script's message pump call
         Single,  // one instruction
     };
@@ -234,6 +234,11 @@ private:
     template <bool kSingle, bool kTraced = false>
     void Interpret(ELoop loop, CFuncPage* entered = nullptr);
     void RunLoop(ELoop loop);
+    // A nested run (from native code, or the polling state's) ends with its
+    // frames, or at the next instruction once a pump reported that the
+    // machine leaves: what the script would run then runs after the
+    // engines were finalised.
+    bool NestedRunGoesOn() const { return m_nested && m_state != vmstate::Leave; }
     void Poll();
     // Pumps while the debugger holds the machine; false when the pump
     // answered that the machine must leave.

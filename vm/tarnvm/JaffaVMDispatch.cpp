@@ -301,7 +301,8 @@ void CJaffaVM::Interpret(ELoop loop, CFuncPage* entered)
 
 // Whether this loop runs on after a member call.
 #define MEREL_GOES_ON()                                                                                          \
-    ((nestedLoop ? m_nested : m_state == vmstate::Run) && (kTraced ? m_fastTraced : m_fast) && !m_pumpReached)
+    ((nestedLoop ? NestedRunGoesOn() : m_state == vmstate::Run) && (kTraced ? m_fastTraced : m_fast) &&          \
+     !m_pumpReached)
 // The fresh frames onto the call stacks and the detached pages given back.
 #define MEREL_SETTLE()                                                                                           \
     do {                                                                                                         \

@@ -31,33 +31,11 @@ namespace {
 using hosttest::BigEndian32;
 using hosttest::CVirtualScreen;
 using hosttest::FindProgram;
+using hosttest::FindWindow;
+using hosttest::PressKeysUntil;
 
 using hosttest::SpawnQuietly;
 using hosttest::WaitForProcess;
-
-// The id of the window with the title, as xdotool finds it; empty when
-// none shows within ten seconds.
-std::string FindWindow(const std::string& xdotool, const std::string& env, const std::string& display,
-                       const std::string& title, const std::string& idFile)
-{
-    std::string window;
-    for (int attempt = 0; attempt < 100 && window.empty(); ++attempt) {
-        const pid_t search = ::fork();
-        if (search == 0) {
-            const int out = ::open(idFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, STDOUT_FILENO);
-            ::execl(env.c_str(), env.c_str(), display.c_str(), xdotool.c_str(), "search", "--name", title.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        WaitForProcess(search);
-        std::ifstream in(idFile);
-        std::getline(in, window);
-        if (window.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return window;
-}
 
 // A test with an X server of its own and the programs that drive it; it is
 // skipped where they are missing (scripts/install-deps.sh installs them).
@@ -70,18 +48,9 @@ protected:
         ASSERT_TRUE(screen.IsRunning());
     }
 
-    // No window manager runs: the window is given the focus by hand before
-    // the keys are pressed, up to five times, until the game shows it took
-    // them.
     bool PressUntil(const std::string& window, const std::string& keys, const std::function<bool()>& taken) const
     {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
-            WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", keys}));
-            if (taken())
-                return true;
-        }
-        return false;
+        return PressKeysUntil(xdotool, env, display, window, keys, taken);
     }
 
     const std::string xdotool = FindProgram("xdotool");

@@ -362,6 +362,37 @@ TEST(JaffaVM, ANarrowedTraceHoldsBeforeItsInstructionAndTheRunStillPumps)
     EXPECT_EQ(pauses.pumpedAt[2], pauses.pumpedAt[1]) << "held";
 }
 
+// Once the script's pump has reported that the machine leaves (the window
+// closed), the debugger's polling run, narrowed to no offset, runs no
+// further instruction: anything the script ran then would run after the
+// engines were finalised.
+TEST(JaffaVM, ANarrowedTraceLeavesOnceTheScriptsPumpSaysSo)
+{
+    CMachine machine(Program(R"(
+        main:
+            PUSHGLOBALPAGE PUSH 0 INC
+            CALLHLL "system" "Peek" void
+            PUSHGLOBALPAGE PUSH 1 INC
+            JUMP main
+    )",
+                             "", "globals { int laps, int pumped }"));
+    machine.MainSystem().debugMode = true;
+    machine.MainSystem().debugFunctionCount = 4;
+    machine.MainSystem().pumpsBeforeQuit = 5;
+    ASSERT_TRUE(machine.Initialize());
+    auto* setTrace = static_cast<IVMSetTraceCallback*>(machine.VM().QueryInterface(IID_IVMSetTraceCallback));
+    ASSERT_NE(setTrace, nullptr);
+    CTrace trace;
+    setTrace->SetTraceCallback(&trace);
+    setTrace->TraceOnlyAt(std::vector<int>{});
+    ASSERT_EQ(machine.VM().GetState(), vmstate::Polling);
+    machine.VM().Run();
+    EXPECT_EQ(machine.VM().GetState(), vmstate::Leave);
+    EXPECT_EQ(machine.Global(0), 6);
+    EXPECT_EQ(machine.Global(1), 5) << "nothing after the pump that said quit";
+    EXPECT_TRUE(trace.offsets.empty());
+}
+
 TEST(JaffaVM, SteppingRunsOneInstructionPerRelease)
 {
     CMachine machine(Program("main: PUSH 1 PUSH 2 PUSH 3 CALLHLL \"system\" \"Peek\" void"));
