@@ -98,8 +98,11 @@ bool CGUIControllerStack::LoadLayers(int version, fileimage::CFileImageAnalyser&
     m_base->NameLayerParts();
     if (!m_base->GetInputController().Load(reader))
         return false;
+    // No stacked layer is the state of a stack that no one has asked for its
+    // current layer yet (a script that saves before anything else): the
+    // stack makes the top layer when first asked, after a load as before.
     std::int32_t count = 0;
-    if (!reader.ReadInt32(count) || count <= 0 || count > kMaxControllers)
+    if (!reader.ReadInt32(count) || count < 0 || count > kMaxControllers)
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
         if (!ReadLayerNumbers(reader, taken, auxiliary, root))

@@ -7,6 +7,7 @@
 #include "parts/core/DrawD3DPluginManager.h"
 #include "parts/core/GUIEngineService.h"
 #include "parts/core/GUIScene.h"
+#include "parts/core/PartsStateEnvelope.h"
 
 namespace partsengine {
 
@@ -42,13 +43,14 @@ bool CGUIScene::Save(fileimage::CFileImageMaker& maker, bool savableOnly) const
 bool CGUIScene::ReadContents(SContents& contents, int version, fileimage::CFileImageAnalyser& reader)
 {
     if (!contents.stack.Load(version, reader))
-        return false;
+        return RefusePartsImage("its layers and parts cannot be read");
     // What the parts raised while they were read is no message of the image.
     contents.messages.Clear(EList::Queue);
     contents.messages.Clear(EList::Pending);
-    if (!contents.messages.Load(EList::Queue, reader))
-        return false;
-    return version <= 5 || contents.messages.Load(EList::Pending, reader);
+    if (!contents.messages.Load(EList::Queue, reader) ||
+        (version > 5 && !contents.messages.Load(EList::Pending, reader)))
+        return RefusePartsImage("its message lists cannot be read");
+    return true;
 }
 
 bool CGUIScene::ReadActivities(int version, fileimage::CFileImageAnalyser& reader)
@@ -85,7 +87,8 @@ bool CGUIScene::Load(int version, fileimage::CFileImageAnalyser& reader, CDrawD3
         // The restore makes, links and deletes the parts being loaded: they
         // are the scene's while it runs, and go again when anything fails.
         m_contents.swap(fresh);
-        read = ReadActivities(version, reader) && (!then || then());
+        read = (ReadActivities(version, reader) || RefusePartsImage("its activities cannot be restored")) &&
+               (!then || then());
         if (!read)
             m_contents.swap(fresh);
     }

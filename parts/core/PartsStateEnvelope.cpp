@@ -1,6 +1,7 @@
 #include "parts/core/PartsStateEnvelope.h"
 
 #include "foundation/common/Memory.h"
+#include "foundation/debuglog/DebugLog.h"
 #include "foundation/nutria/ZlibCodec.h"
 #include "vm/tarnvm/ObjType.h"
 #include "vm/tarnvm/PageInterfaces.h"
@@ -90,12 +91,15 @@ bool DecompressPartsImage(tarnvm::IVMArray* array, std::vector<std::uint8_t>& im
 bool InflatePartsImage(tarnvm::IVMArray* array, std::vector<std::uint8_t>& room)
 {
     if (!array || array->GetType() != tarnvm::typecode::Int || array->GetCount() < 2)
-        return false;
+        return RefusePartsImage("the array holds fewer than 2 elements");
     const int* length = array->GetIntPtr(0);
     const std::size_t words = std::size_t(array->GetCount() - 1);
-    if (!length || *length < 1 || *length > kMaxPartsImageBytes ||
+    if (!length)
+        return RefusePartsImage("its length cannot be read");
+    if (*length < 1 || *length > kMaxPartsImageBytes ||
         !nutria::IsPossibleInflatedSize(words * 4, std::uint64_t(*length)))
-        return false;
+        return RefusePartsImage("its length " + std::to_string(*length) + " is not one that " +
+                                std::to_string(words * 4) + " compressed bytes can hold");
     // The stream is read where it lies when the elements are one block of
     // little-endian words, else copied out of them.
     const std::uint8_t* stream = nullptr;
@@ -107,7 +111,7 @@ bool InflatePartsImage(tarnvm::IVMArray* array, std::vector<std::uint8_t>& room)
         for (std::size_t i = 0; i < words; ++i) {
             const int* element = array->GetIntPtr(int(i + 1));
             if (!element)
-                return false;
+                return RefusePartsImage("its element " + std::to_string(i + 1) + " cannot be read");
             const auto word = std::uint32_t(*element);
             for (std::size_t b = 0; b < 4; ++b)
                 copied[i * 4 + b] = std::uint8_t(word >> (8 * b));
@@ -118,7 +122,13 @@ bool InflatePartsImage(tarnvm::IVMArray* array, std::vector<std::uint8_t>& room)
     nutria::CZlibDecompressor* decompressor = new nutria::CZlibDecompressor;
     const bool whole = decompressor->DecompressExact(room.data(), int(room.size()), stream, int(words * 4));
     decompressor->Release();
-    return whole;
+    return whole || RefusePartsImage("its compressed data does not inflate to its length " + std::to_string(*length));
+}
+
+bool RefusePartsImage(const std::string& why)
+{
+    WriteDebugLogLine("partsengine: a saved parts state is refused: " + why);
+    return false;
 }
 
 } // namespace partsengine

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -88,7 +89,9 @@ bool OpenPartsImage(tarnvm::IVMArray* array, std::vector<std::uint8_t>& image, s
     if (!InflatePartsImage(array, image))
         return false;
     fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
-    return reader.ReadInt32(version) && CheckPartsVersion(version);
+    if (!reader.ReadInt32(version))
+        return RefusePartsImage("it ends before its version");
+    return CheckPartsVersion(version);
 }
 
 bool WritePartsState(CGUIEngine& engine, bool filtered, fileimage::CFileImageMaker& maker)
@@ -146,7 +149,9 @@ bool LoadPartsState(CGUIEngine& engine, tarnvm::IVMArray* array)
     fileimage::CFileImageAnalyser reader(image.data() + 4, image.data() + image.size());
     // Read aside: the numbers change only with the scene.
     common::CIDManager numbers(engine.GetScriptNumbers());
-    const auto readNumbers = [&] { return numbers.Load(version, reader); };
+    const auto readNumbers = [&] {
+        return numbers.Load(version, reader) || RefusePartsImage("its script numbers cannot be read");
+    };
     if (!engine.GetMainScene().Load(version, reader, &engine.GetDrawD3DPluginManager(), readNumbers))
         return false;
     engine.GetScriptNumbers() = numbers;
@@ -216,7 +221,7 @@ bool LoadScenePart(CGUIComponentList& list, tarnvm::IVMArray* array, int number)
         const bool read = fresh->Load(version, reader);
         fresh->Release();
         if (!read)
-            return false;
+            return RefusePartsImage("the record of part " + std::to_string(number) + " cannot be read");
     }
     CGUIComponent* part = list.GetComponent(number);
     if (!part)

@@ -1,6 +1,6 @@
 // A script of the real program saves its parts into an int array, deletes
 // them and loads the array back: the captured frames before and after hold
-// the same pixels.
+// the same pixels. A state saved before anything else loads back too.
 
 #include "tests/host/FrameScript.h"
 #include "tests/host/GameProcess.h"
@@ -59,23 +59,8 @@ std::string Differences(const std::string& label, int first, int second)
            " %d\" PUSHLOCALPAGE PUSH 1 REF S_MOD 2 CALLHLL \"system\" \"Error\" string DeletePage\n";
 }
 
-TEST(PartsStateGame, TheLoadedPartsStateDrawsTheSavedFrame)
-{
-    hosttest::CGameProcess game;
-    game.WriteStartIni("PartsState");
-    std::vector<std::uint8_t> archive;
-    std::string error;
-    ASSERT_TRUE(obkpack::BuildOBKImage(
-        {{"left.png", Plain(64, 48, 0xC8281EFF)}, {"right.png", Plain(40, 40, 0x1E50DCFF)}}, {}, archive, error))
-        << error;
-    game.WriteGameFile("codeCG.obk", std::string(archive.begin(), archive.end()));
-
-    testsupport::SScriptProgram program;
-    program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService")";
-    program.tables = "globals { array<int> before, array<int> after, array<int> state, array<int> deleted }";
-    program.mainLocals = "int i, int count";
-    // Two CG parts, the second overlapping the first at alpha 160.
-    std::string code = R"(main:
+// Two CG parts, the second overlapping the first at alpha 160.
+constexpr char kTwoParts[] = R"(
  PUSH 10 S_PUSH "left" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
  PUSH 10 F_PUSH 40.0 F_PUSH 30.0 CALLHLL "PartsEngine" "SetPartsPos" void
  PUSH 11 S_PUSH "right" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
@@ -83,6 +68,37 @@ TEST(PartsStateGame, TheLoadedPartsStateDrawsTheSavedFrame)
  PUSH 11 PUSH 5 CALLHLL "PartsEngine" "SetPartsZ" void
  PUSH 11 PUSH 160 CALLHLL "PartsEngine" "SetPartsAlpha" void
 )";
+
+// The game of the two CG parts' pictures, its script to come.
+void WriteGame(hosttest::CGameProcess& game)
+{
+    game.WriteStartIni("PartsState");
+    std::vector<std::uint8_t> archive;
+    std::string error;
+    ASSERT_TRUE(obkpack::BuildOBKImage(
+        {{"left.png", Plain(64, 48, 0xC8281EFF)}, {"right.png", Plain(40, 40, 0x1E50DCFF)}}, {}, archive, error))
+        << error;
+    game.WriteGameFile("codeCG.obk", std::string(archive.begin(), archive.end()));
+}
+
+// The answer of a save or load of the array in the global, printed as
+// "<label> %d".
+std::string StateCall(const std::string& label, const char* function, int global)
+{
+    return hosttest::Print(label, " PUSHGLOBALPAGE PUSH " + std::to_string(global) +
+                                      " REF CALLHLL \"PartsEngine\" \"" + function + "\" void");
+}
+
+TEST(PartsStateGame, TheLoadedPartsStateDrawsTheSavedFrame)
+{
+    hosttest::CGameProcess game;
+    ASSERT_NO_FATAL_FAILURE(WriteGame(game));
+
+    testsupport::SScriptProgram program;
+    program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService")";
+    program.tables = "globals { array<int> before, array<int> after, array<int> state, array<int> deleted }";
+    program.mainLocals = "int i, int count";
+    std::string code = std::string("main:") + kTwoParts;
     code += Capture("before", 0);
     code += R"( S_PUSH "saved %d" PUSHGLOBALPAGE PUSH 2 REF CALLHLL "PartsEngine" "SavePartsState" void
  S_MOD 2 CALLHLL "system" "Error" string DeletePage
@@ -112,6 +128,40 @@ settled:
     EXPECT_GT(PrintedNumber(output, "emptied"), 64 * 48) << "the parts were gone in between";
     EXPECT_EQ(PrintedNumber(output, "left") & 0xFFFFFF, 0x1E28C8) << "red 200, green 40, blue 30 in memory order";
     EXPECT_NE(PrintedNumber(output, "outside") & 0xFFFFFF, 0x1E28C8);
+}
+
+// The state saved by the script's first statement, before any frame, loads
+// at once, over parts shown since and after they were deleted, and each
+// time the screen is the empty one it was.
+TEST(PartsStateGame, AStateSavedBeforeTheFirstFrameLoadsBack)
+{
+    hosttest::CGameProcess game;
+    ASSERT_NO_FATAL_FAILURE(WriteGame(game));
+
+    testsupport::SScriptProgram program;
+    program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService")";
+    program.tables =
+        "globals { array<int> empty, array<int> shown, array<int> replaced, array<int> state, array<int> deleted }";
+    program.mainLocals = "int i, int count";
+    std::string code = "main:\n" + StateCall("start saved", "SavePartsState", 3) +
+                       StateCall("start loaded", "LoadPartsState", 3) + Capture("empty", 0) + kTwoParts +
+                       Capture("with parts", 1) + StateCall("loaded over the parts", "LoadPartsState", 3) +
+                       Capture("after loading", 2) + kTwoParts + hosttest::DrawFrames(1) +
+                       hosttest::PartsCall("DeleteParts", "PUSH 10") + hosttest::PartsCall("DeleteParts", "PUSH 11") +
+                       StateCall("loaded after deleting", "LoadPartsState", 3) + Capture("after deleting", 4);
+    code += Differences("shown", 0, 1) + Differences("replaced", 0, 2) + Differences("deleted", 0, 4);
+    code += hosttest::kEndGame;
+    program.code = code;
+    game.WriteScript(testsupport::ScriptProgram(program));
+    ASSERT_EQ(game.Run({"-C=1"}), 0) << game.Output();
+    const std::string output = game.Output();
+    for (const char* line : {"start saved 1", "start loaded 1", "empty captured 1", "with parts captured 1",
+                             "loaded over the parts 1", "after loading captured 1", "loaded after deleting 1",
+                             "after deleting captured 1"})
+        EXPECT_NE(output.find(Notice(line)), std::string::npos) << line << "\n" << output;
+    EXPECT_GT(PrintedNumber(output, "shown"), 64 * 48) << "the parts were shown in between";
+    EXPECT_EQ(PrintedNumber(output, "replaced"), 0) << "the loaded state has no parts, as when it was saved";
+    EXPECT_EQ(PrintedNumber(output, "deleted"), 0);
 }
 
 } // namespace

@@ -341,9 +341,6 @@ TEST_F(PartsState, DamagedImagesNeverHalfLoad)
     const Bytes before = Dump();
     std::vector<std::pair<const char*, Bytes>> damaged;
     const auto add = [&](const char* what, const SSceneImage& scene) { damaged.emplace_back(what, scene.Write(sprite)); };
-    SSceneImage noStacked;
-    noStacked.layers.pop_back();
-    add("no stacked layer", noStacked);
     SSceneImage partZero;
     partZero.parts[0] = 0;
     add("part number 0", partZero);
@@ -362,10 +359,35 @@ TEST_F(PartsState, DamagedImagesNeverHalfLoad)
     const Bytes image = before;
     for (std::size_t cut = 4; cut < image.size(); ++cut)
         damaged.emplace_back("cut", Bytes(image.begin(), image.begin() + std::ptrdiff_t(cut)));
+    const std::string refusal = "partsengine: a saved parts state is refused: ";
     for (const auto& [what, bytes] : damaged) {
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(Load(bytes)) << what << " " << bytes.size();
+        const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_EQ(Dump(), before) << what << " " << bytes.size();
+        // One line says why, whichever record failed.
+        const std::size_t at = log.find(refusal);
+        EXPECT_NE(at, std::string::npos) << what << " " << bytes.size() << "\n" << log;
+        EXPECT_EQ(log.find(refusal, at + 1), std::string::npos) << what << " " << bytes.size() << "\n" << log;
     }
+}
+
+// A stack makes its top layer when first asked for its current one: saved
+// before that (a script's first statement), it loads back as it was, and
+// the next part hangs under a new top layer.
+TEST_F(PartsState, AStackWithoutStackedLayersLoadsBack)
+{
+    ASSERT_EQ(Stack().GetController(0), nullptr) << "a fresh stack";
+    tarnvm::CArrayPage& array = NewArray();
+    ASSERT_TRUE(partsengine::SavePartsState(Engine(), &array));
+    const Bytes saved = Dump();
+    BuildScene();
+    ASSERT_TRUE(partsengine::LoadPartsState(Engine(), &array));
+    EXPECT_EQ(Dump(), saved);
+    EXPECT_EQ(Stack().GetController(0), nullptr);
+    CGUIComponent* root = Part(5)->FindLayerRoot();
+    ASSERT_NE(Stack().GetController(0), nullptr);
+    EXPECT_EQ(root, Stack().GetController(0)->GetRoot());
 }
 
 TEST_F(PartsState, ChildListsTooDeepOrLoopingAreRefusedWhole)
