@@ -17,8 +17,9 @@ inline constexpr std::array<std::uint8_t, 16> kAJPKey{0x5D, 0x91, 0xAE, 0x87, 0x
 // (name length % kDCFNameModulus) + 1 bits.
 inline constexpr int kDCFNameModulus = 7;
 
-// Neither side of a decoded image may exceed the surface limit: files that
-// claim more fail before anything is allocated.
+// Neither side of a decoded image may exceed the surface limit, nor its
+// area the surface's (graphics::IsWithinSurfaceLimit): files that claim
+// more fail before anything is allocated.
 inline constexpr int kMaxImageSide = graphics::kMaxSurfaceSide;
 
 } // namespace images

@@ -528,14 +528,16 @@ bool CLayerRenderer::RenderHistogram(int* counts)
     IGraphEngine* engine = m_engine.Get();
     if (!m_scene || !engine || !counts)
         return false;
+    const int width = Settings().projection.width;
+    const int height = Settings().projection.height;
+    // The frame is measured at the view's size, which must make a picture.
+    if (width <= 0 || height <= 0 || !graphics::AcceptSurfaceSize(width, height))
+        return false;
     // A frame only to be measured: no effect starts its sound.
     if (!BuildFrame(0, false))
         return false;
-    const int width = Settings().projection.width;
-    const int height = Settings().projection.height;
     RenderTargetHolder target;
-    if (width <= 0 || height <= 0 || !graphics::IsWithinSurfaceLimit(width, height) ||
-        !target.Create(width, height, kColourFormat, 0, 0, *engine))
+    if (!target.Create(width, height, kColourFormat, 0, 0, *engine))
         return false;
     // A frame of its own without BeginFrame, which would have every other
     // drawer prepare in the middle of a script call.

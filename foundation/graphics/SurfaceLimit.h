@@ -9,11 +9,22 @@ namespace graphics {
 // engine allocate gigabytes for it.
 inline constexpr int kMaxSurfaceSide = 16384;
 
-// Whether a picture of the size stays within the limit. Sizes below 1 make
+// Nor does one picture hold more pixels than this, 256 MiB at four bytes a
+// pixel (8192 x 8192, or any shape of that area): two sides at their limit
+// would make a picture of a gigabyte, far larger than any view, and what
+// builds it costs several times that.
+inline constexpr std::int64_t kMaxSurfaceArea = std::int64_t{8192} * 8192;
+
+// Whether a picture of the size stays within the limits. Sizes below 1 make
 // no picture at all and pass; what they mean is the caller's business.
 constexpr bool IsWithinSurfaceLimit(std::int64_t width, std::int64_t height)
 {
-    return width <= kMaxSurfaceSide && height <= kMaxSurfaceSide;
+    return width <= kMaxSurfaceSide && height <= kMaxSurfaceSide &&
+           (width < 1 || height < 1 || width * height <= kMaxSurfaceArea);
 }
+
+// IsWithinSurfaceLimit for a size that a record or a script asks for: one
+// that is refused leaves a log line naming it.
+bool AcceptSurfaceSize(std::int64_t width, std::int64_t height);
 
 } // namespace graphics

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/graphics/SurfaceFactory.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "images/ImageConstants.h"
 
 #include <cstdint>
@@ -31,10 +32,11 @@ inline std::uint32_t ReadBE32(const std::uint8_t* p)
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-// Whether both sides are ones a decoder may make a surface of.
+// Whether the size is one a decoder may make a surface of: not empty, and
+// within the surface limits.
 inline bool IsDecodableSize(std::int64_t width, std::int64_t height)
 {
-    return width >= 1 && height >= 1 && width <= images::kMaxImageSide && height <= images::kMaxImageSide;
+    return width >= 1 && height >= 1 && graphics::IsWithinSurfaceLimit(width, height);
 }
 
 enum class ESurfaceKind { ColorAlpha, ColorOnly, AlphaOnly };

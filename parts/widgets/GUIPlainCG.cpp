@@ -11,7 +11,7 @@ namespace partsengine {
 namespace {
 
 // A figure draws one line per row or column of its box. Pictures beyond
-// the surface limit can never be shown, and a damaged size must not grow a
+// the surface limits can never be shown, and a damaged size must not grow a
 // program of millions of lines: their figures are left out.
 bool FigureFits(int width, int height)
 {

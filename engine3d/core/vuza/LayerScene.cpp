@@ -299,7 +299,7 @@ math3d::S3D CLayerScene::GetCameraAxis(int axis) const
 bool CLayerScene::SetProjection(std::int32_t width, std::int32_t height, float nearDistance, float farDistance,
                                 float fieldOfView)
 {
-    if (!graphics::IsWithinSurfaceLimit(width, height))
+    if (!graphics::AcceptSurfaceSize(width, height))
         return false;
     m_settings.projection = MakeProjection(width, height, nearDistance, farDistance, fieldOfView);
     return true;

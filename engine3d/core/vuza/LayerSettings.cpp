@@ -141,10 +141,10 @@ bool SLayerSettings::Load(fileimage::CFileImageAnalyser& reader)
     std::int32_t width = 0;
     std::int32_t height = 0;
     float planes[3];
-    // A view beyond the surface limit is damaged data: every frame of the
+    // A view beyond the surface limits is damaged data: every frame of the
     // layer is drawn at its size.
     if (!reader.ReadInt32(width) || !reader.ReadInt32(height) || !ReadFloats(reader, planes, 3) ||
-        !graphics::IsWithinSurfaceLimit(width, height))
+        !graphics::AcceptSurfaceSize(width, height))
         return false;
     projection = MakeProjection(width, height, planes[0], planes[1], planes[2]);
     if (!reader.ReadInt32(viewport.x) || !reader.ReadInt32(viewport.y) || !reader.ReadInt32(viewport.width) ||

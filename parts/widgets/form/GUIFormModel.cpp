@@ -60,10 +60,10 @@ bool CGUIFormModel::IsGrowthWithinLimit(int growth)
 
 bool CGUIFormModel::AreSizesWithinLimit() const
 {
-    return graphics::IsWithinSurfaceLimit(m_width, m_height) &&
-           graphics::IsWithinSurfaceLimit(m_minimum[0], m_minimum[1]) &&
-           graphics::IsWithinSurfaceLimit(m_maximum[0], m_maximum[1]) &&
-           graphics::IsWithinSurfaceLimit(0, m_foldedHeight) && IsGrowthWithinLimit(m_titleBarGrowth);
+    // Folded, the form shows a picture of its width and the folded height.
+    return graphics::AcceptSurfaceSize(m_width, m_height) && graphics::AcceptSurfaceSize(m_minimum[0], m_minimum[1]) &&
+           graphics::AcceptSurfaceSize(m_maximum[0], m_maximum[1]) &&
+           graphics::AcceptSurfaceSize(m_width, m_foldedHeight) && IsGrowthWithinLimit(m_titleBarGrowth);
 }
 
 void CGUIFormModel::SetTitleBarGrowth(int growth)

@@ -16,7 +16,7 @@ namespace partsengine {
 
 void CGUIPanelModel::SetSize(int width, int height)
 {
-    if (!graphics::IsWithinSurfaceLimit(width, height))
+    if (!graphics::AcceptSurfaceSize(width, height))
         return;
     SetChangedField(m_width, width, m_changed);
     SetChangedField(m_height, height, m_changed);
@@ -75,8 +75,8 @@ bool CGUIPanelModel::Load(fileimage::CFileImageAnalyser& reader)
         *field = value;
     }
     m_changed = true;
-    // A picture beyond the surface limit is a damaged record.
-    return graphics::IsWithinSurfaceLimit(m_width, m_height);
+    // A picture beyond the surface limits is a damaged record.
+    return graphics::AcceptSurfaceSize(m_width, m_height);
 }
 
 bool CGUIPanelModel::WriteEX(const std::string& indent, std::string& out) const
@@ -102,7 +102,7 @@ bool CGUIPanelModel::ReadEX(IEXTreeReader* node)
         m_gradation[std::size_t(i)] = gradation.GetInt(i, 0);
     }
     m_changed = true;
-    return graphics::IsWithinSurfaceLimit(m_width, m_height);
+    return graphics::AcceptSurfaceSize(m_width, m_height);
 }
 
 } // namespace partsengine

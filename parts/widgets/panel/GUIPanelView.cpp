@@ -91,7 +91,7 @@ void CGUIPanelView::Rebuild()
     picture->EnsurePartsView()->SetClickRecord(false);
     const int w = m_model.GetWidth();
     const int h = m_model.GetHeight();
-    // A stretch by the parent can take the size past the surface limit:
+    // A stretch by the parent can take the size past the surface limits:
     // the old picture stays, as for an empty size.
     if (w < 1 || h < 1 || !graphics::IsWithinSurfaceLimit(w, h))
         return;

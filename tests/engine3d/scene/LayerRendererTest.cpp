@@ -7,10 +7,13 @@
 #include "foundation/formatter/FormatString.h"
 #include "tests/engine3d/particles/RecordingEffectSound.h"
 #include "tests/engine3d/scene/LayerRendererFixture.h"
+#include "tests/support/PeakAllocation.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <numeric>
+#include <utility>
 
 namespace instancetest {
 namespace {
@@ -252,6 +255,22 @@ TEST_F(LayerRendererTest, AHistogramLargerThanTheCardCanMakeFails)
     Settings().projection.height = 1 << 20;
     std::vector<int> counts(256, 0);
     EXPECT_FALSE(m_layer->RenderHistogram(counts.data()));
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0), 0);
+}
+
+// A view beyond one picture's area (8192 x 8192) is not measured: the
+// histogram fails before anything of that size is made.
+TEST_F(LayerRendererTest, AHistogramBeyondOnePicturesAreaFails)
+{
+    Draws(1);
+    std::vector<int> counts(256, 0);
+    for (const auto& [width, height] : {std::pair{8193, 8193}, std::pair{16384, 16384}}) {
+        Settings().projection.width = width;
+        Settings().projection.height = height;
+        const std::int64_t peak =
+            testsupport::PeakAllocationGrowth([&] { EXPECT_FALSE(m_layer->RenderHistogram(counts.data())); });
+        EXPECT_LT(peak, std::int64_t(16) << 20) << width << " x " << height;
+    }
     EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0), 0);
 }
 

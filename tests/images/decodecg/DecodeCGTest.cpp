@@ -1,8 +1,15 @@
 #include "foundation/common/InterfaceIds.h"
 #include "images/encodecg/EncodeCG.h"
 #include "tests/images/ImageFixture.h"
+#include "tests/support/PeakAllocation.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -138,30 +145,51 @@ void Put32At(imagetest::Bytes& b, std::size_t at, std::uint32_t v)
     std::memcpy(b.data() + at, &v, 4);
 }
 
-TEST_F(ImageTest, SidesAbove16384FailBeforeAnythingIsAllocated)
+void PutBE32At(imagetest::Bytes& b, std::size_t at, std::uint32_t v)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        b[at + i] = std::uint8_t(v >> (24 - 8 * i));
+}
+
+// A file of each kind made of the picture, its header then claiming the
+// size (the PNG's header with its checksum made anew, so that the decoder
+// reads the claim).
+std::vector<std::pair<std::string, Bytes>> Claiming(ISurface* picture, std::uint32_t width, std::uint32_t height)
+{
+    Bytes qnt = cgtool::WriteQNT(picture);
+    Put32At(qnt, 20, width);
+    Put32At(qnt, 24, height);
+    Bytes bmp = cgtool::WriteBMP(picture, 24);
+    Put32At(bmp, 18, width);
+    Put32At(bmp, 22, height);
+    Bytes tga = cgtool::WriteTGA(picture, {});
+    tga[12] = std::uint8_t(width);
+    tga[13] = std::uint8_t(width >> 8);
+    tga[14] = std::uint8_t(height);
+    tga[15] = std::uint8_t(height >> 8);
+    Bytes png = cgtool::WritePNG(picture, 6, 8);
+    PutBE32At(png, 16, width);
+    PutBE32At(png, 20, height);
+    PutBE32At(png, 29, std::uint32_t(crc32(0, png.data() + 12, 17)));
+    return {{"QNT", qnt}, {"BMP", bmp}, {"TGA", tga}, {"PNG", png}};
+}
+
+TEST_F(ImageTest, PicturesBeyondTheSurfaceLimitsFailBeforeAnythingIsAllocated)
 {
     ISurface* picture = imagetest::Pattern(2, 2);
-    Bytes wideQNT = cgtool::WriteQNT(picture);
-    Put32At(wideQNT, 20, 16385);
-    Bytes highQNT = cgtool::WriteQNT(picture);
-    Put32At(highQNT, 24, 16385);
-    Bytes wideBMP = cgtool::WriteBMP(picture, 24);
-    Put32At(wideBMP, 18, 16385);
-    Bytes highTGA = cgtool::WriteTGA(picture, {});
-    highTGA[14] = 0x01;
-    highTGA[15] = 0x40; // 16385
-    Bytes widePNG = cgtool::WritePNG(picture, 6, 8);
-    widePNG[16] = 0;
-    widePNG[17] = 0;
-    widePNG[18] = 0x40;
-    widePNG[19] = 0x01;
+    // A side above 16384, or more than 64M pixels in all.
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{16385, 2}, {2, 16385}, {8193, 8193}, {16384, 4097}};
+    for (const auto& [width, height] : sizes) {
+        for (const auto& claim : Claiming(picture, width, height)) {
+            const std::int64_t peak =
+                testsupport::PeakAllocationGrowth([&] { EXPECT_EQ(Decode(claim.second), nullptr) << claim.first; });
+            EXPECT_LT(peak, std::int64_t(16) << 20) << claim.first << " " << width << " x " << height;
+        }
+    }
     // An AJP whose mask claims far more than its stream can expand to.
     Bytes hugeMask = cgtool::WriteAJP(picture, false, true);
     Put32At(hugeMask, 36, 1u << 30);
-    for (const auto& [what, file] : {std::pair{"QNT width", wideQNT}, std::pair{"QNT height", highQNT},
-                                     std::pair{"BMP width", wideBMP}, std::pair{"TGA height", highTGA},
-                                     std::pair{"PNG width", widePNG}, std::pair{"AJP mask size", hugeMask}})
-        EXPECT_EQ(Decode(file), nullptr) << what;
+    EXPECT_EQ(Decode(hugeMask), nullptr);
 
     // 16384 itself is allowed: a real row of that width, whose planes fill it.
     ISurface* row = imagetest::Pattern(16384, 1, false, true);

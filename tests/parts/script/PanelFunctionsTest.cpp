@@ -57,4 +57,20 @@ TEST_F(PanelFunctions, SizeAndColourAreStoredAndMarkedOnlyWhenTheyDiffer)
         EXPECT_EQ(Call(getter, {I(0)}), Result::Int(0)) << "no panel: " << getter;
 }
 
+// One picture is at most 8192 x 8192 in area: a size beyond it leaves the
+// panel as it was (the call answers nothing).
+TEST_F(PanelFunctions, ASizeBeyondOnePicturesAreaIsNotTaken)
+{
+    Call(569, {I(5), I(50), I(40)});
+    const struct {
+        int width, height;
+        bool taken;
+    } rows[] = {{16384, 16384, false}, {8193, 8193, false}, {8192, 8192, true}};
+    for (const auto& row : rows) {
+        Call(569, {I(5), I(row.width), I(row.height)});
+        EXPECT_EQ(Model(5).GetWidth(), row.taken ? row.width : 50) << row.width << " x " << row.height;
+        EXPECT_EQ(Model(5).GetHeight(), row.taken ? row.height : 40) << row.width << " x " << row.height;
+    }
+}
+
 } // namespace

@@ -218,7 +218,7 @@ TEST(FormModel, TheRecordByVersionAndTheEXText)
     EXPECT_EQ(read.GetClientColor()[1], 5) << "a missing colour keeps the current one";
 }
 
-TEST(FormModel, SizesBeyondTheSurfaceLimitDamageARecordAndItsEXText)
+TEST(FormModel, SizesBeyondTheSurfaceLimitsDamageARecordAndItsEXText)
 {
     constexpr int kLimit = graphics::kMaxSurfaceSide;
     CGUIFormModel model;
@@ -236,8 +236,12 @@ TEST(FormModel, SizesBeyondTheSurfaceLimitDamageARecordAndItsEXText)
         bool taken;
     };
     const SCase cases[] = {
-        {"at the limit", kLimit, kLimit, kLimit, -kLimit, kLimit, true},
+        {"at the limits", 8192, 8192, 8192, -kLimit, 8192, true},
+        {"a side at the limit", kLimit, 4096, 4096, 0, 4096, true},
         {"the size", 100000, 100000, 100000, 0, 200, false},
+        {"the area alone", 8193, 8193, 2000, 0, 200, false},
+        {"the maximum's area", 300, 200, 8193, 0, 200, false},
+        {"the folded picture's area", 8192, 200, 8192, 0, 8193, false},
         {"the height alone", 300, kLimit + 1, 2000, 0, 200, false},
         {"the maximum alone", 300, 200, kLimit + 1, 0, 200, false},
         {"the growth", 300, 200, 2000, -kLimit - 1, 200, false},

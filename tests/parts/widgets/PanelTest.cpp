@@ -277,21 +277,27 @@ TEST(PanelModel, TheRecordAndTheEXText)
     EXPECT_EQ(read.GetRed(), 0);
 }
 
-TEST(PanelModel, ASizeBeyondTheSurfaceLimitIsNotTakenAndDamagesARecord)
+// At most 16384 a side and 8192 x 8192 in area, from the script, a record
+// or EX text; a refusal names the size in the log.
+TEST(PanelModel, ASizeBeyondTheSurfaceLimitsIsNotTakenAndDamagesARecord)
 {
     constexpr int kLimit = graphics::kMaxSurfaceSide;
-    CGUIPanelModel model;
-    model.SetSize(kLimit + 1, 10);
-    EXPECT_EQ(model.GetWidth(), 200);
-    model.SetSize(kLimit, -3);
-    EXPECT_EQ(model.GetWidth(), kLimit);
-    EXPECT_EQ(model.GetHeight(), -3);
     const struct {
         int width, height;
         bool taken;
-    } cases[] = {{kLimit, kLimit, true}, {kLimit + 1, 1, false}, {1, 100000, false}, {-100000, 0, true}};
+    } cases[] = {{kLimit + 1, 1, false}, {1, 100000, false}, {kLimit, kLimit, false}, {8193, 8193, false},
+                 {kLimit, 4097, false},  {8192, 8192, true},  {kLimit, 4096, true},    {1, kLimit, true},
+                 {-100000, 0, true},     {kLimit, -3, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+        SCOPED_TRACE(size);
+        CGUIPanelModel model;
+        testing::internal::CaptureStderr();
+        model.SetSize(c.width, c.height);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(model.GetWidth(), c.taken ? c.width : 200);
+        EXPECT_EQ(model.GetHeight(), c.taken ? c.height : 200);
+        EXPECT_EQ(log.find("a picture of " + size + " is refused") != std::string::npos, !c.taken) << log;
         fileimage::CFileImageMaker maker;
         maker.WriteInt32(c.width);
         maker.WriteInt32(c.height);

@@ -1,5 +1,5 @@
 // A parts-state image whose form or panel claims a picture beyond the
-// surface limit is refused as damaged, before anything of that size is
+// surface limits is refused as damaged, before anything of that size is
 // made, and the screen stays as it was (GL device, Mesa's llvmpipe). The
 // suite runs with the sanitizer's allocation limit of 256 MiB (see
 // tests/CMakeLists.txt): a picture of the claimed size would end the run.
@@ -9,6 +9,7 @@
 #include "parts/widgets/form/GUIFormView.h"
 #include "parts/widgets/panel/GUIPanelView.h"
 #include "tests/parts/widgets/PartsStateReload.h"
+#include "tests/support/PeakAllocation.h"
 #include "tests/support/PartsFrameFixture.h"
 #include "tests/support/SurfacePng.h"
 #include "tests/support/TestSurface.h"
@@ -49,6 +50,12 @@ Bytes Ints(std::initializer_list<std::int32_t> values)
     return bytes;
 }
 
+// The panel's record as MakePanel leaves it: its size and colour.
+Bytes PanelRecord()
+{
+    return Ints({33, 17, 1, 2, 3, 250});
+}
+
 // The image with the int32 values written over the record that starts
 // with the pattern, from the given offset into it.
 Bytes Patched(const Bytes& image, const Bytes& pattern, std::size_t offset, const Bytes& values)
@@ -80,30 +87,36 @@ protected:
         const std::uint8_t* first = shot.GetPixelAddress(0, 0);
         return {first, first + std::size_t(shot.GetPitch()) * kHeight};
     }
+    // Part 30 made a panel of 33 x 17 in the colour (1, 2, 3, 250) at the
+    // place; its record starts with PanelRecord().
+    partsengine::CGUIPanelView& MakePanel(int x, int y)
+    {
+        Part(30)->SetType(partsengine::CGUIPanelView::kKind, 1);
+        Part(30)->SetPos(float(x), float(y));
+        auto& panel = *static_cast<partsengine::CGUIPanelView*>(Part(30)->GetView());
+        panel.SetSize(33, 17);
+        panel.SetColor(1, 2, 3, 250);
+        return panel;
+    }
 
     CPartsFrameFixture frame;
 };
 
 TEST_F(PartsStatePictureLimit, AFormOrPanelBeyondTheLimitIsRefusedAndTheScreenStays)
 {
-    // A form of 70 x 50 (its title bar grown by 7) and a panel of 33 x 17
-    // in the colour (1, 2, 3, 250).
+    // A form of 70 x 50 (its title bar grown by 7) and the panel.
     Part(20)->SetType(partsengine::CGUIFormView::kKind, 1);
     auto& form = *static_cast<partsengine::CGUIFormView*>(Part(20)->GetView());
     form.SetSize(70, 50);
     form.GetModel().SetTitleBarGrowth(7);
-    Part(30)->SetType(partsengine::CGUIPanelView::kKind, 1);
-    Part(30)->SetPos(60, 40);
-    auto& panel = *static_cast<partsengine::CGUIPanelView*>(Part(30)->GetView());
-    panel.SetSize(33, 17);
-    panel.SetColor(1, 2, 3, 250);
+    MakePanel(60, 40);
     const Bytes screen = Shot("picture_limit_before");
     const Bytes image = widgettest::SavePartsState(frame);
 
     // The form record: close step, width, height, minimum, maximum, the
     // resizable flag, the growth.
     const Bytes formRecord = Ints({0, 70, 50, 50, 24, 2000, 2000});
-    const Bytes panelRecord = Ints({33, 17, 1, 2, 3, 250});
+    const Bytes panelRecord = PanelRecord();
     const struct {
         const char* what;
         Bytes image;
@@ -114,6 +127,8 @@ TEST_F(PartsStatePictureLimit, AFormOrPanelBeyondTheLimitIsRefusedAndTheScreenSt
         {"a form 2000 wide whose client area the growth makes 100000 high",
          Patched(Patched(image, formRecord, 29, Ints({-100000})), formRecord, 4, Ints({2000}))},
         {"a panel one pixel taller than the limit", Patched(image, panelRecord, 0, Ints({kLimit, kLimit + 1}))},
+        {"a panel of 16384 x 16384 (a picture of 1 GiB)", Patched(image, panelRecord, 0, Ints({kLimit, kLimit}))},
+        {"a panel of 8193 x 8193", Patched(image, panelRecord, 0, Ints({8193, 8193}))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,6 +139,29 @@ TEST_F(PartsStatePictureLimit, AFormOrPanelBeyondTheLimitIsRefusedAndTheScreenSt
     // Unpatched, the same image loads.
     EXPECT_TRUE(widgettest::LoadPartsState(frame, image));
     EXPECT_TRUE(Shot("picture_limit_reloaded") == screen);
+}
+
+// The single part's record of a panel patched to 16384 x 16384: refused with
+// a line naming the size, the process never holding 300 MiB more for it.
+TEST_F(PartsStatePictureLimit, APanelOfOneGigabyteThroughASinglePartIsRefused)
+{
+    partsengine::CGUIPanelView& panel = MakePanel(20, 10);
+    const Bytes screen = Shot("picture_limit_part_before");
+    const Bytes image = partsengine::MakeScenePartImage(*Part(30));
+    const Bytes patched = Patched(image, PanelRecord(), 0, Ints({kLimit, kLimit}));
+
+    bool loaded = true;
+    testing::internal::CaptureStderr();
+    const std::int64_t peak =
+        testsupport::PeakAllocationGrowth([&] { loaded = widgettest::LoadPartsOne(frame, patched, 30); });
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(loaded);
+    EXPECT_LT(peak, std::int64_t(300) << 20);
+    EXPECT_NE(log.find("a picture of 16384 x 16384 is refused"), std::string::npos) << log;
+    EXPECT_EQ(panel.GetModel().GetWidth(), 33);
+    EXPECT_EQ(panel.GetModel().GetHeight(), 17);
+    EXPECT_TRUE(Shot("picture_limit_part_after") == screen) << "see the frames picture_limit_part_*";
+    EXPECT_TRUE(widgettest::LoadPartsOne(frame, image, 30));
 }
 
 } // namespace

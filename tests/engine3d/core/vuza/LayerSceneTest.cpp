@@ -290,6 +290,22 @@ TEST_F(LayerScene, TheStateImageBringsEverySettingBack)
     EXPECT_EQ(fresh[fresh.size() - 2], 1) << "thread loading";
 }
 
+// A view is at most 16384 a side and 8192 x 8192 in area: one beyond that
+// is not taken (the script's call answers false).
+TEST_F(LayerScene, AViewBeyondTheSurfaceLimitsIsNotTaken)
+{
+    const struct {
+        int width, height;
+        bool taken;
+    } rows[] = {{16385, 1, false}, {16384, 16384, false}, {8193, 8193, false}, {8192, 8192, true}, {16384, 4096, true}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(m_scene.SetProjection(640, 480, 1.0f, 100.0f, 60.0f));
+        EXPECT_EQ(m_scene.SetProjection(row.width, row.height, 1.0f, 100.0f, 60.0f), row.taken) << row.width;
+        EXPECT_EQ(m_scene.Settings().projection.width, row.taken ? row.width : 640) << row.width;
+        EXPECT_EQ(m_scene.Settings().projection.height, row.taken ? row.height : 480) << row.width;
+    }
+}
+
 // Each way an image can be wrong leaves the scene as it was.
 TEST_F(LayerScene, ADamagedImageIsRefusedWhole)
 {
@@ -311,14 +327,16 @@ TEST_F(LayerScene, ADamagedImageIsRefusedWhole)
     // list count far beyond the bytes.
     const std::size_t camera = 9;
     const std::size_t listA = camera + 20 + 13 + 28;
-    // And a view beyond the surface limit (16385 wide), which every frame
-    // of the layer would be drawn at.
+    // And a view beyond the surface limits (16385 wide, or 8193 x 8193),
+    // which every frame of the layer would be drawn at.
     const Bytes view = {0x80, 2, 0, 0, 0xE0, 1, 0, 0};
     const auto projection = std::search(image.begin(), image.end(), view.begin(), view.end());
     ASSERT_NE(projection, image.end());
-    for (const Bytes& bad : {patched(0, {1, 0, 0, 0}), patched(4, {0xFF, 0xFF, 0xFF, 0x7F}),
-                             patched(camera + 12, {0, 0, 0xC0, 0x7F}), patched(listA, {0xFF, 0xFF, 0xFF, 0x7F}),
-                             patched(std::size_t(projection - image.begin()), {0x01, 0x40, 0, 0})}) {
+    const std::size_t viewAt = std::size_t(projection - image.begin());
+    for (const Bytes& bad :
+         {patched(0, {1, 0, 0, 0}), patched(4, {0xFF, 0xFF, 0xFF, 0x7F}), patched(camera + 12, {0, 0, 0xC0, 0x7F}),
+          patched(listA, {0xFF, 0xFF, 0xFF, 0x7F}), patched(viewAt, {0x01, 0x40, 0, 0}),
+          patched(viewAt, {0x01, 0x20, 0, 0, 0x01, 0x20, 0, 0})}) {
         EXPECT_FALSE(Load(other, bad));
         EXPECT_EQ(Saved(other), before);
     }
