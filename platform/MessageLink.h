@@ -66,7 +66,8 @@ public:
     // To the endpoint of another link number. False at once when there is no
     // such endpoint, it is not this user's, it takes no more connections or
     // its peer was dropped; false when the receiver goes before it answers
-    // or does not answer within the wait, which drops it.
+    // or does not answer within the wait, which drops it; false when a send
+    // made while it waited dropped it.
     bool Send(std::uint32_t target, const SRecord& record, std::int32_t& result);
     bool Post(std::uint32_t target, const SRecord& record);
     // Whether the last Send that returned dropped its peer by it (a send
@@ -93,8 +94,8 @@ private:
     // the target.
     EWait WaitForAnswer(int connection, std::uint32_t target, std::chrono::steady_clock::time_point deadline,
                         std::int32_t& result);
-    // When a send to the target is already waiting, its deadline: a later
-    // send to it waits no longer.
+    // The deadline of a send to the target: that of a send to it already
+    // waiting, else a full wait from now.
     std::chrono::steady_clock::time_point DeadlineFor(std::uint32_t target) const;
     // A peer that did not answer in time, with the connection of the record
     // it did not answer: that turns readable once the peer answers after
