@@ -2,6 +2,7 @@
 
 #include "data/exfile/EXMessages.h"
 #include "data/exfile/TextToken.h"
+#include "foundation/common/StringConversion.h"
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/formatter/FormatString.h"
 
@@ -22,7 +23,10 @@ void CEXErrorLog::AddError(std::string_view message, const STextToken* token)
         return;
     }
     const std::string text(message);
-    AddLine(FormatString(kMsgErrorAtToken, token->line, std::string(token->Source()).c_str(), text.c_str()));
+    // A token the text ends in may end on a lone lead byte, which would eat
+    // the closing bracket after it.
+    const std::string source(WithoutLoneLeadByte(token->Source()));
+    AddLine(FormatString(kMsgErrorAtToken, token->line, source.c_str(), text.c_str()));
 }
 
 void CEXErrorLog::AddErrorAtLine(std::string_view message, int line)

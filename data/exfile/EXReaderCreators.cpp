@@ -23,13 +23,15 @@ void ShowEXAnalysisFailure(CEXReader& reader)
 namespace {
 
 // A new reader filled by analyse; null, after the box unless quiet, when
-// that fails.
+// that fails, the analysis log then also in failure where one is given.
 template <class TAnalyse>
-IEXReader* MakeReader(TAnalyse analyse, bool quiet = false)
+IEXReader* MakeReader(TAnalyse analyse, bool quiet = false, std::string* failure = nullptr)
 {
     auto* reader = new exfile::CEXReader;
     if (analyse(reader->GetAnalyser(), reader->GetDefinitions()))
         return reader;
+    if (failure)
+        *failure = reader->GetAnalyser().GetLog().GetText();
     if (!quiet)
         exfile::ShowEXAnalysisFailure(*reader);
     reader->Release();
@@ -75,11 +77,13 @@ IEXReader* CreateEXReaderFromBinaryFile(const char* path)
     });
 }
 
-IEXReader* CreateEXReaderFromBinary(const unsigned char* bytes, int length)
+IEXReader* CreateEXReaderFromBinary(const unsigned char* bytes, int length, std::string* failure)
 {
-    return MakeReader([=](exfile::CEXAnalyser& analyser, exfile::CDefineDataFactory& definitions) {
-        return analyser.AnalyseBinary(definitions, bytes, Length(length));
-    });
+    return MakeReader(
+        [=](exfile::CEXAnalyser& analyser, exfile::CDefineDataFactory& definitions) {
+            return analyser.AnalyseBinary(definitions, bytes, Length(length));
+        },
+        false, failure);
 }
 
 IEXReader* CreateEXReaderFromFolder(const char* path)
@@ -100,21 +104,25 @@ IEXReader* CreateEXReaderFromFileQuietly(const char* path)
     return MakeFileReader(path, true);
 }
 
-IEXReader* CreateEXReaderFromText(const unsigned char* bytes, int length)
+IEXReader* CreateEXReaderFromText(const unsigned char* bytes, int length, std::string* failure)
 {
     IDebugFile* debugFile = FindDebugFile();
-    return MakeReader([=](exfile::CEXAnalyser& analyser, exfile::CDefineDataFactory& definitions) {
-        return analyser.AnalyseText(definitions, bytes, Length(length), debugFile);
-    });
+    return MakeReader(
+        [=](exfile::CEXAnalyser& analyser, exfile::CDefineDataFactory& definitions) {
+            return analyser.AnalyseText(definitions, bytes, Length(length), debugFile);
+        },
+        false, failure);
 }
 
-IEXReader* CreateEXReaderFromMemory(const unsigned char* bytes, int length)
+IEXReader* CreateEXReaderFromMemory(const unsigned char* bytes, int length, std::string* failure)
 {
     if (!bytes || length <= 11) {
+        if (failure)
+            *failure = exfile::kMsgInvalidImage;
         usernotice::Error(exfile::kMsgInvalidImage);
         return nullptr;
     }
     if (std::memcmp(bytes, "HEAD", 4) == 0 && std::memcmp(bytes + 8, "EXTF", 4) == 0)
-        return CreateEXReaderFromBinary(bytes, length);
-    return CreateEXReaderFromText(bytes, length);
+        return CreateEXReaderFromBinary(bytes, length, failure);
+    return CreateEXReaderFromText(bytes, length, failure);
 }

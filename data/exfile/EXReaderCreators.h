@@ -2,6 +2,8 @@
 
 #include "foundation/common/EXReaderInterface.h"
 
+#include <string>
+
 // How every subsystem gets EX readers. Each creator returns a new reader
 // with one reference, the caller's, or null when its source fails the
 // analysis; the user then sees the analysis log in an error box. The text
@@ -12,7 +14,7 @@ IEXReaderList* CreateEXReaderList();
 // A missing file gives an empty reader, which reads the file at its next
 // Reanalyse.
 IEXReader* CreateEXReaderFromBinaryFile(const char* path);
-IEXReader* CreateEXReaderFromBinary(const unsigned char* bytes, int length);
+IEXReader* CreateEXReaderFromBinary(const unsigned char* bytes, int length, std::string* failure = nullptr);
 // Every text file of the folder and its sub-folders; a missing folder gives
 // an empty reader.
 IEXReader* CreateEXReaderFromFolder(const char* path);
@@ -21,10 +23,11 @@ IEXReader* CreateEXReaderFromFile(const char* path);
 // The same without the error box, for a caller that tells the user itself
 // (the analysis log is in the developer log either way).
 IEXReader* CreateEXReaderFromFileQuietly(const char* path);
-IEXReader* CreateEXReaderFromText(const unsigned char* bytes, int length);
+IEXReader* CreateEXReaderFromText(const unsigned char* bytes, int length, std::string* failure = nullptr);
 // The byte form when the bytes start like it ("HEAD", and "EXTF" at 8),
-// else text. Fewer than 12 bytes are refused with an error box.
-IEXReader* CreateEXReaderFromMemory(const unsigned char* bytes, int length);
+// else text. Fewer than 12 bytes are refused with an error box. A caller
+// that reports a refusal itself gets the box's text in failure.
+IEXReader* CreateEXReaderFromMemory(const unsigned char* bytes, int length, std::string* failure = nullptr);
 
 namespace exfile {
 

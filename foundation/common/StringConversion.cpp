@@ -74,3 +74,11 @@ std::string ReplaceStrings(std::string_view text, const StringReplacements& pair
     }
     return result;
 }
+
+std::string_view WithoutLoneLeadByte(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size())
+        at += IsShiftJISLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+    return at > text.size() ? text.substr(0, text.size() - 1) : text;
+}

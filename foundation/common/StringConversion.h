@@ -38,3 +38,7 @@ using StringReplacements = std::vector<std::pair<std::string, std::string>>;
 // character boundaries, so a trail byte is never taken for the start of a
 // match. A pair with an empty from text matches nothing.
 std::string ReplaceStrings(std::string_view text, const StringReplacements& pairs);
+
+// The text without a lead byte that ends it alone: joined to more text,
+// that byte would take the first byte after it for its second.
+std::string_view WithoutLoneLeadByte(std::string_view text);

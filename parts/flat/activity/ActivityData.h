@@ -96,13 +96,16 @@ public:
     // Reads a file (EX text or byte form) into this activity, making its
     // parts in the scene; parts left hidden in the editor are skipped unless
     // includeHidden. What was made before a failure stays (the registry
-    // deletes it).
-    bool ReadEX(const std::uint8_t* bytes, std::size_t size, CGUIScene* scene, bool includeHidden);
+    // deletes it). A refused file's reason goes to refusal where one is
+    // given: the analysis' lines, or the part that could not be made or read.
+    bool ReadEX(const std::uint8_t* bytes, std::size_t size, CGUIScene* scene, bool includeHidden,
+                std::string* refusal = nullptr);
 
     // --- Restore after a parts-state load (ActivityDataRestore.cpp) ---
     // Brings the scene's parts in line with the activity's file: parts no
-    // longer in it go, parts new in it are made, linked and read.
-    bool Restore(const std::uint8_t* bytes, std::size_t size, CGUIScene* scene);
+    // longer in it go, parts new in it are made, linked and read. A refused
+    // file's reason goes to refusal where one is given.
+    bool Restore(const std::uint8_t* bytes, std::size_t size, CGUIScene* scene, std::string* refusal = nullptr);
 
 private:
     struct SReadContext;
@@ -111,6 +114,9 @@ private:
     void ReleaseExtensionReader();
     // Registers a counted reader under a new id as the extension reader.
     void RegisterExtensionReader(IEXReader* reader);
+    // A reader over a file to read or restore from; null, with the reason,
+    // when the file is refused before its parts.
+    static IEXReader* OpenFile(const std::uint8_t* bytes, std::size_t size, CGUIScene* scene, std::string& refusal);
     static bool SkipOldGroups(fileimage::CFileImageAnalyser& reader);
     bool LoadEndKeys(fileimage::CFileImageAnalyser& reader);
     void AddEndKeys(IEXTreeReader* root);
@@ -128,8 +134,9 @@ private:
     bool AddPart(IEXTreeReader* node, CGUIScene* scene, int number, const std::string& name);
     bool ReadPart(int partsVersion, int version, IEXTreeReader* node, CGUIScene* scene, int number) const;
     // Gives the part the next free number of the scene's own range and
-    // adds it; the number goes back when that fails.
-    bool AddNewPart(IEXTreeReader* node, CGUIScene* scene, const std::string& name);
+    // adds it; the number goes back, and the reason to refusal, when that
+    // fails.
+    bool AddNewPart(IEXTreeReader* node, CGUIScene* scene, const std::string& name, std::string& refusal);
     void LinkChild(CGUIScene* scene, int parentNumber, int childNumber) const;
 
     std::map<std::string, int> m_names;

@@ -61,6 +61,7 @@ struct CActivityData::SReadContext {
     int version;
     CGUIScene* scene;
     bool includeHidden;
+    std::string& refusal;
 };
 
 // --- Writer ---
@@ -173,15 +174,45 @@ bool CActivityData::CollectChildNumbers(std::vector<int>& out, int number, CGUIS
 
 // --- Reader ---
 
-bool CActivityData::ReadEX(const std::uint8_t* bytes, std::size_t size, CGUIScene* scene, bool includeHidden)
+IEXReader* CActivityData::OpenFile(const std::uint8_t* bytes, std::size_t size, CGUIScene* scene,
+                                   std::string& refusal)
 {
-    if (!scene || size > static_cast<std::size_t>(INT_MAX))
-        return false;
-    IEXReader* reader = CreateEXReaderFromMemory(bytes, static_cast<int>(size));
+    if (!scene) {
+        refusal = kNoScene;
+        return nullptr;
+    }
+    if (size > static_cast<std::size_t>(INT_MAX)) {
+        refusal = kFileTooLarge;
+        return nullptr;
+    }
+    std::string failure;
+    IEXReader* reader = CreateEXReaderFromMemory(bytes, static_cast<int>(size), &failure);
+    if (!reader) {
+        // The analysis' lines, the line and what it expected among them, as
+        // one line of the log.
+        refusal.clear();
+        for (char c : failure) {
+            if (c != '\n')
+                refusal += c;
+            else if (!refusal.empty() && refusal.back() != ' ')
+                refusal += ' ';
+        }
+        while (!refusal.empty() && refusal.back() == ' ')
+            refusal.pop_back();
+    }
+    return reader;
+}
+
+bool CActivityData::ReadEX(const std::uint8_t* bytes, std::size_t size, CGUIScene* scene, bool includeHidden,
+                           std::string* refusal)
+{
+    std::string unused;
+    std::string& why = refusal ? *refusal : unused;
+    IEXReader* reader = OpenFile(bytes, size, scene, why);
     if (!reader)
         return false;
     const common::CEXTreeReader root(reader);
-    const SReadContext context{root.GetInt(kPartsVersion, 0), root.GetInt(kVersion, 0), scene, includeHidden};
+    const SReadContext context{root.GetInt(kPartsVersion, 0), root.GetInt(kVersion, 0), scene, includeHidden, why};
     AddEndKeys(reader);
     bool read = ReadTree(root.GetTree(kActivity), context);
     if (read) {
@@ -219,7 +250,7 @@ bool CActivityData::CreateParts(const std::string& name, IEXTreeReader* node, co
 {
     if (IsSkipped(node, context.includeHidden))
         return true;
-    if (!AddNewPart(node, context.scene, name))
+    if (!AddNewPart(node, context.scene, name, context.refusal))
         return false;
     const int number = GetPartNumber(name);
     return ForEachChild(node, [&](const std::string& child, IEXTreeReader* childNode) {
@@ -233,7 +264,8 @@ bool CActivityData::CreateParts(const std::string& name, IEXTreeReader* node, co
     });
 }
 
-bool CActivityData::AddNewPart(IEXTreeReader* node, CGUIScene* scene, const std::string& name)
+bool CActivityData::AddNewPart(IEXTreeReader* node, CGUIScene* scene, const std::string& name,
+                               std::string& refusal)
 {
     common::CIDManager& numbers = scene->GetStack().GetList().GetNumberAllocator();
     const int number = numbers.Allocate();
@@ -241,6 +273,7 @@ bool CActivityData::AddNewPart(IEXTreeReader* node, CGUIScene* scene, const std:
         return true;
     // No part took the number.
     numbers.Free(number);
+    refusal = FormatString(HasPartName(name) ? kNameTwice : kNoPartMade, name.c_str());
     return false;
 }
 
@@ -272,8 +305,10 @@ bool CActivityData::ReadParts(const std::string& name, IEXTreeReader* node, cons
     if (IsSkipped(node, context.includeHidden))
         return true;
     const int number = GetPartNumber(name);
-    if (!ReadPart(context.partsVersion, context.version, node, context.scene, number))
+    if (!ReadPart(context.partsVersion, context.version, node, context.scene, number)) {
+        context.refusal = FormatString(kPartNotRead, name.c_str());
         return false;
+    }
     context.scene->GetComponent(number)->SetComment(name);
     return ForEachChild(node, [&](const std::string& child, IEXTreeReader* childNode) {
         return ReadParts(child, childNode, context);

@@ -1,9 +1,11 @@
 #include "parts/flat/activity/ActivityDataMap.h"
 
 #include "foundation/common/PathString.h"
+#include "foundation/debuglog/DebugLog.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/filesystem/WholeFile.h"
+#include "foundation/formatter/FormatString.h"
 #include "foundation/storage/StorageFile.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIComponentList.h"
@@ -39,7 +41,9 @@ bool CActivityDataMap::ReadBytes(const std::string& name, const std::string& sou
                                  std::size_t size, CGUIScene* scene, bool includeHidden, const std::string& comment)
 {
     CActivityData activity;
-    if (!activity.ReadEX(bytes, size, scene, includeHidden)) {
+    std::string refusal;
+    if (!activity.ReadEX(bytes, size, scene, includeHidden, &refusal)) {
+        LogRefusal(comment, refusal);
         // A half-built tree that no activity names would stay for good.
         std::vector<int> userValues;
         activity.RemovePartsFromScene(scene, userValues);
@@ -131,7 +135,16 @@ bool CActivityDataMap::RestoreActivity(CActivityData& activity, const std::strin
     std::vector<std::uint8_t> bytes;
     if (!m_engine || !m_engine->LoadActivity(source, bytes))
         return false;
-    return activity.Restore(bytes.data(), bytes.size(), scene);
+    std::string refusal;
+    if (activity.Restore(bytes.data(), bytes.size(), scene, &refusal))
+        return true;
+    LogRefusal(source, refusal);
+    return false;
+}
+
+void CActivityDataMap::LogRefusal(const std::string& file, const std::string& refusal)
+{
+    WriteDebugLogLine(FormatString(activitykeys::kFileRefused, file.c_str(), refusal.c_str()));
 }
 
 bool CActivityDataMap::RemoveActivity(const std::string& name, std::vector<int>& userValues, CGUIScene* scene)

@@ -51,8 +51,12 @@ private:
         CActivityData activity;
     };
 
+    // The comment names the file: its name, or that the text came from the
+    // script.
     bool ReadBytes(const std::string& name, const std::string& source, const std::uint8_t* bytes, std::size_t size,
                    CGUIScene* scene, bool includeHidden, const std::string& comment);
+    // Every refused file leaves one line in the log: its name and why.
+    static void LogRefusal(const std::string& file, const std::string& refusal);
 
     std::map<std::string, SEntry> m_entries;
     CActivityEngine* m_engine;

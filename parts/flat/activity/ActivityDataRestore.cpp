@@ -2,6 +2,7 @@
 // line with its file as it is now.
 #include "data/exfile/EXReaderCreators.h"
 #include "foundation/common/EXReader.h"
+#include "foundation/formatter/FormatString.h"
 #include "parts/core/GUIComponent.h"
 #include "parts/core/GUIComponentList.h"
 #include "parts/core/GUIScene.h"
@@ -9,7 +10,6 @@
 #include "parts/flat/activity/ActivityKeys.h"
 #include "parts/flat/activity/ActivityNodes.h"
 
-#include <climits>
 #include <map>
 
 namespace partsengine {
@@ -46,11 +46,11 @@ void CollectNodePaths(IEXTreeReader* node, NodePlaces& places, const SNodePlace&
 
 } // namespace
 
-bool CActivityData::Restore(const std::uint8_t* bytes, std::size_t size, CGUIScene* scene)
+bool CActivityData::Restore(const std::uint8_t* bytes, std::size_t size, CGUIScene* scene, std::string* refusal)
 {
-    if (!scene || size > static_cast<std::size_t>(INT_MAX))
-        return false;
-    IEXReader* reader = CreateEXReaderFromMemory(bytes, static_cast<int>(size));
+    std::string unused;
+    std::string& why = refusal ? *refusal : unused;
+    IEXReader* reader = OpenFile(bytes, size, scene, why);
     if (!reader)
         return false;
     // The whole file is the extension the script reads from now on.
@@ -89,7 +89,7 @@ bool CActivityData::Restore(const std::uint8_t* bytes, std::size_t size, CGUISce
     // attached, each step over all of them.
     bool restored = true;
     for (const auto& [name, place] : places) {
-        if (!AddNewPart(place.node, scene, name)) {
+        if (!AddNewPart(place.node, scene, name, why)) {
             restored = false;
             break;
         }
@@ -106,8 +106,11 @@ bool CActivityData::Restore(const std::uint8_t* bytes, std::size_t size, CGUISce
                 LinkChild(scene, number, GetPartNumber(child));
         }
     }
-    for (auto it = places.begin(); restored && it != places.end(); ++it)
+    for (auto it = places.begin(); restored && it != places.end(); ++it) {
         restored = ReadPart(partsVersion, version, it->second.node, scene, GetPartNumber(it->first));
+        if (!restored)
+            why = FormatString(kPartNotRead, it->first.c_str());
+    }
     for (auto it = places.begin(); restored && it != places.end(); ++it) {
         if (CGUIComponent* part = scene->GetComponent(GetPartNumber(it->first)))
             part->AttachCheckBoxes();

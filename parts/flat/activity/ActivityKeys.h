@@ -32,6 +32,15 @@ inline constexpr char kReadFromText[] = "EXText\x92\xBC\x93\xC7\x82\xDD";
 inline constexpr char kFileMissing[] = "\x83" "A\x83N\x83" "e\x83" "B\x83r\x83" "e\x83" "B\x83t\x83@\x83" "C\x83\x8B\x82"
                                        "\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81y%s\x81z";
 
+// The developer log's line for a refused activity file, the file's name
+// and the reason; and the reasons that are not the text analysis' own.
+inline constexpr char kFileRefused[] = "partsengine: the activity file \x81y%s\x81z is refused: %s";
+inline constexpr char kNoScene[] = "there is no scene to make its parts in";
+inline constexpr char kFileTooLarge[] = "the file is too large";
+inline constexpr char kNameTwice[] = "the part name \x81y%s\x81z is given twice";
+inline constexpr char kNoPartMade[] = "no part can be made for \x81y%s\x81z";
+inline constexpr char kPartNotRead[] = "the part \x81y%s\x81z could not be read";
+
 // The versions an activity file is written with.
 inline constexpr int kWrittenPartsVersion = 40;
 inline constexpr int kWrittenVersion = 6;

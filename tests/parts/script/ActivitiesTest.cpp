@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -315,6 +319,44 @@ TEST_F(DebugActivities, FilesAreReadWrittenAndNamedInTheRootsComment)
     EXPECT_EQ(Call(27, {S("missing"), S("absent"), B(true)}), Result::Bool(false));
     EXPECT_NE(testing::internal::GetCapturedStderr().find(kMissingLog + "absent】"), std::string::npos);
     EXPECT_EQ(Call(22, {S("missing")}), Result::Bool(false));
+}
+
+// The sample's title activity cut short at a dozen places: inside a
+// two-byte name (24, 275) and just after it (276), inside a quoted value
+// (300), at and between line ends, near the end. Every refusal leaves one
+// line in the log naming the file and why: the text analysis' line and what
+// it expected (a lone lead byte it quotes dropped rather than eating the
+// closing bracket), or the part that could not be read.
+TEST_F(DebugActivities, EveryRefusedCutOfTheTitleActivityLeavesOneLineNamingIt)
+{
+    std::ifstream in(MEREL_SAMPLE_TITLE_ACTIVITY, std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(whole.size(), 720u);
+    m_frame->Folder().MakeHostFolder("DebugData/01_First/Activity");
+    const std::string refused = "partsengine: the activity file 【cut】 is refused: ";
+    std::vector<std::size_t> refusedCuts;
+    for (const std::size_t cut : {12u, 24u, 40u, 62u, 100u, 200u, 271u, 275u, 276u, 300u, 560u, 700u}) {
+        m_frame->Folder().WriteHostFile("DebugData/01_First/Activity/cut.pact", whole.substr(0, cut));
+        testing::internal::CaptureStderr();
+        const bool read = Call(27, {S("title" + std::to_string(cut)), S("cut"), B(true)}) == Result::Bool(true);
+        const std::string log = testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines;
+        std::istringstream logLines(log);
+        for (std::string line; std::getline(logLines, line);) {
+            if (line.find(refused) != std::string::npos)
+                lines.push_back(line);
+        }
+        EXPECT_EQ(lines.size(), read ? 0u : 1u) << cut << "\n" << log;
+        if (read || lines.empty())
+            continue;
+        refusedCuts.push_back(cut);
+        if (cut == 24u)
+            EXPECT_NE(lines[0].find("2行目: 【】定義名の後が書かれていません"), std::string::npos) << lines[0];
+        if (cut == 275u)
+            EXPECT_NE(lines[0].find("the part 【ルートパーツ】 could not be read"), std::string::npos) << lines[0];
+    }
+    for (const std::size_t cut : {275u, 276u, 300u})
+        EXPECT_NE(std::find(refusedCuts.begin(), refusedCuts.end(), cut), refusedCuts.end()) << cut;
 }
 
 TEST_F(DebugActivities, NamesLeadingOutOfTheGameFolderFindAndWriteNothing)
