@@ -1,5 +1,7 @@
 #include "platform/DialogForm.h"
 
+#include "platform/Window.h"
+
 namespace platform {
 
 namespace {
@@ -73,6 +75,10 @@ bool RunDialogForm(CDialogSession& session)
                 session.Close();
             else
                 session.PressEscape();
+            // A dialog that stays open would be shown again at once, and the
+            // system's request to end would never be taken.
+            if (!session.IsEnded() && IsCloseRequestPending())
+                return false;
             continue;
         }
         session.Click(form.controlIds[static_cast<std::size_t>(*chosen)]);

@@ -22,7 +22,7 @@ struct SDialogForm {
 SDialogForm DescribeDialogForm(const CDialogSession& session);
 
 // Shows the session's form until the dialog ends; false when no box could be
-// shown.
+// shown, or when the system's request to end closed a dialog that stays open.
 bool RunDialogForm(CDialogSession& session);
 
 } // namespace platform

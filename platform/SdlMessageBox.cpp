@@ -1,6 +1,8 @@
 #include "platform/SdlMessageBox.h"
 
+#include "platform/ShownBox.h"
 #include "platform/TextCodec.h"
+#include "platform/Window.h"
 
 #include <SDL.h>
 
@@ -35,8 +37,16 @@ std::optional<int> ShowSdlMessageBox(const std::string& title, const std::string
     data.message = hostText.c_str();
     data.numbuttons = static_cast<int>(sdlButtons.size());
     data.buttons = sdlButtons.data();
+    // The system's request to end takes the box as closed, whether it came
+    // while the box was up or before the message queue took it.
+    const CShownBox shown;
+    if (IsCloseRequestPending())
+        return -1;
     int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0)
+    const bool failed = SDL_ShowMessageBox(&data, &chosen) != 0;
+    if (shown.WasClosedForEnd())
+        return -1;
+    if (failed)
         return std::nullopt;
     return chosen;
 }

@@ -7,6 +7,7 @@
 #include "platform/Menu.h"
 #include "platform/MenuChooser.h"
 #include "platform/ScrollBar.h"
+#include "platform/ShownBox.h"
 #include "platform/TextCodec.h"
 #include "platform/VirtualKey.h"
 
@@ -98,7 +99,11 @@ extern "C" void OnCloseSignal(int number)
     if (g_closeRequested.exchange(true)) {
         std::signal(number, SIG_DFL);
         std::raise(number);
+        return;
     }
+    // A box waits for its player and would hold the request back: it is
+    // taken as closed, and the request goes on to the message queue.
+    CShownBox::CloseForEnd();
 }
 
 void InstallCloseSignals()
@@ -120,6 +125,11 @@ void RemoveCloseSignals()
 }
 
 } // namespace
+
+bool IsCloseRequestPending()
+{
+    return g_closeRequested.load();
+}
 
 // The video subsystem stays up for the rest of the process once started:
 // its drivers load libraries (EGL among them) that do not come back clean

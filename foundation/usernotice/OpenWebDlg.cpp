@@ -1,5 +1,6 @@
 #include "foundation/usernotice/OpenWebDlg.h"
 
+#include "foundation/usernotice/UserNotice.h"
 #include "foundation/win32only/Clipboard.h"
 
 namespace usernotice {
@@ -26,6 +27,8 @@ const platform::SDialogTemplate kTemplate = {170, "", 330, 83, "MS UI Gothic", 9
 int COpenWebDlg::Show(platform::WindowHandle owner)
 {
     m_result = DoModal(kTemplate, owner);
+    if (m_result == platform::kDialogFailed)
+        LogNotShown({m_title, m_text, m_note});
     return m_result;
 }
 

@@ -37,10 +37,8 @@ int ShowBox(const std::string& text, platform::EMessageBoxButtons buttons, bool 
     box.topmost = pushy;
     box.foreground = pushy;
     const int answer = platform::ShowMessageBox(box);
-    // Where boxes cannot be shown (the host's box failed to launch), the
-    // text still reaches the log, with word that the player saw nothing.
     if (answer == platform::kMessageBoxFailed)
-        LogInsteadOfBox("usernotice: the box could not be shown", {text});
+        LogNotShown({text});
     return answer;
 }
 
@@ -63,6 +61,11 @@ void LogInsteadOfBox(std::string_view source, std::initializer_list<std::string_
     for (std::string_view line : lines)
         WriteDebugLogLine(std::string(line));
     WriteDebugLogLine(banner + std::string(kEnds));
+}
+
+void LogNotShown(std::initializer_list<std::string_view> lines)
+{
+    LogInsteadOfBox("usernotice: the box could not be shown", lines);
 }
 
 bool Error(const std::string& text)

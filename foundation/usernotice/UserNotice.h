@@ -48,4 +48,9 @@ void ShowMessage(const std::string& text);
 // the lines, and its closing banner, each as one log line.
 void LogInsteadOfBox(std::string_view source, std::initializer_list<std::string_view> lines);
 
+// Where a box or dialog could not be shown (the host's box failed to
+// launch), its text goes to the log at once, with word that the player saw
+// nothing.
+void LogNotShown(std::initializer_list<std::string_view> lines);
+
 } // namespace usernotice

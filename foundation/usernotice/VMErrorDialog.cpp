@@ -66,6 +66,8 @@ int CVMErrorDialog::Open(platform::WindowHandle owner, std::vector<std::string> 
         return m_result;
     }
     m_result = DoModal(kTemplate, owner);
+    if (m_result == platform::kDialogFailed)
+        LogNotShown({BuildReport()});
     return m_result;
 }
 

@@ -25,8 +25,9 @@ public:
     void SetCanContinue(bool canContinue) { m_canContinue = canContinue; }
 
     // Shows the dialog modally: 1 for continue, 0 for stop (also Escape),
-    // platform::kDialogFailed when it could not be shown. In no-boxes mode
-    // it writes the report to the log instead and answers 1.
+    // platform::kDialogFailed when it could not be shown (the report then
+    // goes to the log). In no-boxes mode it writes the report to the log
+    // instead and answers 1.
     int Open(platform::WindowHandle owner, std::vector<std::string> callStack);
 
     int GetResult() const { return m_result; }

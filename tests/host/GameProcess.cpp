@@ -225,10 +225,11 @@ int CGameProcess::Run(const std::vector<std::string>& arguments, const std::vect
     return Wait();
 }
 
-std::string OutOfRangeGlobalScript()
+std::string OutOfRangeGlobalScript(const std::string& first)
 {
+    const std::string code = "main: " + first + " PUSHGLOBALPAGE PUSH 999 REF RETURN";
     testsupport::SScriptProgram program;
-    program.code = "main: PUSHGLOBALPAGE PUSH 999 REF RETURN";
+    program.code = code;
     std::string globals = "globals { int g0";
     for (int i = 1; i < 51; ++i)
         globals += ", int g" + std::to_string(i);

@@ -69,9 +69,9 @@ private:
     int m_endSignal = 0;
 };
 
-// A script stopped by an error: main reads global 999 of a script with 51
-// globals.
-std::string OutOfRangeGlobalScript();
+// A script stopped by an error: main runs the code given first, then reads
+// global 999 of a script with 51 globals.
+std::string OutOfRangeGlobalScript(const std::string& first = "");
 
 // Writes "script line" to the log, then counts frames for ever, printing
 // each one's number ("frame N" as an error notice), pumping the window's

@@ -88,7 +88,7 @@ std::uint32_t BigEndian32(const std::string& bytes, std::size_t at)
     return value;
 }
 
-CVirtualScreen::CVirtualScreen()
+CVirtualScreen::CVirtualScreen(EFonts fonts)
 {
     const std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty())
@@ -106,8 +106,11 @@ CVirtualScreen::CVirtualScreen()
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
+        // "-fp built-ins" comes last: with the installed fonts the list
+        // ends before it.
+        const char* fontPath = fonts == EFonts::BuiltInOnly ? "-fp" : nullptr;
         ::execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", writeFd.c_str(), "-screen", "0", "2560x1440x24", "-nolisten",
-                "tcp", static_cast<char*>(nullptr));
+                "tcp", fontPath, "built-ins", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipeFds[1]);

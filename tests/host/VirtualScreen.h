@@ -28,10 +28,12 @@ bool PressKeysUntil(const std::string& xdotool, const std::string& env, const st
 std::uint32_t BigEndian32(const std::string& bytes, std::size_t at);
 
 // An X server of its own for one test, on a screen large enough for a
-// game window's full size.
+// game window's full size. With its built-in fonts only, SDL's message boxes
+// cannot be shown on it.
 class CVirtualScreen {
 public:
-    CVirtualScreen();
+    enum class EFonts { Installed, BuiltInOnly };
+    explicit CVirtualScreen(EFonts fonts = EFonts::Installed);
     ~CVirtualScreen() { Stop(); }
     CVirtualScreen(const CVirtualScreen&) = delete;
     CVirtualScreen& operator=(const CVirtualScreen&) = delete;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -387,6 +388,123 @@ TEST_F(RealWindow, AScriptStoppedByAnErrorStaysUntilItsWindowIsClosed)
     EXPECT_EQ(game.Wait(), host::kExitScriptError) << "the run ended with its script stopped";
     EXPECT_TRUE(ended) << game.Output();
     EXPECT_EQ(game.ExitReason().rfind("merel: the script stopped on an error: ", 0), 0u) << game.ErrorOutput();
+}
+
+// How often the part stands in the text.
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// Where the host's boxes cannot be shown (this server has no fonts for
+// them), the script's error reports reach standard error at once: the one it
+// continued after and the one that stopped it, while the window stays for
+// the player to close.
+TEST_F(RealWindow, ErrorReportsThatCannotBeShownReachStandardErrorAtOnce)
+{
+    const CVirtualScreen bare(CVirtualScreen::EFonts::BuiltInOnly);
+    ASSERT_TRUE(bare.IsRunning());
+    hosttest::CGameProcess game;
+    game.WriteStartIni("ReportGame");
+    game.WriteScript(
+        hosttest::OutOfRangeGlobalScript(R"(S_PUSH "continued past" CALLHLL "system" "ScriptError" string DeletePage)"));
+    // No box program either, as on a desktop without one.
+    game.Folder().MakeHostFolder("no-programs");
+    ASSERT_TRUE(game.Start({}, {"DISPLAY=" + bare.Display(), "SDL_VIDEODRIVER=x11",
+                                "PATH=" + game.Folder().HostPath("no-programs")}));
+    ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
+    // "関数呼び出しスタック:", once in each report.
+    const std::string heading = "\xe9\x96\xa2\xe6\x95\xb0\xe5\x91\xbc\xe3\x81\xb3\xe5\x87\xba\xe3\x81\x97\xe3\x82\xb9"
+                                "\xe3\x82\xbf\xe3\x83\x83\xe3\x82\xaf:";
+    for (int waited = 0; waited < 5000 && Occurrences(game.ErrorOutput(), heading) < 2; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string told = game.ErrorOutput();
+    EXPECT_FALSE(game.Ended(1000)) << "the window waits for the player\n" << told;
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), host::kExitScriptError) << game.ErrorOutput();
+    EXPECT_EQ(Occurrences(told, heading), 2u) << told;
+    EXPECT_EQ(Occurrences(told, "usernotice: the box could not be shown"), 4u) << "two reports between banners\n"
+                                                                               << told;
+    EXPECT_NE(told.find("continued past"), std::string::npos) << told;
+    // The exit line holds the report with its line breaks as blanks.
+    const std::string prefix = "merel: the script stopped on an error: ";
+    ASSERT_EQ(game.ExitReason().rfind(prefix, 0), 0u) << game.ErrorOutput();
+    std::string toldInLine = told;
+    std::replace(toldInLine.begin(), toldInLine.end(), '\n', ' ');
+    EXPECT_NE(toldInLine.find(game.ExitReason().substr(prefix.size())), std::string::npos)
+        << "the report was told before the close\n"
+        << told;
+}
+
+// The game's child processes, as the process table lists them.
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        // The parent follows the state, after the name in brackets.
+        const std::size_t named = stat.rfind(')');
+        if (named == std::string::npos)
+            continue;
+        int pid = 0;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str(), "%d", &pid) == 1 &&
+            std::sscanf(stat.c_str() + named + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+// Gone, or ended and waiting to be reaped.
+bool IsProcessEnded(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat))
+        return true;
+    const std::size_t named = stat.rfind(')');
+    return named != std::string::npos && stat.find(" Z ", named) == named + 1;
+}
+
+// The system's request to end comes while the script's error dialog is up:
+// the dialog is taken as closed and the game ends in order, its box and the
+// process that showed it gone with it.
+TEST_F(RealWindow, SigtermEndsTheGameWhileItsErrorDialogIsUp)
+{
+    hosttest::CGameProcess game;
+    game.WriteStartIni("DialogGame");
+    game.WriteScript(hosttest::OutOfRangeGlobalScript());
+    game.Folder().MakeHostFolder("no-programs");
+    ASSERT_TRUE(game.Start({}, {display, "SDL_VIDEODRIVER=x11", "PATH=" + game.Folder().HostPath("no-programs")}));
+    ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
+    // SDL shows the box from a child process: the box is up once such a
+    // child stays (one that fails to show it ends at once).
+    std::vector<pid_t> boxProcesses;
+    for (int waited = 0; waited < 20000 && boxProcesses.empty(); waited += 1000) {
+        const std::vector<pid_t> children = ChildrenOf(game.GetProcessId());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        if (!children.empty() && ChildrenOf(game.GetProcessId()) == children)
+            boxProcesses = children;
+        if (game.ErrorOutput().find("could not be shown") != std::string::npos) {
+            game.Signal(SIGTERM);
+            game.Wait();
+            GTEST_SKIP() << "this X server has no fonts for SDL's boxes";
+        }
+    }
+    ASSERT_FALSE(boxProcesses.empty()) << game.ErrorOutput();
+    game.Signal(SIGTERM);
+    const bool ended = game.Ended(5000);
+    EXPECT_EQ(game.Wait(), host::kExitScriptError) << game.ErrorOutput();
+    ASSERT_TRUE(ended) << game.ErrorOutput();
+    EXPECT_NE(game.ErrorOutput().find("mainsystem: shutdown done"), std::string::npos) << game.ErrorOutput();
+    for (const pid_t process : boxProcesses)
+        EXPECT_TRUE(IsProcessEnded(process)) << "the box's process " << process << " stays";
 }
 
 // The id of the window with the input focus, as xdotool tells it.
