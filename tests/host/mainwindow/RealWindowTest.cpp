@@ -42,6 +42,8 @@ using hosttest::WaitForProcess;
 // skipped where they are missing (scripts/install-deps.sh installs them).
 class RealWindow : public ::testing::Test {
 protected:
+    explicit RealWindow(CVirtualScreen::EFonts fonts = CVirtualScreen::EFonts::Installed) : screen(fonts) {}
+
     void SetUp() override
     {
         if (FindProgram("Xvfb").empty() || xdotool.empty() || xwd.empty() || env.empty())
@@ -59,6 +61,13 @@ protected:
     const std::string env = FindProgram("env");
     CVirtualScreen screen;
     const std::string display = "DISPLAY=" + screen.Display();
+};
+
+// The same on a server with its built-in fonts only, on which SDL's boxes
+// cannot be shown.
+class BoxlessWindow : public RealWindow {
+protected:
+    BoxlessWindow() : RealWindow(CVirtualScreen::EFonts::BuiltInOnly) {}
 };
 
 TEST_F(RealWindow, OpensAtTheBaseSizeTitledWithTheGameName)
@@ -302,9 +311,9 @@ TEST_F(RealWindow, SigtermEndsTheSampleInOrderWithinFiveSeconds)
 }
 
 // Alt+F4 on a real window asks whether to quit. Where the host's box cannot
-// be shown (its program, zenity, cannot be found here), the close goes ahead
-// rather than leaving a window that cannot be closed.
-TEST_F(RealWindow, ACloseWhoseQuestionCannotBeShownEndsTheGame)
+// be shown, the close goes ahead rather than leaving a window that cannot be
+// closed.
+TEST_F(BoxlessWindow, ACloseWhoseQuestionCannotBeShownEndsTheGame)
 {
     hosttest::CGameProcess game;
     game.WriteStartIni("BoxlessGame");
@@ -332,7 +341,7 @@ TEST_F(RealWindow, ACloseWhoseQuestionCannotBeShownEndsTheGame)
 
 // Where the host's boxes cannot be shown, neither the menu bar (F10) nor the
 // outcome of Alt+S shows anything: the log says so, and keeps the text.
-TEST_F(RealWindow, AMenuOrABoxThatCannotBeShownIsLogged)
+TEST_F(BoxlessWindow, AMenuOrABoxThatCannotBeShownIsLogged)
 {
     hosttest::CGameProcess game;
     game.WriteStartIni("MenuGame");
@@ -344,8 +353,7 @@ TEST_F(RealWindow, AMenuOrABoxThatCannotBeShownIsLogged)
     )";
     game.WriteScript(testsupport::ScriptProgram(program));
     const std::string shot = game.Folder().HostPath("shot.bmp");
-    // The host's boxes are shown through zenity, which is not there: the
-    // file dialog has kdialog.
+    // Nor is a box program there to stand in: the file dialog has kdialog.
     testsupport::CFakeFileChoosers choosers({"kdialog"});
     choosers.Answer(shot);
     ASSERT_TRUE(game.Start({}, {display, "SDL_VIDEODRIVER=x11"}));
@@ -403,18 +411,15 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
 // them), the script's error reports reach standard error at once: the one it
 // continued after and the one that stopped it, while the window stays for
 // the player to close.
-TEST_F(RealWindow, ErrorReportsThatCannotBeShownReachStandardErrorAtOnce)
+TEST_F(BoxlessWindow, ErrorReportsThatCannotBeShownReachStandardErrorAtOnce)
 {
-    const CVirtualScreen bare(CVirtualScreen::EFonts::BuiltInOnly);
-    ASSERT_TRUE(bare.IsRunning());
     hosttest::CGameProcess game;
     game.WriteStartIni("ReportGame");
     game.WriteScript(
         hosttest::OutOfRangeGlobalScript(R"(S_PUSH "continued past" CALLHLL "system" "ScriptError" string DeletePage)"));
     // No box program either, as on a desktop without one.
     game.Folder().MakeHostFolder("no-programs");
-    ASSERT_TRUE(game.Start({}, {"DISPLAY=" + bare.Display(), "SDL_VIDEODRIVER=x11",
-                                "PATH=" + game.Folder().HostPath("no-programs")}));
+    ASSERT_TRUE(game.Start({}, {display, "SDL_VIDEODRIVER=x11", "PATH=" + game.Folder().HostPath("no-programs")}));
     ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
     // "関数呼び出しスタック:", once in each report.
     const std::string heading = "\xe9\x96\xa2\xe6\x95\xb0\xe5\x91\xbc\xe3\x81\xb3\xe5\x87\xba\xe3\x81\x97\xe3\x82\xb9"
