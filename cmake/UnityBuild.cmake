@@ -25,6 +25,9 @@ merel_unity_skip(merel_images images/decodecg/DecodeTGA.cpp images/cgmanager/Deb
 merel_unity_skip(merel_images_apeg images/apeg/MotionKernelsVector.cpp)
 merel_unity_skip(merel_asm tools/ainasm/DebugWriter.cpp)
 
+# Xlib's macros (None, Status, Bool) would reach the neighbours.
+merel_unity_skip(merel_platform platform/X11Window.cpp)
+
 # The AVX2 rows are compiled under a target pragma: in a batch, the row
 # templates a neighbour included first would be built without it.
 merel_unity_skip(merel_graphics graphics/graph/PixelRowsAvx2.cpp)

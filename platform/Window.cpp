@@ -10,6 +10,7 @@
 #include "platform/ShownBox.h"
 #include "platform/TextCodec.h"
 #include "platform/VirtualKey.h"
+#include "platform/X11Window.h"
 
 #include <SDL.h>
 
@@ -663,15 +664,24 @@ bool IsWindowMinimized(WindowHandle window)
     return IsHostWindow(window) && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
-bool SetWindowFullScreen(WindowHandle window, bool fullScreen)
+namespace {
+
+// SDL takes the screen's size for a full-screen window's whether or not the
+// window manager granted it; the X server tells the size the window has.
+bool HasItsSizeOnX11(WindowHandle window)
 {
-    if (!IsHostWindow(window))
-        return false;
-    // A stand-in screen is covered by placing the window over it.
-    if (!UsesHostDisplay())
+    int width = 0;
+    int height = 0;
+    if (!GetX11WindowSize(window->sdl, width, height))
         return true;
-    if (!fullScreen)
-        return SDL_SetWindowFullscreen(window->sdl, 0) == 0;
+    int believedWidth = 0;
+    int believedHeight = 0;
+    SDL_GetWindowSize(window->sdl, &believedWidth, &believedHeight);
+    return width == believedWidth && height == believedHeight;
+}
+
+bool RequestFullScreen(WindowHandle window)
+{
     // A changed mode needs real full screen; otherwise the desktop's mode is
     // kept and the window only covers it.
     SDisplayMode changed;
@@ -684,6 +694,31 @@ bool SetWindowFullScreen(WindowHandle window, bool fullScreen)
             return true;
     }
     return SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+} // namespace
+
+bool SetWindowFullScreen(WindowHandle window, bool fullScreen)
+{
+    if (!IsHostWindow(window))
+        return false;
+    // A stand-in screen, or an X display no window manager looks after, is
+    // covered by placing the window over it: there a request for full screen
+    // has no one to grant it.
+    if (!UsesHostDisplay() || IsOnUnmanagedX11Display(window->sdl))
+        return true;
+    if (!fullScreen)
+        return SDL_SetWindowFullscreen(window->sdl, 0) == 0;
+    if (RequestFullScreen(window) && HasItsSizeOnX11(window))
+        return true;
+    // Refused: the window is windowed again, at the size it kept, and SDL
+    // is told that size.
+    int width = 0;
+    int height = 0;
+    SDL_SetWindowFullscreen(window->sdl, 0);
+    if (GetX11WindowSize(window->sdl, width, height))
+        SDL_SetWindowSize(window->sdl, width, height);
+    return false;
 }
 
 bool IsWindowVisible(WindowHandle window)

@@ -89,7 +89,9 @@ bool IsWindowMinimized(WindowHandle window);
 void* GetNativeWindow(WindowHandle window);
 bool IsWindowVisible(WindowHandle window);
 // Full screen on the display's changed mode (platform/DisplayModes.h), or
-// over the desktop when no mode was changed.
+// over the desktop when no mode was changed. False when the window manager
+// refused it: the window is left windowed at its size. Where no window
+// manager runs the window covers the screen once it is placed over it.
 bool SetWindowFullScreen(WindowHandle window, bool fullScreen);
 
 // WM_PAINT comes when the queue has nothing else; Update paints at once.

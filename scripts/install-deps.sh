@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libogg-dev libvorbis-dev
-  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-ipafont
+  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-ipafont
   libcurl4-openssl-dev libssl-dev libffi-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   liblua5.4-dev
   xvfb x11-apps xdotool

@@ -231,8 +231,7 @@ CMainWindow::EPlacement CMainWindow::PlaceWindow(const SPlaceRequest& request)
 
     platform::SetWindowPos(window, position.x, position.y, outer.cx, outer.cy,
                            (m_fullScreen ? kPosTopmost : kPosNoTopmost) | kPosShowWindow);
-    GetClientRect(window, clientRect);
-    UseClientSize({clientRect.Width(), clientRect.Height()});
+    UseWindowClientSize();
     SetFocus(window);
     SetForegroundWindow(window);
     if (!fits)
@@ -660,7 +659,16 @@ bool CMainWindow::EnterFullScreen()
         return usernotice::Error(kFullScreenFailed);
     }
     m_fullScreen = true;
-    UseFullScreenStyles(true);
+    if (!UseFullScreenStyles(true)) {
+        // The window manager kept the window as it was: so do the view, the
+        // display and the setting.
+        m_fullScreen = false;
+        UseFullScreenStyles(false);
+        m_displaySetting.Restore();
+        UseWindowClientSize();
+        EndDeviceChange(released);
+        return usernotice::Error(kFullScreenFailed);
+    }
     PlaceWindow({});
     if (!EndDeviceChange(released))
         return false;
@@ -837,13 +845,13 @@ void CMainWindow::ComputeBaseSize(IFennIni2& ini)
                   static_cast<int>(std::floor(ini.GetViewHeight() * scale))};
 }
 
-void CMainWindow::UseFullScreenStyles(bool fullScreen)
+bool CMainWindow::UseFullScreenStyles(bool fullScreen)
 {
     const WindowHandle window = m_window.GetHandle();
     if (!fullScreen)
         GreyOutMissingManual();
     SetWindowMenu(window, fullScreen ? nullptr : m_mainMenu);
-    SetWindowFullScreen(window, fullScreen);
+    return SetWindowFullScreen(window, fullScreen);
 }
 
 void CMainWindow::GreyOutMissingManual()
@@ -935,6 +943,13 @@ void CMainWindow::OnResize(const common::CSize& client)
         usernotice::Error(kResizeReleaseFailed);
     else if (!engine->RestoreDeviceResources())
         usernotice::Error(kResizeRestoreFailed);
+}
+
+void CMainWindow::UseWindowClientSize()
+{
+    SRect client;
+    if (GetClientRect(m_window.GetHandle(), client))
+        UseClientSize({client.Width(), client.Height()});
 }
 
 void CMainWindow::UseClientSize(const common::CSize& client)

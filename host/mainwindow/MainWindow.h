@@ -152,7 +152,8 @@ private:
     // when the mode cannot be had again.
     void ReopenFullScreen();
     void ToggleFullScreen();
-    void UseFullScreenStyles(bool fullScreen);
+    // False when the window manager refused full screen.
+    bool UseFullScreenStyles(bool fullScreen);
     void GreyOutMissingManual();
     IFennIni2* GetIni() const;
     void ComputeBaseSize(IFennIni2& ini);
@@ -191,6 +192,8 @@ private:
     bool IsInsideClient(const common::CPoint& screen);
     // The client size, also the view's output and the engine's back buffer.
     void UseClientSize(const common::CSize& client);
+    // The client area the window really has.
+    void UseWindowClientSize();
     // The view size, also the view's and the engine's.
     void UseViewSize(const common::CSize& view);
     // Drawing stops and the view lets go of its resources while the window

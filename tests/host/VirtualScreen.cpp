@@ -100,6 +100,7 @@ CVirtualScreen::CVirtualScreen(EFonts fonts)
     if (::pipe(pipeFds) != 0)
         return;
     const std::string writeFd = std::to_string(pipeFds[1]);
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(pipeFds[0]);
@@ -109,7 +110,7 @@ CVirtualScreen::CVirtualScreen(EFonts fonts)
         // "-fp built-ins" comes last: with the installed fonts the list
         // ends before it.
         const char* fontPath = fonts == EFonts::BuiltInOnly ? "-fp" : nullptr;
-        ::execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", writeFd.c_str(), "-screen", "0", "2560x1440x24", "-nolisten",
+        ::execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", writeFd.c_str(), "-screen", "0", size.c_str(), "-nolisten",
                 "tcp", fontPath, "built-ins", static_cast<char*>(nullptr));
         ::_exit(127);
     }

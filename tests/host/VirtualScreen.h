@@ -38,6 +38,9 @@ public:
     CVirtualScreen(const CVirtualScreen&) = delete;
     CVirtualScreen& operator=(const CVirtualScreen&) = delete;
 
+    static constexpr int kWidth = 2560;
+    static constexpr int kHeight = 1440;
+
     bool IsRunning() const { return m_pid > 0; }
     const std::string& Display() const { return m_display; }
 

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <initializer_list>
+#include <ostream>
 #include <vector>
 #include <unistd.h>
 
@@ -140,24 +142,49 @@ TEST_F(RealWindow, AltSSavesAScreenshotOfTheView)
     EXPECT_EQ(bytes.substr(0, 2), "BM");
 }
 
-// The colour (red, green, blue) at a point of an xwd capture of 32-bit
-// pixels; all -1 when the file is not one.
-std::vector<int> XwdPixel(const std::string& path, int x, int y)
+// An xwd capture of 32-bit pixels; no pixels when the file is not one.
+hosttest::SBitmap ReadXwd(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    hosttest::SBitmap bitmap;
     if (bytes.size() < 100 || BigEndian32(bytes, 44) != 32)
-        return {-1, -1, -1};
+        return bitmap;
+    const int width = int(BigEndian32(bytes, 16));
+    const int height = int(BigEndian32(bytes, 20));
     const std::size_t start = BigEndian32(bytes, 0) + 12 * std::size_t(BigEndian32(bytes, 76));
-    const std::size_t at = start + std::size_t(y) * BigEndian32(bytes, 48) + 4 * std::size_t(x);
-    if (at + 4 > bytes.size())
+    const std::size_t stride = BigEndian32(bytes, 48);
+    if (width <= 0 || height <= 0 || stride < 4 * std::size_t(width) ||
+        start + std::size_t(height) * stride > bytes.size())
+        return bitmap;
+    const bool leastFirst = BigEndian32(bytes, 28) == 0;
+    bitmap.width = width;
+    bitmap.height = height;
+    bitmap.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = start + std::size_t(y) * stride + 4 * std::size_t(x);
+            std::uint32_t pixel = 0;
+            for (int i = 0; i < 4; ++i) {
+                const std::uint32_t byte = static_cast<unsigned char>(bytes[at + std::size_t(i)]);
+                pixel |= leastFirst ? byte << (8 * i) : byte << (8 * (3 - i));
+            }
+            std::uint8_t* out = &bitmap.rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+            out[0] = std::uint8_t(pixel >> 16), out[1] = std::uint8_t(pixel >> 8), out[2] = std::uint8_t(pixel);
+            out[3] = 255;
+        }
+    return bitmap;
+}
+
+// The colour (red, green, blue) at a point of an xwd capture; all -1 when
+// the file is not one or the point lies outside.
+std::vector<int> XwdPixel(const std::string& path, int x, int y)
+{
+    const hosttest::SBitmap bitmap = ReadXwd(path);
+    if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height)
         return {-1, -1, -1};
-    std::uint32_t pixel = 0;
-    for (int i = 0; i < 4; ++i) {
-        const std::uint32_t byte = static_cast<unsigned char>(bytes[at + std::size_t(i)]);
-        pixel |= BigEndian32(bytes, 28) == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
-    }
-    return {int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF)};
+    const std::uint8_t* p = bitmap.Pixel(x, y);
+    return {p[0], p[1], p[2]};
 }
 
 // The game's CG archive of plain 100 x 50 CGs, each of one colour (red and
@@ -620,6 +647,169 @@ TEST_F(RealWindow, AClickOnTheSampleReachesItWhileItsLogWindowIsOpen)
     WaitForProcess(SpawnQuietly({env, display, xdotool, "click", "1"}));
     EXPECT_EQ(game.Wait(), 0);
     EXPECT_NE(game.Output().find("MouseClick from part 7"), std::string::npos) << game.Output();
+}
+
+// The rectangle (left, top, right, bottom; right and bottom past the edge)
+// of a capture's pixels of a plain CG's pure red or pure blue; all 0 when
+// none is there.
+struct SBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+SBox FindColour(const hosttest::SBitmap& shot, bool red)
+{
+    SBox box{shot.width, shot.height, 0, 0};
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const std::uint8_t* p = shot.Pixel(x, y);
+            if ((red ? p[0] : p[2]) < 200 || (red ? p[2] : p[0]) > 40 || p[1] > 40)
+                continue;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+        }
+    return box.right > 0 ? box : SBox{};
+}
+
+// Within a pixel or two of the scaled edges (the scaling filters them).
+bool CloseTo(const SBox& found, const SBox& expected)
+{
+    return std::abs(found.left - expected.left) <= 2 && std::abs(found.top - expected.top) <= 2 &&
+           std::abs(found.right - expected.right) <= 2 && std::abs(found.bottom - expected.bottom) <= 2;
+}
+
+std::ostream& operator<<(std::ostream& out, const SBox& box)
+{
+    return out << "(" << box.left << ", " << box.top << ") to (" << box.right << ", " << box.bottom << ")";
+}
+
+// No window manager runs, so no one answers a request for full screen: the
+// window is placed over the screen instead. After each of four presses of
+// the key, by turns full screen and back, the scene is drawn whole in the
+// client area (the view's 16:9 at the largest size it fits, centred), and a
+// click on the badge drawn there reaches the badge.
+TEST_F(RealWindow, FullScreenKeysKeepTheSceneWholeAndClicksOnItsParts)
+{
+    constexpr int kViewWidth = 1920;
+    constexpr int kViewHeight = 1080;
+    for (const char* key : {"F11", "alt+Return"}) {
+        SCOPED_TRACE(key);
+        hosttest::CGameProcess game;
+        game.WriteStartIni("ScreenGame");
+        ASSERT_TRUE(WritePlainCGs(game, {{"badge", 0, 255}, {"corner", 255, 0}}));
+        // The blue badge, part 10, near the view's top left corner; the red
+        // part 11 near its bottom right one. Each click on a part is told
+        // with the part's number (the layer's own report, from part 0, is
+        // left out).
+        testsupport::SScriptProgram program;
+        program.code = R"(
+            main:
+                CALLHLL "PartsEngine" "SuspendPartsInput" void
+                PUSH 10 S_PUSH "badge" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
+                PUSH 10 F_PUSH 40.0 F_PUSH 40.0 CALLHLL "PartsEngine" "SetPartsPos" void
+                PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
+                PUSH 11 S_PUSH "corner" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
+                PUSH 11 F_PUSH 1780.0 F_PUSH 990.0 CALLHLL "PartsEngine" "SetPartsPos" void
+                S_PUSH "ready" CALLHLL "system" "Error" string DeletePage
+            frame:
+                PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
+            messages:
+                CALLHLL "PartsEngine" "GetMessageType" void
+                PUSH -1 EQUALE
+                JUMP_IF_NONZERO messages_read
+                CALLHLL "PartsEngine" "GetMessageType" void
+                PUSH 4 EQUALE
+                JUMP_IF_ZERO next_message
+                CALLHLL "PartsEngine" "GetMessagePartsNumber" void
+                JUMP_IF_ZERO next_message
+                PUSHGLOBALPAGE PUSH 0 INC
+                S_PUSH "click %d on part %d" PUSHGLOBALPAGE PUSH 0 REF S_MOD 2
+                CALLHLL "PartsEngine" "GetMessagePartsNumber" void S_MOD 2
+                CALLHLL "system" "Error" string DeletePage
+            next_message:
+                CALLHLL "PartsEngine" "PopPartsMessage" void
+                JUMP messages
+            messages_read:
+                CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
+                CALLHLL "SystemService" "DrawFrame" void POP
+                CALLHLL "system" "Peek" void
+                JUMP frame
+        )";
+        program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService")";
+        program.tables = "globals { int clicks }";
+        game.WriteScript(testsupport::ScriptProgram(program));
+        ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
+        ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("ready"))) << game.Output();
+        const std::string window = FindWindow(xdotool, env, display, "ScreenGame", game.Folder().HostPath("window-id"));
+        ASSERT_FALSE(window.empty());
+
+        const std::string path = game.Folder().HostPath("shot.xwd");
+        // The capture once it shows both parts in a client area of the size,
+        // where the test expects them; the last one taken when that does
+        // not come within twenty seconds.
+        const auto captureWhen = [&](int width, int height, const std::function<bool(const hosttest::SBitmap&)>& ok) {
+            hosttest::SBitmap shot;
+            for (int tries = 0; tries < 200; ++tries) {
+                if (tries > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                WaitForProcess(SpawnQuietly({xwd, "-display", screen.Display(), "-id", window, "-silent", "-out", path}));
+                shot = ReadXwd(path);
+                if (shot.width == width && shot.height == height && ok(shot))
+                    break;
+            }
+            return shot;
+        };
+        const auto bothShown = [](const hosttest::SBitmap& shot) {
+            return FindColour(shot, false).right > 0 && FindColour(shot, true).right > 0;
+        };
+        // Before any press: the view at its own size.
+        const hosttest::SBitmap before = captureWhen(kViewWidth, kViewHeight, bothShown);
+        hosttest::KeepAsPng(before, std::string("FullScreen_") + key + "_0");
+        ASSERT_EQ(before.width, kViewWidth);
+        ASSERT_EQ(before.height, kViewHeight);
+        const SBox badge = FindColour(before, false);
+        const SBox corner = FindColour(before, true);
+        ASSERT_GT(badge.right, 0);
+        ASSERT_GT(corner.right, 0);
+
+        for (int press = 1; press <= 4; ++press) {
+            SCOPED_TRACE(press);
+            // Full screen after the odd presses, the window at its size again
+            // after the even ones.
+            const int width = press % 2 ? hosttest::CVirtualScreen::kWidth : kViewWidth;
+            const int height = press % 2 ? hosttest::CVirtualScreen::kHeight : kViewHeight;
+            const bool wider = height * kViewWidth < width * kViewHeight;
+            const int shownWidth = wider ? height * kViewWidth / kViewHeight : width;
+            const int shownHeight = wider ? height : width * kViewHeight / kViewWidth;
+            const int left = (width - shownWidth) / 2;
+            const int top = (height - shownHeight) / 2;
+            const auto scaled = [&](const SBox& box) {
+                return SBox{left + box.left * shownWidth / kViewWidth, top + box.top * shownHeight / kViewHeight,
+                            left + box.right * shownWidth / kViewWidth, top + box.bottom * shownHeight / kViewHeight};
+            };
+            WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", key}));
+            const hosttest::SBitmap shot = captureWhen(width, height, [&](const hosttest::SBitmap& taken) {
+                return CloseTo(FindColour(taken, false), scaled(badge)) && CloseTo(FindColour(taken, true), scaled(corner));
+            });
+            hosttest::KeepAsPng(shot, std::string("FullScreen_") + key + "_" + std::to_string(press));
+            EXPECT_EQ(shot.width, width);
+            EXPECT_EQ(shot.height, height);
+            EXPECT_TRUE(CloseTo(FindColour(shot, false), scaled(badge)))
+                << FindColour(shot, false) << " for " << scaled(badge);
+            EXPECT_TRUE(CloseTo(FindColour(shot, true), scaled(corner)))
+                << FindColour(shot, true) << " for " << scaled(corner);
+
+            const SBox target = scaled(badge);
+            WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window,
+                                         std::to_string((target.left + target.right) / 2),
+                                         std::to_string((target.top + target.bottom) / 2)}));
+            WaitForProcess(SpawnQuietly({env, display, xdotool, "click", "1"}));
+            EXPECT_TRUE(game.WaitForOutput(hosttest::Notice("click " + std::to_string(press) + " on part 10"), 30000))
+                << game.Output();
+        }
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(), 0);
+    }
 }
 
 } // namespace
