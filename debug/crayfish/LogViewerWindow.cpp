@@ -71,6 +71,7 @@ bool CLogViewerWindow::Open(void* instance, const std::string& title, const std:
     m_menu.Own(LoadLogViewerMenu());
 
     const WindowHandle game = usernotice::GetOwnerWindow();
+    const WindowHandle focused = platform::GetActiveWindow();
     SWindowPosition position;
     bool behindGame = false;
     if (!LoadLogViewerPosition(m_positionFolder, position))
@@ -100,6 +101,11 @@ bool CLogViewerWindow::Open(void* instance, const std::string& title, const std:
         m_vScroll.MoveToEnd(window);
     if (behindGame)
         platform::SetForegroundWindow(game);
+    // The window opens beside the game, not in its place: the keyboard
+    // stays with the game (where no window manager runs, a window is given
+    // the focus when it is shown, and nothing would give it back).
+    if (game && (!focused || focused == game))
+        platform::SetFocus(game);
     return true;
 }
 

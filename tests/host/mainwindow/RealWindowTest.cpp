@@ -558,28 +558,22 @@ std::string FocusedWindow(const std::string& xdotool, const std::string& env, co
     return window;
 }
 
-// No window manager runs: the log window the game opens after its own takes
-// the focus, and nothing gives it back. A click on the game's window, with
-// no focusing before it, activates the window and reaches the game.
-TEST_F(RealWindow, AClickReachesTheGameWhileItsLogWindowHasTheFocus)
+// Part number 10 at (1700, 900), clickable, where no log window lies over
+// the game's (it has 640 x 480 pixels at a corner or in the middle of the
+// screen); then the log window opens with its title; every frame tells the
+// clicks the parts report.
+bool WriteLoggingClickGame(hosttest::CGameProcess& game, const std::string& name, const std::string& logTitle)
 {
-
-    hosttest::CGameProcess game;
-    game.WriteStartIni("FocusGame");
-    ASSERT_TRUE(WritePlainCGs(game, {{"plate", 0, 255}}));
-
-    // Part number 10 at (1700, 900), clickable, where no log window lies over the
-    // game's (it has 640 x 480 pixels at a corner or in the middle of the
-    // screen); then the log window opens; every frame tells the clicks the
-    // parts report.
-    testsupport::SScriptProgram program;
-    program.code = R"(
+    game.WriteStartIni(name);
+    if (!WritePlainCGs(game, {{"plate", 0, 255}}))
+        return false;
+    const std::string code = R"(
         main:
             CALLHLL "PartsEngine" "SuspendPartsInput" void
             PUSH 10 S_PUSH "plate" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
             PUSH 10 F_PUSH 1700.0 F_PUSH 900.0 CALLHLL "PartsEngine" "SetPartsPos" void
             PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
-            S_PUSH "FocusLog" CALLHLL "CrayfishLogViewer" "SetTitle" void
+            S_PUSH ")" + logTitle + R"(" CALLHLL "CrayfishLogViewer" "SetTitle" void
             CALLHLL "CrayfishLogViewer" "Open" void POP
             S_PUSH "log open %d" CALLHLL "CrayfishLogViewer" "IsOpen" void S_MOD 2 CALLHLL "system" "Error" string DeletePage
         frame:
@@ -602,17 +596,58 @@ TEST_F(RealWindow, AClickReachesTheGameWhileItsLogWindowHasTheFocus)
             CALLHLL "system" "Peek" void
             JUMP frame
     )";
+    testsupport::SScriptProgram program;
+    program.code = code;
     program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService", "CrayfishLogViewer")";
     game.WriteScript(testsupport::ScriptProgram(program));
+    return true;
+}
+
+// No window manager runs: the log window the game opens after its own
+// leaves it the keyboard, with no click and no focusing by hand, so that
+// Alt+F4 closes the game and not its log.
+TEST_F(RealWindow, TheGameKeepsTheKeyboardWhenItsLogWindowOpens)
+{
+    hosttest::CGameProcess game;
+    ASSERT_TRUE(WriteLoggingClickGame(game, "KeyboardGame", "KeyboardLog"));
+    // The close question cannot be shown (its program, zenity, is out of
+    // reach): the close goes ahead.
+    game.Folder().MakeHostFolder("no-programs");
+    ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11", "PATH=" + game.Folder().HostPath("no-programs")}));
+    ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("log open 1"))) << game.Output() << game.ErrorOutput();
+    const std::string window = FindWindow(xdotool, env, display, "KeyboardGame", game.Folder().HostPath("window-id"));
+    ASSERT_FALSE(FindWindow(xdotool, env, display, "KeyboardLog", game.Folder().HostPath("log-id")).empty());
+    ASSERT_FALSE(window.empty());
+    std::string focused = FocusedWindow(xdotool, env, display, game.Folder().HostPath("focus-id"));
+    for (int wait = 0; wait < 50 && focused != window; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        focused = FocusedWindow(xdotool, env, display, game.Folder().HostPath("focus-id"));
+    }
+    EXPECT_EQ(focused, window) << "the focus went elsewhere (to the log window)";
+    WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "alt+F4"}));
+    const bool ended = game.Ended(20000);
+    if (!ended)
+        game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_TRUE(ended) << "Alt+F4 reached the game\n" << game.Output();
+}
+
+// No window manager runs: a click on the game's window while another (its
+// log window, focused by hand) has the keyboard activates the window and
+// reaches the game.
+TEST_F(RealWindow, AClickReachesTheGameWhileItsLogWindowHasTheFocus)
+{
+    hosttest::CGameProcess game;
+    ASSERT_TRUE(WriteLoggingClickGame(game, "FocusGame", "FocusLog"));
     ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
-    ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("log open 1"))) << game.Output();
+    ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("log open 1"))) << game.Output() << game.ErrorOutput();
 
     const std::string window = FindWindow(xdotool, env, display, "FocusGame", game.Folder().HostPath("window-id"));
     const std::string log = FindWindow(xdotool, env, display, "FocusLog", game.Folder().HostPath("log-id"));
     ASSERT_FALSE(window.empty());
     ASSERT_FALSE(log.empty());
-    EXPECT_NE(FocusedWindow(xdotool, env, display, game.Folder().HostPath("focus-id")), window)
-        << "the log window took the focus";
+    WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", "--sync", log}));
+    ASSERT_EQ(FocusedWindow(xdotool, env, display, game.Folder().HostPath("focus-id")), log);
     // One click, as a player's: move there, press and let go (the pointer
     // put over the window's point, the click the server's own).
     WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window, "1750", "925"}));
@@ -625,9 +660,9 @@ TEST_F(RealWindow, AClickReachesTheGameWhileItsLogWindowHasTheFocus)
     EXPECT_TRUE(told) << game.Output() << game.ErrorOutput();
 }
 
-// The same with the sample: its log window opens after the game's and takes
-// the focus; a click on its button ("PartsEngine" part 7, which the sample
-// tells where it stands) while its frames run is told among its facts.
+// The same with the sample: its log window opens after the game's; a click
+// on its button ("PartsEngine" part 7, which the sample tells where it
+// stands) while its frames run is told among its facts.
 TEST_F(RealWindow, AClickOnTheSampleReachesItWhileItsLogWindowIsOpen)
 {
     hosttest::CGameProcess game;
