@@ -2,12 +2,6 @@
 
 #include <cstring>
 
-// Eight 32-bit lanes fill one AVX2 vector. Every function that takes or
-// returns one is inlined into a transform entry, so no such vector ever
-// crosses a call; the warning about their calling convention has nothing
-// to apply to.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace apeg {
 
 namespace {
@@ -23,34 +17,42 @@ typedef std::int64_t SampleLaneQuads __attribute__((vector_size(16)));
 // the largest is 4 x 2^20 x 362.
 constexpr std::int32_t kLaneLimit = 1 << 20;
 
-[[gnu::always_inline]] inline Lanes Load(const std::int32_t* p)
-{
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+// Eight 32-bit lanes fill one AVX2 vector, whose calling convention differs
+// between a baseline build and an AVX build: lanes go in and out of a
+// function only by reference, so the question never arises.
+[[gnu::always_inline]] inline void Load(const std::int32_t* p, Lanes& v) { std::memcpy(&v, p, sizeof v); }
 
 // (p + 128) / 256 truncated toward zero, and rounded down.
-[[gnu::always_inline]] inline Lanes Round(Lanes p)
+[[gnu::always_inline]] inline void Round(const Lanes& p, Lanes& r)
 {
     const Lanes q = p + 128;
-    return (q + ((q >> 31) & 255)) >> 8;
+    r = (q + ((q >> 31) & 255)) >> 8;
 }
-[[gnu::always_inline]] inline Lanes RoundDown(Lanes p) { return (p + 128) >> 8; }
+[[gnu::always_inline]] inline void RoundDown(const Lanes& p, Lanes& r) { r = (p + 128) >> 8; }
 
 // The scalar pass's arithmetic on eight lanes at once.
 template <bool Columns>
 [[gnu::always_inline]] inline void Pass(const Lanes (&x)[8], Lanes (&y)[8])
 {
     const Lanes s04 = x[0] + x[4], d04 = x[0] - x[4], s26 = x[2] + x[6];
-    const Lanes t12 = Round((x[2] - x[6]) * 362) - s26;
+    Lanes t12;
+    Round((x[2] - x[6]) * 362, t12);
+    t12 -= s26;
     const Lanes e0 = s04 + s26, e3 = s04 - s26, e1 = d04 + t12, e2 = d04 - t12;
     const Lanes z13 = x[5] + x[3], z10 = x[5] - x[3], z11 = x[1] + x[7], z12 = x[1] - x[7];
     const Lanes o7 = z11 + z13;
-    const Lanes o6 = Round(z12 * 473 - z10 * 196) - o7;
-    const Lanes product = (z11 - z13) * 362;
-    const Lanes o5 = o6 - (Columns ? RoundDown(product) : Round(product));
-    const Lanes o4 = -o5 - Round(z12 * 196 + z10 * 473);
+    Lanes o6;
+    Round(z12 * 473 - z10 * 196, o6);
+    o6 -= o7;
+    Lanes o5;
+    if constexpr (Columns)
+        RoundDown((z11 - z13) * 362, o5);
+    else
+        Round((z11 - z13) * 362, o5);
+    o5 = o6 - o5;
+    Lanes o4;
+    Round(z12 * 196 + z10 * 473, o4);
+    o4 = -o5 - o4;
     y[0] = e0 + o7;
     y[1] = e1 + o6;
     y[2] = e2 - o5;
@@ -113,7 +115,7 @@ template <bool Columns>
     }
 }
 
-[[gnu::always_inline]] inline bool IsZero(Lanes v)
+[[gnu::always_inline]] inline bool IsZero(const Lanes& v)
 {
     std::uint64_t words[4];
     std::memcpy(words, &v, sizeof words);
@@ -134,8 +136,15 @@ template <bool Columns>
 {
     // Loaded one by one: filled in a loop, the array went through the stack
     // sixteen bytes at a time.
-    const Lanes rows[8] = {Load(c),      Load(c + 8),  Load(c + 16), Load(c + 24),
-                           Load(c + 32), Load(c + 40), Load(c + 48), Load(c + 56)};
+    Lanes rows[8];
+    Load(c, rows[0]);
+    Load(c + 8, rows[1]);
+    Load(c + 16, rows[2]);
+    Load(c + 24, rows[3]);
+    Load(c + 32, rows[4]);
+    Load(c + 40, rows[5]);
+    Load(c + 48, rows[6]);
+    Load(c + 56, rows[7]);
     // Blocks with only the first row set, common in predicted pictures,
     // take the scalar passes' shortcut: every column passes its first value
     // down, and all rows come out as the first one.
@@ -165,8 +174,10 @@ template <bool Columns>
     Pass<false>(columns, y);
     // y[k]: column k of the samples, one row per lane.
     SampleLanes out[8];
-    for (int k = 0; k < 8; ++k)
-        out[k] = __builtin_convertvector(Round(y[k]), SampleLanes);
+    for (int k = 0; k < 8; ++k) {
+        Round(y[k], y[k]);
+        out[k] = __builtin_convertvector(y[k], SampleLanes);
+    }
     Transpose(out);
     std::memcpy(samples, out, sizeof out);
 }
