@@ -45,15 +45,18 @@ bool OutputsShareTerminal()
 
 void WriteDebugLog(const std::string& text)
 {
-    const std::string hostText = platform::Cp932ToUtf8(text);
-    const bool console = host::IsConsoleOutput();
     // Standard error stands in for the debugger's output stream, which shows
-    // each text as a line of its own: a text that does not end its line gets
-    // the line break there.
+    // each text as a line of its own, and standard output under the switch
+    // "C" shows the same lines: a text that does not end its line gets the
+    // line break there, and one that does gets no second, empty line.
+    std::string line = platform::Cp932ToUtf8(text);
+    if (!line.ends_with('\n'))
+        line += '\n';
+    const bool console = host::IsConsoleOutput();
     if (!console || !OutputsShareTerminal())
-        WriteStream(stderr, hostText.ends_with('\n') ? hostText : hostText + '\n');
+        WriteStream(stderr, line);
     if (console)
-        WriteStream(stdout, hostText + '\n');
+        WriteStream(stdout, line);
     SendLogToIDE(text);
     if (IOutputLog* outputLog = debuglog::GetOutputLog())
         outputLog->WriteDefault(text.c_str());

@@ -348,8 +348,8 @@ bool KeepAsPng(const SBitmap& bitmap, const std::string& name)
 std::string Notice(const std::string& text, const std::string& kind)
 {
     // " 出力開始", " 出力終了"
-    return ".============== usernotice::" + kind + " \x8f\x6f\x97\xcd\x8a\x4a\x8e\x6e\n\n" + text +
-           "\n\n.============== usernotice::" + kind + " \x8f\x6f\x97\xcd\x8f\x49\x97\xb9\n";
+    return ".============== usernotice::" + kind + " \x8f\x6f\x97\xcd\x8a\x4a\x8e\x6e\n" + text +
+           "\n.============== usernotice::" + kind + " \x8f\x6f\x97\xcd\x8f\x49\x97\xb9\n";
 }
 
 } // namespace hosttest

@@ -17,6 +17,8 @@ protected:
     void TearDown() override { host::SetConsoleOutput(false); }
 };
 
+// Standard output shows each text as a line of its own, as standard error
+// does: a text that ends its line is not followed by an empty one.
 TEST_F(DebugLog, ConsoleSwitchCopiesEachTextToStandardOutputInOrder)
 {
     host::SetConsoleOutput(true);
@@ -24,8 +26,8 @@ TEST_F(DebugLog, ConsoleSwitchCopiesEachTextToStandardOutputInOrder)
     WriteDebugLogLine("abc");
     WriteDebugLog("second");
     WriteDebugLog(kLogCp932);
-    // puts adds its own line break after the one the line already has.
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "abc\n\nsecond\n" + kLogUtf8 + "\n");
+    WriteDebugLog("two\nlines\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "abc\nsecond\n" + kLogUtf8 + "\ntwo\nlines\n");
 }
 
 // Standard error is the debugger's stream: each text a line of its own, a

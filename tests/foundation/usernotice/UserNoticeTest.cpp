@@ -81,11 +81,11 @@ TEST_F(UserNotice, ConsoleSwitchPutsErrorOkCancelBannersOnStandardOutput)
     const std::string out = ::testing::internal::GetCapturedStdout();
     host::SetConsoleOutput(false);
     // "出力開始", "強制的にIDOKを返します", "出力終了" in UTF-8.
-    EXPECT_EQ(out, ".============== usernotice::ErrorOkCancel \xE5\x87\xBA\xE5\x8A\x9B\xE9\x96\x8B\xE5\xA7\x8B\n\n"
-                   "boom\n\n"
+    EXPECT_EQ(out, ".============== usernotice::ErrorOkCancel \xE5\x87\xBA\xE5\x8A\x9B\xE9\x96\x8B\xE5\xA7\x8B\n"
+                   "boom\n"
                    ".============== \xE5\xBC\xB7\xE5\x88\xB6\xE7\x9A\x84\xE3\x81\xAB"
-                   "IDOK\xE3\x82\x92\xE8\xBF\x94\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\n\n"
-                   ".============== usernotice::ErrorOkCancel \xE5\x87\xBA\xE5\x8A\x9B\xE7\xB5\x82\xE4\xBA\x86\n\n");
+                   "IDOK\xE3\x82\x92\xE8\xBF\x94\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\n"
+                   ".============== usernotice::ErrorOkCancel \xE5\x87\xBA\xE5\x8A\x9B\xE7\xB5\x82\xE4\xBA\x86\n");
 }
 
 TEST_F(UserNotice, BoxesCarryOwnerCaptionAndStyle)

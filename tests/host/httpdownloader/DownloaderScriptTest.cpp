@@ -46,7 +46,7 @@ TEST(DownloaderScript, FetchesUtf8TextOverHttpsAndPrintsItInTheCodePage)
     EXPECT_EQ(game.Run({"-C=1"}, {"MEREL_HTTP_CA_FILE=" + caFile, "no_proxy=127.0.0.1", "NO_PROXY=127.0.0.1"}), 0);
     // The same text in code page 932.
     const std::string expected = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x82\xA8\x92\x6D\x82\xE7\x82\xB9";
-    EXPECT_NE(game.Output().find("\n\n" + expected + "\n\n"), std::string::npos) << game.Output();
+    EXPECT_NE(game.Output().find(hosttest::Notice(expected)), std::string::npos) << game.Output();
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0].requestLine, "GET /news.txt HTTP/1.1");
 }
