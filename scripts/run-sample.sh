@@ -23,6 +23,7 @@ cmake --build "$build" --target merel sample_game sample_game_debug
 
 args=("$@")
 game=game
+log=
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=offscreen
   # No sound card either: SDL's dummy driver takes the mix and drops it.
@@ -34,14 +35,21 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     game=game-debug
     # The log goes to standard output under -C=1; its copy for a debugger,
     # on standard error, is kept in a file instead of printed twice.
-    echo "merel: running the sample game headless; debugger log in $build/samples/debug.log" >&2
-    exec 2>"$build/samples/debug.log"
+    log=$build/samples/debug.log
+    echo "merel: running the sample game headless; debugger log in $log" >&2
   fi
 fi
 cd "$build/samples/$game"
 marker=$(mktemp)
 status=0
-"$build/bin/merel" "${args[@]}" || status=$?
+if [ -n "$log" ]; then
+  "$build/bin/merel" "${args[@]}" 2>"$log" || status=$?
+  # The line that tells why merel ended as it did is no copy of the log:
+  # it reaches the terminal as well.
+  grep '^merel: ' "$log" >&2 || true
+else
+  "$build/bin/merel" "${args[@]}" || status=$?
+fi
 # The game saves one frame as a BMP file in its save folder, which lies
 # under the documents folder, the application-data folder or the game
 # folder, as the install settings choose; find fails on the ones that do

@@ -1,5 +1,8 @@
 #include "tests/host/GameProcess.h"
 
+#include "host/ProgramEntry.h"
+#include "tests/host/VirtualScreen.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScriptProgram.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +14,13 @@
 #include <cstdio>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -455,6 +460,9 @@ TEST(GameScript, TheSampleGameRuns)
     EXPECT_NE(output.find(Told("the difference CG night is found: 1, 64 x 48 pixels of 32 bits")),
               std::string::npos)
         << output;
+    // Each text of the log is a line of its own: none is followed by an
+    // empty line.
+    EXPECT_EQ(output.find("\n\n"), std::string::npos) << output;
 
     // The run counter was kept in the save folder.
     EXPECT_EQ(game.Run({"-C=1"}, environment), 0);
@@ -494,6 +502,77 @@ TEST(GameScript, ThePlainSampleStaysUntilItsWindowIsClosed)
     EXPECT_NE(output.find("mainsystem: shutdown done"), std::string::npos) << output;
     EXPECT_EQ(output.find("usernotice::Error"), std::string::npos) << output;
     EXPECT_EQ(output.find("6 x 7 = 42"), std::string::npos) << "the log is written in debug mode only";
+}
+
+// The sample's script run headless with its build step passed over (a
+// stand-in cmake and dependency check beside the build's merel), on the
+// debug game folder without its code: merel's start-up fails, and the line
+// that tells why reaches the terminal as well as the debugger's log.
+TEST(GameScript, TheHeadlessSampleScriptShowsWhyTheStartFailed)
+{
+    testsupport::CTempFolder tree;
+    for (const char* folder : {"scripts", "stand-ins", "build/release/bin", "build/release/samples/game-debug", "home",
+                               "run"})
+        tree.MakeHostFolder(folder);
+    std::filesystem::copy_file(MEREL_RUN_SAMPLE_SCRIPT, tree.HostPath("scripts/run-sample.sh"));
+    tree.WriteHostFile("scripts/install-deps.sh", "#!/bin/sh\nexit 0\n");
+    tree.WriteHostFile("stand-ins/cmake", "#!/bin/sh\nexit 0\n");
+    for (const char* stub : {"scripts/install-deps.sh", "stand-ins/cmake"})
+        std::filesystem::permissions(tree.HostPath(stub), std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+    const char* tools = std::getenv("MEREL_TOOLS");
+    std::filesystem::create_symlink(std::filesystem::absolute(std::string(tools ? tools : "bin") + "/merel"),
+                                    tree.HostPath("build/release/bin/merel"));
+    std::filesystem::copy_file(std::string(MEREL_SAMPLE_GAME_DEBUG) + "/MerelStart.ini",
+                               tree.HostPath("build/release/samples/game-debug/MerelStart.ini"));
+
+    // No display, and the saves and the single-instance lock in the test's
+    // own folder.
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable = *entry;
+        if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_DISPLAY=") &&
+            !variable.starts_with("PATH="))
+            variables.push_back(variable);
+    }
+    const char* path = std::getenv("PATH");
+    variables.push_back("PATH=" + tree.HostPath("stand-ins") + ":" + (path ? path : "/usr/bin:/bin"));
+    for (const char* name : {"HOME=home", "XDG_DOCUMENTS_DIR=home/Documents", "XDG_DATA_HOME=home/data",
+                             "XDG_RUNTIME_DIR=run"}) {
+        const std::string setting = name;
+        const std::size_t equals = setting.find('=');
+        variables.push_back(setting.substr(0, equals + 1) + tree.HostPath(setting.substr(equals + 1)));
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const std::string bash = hosttest::FindProgram("bash");
+    ASSERT_FALSE(bash.empty());
+    const std::string script = tree.HostPath("scripts/run-sample.sh");
+    char* argv[] = {const_cast<char*>(bash.c_str()), const_cast<char*>(script.c_str()), nullptr};
+    const std::string out = tree.HostPath("terminal-out.txt");
+    const std::string err = tree.HostPath("terminal-err.txt");
+    const int status = testsupport::RunInChildProcess([&] {
+        const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (outFile < 0 || errFile < 0 || ::dup2(outFile, STDOUT_FILENO) < 0 || ::dup2(errFile, STDERR_FILENO) < 0)
+            return 126;
+        ::execve(bash.c_str(), argv, envp.data());
+        return 127;
+    });
+    EXPECT_EQ(status, host::kExitStartFailed);
+    const std::string terminal = tree.ReadHostFile("terminal-err.txt");
+    const std::vector<std::string> reasons = LinesStartingWith(terminal, "merel: start-up failed: ");
+    EXPECT_EQ(reasons.size(), 1u) << terminal;
+    const std::string log = tree.ReadHostFile("build/release/samples/debug.log");
+    for (const std::string& reason : reasons)
+        EXPECT_NE(log.find(reason), std::string::npos) << "the debugger's log keeps it too\n" << log;
+    // Standard output: the log's lines under -C=1, none followed by an
+    // empty one.
+    const std::string output = tree.ReadHostFile("terminal-out.txt");
+    EXPECT_FALSE(output.empty());
+    EXPECT_EQ(output.find("\n\n"), std::string::npos) << output;
 }
 
 } // namespace
