@@ -16,8 +16,8 @@
 ; volume bar that sets the music's volume, a name field, a list of save
 ; slots, a text-speed choice and a volume spin box, a story of three lines
 ; told in a message window (each line marked read once it is shown whole,
-; a blinking key-wait mark after it, the next line after a pause (four
-; frames in debug mode, three seconds for a player) or at once on a click,
+; a blinking key-wait mark after it, the next line after a pause (60 ms
+; in debug mode, three seconds for a player) or at once on a click on it,
 ; lines read on an earlier run in the read colour),
 ; the opening movie beside them and a Flat animation behind the badge (from
 ; "codeFlat.obk", made by the build with merel-flat) with a title activity
@@ -25,8 +25,8 @@
 ; a 3-D layer at the lower right (from "code3D.obk", made by the build with
 ; merel-model and merel-pack), each in an area of its own (the log tells
 ; the areas' rectangles), draws 45 frames through the sprite engine and the system service with a
-; cross-fade in the middle (a click on the badge tells the part under the
-; cursor and the click's message), tells its frame rate and saves one frame
+; cross-fade in the middle (a click tells the part under the cursor that
+; took it, after the layer's own report of it), tells its frame rate and saves one frame
 ; as a BMP file in its save folder, saves its parts into an int array,
 ; deletes them, loads them back and tells whether the frames before and
 ; after match, plays its theme (Ogg, with loop points from the archive's
@@ -36,16 +36,16 @@
 ; (the headless run of scripts/run-sample.sh and the tests) it then ends the
 ; game through function 3 and lets the window's messages through until the
 ; window has closed; a player's window stays open, drawing and answering
-; clicks on the badge, until the player closes it. Beside the game's window it opens a log window of its
-; own ("CrayfishLogViewer") and writes its progress there; the end of the
-; run closes it.
+; clicks, until the player closes it. Beside the game's window it opens a log window of its
+; own ("CrayfishLogViewer") and writes its progress there, that the game
+; ends only once it does; the end of the run closes it.
 version 12
 gameversion 100
 main "main"
 
 functions {
     "main" void () at main { int i, int sum, int width, int frame, int cgWidth, int cgHeight, int bits,
-                             bool color, bool alpha, int differ, int line },
+                             bool color, bool alpha, int differ, int line, bool swaying },
     "draw" void () at draw_body { int n },
     "tell" void (string text) at tell_body { int n },
     "layout" void () at layout_body,
@@ -57,14 +57,14 @@ functions {
     "message::detail::GetReadMessageTextColor" void (ref int r, void, ref int g, void, ref int b, void) at color_body,
     "story" void () at story_body,
     "say" void (int line) at say_body,
-    "arm" void () at arm_body,
+    "arm" bool () at arm_body,
     "turn" void () at turn_body,
     "settle" void () at settle_body,
 }
 
 objgroups { "progress" }
 globals { int runs second "runs" group 0, int count, int saved, int loaded, array<int> before, array<int> after,
-          array<int> partsState, string facts, int shown, int line, int waited, int advance, int pause,
+          array<int> partsState, string facts, int shown, int line, int shownAt, int advance, int pause,
           int layer3d, int arm, int turned }
 
 ; The story's lines by message number, as message skip counts them (0 is
@@ -280,12 +280,13 @@ resumed:
     ; fading in over 200 ms),
     ; the key-wait mark a loop of the CGs "mark1" and "mark2" at the
     ; window's lower right, clickable so that a click moves the story on;
-    ; its first line, shown whole at once. The pause after a line: four
-    ; frames in debug mode, where nobody reads, 180 for a player.
-    PUSHGLOBALPAGE PUSH 12 PUSH 180 ASSIGN POP
+    ; its first line, shown whole at once. The pause after a line, in
+    ; milliseconds of the system's clock, whatever the frame rate: 60 in
+    ; debug mode, where nobody reads, three seconds for a player.
+    PUSHGLOBALPAGE PUSH 12 PUSH 3000 ASSIGN POP
     CALLHLL "system" "IsDebugMode" void
     JUMP_IF_ZERO story_paced
-    PUSHGLOBALPAGE PUSH 12 PUSH 4 ASSIGN POP
+    PUSHGLOBALPAGE PUSH 12 PUSH 60 ASSIGN POP
 story_paced:
     PUSH 12 PUSH 1 CALLHLL "PartsEngine" "SetMessageWindowCharSpeed" void
     PUSH 12 PUSH 0 PUSH 26 PUSH 255 PUSH 255 PUSH 255 F_PUSH 0.0 PUSH 0 PUSH 0 PUSH 0 F_PUSH 2.0
@@ -437,7 +438,13 @@ story_paced:
     PUSH 20 PUSH 20 CALLHLL "PartsEngine" "SetPartsZ" void
     PUSHGLOBALPAGE PUSH 8 PUSH 1 ASSIGN POP
     S_PUSH "the facts are shown in the scene" CALLFUNC "tell"
-    CALLFUNC "arm"
+    PUSHLOCALPAGE PUSH 11 CALLFUNC "arm" ASSIGN POP
+    S_PUSH "the 3-D layer's arm model has %d vertices; its sway motion loads: %d"
+    PUSHGLOBALPAGE PUSH 13 REF PUSHGLOBALPAGE PUSH 14 REF CALLHLL "VuzaEngine" "GetInstanceVertexCount" void
+    S_MOD 2
+    PUSHLOCALPAGE PUSH 11 REF
+    S_MOD 48
+    CALLFUNC "tell"
     PUSHLOCALPAGE PUSH 3 PUSH 0 ASSIGN POP
 frame_loop:
     PUSHLOCALPAGE PUSH 3 REF PUSH 45 LT
@@ -639,14 +646,14 @@ not_compared:
     S_PUSH "title" PUSHGLOBALPAGE PUSH 6 REF CALLHLL "PartsEngine" "RemoveActivity" void
     S_MOD 2
     CALLFUNC "tell"
-    S_PUSH "the sample game ends\n" CALLHLL "CrayfishLogViewer" "AddText" void POP
     ; In debug mode (the headless run and the tests) the game ends here; a
-    ; player's window stays: the scene keeps drawing and answering clicks on
-    ; the badge until the window is closed, which ends the machine's run.
+    ; player's window stays: the scene keeps drawing and answering clicks
+    ; until the window is closed, which ends the machine's run.
     CALLHLL "system" "IsDebugMode" void
     JUMP_IF_NONZERO the_end
     S_PUSH "close the window to end the sample" CALLFUNC "tell"
-    CALLFUNC "arm"
+    S_PUSH "the scene is over; close the window to end the sample\n" CALLHLL "CrayfishLogViewer" "AddText" void POP
+    CALLFUNC "arm" POP
 stay:
     CALLFUNC "turn"
     PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
@@ -659,6 +666,7 @@ stay:
     JUMP stay
 the_end:
     ; The game ends; the window closes while the messages flow.
+    S_PUSH "the sample game ends\n" CALLHLL "CrayfishLogViewer" "AddText" void POP
     PUSH 0
     CALLHLL "system" "Exit" void
 pump:
@@ -758,9 +766,14 @@ box_body:
     CALLHLL "system" "Output" string DeletePage
     RETURN
 clicks_body:
-    ; The parts' messages, first to last: a click (event type 4) is told
-    ; with the part under the cursor, the sender, its user value and the
-    ; click's values (x, y, button); every message is then taken off.
+    ; The parts' messages, first to last. A click (MouseClick, event type
+    ; 4) comes twice: the layer reports every click as its own, from no
+    ; part (0), and then the part under the cursor that takes clicks
+    ; reports it; each is told as whose it is, with the click's values (x,
+    ; y, button) and the part's user value. The message window reports none
+    ; of its own: a click of the layer's that its hit test takes is told as
+    ; the window's, and moves the story on. Every message is then taken
+    ; off.
 messages:
     CALLHLL "PartsEngine" "GetMessageType" void
     PUSH -1 EQUALE
@@ -768,14 +781,32 @@ messages:
     CALLHLL "PartsEngine" "GetMessageType" void
     PUSH 4 EQUALE
     JUMP_IF_ZERO message_fixed
-    S_PUSH "a click: the part under the cursor is %d; MouseClick from part %d, user value %d, %d values: x %d, y %d, button %d"
-    CALLHLL "PartsEngine" "GetCursorParts" void
+    CALLHLL "PartsEngine" "GetMessagePartsNumber" void
+    JUMP_IF_NONZERO part_click
+    S_PUSH "the layer takes a click at x %d, y %d, button %d"
+    PUSH 0 CALLHLL "PartsEngine" "GetMessageValueInt" void
     S_MOD 2
+    PUSH 1 CALLHLL "PartsEngine" "GetMessageValueInt" void
+    S_MOD 2
+    PUSH 2 CALLHLL "PartsEngine" "GetMessageValueInt" void
+    S_MOD 2
+    CALLFUNC "tell"
+    PUSH 12 PUSH 0 CALLHLL "PartsEngine" "GetMessageValueInt" void PUSH 1 CALLHLL "PartsEngine" "GetMessageValueInt" void
+    PUSH 1 CALLHLL "PartsEngine" "HitTestParts" void
+    JUMP_IF_ZERO message_told
+    S_PUSH "a click on part 12, the message window, at x %d, y %d: the story moves on"
+    PUSH 0 CALLHLL "PartsEngine" "GetMessageValueInt" void
+    S_MOD 2
+    PUSH 1 CALLHLL "PartsEngine" "GetMessageValueInt" void
+    S_MOD 2
+    CALLFUNC "tell"
+    PUSHGLOBALPAGE PUSH 11 PUSH 1 ASSIGN POP
+    JUMP message_told
+part_click:
+    S_PUSH "a click on part %d, user value %d, at x %d, y %d, button %d"
     CALLHLL "PartsEngine" "GetMessagePartsNumber" void
     S_MOD 2
     CALLHLL "PartsEngine" "GetMessageUserValue" void
-    S_MOD 2
-    CALLHLL "PartsEngine" "GetMessageValueCount" void
     S_MOD 2
     PUSH 0 CALLHLL "PartsEngine" "GetMessageValueInt" void
     S_MOD 2
@@ -784,7 +815,6 @@ messages:
     PUSH 2 CALLHLL "PartsEngine" "GetMessageValueInt" void
     S_MOD 2
     CALLFUNC "tell"
-    PUSHGLOBALPAGE PUSH 11 PUSH 1 ASSIGN POP
     JUMP message_told
 message_fixed:
     ; The name field's text once the player fixes it (Fixed, type 26).
@@ -816,16 +846,20 @@ color_body:
     RETURN
 
 story_body:
-    ; Once the line shows whole it is marked read and the key-wait mark
-    ; shows; after the pause, or at once on a click, the next line follows.
-    ; The last line stays.
+    ; Once the line shows whole it is marked read, the key-wait mark shows
+    ; and the clock's time is noted; once the pause has passed on the clock,
+    ; or at once on a click, the next line follows. The last line stays.
     PUSH 12 CALLHLL "PartsEngine" "IsMessageWindowTextShown" void
     JUMP_IF_ZERO story_waited
     PUSHGLOBALPAGE PUSH 9 REF CALLHLL "MsgSkip" "SetRead" void
     PUSH 12 PUSH 1 CALLHLL "PartsEngine" "SetMessageWindowKeyWaitMarkShow" void
-    PUSHGLOBALPAGE PUSH 10 INC
+    PUSHGLOBALPAGE PUSH 10 REF PUSH 0 LT
+    JUMP_IF_ZERO story_waited
+    PUSHGLOBALPAGE PUSH 10 CALLHLL "system" "GetTime" void ASSIGN POP
 story_waited:
-    PUSHGLOBALPAGE PUSH 10 REF PUSHGLOBALPAGE PUSH 12 REF GTE
+    PUSHGLOBALPAGE PUSH 10 REF PUSH 0 GTE
+    CALLHLL "system" "GetTime" void PUSHGLOBALPAGE PUSH 10 REF MINUS PUSHGLOBALPAGE PUSH 12 REF GTE
+    AND
     PUSHGLOBALPAGE PUSH 11 REF
     OR
     JUMP_IF_ZERO story_done
@@ -843,7 +877,7 @@ story_done:
 ; of three bones) in a skinned instance (kind 2), loaded on the 3-D worker
 ; and waited for while the model engine steps ("VuzaEngine" 223,
 ; "ZudodoModelEngine" 0); its sway motion loops (49 with 2), and the layer
-; draws at mode 1.
+; draws at mode 1. It answers whether the motion loaded.
 arm_body:
     PUSH 60 PUSH 1 CALLHLL "PartsEngine" "CreateParts3DLayer" void POP
     PUSH 60 PUSH 5 CALLHLL "PartsEngine" "SetPartsZ" void
@@ -859,13 +893,8 @@ arm_body:
     PUSHGLOBALPAGE PUSH 13 REF PUSHGLOBALPAGE PUSH 14 REF S_PUSH "arm"
     CALLHLL "VuzaEngine" "LoadInstance" void POP
     CALLFUNC "settle"
-    S_PUSH "the 3-D layer's arm model has %d vertices; its sway motion loads: %d"
-    PUSHGLOBALPAGE PUSH 13 REF PUSHGLOBALPAGE PUSH 14 REF CALLHLL "VuzaEngine" "GetInstanceVertexCount" void
-    S_MOD 2
     PUSHGLOBALPAGE PUSH 13 REF PUSHGLOBALPAGE PUSH 14 REF S_PUSH "sway"
     CALLHLL "VuzaEngine" "LoadInstanceMotion" void
-    S_MOD 48
-    CALLFUNC "tell"
     CALLFUNC "settle"
     PUSHGLOBALPAGE PUSH 13 REF PUSHGLOBALPAGE PUSH 14 REF PUSH 2
     CALLHLL "VuzaEngine" "SetInstanceMotionState" void POP
@@ -895,9 +924,10 @@ turn_body:
 
 say_body:
     ; Line number `line` of the story in the window, its mark hidden until
-    ; it shows whole; the window tells whether it was read before.
+    ; it shows whole (no time noted yet); the window tells whether it was
+    ; read before.
     PUSHGLOBALPAGE PUSH 9 PUSHLOCALPAGE PUSH 0 REF ASSIGN POP
-    PUSHGLOBALPAGE PUSH 10 PUSH 0 ASSIGN POP
+    PUSHGLOBALPAGE PUSH 10 PUSH -1 ASSIGN POP
     PUSH 12 PUSH 0 CALLHLL "PartsEngine" "SetMessageWindowKeyWaitMarkShow" void
     PUSH 12
     PUSHLOCALPAGE PUSH 0 REF PUSH 1 EQUALE

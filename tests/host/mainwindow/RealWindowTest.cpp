@@ -660,9 +660,11 @@ TEST_F(RealWindow, AClickReachesTheGameWhileItsLogWindowHasTheFocus)
     EXPECT_TRUE(told) << game.Output() << game.ErrorOutput();
 }
 
-// The same with the sample: its log window opens after the game's; a click
+// The same with the sample: its log window opens after the game's; clicks
 // on its button ("PartsEngine" part 7, which the sample tells where it
-// stands) while its frames run is told among its facts.
+// stands), a menu button, the name field and the message window while its
+// frames run are told among its facts, each as the layer's own report and
+// then as the part's under the cursor.
 TEST_F(RealWindow, AClickOnTheSampleReachesItWhileItsLogWindowIsOpen)
 {
     hosttest::CGameProcess game;
@@ -676,12 +678,35 @@ TEST_F(RealWindow, AClickOnTheSampleReachesItWhileItsLogWindowIsOpen)
     const std::string window = FindWindow(xdotool, env, display, "MerelSample", game.Folder().HostPath("window-id"));
     ASSERT_FALSE(window.empty());
     // Its frames, which read the clicks, follow this fact.
-    ASSERT_TRUE(game.WaitForOutput("the facts are shown in the scene")) << game.Output();
-    WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window, std::to_string(x + 20),
-                                 std::to_string(y + 10)}));
-    WaitForProcess(SpawnQuietly({env, display, xdotool, "click", "1"}));
+    ASSERT_TRUE(game.WaitForOutput("the 3-D layer's arm model has ")) << game.Output();
+    // The parts at their places in the scene: the button, menu button 2
+    // (part 31 at 136, 360), the name field (13 at 240, 280) and the
+    // message window (12 at 600, 780). Each click waits until the layer has
+    // told the one before: the events of clicks sent together are read in
+    // one pump, and the cursor would be where the last one left it.
+    const struct {
+        int part, x, y;
+    } clicks[] = {{7, x + 20, y + 10}, {31, 166, 380}, {13, 300, 295}, {12, 700, 1000}};
+    const auto layerClick = [](int x, int y) {
+        return "\nthe layer takes a click at x " + std::to_string(x) + ", y " + std::to_string(y) + ",";
+    };
+    for (const auto& click : clicks) {
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window, std::to_string(click.x),
+                                     std::to_string(click.y)}));
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "click", "1"}));
+        if (!game.WaitForOutput(layerClick(click.x, click.y), 30000))
+            break;
+    }
     EXPECT_EQ(game.Wait(), 0);
-    EXPECT_NE(game.Output().find("MouseClick from part 7"), std::string::npos) << game.Output();
+    const std::string told = game.Output();
+    for (const auto& click : clicks) {
+        const std::size_t layerAt = told.find(layerClick(click.x, click.y));
+        EXPECT_NE(layerAt, std::string::npos) << click.part << "\n" << told;
+        const std::string part = "\na click on part " + std::to_string(click.part) + ",";
+        EXPECT_NE(told.find(part, layerAt == std::string::npos ? 0 : layerAt), std::string::npos)
+            << click.part << " after the layer's report\n" << told;
+    }
+    EXPECT_EQ(told.find("a click on part 0,"), std::string::npos) << told;
 }
 
 // The rectangle (left, top, right, bottom; right and bottom past the edge)
