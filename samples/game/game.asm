@@ -902,10 +902,13 @@ arm_body:
     RETURN
 
 ; Waits while the 3-D layer loads, the model engine stepping the models.
+; The window's messages are taken meanwhile, so that a request to end the
+; game is not kept waiting for the model.
 settle_body:
     PUSHGLOBALPAGE PUSH 13 REF CALLHLL "VuzaEngine" "IsLayerLoading" void
     JUMP_IF_ZERO settled
     CALLHLL "ZudodoModelEngine" "UpdateModels" void POP
+    CALLHLL "system" "Peek" void
     PUSH 5 CALLHLL "system" "Sleep" void
     JUMP settle_body
 settled:
