@@ -558,24 +558,13 @@ std::string FocusedWindow(const std::string& xdotool, const std::string& env, co
     return window;
 }
 
-// Part number 10 at (1700, 900), clickable, where no log window lies over
-// the game's (it has 640 x 480 pixels at a corner or in the middle of the
-// screen); then the log window opens with its title; every frame tells the
-// clicks the parts report.
-bool WriteLoggingClickGame(hosttest::CGameProcess& game, const std::string& name, const std::string& logTitle)
+// The script lines of a frame loop after `setup`: the parts update, then
+// `onClick` for each click the parts report (type 4; it falls through to the
+// next message or jumps to next_message), then the sprite engine's frame,
+// the drawing and the pump.
+std::string ClickReportingScript(const std::string& setup, const std::string& onClick)
 {
-    game.WriteStartIni(name);
-    if (!WritePlainCGs(game, {{"plate", 0, 255}}))
-        return false;
-    const std::string code = R"(
-        main:
-            CALLHLL "PartsEngine" "SuspendPartsInput" void
-            PUSH 10 S_PUSH "plate" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
-            PUSH 10 F_PUSH 1700.0 F_PUSH 900.0 CALLHLL "PartsEngine" "SetPartsPos" void
-            PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
-            S_PUSH ")" + logTitle + R"(" CALLHLL "CrayfishLogViewer" "SetTitle" void
-            CALLHLL "CrayfishLogViewer" "Open" void POP
-            S_PUSH "log open %d" CALLHLL "CrayfishLogViewer" "IsOpen" void S_MOD 2 CALLHLL "system" "Error" string DeletePage
+    return "main:\n" + setup + R"(
         frame:
             PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
         messages:
@@ -585,8 +574,7 @@ bool WriteLoggingClickGame(hosttest::CGameProcess& game, const std::string& name
             CALLHLL "PartsEngine" "GetMessageType" void
             PUSH 4 EQUALE
             JUMP_IF_ZERO next_message
-            S_PUSH "clicked %d" CALLHLL "PartsEngine" "GetMessagePartsNumber" void S_MOD 2
-            CALLHLL "system" "Error" string DeletePage
+)" + onClick + R"(
         next_message:
             CALLHLL "PartsEngine" "PopPartsMessage" void
             JUMP messages
@@ -596,6 +584,28 @@ bool WriteLoggingClickGame(hosttest::CGameProcess& game, const std::string& name
             CALLHLL "system" "Peek" void
             JUMP frame
     )";
+}
+
+// Part number 10 at (1700, 900), clickable, where no log window lies over
+// the game's (it has 640 x 480 pixels at a corner or in the middle of the
+// screen); then the log window opens with its title; every frame tells the
+// clicks the parts report.
+bool WriteLoggingClickGame(hosttest::CGameProcess& game, const std::string& name, const std::string& logTitle)
+{
+    game.WriteStartIni(name);
+    if (!WritePlainCGs(game, {{"plate", 0, 255}}))
+        return false;
+    const std::string code = ClickReportingScript(R"(
+            CALLHLL "PartsEngine" "SuspendPartsInput" void
+            PUSH 10 S_PUSH "plate" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
+            PUSH 10 F_PUSH 1700.0 F_PUSH 900.0 CALLHLL "PartsEngine" "SetPartsPos" void
+            PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
+            S_PUSH ")" + logTitle + R"(" CALLHLL "CrayfishLogViewer" "SetTitle" void
+            CALLHLL "CrayfishLogViewer" "Open" void POP
+            S_PUSH "log open %d" CALLHLL "CrayfishLogViewer" "IsOpen" void S_MOD 2 CALLHLL "system" "Error" string DeletePage)",
+                                                R"(
+            S_PUSH "clicked %d" CALLHLL "PartsEngine" "GetMessagePartsNumber" void S_MOD 2
+            CALLHLL "system" "Error" string DeletePage)");
     testsupport::SScriptProgram program;
     program.code = code;
     program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService", "CrayfishLogViewer")";
@@ -761,40 +771,23 @@ TEST_F(RealWindow, FullScreenKeysKeepTheSceneWholeAndClicksOnItsParts)
         // part 11 near its bottom right one. Each click on a part is told
         // with the part's number (the layer's own report, from part 0, is
         // left out).
-        testsupport::SScriptProgram program;
-        program.code = R"(
-            main:
+        const std::string code = ClickReportingScript(R"(
                 CALLHLL "PartsEngine" "SuspendPartsInput" void
                 PUSH 10 S_PUSH "badge" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
                 PUSH 10 F_PUSH 40.0 F_PUSH 40.0 CALLHLL "PartsEngine" "SetPartsPos" void
                 PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
                 PUSH 11 S_PUSH "corner" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
                 PUSH 11 F_PUSH 1780.0 F_PUSH 990.0 CALLHLL "PartsEngine" "SetPartsPos" void
-                S_PUSH "ready" CALLHLL "system" "Error" string DeletePage
-            frame:
-                PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
-            messages:
-                CALLHLL "PartsEngine" "GetMessageType" void
-                PUSH -1 EQUALE
-                JUMP_IF_NONZERO messages_read
-                CALLHLL "PartsEngine" "GetMessageType" void
-                PUSH 4 EQUALE
-                JUMP_IF_ZERO next_message
+                S_PUSH "ready" CALLHLL "system" "Error" string DeletePage)",
+                                          R"(
                 CALLHLL "PartsEngine" "GetMessagePartsNumber" void
                 JUMP_IF_ZERO next_message
                 PUSHGLOBALPAGE PUSH 0 INC
                 S_PUSH "click %d on part %d" PUSHGLOBALPAGE PUSH 0 REF S_MOD 2
                 CALLHLL "PartsEngine" "GetMessagePartsNumber" void S_MOD 2
-                CALLHLL "system" "Error" string DeletePage
-            next_message:
-                CALLHLL "PartsEngine" "PopPartsMessage" void
-                JUMP messages
-            messages_read:
-                CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
-                CALLHLL "SystemService" "DrawFrame" void POP
-                CALLHLL "system" "Peek" void
-                JUMP frame
-        )";
+                CALLHLL "system" "Error" string DeletePage)");
+        testsupport::SScriptProgram program;
+        program.code = code;
         program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService")";
         program.tables = "globals { int clicks }";
         game.WriteScript(testsupport::ScriptProgram(program));
