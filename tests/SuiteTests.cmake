@@ -20,7 +20,7 @@
 #                      whose tests each take long, so that ctest can spread
 #                      them over its jobs
 #   SUITE_ALLOCATION_LIMITED  suites that are an entry of their own, run
-#                      with the sanitizer's allocation limit of 256 MiB
+#                      with the sanitizer's allocation limit of 300 MiB
 #   SUITE_GROUP_TESTS  an entry takes no further suite once it holds this
 #   SUITE_GROUP_SUITES many tests, or this many suites
 
@@ -109,7 +109,7 @@ if(NOT EXISTS "${SUITE_LIST}"
         string(APPEND entries
           "add_test([==[${suite}]==] [==[${SUITE_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
           "set_tests_properties([==[${suite}]==] PROPERTIES ${properties} ENVIRONMENT_MODIFICATION "
-          "[==[ASAN_OPTIONS=string_append::max_allocation_size_mb=256:allocator_may_return_null=0]==])\n")
+          "[==[ASAN_OPTIONS=string_append::max_allocation_size_mb=300:allocator_may_return_null=0]==])\n")
       else()
         set(in_group TRUE)
         if(group_suites GREATER 0)

@@ -1,6 +1,6 @@
 #include "graphics/surfacefactory/Surface.h"
 
-#include <climits>
+#include "foundation/graphics/SurfaceLimit.h"
 
 namespace surfacefactory {
 
@@ -17,12 +17,13 @@ constexpr std::uintptr_t kBaseAlign = 8;
 bool CSurface::Create(int width, int height, bool hasColor, bool hasAlpha)
 {
     Clear();
-    if (width < 1 || height < 1)
+    // Every picture is made here, on any thread and maybe every frame: a
+    // size beyond one picture's budget is refused without a word, and the
+    // road that asked for it tells why where it can.
+    if (width < 1 || height < 1 || !graphics::IsWithinSurfaceLimit(width, height))
         return false;
     const std::int64_t pitch = (width * kBytesPerPixel + 15) & ~std::int64_t{15};
     const std::int64_t size = pitch * height + kSpareBytes;
-    if (size > INT_MAX)
-        return false;
     m_buffer.reset(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size), 1)));
     if (!m_buffer)
         return false;

@@ -19,8 +19,9 @@ public:
     CSurface() = default;
 
     // Replaces size, pixels and kind. False, leaving the surface empty, for a
-    // size below 1 in either direction, for pixels of more than 2 GiB (row
-    // offsets are computed in int by many callers) and when the memory
+    // size below 1 in either direction, for one beyond one picture's budget
+    // (graphics::IsWithinSurfaceLimit, which also keeps row offsets, computed
+    // in int by many callers, far from overflowing) and when the memory
     // cannot be had.
     bool Create(int width, int height, bool hasColor, bool hasAlpha);
     // The size and kind of another surface; false when it has neither colour

@@ -1,3 +1,4 @@
+#include "foundation/graphics/SurfaceLimit.h"
 #include "parts/script/PartsEngineFamilies.h"
 #include "parts/script/WidgetShapes.h"
 #include "parts/widgets/scrollbar/GUIScrollbarModel.h"
@@ -24,12 +25,32 @@ void SetSize(CHLLValue& r, const CHLLArgs& a)
         Model& model = bar->GetModel();
         const int width = a[1].GetInt();
         const int height = a[2].GetInt();
+        // The track is drawn as one picture of the bar's size.
+        if (!graphics::AcceptSurfaceSize(width, height)) {
+            r.SetVoid();
+            return;
+        }
         const int length = bar->IsVertical() ? height : width;
         const int thickness = bar->IsVertical() ? width : height;
         if (model.length != length || model.width != thickness) {
             model.length = length;
             model.width = thickness;
             model.SetChanged();
+        }
+    }
+    r.SetVoid();
+}
+
+// The size of an arrow button along the bar: the button is a picture of
+// the bar's width by that size.
+template <auto Data, std::int32_t Model::*Size>
+void SetArrowSize(CHLLValue& r, const CHLLArgs& a)
+{
+    if (Model* model = Data(a[0])) {
+        const int size = a[1].GetInt();
+        if (model->*Size != size && graphics::AcceptSurfaceSize(model->width, size)) {
+            model->*Size = size;
+            model->SetChanged();
         }
     }
     r.SetVoid();
@@ -68,8 +89,8 @@ void FillScrollbar(PartsHandlerTable& h, int first)
     constexpr auto Data = WidgetModel<View, Accessor>;
     const auto row = [&](int vertical) -> PartsHandler& { return h[std::size_t(first + vertical - 263)]; };
     row(263) = SetSize<Bar>;
-    row(264) = WidgetStore<Data, &Model::prevSize>;
-    row(265) = WidgetStore<Data, &Model::nextSize>;
+    row(264) = SetArrowSize<Data, &Model::prevSize>;
+    row(265) = SetArrowSize<Data, &Model::nextSize>;
     row(266) = WidgetRead<Data, &Model::prevSize>;
     row(267) = WidgetRead<Data, &Model::nextSize>;
     row(268) = SetAmount<Data, &Model::total>;

@@ -15,4 +15,14 @@ bool SetChangedField(T& field, const T& value, bool& changed)
     return true;
 }
 
+// A widget's size as a script or an owning widget sets it. The widget draws
+// pictures of its size: one beyond a single picture's budget is refused
+// with a log line naming it, and the widget keeps the size it had.
+bool SetChangedSize(int& width, int& height, int newWidth, int newHeight, bool& changed);
+
+// The size grown or shrunk with the parent's (worked wide, so that no sum
+// overflows). A stretch comes with every frame of a resize: one that would
+// take the size beyond a picture's budget leaves it as it was, silently.
+bool GrowChangedSize(int& width, int& height, int dx, int dy, bool& changed);
+
 } // namespace partsengine

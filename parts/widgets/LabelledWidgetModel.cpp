@@ -1,6 +1,7 @@
 #include "parts/widgets/LabelledWidgetModel.h"
 
 #include "parts/sprites/text/TextDecoration.h"
+#include "parts/widgets/ChangedField.h"
 
 namespace partsengine {
 
@@ -12,8 +13,12 @@ CLabelledWidgetModel::CLabelledWidgetModel(int width, int height, int textPositi
 
 void CLabelledWidgetModel::SetSize(int width, int height)
 {
-    Set(m_width, width);
-    Set(m_height, height);
+    SetChangedSize(m_width, m_height, width, height, m_changed);
+}
+
+void CLabelledWidgetModel::Grow(int dx, int dy)
+{
+    GrowChangedSize(m_width, m_height, dx, dy, m_changed);
 }
 
 void CLabelledWidgetModel::SetEnabled(bool enabled)

@@ -13,7 +13,10 @@ namespace partsengine {
 // Each kind saves and reads the values in its own order.
 class CLabelledWidgetModel {
 public:
+    // A size beyond one picture's budget is refused with a log line.
     void SetSize(int width, int height);
+    // The parent's stretch; a size beyond the budget is not taken.
+    void Grow(int dx, int dy);
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     void SetEnabled(bool enabled);

@@ -4,6 +4,7 @@
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/formatter/FormatString.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "graphics/ririduri/Sprite.h"
 #include "images/cgmanager/CGManager.h"
 #include "parts/core/PartHitRecord.h"
@@ -27,6 +28,19 @@ bool CGIsThere(const std::string& name)
         return SaveFolderFileExists(name, path);
     cgmanager::CCGManager* manager = GetCGManager();
     return manager && manager->CGExists(name.c_str());
+}
+
+// Whether every picture the program's create commands ask for keeps to one
+// picture's budget; `accept` tells of the first that does not
+// (graphics::AcceptSurfaceSize) or keeps quiet (IsWithinSurfaceLimit).
+bool CreatesPicturesWithinLimit(const CConstructionProcessList& program, bool (*accept)(std::int64_t, std::int64_t))
+{
+    for (const CConstructionProcess& process : program.GetAll()) {
+        const bool creates = process.command == kCommandCreate || process.command == kCommandCreateColorOnly;
+        if (creates && !accept(process.destination.width, process.destination.height))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -143,6 +157,9 @@ bool CConstructionSprite::Build()
 {
     if (m_program.IsEmpty())
         return true;
+    // Refused before the shown picture is let go: the screen stays.
+    if (!CreatesPicturesWithinLimit(m_program, graphics::AcceptSurfaceSize))
+        return false;
     // The program built again (a widget redraws itself on every change)
     // finds in the maker's cache the very picture the sprite shows: the
     // engine sprite keeps it, its texture and its placed corners, and is
@@ -175,6 +192,8 @@ bool CConstructionSprite::BuildOnWorker()
 {
     if (m_program.IsEmpty())
         return true;
+    if (!CreatesPicturesWithinLimit(m_program, graphics::AcceptSurfaceSize))
+        return false;
     if (!StartBuild())
         return false;
     CConstructionThreadSurface* surface = m_maker->MakeThreadSurface(m_program);
@@ -261,6 +280,10 @@ bool CConstructionSprite::Load(int, fileimage::CFileImageAnalyser& reader, bool 
     textureSuspended ? SuspendTexture() : ResumeTexture();
     common::CRect area;
     if (!ReadConstructionProgram(reader, m_program) || !ReadRect(reader, area))
+        return false;
+    // A picture beyond the budget is a damaged record; the loader that
+    // refuses it says so.
+    if (!CreatesPicturesWithinLimit(m_program, graphics::IsWithinSurfaceLimit))
         return false;
     Build();
     SetSurfaceArea(area.pos.x, area.pos.y, area.size.cx, area.size.cy);

@@ -52,10 +52,11 @@ public:
 
     // Builds the program now: true for an empty program (the picture
     // stays), false when a command failed (the picture drawn so far shows)
-    // or nothing was drawn.
+    // or nothing was drawn. A program that creates a picture beyond one
+    // picture's budget is refused with a log line, the picture staying.
     bool Build();
     // Hands the program to the maker's worker; the sprite is 0 x 0 until
-    // the picture is built.
+    // the picture is built. Refuses as Build does.
     bool BuildOnWorker();
 
     // Ignored when any value is negative.

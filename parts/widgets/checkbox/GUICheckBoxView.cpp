@@ -48,8 +48,7 @@ CGUICheckBoxView::CGUICheckBoxView(const CLLPartsFactory* factory, CGUIComponent
 void CGUICheckBoxView::Update(int elapsed, const CPartsModelBlender& state, int dx, int dy)
 {
     if (dx != 0 || dy != 0)
-        m_model.SetSize(SaturateToInt(std::int64_t(m_model.GetWidth()) + dx),
-                        SaturateToInt(std::int64_t(m_model.GetHeight()) + dy));
+        m_model.Grow(dx, dy);
     m_children.UpdateCursorEvents();
     if (m_model.IsChanged())
         ApplyModel();

@@ -4,8 +4,10 @@
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/formatter/FormatString.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "parts/core/EXLineWriter.h"
 #include "parts/sprites/text/TextDecoration.h"
+#include "parts/widgets/ChangedField.h"
 #include "parts/widgets/WidgetKeys.h"
 #include "parts/widgets/listbox/GUIListBoxModel.h"
 #include "parts/widgets/listbox/ListBoxKeys.h"
@@ -62,8 +64,12 @@ CGUIComboBoxModel::CGUIComboBoxModel() : m_font(DefaultFont()), m_listFont(Defau
 
 void CGUIComboBoxModel::SetSize(int width, int height)
 {
-    Set(m_width, width);
-    Set(m_height, height);
+    SetChangedSize(m_width, m_height, width, height, m_changed);
+}
+
+void CGUIComboBoxModel::Grow(int dx, int dy)
+{
+    GrowChangedSize(m_width, m_height, dx, dy, m_changed);
 }
 
 void CGUIComboBoxModel::SetMargin(int x, int y)
@@ -82,7 +88,8 @@ void CGUIComboBoxModel::SetTextProperty(const textsurface::CTextSurfaceProperty&
 
 void CGUIComboBoxModel::SetListBoxSize(int size)
 {
-    if (size >= 0)
+    // The list is drawn as a picture of the box's width by this height.
+    if (size >= 0 && graphics::AcceptSurfaceSize(m_width, size))
         Set(m_listSize, size);
 }
 

@@ -24,7 +24,10 @@ public:
     CGUIComboBoxModel();
     virtual ~CGUIComboBoxModel() = default;
 
+    // A size beyond one picture's budget is refused with a log line.
     void SetSize(int width, int height);
+    // The parent's stretch; a size beyond the budget is not taken.
+    void Grow(int dx, int dy);
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     void SetMargin(int x, int y);
@@ -39,7 +42,8 @@ public:
     void SetCharSpacing(int spacing) { Set(m_charSpacing, spacing); }
     int GetCharSpacing() const { return m_charSpacing; }
 
-    // Negative sizes are ignored.
+    // Negative sizes are ignored; one that makes the list a picture beyond
+    // the budget is refused with a log line.
     void SetListBoxSize(int size);
     int GetListBoxSize() const { return m_listSize; }
     // Values below 2 are stored as 1.

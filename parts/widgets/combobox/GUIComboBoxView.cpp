@@ -75,8 +75,7 @@ bool CGUIComboBoxView::IsListOpen() const
 void CGUIComboBoxView::Update(int elapsed, const CPartsModelBlender& state, int dx, int dy)
 {
     if (dx != 0 || dy != 0) {
-        m_model.SetSize(SaturateToInt(std::int64_t(m_model.GetWidth()) + dx),
-                        SaturateToInt(std::int64_t(m_model.GetHeight()) + dy));
+        m_model.Grow(dx, dy);
         m_model.SetChanged();
     }
     if (m_model.IsChanged())

@@ -6,6 +6,7 @@
 #include "foundation/formatter/FormatString.h"
 #include "parts/core/EXLineWriter.h"
 #include "parts/sprites/text/TextDecoration.h"
+#include "parts/widgets/ChangedField.h"
 #include "parts/widgets/WidgetKeys.h"
 #include "parts/widgets/listbox/ListBoxKeys.h"
 
@@ -77,8 +78,12 @@ void CGUIListBoxModel::SetTextProperty(const textsurface::CTextSurfaceProperty& 
 
 void CGUIListBoxModel::SetSize(int width, int height)
 {
-    Set(m_width, width);
-    Set(m_height, height);
+    SetChangedSize(m_width, m_height, width, height, m_changed);
+}
+
+void CGUIListBoxModel::Grow(int dx, int dy)
+{
+    GrowChangedSize(m_width, m_height, dx, dy, m_changed);
 }
 
 void CGUIListBoxModel::SetMargin(int x, int y)

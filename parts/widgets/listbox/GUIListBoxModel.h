@@ -45,7 +45,10 @@ public:
     const textsurface::CTextSurfaceProperty& GetTextProperty() const { return m_textProperty; }
     void SetCGName(const std::string& name) { Set(m_cgName, name); }
     const std::string& GetCGName() const { return m_cgName; }
+    // A size beyond one picture's budget is refused with a log line.
     void SetSize(int width, int height);
+    // The parent's stretch; a size beyond the budget is not taken.
+    void Grow(int dx, int dy);
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     void SetLineHeight(int height) { Set(m_lineHeight, height); }

@@ -67,11 +67,10 @@ int CGUIListBoxView::LineFontSize(const textsurface::CTextSurfaceProperty& font,
 
 void CGUIListBoxView::Update(int elapsed, const CPartsModelBlender& state, int dx, int dy)
 {
-    const std::int64_t width = std::int64_t(m_model.GetWidth()) + dx;
-    const std::int64_t height = std::int64_t(m_model.GetHeight()) + dy;
     // Anchor growth that would turn the box inside out is ignored.
-    if ((dx != 0 || dy != 0) && width >= 0 && height >= 0)
-        m_model.SetSize(SaturateToInt(width), SaturateToInt(height));
+    if ((dx != 0 || dy != 0) && std::int64_t(m_model.GetWidth()) + dx >= 0 &&
+        std::int64_t(m_model.GetHeight()) + dy >= 0)
+        m_model.Grow(dx, dy);
     m_children.UpdateCursorEvents();
     if (m_model.IsChanged())
         Rebuild();

@@ -154,8 +154,7 @@ void CGUIMultiTextBoxView::MeasureTextExtent(const std::string& text, int& width
 void CGUIMultiTextBoxView::Update(int elapsed, const CPartsModelBlender& state, int dx, int dy)
 {
     if (dx != 0 || dy != 0)
-        m_model.SetSize(SaturateToInt(std::int64_t(m_model.GetWidth()) + dx),
-                        SaturateToInt(std::int64_t(m_model.GetHeight()) + dy));
+        m_model.Grow(dx, dy);
     m_caretTimer = AddElapsed(m_caretTimer, elapsed);
     if (m_model.IsChanged())
         RebuildPictures();

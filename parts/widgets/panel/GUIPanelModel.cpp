@@ -16,10 +16,7 @@ namespace partsengine {
 
 void CGUIPanelModel::SetSize(int width, int height)
 {
-    if (!graphics::AcceptSurfaceSize(width, height))
-        return;
-    SetChangedField(m_width, width, m_changed);
-    SetChangedField(m_height, height, m_changed);
+    SetChangedSize(m_width, m_height, width, height, m_changed);
 }
 
 void CGUIPanelModel::SetColor(int red, int green, int blue, int alpha)

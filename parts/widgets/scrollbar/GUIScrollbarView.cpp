@@ -218,10 +218,14 @@ int CGUIScrollbarView::ComputeThumbSize()
         GetPictureSourceSize(m_factory, flatNormal, cgNormal, 0, 0, width, height);
         return m_vertical ? height : width;
     }
-    // A total of 0 (with a negative visible amount) divides by zero: the
-    // conversion saturates instead of overflowing.
+    // A total of 0 (with a negative visible amount) divides by zero, and
+    // a total below 0 or a track shorter than the buttons give a quotient
+    // of any size: the conversion saturates instead of overflowing, and the
+    // thumb is never longer than the track it runs in (a bar narrower than
+    // its buttons gets the shortest thumb).
     const float quotient = float(FreeLength()) / float(m_model.total) * float(m_model.visible);
-    return std::max(TruncateFloatToInt(quotient), kMinimumThumbLength);
+    const std::int64_t track = std::max<std::int64_t>(FreeLength(), 0);
+    return std::max(int(std::min<std::int64_t>(TruncateFloatToInt(quotient), track)), kMinimumThumbLength);
 }
 
 void CGUIScrollbarView::SetUpButton(CGUIComponent& child, int size, const std::string& cgName,

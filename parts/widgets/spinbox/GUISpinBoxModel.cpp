@@ -6,6 +6,7 @@
 #include "foundation/formatter/FormatString.h"
 #include "parts/core/EXLineWriter.h"
 #include "parts/sprites/text/TextDecoration.h"
+#include "parts/widgets/ChangedField.h"
 #include "parts/widgets/WidgetKeys.h"
 #include "parts/widgets/textedit/TextEditKeys.h"
 
@@ -79,8 +80,12 @@ int CGUISpinBoxModel::GetShownDecimals() const
 
 void CGUISpinBoxModel::SetSize(int width, int height)
 {
-    Set(m_width, width);
-    Set(m_height, height);
+    SetChangedSize(m_width, m_height, width, height, m_changed);
+}
+
+void CGUISpinBoxModel::Grow(int dx, int dy)
+{
+    GrowChangedSize(m_width, m_height, dx, dy, m_changed);
 }
 
 void CGUISpinBoxModel::SetTextProperty(const textsurface::CTextSurfaceProperty& font)

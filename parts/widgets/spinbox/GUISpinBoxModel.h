@@ -30,7 +30,10 @@ public:
     // The precision the text is written with: the decimals held to 1,000.
     int GetShownDecimals() const;
 
+    // A size beyond one picture's budget is refused with a log line.
     void SetSize(int width, int height);
+    // The parent's stretch; a size beyond the budget is not taken.
+    void Grow(int dx, int dy);
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     void SetTextProperty(const textsurface::CTextSurfaceProperty& font);

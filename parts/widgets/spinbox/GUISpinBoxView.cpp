@@ -110,8 +110,7 @@ void CGUISpinBoxView::OnLostFocus()
 void CGUISpinBoxView::Update(int elapsed, const CPartsModelBlender& state, int dx, int dy)
 {
     if (dx != 0 || dy != 0) {
-        m_model.SetSize(SaturateToInt(std::int64_t(m_model.GetWidth()) + dx),
-                        SaturateToInt(std::int64_t(m_model.GetHeight()) + dy));
+        m_model.Grow(dx, dy);
         m_model.SetChanged();
     }
     m_children.UpdateCursorEvents();

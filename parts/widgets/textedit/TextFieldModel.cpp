@@ -75,8 +75,12 @@ CTextFieldModel::CTextFieldModel(int width, int height, int fontSize)
 
 void CTextFieldModel::SetSize(int width, int height)
 {
-    Set(m_width, width);
-    Set(m_height, height);
+    SetChangedSize(m_width, m_height, width, height, m_changed);
+}
+
+void CTextFieldModel::Grow(int dx, int dy)
+{
+    GrowChangedSize(m_width, m_height, dx, dy, m_changed);
 }
 
 void CTextFieldModel::SetTextProperty(const textsurface::CTextSurfaceProperty& font)

@@ -47,7 +47,10 @@ struct STextFieldColors {
 // mark the model changed only when the value differs.
 class CTextFieldModel {
 public:
+    // A size beyond one picture's budget is refused with a log line.
     void SetSize(int width, int height);
+    // The parent's stretch; a size beyond the budget is not taken.
+    void Grow(int dx, int dy);
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     void SetTextProperty(const textsurface::CTextSurfaceProperty& font);

@@ -70,6 +70,31 @@ TEST(SurfaceFactory, KindsAndRefusedSizes)
     factory->Release();
 }
 
+// Every picture is made here: whatever road asks, none is larger than one
+// picture's budget, a side or in all, and each kind keeps to it.
+TEST(SurfaceFactory, NoPictureBeyondOnePicturesBudgetIsMade)
+{
+    surfacefactory::CSurfaceFactory* factory = new surfacefactory::CSurfaceFactory;
+    const struct {
+        int width, height;
+        bool made;
+    } rows[] = {{16384, 1, true},   {1, 16384, true},   {16385, 1, false},  {1, 16385, false},
+                {65536, 1, false},  {8192, 8193, false}, {16384, 4097, false}, {16384, 16384, false}};
+    for (const auto& row : rows) {
+        for (ISurface* surface : {factory->Create(row.width, row.height, 32),
+                                  factory->CreateColorOnly(row.width, row.height, 32),
+                                  factory->CreateAlphaOnly(row.width, row.height)}) {
+            EXPECT_EQ(surface != nullptr, row.made) << row.width << " x " << row.height;
+            if (surface) {
+                EXPECT_EQ(surface->GetWidth(), row.width);
+                EXPECT_EQ(surface->GetHeight(), row.height);
+                surface->Release();
+            }
+        }
+    }
+    factory->Release();
+}
+
 TEST(Surface, BaseIsAlignedZeroedAndLeavesSpareBytes)
 {
     // Several sizes, so that the allocator hands out differently placed

@@ -10,11 +10,14 @@
 #include "tests/support/LibraryCaller.h"
 #include "tests/support/PartsFrameFixture.h"
 #include "tools/cg/CGWriters.h"
+#include "vm/tarnvm/ArrayPage.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -101,6 +104,46 @@ protected:
             values.push_back(isWeight(i) ? m_caller.FloatOf(variables[std::size_t(i)])
                                          : float(m_caller.IntOf(variables[std::size_t(i)])));
         return values;
+    }
+
+    // A construction command as scripts pass it: 32 ints, 2 floats, 2
+    // strings, each array of its own kind unless told otherwise.
+    struct SCommand {
+        std::vector<int> ints = std::vector<int>(32, 0);
+        std::vector<float> floats = {0.0f, 0.0f};
+        std::vector<std::string> strings = {"", ""};
+    };
+    template <class T>
+    std::int32_t NewArray(const std::vector<T>& values)
+    {
+        const std::int32_t array =
+            m_caller.NewArray(std::is_same_v<T, float> ? tarnvm::typecode::Float : tarnvm::typecode::Int);
+        tarnvm::CArrayPage* page = m_caller.Table().GetArrayPage(array);
+        page->Realloc(int(values.size()));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if constexpr (std::is_same_v<T, float>)
+                page->SetFloat(int(i), values[i]);
+            else
+                page->SetInt(int(i), values[i]);
+        }
+        return array;
+    }
+    std::int32_t IntArray(const std::vector<int>& values) { return NewArray(values); }
+    std::int32_t FloatArray(const std::vector<float>& values) { return NewArray(values); }
+    // AddPartsConstructionProcess with the command's arrays.
+    void AddConstruction(int part, const SCommand& command, int state = 1)
+    {
+        Call(776, {I(part), m_caller.RefArray(IntArray(command.ints)), m_caller.RefArray(FloatArray(command.floats)),
+                   m_caller.RefArray(m_caller.NewStringArray(command.strings)), I(state)});
+    }
+    // A create command (0, a picture with alpha; 1, colour only) of the size.
+    static SCommand CreateCommand(int width, int height, int command = 0)
+    {
+        SCommand record;
+        record.ints[0] = command;
+        record.ints[10] = width;
+        record.ints[11] = height;
+        return record;
     }
 
     partsengine::CGUIEngine& Engine() { return *partsengine::GetGUIEngine(); }

@@ -9,7 +9,6 @@
 #include "tests/parts/script/PartsScriptFixture.h"
 #include "tests/parts/sprites/Fake3DEngine.h"
 #include "tests/parts/sprites/construction/ConstructionFixture.h"
-#include "vm/tarnvm/ArrayPage.h"
 #include "tools/apeg/ApegWriter.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +16,6 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -29,42 +27,6 @@ class PlainPartOtherKinds : public PartsScriptTest {
 protected:
     partsengine::CGUIPartsView& View(int number) { return *Engine().GetMainScene().GetStack().GetPartsView(number); }
 
-    // A construction command as scripts pass it: 32 ints, 2 floats, 2
-    // strings, each array of its own kind unless told otherwise.
-    struct SCommand {
-        std::vector<int> ints = std::vector<int>(32, 0);
-        std::vector<float> floats = {0.0f, 0.0f};
-        std::vector<std::string> strings = {"", ""};
-    };
-    template <class T>
-    std::int32_t NewArray(const std::vector<T>& values)
-    {
-        const std::int32_t array =
-            m_caller.NewArray(std::is_same_v<T, float> ? tarnvm::typecode::Float : tarnvm::typecode::Int);
-        tarnvm::CArrayPage* page = m_caller.Table().GetArrayPage(array);
-        page->Realloc(int(values.size()));
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if constexpr (std::is_same_v<T, float>)
-                page->SetFloat(int(i), values[i]);
-            else
-                page->SetInt(int(i), values[i]);
-        }
-        return array;
-    }
-    std::int32_t IntArray(const std::vector<int>& values) { return NewArray(values); }
-    std::int32_t FloatArray(const std::vector<float>& values) { return NewArray(values); }
-    void Add(int part, const SCommand& command, int state = 1)
-    {
-        Call(776, {I(part), m_caller.RefArray(IntArray(command.ints)), m_caller.RefArray(FloatArray(command.floats)),
-                   m_caller.RefArray(m_caller.NewStringArray(command.strings)), I(state)});
-    }
-    static SCommand Create(int width, int height)
-    {
-        SCommand command;
-        command.ints[10] = width;
-        command.ints[11] = height;
-        return command;
-    }
     // Fill with alpha: the destination and colour 1.
     static SCommand Fill(int width, int height, int red, int green, int blue, int alpha)
     {
@@ -118,11 +80,11 @@ TEST_F(PlainPartOtherKinds, AProgramFromScriptArraysBuildsAtOnceOrOnTheWorker)
     // An empty program builds as true and keeps the picture there is.
     EXPECT_EQ(Call(771, {I(5), I(1)}), Result::Bool(true));
     EXPECT_EQ(Call(772, {I(5), I(1)}), Result::Bool(true));
-    Add(5, Create(40, 40));
+    AddConstruction(5, CreateCommand(40, 40));
     SCommand fill = Fill(40, 40, 200, 100, 50, 160);
     fill.ints[24] = 300; // the font's colours are clamped
     fill.ints[27] = -4;
-    Add(5, fill);
+    AddConstruction(5, fill);
     ASSERT_EQ(Count(5), 2);
     EXPECT_EQ(Call(771, {I(5), I(1)}), Result::Bool(true));
     EXPECT_EQ(PixelOf(5, 20, 20), 0xC86432A0u);
@@ -152,10 +114,10 @@ TEST_F(PlainPartOtherKinds, AProgramFromScriptArraysBuildsAtOnceOrOnTheWorker)
     // Short arrays, or arrays of another kind, add nothing.
     SCommand shortInts = Fill(1, 1, 1, 1, 1, 1);
     shortInts.ints.resize(31);
-    Add(5, shortInts);
+    AddConstruction(5, shortInts);
     SCommand shortStrings = Fill(1, 1, 1, 1, 1, 1);
     shortStrings.strings.resize(1);
-    Add(5, shortStrings);
+    AddConstruction(5, shortStrings);
     Call(776, {I(5), m_caller.RefArray(FloatArray(std::vector<float>(32))), m_caller.RefArray(FloatArray({0, 0})),
                m_caller.RefArray(m_caller.NewStringArray({"", ""})), I(1)});
     EXPECT_EQ(Count(5), 2);

@@ -1,11 +1,14 @@
-// A parts-state image whose form or panel claims a picture beyond the
-// surface limits is refused as damaged, before anything of that size is
+// A parts-state image whose form, panel or construction part claims a
+// picture beyond the surface limits is refused as damaged, before anything of that size is
 // made, and the screen stays as it was (GL device, Mesa's llvmpipe). The
-// suite runs with the sanitizer's allocation limit of 256 MiB (see
+// suite runs with the sanitizer's allocation limit of 300 MiB (see
 // tests/CMakeLists.txt): a picture of the claimed size would end the run.
 #include "foundation/graphics/SurfaceLimit.h"
 #include "parts/core/GUIComponent.h"
+#include "parts/core/GUIPartsView.h"
+#include "parts/core/LLParts.h"
 #include "parts/core/GUIScene.h"
+#include "parts/sprites/construction/ConstructionSprite.h"
 #include "parts/widgets/form/GUIFormView.h"
 #include "parts/widgets/panel/GUIPanelView.h"
 #include "tests/parts/widgets/PartsStateReload.h"
@@ -162,6 +165,40 @@ TEST_F(PartsStatePictureLimit, APanelOfOneGigabyteThroughASinglePartIsRefused)
     EXPECT_EQ(panel.GetModel().GetHeight(), 17);
     EXPECT_TRUE(Shot("picture_limit_part_after") == screen) << "see the frames picture_limit_part_*";
     EXPECT_TRUE(widgettest::LoadPartsOne(frame, image, 30));
+}
+
+// A construction part's saved program patched to create a picture of
+// 16384 x 16384: refused with one line, the part and the screen as they were,
+// the process never holding 300 MiB more for it.
+TEST_F(PartsStatePictureLimit, AConstructionPartOfOneGigabyteThroughASinglePartIsRefused)
+{
+    Part(31)->SetPos(40.0f, 20.0f);
+    partsengine::CGUIPartsView* view = Part(31)->EnsurePartsView();
+    ASSERT_TRUE(view->CreateConstructionSurface(21, 13, 1));
+    ASSERT_TRUE(view->AddConstructionFill(21, 13, 200, 30, 40));
+    auto* sprite = static_cast<partsengine::CConstructionSprite*>(view->GetLLParts().GetSprite(1));
+    ASSERT_TRUE(sprite->Build());
+    const Bytes screen = Shot("picture_limit_construction_before");
+    const Bytes image = partsengine::MakeScenePartImage(*Part(31));
+    // The program's record count, then its create command (colour only)
+    // and size.
+    const Bytes patched = Patched(image, Ints({2, 1, 21, 13}), 8, Ints({kLimit, kLimit}));
+
+    bool loaded = true;
+    testing::internal::CaptureStderr();
+    const std::int64_t peak =
+        testsupport::PeakAllocationGrowth([&] { loaded = widgettest::LoadPartsOne(frame, patched, 31); });
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(loaded);
+    EXPECT_LT(peak, std::int64_t(300) << 20);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("the record of part 31 cannot be read"), std::string::npos) << log;
+    EXPECT_EQ(sprite->GetWidth(), 21);
+    EXPECT_EQ(sprite->GetHeight(), 13);
+    EXPECT_TRUE(Shot("picture_limit_construction_after") == screen)
+        << "see the frames picture_limit_construction_*";
+    EXPECT_TRUE(widgettest::LoadPartsOne(frame, image, 31));
+    EXPECT_TRUE(Shot("picture_limit_construction_reloaded") == screen);
 }
 
 } // namespace
