@@ -54,6 +54,21 @@ std::uint32_t ChannelByte(float value)
     return static_cast<std::uint32_t>(std::clamp(TruncateFloatToInt(value * 255.0f), 0, 255));
 }
 
+// Adds the red, green and blue bytes of the picture's first rows to the
+// 256 bins; the fourth byte is not counted.
+void CountColourBytes(ISurface& picture, int rows, int* bins)
+{
+    const int width = picture.GetWidth();
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* pixel = picture.GetPixelAddress(0, y);
+        for (int x = 0; x < width; ++x, pixel += 4) {
+            ++bins[pixel[0]];
+            ++bins[pixel[1]];
+            ++bins[pixel[2]];
+        }
+    }
+}
+
 } // namespace
 
 CLayerRenderer::CLayerRenderer(CModelResourceManager* resources, CGameTextureCache* textureCache,
@@ -444,7 +459,7 @@ bool CLayerRenderer::SwitchViewport(IGraphEngine& engine)
             return false;
     }
     IViewport* viewport = m_viewport.Get();
-    viewport->Set(place.x, place.y, place.width, place.height, 0.0f, 1.0f);
+    viewport->Set(place.x, place.y - m_bandTop, place.width, place.height, 0.0f, 1.0f);
     return viewport->Apply();
 }
 
@@ -489,7 +504,7 @@ bool CLayerRenderer::DrawMainPasses(IGraphEngine& engine)
         const std::vector<float>& nine = settings.nineValues;
         const auto channel = [&nine](std::size_t i) { return ChannelByte(i < nine.size() ? nine[i] : 0.0f); };
         const std::uint32_t colour = channel(0) << 16 | channel(1) << 8 | channel(2);
-        if (!m_occlusion.Composite(engine, colour, debugMode == kOcclusionOnlyMode))
+        if (!m_occlusion.Composite(engine, colour, debugMode == kOcclusionOnlyMode, m_bandTop))
             return false;
     }
     if (debugMode != kOcclusionOnlyMode) {
@@ -523,7 +538,7 @@ bool CLayerRenderer::DrawMainPasses(IGraphEngine& engine)
 
 // --- The histogram -------------------------------------------------------
 
-bool CLayerRenderer::RenderHistogram(int* counts)
+bool CLayerRenderer::RenderHistogram(int* counts, int bandPixels)
 {
     IGraphEngine* engine = m_engine.Get();
     if (!m_scene || !engine || !counts)
@@ -536,17 +551,6 @@ bool CLayerRenderer::RenderHistogram(int* counts)
     // A frame only to be measured: no effect starts its sound.
     if (!BuildFrame(0, false))
         return false;
-    RenderTargetHolder target;
-    if (!target.Create(width, height, kColourFormat, 0, 0, *engine))
-        return false;
-    // A frame of its own without BeginFrame, which would have every other
-    // drawer prepare in the middle of a script call.
-    engine->ResetDrawState();
-    bool drawn = target.Begin() && engine->ClearWithDepth(0x00000000, 1.0f) && DrawView();
-    drawn = target.End() && drawn;
-    drawn = engine->EndFrame() && drawn;
-    if (!drawn)
-        return false;
     ISurfaceFactory* factory = m_resources ? m_resources->GetSurfaceFactory() : nullptr;
     common::CInterfacePtr<ISurfaceFactory> global;
     if (!factory) {
@@ -555,17 +559,35 @@ bool CLayerRenderer::RenderHistogram(int* counts)
     }
     if (!factory)
         return false;
-    const auto surface = common::CInterfacePtr<ISurface>::Attach(factory->Create(width, height, 32));
-    if (!surface.IsSet() || !target.GetTarget()->CopyToSurface(surface.Get()))
+    // Each band is the whole frame drawn again with the layer's viewport
+    // moved up by the rows above the band, so that its rows land as they
+    // would in a frame drawn whole.
+    const int rows = std::clamp(bandPixels / width, 1, height);
+    RenderTargetHolder band;
+    if (!band.Create(width, rows, kColourFormat, 0, 0, *engine))
         return false;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* pixel = surface.Get()->GetPixelAddress(0, y);
-        for (int x = 0; x < width; ++x, pixel += 4) {
-            ++counts[pixel[0]];
-            ++counts[pixel[1]];
-            ++counts[pixel[2]];
-        }
+    const auto surface = common::CInterfacePtr<ISurface>::Attach(factory->Create(width, rows, 32));
+    if (!surface.IsSet())
+        return false;
+    std::array<int, 256> measured{};
+    bool drawn = true;
+    for (int top = 0; drawn && top < height; top += rows) {
+        m_bandTop = top;
+        // A frame of its own without BeginFrame, which would have every
+        // other drawer prepare in the middle of a script call.
+        engine->ResetDrawState();
+        drawn = band.Begin() && engine->ClearWithDepth(0x00000000, 1.0f) && DrawView();
+        drawn = band.End() && drawn;
+        drawn = drawn && band.GetTarget()->CopyToSurface(surface.Get());
+        if (drawn)
+            CountColourBytes(*surface.Get(), std::min(rows, height - top), measured.data());
     }
+    m_bandTop = 0;
+    drawn = engine->EndFrame() && drawn;
+    if (!drawn)
+        return false;
+    for (std::size_t i = 0; i < measured.size(); ++i)
+        counts[i] += measured[i];
     return true;
 }
 

@@ -42,10 +42,14 @@ public:
     // True, drawing nothing, without scene, engine or device.
     bool BuildView(int elapsed) { return BuildFrame(elapsed, true); }
     bool DrawView();
-    // Draws the layer once into a target of the view size and counts the
-    // red, green and blue bytes of its pixels into the 256 counters;
-    // unlike a frame it asks no other drawer to prepare.
-    bool RenderHistogram(int* counts);
+    // Draws the layer once at the view's size and counts the red, green
+    // and blue bytes of its pixels into the 256 counters; unlike a frame it
+    // asks no other drawer to prepare. A view of more than bandPixels
+    // pixels is drawn and read in bands of whole rows of at most that many
+    // (at least one row), so that a view at the picture budget costs one
+    // band's target, depth and copy rather than a picture's each.
+    static constexpr int kHistogramBandPixels = 1 << 22;
+    bool RenderHistogram(int* counts, int bandPixels = kHistogramBandPixels);
 
     void SetThreadLoading(bool on);
     // The next builds make every missing texture at once.
@@ -100,6 +104,9 @@ private:
     CModelResourceManager* m_resources;
     CGameTextureCache* m_textureCache;
     thread::CWorkerThreadManager* m_worker;
+    // The frame's row drawn at the top of the target: 0 but while the
+    // histogram draws a band of a larger view.
+    int m_bandTop = 0;
     bool m_threadLoading = true;
     bool m_loadedFromSave = false;
     CSurfaceTextureCache m_surfaceTextures;

@@ -53,7 +53,7 @@ bool SsaoBuffer::Draw(IGraphEngine& engine, ITexture* depth, int width, int heig
     return m_blur.Run(engine, m_occlusion.GetTarget(), width, height);
 }
 
-bool SsaoBuffer::Composite(IGraphEngine& engine, std::uint32_t colour, bool only)
+bool SsaoBuffer::Composite(IGraphEngine& engine, std::uint32_t colour, bool only, int top)
 {
     if (!engine.SetDepthTest(false) || !engine.SetDepthWrite(false) || !m_blur.GetResult().BindTexture())
         return false;
@@ -63,7 +63,7 @@ bool SsaoBuffer::Composite(IGraphEngine& engine, std::uint32_t colour, bool only
     IViewport* place = viewport.Get();
     if (!place)
         return false;
-    place->Set(m_x, m_y, m_width, m_height, 0.0f, 1.0f);
+    place->Set(m_x, m_y - top, m_width, m_height, 0.0f, 1.0f);
     if (!place->Apply())
         return false;
     // Alone, the picture replaces what lies under it: weighed by one minus

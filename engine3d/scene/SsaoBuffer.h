@@ -19,8 +19,9 @@ public:
     bool Draw(IGraphEngine& engine, ITexture* depth, int width, int height, const SProjectionRecord& projection,
               std::span<const float> values);
     // only: the occlusion alone in place of the layer (the debug view);
-    // else laid over the layer in colour (its alpha made opaque).
-    bool Composite(IGraphEngine& engine, std::uint32_t colour, bool only);
+    // else laid over the layer in colour (its alpha made opaque). top: the
+    // layer's row at the top of the target drawn into.
+    bool Composite(IGraphEngine& engine, std::uint32_t colour, bool only, int top = 0);
 
     RenderTargetHolder& GetOcclusion() { return m_occlusion; }
     CBlurBuffer& GetBlur() { return m_blur; }

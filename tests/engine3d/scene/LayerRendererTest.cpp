@@ -7,10 +7,12 @@
 #include "foundation/formatter/FormatString.h"
 #include "tests/engine3d/particles/RecordingEffectSound.h"
 #include "tests/engine3d/scene/LayerRendererFixture.h"
+#include "tests/engine3d/scene/LitScene.h"
 #include "tests/support/PeakAllocation.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <utility>
@@ -354,17 +356,50 @@ TEST_F(LayerEffectTest, AnEffectThatCannotBeSetUpIsRememberedAsFailed)
 class LayerRendererGlTest : public CLayerRendererFixture {
 protected:
     LayerRendererGlTest() : CLayerRendererFixture(true) {}
+
+    // A model of the triangles, each corner of its colour, in both
+    // windings so that whichever faces are culled it shows.
+    std::shared_ptr<CInstance> AddModel(const std::vector<math3d::S3D>& triangles,
+                                        const std::vector<math3d::SFloat4>& colours)
+    {
+        std::vector<math3d::S3D> corners = triangles;
+        std::vector<math3d::SFloat4> cornerColours = colours;
+        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3)
+            for (const std::size_t k : {i, i + 2, i + 1}) {
+                corners.push_back(triangles[k]);
+                cornerColours.push_back(colours[k]);
+            }
+        const auto model = m_layer->GetInstances().Get(m_layer->GetInstances().Create(&m_layer->GetDetection()));
+        model->SetType(CInstance::kPolygonModel);
+        EXPECT_TRUE(model->BuildPolyData(corners, cornerColours, false));
+        return model;
+    }
+    void AddModel(const std::vector<math3d::S3D>& triangles, math3d::SFloat4 colour)
+    {
+        AddModel(triangles, std::vector<math3d::SFloat4>(triangles.size(), colour));
+    }
+    // A view of the size whose viewport covers it.
+    void ViewOf(int width, int height)
+    {
+        m_layer->SetProjection(width, height, 1.0f, 100.0f, 45.0f);
+        Settings().viewport = {0, 0, width, height};
+    }
+    // The histogram of the layer's frame after the views are built.
+    std::vector<int> Histogram(int bandPixels = sealengine::CLayerRenderer::kHistogramBandPixels)
+    {
+        EXPECT_TRUE(m_layer->BuildView());
+        EXPECT_TRUE(m_layer->BuildView());
+        std::vector<int> counts(256, 0);
+        EXPECT_TRUE(m_layer->GetRenderer()->RenderHistogram(counts.data(), bandPixels));
+        return counts;
+    }
 };
 
 // An unlit red model filling the view: every pixel is (255, 0, 0).
 TEST_F(LayerRendererGlTest, AViewFilledByAnUnlitRedQuadCountsOnlyBins255And0)
 {
-    const auto quad = m_layer->GetInstances().Get(m_layer->GetInstances().Create(&m_layer->GetDetection()));
-    quad->SetType(CInstance::kPolygonModel);
-    // Both windings, so that whichever faces are culled the quad shows.
     const math3d::S3D a{-10, -10, 5}, b{10, -10, 5}, c{-10, 10, 5}, d{10, 10, 5};
-    const std::vector<math3d::S3D> corners{a, b, c, c, b, d, a, c, b, c, d, b};
-    ASSERT_TRUE(quad->BuildPolyData(corners, std::vector<math3d::SFloat4>(corners.size(), {1, 0, 0, 1}), false));
+    AddModel({a, b, c, c, b, d}, {1, 0, 0, 1});
     Draws(1);
     Settings().switches.Map[1] = 0;
     ASSERT_TRUE(m_layer->BuildView());
@@ -375,6 +410,99 @@ TEST_F(LayerRendererGlTest, AViewFilledByAnUnlitRedQuadCountsOnlyBins255And0)
     expected[255] = 32 * 24;
     expected[0] = 2 * 32 * 24;
     EXPECT_EQ(counts, expected);
+}
+
+// A view drawn in bands of whole rows is counted as the view drawn whole:
+// bands of 5 rows (the last of 24 is short) and of one row, with the
+// layer's viewport inside the view (its rows moved above the band's top)
+// and with the passes that draw through targets of their own (shadow map,
+// depth map, occlusion, depth of field), which each band draws again.
+TEST_F(LayerRendererGlTest, AViewDrawnInBandsCountsAsTheViewDrawnWhole)
+{
+    // Two slanted triangles of graded colours, one partly in front of the
+    // other.
+    const auto model =
+        AddModel({{-6, -4, 10}, {5, -3, 12}, {-1, 5, 8}, {0, -6, 6}, {7, 1, 9}, {2, 6, 14}},
+                 {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}});
+    model->castsShadow = true;
+    model->receivesShadow = true;
+    constexpr int kWidth = 32;
+    constexpr int kHeight = 24;
+    struct SCase {
+        const char* what;
+        int mode;
+        void (*set)(CLayerScene&);
+    };
+    const SCase cases[] = {
+        {"unlit", 1, [](CLayerScene& l) { l.Settings().switches.Map[1] = 0; }},
+        {"in a viewport inside the view", 1, [](CLayerScene& l) { l.Settings().viewport = {3, 2, 20, 15}; }},
+        {"lit, with edges and shadows", 2,
+         [](CLayerScene& l) {
+             SLayerSettings& s = l.Settings();
+             const std::vector<float> lights = scenetest::TestLights();
+             for (std::size_t i = 0; i < lights.size(); ++i)
+                 s.lights.Set(int(i), lights[i]);
+             s.switches.Map[1] = 1;
+             s.switches.Map[0] = 1;
+             s.shadow.Enabled = 1;
+             s.shadow.SizeLevel = 3;
+         }},
+        {"with ambient occlusion and depth of field", 2,
+         [](CLayerScene& l) {
+             SLayerSettings& s = l.Settings();
+             s.switches.ExtraValues[7] = 1;
+             s.nineValues = {0.5f, 0.75f, 1.0f, 6.0f, 3.0f, 0.2f, 0.6f, 0.0f, 3.0f};
+             s.switches.Map[2] = 1;
+             s.depthOfField = {true, {10.0f, 1.0f, 30.0f}};
+         }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        sealengine::CLayerRenderer& renderer = Draws(c.mode);
+        ViewOf(kWidth, kHeight);
+        c.set(*m_layer);
+        const std::vector<int> whole = Histogram();
+        EXPECT_GT(std::count_if(whole.begin(), whole.end(), [](int n) { return n > 0; }), 5);
+        EXPECT_EQ(std::accumulate(whole.begin(), whole.end(), 0), 3 * kWidth * kHeight);
+        for (const int rows : {5, 1})
+            EXPECT_EQ(Histogram(kWidth * rows), whole) << rows << " rows a band";
+        EXPECT_EQ(renderer.AreShadowMapsReady(), c.mode == 2);
+        EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(m_layer->GetRenderer()->HasOcclusionBuffer());
+    EXPECT_TRUE(m_layer->GetRenderer()->HasDepthOfFieldBuffer());
+}
+
+// A view at the picture budget (8192 x 8192) is counted as the same scene
+// on a small view drawn whole, scaled by the areas, and the process holds
+// less than 450 MB more while it is counted. The sanitizer's hooks count
+// the driver's memory too: llvmpipe keeps a target and its depth in the
+// heap, and drawn whole the target, its depth and the two copies read back
+// held over 1 GB.
+TEST_F(LayerRendererGlTest, AViewAtThePictureBudgetIsCountedAsTheWholeFrameInLittleMemory)
+{
+    // A red square over a quarter of the view: its inner edges lie on the
+    // view's centre lines at any size.
+    const math3d::S3D a{-100, 0, 5}, b{0, 0, 5}, c{-100, 100, 5}, d{0, 100, 5};
+    AddModel({a, b, c, c, b, d}, {1, 0, 0, 1});
+    Draws(1);
+    Settings().switches.Map[1] = 0;
+    ViewOf(64, 64);
+    const std::vector<int> small = Histogram();
+    ASSERT_EQ(small[255], 32 * 32);
+    constexpr int kSide = 8192;
+    ViewOf(kSide, kSide);
+    ASSERT_TRUE(m_layer->BuildView());
+    ASSERT_TRUE(m_layer->BuildView());
+    std::vector<int> counts(256, 0);
+    const std::int64_t peak =
+        testsupport::PeakAllocationGrowth([&] { ASSERT_TRUE(m_layer->RenderHistogram(counts.data())); });
+    std::vector<int> expected = small;
+    for (int& count : expected)
+        count *= (kSide / 64) * (kSide / 64);
+    EXPECT_EQ(counts, expected);
+    if (testsupport::CanCountAllocations())
+        EXPECT_LT(peak, std::int64_t(450) << 20);
 }
 
 } // namespace
