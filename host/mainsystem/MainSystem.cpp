@@ -237,6 +237,9 @@ bool CMainSystem::InitComponents(bool firstStart)
     if (!m_vm->Initialize(this, this)) {
         const std::string& why = static_cast<tarnvm::CJaffaVM*>(m_vm)->GetInitFailure();
         Fail(why.empty() ? "the script machine could not start" : why);
+        // The machine goes first, as after a run.
+        ReleaseRunObjects();
+        ReleaseVM();
         Shutdown();
         return false;
     }
@@ -347,6 +350,10 @@ bool CMainSystem::Fail(const std::string& reason)
 
 void CMainSystem::Shutdown()
 {
+    // A failed start-up is shut down where it failed, and by the entry.
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
     Trace("shutdown");
     if (m_mainWindow) {
         m_mainWindow->ReleaseGraphEngine();

@@ -35,7 +35,8 @@ public:
     bool Initialize(const std::string& commandLine);
     // Runs the game, reloading it when asked; the exit code.
     int Run();
-    // Takes the engine down; safe on a partly built system.
+    // Takes the engine down; safe on a partly built system. Once: a later
+    // call does nothing.
     void Shutdown();
     bool InitComponents(bool firstStart);
 
@@ -93,6 +94,7 @@ private:
     CSystemVariable m_systemVariables;
     bool m_openDebuggerAtOnce = false;
     bool m_timerResolutionRaised = false;
+    bool m_shutDown = false;
     std::string m_failure;
     bool m_scriptStopped = false;
     std::string m_scriptStopText;

@@ -61,6 +61,22 @@ TEST(ProgramEntry, StartsAndShutsDownInOrderAndSigtermCloses)
     EXPECT_TRUE(std::filesystem::is_directory(game.Folder().HostPath("home/Documents/MerelSoft/Game/Screenshot")));
 }
 
+// A start-up that fails at the machine (the code file is missing) goes down
+// in the same order, each step once: the machine first, as after a run.
+TEST(ProgramEntry, AFailedStartUpShutsDownOnceInOrder)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    EXPECT_EQ(game.Run({"-C=1"}), host::kExitStartFailed);
+    const std::vector<std::string> expected = {
+        "mainsystem: start-up",         "mainsystem: start ini read",         "mainsystem: main window created",
+        "mainsystem: components creating", "mainsystem: components created", "mainsystem: machine created",
+        "mainsystem: machine initialising", "mainsystem: machine released",  "mainsystem: shutdown",
+        "mainsystem: components destroyed", "mainsystem: shutdown done",
+    };
+    EXPECT_EQ(LinesStartingWith(game.Output(), "mainsystem: "), expected) << game.Output();
+}
+
 // Saves killed half-way leave temporaries beside files that may never be
 // saved again (a screenshot's name, a file of the save folder's
 // sub-folders): the next start removes those of writers that are gone.
