@@ -1,7 +1,5 @@
 #include "platform/DialogForm.h"
 
-#include "platform/Window.h"
-
 namespace platform {
 
 namespace {
@@ -63,27 +61,27 @@ SDialogForm DescribeDialogForm(const CDialogSession& session)
     return form;
 }
 
-bool RunDialogForm(CDialogSession& session)
+int RunDialogForm(CDialogSession& session)
 {
     while (!session.IsEnded()) {
         const SDialogForm form = DescribeDialogForm(session);
         const std::optional<int> chosen = ShowSdlMessageBox(form.title, form.message, form.buttons);
         if (!chosen)
-            return false;
+            return kDialogFailed;
+        // Nobody answered: no closing of the player's, which the dialog
+        // might take for one of its answers.
+        if (*chosen == kBoxClosedForEnd)
+            return kDialogClosedForEnd;
         if (*chosen < 0 || *chosen >= static_cast<int>(form.controlIds.size())) {
             if (session.GetTemplate().hasCloseBox)
                 session.Close();
             else
                 session.PressEscape();
-            // A dialog that stays open would be shown again at once, and the
-            // system's request to end would never be taken.
-            if (!session.IsEnded() && IsCloseRequestPending())
-                return false;
             continue;
         }
         session.Click(form.controlIds[static_cast<std::size_t>(*chosen)]);
     }
-    return true;
+    return session.GetResult();
 }
 
 } // namespace platform

@@ -21,8 +21,9 @@ struct SDialogForm {
 
 SDialogForm DescribeDialogForm(const CDialogSession& session);
 
-// Shows the session's form until the dialog ends; false when no box could be
-// shown, or when the system's request to end closed a dialog that stays open.
-bool RunDialogForm(CDialogSession& session);
+// Shows the session's form until the dialog ends: what it ended with,
+// kDialogFailed when no box could be shown, or kDialogClosedForEnd when the
+// system's request to end closed it.
+int RunDialogForm(CDialogSession& session);
 
 } // namespace platform

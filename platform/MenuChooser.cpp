@@ -75,7 +75,7 @@ int ShowMenuChoice(const SMenuChoice& choice)
         WriteHostLogLine("platform: the menu \x81\x75" + choice.title + "\x81\x76 could not be shown");
         return kNoMenuChoice;
     }
-    return *chosen;
+    return *chosen < 0 ? kNoMenuChoice : *chosen;
 }
 
 bool TrackWindowMenu(WindowHandle window, EMenuKind kind)

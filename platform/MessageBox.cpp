@@ -35,7 +35,8 @@ int ShowMessageBox(const SMessageBox& box)
     const std::optional<int> chosen = ShowSdlMessageBox(box.caption, box.text, buttons);
     if (!chosen)
         return kMessageBoxFailed;
-    // Closing the box answers like its Escape button.
+    // Closing the box, the player's way or by the system's request to end,
+    // answers like its Escape button.
     if (*chosen < 0) {
         switch (box.buttons) {
         case EMessageBoxButtons::OkCancel: return kAnswerCancel;

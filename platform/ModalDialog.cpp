@@ -119,9 +119,7 @@ int ShowModalDialog(const SDialogTemplate& dialog, WindowHandle owner, IDialogPr
         return CHeadlessUi::Instance().ShowModalDialog(dialog, owner, proc);
     CDialogSession session(dialog, proc);
     session.Start();
-    if (!RunDialogForm(session))
-        return kDialogFailed;
-    return session.GetResult();
+    return RunDialogForm(session);
 }
 
 } // namespace platform

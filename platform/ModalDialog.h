@@ -45,6 +45,9 @@ constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
 // What a dialog ends with when it could not be shown at all.
 constexpr int kDialogFailed = -1;
+// What a dialog ends with when the system's request to end closed it
+// (platform/Window.h): none of its answers.
+constexpr int kDialogClosedForEnd = -2;
 
 enum class EDialogMessage { InitDialog, Activate, Command, Notify, Timer, Close };
 
@@ -124,7 +127,8 @@ private:
     int m_result = 0;
 };
 
-// Shows the dialog modally and returns what it ended with, or kDialogFailed.
+// Shows the dialog modally and returns what it ended with, kDialogFailed or
+// kDialogClosedForEnd.
 // Without a screen the headless stand-in answers (platform/Headless.h).
 int ShowModalDialog(const SDialogTemplate& dialog, WindowHandle owner, IDialogProc& proc);
 

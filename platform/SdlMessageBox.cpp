@@ -41,11 +41,11 @@ std::optional<int> ShowSdlMessageBox(const std::string& title, const std::string
     // while the box was up or before the message queue took it.
     const CShownBox shown;
     if (IsCloseRequestPending())
-        return -1;
+        return kBoxClosedForEnd;
     int chosen = -1;
     const bool failed = SDL_ShowMessageBox(&data, &chosen) != 0;
     if (shown.WasClosedForEnd())
-        return -1;
+        return kBoxClosedForEnd;
     if (failed)
         return std::nullopt;
     return chosen;

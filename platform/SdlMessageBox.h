@@ -13,10 +13,14 @@ struct SBoxButton {
     bool isEscape = false;
 };
 
+// What a box closed by the system's request to end answers
+// (platform/Window.h): no button the player chose.
+constexpr int kBoxClosedForEnd = -2;
+
 // Shows a modal SDL message box without an icon, its texts converted to
-// UTF-8. The chosen button's id, -1 when the box was closed without one
-// (also by the system's request to end, platform/Window.h), or nothing when
-// no box could be shown.
+// UTF-8. The chosen button's id, -1 when the player closed the box without
+// one, kBoxClosedForEnd when the system's request to end closed it or came
+// before it, or nothing when no box could be shown.
 std::optional<int> ShowSdlMessageBox(const std::string& title, const std::string& text,
                                      std::span<const SBoxButton> buttons);
 

@@ -20,7 +20,9 @@ public:
     void SetNote(std::string note) { m_note = std::move(note); }
 
     // 1 for OK, 0 for cancel or closing, platform::kDialogFailed when it
-    // could not be shown (its texts then go to the log).
+    // could not be shown (its texts then go to the log),
+    // platform::kDialogClosedForEnd when the system's request to end closed
+    // it.
     int Show(platform::WindowHandle owner);
 
     int GetResult() const { return m_result; }

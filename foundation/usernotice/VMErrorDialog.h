@@ -26,8 +26,9 @@ public:
 
     // Shows the dialog modally: 1 for continue, 0 for stop (also Escape),
     // platform::kDialogFailed when it could not be shown (the report then
-    // goes to the log). In no-boxes mode it writes the report to the log
-    // instead and answers 1.
+    // goes to the log), platform::kDialogClosedForEnd when the system's
+    // request to end closed it. In no-boxes mode it writes the report to the
+    // log instead and answers 1.
     int Open(platform::WindowHandle owner, std::vector<std::string> callStack);
 
     int GetResult() const { return m_result; }

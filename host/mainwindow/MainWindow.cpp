@@ -464,6 +464,9 @@ bool CMainWindow::DeleteWindowSetting()
 
 bool CMainWindow::RequestShutdown()
 {
+    // The pump is off for good once the end is on its way: it comes once.
+    if (!m_pumpEnabled)
+        return true;
     m_pumpEnabled = false;
     return PostWindowMessage(m_window.GetHandle(), kEndingMessage, 0, 0);
 }
@@ -554,6 +557,11 @@ platform::LResult CMainWindow::OnMessage(WindowHandle window, std::uint32_t mess
 
 void CMainWindow::OnClose()
 {
+    // Once the game ends (a quit decided, the system's request to end,
+    // taken or still to come) a close has nothing to ask: neither the
+    // player nor the script can keep the game.
+    if (!m_pumpEnabled || platform::IsCloseRequestPending())
+        return;
     if (IWindowEventQueue* queue = GetWindowEventQueue(); queue && queue->IsScriptHandlingClose()) {
         queue->PushEvent(event::CloseRequested);
         return;

@@ -328,8 +328,7 @@ bool CJaffaVM::HoldForDebugger()
     while (!m_running) {
         if (!PumpMessages(true)) {
             // A nested run would otherwise come straight back here.
-            m_state = vmstate::Leave;
-            m_nested = false;
+            LeaveRun();
             return false;
         }
     }
@@ -369,9 +368,14 @@ bool CJaffaVM::PumpBetweenInstructions()
 {
     if (PumpMessages(false))
         return true;
+    LeaveRun();
+    return false;
+}
+
+void CJaffaVM::LeaveRun()
+{
     m_state = vmstate::Leave;
     m_nested = false;
-    return false;
 }
 
 bool CJaffaVM::AfterInstruction()

@@ -249,6 +249,9 @@ private:
     // PumpMessages between instructions of a traced run; false when the
     // machine must leave, as HoldForDebugger leaves.
     bool PumpBetweenInstructions();
+    // The machine leaves its run, nested runs included, at the next
+    // instruction.
+    void LeaveRun();
     // The trace callback's answer for the instruction just run; holds the
     // machine again when stepping.
     bool AfterInstruction();

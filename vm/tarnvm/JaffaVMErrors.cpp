@@ -8,6 +8,7 @@
 #include "foundation/usernotice/UserNotice.h"
 #include "foundation/usernotice/VMErrorDialog.h"
 #include "platform/Headless.h"
+#include "platform/ModalDialog.h"
 #include "vm/tarnvm/Instructions.h"
 #include "vm/tarnvm/ResumeMessages.h"
 #include "vm/tarnvm/VMMessages.h"
@@ -96,6 +97,13 @@ bool CJaffaVM::ReportContinuableError(const std::string& text)
     // and counts as continue.
     const int answer = dialog.Open(OwnerWindow(m_mainSystem), GetCallStackNames());
     WriteMemoryDump();
+    if (answer == platform::kDialogClosedForEnd) {
+        // Nor did the player answer this one: the system ends the program,
+        // and the machine leaves as a pump taking that end would make it.
+        // The script did not stop on an error.
+        LeaveRun();
+        return false;
+    }
     if (answer == 0) {
         StopExecution();
         OnStoppedByError(text);

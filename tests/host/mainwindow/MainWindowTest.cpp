@@ -233,27 +233,41 @@ TEST_F(MainWindow, ACloseAnsweredNoKeepsTheWindow)
     EXPECT_FALSE(SaveFileExists(mainwindow::CWindowSetting::kFileName));
 }
 
-// SIGTERM, SIGINT and SIGHUP are the system's requests: the window ends in
-// order without asking, and a script that handles closing is not asked
-// either.
-TEST_F(MainWindow, SignalsEndTheWindowInOrderWithoutAsking)
+// SIGTERM, SIGINT and SIGHUP are the system's requests, and a quit once
+// decided is one too: the window ends in order without asking. A close the
+// player made meanwhile (taken behind the signal, or still waiting when the
+// quit was decided) asks nothing either, neither the player nor a script
+// that handles closing.
+TEST_F(MainWindow, RequestsToEndEndTheWindowInOrderWithoutAsking)
 {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        Reopen();
-        CHeadlessUi::Instance().Reset();
-        CFakeEventQueue queue;
-        queue.handlesClose = true;
-        mainwindow::SetWindowEventQueue(&queue);
-        std::raise(signal);
-        while (window->PumpMessages()) {
+    constexpr int kDecidedQuit = 0;
+    for (const int request : {SIGTERM, SIGINT, SIGHUP, kDecidedQuit}) {
+        for (const bool scriptHandlesClose : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "request " << request << ", script handles close " << scriptHandlesClose);
+            Reopen();
+            CHeadlessUi::Instance().Reset();
+            CFakeEventQueue queue;
+            queue.handlesClose = scriptHandlesClose;
+            mainwindow::SetWindowEventQueue(&queue);
+            if (request != kDecidedQuit) {
+                std::raise(request);
+                PushClose();
+            } else {
+                // The key stops the pump before the close.
+                PushKey(SDL_SCANCODE_A, true);
+                PushClose();
+                EXPECT_TRUE(window->PumpMessages());
+                ASSERT_TRUE(static_cast<IShutdown*>(window->QueryInterface(IID_IShutdown))->RequestShutdown());
+            }
+            while (window->PumpMessages()) {
+            }
+            mainwindow::SetWindowEventQueue(nullptr);
+            EXPECT_EQ(window->GetWindowHandle(), nullptr);
+            EXPECT_TRUE(CHeadlessUi::Instance().GetMessageBoxes().empty());
+            EXPECT_TRUE(queue.events.empty());
+            EXPECT_TRUE(SaveFileExists(mainwindow::CWindowSetting::kFileName));
+            EXPECT_TRUE(window->DeleteWindowSetting());
         }
-        mainwindow::SetWindowEventQueue(nullptr);
-        EXPECT_EQ(window->GetWindowHandle(), nullptr);
-        EXPECT_TRUE(CHeadlessUi::Instance().GetMessageBoxes().empty());
-        EXPECT_TRUE(queue.events.empty());
-        EXPECT_TRUE(SaveFileExists(mainwindow::CWindowSetting::kFileName));
-        EXPECT_TRUE(window->DeleteWindowSetting());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/host/GameProcess.h"
 #include "tests/host/VirtualScreen.h"
+#include "tests/host/WindowCloseRequest.h"
 
 #include "host/ProgramEntry.h"
 
@@ -72,6 +73,29 @@ protected:
     BoxlessWindow() : RealWindow(CVirtualScreen::EFonts::BuiltInOnly) {}
 };
 
+// A script that runs `first` and then pumps the window's messages until
+// the window closes.
+std::string PumpingScript(const std::string& first = "")
+{
+    const std::string code = "main: " + first + R"(
+        pump:
+            CALLHLL "system" "Peek" void
+            JUMP pump
+    )";
+    testsupport::SScriptProgram program;
+    program.code = code;
+    return testsupport::ScriptProgram(program);
+}
+
+// Starts the game on the display ("DISPLAY=:n") with no program on its path:
+// none can show a box for it (zenity), so its boxes are SDL's own.
+bool StartWithoutPrograms(hosttest::CGameProcess& game, const std::string& display,
+                          const std::vector<std::string>& arguments = {})
+{
+    game.Folder().MakeHostFolder("no-programs");
+    return game.Start(arguments, {display, "SDL_VIDEODRIVER=x11", "PATH=" + game.Folder().HostPath("no-programs")});
+}
+
 TEST_F(RealWindow, OpensAtTheBaseSizeTitledWithTheGameName)
 {
 
@@ -108,15 +132,7 @@ TEST_F(RealWindow, AltSSavesAScreenshotOfTheView)
 
     hosttest::CGameProcess game;
     game.WriteStartIni("ShotGame");
-    testsupport::SScriptProgram program;
-    program.code = R"(
-        main:
-            S_PUSH "looping" CALLHLL "system" "Error" string DeletePage
-        pump:
-            CALLHLL "system" "Peek" void
-            JUMP pump
-    )";
-    game.WriteScript(testsupport::ScriptProgram(program));
+    game.WriteScript(PumpingScript(R"(S_PUSH "looping" CALLHLL "system" "Error" string DeletePage)"));
     const std::string shot = game.Folder().HostPath("shot.bmp");
     testsupport::CFakeFileChoosers choosers({"zenity"});
     choosers.Answer(shot);
@@ -344,15 +360,8 @@ TEST_F(BoxlessWindow, ACloseWhoseQuestionCannotBeShownEndsTheGame)
 {
     hosttest::CGameProcess game;
     game.WriteStartIni("BoxlessGame");
-    testsupport::SScriptProgram program;
-    program.code = R"(
-        main:
-            CALLHLL "system" "Peek" void
-            JUMP main
-    )";
-    game.WriteScript(testsupport::ScriptProgram(program));
-    game.Folder().MakeHostFolder("no-programs");
-    ASSERT_TRUE(game.Start({}, {display, "SDL_VIDEODRIVER=x11", "PATH=" + game.Folder().HostPath("no-programs")}));
+    game.WriteScript(PumpingScript());
+    ASSERT_TRUE(StartWithoutPrograms(game, display));
     ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
     const std::string window = FindWindow(xdotool, env, display, "BoxlessGame", game.Folder().HostPath("window-id"));
     ASSERT_FALSE(window.empty());
@@ -372,13 +381,7 @@ TEST_F(BoxlessWindow, AMenuOrABoxThatCannotBeShownIsLogged)
 {
     hosttest::CGameProcess game;
     game.WriteStartIni("MenuGame");
-    testsupport::SScriptProgram program;
-    program.code = R"(
-        main:
-            CALLHLL "system" "Peek" void
-            JUMP main
-    )";
-    game.WriteScript(testsupport::ScriptProgram(program));
+    game.WriteScript(PumpingScript());
     const std::string shot = game.Folder().HostPath("shot.bmp");
     // Nor is a box program there to stand in: the file dialog has kdialog.
     testsupport::CFakeFileChoosers choosers({"kdialog"});
@@ -445,8 +448,7 @@ TEST_F(BoxlessWindow, ErrorReportsThatCannotBeShownReachStandardErrorAtOnce)
     game.WriteScript(
         hosttest::OutOfRangeGlobalScript(R"(S_PUSH "continued past" CALLHLL "system" "ScriptError" string DeletePage)"));
     // No box program either, as on a desktop without one.
-    game.Folder().MakeHostFolder("no-programs");
-    ASSERT_TRUE(game.Start({}, {display, "SDL_VIDEODRIVER=x11", "PATH=" + game.Folder().HostPath("no-programs")}));
+    ASSERT_TRUE(StartWithoutPrograms(game, display));
     ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
     // "関数呼び出しスタック:", once in each report.
     const std::string heading = "\xe9\x96\xa2\xe6\x95\xb0\xe5\x91\xbc\xe3\x81\xb3\xe5\x87\xba\xe3\x81\x97\xe3\x82\xb9"
@@ -504,30 +506,44 @@ bool IsProcessEnded(pid_t pid)
     return named != std::string::npos && stat.find(" Z ", named) == named + 1;
 }
 
+// SDL shows a box from a child process: the box is up once such a child
+// stays (one that fails to show it ends at once). Its processes; none when
+// no box stays within 20 s, or when the log tells that it could not be
+// shown (this X server has no fonts for SDL's boxes).
+std::vector<pid_t> WaitForShownBox(hosttest::CGameProcess& game)
+{
+    for (int waited = 0; waited < 20000; waited += 1000) {
+        const std::vector<pid_t> children = ChildrenOf(game.GetProcessId());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        if (game.ErrorOutput().find("could not be shown") != std::string::npos)
+            return {};
+        if (!children.empty() && ChildrenOf(game.GetProcessId()) == children)
+            return children;
+    }
+    return {};
+}
+
+bool CannotShowBoxes(const hosttest::CGameProcess& game)
+{
+    return game.ErrorOutput().find("could not be shown") != std::string::npos;
+}
+
 // The system's request to end comes while the script's error dialog is up:
 // the dialog is taken as closed and the game ends in order, its box and the
-// process that showed it gone with it.
+// process that showed it gone with it. The script stopped on the error all
+// the same.
 TEST_F(RealWindow, SigtermEndsTheGameWhileItsErrorDialogIsUp)
 {
     hosttest::CGameProcess game;
     game.WriteStartIni("DialogGame");
     game.WriteScript(hosttest::OutOfRangeGlobalScript());
-    game.Folder().MakeHostFolder("no-programs");
-    ASSERT_TRUE(game.Start({}, {display, "SDL_VIDEODRIVER=x11", "PATH=" + game.Folder().HostPath("no-programs")}));
+    ASSERT_TRUE(StartWithoutPrograms(game, display));
     ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
-    // SDL shows the box from a child process: the box is up once such a
-    // child stays (one that fails to show it ends at once).
-    std::vector<pid_t> boxProcesses;
-    for (int waited = 0; waited < 20000 && boxProcesses.empty(); waited += 1000) {
-        const std::vector<pid_t> children = ChildrenOf(game.GetProcessId());
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        if (!children.empty() && ChildrenOf(game.GetProcessId()) == children)
-            boxProcesses = children;
-        if (game.ErrorOutput().find("could not be shown") != std::string::npos) {
-            game.Signal(SIGTERM);
-            game.Wait();
-            GTEST_SKIP() << "this X server has no fonts for SDL's boxes";
-        }
+    const std::vector<pid_t> boxProcesses = WaitForShownBox(game);
+    if (CannotShowBoxes(game)) {
+        game.Signal(SIGTERM);
+        game.Wait();
+        GTEST_SKIP() << "this X server has no fonts for SDL's boxes";
     }
     ASSERT_FALSE(boxProcesses.empty()) << game.ErrorOutput();
     game.Signal(SIGTERM);
@@ -537,6 +553,102 @@ TEST_F(RealWindow, SigtermEndsTheGameWhileItsErrorDialogIsUp)
     EXPECT_NE(game.ErrorOutput().find("mainsystem: shutdown done"), std::string::npos) << game.ErrorOutput();
     for (const pid_t process : boxProcesses)
         EXPECT_TRUE(IsProcessEnded(process)) << "the box's process " << process << " stays";
+}
+
+// Whether the game ends in order within 3 s from now: its shutdown done.
+// The sanitized program's exit after that (its leak check) is no part of
+// the game's ending, and takes seconds of its own on a busy machine. A game
+// that does not end is killed.
+bool EndsInOrderWithin3Seconds(hosttest::CGameProcess& game)
+{
+    const bool ended = game.WaitForErrorOutput("mainsystem: shutdown done", 3000);
+    if (!ended)
+        game.Signal(SIGKILL);
+    return ended;
+}
+
+// A report the script may continue after is up when the player closes the
+// window and then the system asks the game to end: the report closed that
+// way is neither continue (the script does not go on) nor stop, and no quit
+// question follows. The game ends in order within 3 s, with status 0 and its
+// window setting saved.
+TEST_F(RealWindow, SigtermWithAContinuableReportUpEndsTheGameWithoutAsking)
+{
+    hosttest::CGameProcess game;
+    game.WriteStartIni("ReportUpGame");
+    // Debug mode, in which the script's lines reach the log.
+    game.WriteScriptWithDebug(PumpingScript(R"(
+        S_PUSH "go on or stop" CALLHLL "system" "ScriptError" string DeletePage
+        S_PUSH "went on\n" CALLHLL "system" "Output" void DeletePage
+    )"));
+    ASSERT_TRUE(StartWithoutPrograms(game, display));
+    ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
+    const std::string window = FindWindow(xdotool, env, display, "ReportUpGame", game.Folder().HostPath("window-id"));
+    const std::vector<pid_t> boxProcesses = WaitForShownBox(game);
+    if (CannotShowBoxes(game)) {
+        game.Signal(SIGTERM);
+        game.Wait();
+        GTEST_SKIP() << "this X server has no fonts for SDL's boxes";
+    }
+    ASSERT_FALSE(window.empty());
+    ASSERT_FALSE(boxProcesses.empty()) << game.ErrorOutput();
+    ASSERT_TRUE(hosttest::RequestWindowClose(screen.Display(), window));
+    game.Signal(SIGTERM);
+    const bool ended = EndsInOrderWithin3Seconds(game);
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    EXPECT_TRUE(ended) << "a question held the end back\n" << game.ErrorOutput();
+    EXPECT_EQ(game.ExitReason(), "") << game.ErrorOutput();
+    EXPECT_EQ(game.ErrorOutput().find("went on"), std::string::npos) << game.ErrorOutput();
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        game.Folder().HostPath("home/Documents/MerelSoft/ReportUpGame/SaveData/WindowSetting.sav")));
+    for (const pid_t process : boxProcesses)
+        EXPECT_TRUE(IsProcessEnded(process)) << "the box's process " << process << " stays";
+}
+
+// The player closes the window while the script sleeps in one long
+// system.Sleep, which runs to its end, and the system asks the game to end
+// meanwhile: nothing is asked (a question that could not be shown would be
+// logged), and the game ends in order within 3 s of the sleep's end, with
+// status 0 and its window setting saved.
+void CloseAndSigtermDuringASleep(const CVirtualScreen& screen, const std::string& xdotool, const std::string& env)
+{
+    const std::string display = "DISPLAY=" + screen.Display();
+    hosttest::CGameProcess game;
+    game.WriteStartIni("SleepGame");
+    // Debug mode, in which the script's lines reach the log.
+    game.WriteScriptWithDebug(PumpingScript(R"(
+        S_PUSH "sleeps\n" CALLHLL "system" "Output" void DeletePage
+        PUSH 4000 CALLHLL "system" "Sleep" void
+        S_PUSH "slept\n" CALLHLL "system" "Output" void DeletePage
+    )"));
+    ASSERT_TRUE(StartWithoutPrograms(game, display));
+    // Found while the game starts, so that the sleep is spent on the
+    // requests alone.
+    ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: main window created")) << game.ErrorOutput();
+    const std::string window = FindWindow(xdotool, env, display, "SleepGame", game.Folder().HostPath("window-id"));
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(game.WaitForErrorOutput("sleeps\n")) << game.ErrorOutput();
+    ASSERT_TRUE(hosttest::RequestWindowClose(screen.Display(), window));
+    game.Signal(SIGTERM);
+    ASSERT_EQ(game.ErrorOutput().find("slept"), std::string::npos) << "the requests came after the sleep";
+    ASSERT_TRUE(game.WaitForErrorOutput("slept\n")) << game.ErrorOutput();
+    const bool ended = EndsInOrderWithin3Seconds(game);
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    EXPECT_TRUE(ended) << "a question held the end back\n" << game.ErrorOutput();
+    EXPECT_EQ(game.ErrorOutput().find("quit confirmation"), std::string::npos) << game.ErrorOutput();
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        game.Folder().HostPath("home/Documents/MerelSoft/SleepGame/SaveData/WindowSetting.sav")));
+}
+
+TEST_F(RealWindow, ACloseWhileTheScriptSleepsAsksNothingOnceTheEndIsRequested)
+{
+    CloseAndSigtermDuringASleep(screen, xdotool, env);
+}
+
+// The same where a question could not be shown: it is not even tried.
+TEST_F(BoxlessWindow, ACloseWhileTheScriptSleepsAsksNothingOnceTheEndIsRequested)
+{
+    CloseAndSigtermDuringASleep(screen, xdotool, env);
 }
 
 // The id of the window with the input focus, as xdotool tells it.
@@ -622,8 +734,7 @@ TEST_F(RealWindow, TheGameKeepsTheKeyboardWhenItsLogWindowOpens)
     ASSERT_TRUE(WriteLoggingClickGame(game, "KeyboardGame", "KeyboardLog"));
     // The close question cannot be shown (its program, zenity, is out of
     // reach): the close goes ahead.
-    game.Folder().MakeHostFolder("no-programs");
-    ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11", "PATH=" + game.Folder().HostPath("no-programs")}));
+    ASSERT_TRUE(StartWithoutPrograms(game, display, {"-C=1"}));
     ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("log open 1"))) << game.Output() << game.ErrorOutput();
     const std::string window = FindWindow(xdotool, env, display, "KeyboardGame", game.Folder().HostPath("window-id"));
     ASSERT_FALSE(FindWindow(xdotool, env, display, "KeyboardLog", game.Folder().HostPath("log-id")).empty());
