@@ -65,7 +65,7 @@ functions {
 objgroups { "progress" }
 globals { int runs second "runs" group 0, int count, int saved, int loaded, array<int> before, array<int> after,
           array<int> partsState, string facts, int shown, int line, int shownAt, int advance, int pause,
-          int layer3d, int arm, int turned }
+          int layer3d, int arm, int turned, string named }
 
 ; The story's lines by message number, as message skip counts them (0 is
 ; not a line).
@@ -817,15 +817,22 @@ part_click:
     CALLFUNC "tell"
     JUMP message_told
 message_fixed:
-    ; The name field's text once the player fixes it (Fixed, type 26).
+    ; The name field's text once the player fixes it (Fixed, type 26),
+    ; which the field reports on Enter and again when it loses the focus:
+    ; told when it is not the name told last (global 16).
     CALLHLL "PartsEngine" "GetMessageType" void
     PUSH 26 EQUALE
     JUMP_IF_ZERO message_told
     CALLHLL "PartsEngine" "GetMessagePartsNumber" void
     PUSH 13 EQUALE
     JUMP_IF_ZERO message_told
-    S_PUSH "the name entered: %s"
     PUSH 13 CALLHLL "PartsEngine" "GetTextBoxText" void
+    PUSHGLOBALPAGE PUSH 16 REF PAGE_COPY
+    S_NOTE
+    JUMP_IF_ZERO message_told
+    PUSHGLOBALPAGE PUSH 16 REF PUSH 13 CALLHLL "PartsEngine" "GetTextBoxText" void S_ASSIGN DeletePage
+    S_PUSH "the name entered: %s"
+    PUSHGLOBALPAGE PUSH 16 REF PAGE_COPY
     S_MOD 4
     CALLFUNC "tell"
 message_told:

@@ -785,7 +785,9 @@ TEST_F(RealWindow, AClickReachesTheGameWhileItsLogWindowHasTheFocus)
 // on its button ("PartsEngine" part 7, which the sample tells where it
 // stands), a menu button, the name field and the message window while its
 // frames run are told among its facts, each as the layer's own report and
-// then as the part's under the cursor.
+// then as the part's under the cursor. Enter in the name field tells the
+// name, once: the field's losing the focus to the next click does not tell
+// it again.
 TEST_F(RealWindow, AClickOnTheSampleReachesItWhileItsLogWindowIsOpen)
 {
     hosttest::CGameProcess game;
@@ -811,15 +813,22 @@ TEST_F(RealWindow, AClickOnTheSampleReachesItWhileItsLogWindowIsOpen)
     const auto layerClick = [](int x, int y) {
         return "\nthe layer takes a click at x " + std::to_string(x) + ", y " + std::to_string(y) + ",";
     };
+    const std::string named = "\nthe name entered: ";
     for (const auto& click : clicks) {
         WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window, std::to_string(click.x),
                                      std::to_string(click.y)}));
         WaitForProcess(SpawnQuietly({env, display, xdotool, "click", "1"}));
         if (!game.WaitForOutput(layerClick(click.x, click.y), 30000))
             break;
+        if (click.part == 13) {
+            WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "Return"}));
+            if (!game.WaitForOutput(named, 30000))
+                break;
+        }
     }
     EXPECT_EQ(game.Wait(), 0);
     const std::string told = game.Output();
+    EXPECT_EQ(Occurrences(told, named), 1u) << told;
     for (const auto& click : clicks) {
         const std::size_t layerAt = told.find(layerClick(click.x, click.y));
         EXPECT_NE(layerAt, std::string::npos) << click.part << "\n" << told;
