@@ -299,66 +299,121 @@ bool CMessageLink::Post(std::uint32_t target, const SRecord& record)
 
 bool CMessageLink::Send(std::uint32_t target, const SRecord& record, std::int32_t& result)
 {
-    result = 0;
-    m_lastSendDropped = false;
-    if (IsStillDropped(target))
-        return false;
-    const auto deadline = DeadlineFor(target);
-    const int socket = WriteRequest(target, kSent, record);
-    if (socket < 0)
-        return false;
-    m_waiting.push_back({target, deadline});
-    const EWait waited = WaitForAnswer(socket, target, deadline, result);
-    m_waiting.pop_back();
-    m_lastSendDropped = waited == EWait::TimedOut;
-    if (m_lastSendDropped) {
-        Drop(target, socket);
-        return false;
+    SSend send{target, record};
+    SendTogether({&send, 1});
+    result = send.result;
+    m_lastSendDropped = send.outcome == SSend::EOutcome::Dropped;
+    return send.outcome == SSend::EOutcome::Answered;
+}
+
+void CMessageLink::SendTogether(std::span<SSend> sends)
+{
+    const auto fullWait = std::chrono::steady_clock::now() + m_sendWait;
+    const std::size_t first = m_waiting.size();
+    for (SSend& send : sends) {
+        send.result = 0;
+        send.outcome = SSend::EOutcome::Failed;
+        if (IsStillDropped(send.target))
+            continue;
+        const auto deadline = DeadlineFor(send.target, fullWait);
+        const int connection = WriteRequest(send.target, kSent, send.record);
+        if (connection >= 0)
+            m_waiting.push_back({&send, deadline, connection});
     }
-    ::close(socket);
-    return waited == EWait::Answered;
+    WaitForAnswers(first);
+    m_waiting.erase(m_waiting.begin() + static_cast<std::ptrdiff_t>(first), m_waiting.end());
 }
 
-std::chrono::steady_clock::time_point CMessageLink::DeadlineFor(std::uint32_t target) const
+std::chrono::steady_clock::time_point CMessageLink::DeadlineFor(std::uint32_t target,
+                                                                std::chrono::steady_clock::time_point fullWait) const
 {
-    const auto outer = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                    [&](const SWaitingSend& send) { return send.target == target; });
-    return outer != m_waiting.end() ? outer->deadline : std::chrono::steady_clock::now() + m_sendWait;
+    const auto outer = std::find_if(m_waiting.begin(), m_waiting.end(), [&](const SWaitingSend& waiting) {
+        return waiting.connection >= 0 && waiting.send->target == target;
+    });
+    return outer != m_waiting.end() ? outer->deadline : fullWait;
 }
 
-CMessageLink::EWait CMessageLink::WaitForAnswer(int connection, std::uint32_t target,
-                                                std::chrono::steady_clock::time_point deadline,
-                                                std::int32_t& result)
+void CMessageLink::WaitForAnswers(std::size_t first)
 {
+    using Clock = std::chrono::steady_clock;
+    std::vector<pollfd> waits;
+    // The index in m_waiting of each connection polled, in the same order.
+    std::vector<std::size_t> polled;
     for (;;) {
-        const long long left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
-            return EWait::TimedOut;
-        pollfd waits[2] = {{connection, POLLIN, 0}, {m_ready, POLLIN, 0}};
-        const int count = m_ready >= 0 ? 2 : 1;
-        if (::poll(waits, count, static_cast<int>(std::min<long long>(left, INT_MAX))) < 0) {
+        waits.clear();
+        polled.clear();
+        auto soonest = Clock::time_point::max();
+        for (std::size_t i = first; i < m_waiting.size(); ++i) {
+            if (m_waiting[i].connection < 0)
+                continue;
+            waits.push_back({m_waiting[i].connection, POLLIN, 0});
+            polled.push_back(i);
+            soonest = std::min(soonest, m_waiting[i].deadline);
+        }
+        if (polled.empty())
+            return;
+        // Whoever we wait for may be sending to us meanwhile. What we serve
+        // may close the link: it is looked at afresh each time.
+        const bool serving = m_ready >= 0;
+        if (serving)
+            waits.push_back({m_ready, POLLIN, 0});
+        const long long left = std::max<long long>(
+            0, std::chrono::ceil<std::chrono::milliseconds>(soonest - Clock::now()).count());
+        if (::poll(waits.data(), waits.size(), static_cast<int>(std::min<long long>(left, INT_MAX))) < 0) {
             if (errno == EINTR)
                 continue;
-            return EWait::Failed;
+            for (const std::size_t i : polled)
+                GiveUp(i, SSend::EOutcome::Failed);
+            return;
         }
-        if (waits[0].revents != 0) {
-            std::uint8_t answer[kLinkAnswerSize + 1];
-            if (ReceiveOne(connection, answer, sizeof answer) != static_cast<ssize_t>(kLinkAnswerSize))
-                return EWait::Failed;
-            result = static_cast<std::int32_t>(ReadWord(answer));
-            return EWait::Answered;
+        // The answers that came are taken before any wait is given up:
+        // serving may have kept us past a deadline (in a send to another
+        // peer that did not answer) while the answer was there in time.
+        for (std::size_t k = 0; k < polled.size(); ++k) {
+            if (waits[k].revents != 0)
+                TakeAnswer(polled[k]);
         }
-        // Whoever we wait for may be sending to us meanwhile. What we serve
-        // may close the link: the count is taken afresh each time.
-        if (count == 2 && waits[1].revents != 0) {
+        const auto now = Clock::now();
+        bool waiting = false;
+        for (const std::size_t i : polled) {
+            if (m_waiting[i].connection < 0)
+                continue;
+            // Dropped by a send to it from what we served, or by one sent
+            // together with this one (the target was not dropped when the
+            // send began): it has had its wait.
+            if (FindDropped(m_waiting[i].send->target) != m_dropped.end())
+                GiveUp(i, SSend::EOutcome::Failed);
+            else if (m_waiting[i].deadline <= now)
+                GiveUp(i, SSend::EOutcome::Dropped);
+            else
+                waiting = true;
+        }
+        if (waiting && serving && waits.back().revents != 0)
             Serve();
-            // Dropped by a send to it from what we served (the target was
-            // not dropped when this send began): it has had its wait.
-            if (FindDropped(target) != m_dropped.end())
-                return EWait::DroppedMeanwhile;
-        }
     }
+}
+
+void CMessageLink::TakeAnswer(std::size_t waiting)
+{
+    SWaitingSend& send = m_waiting[waiting];
+    std::uint8_t answer[kLinkAnswerSize + 1];
+    if (ReceiveOne(send.connection, answer, sizeof answer) == static_cast<ssize_t>(kLinkAnswerSize)) {
+        send.send->result = static_cast<std::int32_t>(ReadWord(answer));
+        send.send->outcome = SSend::EOutcome::Answered;
+    }
+    ::close(send.connection);
+    send.connection = -1;
+}
+
+void CMessageLink::GiveUp(std::size_t waiting, SSend::EOutcome outcome)
+{
+    SWaitingSend& send = m_waiting[waiting];
+    send.send->outcome = outcome;
+    if (outcome == SSend::EOutcome::Dropped)
+        Drop(send.send->target, send.connection);
+    else
+        ::close(send.connection);
+    send.connection = -1;
 }
 
 std::vector<CMessageLink::SDroppedPeer>::iterator CMessageLink::FindDropped(std::uint32_t target)

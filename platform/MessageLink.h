@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -26,7 +27,10 @@
 // send's: a send to a peer made while a send to it waits (from a record
 // served meanwhile, such as the peer's next request) waits only for what
 // is left of the first one's, so that a peer that keeps asking but never
-// reads costs one wait in all and is dropped once.
+// reads costs one wait in all and is dropped once. An answer that came is
+// taken before a wait is given up, also when serving kept the sender past
+// it (a send to another peer that did not answer): only the peer that did
+// not answer is dropped. Records sent together share one wait.
 namespace platform {
 
 class CMessageLink {
@@ -75,6 +79,26 @@ public:
     // not).
     bool LastSendDropped() const { return m_lastSendDropped; }
 
+    // One of the records sent together, and what became of it.
+    struct SSend {
+        enum class EOutcome {
+            Answered,
+            // No answer: as Send fails.
+            Failed,
+            // Not answered within the wait, and so dropped by this send.
+            Dropped,
+        };
+        std::uint32_t target = 0;
+        SRecord record;
+        std::int32_t result = 0;
+        EOutcome outcome = EOutcome::Failed;
+    };
+    // Sends each record, all of them first, and then waits for their
+    // answers together, each as Send waits: a full wait from now shared
+    // by all, so that receivers that do not answer cost one wait in all,
+    // not one each.
+    void SendTogether(std::span<SSend> sends);
+
     // A descriptor that is readable while Serve has something to do: a
     // new connection or a pending one's record (-1 while closed).
     int GetFd() const { return m_ready; }
@@ -88,15 +112,18 @@ private:
     int Connect(std::uint32_t target);
     // Connects and writes one request; the connection, or -1.
     int WriteRequest(std::uint32_t target, std::uint32_t kind, const SRecord& record);
-    enum class EWait { Answered, TimedOut, Failed, DroppedMeanwhile };
-    // Waits for the target's answer on the connection until the deadline,
-    // serving our own endpoint meanwhile; a send made meanwhile may drop
-    // the target.
-    EWait WaitForAnswer(int connection, std::uint32_t target, std::chrono::steady_clock::time_point deadline,
-                        std::int32_t& result);
+    // Waits for the answers of the sends waiting from that one on, serving
+    // our own endpoint meanwhile; a send made meanwhile may drop a target.
+    void WaitForAnswers(std::size_t first);
+    // Reads the answer that came on the send's connection.
+    void TakeAnswer(std::size_t waiting);
+    // Ends the send's wait without an answer, its connection kept when its
+    // target is dropped by it.
+    void GiveUp(std::size_t waiting, SSend::EOutcome outcome);
     // The deadline of a send to the target: that of a send to it already
-    // waiting, else a full wait from now.
-    std::chrono::steady_clock::time_point DeadlineFor(std::uint32_t target) const;
+    // waiting, else the one given.
+    std::chrono::steady_clock::time_point DeadlineFor(std::uint32_t target,
+                                                      std::chrono::steady_clock::time_point fullWait) const;
     // A peer that did not answer in time, with the connection of the record
     // it did not answer: that turns readable once the peer answers after
     // all, or ends.
@@ -122,10 +149,13 @@ private:
     Procedure m_procedure;
     // Oldest first.
     std::vector<SDroppedPeer> m_dropped;
-    // The sends waiting for an answer, outermost first.
+    // The sends waiting for an answer, outermost first; each call's are
+    // taken off when it returns, and one that has its outcome is done
+    // (connection -1) until then.
     struct SWaitingSend {
-        std::uint32_t target = 0;
+        SSend* send = nullptr;
         std::chrono::steady_clock::time_point deadline;
+        int connection = -1;
     };
     std::vector<SWaitingSend> m_waiting;
     bool m_lastSendDropped = false;

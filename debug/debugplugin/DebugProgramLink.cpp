@@ -48,8 +48,8 @@ bool SendToProgram(std::uint32_t program, std::uint32_t message, std::uint32_t w
 void LetProgramGo(std::uint32_t& program, std::uint32_t disconnectMessage)
 {
     const std::uint32_t told = std::exchange(program, 0);
-    if (told != 0)
-        SendToProgram(told, disconnectMessage, 0, 0);
+    if (IDebugLink* link = told != 0 ? GetDebugLink() : nullptr)
+        link->SayGoodbye(told, disconnectMessage);
 }
 
 bool SendAnswer(std::uint32_t program, std::string_view mappingName, const std::vector<std::uint8_t>& payload,

@@ -24,8 +24,9 @@ void StartDebugProgram(std::string_view programName);
 // program, no main window or link).
 bool SendToProgram(std::uint32_t program, std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam);
 
-// Forgets the program, then tells it that it is let go of: forgotten
-// first, as the program may send records of its own while the send waits.
+// Forgets the program, then tells it that it is let go of (its goodbye,
+// IDebugLink::SayGoodbye): forgotten first, as the program may send records
+// of its own while the send waits.
 void LetProgramGo(std::uint32_t& program, std::uint32_t disconnectMessage);
 
 // The answer of a request: the payload, after its length as a 32-bit

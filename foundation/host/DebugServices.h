@@ -127,6 +127,12 @@ public:
     // arrive: no such program, or no link.
     virtual bool SendToProgram(std::uint32_t program, std::uint32_t message, std::uint32_t wParam,
                                std::uint32_t lParam) = 0;
+    // Tells the program it is let go of, with the record sent as
+    // SendToProgram sends it; while the host closes all its plug-ins, the
+    // goodbyes are sent together once the last is closed and share one
+    // wait, so that programs that hang cost the end of a run one wait in
+    // all.
+    virtual void SayGoodbye(std::uint32_t program, std::uint32_t message) = 0;
     virtual ~IDebugLink() = default;
 };
 

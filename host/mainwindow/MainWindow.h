@@ -21,7 +21,10 @@
 #include "platform/MessageLink.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 class IFennIni2;
 class IMainSystem;
@@ -102,10 +105,12 @@ public:
     const CDebugPlugin& GetDebugPlugins() const { return m_debugPlugins; }
     // The debugger programs' link, open in debug mode under the process id.
     const platform::CMessageLink& GetMessageLink() const { return m_link; }
-    // For the debug plug-ins (IDebugLink): the link's number, and a record
-    // sent to a program through it (also after the window is gone).
+    // For the debug plug-ins (IDebugLink): the link's number, a record
+    // sent to a program through it (also after the window is gone), and a
+    // program's goodbye.
     std::uint32_t GetLinkNumber() const { return m_processId; }
     bool SendToProgram(std::uint32_t program, std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam);
+    void SayGoodbye(std::uint32_t program, std::uint32_t message);
 
     // How long the cursor rests on the top row in full screen before the
     // menu strip comes down.
@@ -183,6 +188,9 @@ private:
     // the script, in debug mode.
     void OnDebuggerMessage(std::uint32_t message, platform::WParam wParam, platform::LParam lParam);
     void OpenMessageLink();
+    // Sends the records together, logging each program dropped for not
+    // answering in time.
+    void SendToPrograms(std::span<platform::CMessageLink::SSend> sends);
     bool IsDebugMode() const;
     void PushEvent(int value);
     void AttachMouseCursor(ibis::CMouseCursor* cursor);
@@ -221,6 +229,9 @@ private:
     bool m_debugPluginsMade = false;
     platform::CMessageLink m_link;
     std::uint32_t m_processId = 0;
+    // The goodbyes said while the plug-ins are closed together, sent once
+    // the last is closed.
+    std::optional<std::vector<platform::CMessageLink::SSend>> m_goodbyes;
 
     int m_exitCode = 0;
     bool m_quitSeen = true;

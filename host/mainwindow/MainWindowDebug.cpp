@@ -55,7 +55,13 @@ void CMainWindow::CloseDebugPlugins()
     const std::vector<int> open = m_debugPlugins.GetOpenIndices();
     m_debugPluginSetting.indices.assign(open.begin(), open.end());
     m_debugPluginSetting.Save();
+    // The programs are told goodbye together once all plug-ins are closed,
+    // so that those that hang cost the end of the run one wait in all.
+    m_goodbyes.emplace();
     m_debugPlugins.CloseAll();
+    std::vector<platform::CMessageLink::SSend> goodbyes = std::move(*m_goodbyes);
+    m_goodbyes.reset();
+    SendToPrograms(goodbyes);
 }
 
 void CMainWindow::AddDebugPluginMenu()
@@ -99,23 +105,37 @@ void CMainWindow::OnDebuggerMessage(std::uint32_t message, platform::WParam wPar
 bool CMainWindow::SendToProgram(std::uint32_t program, std::uint32_t message, std::uint32_t wParam,
                                 std::uint32_t lParam)
 {
-    // A waiting send serves our own endpoint, so the program's records
-    // meanwhile (its further requests) still reach the plug-ins. Once the
-    // window is gone the endpoint is too, but the plug-ins still tell their
-    // programs goodbye at the end of the run. Our own number is no program:
-    // a record to it would come back through this window's procedure to the
-    // plug-in that sent it.
-    // A program that does not take the record in time is let go of, as one
-    // that has ended: the game goes on.
+    // Our own number is no program: a record to it would come back through
+    // this window's procedure to the plug-in that sent it.
     if (program == m_processId)
         return false;
-    std::int32_t result = 0;
-    if (m_link.Send(program, {message, wParam, lParam}, result))
-        return true;
-    if (m_link.LastSendDropped())
-        WriteDebugLogLine("mainwindow: the debugger program " + std::to_string(program) +
-                          " did not answer in time and is dropped");
-    return false;
+    platform::CMessageLink::SSend send{program, {message, wParam, lParam}};
+    SendToPrograms({&send, 1});
+    return send.outcome == platform::CMessageLink::SSend::EOutcome::Answered;
+}
+
+void CMainWindow::SayGoodbye(std::uint32_t program, std::uint32_t message)
+{
+    if (!m_goodbyes)
+        SendToProgram(program, message, 0, 0);
+    else if (program != m_processId)
+        m_goodbyes->push_back({program, {message, 0, 0}});
+}
+
+void CMainWindow::SendToPrograms(std::span<platform::CMessageLink::SSend> sends)
+{
+    // A waiting send serves our own endpoint, so the programs' records
+    // meanwhile (their further requests) still reach the plug-ins. Once the
+    // window is gone the endpoint is too, but the plug-ins still tell their
+    // programs goodbye at the end of the run.
+    // A program that does not take its record in time is let go of, as one
+    // that has ended: the game goes on.
+    m_link.SendTogether(sends);
+    for (const platform::CMessageLink::SSend& send : sends) {
+        if (send.outcome == platform::CMessageLink::SSend::EOutcome::Dropped)
+            WriteDebugLogLine("mainwindow: the debugger program " + std::to_string(send.target) +
+                              " did not answer in time and is dropped");
+    }
 }
 
 void CMainWindow::OpenMessageLink()

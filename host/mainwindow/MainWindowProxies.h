@@ -39,6 +39,7 @@ public:
     {
         return m_window.SendToProgram(program, message, wParam, lParam);
     }
+    void SayGoodbye(std::uint32_t program, std::uint32_t message) override { m_window.SayGoodbye(program, message); }
 
 private:
     TWindow& m_window;

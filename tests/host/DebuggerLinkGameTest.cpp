@@ -18,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +36,13 @@ using testsupport::CDebugLinkClient;
 // endpoint again; it still sends.
 class CStuckProgram {
 public:
-    explicit CStuckProgram(std::uint32_t number) : m_number(number) { m_opened = m_link.Open(number, nullptr); }
+    explicit CStuckProgram(std::uint32_t number) : m_number(number)
+    {
+        m_opened = m_link.Open(number, [this](const platform::CMessageLink::SRecord& record) {
+            m_read.push_back(record.message);
+            return 0;
+        });
+    }
     bool Connect(std::uint32_t merel, std::uint32_t connectMessage)
     {
         std::int32_t result = 0;
@@ -43,17 +50,29 @@ public:
     }
     bool Post(std::uint32_t merel, std::uint32_t message) { return m_link.Post(merel, {message, 0, 0}); }
     // What merel logs as it lets go of it.
-    std::string DropLine() const
+    std::string DropLine() const { return hosttest::DroppedProgramLine(m_number); }
+    // Reads at last what was sent to it; the messages.
+    std::vector<std::uint32_t> ReadAtLast()
     {
-        return "mainwindow: the debugger program " + std::to_string(m_number) +
-               " did not answer in time and is dropped\n";
+        while (m_link.Serve() > 0) {
+        }
+        return m_read;
     }
 
 private:
     std::uint32_t m_number;
     platform::CMessageLink m_link{std::chrono::minutes(2)};
     bool m_opened = false;
+    std::vector<std::uint32_t> m_read;
 };
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 TEST(DebuggerLinkGame, AProgramThatStopsReadingIsDroppedAndTheGameGoesOn)
 {
@@ -131,12 +150,7 @@ TEST(DebuggerLinkGame, AProgramThatKeepsAskingButNeverReadsCostsOneWait)
     longestGap = std::max(longestGap, Clock::now() - frameSeen);
     EXPECT_LT(longestGap, std::chrono::seconds(3))
         << std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count() << " ms without a frame";
-    const std::string dropped = stuck.DropLine();
-    const std::string output = game.Output();
-    int drops = 0;
-    for (std::size_t at = output.find(dropped); at != std::string::npos; at = output.find(dropped, at + 1))
-        ++drops;
-    EXPECT_EQ(drops, 1) << output;
+    EXPECT_EQ(Count(game.Output(), stuck.DropLine()), 1) << game.Output();
 
     // It leaves; a new program gets its answers.
     ASSERT_TRUE(stuck.Post(merel, 0x901));
@@ -150,6 +164,57 @@ TEST(DebuggerLinkGame, AProgramThatKeepsAskingButNeverReadsCostsOneWait)
 
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0);
+}
+
+// A script debugger, a log viewer and a variable viewer that have all
+// stopped reading when the game is asked to end: each is told goodbye, and
+// their waits run together, so that the game ends as soon as one wait
+// allows, with its settings saved.
+TEST(DebuggerLinkGame, ProgramsThatStoppedReadingShareOneWaitAtTheEnd)
+{
+    const std::string saves = "home/Documents/MerelSoft/Game/SaveData/";
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    game.WriteScriptWithDebug(FrameCountingScript(10));
+    game.Folder().MakeHostFolder("game/DP");
+    testsupport::WriteRecordingStub(game.GameHostPath("DP/DPVariable"));
+    // The variable viewer (index 1) was open when the game last ended: it
+    // is opened again, and serves a program that connects.
+    game.Folder().MakeHostFolder(saves);
+    game.Folder().WriteHostFile(saves + "ShowDPSetting.sav", std::string("SDP\0\1\0\0\0\1\0\0\0\1\0\0\0", 16));
+    ASSERT_TRUE(game.Start({"-C=1"}));
+    const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
+    ASSERT_EQ(testsupport::WaitForStubRuns(game.GameHostPath("DP"), 1, 60000).size(), 1u) << game.Output();
+    ASSERT_TRUE(FramesPass(game, 0)) << game.Output();
+
+    const auto first = static_cast<std::uint32_t>(::getpid()) + 800000;
+    CStuckProgram debugger(first);
+    CStuckProgram logViewer(first + 1);
+    CStuckProgram variableViewer(first + 2);
+    ASSERT_TRUE(debugger.Connect(merel, 0x900));
+    ASSERT_TRUE(logViewer.Connect(merel, 0x600));
+    ASSERT_TRUE(variableViewer.Connect(merel, 0x800));
+    ASSERT_TRUE(FramesPass(game, LastFrame(game))) << game.Output();
+
+    const auto signalled = std::chrono::steady_clock::now();
+    game.Signal(SIGTERM);
+    const bool ended = game.Ended(120000);
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    ASSERT_TRUE(ended);
+    EXPECT_LT(took, std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms after SIGTERM";
+    EXPECT_EQ(game.Wait(), 0) << game.Output();
+    EXPECT_TRUE(std::filesystem::is_regular_file(game.Folder().HostPath(saves + "WindowSetting.sav")));
+    // The three were open: the debugger, the variable viewer, the log viewer.
+    EXPECT_EQ(game.Folder().ReadHostFile(saves + "ShowDPSetting.sav"),
+              std::string("SDP\0\1\0\0\0\3\0\0\0\0\0\0\0\1\0\0\0\3\0\0\0", 24));
+    // Each was told goodbye, and let go of once.
+    EXPECT_EQ(debugger.ReadAtLast(), std::vector<std::uint32_t>{0x901});
+    EXPECT_EQ(logViewer.ReadAtLast(), std::vector<std::uint32_t>{0x601});
+    EXPECT_EQ(variableViewer.ReadAtLast(), std::vector<std::uint32_t>{0x801});
+    const std::string output = game.Output();
+    for (const CStuckProgram* program : {&debugger, &logViewer, &variableViewer})
+        EXPECT_EQ(Count(output, program->DropLine()), 1) << output;
 }
 
 TEST(DebuggerLinkGame, TheEnvironmentGetsTheStartUpLinesFirstAndInOrder)

@@ -352,4 +352,9 @@ std::string Notice(const std::string& text, const std::string& kind)
            "\n.============== usernotice::" + kind + " \x8f\x6f\x97\xcd\x8f\x49\x97\xb9\n";
 }
 
+std::string DroppedProgramLine(std::uint32_t program)
+{
+    return "mainwindow: the debugger program " + std::to_string(program) + " did not answer in time and is dropped\n";
+}
+
 } // namespace hosttest

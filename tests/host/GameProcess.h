@@ -115,4 +115,8 @@ bool KeepAsPng(const SBitmap& bitmap, const std::string& name);
 // its banners.
 std::string Notice(const std::string& text, const std::string& kind = "Error");
 
+// The line merel logs as it lets go of a debugger program that did not
+// answer in time, ending in its line feed.
+std::string DroppedProgramLine(std::uint32_t program);
+
 } // namespace hosttest

@@ -521,6 +521,35 @@ TEST_F(ScriptDebuggerGame, AfterAReloadOnlyANewConnectReadsTheMachine)
     EXPECT_TRUE(viewer.WaitForRecord(0x808));
 }
 
+// The debugger asks to show a variable while it handles the game's answer
+// to its own request, over which it takes 200 ms; the variable viewer, which
+// has stopped reading, is sent the page meanwhile, and the game's wait for
+// it outlasts its wait for the debugger. Only the viewer is let go of: the
+// debugger answered in time.
+TEST_F(ScriptDebuggerGame, AnAnswerThatCameWhileAnotherProgramWasWaitedForKeepsItsProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const auto g = static_cast<std::uint32_t>(VariableIndex("g"));
+    // The viewer is opened, shown the variable as it connects, and then
+    // reads no more.
+    ASSERT_TRUE(client.Send(merel, 0x90B, 0, g));
+    CDebugLinkClient viewer(static_cast<std::uint32_t>(::getpid()) + 300000);
+    ASSERT_TRUE(viewer.Connect(merel, 0x800));
+    ASSERT_TRUE(viewer.WaitForRecord(0x808));
+
+    client.SetOnRecord([&](const CDebugLinkClient::SRecord& record) {
+        if (record.message != 0x904)
+            return;
+        EXPECT_TRUE(client.Post(merel, 0x90B, 0, g));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    EXPECT_EQ(State(), 0);
+    client.SetOnRecord(nullptr);
+    EXPECT_TRUE(game.WaitForOutput(hosttest::DroppedProgramLine(viewer.GetNumber()))) << game.Output();
+    EXPECT_EQ(game.Output().find(hosttest::DroppedProgramLine(client.GetNumber())), std::string::npos)
+        << game.Output();
+}
+
 // How a debugged game is ended, and whether its debugger program is still
 // connected then.
 struct SEnding {

@@ -277,6 +277,70 @@ TEST_F(MessageLink, ASendToAPeerAlreadyWaitedForWaitsNoLonger)
     EXPECT_EQ(answers.size(), 1u);
 }
 
+// The engine waits for B, which asks it to send to A before it answers and
+// takes 200 ms over its answer; A never reads. The wait for A ends after B's
+// would have: B's answer, there by then, is read, and only A is dropped.
+TEST_F(MessageLink, AnAnswerThatCameWhileAnotherPeerWasWaitedForIsRead)
+{
+    CMessageLink engine;
+    int sendsToA = 0;
+    bool droppedA = false;
+    ASSERT_TRUE(engine.Open(7001, [&](const SRecord&) {
+        std::int32_t ignored = 0;
+        ++sendsToA;
+        EXPECT_FALSE(engine.Send(7003, {0x808, 0, 0}, ignored));
+        droppedA = engine.LastSendDropped();
+        return 0;
+    }));
+    CMessageLink a;
+    ASSERT_TRUE(a.Open(7003, nullptr));
+    CServedEndpoint b(7002, [](CMessageLink& link, const SRecord&) {
+        link.Post(7001, {0x90B, 0, 0});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return 42;
+    });
+    ASSERT_TRUE(b.IsOpen());
+
+    std::int32_t result = 0;
+    EXPECT_TRUE(engine.Send(7002, {0x904, 0, 0}, result));
+    EXPECT_EQ(result, 42);
+    EXPECT_FALSE(engine.LastSendDropped());
+    EXPECT_EQ(sendsToA, 1);
+    EXPECT_TRUE(droppedA);
+}
+
+// Records sent together: two receivers that never read cost one wait in
+// all and are dropped, the one that reads is answered, and a target with no
+// endpoint fails at once.
+TEST_F(MessageLink, RecordsSentTogetherShareOneWait)
+{
+    CMessageLink first;
+    CMessageLink second;
+    ASSERT_TRUE(first.Open(8001, nullptr));
+    ASSERT_TRUE(second.Open(8002, nullptr));
+    CServedEndpoint reading(8003, [](CMessageLink&, const SRecord& record) {
+        return static_cast<std::int32_t>(record.message);
+    });
+    ASSERT_TRUE(reading.IsOpen());
+
+    using EOutcome = CMessageLink::SSend::EOutcome;
+    CMessageLink engine{std::chrono::seconds(1)};
+    std::vector<CMessageLink::SSend> sends = {
+        {8001, {0x901, 0, 0}}, {8003, {0x601, 0, 0}}, {8002, {0x801, 0, 0}}, {8004, {0x501, 0, 0}}};
+    const auto start = std::chrono::steady_clock::now();
+    engine.SendTogether(sends);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "less than two waits";
+    EXPECT_EQ(sends[0].outcome, EOutcome::Dropped);
+    EXPECT_EQ(sends[1].outcome, EOutcome::Answered);
+    EXPECT_EQ(sends[1].result, 0x601);
+    EXPECT_EQ(sends[2].outcome, EOutcome::Dropped);
+    EXPECT_EQ(sends[3].outcome, EOutcome::Failed);
+    // Dropped: sent to again, they fail at once.
+    std::int32_t result = 0;
+    EXPECT_FALSE(engine.Send(8001, {0x901, 0, 0}, result));
+    EXPECT_FALSE(engine.LastSendDropped());
+}
+
 TEST_F(MessageLink, AnEndpointThatTakesNoMoreConnectionsFailsAtOnce)
 {
     const int listener = ListenAt(5002);

@@ -77,6 +77,8 @@ CDebugLinkClient::CDebugLinkClient(std::uint32_t number)
         } else if (!mapping.empty() && m_readAnswers) {
             m_answer = record.message == 0x401 ? ReadWholeMapping(mapping) : ReadAnswerMapping(mapping);
         }
+        if (m_onRecord)
+            m_onRecord({record.message, record.wParam, record.lParam});
         return 0;
     });
 }
@@ -90,6 +92,11 @@ bool CDebugLinkClient::Send(std::uint32_t target, std::uint32_t message, std::ui
 {
     std::int32_t result = 0;
     return m_link.Send(target, {message, wParam, lParam}, result);
+}
+
+bool CDebugLinkClient::Post(std::uint32_t target, std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
+{
+    return m_link.Post(target, {message, wParam, lParam});
 }
 
 std::optional<std::vector<std::uint8_t>> CDebugLinkClient::Request(std::uint32_t target, std::uint32_t message,

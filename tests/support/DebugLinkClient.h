@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,6 +41,7 @@ public:
     bool Connect(std::uint32_t target, std::uint32_t connectMessage);
     // A sent record, waited for while our own endpoint is served.
     bool Send(std::uint32_t target, std::uint32_t message, std::uint32_t wParam = 0, std::uint32_t lParam = 0);
+    bool Post(std::uint32_t target, std::uint32_t message, std::uint32_t wParam = 0, std::uint32_t lParam = 0);
     // A request and its answer's payload; empty when no answer came.
     std::optional<std::vector<std::uint8_t>> Request(std::uint32_t target, std::uint32_t message,
                                                      std::uint32_t wParam = 0, std::uint32_t lParam = 0);
@@ -54,6 +56,9 @@ public:
         std::uint32_t lParam = 0;
     };
     const std::vector<SRecord>& Records() const { return m_records; }
+    // Runs for each record that reaches us, before it is answered: a
+    // program that asks back or takes its time over an answer.
+    void SetOnRecord(std::function<void(const SRecord&)> onRecord) { m_onRecord = std::move(onRecord); }
     void ClearReceived()
     {
         m_received.clear();
@@ -80,6 +85,7 @@ private:
     std::optional<std::vector<std::uint8_t>> m_answer;
     std::vector<std::string> m_logTexts;
     bool m_readAnswers = true;
+    std::function<void(const SRecord&)> m_onRecord;
 };
 
 // The payloads, decoded. Each decoder fails (empty) on a payload that does

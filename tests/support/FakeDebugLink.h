@@ -25,6 +25,8 @@ public:
     std::uint32_t GetLinkNumber() override { return number; }
     bool SendToProgram(std::uint32_t program, std::uint32_t message, std::uint32_t wParam,
                        std::uint32_t lParam) override;
+    // Kept as a record sent.
+    void SayGoodbye(std::uint32_t program, std::uint32_t message) override { SendToProgram(program, message, 0, 0); }
 
     std::uint32_t number = 4242;
     std::vector<SSent> sent;

@@ -35,6 +35,7 @@ public:
         std::int32_t result = 0;
         return m_link.Send(program, {message, wParam, lParam}, result);
     }
+    void SayGoodbye(std::uint32_t, std::uint32_t) override {}
 
 private:
     platform::CMessageLink m_link;
