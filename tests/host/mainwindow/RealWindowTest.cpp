@@ -528,8 +528,9 @@ bool CannotShowBoxes(const hosttest::CGameProcess& game)
     return game.ErrorOutput().find("could not be shown") != std::string::npos;
 }
 
-// The system's request to end comes while the script's error dialog is up:
-// the dialog is taken as closed and the game ends in order, its box and the
+// The system's request to end comes while the script's error dialog is up,
+// after the player closed the window: the dialog is taken as closed, no
+// quit question follows, and the game ends in order, its box and the
 // process that showed it gone with it. The script stopped on the error all
 // the same.
 TEST_F(RealWindow, SigtermEndsTheGameWhileItsErrorDialogIsUp)
@@ -539,15 +540,20 @@ TEST_F(RealWindow, SigtermEndsTheGameWhileItsErrorDialogIsUp)
     game.WriteScript(hosttest::OutOfRangeGlobalScript());
     ASSERT_TRUE(StartWithoutPrograms(game, display));
     ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
+    const std::string window = FindWindow(xdotool, env, display, "DialogGame", game.Folder().HostPath("window-id"));
     const std::vector<pid_t> boxProcesses = WaitForShownBox(game);
     if (CannotShowBoxes(game)) {
         game.Signal(SIGTERM);
         game.Wait();
         GTEST_SKIP() << "this X server has no fonts for SDL's boxes";
     }
+    ASSERT_FALSE(window.empty());
     ASSERT_FALSE(boxProcesses.empty()) << game.ErrorOutput();
+    ASSERT_TRUE(hosttest::RequestWindowClose(screen.Display(), window));
     game.Signal(SIGTERM);
     const bool ended = game.Ended(5000);
+    if (!ended)
+        game.Signal(SIGKILL);
     EXPECT_EQ(game.Wait(), host::kExitScriptError) << game.ErrorOutput();
     ASSERT_TRUE(ended) << game.ErrorOutput();
     EXPECT_NE(game.ErrorOutput().find("mainsystem: shutdown done"), std::string::npos) << game.ErrorOutput();
