@@ -196,11 +196,14 @@ TEST(DebuggerLinkGame, ProgramsThatStoppedReadingShareOneWaitAtTheEnd)
     ASSERT_TRUE(variableViewer.Connect(merel, 0x800));
     ASSERT_TRUE(FramesPass(game, LastFrame(game))) << game.Output();
 
+    // The game has ended once its shutdown is done: the sanitized
+    // program's exit after that (its leak check) is no part of it, and takes
+    // seconds of its own on a busy machine.
     const auto signalled = std::chrono::steady_clock::now();
     game.Signal(SIGTERM);
-    const bool ended = game.Ended(120000);
+    const bool shutDown = game.WaitForErrorOutput("mainsystem: shutdown done");
     const auto took = std::chrono::steady_clock::now() - signalled;
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(shutDown) << game.Output();
     EXPECT_LT(took, std::chrono::seconds(3))
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms after SIGTERM";
     EXPECT_EQ(game.Wait(), 0) << game.Output();
