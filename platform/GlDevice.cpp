@@ -156,6 +156,7 @@ private:
     bool MakeCurrent();
 
     gl::SFunctions m_gl;
+    WindowHandle m_handle = nullptr;
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
     bool m_anisotropy = false;
@@ -190,6 +191,7 @@ bool CGlDevice::MakeCurrent()
 bool CGlDevice::CreateDevice(WindowHandle window, int width, int height, int samples, bool vsync)
 {
     ReleaseDevice();
+    m_handle = window;
     m_window = static_cast<SDL_Window*>(GetNativeWindow(window));
     if (!m_window || width < 1 || height < 1 || !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_OPENGL))
         return false;
@@ -272,6 +274,7 @@ void CGlDevice::ReleaseDevice()
     }
     m_context = nullptr;
     m_window = nullptr;
+    m_handle = nullptr;
     m_objects.clear();
     m_framebuffers.clear();
     m_backBuffer = m_backDepth = m_backResolve = 0;
@@ -314,9 +317,13 @@ bool CGlDevice::Present(int syncInterval)
                                   0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         source = m_backResolve;
     }
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GL_GetDrawableSize(m_window, &windowWidth, &windowHeight);
+    // The size the window has, which SDL's may not be while a window
+    // manager has yet to answer.
+    SRect drawable;
+    if (!GetWindowRect(m_handle, drawable))
+        return true;
+    const int windowWidth = drawable.Width();
+    const int windowHeight = drawable.Height();
     // Our row 0 is the top; the window's is the bottom.
     m_gl.BlitNamedFramebuffer(Framebuffer(source, 0), 0, 0, 0, width, height, 0, windowHeight, windowWidth, 0,
                               GL_COLOR_BUFFER_BIT, GL_LINEAR);

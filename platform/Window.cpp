@@ -30,6 +30,20 @@ namespace platform {
 struct SWindow {
     SDL_Window* sdl = nullptr;
     WindowProc proc = nullptr;
+    // The X window behind it; 0 on other drivers.
+    unsigned long x11 = 0;
+    // The size the window has, as its server last told (on X, its
+    // ConfigureNotify; SDL's own size is the one it last asked for).
+    int width = 0;
+    int height = 0;
+    // The X request that read the size: reports older than it are stale.
+    unsigned long sizeSerial = 0;
+    // A request for full screen waits for the window manager's answer:
+    // full screen at the size asked, since the tick given.
+    bool fullScreenAsked = false;
+    std::uint32_t fullScreenAskedAt = 0;
+    int askedWidth = 0;
+    int askedHeight = 0;
     bool invalid = true;
     bool acceptsDrops = false;
     bool destroying = false;
@@ -350,12 +364,84 @@ LParam ClientSizeParam(WindowHandle window, int width, int height)
                       static_cast<std::uint16_t>(std::max(height - bottom, 0)));
 }
 
+// The size the window has now, on its server; false when it cannot be told.
+bool ReadHostSize(WindowHandle window, int& width, int& height)
+{
+    if (window->x11 != 0)
+        return GetX11WindowSize(window->sdl, width, height, window->sizeSerial);
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    return true;
+}
+
+void CheckFullScreenAnswer(WindowHandle window)
+{
+    if (window->fullScreenAsked &&
+        ((window->width == window->askedWidth && window->height == window->askedHeight) ||
+         HasX11FullScreenState(window->sdl)))
+        window->fullScreenAsked = false;
+}
+
+// The size the window has: on X as the server last told, elsewhere SDL's,
+// which is the host's there.
+void GetHostSize(WindowHandle window, int& width, int& height)
+{
+    if (window->x11 != 0) {
+        width = window->width;
+        height = window->height;
+    } else {
+        SDL_GetWindowSize(window->sdl, &width, &height);
+    }
+}
+
+// The server gave the window a new size: the window hears of it at once
+// (sent) or in its turn among the host's events (posted).
+void TakeHostSize(WindowHandle window, int width, int height, bool send)
+{
+    window->width = width;
+    window->height = height;
+    window->invalid = true;
+    CheckFullScreenAnswer(window);
+    if (send)
+        SendWindowMessage(window, wm::Size, kSizeRestored, ClientSizeParam(window, width, height));
+    else
+        Post(window, wm::Size, kSizeRestored, ClientSizeParam(window, width, height));
+}
+
+WindowHandle FindByX11Id(unsigned long id)
+{
+    for (WindowHandle window : State().windows) {
+        if (window->x11 == id)
+            return window;
+    }
+    return nullptr;
+}
+
+void TranslateX11Event(const SDL_SysWMmsg* message)
+{
+    SX11WindowNews news;
+    if (!ReadX11WindowNews(message, news))
+        return;
+    const WindowHandle window = FindByX11Id(news.window);
+    if (!window)
+        return;
+    if (news.sized && news.serial >= window->sizeSerial &&
+        (news.width != window->width || news.height != window->height))
+        TakeHostSize(window, news.width, news.height, false);
+    if (news.stateChanged)
+        CheckFullScreenAnswer(window);
+}
+
 void TranslateWindowEvent(const SDL_WindowEvent& event)
 {
     const WindowHandle window = FindBySdlId(event.windowID);
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE: Post(window, wm::Close, 0, 0); break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: Post(window, wm::Size, kSizeRestored, ClientSizeParam(window, event.data1, event.data2)); break;
+    // On X the server's own reports tell the size (TranslateX11Event):
+    // SDL's tell what it asked for, full screen's as soon as it asked.
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (window && window->x11 == 0)
+            Post(window, wm::Size, kSizeRestored, ClientSizeParam(window, event.data1, event.data2));
+        break;
     case SDL_WINDOWEVENT_MINIMIZED:
         Post(window, wm::Size, kSizeMinimized, 0);
         Post(window, wm::Activate, MakeWParam(kWaInactive, 1), 0);
@@ -406,6 +492,7 @@ void Translate(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
     case SDL_MOUSEWHEEL: TranslateWheel(event.wheel); break;
     case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
+    case SDL_SYSWMEVENT: TranslateX11Event(event.syswm.msg); break;
     case SDL_DROPBEGIN:
     case SDL_DROPFILE:
     case SDL_DROPTEXT:
@@ -415,6 +502,25 @@ void Translate(const SDL_Event& event)
             Post(State().windows.front(), wm::Close, 0, 0);
         break;
     default: break;
+    }
+}
+
+// A window manager that has not answered a request for full screen within
+// this long is taken to have refused it.
+constexpr std::uint32_t kFullScreenAnswerWaitMs = 1000;
+
+// The window manager gave no answer in time: the window is windowed again,
+// at the size it kept, which SDL is told, and hears that it was refused.
+void JudgeFullScreenRequests()
+{
+    const std::uint32_t now = GetTickCount32();
+    for (WindowHandle window : State().windows) {
+        if (!window->fullScreenAsked || now - window->fullScreenAskedAt < kFullScreenAnswerWaitMs)
+            continue;
+        window->fullScreenAsked = false;
+        SDL_SetWindowFullscreen(window->sdl, 0);
+        SDL_SetWindowSize(window->sdl, window->width, window->height);
+        Post(window, wm::FullScreenRefused, 0, 0);
     }
 }
 
@@ -428,6 +534,7 @@ void TakeHostEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Translate(event);
+    JudgeFullScreenRequests();
 }
 
 int Clamp16(int value) { return std::clamp(value, 1, 16384); }
@@ -478,6 +585,10 @@ WindowHandle CreateHostWindow(const SWindowCreate& create)
     auto* window = new SWindow;
     window->sdl = sdl;
     window->proc = found->second;
+    window->x11 = GetX11WindowId(sdl);
+    if (window->x11 != 0)
+        ReceiveX11Events();
+    SDL_GetWindowSize(sdl, &window->width, &window->height);
     s.windows.push_back(window);
 
     SCreateStruct createStruct{create.createParam};
@@ -666,20 +777,6 @@ bool IsWindowMinimized(WindowHandle window)
 
 namespace {
 
-// SDL takes the screen's size for a full-screen window's whether or not the
-// window manager granted it; the X server tells the size the window has.
-bool HasItsSizeOnX11(WindowHandle window)
-{
-    int width = 0;
-    int height = 0;
-    if (!GetX11WindowSize(window->sdl, width, height))
-        return true;
-    int believedWidth = 0;
-    int believedHeight = 0;
-    SDL_GetWindowSize(window->sdl, &believedWidth, &believedHeight);
-    return width == believedWidth && height == believedHeight;
-}
-
 bool RequestFullScreen(WindowHandle window)
 {
     // A changed mode needs real full screen; otherwise the desktop's mode is
@@ -690,10 +787,21 @@ bool RequestFullScreen(WindowHandle window)
         mode.w = changed.width;
         mode.h = changed.height;
         if (SDL_SetWindowDisplayMode(window->sdl, &mode) == 0 &&
-            SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) == 0)
+            SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) == 0) {
+            window->askedWidth = changed.width;
+            window->askedHeight = changed.height;
             return true;
+        }
     }
+    const SDisplayMode desktop = GetDisplayModes().GetDesktopMode();
+    window->askedWidth = desktop.width;
+    window->askedHeight = desktop.height;
     return SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+bool IsHeldFullScreenBySdl(WindowHandle window)
+{
+    return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 } // namespace
@@ -702,23 +810,33 @@ bool SetWindowFullScreen(WindowHandle window, bool fullScreen)
 {
     if (!IsHostWindow(window))
         return false;
-    // A stand-in screen, or an X display no window manager looks after, is
-    // covered by placing the window over it: there a request for full screen
-    // has no one to grant it.
-    if (!UsesHostDisplay() || IsOnUnmanagedX11Display(window->sdl))
+    if (!UsesHostDisplay())
         return true;
-    if (!fullScreen)
-        return SDL_SetWindowFullscreen(window->sdl, 0) == 0;
-    if (RequestFullScreen(window) && HasItsSizeOnX11(window))
+    // A window SDL holds in full screen keeps its size and place to itself:
+    // it is let go of when leaving, and where no window manager runs (also
+    // one that ended while the window was in full screen), where the window
+    // is placed and sized by its own requests.
+    const bool managed = !IsOnUnmanagedX11Display(window->sdl);
+    if (!fullScreen || !managed) {
+        window->fullScreenAsked = false;
+        return !IsHeldFullScreenBySdl(window) || SDL_SetWindowFullscreen(window->sdl, 0) == 0;
+    }
+    if (IsHeldFullScreenBySdl(window))
         return true;
-    // Refused: the window is windowed again, at the size it kept, and SDL
-    // is told that size.
-    int width = 0;
-    int height = 0;
-    SDL_SetWindowFullscreen(window->sdl, 0);
-    if (GetX11WindowSize(window->sdl, width, height))
-        SDL_SetWindowSize(window->sdl, width, height);
-    return false;
+    // The answer comes when the window manager gets to it: the window's size
+    // follows the server's reports meanwhile, and without an answer in time
+    // the request counts as refused (JudgeFullScreenRequests).
+    if (!RequestFullScreen(window)) {
+        SDL_SetWindowFullscreen(window->sdl, 0);
+        return false;
+    }
+    // Elsewhere SDL's own sizes are the host's: they tell the answer.
+    if (window->x11 == 0)
+        return true;
+    window->fullScreenAsked = true;
+    window->fullScreenAskedAt = GetTickCount32();
+    CheckFullScreenAnswer(window);
+    return true;
 }
 
 bool IsWindowVisible(WindowHandle window)
@@ -831,7 +949,7 @@ bool GetWindowRect(WindowHandle window, SRect& rect)
     int width = 0;
     int height = 0;
     SDL_GetWindowPosition(window->sdl, &x, &y);
-    SDL_GetWindowSize(window->sdl, &width, &height);
+    GetHostSize(window, width, height);
     rect = {x, y, x + width, y + height};
     return true;
 }
@@ -842,7 +960,7 @@ bool GetClientRect(WindowHandle window, SRect& rect)
         return false;
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(window->sdl, &width, &height);
+    GetHostSize(window, width, height);
     int right = 0;
     int bottom = 0;
     GetScrollBarRoom(window, right, bottom);
@@ -858,18 +976,18 @@ bool SetWindowPos(WindowHandle window, int x, int y, int width, int height, std:
         SDL_SetWindowPosition(window->sdl, x, y);
     if (!(flags & kPosNoZOrder) && (flags & (kPosTopmost | kPosNoTopmost)))
         SDL_SetWindowAlwaysOnTop(window->sdl, (flags & kPosTopmost) ? SDL_TRUE : SDL_FALSE);
+    // The window hears of the size its server gave it, at once where that
+    // came at once (no window manager to ask); a manager's later answer
+    // comes among the host's events.
     if (!(flags & kPosNoSize)) {
         int oldWidth = 0;
         int oldHeight = 0;
-        SDL_GetWindowSize(window->sdl, &oldWidth, &oldHeight);
+        GetHostSize(window, oldWidth, oldHeight);
         SDL_SetWindowSize(window->sdl, Clamp16(width), Clamp16(height));
         int newWidth = 0;
         int newHeight = 0;
-        SDL_GetWindowSize(window->sdl, &newWidth, &newHeight);
-        if (newWidth != oldWidth || newHeight != oldHeight) {
-            window->invalid = true;
-            SendWindowMessage(window, wm::Size, kSizeRestored, ClientSizeParam(window, newWidth, newHeight));
-        }
+        if (ReadHostSize(window, newWidth, newHeight) && (newWidth != oldWidth || newHeight != oldHeight))
+            TakeHostSize(window, newWidth, newHeight, true);
     }
     if (flags & kPosShowWindow)
         ShowHostWindow(window, EShow::Show);

@@ -88,10 +88,13 @@ bool IsWindowMinimized(WindowHandle window);
 // The SDL window behind the handle (for the GL device), or null.
 void* GetNativeWindow(WindowHandle window);
 bool IsWindowVisible(WindowHandle window);
-// Full screen on the display's changed mode (platform/DisplayModes.h), or
-// over the desktop when no mode was changed. False when the window manager
-// refused it: the window is left windowed at its size. Where no window
-// manager runs the window covers the screen once it is placed over it.
+// Asks for full screen on the display's changed mode
+// (platform/DisplayModes.h), or over the desktop when no mode was changed;
+// false only when the request could not be made. The window manager answers
+// when it gets to it, and the window's size follows what it does (WM_SIZE);
+// without an answer within a second the window is windowed again, at the
+// size it kept, and gets wm::FullScreenRefused. Where no window manager
+// runs the window covers the screen once it is placed over it.
 bool SetWindowFullScreen(WindowHandle window, bool fullScreen);
 
 // WM_PAINT comes when the queue has nothing else; Update paints at once.
@@ -110,7 +113,8 @@ bool PaintWindowPixels(WindowHandle window, int x, int y, int width, int height,
 // size, row by row; false for a window made for GL.
 bool ReadWindowPixels(WindowHandle window, std::vector<std::uint32_t>& pixels, int& width, int& height);
 
-// Screen coordinates.
+// Screen coordinates. Sizes here are the ones the window has, as its
+// server last told, not the ones last asked for.
 bool GetWindowRect(WindowHandle window, SRect& rect);
 // Left and top are 0; the scroll bars' room is not part of it
 // (platform/ScrollBar.h).
@@ -124,7 +128,8 @@ enum : std::uint32_t {
     kPosNoTopmost = 0x0200,
     kPosShowWindow = 0x0040,
 };
-// Sends WM_SIZE when the client size changes.
+// Sends WM_SIZE when the client size changes at once; a size the window
+// manager gives later comes as a posted WM_SIZE, as any it gives.
 bool SetWindowPos(WindowHandle window, int x, int y, int width, int height, std::uint32_t flags);
 
 // Starts SDL's video (offscreen when headless) once for the process.

@@ -71,6 +71,9 @@ constexpr std::uint32_t MButtonUp = 0x0208;
 constexpr std::uint32_t MouseWheel = 0x020A;
 constexpr std::uint32_t Sizing = 0x0214;
 constexpr std::uint32_t DropFiles = 0x0233;
+// Ours: the window manager gave no answer in time to the window's request
+// for full screen (platform/Window.h, SetWindowFullScreen).
+constexpr std::uint32_t FullScreenRefused = 0x03F0;
 constexpr std::uint32_t User = 0x0400;
 } // namespace wm
 

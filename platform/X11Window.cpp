@@ -66,12 +66,75 @@ bool IsOnUnmanagedX11Display(SDL_Window* window)
     return !managed;
 }
 
-bool GetX11WindowSize(SDL_Window* window, int& width, int& height)
+unsigned long GetX11WindowId(SDL_Window* window)
+{
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    return GetX11Window(window, display, xwindow) ? xwindow : None;
+}
+
+void ReceiveX11Events()
+{
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool ReadX11WindowNews(const SDL_SysWMmsg* message, SX11WindowNews& news)
+{
+    if (!message || message->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& event = message->msg.x11.event;
+    news = {};
+    news.serial = event.xany.serial;
+    if (event.type == ConfigureNotify) {
+        news.window = event.xconfigure.window;
+        news.sized = true;
+        news.width = event.xconfigure.width;
+        news.height = event.xconfigure.height;
+        return true;
+    }
+    if (event.type == PropertyNotify &&
+        event.xproperty.atom == XInternAtom(event.xproperty.display, "_NET_WM_STATE", True)) {
+        news.window = event.xproperty.window;
+        news.stateChanged = true;
+        return true;
+    }
+    return false;
+}
+
+bool HasX11FullScreenState(SDL_Window* window)
+{
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!GetX11Window(window, display, xwindow))
+        return false;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool held = false;
+    if (XGetWindowProperty(display, xwindow, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; type == XA_ATOM && format == 32 && i < count; ++i)
+            held = held || atoms[i] == fullScreen;
+        XFree(data);
+    }
+    return held;
+}
+
+bool GetX11WindowSize(SDL_Window* window, int& width, int& height, unsigned long& serial)
 {
     Display* display = nullptr;
     ::Window xwindow = None;
     XWindowAttributes attributes;
-    if (!GetX11Window(window, display, xwindow) || !XGetWindowAttributes(display, xwindow, &attributes))
+    if (!GetX11Window(window, display, xwindow))
+        return false;
+    serial = NextRequest(display);
+    if (!XGetWindowAttributes(display, xwindow, &attributes))
         return false;
     width = attributes.width;
     height = attributes.height;

@@ -1,6 +1,7 @@
 #pragma once
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 // What SDL does not tell of a window on an X display: whether a window
 // manager looks after it, and the size the server really gave it.
@@ -12,7 +13,31 @@ namespace platform {
 bool IsOnUnmanagedX11Display(SDL_Window* window);
 
 // The window's size as the X server has it; false for a window on no X
-// display.
-bool GetX11WindowSize(SDL_Window* window, int& width, int& height);
+// display. The serial is the query's: events of the window with a lower one
+// are older than the size read.
+bool GetX11WindowSize(SDL_Window* window, int& width, int& height, unsigned long& serial);
+
+// The X window behind an SDL window; 0 for a window on no X display.
+unsigned long GetX11WindowId(SDL_Window* window);
+
+// Lets SDL hand on the X events it reads (SDL_SYSWMEVENT), which tell what
+// the server did to a window rather than what SDL asked of it.
+void ReceiveX11Events();
+
+// What an X event handed on by SDL tells of a window: the size the server
+// gave it (ConfigureNotify), or that its window manager's state of it
+// (_NET_WM_STATE) changed. False for any other event.
+struct SX11WindowNews {
+    unsigned long window = 0;
+    unsigned long serial = 0;
+    bool sized = false;
+    int width = 0;
+    int height = 0;
+    bool stateChanged = false;
+};
+bool ReadX11WindowNews(const SDL_SysWMmsg* message, SX11WindowNews& news);
+
+// Whether the window manager holds the window in full screen.
+bool HasX11FullScreenState(SDL_Window* window);
 
 } // namespace platform

@@ -197,7 +197,7 @@ CMainWindow::EPlacement CMainWindow::PlaceWindow(const SPlaceRequest& request)
     const bool useSaved = !request.ignoreSaved && IsOptionOn(CWindowSetting::kRestorePlacement) &&
                           m_setting.width > 0 && m_setting.height > 0 && m_setting.width <= kMaxSavedSide &&
                           m_setting.height <= kMaxSavedSide;
-    common::CSize wanted = m_fullScreen             ? m_clientSize
+    common::CSize wanted = m_fullScreen             ? m_fullScreenSize
                            : request.useGivenSize    ? request.size
                            : useSaved                ? common::CSize(m_setting.width, m_setting.height)
                            : request.fallbackAttempt ? m_fallbackSize
@@ -497,6 +497,7 @@ platform::LResult CMainWindow::OnMessage(WindowHandle window, std::uint32_t mess
         OnResize({LoWord(static_cast<std::uintptr_t>(lParam)), HiWord(static_cast<std::uintptr_t>(lParam))});
         return 0;
     case wm::Activate: OnActivate(wParam, lParam); return 0;
+    case wm::FullScreenRefused: OnFullScreenRefused(); return 0;
     case wm::Paint: OnPaint(window); return 0;
     case wm::Close: OnClose(); return 0;
     // The system's request to end (a signal), not the player's: no
@@ -647,7 +648,8 @@ bool CMainWindow::ChangeDisplayMode()
     int height = 0;
     if (!m_displaySetting.SetMode(m_viewSize.cx, m_viewSize.cy, width, height))
         return false;
-    UseClientSize({width, height});
+    // The size asked for: the client area takes the size the window gets.
+    m_fullScreenSize = {width, height};
     return true;
 }
 
@@ -667,21 +669,32 @@ bool CMainWindow::EnterFullScreen()
         return usernotice::Error(kFullScreenFailed);
     }
     m_fullScreen = true;
-    if (!UseFullScreenStyles(true)) {
-        // The window manager kept the window as it was: so do the view, the
-        // display and the setting.
-        m_fullScreen = false;
-        UseFullScreenStyles(false);
-        m_displaySetting.Restore();
-        UseWindowClientSize();
-        EndDeviceChange(released);
-        return usernotice::Error(kFullScreenFailed);
-    }
+    if (!UseFullScreenStyles(true))
+        return FallBackToWindowed(released);
     PlaceWindow({});
     if (!EndDeviceChange(released))
         return false;
     m_setting.fullScreen = true;
     return true;
+}
+
+bool CMainWindow::FallBackToWindowed(bool released)
+{
+    // The window stays as the window manager kept it: so do the view, the
+    // display and the setting.
+    m_fullScreen = false;
+    UseFullScreenStyles(false);
+    m_displaySetting.Restore();
+    UseWindowClientSize();
+    EndDeviceChange(released);
+    m_setting.fullScreen = false;
+    return usernotice::Error(kFullScreenFailed);
+}
+
+void CMainWindow::OnFullScreenRefused()
+{
+    if (m_fullScreen)
+        FallBackToWindowed(BeginDeviceChange());
 }
 
 bool CMainWindow::LeaveFullScreen()
@@ -947,6 +960,9 @@ void CMainWindow::OnResize(const common::CSize& client)
         DrawFrame();
         return;
     }
+    // What the view built on the device goes with the device's resources,
+    // also when the size comes back to the one it was built for.
+    m_view.ReleaseResources();
     if (!engine->ReleaseDeviceResources())
         usernotice::Error(kResizeReleaseFailed);
     else if (!engine->RestoreDeviceResources())

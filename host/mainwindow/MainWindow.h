@@ -157,8 +157,13 @@ private:
     // when the mode cannot be had again.
     void ReopenFullScreen();
     void ToggleFullScreen();
-    // False when the window manager refused full screen.
+    // False when full screen could not be asked for.
     bool UseFullScreenStyles(bool fullScreen);
+    // Full screen was not had: windowed at the size the window kept, with
+    // the error box; false.
+    bool FallBackToWindowed(bool released);
+    // The window manager did not answer the request for full screen in time.
+    void OnFullScreenRefused();
     void GreyOutMissingManual();
     IFennIni2* GetIni() const;
     void ComputeBaseSize(IFennIni2& ini);
@@ -253,7 +258,9 @@ private:
     common::CSize m_baseSize;
     common::CSize m_fallbackSize;
     common::CSize m_viewSize;
+    // The client size the window has; in full screen, the size it asks for.
     common::CSize m_clientSize;
+    common::CSize m_fullScreenSize;
 
     CWinMsg<CMainWindow> m_winMsg{*this};
     CShutdown<CMainWindow> m_shutdown{*this};

@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -88,6 +90,61 @@ std::uint32_t BigEndian32(const std::string& bytes, std::size_t at)
     return value;
 }
 
+namespace {
+
+// The first line a child writes to the pipe, without its end; what came
+// when no whole line comes within ten seconds. The pipe is closed.
+std::string ReadFirstLine(int pipe)
+{
+    std::string line;
+    for (int waited = 0; waited < 10000;) {
+        pollfd waiting{pipe, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, 100);
+        waited += 100;
+        if (ready <= 0)
+            continue;
+        char c = 0;
+        if (::read(pipe, &c, 1) != 1 || c == '\n')
+            break;
+        line += c;
+    }
+    ::close(pipe);
+    return line;
+}
+
+// Forks a child that runs `child` with the write end of a pipe, then reads
+// the first line it writes there; -1 when no child could be made.
+pid_t StartTelling(const std::function<void(int)>& child, std::string& line)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        child(pipeFds[1]);
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        return -1;
+    }
+    line = ReadFirstLine(pipeFds[0]);
+    return pid;
+}
+
+void EndChild(pid_t& pid)
+{
+    if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        WaitForProcess(pid);
+    }
+    pid = -1;
+}
+
+} // namespace
+
 CVirtualScreen::CVirtualScreen(EFonts fonts)
 {
     const std::string xvfb = FindProgram("Xvfb");
@@ -96,45 +153,22 @@ CVirtualScreen::CVirtualScreen(EFonts fonts)
     // The server picks a free display number itself and writes it to the
     // pipe once it takes connections: no number is guessed, so tests and
     // other servers running at the same time never meet.
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return;
-    const std::string writeFd = std::to_string(pipeFds[1]);
     const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        // "-fp built-ins" comes last: with the installed fonts the list
-        // ends before it.
-        const char* fontPath = fonts == EFonts::BuiltInOnly ? "-fp" : nullptr;
-        ::execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", writeFd.c_str(), "-screen", "0", size.c_str(), "-nolisten",
-                "tcp", fontPath, "built-ins", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    if (pid < 0) {
-        ::close(pipeFds[0]);
-        return;
-    }
-    m_pid = pid;
     std::string number;
-    for (int waited = 0; waited < 10000;) {
-        pollfd waiting{pipeFds[0], POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, 100);
-        waited += 100;
-        if (ready <= 0)
-            continue;
-        char c = 0;
-        if (::read(pipeFds[0], &c, 1) != 1)
-            break;
-        if (c == '\n')
-            break;
-        number += c;
-    }
-    ::close(pipeFds[0]);
+    m_pid = StartTelling(
+        [&](int pipe) {
+            char writeFd[16];
+            std::snprintf(writeFd, sizeof writeFd, "%d", pipe);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            // "-fp built-ins" comes last: with the installed fonts the list
+            // ends before it.
+            const char* fontPath = fonts == EFonts::BuiltInOnly ? "-fp" : nullptr;
+            ::execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", writeFd, "-screen", "0", size.c_str(),
+                    "-nolisten", "tcp", fontPath, "built-ins", static_cast<char*>(nullptr));
+        },
+        number);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
         Stop();
         return;
@@ -144,11 +178,36 @@ CVirtualScreen::CVirtualScreen(EFonts fonts)
 
 void CVirtualScreen::Stop()
 {
-    if (m_pid > 0) {
-        ::kill(m_pid, SIGTERM);
-        WaitForProcess(m_pid);
-    }
-    m_pid = -1;
+    EndChild(m_pid);
+}
+
+CWindowManager::CWindowManager(const CVirtualScreen& screen, const std::vector<std::string>& options)
+{
+    if (!screen.IsRunning())
+        return;
+    std::vector<std::string> command{MEREL_TEST_WINDOW_MANAGER};
+    command.insert(command.end(), options.begin(), options.end());
+    std::string display = "DISPLAY=" + screen.Display();
+    std::vector<char*> argv;
+    for (const std::string& part : command)
+        argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    std::string told;
+    m_pid = StartTelling(
+        [&](int pipe) {
+            ::dup2(pipe, STDOUT_FILENO);
+            ::putenv(display.data());
+            ::execv(argv[0], argv.data());
+        },
+        told);
+    // It manages the screen once it says so.
+    if (told != "ready")
+        Stop();
+}
+
+void CWindowManager::Stop()
+{
+    EndChild(m_pid);
 }
 
 } // namespace hosttest

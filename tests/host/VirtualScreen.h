@@ -51,4 +51,22 @@ private:
     std::string m_display;
 };
 
+// The tests' own window manager (tests/support/windowmanager) on a screen,
+// started with its options ("--delay", "MS", "--refuse"); it manages the
+// screen once IsRunning, and ends with Stop or with the object, as a window
+// manager that goes away while its windows stay.
+class CWindowManager {
+public:
+    CWindowManager(const CVirtualScreen& screen, const std::vector<std::string>& options);
+    ~CWindowManager() { Stop(); }
+    CWindowManager(const CWindowManager&) = delete;
+    CWindowManager& operator=(const CWindowManager&) = delete;
+
+    bool IsRunning() const { return m_pid > 0; }
+    void Stop();
+
+private:
+    pid_t m_pid = -1;
+};
+
 } // namespace hosttest

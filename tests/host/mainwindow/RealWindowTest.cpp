@@ -73,6 +73,10 @@ protected:
     BoxlessWindow() : RealWindow(CVirtualScreen::EFonts::BuiltInOnly) {}
 };
 
+// The same with a window manager of the test's own (hosttest::CWindowManager),
+// which each test starts as it needs it.
+class ManagedWindow : public RealWindow {};
+
 // A script that runs `first` and then pumps the window's messages until
 // the window closes.
 std::string PumpingScript(const std::string& first = "")
@@ -879,24 +883,29 @@ std::ostream& operator<<(std::ostream& out, const SBox& box)
     return out << "(" << box.left << ", " << box.top << ") to (" << box.right << ", " << box.bottom << ")";
 }
 
-// No window manager runs, so no one answers a request for full screen: the
-// window is placed over the screen instead. After each of four presses of
-// the key, by turns full screen and back, the scene is drawn whole in the
-// client area (the view's 16:9 at the largest size it fits, centred), and a
-// click on the badge drawn there reaches the badge.
-TEST_F(RealWindow, FullScreenKeysKeepTheSceneWholeAndClicksOnItsParts)
-{
-    constexpr int kViewWidth = 1920;
-    constexpr int kViewHeight = 1080;
-    for (const char* key : {"F11", "alt+Return"}) {
-        SCOPED_TRACE(key);
-        hosttest::CGameProcess game;
-        game.WriteStartIni("ScreenGame");
-        ASSERT_TRUE(WritePlainCGs(game, {{"badge", 0, 255}, {"corner", 255, 0}}));
-        // The blue badge, part 10, near the view's top left corner; the red
-        // part 11 near its bottom right one. Each click on a part is told
-        // with the part's number (the layer's own report, from part 0, is
-        // left out).
+// The game of the full-screen tests: the blue badge, part 10, near the
+// view's top left corner and the red part 11 near its bottom right one; each
+// click on a part is told with its number and a count ("click 1 on part
+// 10"; the layer's own report, from part 0, is left out).
+class CScreenGame {
+public:
+    static constexpr int kViewWidth = 1920;
+    static constexpr int kViewHeight = 1080;
+
+    CScreenGame(const std::string& xwd, const std::string& xdotool, const std::string& env,
+                const CVirtualScreen& screen)
+        : m_xwd(xwd), m_xdotool(xdotool), m_env(env), m_screen(screen), m_display("DISPLAY=" + screen.Display())
+    {
+    }
+
+    // Started and shown at the view's size, both parts found in the first
+    // capture (kept as "<name>_0").
+    bool Start(const std::string& name)
+    {
+        m_name = name;
+        game.WriteStartIni(name);
+        if (!WritePlainCGs(game, {{"badge", 0, 255}, {"corner", 255, 0}}))
+            return false;
         const std::string code = ClickReportingScript(R"(
                 CALLHLL "PartsEngine" "SuspendPartsInput" void
                 PUSH 10 S_PUSH "badge" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
@@ -905,7 +914,7 @@ TEST_F(RealWindow, FullScreenKeysKeepTheSceneWholeAndClicksOnItsParts)
                 PUSH 11 S_PUSH "corner" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
                 PUSH 11 F_PUSH 1780.0 F_PUSH 990.0 CALLHLL "PartsEngine" "SetPartsPos" void
                 S_PUSH "ready" CALLHLL "system" "Error" string DeletePage)",
-                                          R"(
+                                                      R"(
                 CALLHLL "PartsEngine" "GetMessagePartsNumber" void
                 JUMP_IF_ZERO next_message
                 PUSHGLOBALPAGE PUSH 0 INC
@@ -917,78 +926,184 @@ TEST_F(RealWindow, FullScreenKeysKeepTheSceneWholeAndClicksOnItsParts)
         program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService")";
         program.tables = "globals { int clicks }";
         game.WriteScript(testsupport::ScriptProgram(program));
-        ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
-        ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("ready"))) << game.Output();
-        const std::string window = FindWindow(xdotool, env, display, "ScreenGame", game.Folder().HostPath("window-id"));
-        ASSERT_FALSE(window.empty());
-
-        const std::string path = game.Folder().HostPath("shot.xwd");
-        // The capture once it shows both parts in a client area of the size,
-        // where the test expects them; the last one taken when that does
-        // not come within twenty seconds.
-        const auto captureWhen = [&](int width, int height, const std::function<bool(const hosttest::SBitmap&)>& ok) {
-            hosttest::SBitmap shot;
-            for (int tries = 0; tries < 200; ++tries) {
-                if (tries > 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                WaitForProcess(SpawnQuietly({xwd, "-display", screen.Display(), "-id", window, "-silent", "-out", path}));
-                shot = ReadXwd(path);
-                if (shot.width == width && shot.height == height && ok(shot))
-                    break;
-            }
-            return shot;
-        };
-        const auto bothShown = [](const hosttest::SBitmap& shot) {
+        if (!game.Start({"-C=1"}, {m_display, "SDL_VIDEODRIVER=x11"}) ||
+            !game.WaitForOutput(hosttest::Notice("ready"))) {
+            ADD_FAILURE() << game.Output();
+            return false;
+        }
+        window = FindWindow(m_xdotool, m_env, m_display, name, game.Folder().HostPath("window-id"));
+        if (window.empty())
+            return false;
+        const hosttest::SBitmap before = CaptureWhen(kViewWidth, kViewHeight, [](const hosttest::SBitmap& shot) {
             return FindColour(shot, false).right > 0 && FindColour(shot, true).right > 0;
-        };
-        // Before any press: the view at its own size.
-        const hosttest::SBitmap before = captureWhen(kViewWidth, kViewHeight, bothShown);
-        hosttest::KeepAsPng(before, std::string("FullScreen_") + key + "_0");
-        ASSERT_EQ(before.width, kViewWidth);
-        ASSERT_EQ(before.height, kViewHeight);
-        const SBox badge = FindColour(before, false);
-        const SBox corner = FindColour(before, true);
-        ASSERT_GT(badge.right, 0);
-        ASSERT_GT(corner.right, 0);
+        });
+        hosttest::KeepAsPng(before, m_name + "_0");
+        m_badge = FindColour(before, false);
+        m_corner = FindColour(before, true);
+        EXPECT_EQ(before.width, kViewWidth);
+        EXPECT_EQ(before.height, kViewHeight);
+        return m_badge.right > 0 && m_corner.right > 0;
+    }
 
+    // The key pressed (focusing the window first where asked: no window
+    // manager gives it the focus).
+    void Press(const std::string& key, bool focus = false) const
+    {
+        if (focus)
+            WaitForProcess(SpawnQuietly({m_env, m_display, m_xdotool, "windowfocus", window}));
+        WaitForProcess(SpawnQuietly({m_env, m_display, m_xdotool, "key", "--clearmodifiers", key}));
+    }
+
+    // The window shows the scene whole at a client area of the size: the
+    // view's 16:9 at the largest size it fits, centred (kept as
+    // "<name>_<step>"); then a click on the badge there is told as the
+    // badge's, the click-th.
+    void ExpectWholeSceneAt(int width, int height, const std::string& step, int click)
+    {
+        const SBox badge = Scaled(m_badge, width, height);
+        const SBox corner = Scaled(m_corner, width, height);
+        const hosttest::SBitmap shot = CaptureWhen(width, height, [&](const hosttest::SBitmap& taken) {
+            return CloseTo(FindColour(taken, false), badge) && CloseTo(FindColour(taken, true), corner);
+        });
+        hosttest::KeepAsPng(shot, m_name + "_" + step);
+        EXPECT_EQ(shot.width, width);
+        EXPECT_EQ(shot.height, height);
+        EXPECT_TRUE(CloseTo(FindColour(shot, false), badge)) << FindColour(shot, false) << " for " << badge;
+        EXPECT_TRUE(CloseTo(FindColour(shot, true), corner)) << FindColour(shot, true) << " for " << corner;
+        WaitForProcess(SpawnQuietly({m_env, m_display, m_xdotool, "mousemove", "--window", window,
+                                     std::to_string((badge.left + badge.right) / 2),
+                                     std::to_string((badge.top + badge.bottom) / 2)}));
+        WaitForProcess(SpawnQuietly({m_env, m_display, m_xdotool, "click", "1"}));
+        EXPECT_TRUE(game.WaitForOutput(hosttest::Notice("click " + std::to_string(click) + " on part 10"), 30000))
+            << game.Output();
+    }
+
+    hosttest::CGameProcess game;
+    std::string window;
+
+private:
+    // The capture once it has the size and passes the check; the last one
+    // taken when that does not come within twenty seconds.
+    hosttest::SBitmap CaptureWhen(int width, int height, const std::function<bool(const hosttest::SBitmap&)>& ok)
+    {
+        const std::string path = game.Folder().HostPath("shot.xwd");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        hosttest::SBitmap shot;
+        for (bool first = true; first || std::chrono::steady_clock::now() < end; first = false) {
+            if (!first)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            WaitForProcess(SpawnQuietly({m_xwd, "-display", m_screen.Display(), "-id", window, "-silent", "-out", path}));
+            shot = ReadXwd(path);
+            if (shot.width == width && shot.height == height && ok(shot))
+                break;
+        }
+        return shot;
+    }
+
+    static SBox Scaled(const SBox& box, int width, int height)
+    {
+        const bool wider = height * kViewWidth < width * kViewHeight;
+        const int shownWidth = wider ? height * kViewWidth / kViewHeight : width;
+        const int shownHeight = wider ? height : width * kViewHeight / kViewWidth;
+        const int left = (width - shownWidth) / 2;
+        const int top = (height - shownHeight) / 2;
+        return SBox{left + box.left * shownWidth / kViewWidth, top + box.top * shownHeight / kViewHeight,
+                    left + box.right * shownWidth / kViewWidth, top + box.bottom * shownHeight / kViewHeight};
+    }
+
+    std::string m_xwd;
+    std::string m_xdotool;
+    std::string m_env;
+    const CVirtualScreen& m_screen;
+    std::string m_display;
+    std::string m_name;
+    SBox m_badge;
+    SBox m_corner;
+};
+
+// No window manager runs, so no one answers a request for full screen: the
+// window is placed over the screen instead. After each of four presses of
+// the key, by turns full screen and back, the scene is drawn whole in the
+// client area, and a click on the badge drawn there reaches the badge.
+TEST_F(RealWindow, FullScreenKeysKeepTheSceneWholeAndClicksOnItsParts)
+{
+    for (const char* key : {"F11", "alt+Return"}) {
+        SCOPED_TRACE(key);
+        CScreenGame screenGame(xwd, xdotool, env, screen);
+        ASSERT_TRUE(screenGame.Start(std::string("FullScreen_") + (key[0] == 'F' ? "F11" : "AltEnter")));
         for (int press = 1; press <= 4; ++press) {
             SCOPED_TRACE(press);
-            // Full screen after the odd presses, the window at its size again
-            // after the even ones.
-            const int width = press % 2 ? hosttest::CVirtualScreen::kWidth : kViewWidth;
-            const int height = press % 2 ? hosttest::CVirtualScreen::kHeight : kViewHeight;
-            const bool wider = height * kViewWidth < width * kViewHeight;
-            const int shownWidth = wider ? height * kViewWidth / kViewHeight : width;
-            const int shownHeight = wider ? height : width * kViewHeight / kViewWidth;
-            const int left = (width - shownWidth) / 2;
-            const int top = (height - shownHeight) / 2;
-            const auto scaled = [&](const SBox& box) {
-                return SBox{left + box.left * shownWidth / kViewWidth, top + box.top * shownHeight / kViewHeight,
-                            left + box.right * shownWidth / kViewWidth, top + box.bottom * shownHeight / kViewHeight};
-            };
-            WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", key}));
-            const hosttest::SBitmap shot = captureWhen(width, height, [&](const hosttest::SBitmap& taken) {
-                return CloseTo(FindColour(taken, false), scaled(badge)) && CloseTo(FindColour(taken, true), scaled(corner));
-            });
-            hosttest::KeepAsPng(shot, std::string("FullScreen_") + key + "_" + std::to_string(press));
-            EXPECT_EQ(shot.width, width);
-            EXPECT_EQ(shot.height, height);
-            EXPECT_TRUE(CloseTo(FindColour(shot, false), scaled(badge)))
-                << FindColour(shot, false) << " for " << scaled(badge);
-            EXPECT_TRUE(CloseTo(FindColour(shot, true), scaled(corner)))
-                << FindColour(shot, true) << " for " << scaled(corner);
-
-            const SBox target = scaled(badge);
-            WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window,
-                                         std::to_string((target.left + target.right) / 2),
-                                         std::to_string((target.top + target.bottom) / 2)}));
-            WaitForProcess(SpawnQuietly({env, display, xdotool, "click", "1"}));
-            EXPECT_TRUE(game.WaitForOutput(hosttest::Notice("click " + std::to_string(press) + " on part 10"), 30000))
-                << game.Output();
+            screenGame.Press(key);
+            // Full screen after the odd presses, the window at its size
+            // again after the even ones.
+            screenGame.ExpectWholeSceneAt(press % 2 ? CVirtualScreen::kWidth : CScreenGame::kViewWidth,
+                                          press % 2 ? CVirtualScreen::kHeight : CScreenGame::kViewHeight,
+                                          std::to_string(press), press);
         }
-        game.Signal(SIGTERM);
-        EXPECT_EQ(game.Wait(), 0);
+        screenGame.game.Signal(SIGTERM);
+        EXPECT_EQ(screenGame.game.Wait(), 0);
     }
+}
+
+// "フルスクリーンへの切り替えに失敗しました", as the switch "C" prints the box.
+const std::string kFullScreenFailed = hosttest::Notice(
+    "\x83\x74\x83\x8B\x83\x58\x83\x4E\x83\x8A\x81\x5B\x83\x93\x82\xD6\x82\xCC\x90\xD8\x82\xE8\x91\xD6\x82\xA6\x82\xC9"
+    "\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD");
+
+// A window manager of the test's own, which answers a request for full
+// screen 300 ms late, as a busy or compositing one does: no failure is told,
+// and once it answers the window covers the screen with the scene whole and
+// scaled, and clicks reach the parts; leaving gives the scene back at the
+// window's size.
+TEST_F(ManagedWindow, FullScreenGrantedLateShowsTheWholeSceneScaled)
+{
+    hosttest::CWindowManager manager(screen, {"--delay", "300"});
+    ASSERT_TRUE(manager.IsRunning());
+    CScreenGame screenGame(xwd, xdotool, env, screen);
+    ASSERT_TRUE(screenGame.Start("LateGrant"));
+    screenGame.Press("F11");
+    screenGame.ExpectWholeSceneAt(CVirtualScreen::kWidth, CVirtualScreen::kHeight, "1", 1);
+    screenGame.Press("F11");
+    screenGame.ExpectWholeSceneAt(CScreenGame::kViewWidth, CScreenGame::kViewHeight, "2", 2);
+    screenGame.game.Signal(SIGTERM);
+    EXPECT_EQ(screenGame.game.Wait(), 0);
+    EXPECT_EQ(screenGame.game.Output().find(kFullScreenFailed), std::string::npos) << screenGame.game.Output();
+}
+
+// A window manager that never grants full screen: once the wait for its
+// answer is over, the failure is told and the window stays windowed at its
+// size, the scene whole in it.
+TEST_F(ManagedWindow, FullScreenRefusedLeavesTheWindowAtItsSize)
+{
+    hosttest::CWindowManager manager(screen, {"--refuse"});
+    ASSERT_TRUE(manager.IsRunning());
+    CScreenGame screenGame(xwd, xdotool, env, screen);
+    ASSERT_TRUE(screenGame.Start("Refused"));
+    screenGame.Press("F11");
+    EXPECT_TRUE(screenGame.game.WaitForOutput(kFullScreenFailed, 30000)) << screenGame.game.Output();
+    screenGame.ExpectWholeSceneAt(CScreenGame::kViewWidth, CScreenGame::kViewHeight, "1", 1);
+    screenGame.game.Signal(SIGTERM);
+    EXPECT_EQ(screenGame.game.Wait(), 0);
+}
+
+// The window manager ends while the game is in full screen: from then on
+// the keys work as where none ever ran, giving the window back its size and
+// covering the screen again.
+TEST_F(ManagedWindow, FullScreenKeysWorkAfterTheWindowManagerEnded)
+{
+    hosttest::CWindowManager manager(screen, {});
+    ASSERT_TRUE(manager.IsRunning());
+    CScreenGame screenGame(xwd, xdotool, env, screen);
+    ASSERT_TRUE(screenGame.Start("ManagerGone"));
+    screenGame.Press("F11");
+    screenGame.ExpectWholeSceneAt(CVirtualScreen::kWidth, CVirtualScreen::kHeight, "1", 1);
+    manager.Stop();
+    screenGame.Press("F11", true);
+    screenGame.ExpectWholeSceneAt(CScreenGame::kViewWidth, CScreenGame::kViewHeight, "2", 2);
+    screenGame.Press("F11", true);
+    screenGame.ExpectWholeSceneAt(CVirtualScreen::kWidth, CVirtualScreen::kHeight, "3", 3);
+    screenGame.game.Signal(SIGTERM);
+    EXPECT_EQ(screenGame.game.Wait(), 0);
 }
 
 } // namespace
