@@ -59,6 +59,11 @@ protected:
         return PressKeysUntil(xdotool, env, display, window, keys, taken);
     }
 
+    // Once the game shows its box, closes its window as the player would,
+    // then sends SIGTERM. The box's processes; none where the box did not
+    // show (where this server cannot show SDL's boxes, the game was ended).
+    std::vector<pid_t> CloseAndSigtermWithTheBoxUp(hosttest::CGameProcess& game, const std::string& title) const;
+
     const std::string xdotool = FindProgram("xdotool");
     const std::string xwd = FindProgram("xwd");
     const std::string env = FindProgram("env");
@@ -532,6 +537,28 @@ bool CannotShowBoxes(const hosttest::CGameProcess& game)
     return game.ErrorOutput().find("could not be shown") != std::string::npos;
 }
 
+std::vector<pid_t> RealWindow::CloseAndSigtermWithTheBoxUp(hosttest::CGameProcess& game,
+                                                          const std::string& title) const
+{
+    if (!game.WaitForErrorOutput("mainsystem: run")) {
+        ADD_FAILURE() << game.ErrorOutput();
+        return {};
+    }
+    const std::string window = FindWindow(xdotool, env, display, title, game.Folder().HostPath("window-id"));
+    std::vector<pid_t> boxProcesses = WaitForShownBox(game);
+    if (CannotShowBoxes(game)) {
+        game.Signal(SIGTERM);
+        game.Wait();
+        return {};
+    }
+    if (window.empty() || boxProcesses.empty() || !hosttest::RequestWindowClose(screen.Display(), window)) {
+        ADD_FAILURE() << "no window, box or close request for " << title;
+        return {};
+    }
+    game.Signal(SIGTERM);
+    return boxProcesses;
+}
+
 // The system's request to end comes while the script's error dialog is up,
 // after the player closed the window: the dialog is taken as closed, no
 // quit question follows, and the game ends in order, its box and the
@@ -543,18 +570,10 @@ TEST_F(RealWindow, SigtermEndsTheGameWhileItsErrorDialogIsUp)
     game.WriteStartIni("DialogGame");
     game.WriteScript(hosttest::OutOfRangeGlobalScript());
     ASSERT_TRUE(StartWithoutPrograms(game, display));
-    ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
-    const std::string window = FindWindow(xdotool, env, display, "DialogGame", game.Folder().HostPath("window-id"));
-    const std::vector<pid_t> boxProcesses = WaitForShownBox(game);
-    if (CannotShowBoxes(game)) {
-        game.Signal(SIGTERM);
-        game.Wait();
+    const std::vector<pid_t> boxProcesses = CloseAndSigtermWithTheBoxUp(game, "DialogGame");
+    if (CannotShowBoxes(game))
         GTEST_SKIP() << "this X server has no fonts for SDL's boxes";
-    }
-    ASSERT_FALSE(window.empty());
     ASSERT_FALSE(boxProcesses.empty()) << game.ErrorOutput();
-    ASSERT_TRUE(hosttest::RequestWindowClose(screen.Display(), window));
-    game.Signal(SIGTERM);
     const bool ended = game.Ended(5000);
     if (!ended)
         game.Signal(SIGKILL);
@@ -592,18 +611,10 @@ TEST_F(RealWindow, SigtermWithAContinuableReportUpEndsTheGameWithoutAsking)
         S_PUSH "went on\n" CALLHLL "system" "Output" void DeletePage
     )"));
     ASSERT_TRUE(StartWithoutPrograms(game, display));
-    ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
-    const std::string window = FindWindow(xdotool, env, display, "ReportUpGame", game.Folder().HostPath("window-id"));
-    const std::vector<pid_t> boxProcesses = WaitForShownBox(game);
-    if (CannotShowBoxes(game)) {
-        game.Signal(SIGTERM);
-        game.Wait();
+    const std::vector<pid_t> boxProcesses = CloseAndSigtermWithTheBoxUp(game, "ReportUpGame");
+    if (CannotShowBoxes(game))
         GTEST_SKIP() << "this X server has no fonts for SDL's boxes";
-    }
-    ASSERT_FALSE(window.empty());
     ASSERT_FALSE(boxProcesses.empty()) << game.ErrorOutput();
-    ASSERT_TRUE(hosttest::RequestWindowClose(screen.Display(), window));
-    game.Signal(SIGTERM);
     const bool ended = EndsInOrderWithin3Seconds(game);
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
     EXPECT_TRUE(ended) << "a question held the end back\n" << game.ErrorOutput();
