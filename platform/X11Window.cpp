@@ -5,6 +5,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -24,24 +27,35 @@ int IgnoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
-// The window named by the property on the given window, or None; a window
-// that is gone is an error the caller has set aside.
-::Window NamedWindow(Display* display, ::Window of, Atom property)
+// The 32-bit items (atoms, windows) of the property on the given window,
+// when it has the type asked for; none otherwise. A window that is gone is
+// an error the caller has set aside.
+std::vector<unsigned long> ReadProperty32(Display* display, ::Window of, Atom property, Atom type, long most)
 {
-    Atom type = None;
+    Atom actualType = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    ::Window named = None;
-    if (XGetWindowProperty(display, of, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, of, property, 0, most, False, type, &actualType, &format, &count, &after,
+                           &data) == Success &&
         data) {
-        if (type == XA_WINDOW && format == 32 && count == 1)
-            named = *reinterpret_cast<::Window*>(data);
+        // Xlib hands 32-bit items over as longs.
+        if (actualType == type && format == 32) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            items.assign(values, values + count);
+        }
         XFree(data);
     }
-    return named;
+    return items;
+}
+
+// The window named by the property on the given window, or None.
+::Window NamedWindow(Display* display, ::Window of, Atom property)
+{
+    const std::vector<unsigned long> named = ReadProperty32(display, of, property, XA_WINDOW, 1);
+    return named.size() == 1 ? named.front() : None;
 }
 
 } // namespace
@@ -109,21 +123,8 @@ bool HasX11FullScreenState(SDL_Window* window)
         return false;
     const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
     const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool held = false;
-    if (XGetWindowProperty(display, xwindow, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; type == XA_ATOM && format == 32 && i < count; ++i)
-            held = held || atoms[i] == fullScreen;
-        XFree(data);
-    }
-    return held;
+    const std::vector<unsigned long> states = ReadProperty32(display, xwindow, state, XA_ATOM, 64);
+    return std::find(states.begin(), states.end(), fullScreen) != states.end();
 }
 
 bool GetX11WindowSize(SDL_Window* window, int& width, int& height, unsigned long& serial)
