@@ -34,7 +34,10 @@ bool DepthOfFieldBuffer::Draw(IRenderTexture* source, ITexture* depth, IGraphEng
     if (!m_blur.Run(engine, source, source->GetWidth(), source->GetHeight()))
         return false;
     IRenderTexture* blurred = m_blur.GetResult().GetTarget();
-    if (!engine.SetDepthTest(false) || !engine.SetDepthWrite(false) || !engine.SetBlendMode(0))
+    // The scene was drawn over nothing; laid by its alpha it covers what
+    // lies under the layer as the scene drawn straight there would.
+    constexpr int kBlendAlpha = 1;
+    if (!engine.SetDepthTest(false) || !engine.SetDepthWrite(false) || !engine.SetBlendMode(kBlendAlpha))
         return false;
     if (!source->Bind(0, 0, 0, true) || !blurred || !blurred->Bind(1, 1, 0, true) || !depth->Bind(2, 0, 0, true))
         return false;

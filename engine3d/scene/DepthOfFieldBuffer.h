@@ -5,7 +5,8 @@
 
 namespace sealengine {
 
-// Mixes a scene target with its blurred copy by depth.
+// Mixes a scene target with its blurred copy by depth, whatever the mode,
+// and lays the result over the viewport.
 class DepthOfFieldBuffer {
 public:
     bool Create(int width, int height, IGraphEngine& engine);

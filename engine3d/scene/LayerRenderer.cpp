@@ -109,6 +109,8 @@ void CLayerRenderer::Reset()
     m_collisionLines.reset();
     m_occlusion.Release();
     m_occlusionMade = false;
+    // Another device may make what this one refused.
+    m_sceneTargetRefusal = m_depthOfFieldRefusal = m_depthTargetRefusal = m_occlusionRefusal = {};
     m_depthTarget.Release();
     m_depthOfField.Release();
     m_depthOfFieldMade = false;
@@ -205,9 +207,12 @@ bool CLayerRenderer::BuildFrame(int elapsed, bool playsSounds)
         return ReportError(texts::kSurfaceTexturesFailed);
     m_shadowMaps.casters.Clear();
     m_views.CollectCasterBounds(m_shadowMaps.casters);
-    if (!PrepareShadowMaps(*engine) || !PrepareSceneTarget(*engine) || !PrepareDepthOfFieldBuffer(*engine) ||
-        !PrepareDepthTarget(*engine) || !PrepareOcclusionBuffer(*engine))
+    if (!PrepareShadowMaps(*engine))
         return false;
+    PrepareSceneTarget(*engine);
+    PrepareDepthOfFieldBuffer(*engine);
+    PrepareDepthTarget(*engine);
+    PrepareOcclusionBuffer(*engine);
     if (!display.showCollision)
         return true;
     std::vector<SDebugLine> lines;
@@ -237,7 +242,22 @@ bool CLayerRenderer::PrepareShadowMaps(IGraphEngine& engine)
     return true;
 }
 
-bool CLayerRenderer::PrepareSceneTarget(IGraphEngine& engine)
+bool CLayerRenderer::MakeUnlessRefused(SRefusal& refusal, const TargetSize& size, bool made,
+                                       const std::function<bool()>& make)
+{
+    if (made)
+        return true;
+    if (refusal.refused && refusal.size == size)
+        return false;
+    if (make()) {
+        refusal.refused = false;
+        return true;
+    }
+    refusal = {size, true};
+    return false;
+}
+
+void CLayerRenderer::PrepareSceneTarget(IGraphEngine& engine)
 {
     const SLayerSettings& settings = Settings();
     if (SwitchValue(settings.switches, kDepthOfFieldKey) > 0 && m_renderLevel >= 2 && engine.SupportsFeatureC()) {
@@ -246,39 +266,41 @@ bool CLayerRenderer::PrepareSceneTarget(IGraphEngine& engine)
             samples = 0;
         const int width = settings.projection.width;
         const int height = settings.projection.height;
-        if (!m_sceneTarget.IsCreated() || m_sceneTarget.GetWidth() != width || m_sceneTarget.GetHeight() != height ||
-            m_sceneTargetSamples != samples) {
-            m_sceneTargetSamples = samples;
-            return m_sceneTarget.Create(width, height, kColourFormat, samples, kKeepTarget, engine);
-        }
+        const bool made = m_sceneTarget.IsCreated() && m_sceneTarget.GetWidth() == width &&
+                          m_sceneTarget.GetHeight() == height && m_sceneTargetSamples == samples;
+        if (!MakeUnlessRefused(m_sceneTargetRefusal, {width, height, samples}, made, [&] {
+                m_sceneTargetSamples = samples;
+                return m_sceneTarget.Create(width, height, kColourFormat, samples, kKeepTarget, engine);
+            }))
+            m_sceneTarget.Release();
     } else if (m_sceneTarget.IsCreated()) {
         m_sceneTarget.Release();
     }
-    return true;
 }
 
-bool CLayerRenderer::PrepareDepthOfFieldBuffer(IGraphEngine& engine)
+void CLayerRenderer::PrepareDepthOfFieldBuffer(IGraphEngine& engine)
 {
     const SLayerSettings& settings = Settings();
     if (SwitchValue(settings.switches, kDepthOfFieldKey) > 0 && m_renderLevel >= 2 && engine.SupportsFeatureC()) {
         const int width = settings.projection.width;
         const int height = settings.projection.height;
-        if (!m_depthOfFieldMade || m_depthOfFieldSize[0] != width || m_depthOfFieldSize[1] != height) {
-            m_depthOfFieldMade = false;
-            if (!m_depthOfField.Create(width, height, engine) || !m_depthOfField.IsReady())
-                return false;
-            m_depthOfFieldMade = true;
+        const bool made = m_depthOfFieldMade && m_depthOfFieldSize[0] == width && m_depthOfFieldSize[1] == height;
+        m_depthOfFieldMade = MakeUnlessRefused(m_depthOfFieldRefusal, {width, height, 0}, made, [&] {
+            return m_depthOfField.Create(width, height, engine) && m_depthOfField.IsReady();
+        });
+        if (m_depthOfFieldMade) {
             m_depthOfFieldSize[0] = width;
             m_depthOfFieldSize[1] = height;
+        } else {
+            m_depthOfField.Release();
         }
     } else if (m_depthOfFieldMade) {
         m_depthOfField.Release();
         m_depthOfFieldMade = false;
     }
-    return true;
 }
 
-bool CLayerRenderer::PrepareDepthTarget(IGraphEngine& engine)
+void CLayerRenderer::PrepareDepthTarget(IGraphEngine& engine)
 {
     const SLayerSettings& settings = Settings();
     const RenderSwitches& switches = settings.switches;
@@ -288,32 +310,38 @@ bool CLayerRenderer::PrepareDepthTarget(IGraphEngine& engine)
     if (wanted && m_renderLevel >= 2 && m_capabilities[kDepthTargets]) {
         const int width = settings.projection.width;
         const int height = settings.projection.height;
-        if (!m_depthTarget.IsCreated() || m_depthTarget.GetWidth() != width || m_depthTarget.GetHeight() != height)
-            return m_depthTarget.Create(width, height, kDepthFormat, 0, kKeepTarget, engine);
+        const bool made = m_depthTarget.IsCreated() && m_depthTarget.GetWidth() == width &&
+                          m_depthTarget.GetHeight() == height;
+        if (!MakeUnlessRefused(m_depthTargetRefusal, {width, height, 0}, made, [&] {
+                return m_depthTarget.Create(width, height, kDepthFormat, 0, kKeepTarget, engine);
+            }))
+            m_depthTarget.Release();
     } else if (m_depthTarget.IsCreated()) {
         m_depthTarget.Release();
     }
-    return true;
 }
 
-bool CLayerRenderer::PrepareOcclusionBuffer(IGraphEngine& engine)
+void CLayerRenderer::PrepareOcclusionBuffer(IGraphEngine& engine)
 {
     const SLayerSettings& settings = Settings();
     if (Extra(settings.switches, 8) > 0 && m_renderLevel >= 2 && engine.SupportsFeatureD()) {
         const SViewportRect& place = settings.viewport;
         const std::array<std::int32_t, 4> rect{place.x, place.y, place.width, place.height};
-        if (!m_occlusionMade || m_occlusionRect != rect) {
-            m_occlusionMade = false;
-            if (!m_occlusion.Create(place.x, place.y, place.width, place.height, engine))
-                return false;
-            m_occlusionMade = true;
+        // Its pictures are of the viewport's size; its place only says
+        // where it is laid.
+        m_occlusionMade = MakeUnlessRefused(m_occlusionRefusal, {place.width, place.height, 0},
+                                            m_occlusionMade && m_occlusionRect == rect, [&] {
+                                                return m_occlusion.Create(place.x, place.y, place.width,
+                                                                          place.height, engine);
+                                            });
+        if (m_occlusionMade)
             m_occlusionRect = rect;
-        }
+        else
+            m_occlusion.Release();
     } else if (m_occlusionMade) {
         m_occlusion.Release();
         m_occlusionMade = false;
     }
-    return true;
 }
 
 // --- The frame -----------------------------------------------------------
@@ -434,18 +462,25 @@ bool CLayerRenderer::DrawDepthMap(IGraphEngine& engine)
 
 bool CLayerRenderer::DrawOcclusion(IGraphEngine& engine)
 {
-    if (!m_occlusionMade)
+    if (!OcclusionOn())
         return true;
     const SLayerSettings& settings = Settings();
     return engine.SetDepthTest(false) && engine.SetDepthWrite(false) && engine.SetBlendMode(0) &&
-           m_occlusion.Draw(engine, m_depthTarget.GetTarget(), settings.projection.width, settings.projection.height,
-                            settings.projection, settings.nineValues);
+           m_occlusion.Draw(engine, m_depthTarget.GetTarget(), settings.projection, settings.nineValues);
 }
 
 bool CLayerRenderer::DepthOfFieldOn() const
 {
-    return m_sceneTarget.IsCreated() && SwitchValue(Settings().switches, kDepthOfFieldKey) > 0 &&
-           Settings().depthOfField.Enabled;
+    return m_sceneTarget.IsCreated() && m_depthOfFieldMade && m_depthTarget.IsCreated() &&
+           SwitchValue(Settings().switches, kDepthOfFieldKey) > 0 && Settings().depthOfField.Enabled;
+}
+
+bool CLayerRenderer::LayOcclusion(IGraphEngine& engine)
+{
+    const std::vector<float>& nine = Settings().nineValues;
+    const auto channel = [&nine](std::size_t i) { return ChannelByte(i < nine.size() ? nine[i] : 0.0f); };
+    const std::uint32_t colour = channel(0) << 16 | channel(1) << 8 | channel(2);
+    return m_occlusion.Composite(engine, colour, m_scene->Words()[5] == kOcclusionOnlyMode, m_bandTop);
 }
 
 bool CLayerRenderer::SwitchViewport(IGraphEngine& engine)
@@ -500,13 +535,13 @@ bool CLayerRenderer::DrawMainPasses(IGraphEngine& engine)
             return ReportError(texts::kEdgeDrawFailed);
     }
     m_shader->End();
-    if (m_occlusionMade) {
-        const std::vector<float>& nine = settings.nineValues;
-        const auto channel = [&nine](std::size_t i) { return ChannelByte(i < nine.size() ? nine[i] : 0.0f); };
-        const std::uint32_t colour = channel(0) << 16 | channel(1) << 8 | channel(2);
-        if (!m_occlusion.Composite(engine, colour, debugMode == kOcclusionOnlyMode, m_bandTop))
-            return false;
-    }
+    // Under depth of field the occlusion is laid over the picture the
+    // effect leaves in the viewport: laid into the scene's target, its
+    // alpha would stand where the effect reads how much of each pixel the
+    // scene covers.
+    const bool occlusion = OcclusionOn();
+    if (occlusion && !depthOfField && !LayOcclusion(engine))
+        return false;
     if (debugMode != kOcclusionOnlyMode) {
         engine.SetColorWrite(false);
         const bool depthLaid = DrawPass(kPassTranslucentDepth, engine);
@@ -528,9 +563,10 @@ bool CLayerRenderer::DrawMainPasses(IGraphEngine& engine)
             return false;
         if (!SwitchViewport(engine))
             return ReportError(texts::kViewportSwitchFailed);
-        if (m_depthOfFieldMade &&
-            !m_depthOfField.Draw(m_sceneTarget.GetTarget(), m_depthTarget.GetTarget(), engine,
+        if (!m_depthOfField.Draw(m_sceneTarget.GetTarget(), m_depthTarget.GetTarget(), engine,
                                  SwitchValue(settings.switches, kDepthOfFieldKey), settings.depthOfField))
+            return false;
+        if (occlusion && !LayOcclusion(engine))
             return false;
     }
     return (m_viewport.IsSet() && m_viewport.Get()->Restore()) || ReportError(texts::kViewportRestoreFailed);

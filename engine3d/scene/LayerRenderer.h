@@ -14,6 +14,7 @@
 #include "graphics/sealengine/RenderParam.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace sealengine {
@@ -79,10 +80,12 @@ private:
     int EffectiveRenderLevel() const;
     bool BuildCamera(SViewFrame& frame);
     bool PrepareShadowMaps(IGraphEngine& engine);
-    bool PrepareSceneTarget(IGraphEngine& engine);
-    bool PrepareDepthOfFieldBuffer(IGraphEngine& engine);
-    bool PrepareDepthTarget(IGraphEngine& engine);
-    bool PrepareOcclusionBuffer(IGraphEngine& engine);
+    // The effects' targets; an effect whose targets cannot be made is left
+    // out of the frame.
+    void PrepareSceneTarget(IGraphEngine& engine);
+    void PrepareDepthOfFieldBuffer(IGraphEngine& engine);
+    void PrepareDepthTarget(IGraphEngine& engine);
+    void PrepareOcclusionBuffer(IGraphEngine& engine);
     void FillRenderParam();
     bool DrawShadowMaps(IGraphEngine& engine);
     bool DrawDepthMap(IGraphEngine& engine);
@@ -90,8 +93,25 @@ private:
     bool DrawMainPasses(IGraphEngine& engine);
     bool SwitchViewport(IGraphEngine& engine);
     bool DrawPass(int pass, IGraphEngine& engine) { return m_drawList.Draw(pass, m_sceneRender, engine); }
+    bool LayOcclusion(IGraphEngine& engine);
     // Depth of field draws this frame.
     bool DepthOfFieldOn() const;
+    // The ambient occlusion draws this frame.
+    bool OcclusionOn() const { return m_occlusionMade && m_depthTarget.IsCreated(); }
+
+    // The size (width, height, multisample level) at which the engine last
+    // refused an effect's targets. That effect is left out while its
+    // settings ask for that size, neither made nor reported again, and the
+    // layer draws without it.
+    using TargetSize = std::array<std::int32_t, 3>;
+    struct SRefusal {
+        TargetSize size{};
+        bool refused = false;
+    };
+    // Makes the targets at the size with make unless it was refused
+    // before; a failure (make told the player why) is remembered.
+    static bool MakeUnlessRefused(SRefusal& refusal, const TargetSize& size, bool made,
+                                  const std::function<bool()>& make);
 
     CLayerScene* m_scene = nullptr;
     common::CInterfacePtr<IGraphEngine> m_engine;
@@ -129,6 +149,10 @@ private:
     SsaoBuffer m_occlusion;
     bool m_occlusionMade = false;
     std::array<std::int32_t, 4> m_occlusionRect{};
+    SRefusal m_sceneTargetRefusal;
+    SRefusal m_depthOfFieldRefusal;
+    SRefusal m_depthTargetRefusal;
+    SRefusal m_occlusionRefusal;
     std::unique_ptr<CLineListView> m_collisionLines;
     DrawList m_drawList;
 };

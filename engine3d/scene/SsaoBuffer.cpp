@@ -28,8 +28,8 @@ void SsaoBuffer::Release()
     m_x = m_y = m_width = m_height = 0;
 }
 
-bool SsaoBuffer::Draw(IGraphEngine& engine, ITexture* depth, int width, int height,
-                      const SProjectionRecord& projection, std::span<const float> values)
+bool SsaoBuffer::Draw(IGraphEngine& engine, ITexture* depth, const SProjectionRecord& projection,
+                      std::span<const float> values)
 {
     if (!depth)
         return false;
@@ -42,33 +42,47 @@ bool SsaoBuffer::Draw(IGraphEngine& engine, ITexture* depth, int width, int heig
         const std::size_t entry = static_cast<std::size_t>(3 + i);
         words[5 + i] = bits(entry < values.size() ? values[entry] : 0.0f);
     }
-    words[11] = width;
-    words[12] = height;
+    // The pass fills this buffer's pictures, whatever the projection's size.
+    words[11] = m_width;
+    words[12] = m_height;
     if (!engine.SetupSSAOPass(words))
         return false;
     if (!m_occlusion.Begin() || !depth->Bind(0, 0, 0, true) || !m_quad.Draw() || !m_occlusion.End())
         return false;
     if (!engine.EndEffectPass())
         return false;
-    return m_blur.Run(engine, m_occlusion.GetTarget(), width, height);
+    return m_blur.Run(engine, m_occlusion.GetTarget(), m_width, m_height);
 }
 
 bool SsaoBuffer::Composite(IGraphEngine& engine, std::uint32_t colour, bool only, int top)
 {
     if (!engine.SetDepthTest(false) || !engine.SetDepthWrite(false) || !m_blur.GetResult().BindTexture())
         return false;
-    if (!engine.SetupTransformedSpriteDraw(true, false, false, false, false, only ? 0xFFFFFFFFu : colour | 0xFF000000u))
-        return false;
-    common::CInterfacePtr<IViewport> viewport = common::CInterfacePtr<IViewport>::Attach(engine.CreateViewport());
+    // The transformed-sprite set-up maps the view's pixels onto the
+    // viewport; a viewport of the view's size at the buffer's place puts
+    // the buffer's quad on the layer's viewport pixel for pixel.
+    const int viewWidth = engine.GetViewWidth();
+    const int viewHeight = engine.GetViewHeight();
+    auto viewport = common::CInterfacePtr<IViewport>::Attach(engine.CreateViewport());
     IViewport* place = viewport.Get();
     if (!place)
         return false;
-    place->Set(m_x, m_y - top, m_width, m_height, 0.0f, 1.0f);
+    place->Set(m_x, m_y - top, viewWidth > 0 ? viewWidth : m_width, viewHeight > 0 ? viewHeight : m_height, 0.0f,
+               1.0f);
     if (!place->Apply())
         return false;
-    // Alone, the picture replaces what lies under it: weighed by one minus
-    // its alpha, which is opaque, it would show black.
-    const bool drawn = engine.SetBlendMode(only ? 0 : 1) && m_quad.Draw();
+    // Alone, the scene's place is first made white by its cover, then
+    // darkened by the occlusion as black would darken it; what lies around
+    // the scene keeps its colour either way.
+    constexpr int kBlendAlpha = 1;
+    constexpr int kBlendAdd = 2;
+    bool drawn = true;
+    if (only)
+        drawn = engine.SetupTransformedSpriteDraw(true, false, false, false, false, 0xFFFFFFFFu) &&
+                engine.SetBlendMode(kBlendAdd) && m_quad.Draw();
+    drawn = drawn &&
+            engine.SetupTransformedSpriteDraw(true, false, false, true, false, (only ? 0u : colour) | 0xFF000000u) &&
+            engine.SetBlendMode(kBlendAlpha) && m_quad.Draw();
     return place->Restore() && drawn;
 }
 

@@ -8,19 +8,22 @@
 
 namespace sealengine {
 
-// Screen-space ambient occlusion: an occlusion picture made from the depth
-// map, blurred, then laid over the layer.
+// Screen-space ambient occlusion: an occlusion picture of the viewport's
+// size made from the depth map, blurred, then laid over the layer's
+// viewport. Its colour holds how much of each pixel the scene covers, its
+// alpha how much the pixel is occluded.
 class SsaoBuffer {
 public:
     bool Create(int x, int y, int width, int height, IGraphEngine& engine);
     void Release();
     // values: the layer's nine occlusion values; entries 3 to 8 are the
     // pass's parameters, a missing one 0.
-    bool Draw(IGraphEngine& engine, ITexture* depth, int width, int height, const SProjectionRecord& projection,
+    bool Draw(IGraphEngine& engine, ITexture* depth, const SProjectionRecord& projection,
               std::span<const float> values);
-    // only: the occlusion alone in place of the layer (the debug view);
-    // else laid over the layer in colour (its alpha made opaque). top: the
-    // layer's row at the top of the target drawn into.
+    // Laid over the layer's viewport pixel for pixel, mixing it toward the
+    // colour by the occlusion; only: the occlusion alone in grey over the
+    // scene's place (the debug view). top: the layer's row at the top of
+    // the target drawn into.
     bool Composite(IGraphEngine& engine, std::uint32_t colour, bool only, int top = 0);
 
     RenderTargetHolder& GetOcclusion() { return m_occlusion; }

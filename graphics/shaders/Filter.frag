@@ -51,44 +51,63 @@ vec4 Bicubic()
 // in red, 0 where nothing was drawn. Rows: 0 (strength, 1 / (range end -
 // range start), range end), 1 (near, far), 2 (t = tan(fov / 2), t h / w,
 // 1 / t, w / (h t)), 3-26 the samples. A sample (x, y) at view depth z
-// moves (x h / w, y) / (2 z t) in texture coordinates; it occludes by how
-// much nearer it is, fading to nothing where the difference reaches the
-// range end. Points and samples without depth take no part.
+// lies (x h / w, y) / (2 z t) away in texture coordinates, whole texels of
+// the depth picture, and is read with its opposite. Along any plane the
+// reciprocal of view depth changes evenly across the picture, so a pair
+// of depths a and b puts the surface through them at 2ab / (a + b) at the
+// point: a point deeper than that by d lies in a crease and the pair
+// occludes it, fading to nothing where d reaches the range end; a plane
+// at any slant and an outer edge stay open. Only a crease deeper than a
+// tenth of the pair's reach counts, and more than 1/256 of the depth (the
+// picture's rounding): a surface that bends gently over the reach is open.
+// Pairs with a side without depth take no part. The result holds the point's cover (1 with depth) in
+// colour and its occlusion, strength x the pairs' mean, in alpha.
 vec4 AmbientOcclusion()
 {
-    float depth = texture(Source, vTexCoord).r;
+    ivec2 size = textureSize(Source, 0);
+    ivec2 last = size - 1;
+    ivec2 point = clamp(ivec2(vTexCoord * vec2(size)), ivec2(0), last);
+    float depth = texelFetch(Source, point, 0).r;
     if (depth <= 0.0)
-        return vec4(1.0);
-    vec2 scale = 0.5 * FilterRows[2].z * vec2(FilterRows[2].y * FilterRows[2].z, 1.0) / depth;
+        return vec4(0.0);
+    vec2 scale = 0.5 * FilterRows[2].z * vec2(FilterRows[2].y * FilterRows[2].z, 1.0) / depth * vec2(size);
     float occlusion = 0.0;
     for (int i = 0; i < 24; ++i) {
-        vec2 uv = vTexCoord + FilterRows[3 + i].xy * scale;
-        float around = texture(Source, uv).r;
-        float difference = depth - around;
-        if (around > 0.0 && difference > 0.0)
+        ivec2 offset = ivec2(round(FilterRows[3 + i].xy * scale));
+        float a = texelFetch(Source, clamp(point + offset, ivec2(0), last), 0).r;
+        float b = texelFetch(Source, clamp(point - offset, ivec2(0), last), 0).r;
+        if (a <= 0.0 || b <= 0.0)
+            continue;
+        float difference = depth - 2.0 * a * b / (a + b);
+        if (difference > max(depth * (1.0 / 256.0), 0.1 * length(FilterRows[3 + i].xy)))
             occlusion += clamp((FilterRows[0].z - difference) * FilterRows[0].y, 0.0, 1.0);
     }
-    float light = clamp(1.0 - FilterRows[0].x * occlusion / 24.0, 0.0, 1.0);
-    return vec4(vec3(light), 1.0);
+    return vec4(1.0, 1.0, 1.0, clamp(FilterRows[0].x * occlusion / 24.0, 0.0, 1.0));
 }
 #endif
 
 #if FILTER == 3
-// Depth of field: row 0 (mode as bits, focus distance, k). The depth
-// picture holds view depth in red, in the focus distance's unit; the blur
-// amount at depth z is clamp(k |z - focus| / z, 0, 1). Mode 0 mixes the
-// sharp and the blurred picture by it; any other mode shows the amount as
-// grey.
+// Depth of field: row 0 (mode, focus distance, k). The depth picture holds
+// view depth in red, in the focus distance's unit; the blur amount at depth
+// z is clamp(k |z - focus| / z, 0, 1) whatever the mode. Both pictures were
+// drawn over nothing (transparent black), so their colour is weighed by how
+// much of each pixel the scene covers: the blurred colour divided by its
+// cover keeps a surface's own colour near its outline. A pixel with depth
+// is covered by an opaque surface, whatever was drawn over it; one without
+// keeps the sharp picture, laid by its cover.
 vec4 DepthOfField()
 {
     vec4 sharp = texture(Source, vTexCoord);
-    vec4 blurred = texture(Blurred, vTexCoord);
     float depth = texture(Depth, vTexCoord).r;
-    float focus = FilterRows[0].y;
-    float amount = depth > 0.0 ? clamp(FilterRows[0].z * abs(depth - focus) / depth, 0.0, 1.0) : 0.0;
-    if (floatBitsToInt(FilterRows[0].x) != 0)
-        return vec4(vec3(amount), 1.0);
-    return mix(sharp, blurred, amount);
+    if (depth <= 0.0) {
+        if (sharp.a <= 0.0)
+            discard;
+        return vec4(min(sharp.rgb / sharp.a, vec3(1.0)), sharp.a);
+    }
+    vec4 blurred = texture(Blurred, vTexCoord);
+    vec3 spread = blurred.a > 0.0 ? min(blurred.rgb / blurred.a, vec3(1.0)) : sharp.rgb;
+    float amount = clamp(FilterRows[0].z * abs(depth - FilterRows[0].y) / depth, 0.0, 1.0);
+    return vec4(mix(sharp.rgb, spread, amount), 1.0);
 }
 #endif
 

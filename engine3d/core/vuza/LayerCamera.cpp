@@ -56,9 +56,7 @@ void GetCameraAxis(CHLLValue& result, const CHLLArgs& a, unsigned number)
 void SetViewport(CHLLValue& result, const CHLLArgs& a, unsigned)
 {
     CLayerScene* scene = ScriptLayer(a[0]);
-    if (scene)
-        scene->Settings().viewport = {a[1].GetInt(), a[2].GetInt(), a[3].GetInt(), a[4].GetInt()};
-    result.SetBool(scene != nullptr);
+    result.SetBool(scene && scene->SetViewport({a[1].GetInt(), a[2].GetInt(), a[3].GetInt(), a[4].GetInt()}));
 }
 
 void SetCameraProjection(CHLLValue& result, const CHLLArgs& a, unsigned)

@@ -305,4 +305,12 @@ bool CLayerScene::SetProjection(std::int32_t width, std::int32_t height, float n
     return true;
 }
 
+bool CLayerScene::SetViewport(const SViewportRect& viewport)
+{
+    if (!graphics::AcceptSurfaceSize(viewport.width, viewport.height))
+        return false;
+    m_settings.viewport = viewport;
+    return true;
+}
+
 } // namespace sealengine

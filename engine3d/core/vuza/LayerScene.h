@@ -87,6 +87,9 @@ public:
     // pictures like any other.
     bool SetProjection(std::int32_t width, std::int32_t height, float nearDistance, float farDistance,
                        float fieldOfView);
+    // False, keeping the old one, for a viewport beyond the surface limit:
+    // the ambient occlusion's pictures are made at its size.
+    bool SetViewport(const SViewportRect& viewport);
 
     SLayerSettings& Settings() { return m_settings; }
     const SLayerSettings& Settings() const { return m_settings; }

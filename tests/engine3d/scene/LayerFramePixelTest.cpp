@@ -9,6 +9,7 @@
 #include "engine3d/scene/2DDetection.h"
 #include "tests/engine3d/scene/LayerRendererFixture.h"
 #include "tests/engine3d/scene/LitShaderFixture.h"
+#include "tests/support/SurfacePng.h"
 
 #include <array>
 #include <utility>
@@ -359,6 +360,50 @@ TEST_F(LayerFramePixelTest, ALitBoxWithShadowFogEdgesAndCollisionLinesAtLevels2A
         EXPECT_GT(judged[kParticle], 30);
         EXPECT_EQ(judged[kShadowedFloor] > 50, shadows) << judged[kShadowedFloor];
     }
+}
+
+// Ambient occlusion alone (debug view 5) of a box standing on the floor,
+// seen from above: dark in the crease where the box's front face meets the
+// floor, white on the open floor and on the box's front face, whatever
+// their slant to the camera; the sky beyond the floor's far corners, where
+// nothing was drawn, is left as it was.
+TEST_F(LayerFramePixelTest, OcclusionDarkensTheCreaseOfABoxOnTheFloorAndLeavesOpenFacesWhite)
+{
+    const SVec3 lo{-1.5, kFloorY, 8.0};
+    const SVec3 hi{1.5, -1.0, 10.0};
+    AddModel(scenetest::Box(lo, hi), {0.3, 0.5, 0.8});
+    SQuad floor;
+    const SVec3 floorCorners[4] = {{-12, kFloorY, 40}, {12, kFloorY, 40}, {-12, kFloorY, 3}, {12, kFloorY, 3}};
+    for (int i = 0; i < 4; ++i)
+        floor.corners[std::size_t(i)].position = floorCorners[i];
+    floor.normal = {0, 1, 0};
+    AddModel({floor}, {0.6, 0.6, 0.6});
+    SLayerSettings& s = Settings();
+    s.switches.Map[1] = 0;
+    s.switches.ExtraValues[7] = 1;
+    s.nineValues = {0.0f, 0.0f, 0.0f, 6.0f, 3.0f, 0.2f, 0.6f, 0.0f, 3.0f};
+    m_layer->Words()[5] = 5;
+    Shows(2);
+    testsupport::CTestSurface frame(kWidth, kHeight);
+    DrawFrame(frame);
+    EXPECT_FALSE(testsupport::SaveSurfacePng(&frame, "engine3d_layer_occlusion_box_on_floor").empty());
+    EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
+    const auto grey = [&](SVec3 world, double rows) {
+        const auto [x, y] = OnScreen(world);
+        const std::uint8_t* p = frame.GetPixelAddress(int(x), int(std::floor(y + rows)));
+        EXPECT_EQ(p[0], p[1]);
+        EXPECT_EQ(p[1], p[2]);
+        return int(p[0]);
+    };
+    const SVec3 crease{0.0, kFloorY, lo.z};
+    EXPECT_LT(grey(crease, -1.0), 128) << "the box's face at the crease";
+    EXPECT_LT(grey(crease, 1.0), 128) << "the floor at the crease";
+    EXPECT_GE(grey({0.0, (lo.y + hi.y) / 2, lo.z}, 0.0), 250) << "the box's front face";
+    for (const SVec3 open : {SVec3{-4.0, kFloorY, 7.0}, SVec3{4.0, kFloorY, 6.0}, SVec3{-6.0, kFloorY, 20.0},
+                             SVec3{0.0, kFloorY, 5.0}})
+        EXPECT_GE(grey(open, 0.0), 250) << "the floor at " << open.x << ", " << open.z;
+    const std::uint8_t* sky = frame.GetPixelAddress(0, 0);
+    EXPECT_EQ(sky[0] + sky[1] + sky[2], 0) << "the sky";
 }
 
 } // namespace

@@ -55,14 +55,15 @@ TEST_F(LayerRendererTest, OneFrameDrawsItsPassesInOrder)
                            "shadow", "pass 3", "SetupSSAOPass",
                            // The main pass, then the edges with front faces culled.
                            "pass 0", "SetCullMode(1)", "pass 1", "SetCullMode(2)",
-                           // The occlusion laid over the layer in its own viewport.
-                           "SetupTransformedSpriteDraw", ".Restore",
                            // Translucent depth without colour, the blended passes.
                            "SetColorWrite(off)", "pass 2", "SetColorWrite(on)", "pass 4", "pass 5", "pass 6",
                            // Overlays: the shadow map, then the collision lines.
                            "SetupTransformedSpriteDraw",
-                           // Depth of field, the viewport restored, the states reset.
-                           "SetupDOFPass", ".Restore", "ResetDrawState"}));
+                           // Depth of field, then the occlusion laid over what
+                           // it leaves in the viewport through a viewport of
+                           // its own; the viewport restored, the states reset.
+                           "SetupDOFPass", "SetupTransformedSpriteDraw", ".Restore", ".Restore",
+                           "ResetDrawState"}));
 }
 
 TEST_F(LayerRendererTest, RenderParametersComeFromTheLayersSettings)
@@ -168,8 +169,42 @@ TEST_F(LayerRendererTest, DebugMode5DrawsTheMainPassEdgesAndOcclusionOnly)
     m_layer->Words()[5] = 5;
     ASSERT_TRUE(Frame());
     EXPECT_EQ(Steps(), (scenetest::CallLog{"pass 3", "SetupSSAOPass", "pass 0", "SetCullMode(1)", "pass 1",
-                                           "SetCullMode(2)", "SetupTransformedSpriteDraw", ".Restore", ".Restore",
-                                           "ResetDrawState"}));
+                                           "SetCullMode(2)", "SetupTransformedSpriteDraw",
+                                           "SetupTransformedSpriteDraw", ".Restore", ".Restore", "ResetDrawState"}));
+}
+
+// A target the engine refuses is told once for its size: the layer draws
+// without that effect, making and telling nothing more, until the effect
+// is asked for at another size.
+TEST_F(LayerRendererTest, ARefusedEffectTargetIsToldOnceForItsSizeWhileTheLayerDrawsWithoutIt)
+{
+    AddEffect();
+    sealengine::CLayerRenderer& renderer = Draws(2);
+    Settings().switches.ExtraValues[7] = 1;
+    TakeBoxes();
+    // The depth map is made first, then the occlusion's picture.
+    m_scene->failingTargetCreation = m_scene->targetCreations + 2;
+    int creations = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(Frame());
+        if (frame == 0)
+            creations = m_scene->targetCreations;
+        EXPECT_EQ(m_scene->targetCreations, creations);
+        EXPECT_TRUE(renderer.HasDepthTarget());
+        EXPECT_FALSE(renderer.HasOcclusionBuffer());
+        EXPECT_EQ(TakeQueuedReports(),
+                  frame == 0 ? std::vector<std::string>{std::string(sealengine::texts::kRenderTargetFailed) + "\n"}
+                             : std::vector<std::string>{});
+        EXPECT_EQ(Steps(), (scenetest::CallLog{"pass 3", "pass 0", "SetColorWrite(off)", "pass 2",
+                                               "SetColorWrite(on)", "pass 4", "pass 5", "pass 6", ".Restore",
+                                               "ResetDrawState"}));
+    }
+    // Another size is asked for afresh.
+    Settings().viewport.width = 31;
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(renderer.HasOcclusionBuffer());
+    EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
 }
 
 TEST_F(LayerRendererTest, RenderLevelsFallBackToWhatTheEngineCanDo)

@@ -54,7 +54,8 @@ TEST_F(PostEffectTest, DepthOfFieldBlursThenMixesWithTheDepth)
     m_scene->log.clear();
 
     EXPECT_TRUE(buffer.Draw(source, depth, *m_scene, 0, setting));
-    const CallLog mix = {"SetDepthTest(off)",     "SetDepthWrite(off)",    "SetBlendMode(0)",
+    // Laid by its alpha over what lies under the layer.
+    const CallLog mix = {"SetDepthTest(off)",     "SetDepthWrite(off)",    "SetBlendMode(1)",
                          "rt5.Bind(0,0,clamp)",   "rt2.Bind(1,1,clamp)",   "depth.Bind(2,0,clamp)",
                          "SetupDOFPass(0,2,3,0.5,32,24)", "vb4.Draw", "EndEffectPass"};
     EXPECT_EQ(m_scene->log, Joined(BlurRun("rt5", "rt1", "rt2", "vb3", "0,1,11", 32, 24), mix));
@@ -82,7 +83,7 @@ TEST_F(PostEffectTest, AmbientOcclusionDrawsBlursAndLaysItselfOverTheLayer)
     const float values[] = {0.1f, 0.2f, 0.3f, 1.5f, 2.5f};
     m_scene->log.clear();
 
-    EXPECT_TRUE(buffer.Draw(*m_scene, depth, 32, 24, projection, values));
+    EXPECT_TRUE(buffer.Draw(*m_scene, depth, projection, values));
     const CallLog occlusion = {"SetDepthTest(off)",
                                "SetDepthWrite(off)",
                                "SetBlendMode(0)",
@@ -94,24 +95,29 @@ TEST_F(PostEffectTest, AmbientOcclusionDrawsBlursAndLaysItselfOverTheLayer)
                                "EndEffectPass"};
     EXPECT_EQ(m_scene->log, Joined(occlusion, BlurRun("rt2", "rt3", "rt4", "vb5", "0,1,3", 32, 24)));
 
-    // Laid over the layer at the buffer's place, then the viewport before
-    // it again; alone (the debug view) in white, replacing the layer.
+    // Laid over the layer through a viewport of the view's size (64 x 48)
+    // at the buffer's place, which puts the buffer's quad on the layer's
+    // viewport pixel for pixel, then the viewport before it again: mixed
+    // toward the colour by its alpha; alone (the debug view) the scene's
+    // place made white by its cover, then darkened as black would.
     platform::IGpuDevice& gpu = m_engine->Device().Gpu();
     const platform::SGpuViewport before = gpu.GetViewport();
     struct Case {
         bool only;
-        const char* colour;
-        const char* blend;
+        CallLog draws;
     };
+    const CallLog laid = {"SetupTransformedSpriteDraw(10010,ff402010)", "SetBlendMode(1)", "vb1.Draw"};
+    const CallLog alone = {"SetupTransformedSpriteDraw(10000,ffffffff)", "SetBlendMode(2)", "vb1.Draw",
+                           "SetupTransformedSpriteDraw(10010,ff000000)", "SetBlendMode(1)", "vb1.Draw"};
     int viewport = 6;
-    for (const Case c : {Case{false, "ff402010", "SetBlendMode(1)"}, Case{true, "ffffffff", "SetBlendMode(0)"}}) {
+    for (const Case& c : {Case{false, laid}, Case{true, alone}}) {
         m_scene->log.clear();
-        EXPECT_TRUE(buffer.Composite(*m_scene, 0x00402010, c.only));
+        EXPECT_TRUE(buffer.Composite(*m_scene, 0x00402010, c.only, 2));
         const std::string vp = "vp" + std::to_string(viewport++);
-        EXPECT_EQ(m_scene->log, (CallLog{"SetDepthTest(off)", "SetDepthWrite(off)", "rt4.Bind(0,1,clamp)",
-                                         std::string("SetupTransformedSpriteDraw(10000,") + c.colour + ")",
-                                         vp + ".Set(8,4,32,24)", vp + ".Apply", c.blend, "vb1.Draw",
-                                         vp + ".Restore"}));
+        EXPECT_EQ(m_scene->log, Joined(Joined({"SetDepthTest(off)", "SetDepthWrite(off)", "rt4.Bind(0,1,clamp)",
+                                               vp + ".Set(8,2,64,48)", vp + ".Apply"},
+                                              c.draws),
+                                       {vp + ".Restore"}));
         const platform::SGpuViewport after = gpu.GetViewport();
         EXPECT_EQ(after.x, before.x);
         EXPECT_EQ(after.y, before.y);

@@ -302,7 +302,9 @@ TEST_F(ShadowDepthPixelTest, TheDepthPictureHoldsViewDepthAndDepthOfFieldMixesBy
 }
 
 // The ambient-occlusion formula on the CPU over a depth picture read back:
-// 24 samples around each texel centre, the point sampled texel of each.
+// 24 samples around each texel, each a whole number of texels away, read
+// with its opposite; a pair whose depths put the surface through them
+// nearer than the texel (in a crease) occludes it.
 class CAmbientOcclusionModel {
 public:
     CAmbientOcclusionModel(std::vector<float> texels, std::span<const float> values, double fieldOfView)
@@ -311,7 +313,8 @@ public:
     {
     }
 
-    // The light at a texel with every sample moved by (dx, dy) texels.
+    // The light at a texel with every sample's offset moved by (dx, dy)
+    // texels before it is rounded to whole texels.
     double Light(int x, int y, double dx = 0, double dy = 0) const
     {
         const double depth = Depth(x, y);
@@ -327,17 +330,21 @@ public:
         for (int i = 0; i < 24; ++i) {
             const double radius = first + i * (last - first) / 24.0;
             const double angle = 2 * 3.14159265 * turns * i / 24.0;
-            const double u = (x + 0.5) / kWidth + std::sin(angle) * radius * kHeight / kWidth / (2 * depth * m_t);
-            const double v = (y + 0.5) / kHeight + std::cos(angle) * radius / (2 * depth * m_t);
-            const double around = Depth(int(std::floor(u * kWidth + dx)), int(std::floor(v * kHeight + dy)));
-            const double difference = depth - around;
-            if (around > 0 && difference > 0)
+            const double reach = radius * kHeight / (2 * depth * m_t);
+            const int ox = int(std::round(std::sin(angle) * reach + dx));
+            const int oy = int(std::round(std::cos(angle) * reach + dy));
+            const double a = Depth(x + ox, y + oy);
+            const double b = Depth(x - ox, y - oy);
+            if (a <= 0 || b <= 0)
+                continue;
+            const double difference = depth - 2 * a * b / (a + b);
+            if (difference > std::max(depth / 256, radius / 10))
                 occlusion += std::clamp((end - difference) / (end - start), 0.0, 1.0);
         }
         return std::clamp(1 - strength * occlusion / 24.0, 0.0, 1.0);
     }
-    // The least and the most light when samples lying next to a texel's
-    // border are read from the texel beside it, as the GPU's rounding may.
+    // The least and the most light when offsets lying near half a texel
+    // are rounded the other way, as the GPU's arithmetic may.
     std::pair<double, double> LightRange(int x, int y) const
     {
         double least = Light(x, y);
@@ -381,7 +388,7 @@ TEST_F(ShadowDepthPixelTest, AmbientOcclusionOverTheDepthPictureAndAlone)
 
     sealengine::SsaoBuffer ssao;
     ASSERT_TRUE(ssao.Create(0, 0, kWidth, kHeight, *m_scene));
-    ASSERT_TRUE(ssao.Draw(*m_scene, depthTarget, kWidth, kHeight, projection, values));
+    ASSERT_TRUE(ssao.Draw(*m_scene, depthTarget, projection, values));
     CTestSurface blurred(kWidth, kHeight);
     ASSERT_TRUE(ssao.GetBlur().GetResult().GetTarget()->CopyToSurface(&blurred));
     // The blur: five texels across, then five down (pairs read as one
@@ -406,7 +413,8 @@ TEST_F(ShadowDepthPixelTest, AmbientOcclusionOverTheDepthPictureAndAlone)
                     least += low / 25;
                     most += high / 25;
                 }
-            const int got = blurred.Pixel(x, y)[0];
+            // The occlusion is the picture's alpha.
+            const int got = 255 - blurred.Pixel(x, y)[3];
             darkCorner += most < 0.8 && got < 204;
             if ((got < least * 255 - 4 || got > most * 255 + 4) && bad++ < 5)
                 ADD_FAILURE() << "occlusion at " << x << "," << y << ": " << got << " against " << least * 255
@@ -419,25 +427,38 @@ TEST_F(ShadowDepthPixelTest, AmbientOcclusionOverTheDepthPictureAndAlone)
         for (int x = 0; x < kWidth; ++x) {
             const SQuadHit hit = m_lit.Hit(scene.plane, x, y);
             if (hit.inside && !hit.nearEdge) {
-                EXPECT_GE(blurred.Pixel(x, y)[0], 253) << x << "," << y;
+                EXPECT_LE(blurred.Pixel(x, y)[3], 2) << x << "," << y;
             }
         }
 
-    // Alone, the debug view: the occlusion picture in place of the layer,
-    // grey where it darkens, white elsewhere (not black).
-    ASSERT_TRUE(m_target->Begin());
-    ASSERT_TRUE(m_engine->Clear(0xFF2040C0));
-    ASSERT_TRUE(ssao.Composite(*m_scene, 0x00808080, true));
-    ASSERT_TRUE(m_target->End());
-    CTestSurface alone(kWidth, kHeight);
-    ASSERT_TRUE(m_target->CopyToSurface(&alone));
-    graphtest::CompareFrame(
-        "ambient-occlusion-alone", alone,
-        [&](int x, int y) {
-            const double grey = blurred.Pixel(x, y)[0] / 255.0;
-            return SExpectedPixel{grey, grey, grey, 1};
-        },
-        2);
+    // Alone, the debug view: the scene's place (the picture's colour, its
+    // cover) made white and darkened by the occlusion, grey where it
+    // darkens, white elsewhere; where the scene is not, what lay there.
+    // Laid over the layer, the layer mixed toward the colour by it.
+    const std::uint8_t under[3] = {0x20, 0x40, 0xC0};
+    const std::uint8_t colour[3] = {0x80, 0x60, 0x10};
+    for (const bool only : {true, false}) {
+        SCOPED_TRACE(only);
+        ASSERT_TRUE(m_target->Begin());
+        ASSERT_TRUE(m_engine->Clear(0xFF2040C0));
+        ASSERT_TRUE(ssao.Composite(*m_scene, 0x00806010, only));
+        ASSERT_TRUE(m_target->End());
+        CTestSurface laid(kWidth, kHeight);
+        ASSERT_TRUE(m_target->CopyToSurface(&laid));
+        graphtest::CompareFrame(
+            only ? "ambient-occlusion-alone" : "ambient-occlusion-laid", laid,
+            [&](int x, int y) {
+                const double cover = blurred.Pixel(x, y)[0] / 255.0;
+                const double occlusion = blurred.Pixel(x, y)[3] / 255.0;
+                double rgb[3];
+                for (int c = 0; c < 3; ++c)
+                    rgb[c] = only ? std::min(under[c] / 255.0 + cover, 1.0) * (1 - occlusion)
+                                  : colour[c] / 255.0 * cover * occlusion + under[c] / 255.0 * (1 - occlusion);
+                // The alpha written is the last draw's, the occlusion.
+                return SExpectedPixel{rgb[0], rgb[1], rgb[2], occlusion};
+            },
+            2);
+    }
     ssao.Release();
     depthTarget->Release();
 }

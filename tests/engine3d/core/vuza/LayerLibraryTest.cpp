@@ -178,6 +178,9 @@ TEST_F(LayerLibrary, SettingsStartAtTheirDefaultsAndKeepWhatTheyAreGiven)
         {182, {I(0), F(16385.0f), F(720.0f), F(1.0f), F(99.0f), F(60.0f)}, Result::Bool(false)},
         {182, {I(0), F(1280.0f), F(1e9f), F(1.0f), F(99.0f), F(60.0f)}, Result::Bool(false)},
         {181, {I(0), I(0), I(0), I(320), I(240)}, Result::Bool(true)},
+        // Nor is a viewport beyond it; the one before stays.
+        {181, {I(0), I(0), I(0), I(8192), I(8193)}, Result::Bool(false)},
+        {181, {I(0), I(0), I(0), I(16385), I(100)}, Result::Bool(false)},
         {215, {I(0), I(0), I(10), I(10)}, Result::Bool(false)},
     };
     for (const SStep& step : steps) {

@@ -8,9 +8,7 @@
 #include "engine3d/core/ModelFormats.h"
 #include "engine3d/core/POLWriter.h"
 #include "foundation/formatter/FormatString.h"
-#include "tests/engine3d/core/vuza/EffectEditingFixture.h"
-#include "tests/support/SurfacePng.h"
-#include "tests/support/TestSurface.h"
+#include "tests/engine3d/core/vuza/LayerFrameFixture.h"
 #include "tools/cg/CGWriters.h"
 #include "tools/model/MotionFiles.h"
 #include "tools/model/POLSamples.h"
@@ -71,51 +69,21 @@ bool SamePixels(CTestSurface& a, CTestSurface& b)
 }
 
 // The camera at the origin looking along +z, layer 0 drawn in mode 1.
-class LayerPixelTest : public layertest::EffectEditingTest {
+class LayerPixelTest : public layertest::LayerFrameTest {
 protected:
-    testsupport::CPartsFrameFixture::SOptions FrameOptions() override
-    {
-        auto options = EffectEditingTest::FrameOptions();
-        options.gl = true;
-        options.width = kWidth;
-        options.height = kHeight;
-        return options;
-    }
+    LayerPixelTest() : LayerFrameTest(kWidth, kHeight) {}
+
     void SetUp() override
     {
-        EffectEditingTest::SetUp();
+        LayerFrameTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_EQ(Call(183, {I(0), I(1)}), kTrue);
         Scene(0).SetProjection(kWidth, kHeight, 0.5f, 100.0f, 60.0f);
         Scene(0).Settings().viewport = {0, 0, kWidth, kHeight};
         Scene(0).Settings().camera = sealengine::CCamera({0.0f, 0.0f, 0.0f}, 0.0f, 0.0f);
-        m_engine = m_frame->MainSystem().graphEngine;
-        m_target = m_engine->CreateRenderTexture();
-        ASSERT_TRUE(m_target && m_target->Create(kWidth, kHeight, 1, 1, 0, false));
-    }
-    void TearDown() override
-    {
-        if (m_target)
-            m_target->Release();
-        EffectEditingTest::TearDown();
     }
 
-    // The layer's frame over black, read back and kept as name.png.
-    void Draw(CTestSurface& frame, const std::string& name)
-    {
-        // The second build makes the GPU halves of what the first made.
-        ASSERT_TRUE(Scene(0).BuildView());
-        ASSERT_TRUE(Scene(0).BuildView());
-        m_engine->ResetDrawState();
-        ASSERT_TRUE(m_target->Begin());
-        ASSERT_TRUE(m_engine->ClearWithDepth(0xFF000000, 1.0f));
-        ASSERT_TRUE(Scene(0).Draw());
-        ASSERT_TRUE(m_target->End());
-        ASSERT_TRUE(m_engine->EndFrame());
-        ASSERT_TRUE(m_target->CopyToSurface(&frame));
-        EXPECT_FALSE(testsupport::SaveSurfacePng(&frame, "engine3d_layer_" + name).empty());
-    }
     void Place(int instance, float x, float y, float z)
     {
         ASSERT_EQ(Call(13, {I(0), I(instance), F(x), F(y), F(z)}), kTrue);
