@@ -5,7 +5,6 @@
 // field at every mode. Each frame is kept as a PNG. A viewport beyond one
 // picture's budget is refused before anything of its size is made.
 
-#include "engine3d/core/ModelFormats.h"
 #include "engine3d/core/POLWriter.h"
 #include "tests/engine3d/core/vuza/LayerFrameFixture.h"
 #include "tests/support/PeakAllocation.h"
