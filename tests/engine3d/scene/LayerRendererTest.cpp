@@ -4,10 +4,11 @@
 #include "engine3d/scene/InstanceTexts.h"
 #include "engine3d/scene/LayerRenderer.h"
 #include "engine3d/scene/RendererTexts.h"
+#include "engine3d/scene/SceneTexts.h"
 #include "foundation/formatter/FormatString.h"
 #include "tests/engine3d/particles/RecordingEffectSound.h"
 #include "tests/engine3d/scene/LayerRendererFixture.h"
-#include "tests/engine3d/scene/LitScene.h"
+#include "tests/engine3d/scene/LitShaderFixture.h"
 #include "tests/support/PeakAllocation.h"
 
 #include <gtest/gtest.h>

@@ -253,8 +253,9 @@ TEST_F(PostEffectLayerPixelTest, DepthOfFieldShowsTheSceneSharpInFocusAndBlurred
         // Around the arm the view is as without the effect.
         for (int y = 0; y < kViewHeight; ++y)
             for (int x = 0; x < kViewWidth; ++x)
-                if (IsClear(sharp.GetPixelAddress(x, y)))
+                if (IsClear(sharp.GetPixelAddress(x, y))) {
                     ASSERT_TRUE(IsClear(far.GetPixelAddress(x, y))) << x << "," << y;
+                }
     }
 }
 
@@ -288,8 +289,9 @@ TEST_F(PostEffectLayerPixelTest, AViewportBeyondOnePicturesBudgetIsRefusedWithOn
         }
     });
     EXPECT_EQ(Notices().size(), notices);
-    if (testsupport::CanCountAllocations())
+    if (testsupport::CanCountAllocations()) {
         EXPECT_LT(peak, std::int64_t(700) << 20);
+    }
 }
 
 } // namespace
