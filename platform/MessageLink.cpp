@@ -29,6 +29,10 @@ constexpr std::size_t kPendingLimit = 16;
 // How many dropped peers are remembered; an older one is forgotten, and
 // waited for once more should it still be sent to.
 constexpr std::size_t kDroppedLimit = 16;
+// How many waits may nest and still take records: a few, so that programs
+// that send to each other while one waits are still served, but not so
+// many that the nest holds the stack and a connection each.
+constexpr int kServingNest = 4;
 
 std::uint32_t ReadWord(const std::uint8_t* bytes)
 {
@@ -118,6 +122,8 @@ bool ParseLinkRequest(const std::uint8_t* bytes, std::size_t size, CMessageLink:
 CMessageLink::~CMessageLink()
 {
     Close();
+    while (!m_dropped.empty())
+        Forget(m_dropped.begin());
 }
 
 bool CMessageLink::Open(std::uint32_t number, Procedure procedure)
@@ -166,9 +172,6 @@ bool CMessageLink::Open(std::uint32_t number, Procedure procedure)
 
 void CMessageLink::Close()
 {
-    for (const SDroppedPeer& peer : m_dropped)
-        ::close(peer.connection);
-    m_dropped.clear();
     if (m_listener < 0)
         return;
     while (!m_pending.empty())
@@ -217,6 +220,9 @@ int CMessageLink::TakePending(std::size_t index)
 
 int CMessageLink::Serve()
 {
+    if (IsNestedTooDeep())
+        return 0;
+    const auto until = WithinOuterWaits(std::chrono::steady_clock::now() + m_sendWait);
     AcceptConnections();
     int served = 0;
     int taken = 0;
@@ -224,6 +230,8 @@ int CMessageLink::Serve()
     // read afresh after every call, and in arrival order, so that one
     // peer's posted records keep their order.
     for (std::size_t i = 0; i < m_pending.size() && taken < kRecordsPerServe;) {
+        if (taken > 0 && std::chrono::steady_clock::now() >= until)
+            break;
         // One byte more than a record, so a longer one is seen and refused.
         std::uint8_t bytes[kLinkRequestSize + 1];
         const ssize_t received = ReceiveOne(m_pending[i], bytes, sizeof bytes);
@@ -309,19 +317,39 @@ bool CMessageLink::Send(std::uint32_t target, const SRecord& record, std::int32_
 void CMessageLink::SendTogether(std::span<SSend> sends)
 {
     const auto fullWait = std::chrono::steady_clock::now() + m_sendWait;
+    const auto wait = WithinOuterWaits(fullWait);
     const std::size_t first = m_waiting.size();
     for (SSend& send : sends) {
         send.result = 0;
         send.outcome = SSend::EOutcome::Failed;
         if (IsStillDropped(send.target))
             continue;
-        const auto deadline = DeadlineFor(send.target, fullWait);
+        const auto deadline = DeadlineFor(send.target, wait);
         const int connection = WriteRequest(send.target, kSent, send.record);
         if (connection >= 0)
             m_waiting.push_back({&send, deadline, connection});
     }
+    ++m_nesting;
     WaitForAnswers(first);
+    --m_nesting;
     m_waiting.erase(m_waiting.begin() + static_cast<std::ptrdiff_t>(first), m_waiting.end());
+}
+
+std::chrono::steady_clock::time_point CMessageLink::WithinOuterWaits(std::chrono::steady_clock::time_point end) const
+{
+    // An inner wait ends no later than the one it is in, so the latest of
+    // those still waiting is the outermost's.
+    auto outer = std::chrono::steady_clock::time_point::min();
+    for (const SWaitingSend& waiting : m_waiting) {
+        if (waiting.connection >= 0)
+            outer = std::max(outer, waiting.deadline);
+    }
+    return outer == std::chrono::steady_clock::time_point::min() ? end : std::min(end, outer);
+}
+
+bool CMessageLink::IsNestedTooDeep() const
+{
+    return m_nesting > kServingNest;
 }
 
 std::chrono::steady_clock::time_point CMessageLink::DeadlineFor(std::uint32_t target,
@@ -354,7 +382,7 @@ void CMessageLink::WaitForAnswers(std::size_t first)
             return;
         // Whoever we wait for may be sending to us meanwhile. What we serve
         // may close the link: it is looked at afresh each time.
-        const bool serving = m_ready >= 0;
+        const bool serving = m_ready >= 0 && !IsNestedTooDeep();
         if (serving)
             waits.push_back({m_ready, POLLIN, 0});
         const long long left = std::max<long long>(

@@ -31,6 +31,14 @@
 // taken before a wait is given up, also when serving kept the sender past
 // it (a send to another peer that did not answer): only the peer that did
 // not answer is dropped. Records sent together share one wait.
+//
+// Serving while waiting nests: a record served may send, and wait, in turn.
+// The whole nest costs one wait: a send made while another waits waits no
+// longer than that one (its peer dropped when it has not answered by then,
+// as after any wait), a few levels down no further records are taken
+// until the nest unwinds, and one Serve takes no further records once it
+// has spent a wait, so that peers that keep pointing us at programs that
+// never answer cannot hold the caller for long.
 namespace platform {
 
 class CMessageLink {
@@ -54,8 +62,9 @@ public:
     // number. False when the folder or the socket cannot be had, or the
     // number's endpoint is held by a running program.
     bool Open(std::uint32_t number, Procedure procedure);
-    // Removes the endpoint, senders waiting for us fail; the dropped peers
-    // are forgotten.
+    // Removes the endpoint, senders waiting for us fail. The dropped peers
+    // stay dropped: what is still sent to them after (a goodbye) fails at
+    // once while they have not answered.
     void Close();
     bool IsOpen() const { return m_listener >= 0; }
 
@@ -64,7 +73,9 @@ public:
     // a later call. Each call takes a bounded number of connections and
     // records, so that peers connecting without end cannot hold the
     // caller; the oldest pending connection is dropped when too many wait.
-    // The number handled.
+    // The records left wait for a later call: those that arrive once the
+    // call has spent a wait, or the wait it serves in has run out, and all
+    // while the waits nest too deep. The number handled.
     int Serve();
 
     // To the endpoint of another link number. False at once when there is no
@@ -96,7 +107,8 @@ public:
     // Sends each record, all of them first, and then waits for their
     // answers together, each as Send waits: a full wait from now shared
     // by all, so that receivers that do not answer cost one wait in all,
-    // not one each.
+    // not one each; made while another send waits, no longer than that
+    // one's.
     void SendTogether(std::span<SSend> sends);
 
     // A descriptor that is readable while Serve has something to do: a
@@ -124,6 +136,11 @@ private:
     // waiting, else the one given.
     std::chrono::steady_clock::time_point DeadlineFor(std::uint32_t target,
                                                       std::chrono::steady_clock::time_point fullWait) const;
+    // A wait that ends at the time given, or with the waits it is nested
+    // in, whichever comes first.
+    std::chrono::steady_clock::time_point WithinOuterWaits(std::chrono::steady_clock::time_point end) const;
+    // Whether the waits nest so deep that no further records are taken.
+    bool IsNestedTooDeep() const;
     // A peer that did not answer in time, with the connection of the record
     // it did not answer: that turns readable once the peer answers after
     // all, or ends.
@@ -158,6 +175,8 @@ private:
         int connection = -1;
     };
     std::vector<SWaitingSend> m_waiting;
+    // How many calls wait for answers, one inside the other.
+    int m_nesting = 0;
     bool m_lastSendDropped = false;
 };
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +19,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +68,36 @@ private:
     bool m_opened = false;
     std::vector<std::uint32_t> m_read;
 };
+
+const std::string kSaves = "home/Documents/MerelSoft/Game/SaveData/";
+
+// A game whose frames pass, whose variable viewer (index 1) was open when
+// it last ended: it is opened again, its program started (a stub), and
+// serves the programs that connect.
+void StartWithTheVariableViewer(CGameProcess& game)
+{
+    game.WriteStartIni("Game");
+    game.WriteScriptWithDebug(FrameCountingScript(10));
+    game.Folder().MakeHostFolder("game/DP");
+    testsupport::WriteRecordingStub(game.GameHostPath("DP/DPVariable"));
+    game.Folder().MakeHostFolder(kSaves);
+    game.Folder().WriteHostFile(kSaves + "ShowDPSetting.sav", std::string("SDP\0\1\0\0\0\1\0\0\0\1\0\0\0", 16));
+    ASSERT_TRUE(game.Start({"-C=1"}));
+    ASSERT_EQ(testsupport::WaitForStubRuns(game.GameHostPath("DP"), 1, 60000).size(), 1u) << game.Output();
+    ASSERT_TRUE(FramesPass(game, 0)) << game.Output();
+}
+
+// Sends SIGTERM; how long the game took to finish its shutdown, -1 ms when
+// it never did. The sanitized program's exit after that (its leak check) is
+// no part of the game's end, and takes seconds of its own on a busy machine.
+std::chrono::milliseconds EndBySignal(CGameProcess& game)
+{
+    const auto signalled = std::chrono::steady_clock::now();
+    game.Signal(SIGTERM);
+    if (!game.WaitForErrorOutput("mainsystem: shutdown done"))
+        return std::chrono::milliseconds(-1);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+}
 
 int Count(const std::string& text, const std::string& part)
 {
@@ -172,20 +205,9 @@ TEST(DebuggerLinkGame, AProgramThatKeepsAskingButNeverReadsCostsOneWait)
 // allows, with its settings saved.
 TEST(DebuggerLinkGame, ProgramsThatStoppedReadingShareOneWaitAtTheEnd)
 {
-    const std::string saves = "home/Documents/MerelSoft/Game/SaveData/";
     CGameProcess game;
-    game.WriteStartIni("Game");
-    game.WriteScriptWithDebug(FrameCountingScript(10));
-    game.Folder().MakeHostFolder("game/DP");
-    testsupport::WriteRecordingStub(game.GameHostPath("DP/DPVariable"));
-    // The variable viewer (index 1) was open when the game last ended: it
-    // is opened again, and serves a program that connects.
-    game.Folder().MakeHostFolder(saves);
-    game.Folder().WriteHostFile(saves + "ShowDPSetting.sav", std::string("SDP\0\1\0\0\0\1\0\0\0\1\0\0\0", 16));
-    ASSERT_TRUE(game.Start({"-C=1"}));
+    ASSERT_NO_FATAL_FAILURE(StartWithTheVariableViewer(game));
     const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
-    ASSERT_EQ(testsupport::WaitForStubRuns(game.GameHostPath("DP"), 1, 60000).size(), 1u) << game.Output();
-    ASSERT_TRUE(FramesPass(game, 0)) << game.Output();
 
     const auto first = static_cast<std::uint32_t>(::getpid()) + 800000;
     CStuckProgram debugger(first);
@@ -196,20 +218,13 @@ TEST(DebuggerLinkGame, ProgramsThatStoppedReadingShareOneWaitAtTheEnd)
     ASSERT_TRUE(variableViewer.Connect(merel, 0x800));
     ASSERT_TRUE(FramesPass(game, LastFrame(game))) << game.Output();
 
-    // The game has ended once its shutdown is done: the sanitized
-    // program's exit after that (its leak check) is no part of it, and takes
-    // seconds of its own on a busy machine.
-    const auto signalled = std::chrono::steady_clock::now();
-    game.Signal(SIGTERM);
-    const bool shutDown = game.WaitForErrorOutput("mainsystem: shutdown done");
-    const auto took = std::chrono::steady_clock::now() - signalled;
-    ASSERT_TRUE(shutDown) << game.Output();
-    EXPECT_LT(took, std::chrono::seconds(3))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms after SIGTERM";
+    const std::chrono::milliseconds took = EndBySignal(game);
+    ASSERT_GE(took.count(), 0) << game.Output();
+    EXPECT_LT(took, std::chrono::seconds(3)) << took.count() << " ms after SIGTERM";
     EXPECT_EQ(game.Wait(), 0) << game.Output();
-    EXPECT_TRUE(std::filesystem::is_regular_file(game.Folder().HostPath(saves + "WindowSetting.sav")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(game.Folder().HostPath(kSaves + "WindowSetting.sav")));
     // The three were open: the debugger, the variable viewer, the log viewer.
-    EXPECT_EQ(game.Folder().ReadHostFile(saves + "ShowDPSetting.sav"),
+    EXPECT_EQ(game.Folder().ReadHostFile(kSaves + "ShowDPSetting.sav"),
               std::string("SDP\0\1\0\0\0\3\0\0\0\0\0\0\0\1\0\0\0\3\0\0\0", 24));
     // Each was told goodbye, and let go of once.
     EXPECT_EQ(debugger.ReadAtLast(), std::vector<std::uint32_t>{0x901});
@@ -218,6 +233,87 @@ TEST(DebuggerLinkGame, ProgramsThatStoppedReadingShareOneWaitAtTheEnd)
     const std::string output = game.Output();
     for (const CStuckProgram* program : {&debugger, &logViewer, &variableViewer})
         EXPECT_EQ(Count(output, program->DropLine()), 1) << output;
+}
+
+// A program that points the variable viewer at a new endpoint that never
+// answers, and asks for the run state there, each time the game has taken
+// the last one, for 12 s: each answer is sent while the game waits for the
+// last, one wait deeper. The whole nest costs one wait; frames go on, and
+// the game ends in order.
+TEST(DebuggerLinkGame, ANestOfProgramsThatNeverAnswerCostsOneWait)
+{
+    CGameProcess game;
+    ASSERT_NO_FATAL_FAILURE(StartWithTheVariableViewer(game));
+    const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
+
+    using Clock = std::chrono::steady_clock;
+    platform::CMessageLink asker;
+    // The newest silent endpoints; older ones have long been given up on.
+    std::deque<std::unique_ptr<platform::CMessageLink>> silent;
+    const auto firstSilent = static_cast<std::uint32_t>(::getpid()) + 1000000;
+    // The game has sent to the newest: its connection waits there.
+    const auto sentToNewest = [&] {
+        pollfd wait{silent.back()->GetFd(), POLLIN, 0};
+        return ::poll(&wait, 1, 0) == 1;
+    };
+    int pointed = 0;
+    int frame = LastFrame(game);
+    const auto start = Clock::now();
+    auto frameSeen = start;
+    Clock::duration longestGap{};
+    for (auto now = start; now - start < std::chrono::seconds(12) && !game.Ended(0); now = Clock::now()) {
+        if (silent.empty() || sentToNewest()) {
+            auto endpoint = std::make_unique<platform::CMessageLink>();
+            const auto number = firstSilent + static_cast<std::uint32_t>(pointed);
+            ASSERT_TRUE(endpoint->Open(number, nullptr));
+            silent.push_back(std::move(endpoint));
+            if (silent.size() > 64)
+                silent.pop_front();
+            ASSERT_TRUE(asker.Post(merel, {0x800, 0, number}));
+            ASSERT_TRUE(asker.Post(merel, {0x805, 0, 0}));
+            ++pointed;
+        }
+        if (const int seen = LastFrame(game); seen != frame) {
+            frame = seen;
+            longestGap = std::max(longestGap, now - frameSeen);
+            frameSeen = now;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    longestGap = std::max(longestGap, Clock::now() - frameSeen);
+    ASSERT_FALSE(game.Ended(0)) << game.Output();
+    EXPECT_LT(longestGap, std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count() << " ms without a frame";
+    EXPECT_GE(pointed, 6) << "nested and served again";
+
+    EXPECT_GE(EndBySignal(game).count(), 0) << game.Output();
+    EXPECT_EQ(game.Wait(), 0) << game.Output();
+}
+
+// A script debugger that hangs during play is dropped then; asked to end,
+// the game does not wait for it again to say goodbye.
+TEST(DebuggerLinkGame, AProgramDroppedDuringPlayIsNotWaitedForAtTheEnd)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    game.WriteScriptWithDebug(FrameCountingScript(10));
+    ASSERT_TRUE(game.Start({"-C=1"}));
+    const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
+    ASSERT_TRUE(FramesPass(game, 0)) << game.Output();
+
+    CStuckProgram debugger(static_cast<std::uint32_t>(::getpid()) + 900000);
+    ASSERT_TRUE(debugger.Connect(merel, 0x900));
+    ASSERT_TRUE(debugger.Post(merel, 0x904));
+    ASSERT_TRUE(game.WaitForOutput(debugger.DropLine())) << game.Output();
+    ASSERT_TRUE(FramesPass(game, LastFrame(game))) << game.Output();
+
+    const std::chrono::milliseconds took = EndBySignal(game);
+    ASSERT_GE(took.count(), 0) << game.Output();
+    EXPECT_LT(took, std::chrono::milliseconds(1500)) << took.count() << " ms after SIGTERM";
+    EXPECT_EQ(game.Wait(), 0) << game.Output();
+    EXPECT_EQ(Count(game.Output(), debugger.DropLine()), 1) << game.Output();
+    // It still hangs: the goodbye is not even sent.
+    EXPECT_EQ(debugger.ReadAtLast(), std::vector<std::uint32_t>{0x904});
 }
 
 TEST(DebuggerLinkGame, TheEnvironmentGetsTheStartUpLinesFirstAndInOrder)

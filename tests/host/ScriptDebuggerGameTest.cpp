@@ -524,8 +524,8 @@ TEST_F(ScriptDebuggerGame, AfterAReloadOnlyANewConnectReadsTheMachine)
 // The debugger asks to show a variable while it handles the game's answer
 // to its own request, over which it takes 200 ms; the variable viewer, which
 // has stopped reading, is sent the page meanwhile, and the game's wait for
-// it outlasts its wait for the debugger. Only the viewer is let go of: the
-// debugger answered in time.
+// it lasts as long as its wait for the debugger. Only the viewer is let go
+// of: the debugger answered in time.
 TEST_F(ScriptDebuggerGame, AnAnswerThatCameWhileAnotherProgramWasWaitedForKeepsItsProgram)
 {
     ASSERT_NO_FATAL_FAILURE(Start());

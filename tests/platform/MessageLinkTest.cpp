@@ -10,11 +10,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -203,7 +205,9 @@ TEST_F(MessageLink, APeerThatDoesNotAnswerInTimeIsDroppedUntilItDoes)
     EXPECT_TRUE(engine.LastSendDropped());
     EXPECT_EQ(result, 0);
     // Dropped: the next send fails as to a program that has ended, without
-    // a connection of its own or a second drop.
+    // a connection of its own or a second drop, also once the sender's
+    // endpoint is closed (as the goodbyes at the end of a run are sent).
+    engine.Close();
     EXPECT_FALSE(engine.Send(5001, {0x602, 2, 0}, result));
     EXPECT_FALSE(engine.LastSendDropped());
 
@@ -278,8 +282,9 @@ TEST_F(MessageLink, ASendToAPeerAlreadyWaitedForWaitsNoLonger)
 }
 
 // The engine waits for B, which asks it to send to A before it answers and
-// takes 200 ms over its answer; A never reads. The wait for A ends after B's
-// would have: B's answer, there by then, is read, and only A is dropped.
+// takes 200 ms over its answer; A never reads. The wait for A, made while
+// B's waits, ends with B's: B's answer, there by then, is read, and only A
+// is dropped.
 TEST_F(MessageLink, AnAnswerThatCameWhileAnotherPeerWasWaitedForIsRead)
 {
     CMessageLink engine;
@@ -339,6 +344,47 @@ TEST_F(MessageLink, RecordsSentTogetherShareOneWait)
     std::int32_t result = 0;
     EXPECT_FALSE(engine.Send(8001, {0x901, 0, 0}, result));
     EXPECT_FALSE(engine.LastSendDropped());
+}
+
+// Each record the engine serves names a peer that never reads, and the
+// engine sends to it: while one send waits, the next record is served and
+// sends in turn, one wait deeper. The nest costs one wait, goes no deeper
+// than a few waits, and the records left are served later, in order.
+TEST_F(MessageLink, ANestOfSendsCostsOneWaitAndStaysShallow)
+{
+    constexpr std::chrono::milliseconds kWait{500};
+    CMessageLink engine{kWait};
+    std::vector<std::uint32_t> served;
+    int depth = 0;
+    int deepest = 0;
+    ASSERT_TRUE(engine.Open(9001, [&](const SRecord& record) {
+        served.push_back(record.lParam);
+        deepest = std::max(deepest, ++depth);
+        std::int32_t ignored = 0;
+        EXPECT_FALSE(engine.Send(record.lParam, {0x805, 1, 0}, ignored));
+        --depth;
+        return 0;
+    }));
+    std::vector<std::unique_ptr<CMessageLink>> silent;
+    CMessageLink asker;
+    for (std::uint32_t i = 0; i < 12; ++i) {
+        silent.push_back(std::make_unique<CMessageLink>());
+        ASSERT_TRUE(silent.back()->Open(9100 + i, nullptr));
+        ASSERT_TRUE(asker.Post(9001, {0x805, 0, 9100 + i}));
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    engine.Serve();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, 3 * kWait) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_EQ(deepest, 5);
+    EXPECT_EQ(served.size(), 5u);
+    while (served.size() < silent.size() && engine.Serve() > 0) {
+    }
+    std::vector<std::uint32_t> inOrder;
+    for (std::uint32_t i = 0; i < 12; ++i)
+        inOrder.push_back(9100 + i);
+    EXPECT_EQ(served, inOrder);
 }
 
 TEST_F(MessageLink, AnEndpointThatTakesNoMoreConnectionsFailsAtOnce)
