@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -23,11 +25,13 @@ namespace {
 class CCheckingQueue : public mainwindow::IWindowEventQueue {
 public:
     bool IsScriptHandlingClose() override { return false; }
-    bool PushEvent(int) override { return true; }
-    bool PushEventText(const char* text) override
+    bool PushEventCells(std::vector<mainwindow::EventCell> cells) override
     {
-        if (std::strlen(text) > limit)
-            std::abort();
+        for (const mainwindow::EventCell& cell : cells) {
+            const std::string* text = std::get_if<std::string>(&cell);
+            if (text && (text->size() > limit || std::strlen(text->c_str()) != text->size()))
+                std::abort();
+        }
         return true;
     }
     std::size_t limit = 0;

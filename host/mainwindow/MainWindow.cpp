@@ -477,10 +477,10 @@ bool CMainWindow::IsDebugMode() const
     return debugMode && debugMode->IsDebugMode();
 }
 
-void CMainWindow::PushEvent(int value)
+void CMainWindow::PushEvent(std::vector<EventCell> cells)
 {
     if (IWindowEventQueue* queue = GetWindowEventQueue())
-        queue->PushEvent(value);
+        queue->PushEventCells(std::move(cells));
 }
 
 platform::LResult CMainWindow::OnMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam)
@@ -782,7 +782,7 @@ void CMainWindow::OnCommand(std::uint16_t id)
     case command::Reload:
     case command::ReloadKey:
         if (IsDebugMode())
-            PushEvent(event::Reload);
+            PushEvent({event::Reload});
         break;
     default:
         if (id >= command::FirstDebugPlugin && id <= command::LastDebugPlugin)
@@ -843,12 +843,9 @@ void CMainWindow::OnDropFiles(WParam drop)
     if (IsDebugMode()) {
         const std::vector<std::string> paths = DragQueryFiles(drop);
         if (!paths.empty()) {
-            PushEvent(event::FilesDropped);
-            PushEvent(static_cast<int>(paths.size()));
-            if (IWindowEventQueue* queue = GetWindowEventQueue()) {
-                for (const std::string& path : paths)
-                    queue->PushEventText(path.c_str());
-            }
+            std::vector<EventCell> cells{event::FilesDropped, static_cast<int>(paths.size())};
+            cells.insert(cells.end(), paths.begin(), paths.end());
+            PushEvent(std::move(cells));
         }
     }
     DragFinish(drop);

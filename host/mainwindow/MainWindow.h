@@ -17,6 +17,7 @@
 #include "host/mainwindow/MainView.h"
 #include "host/mainwindow/MainWindowProxies.h"
 #include "host/mainwindow/OpenWeb.h"
+#include "host/mainwindow/WindowEventQueue.h"
 #include "host/mainwindow/WindowSetting.h"
 #include "platform/MessageLink.h"
 
@@ -197,7 +198,8 @@ private:
     // answering in time.
     void SendToPrograms(std::span<platform::CMessageLink::SSend> sends);
     bool IsDebugMode() const;
-    void PushEvent(int value);
+    // One event for the script, whole.
+    void PushEvent(std::vector<EventCell> cells);
     void AttachMouseCursor(ibis::CMouseCursor* cursor);
     // Saves the cursor's settings, shows the system cursor and lets go of
     // the cursor, which ends with the run.

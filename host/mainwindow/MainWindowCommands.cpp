@@ -128,9 +128,7 @@ void CMainWindow::ChooseSnapshot(bool save)
         dialog.SetFileName(MakeSnapshotFileName(platform::GetLocalTimeNow()));
     if (!dialog.Show())
         return;
-    PushEvent(save ? event::SnapshotSave : event::SnapshotLoad);
-    if (IWindowEventQueue* queue = GetWindowEventQueue())
-        queue->PushEventText(NameOf(dialog.GetPath()).c_str());
+    PushEvent({save ? event::SnapshotSave : event::SnapshotLoad, NameOf(dialog.GetPath())});
 }
 
 } // namespace mainwindow

@@ -83,23 +83,18 @@ void CMainWindow::OnDebuggerMessage(std::uint32_t message, platform::WParam wPar
 {
     if (message < kFirstToolMessage || message > kLastToolMessage || !IsDebugMode())
         return;
-    std::string text;
+    std::vector<EventCell> cells{event::ToolMessage, static_cast<int>(message),
+                                 static_cast<int>(static_cast<std::uint32_t>(wParam)),
+                                 static_cast<int>(static_cast<std::int32_t>(lParam))};
     if (CarriesText(message)) {
         win32only::CFileMapping mapping;
         if (!mapping.Open(kToolTextMapping))
             return;
         // Up to the first NUL, and never past the mapping's end.
         const char* bytes = static_cast<const char*>(mapping.GetAddress());
-        text.assign(bytes, ::strnlen(bytes, mapping.GetSize()));
+        cells.emplace_back(std::string(bytes, ::strnlen(bytes, mapping.GetSize())));
     }
-    PushEvent(event::ToolMessage);
-    PushEvent(static_cast<int>(message));
-    PushEvent(static_cast<int>(static_cast<std::uint32_t>(wParam)));
-    PushEvent(static_cast<int>(static_cast<std::int32_t>(lParam)));
-    if (!CarriesText(message))
-        return;
-    if (IWindowEventQueue* queue = GetWindowEventQueue())
-        queue->PushEventText(text.c_str());
+    PushEvent(std::move(cells));
 }
 
 bool CMainWindow::SendToProgram(std::uint32_t program, std::uint32_t message, std::uint32_t wParam,

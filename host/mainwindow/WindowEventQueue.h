@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+#include <variant>
+#include <vector>
+
 // The system service's queue of window events, as the main window feeds it:
 // the service registers itself while it exists, and the window drops its
 // events while there is none (or while the service is not ready).
@@ -14,14 +18,21 @@ constexpr int ToolMessage = 8;
 constexpr int FilesDropped = 9;
 } // namespace event
 
+// One cell of the queue: a number, or a text (whose number is 0).
+using EventCell = std::variant<int, std::string>;
+
 class IWindowEventQueue {
 public:
     // The script has said it decides about closing the window.
     virtual bool IsScriptHandlingClose() = 0;
-    // Appends a cell with the number (and no text); false when not ready.
-    virtual bool PushEvent(int value) = 0;
-    // Appends a cell with the text (and 0); false when not ready.
-    virtual bool PushEventText(const char* text) = 0;
+    // Appends one event, its code and its parameters, whole or not at all:
+    // the script reads an event a cell at a time and would misread one cut
+    // short. False when not ready, or when the queue holds all it may.
+    virtual bool PushEventCells(std::vector<EventCell> cells) = 0;
+    // An event of one cell with the number (and no text).
+    bool PushEvent(int value) { return PushEventCells({value}); }
+    // An event of one cell with the text (and 0).
+    bool PushEventText(const char* text) { return PushEventCells({std::string(text ? text : "")}); }
 
 protected:
     ~IWindowEventQueue() = default;

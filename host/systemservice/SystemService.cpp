@@ -1,6 +1,7 @@
 #include "host/systemservice/SystemService.h"
 
 #include "foundation/common/InterfaceIds.h"
+#include "foundation/debuglog/DebugLog.h"
 #include "foundation/graphics/Graph.h"
 #include "foundation/graphics/GraphEngine.h"
 #include "foundation/graphics/Surface.h"
@@ -21,6 +22,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace systemservice {
 
@@ -96,24 +98,35 @@ bool CApp::Acquire()
         !ask(m_openWeb, IID_IOpenWeb) || !ask(m_systemVariable, IID_ISystemVariable))
         return false;
     m_events.clear();
+    m_eventTextBytes = 0;
     m_scriptHandlesClose = false;
     m_ready = true;
     return true;
 }
 
-bool CApp::PushEvent(int value)
+bool CApp::PushEventCells(std::vector<mainwindow::EventCell> cells)
 {
     if (!Acquire())
         return false;
-    m_events.push_back({value, {}});
-    return true;
-}
-
-bool CApp::PushEventText(const char* text)
-{
-    if (!Acquire())
+    std::size_t textBytes = 0;
+    for (const mainwindow::EventCell& cell : cells) {
+        if (const std::string* text = std::get_if<std::string>(&cell))
+            textBytes += text->size();
+    }
+    if (cells.size() > kMaxEventCells - m_events.size() || textBytes > kMaxEventTextBytes - m_eventTextBytes) {
+        // Once: a flood of events would otherwise flood the log as well.
+        if (!std::exchange(m_toldEventsRefused, true))
+            WriteDebugLogLine("systemservice: the window events the script has not taken fill their "
+                                        "queue; events that do not fit are dropped");
         return false;
-    m_events.push_back({0, text ? text : ""});
+    }
+    m_eventTextBytes += textBytes;
+    for (mainwindow::EventCell& cell : cells) {
+        if (std::string* text = std::get_if<std::string>(&cell))
+            m_events.push_back({0, std::move(*text)});
+        else
+            m_events.push_back({std::get<int>(cell), {}});
+    }
     return true;
 }
 
@@ -123,6 +136,7 @@ bool CApp::TakeCell(SCell& cell)
         return false;
     cell = std::move(m_events.front());
     m_events.pop_front();
+    m_eventTextBytes -= cell.text.size();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/mainwindow/WindowEventQueue.h"
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <string>
@@ -50,9 +51,15 @@ public:
     bool Acquire();
     bool IsReady() const { return m_ready; }
 
+    // What the queue holds at most, in cells and in bytes of text: a
+    // script that does not take its events, or programs that send more
+    // than it takes, are not to fill the memory.
+    static constexpr std::size_t kMaxEventCells = 65536;
+    static constexpr std::size_t kMaxEventTextBytes = 16u << 20;
+
     bool IsScriptHandlingClose() override { return m_scriptHandlesClose; }
-    bool PushEvent(int value) override;
-    bool PushEventText(const char* text) override;
+    // An event that does not fit is refused, and said so in the log once.
+    bool PushEventCells(std::vector<mainwindow::EventCell> cells) override;
 
     // Function n of the library; an unknown n gives the invalid result.
     void Call(tarnvm::CHLLValue& result, unsigned function, const std::vector<tarnvm::CHLLArg>& arguments);
@@ -93,6 +100,8 @@ private:
     IOpenWeb* m_openWeb = nullptr;
     ISystemVariable* m_systemVariable = nullptr;
     std::deque<SCell> m_events;
+    std::size_t m_eventTextBytes = 0;
+    bool m_toldEventsRefused = false;
     bool m_scriptHandlesClose = false;
 };
 

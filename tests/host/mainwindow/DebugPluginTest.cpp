@@ -13,6 +13,10 @@
 #include "host/mainwindow/MainMenu.h"
 #include "host/mainwindow/MainWindow.h"
 #include "host/mainwindow/WindowEventQueue.h"
+#include "host/mainsystem/SystemVariable.h"
+#include "host/systemservice/SystemService.h"
+#include "graphics/graph/GraphImplement.h"
+#include "tests/support/PeakAllocation.h"
 #include "host/platformlibs/PlatformLibraries.h"
 #include "platform/Headless.h"
 #include "platform/MessageLink.h"
@@ -416,6 +420,33 @@ TEST_F(DebugPluginHost, ToolMessagesBecomeEventEightInDebugMode)
     mainSystem.window = window;
     ASSERT_TRUE(window->Initialize(&mainSystem));
     EXPECT_FALSE(window->GetMessageLink().IsOpen());
+}
+
+// A program that sends its text over and over while the script takes no
+// events: the game keeps no more of them than its queue's bound.
+TEST_F(DebugPluginHost, ToolTextsSentOverAndOverCostTheGameAFewOfThem)
+{
+    if (!testsupport::CanCountAllocations())
+        GTEST_SKIP() << "this build cannot count allocations";
+    ASSERT_TRUE(CreateGraphImplement());
+    mainsystem::CSystemVariable variables;
+    mainSystem.provided = {{IID_ISystemVariable, static_cast<ISystemVariable*>(&variables)}};
+    {
+        systemservice::CApp app{[](ISurface*) { return false; }};
+        ASSERT_TRUE(app.Acquire());
+        constexpr std::size_t kText = 8u << 20;
+        win32only::CFileMapping mapping;
+        ASSERT_TRUE(mapping.Create("MerelRunUserMessage", kText + 1));
+        std::memset(mapping.GetAddress(), 'a', kText);
+        const platform::WindowHandle handle = window->GetWindowHandle();
+        const std::int64_t peak = testsupport::PeakAllocationGrowth([&] {
+            for (int i = 0; i < 40; ++i)
+                platform::SendWindowMessage(handle, 0x8A01, i, 0);
+        });
+        EXPECT_LT(peak, 100 << 20);
+    }
+    mainSystem.provided.clear();
+    DestroyGraphImplement();
 }
 
 // A peer that connects to a link number and never writes; -1 on failure.

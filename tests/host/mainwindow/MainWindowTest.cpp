@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -34,12 +35,15 @@ namespace wm = platform::wm;
 class CFakeEventQueue : public mainwindow::IWindowEventQueue {
 public:
     bool IsScriptHandlingClose() override { return handlesClose; }
-    bool PushEvent(int value) override
+    // The numbers, in order.
+    bool PushEventCells(std::vector<mainwindow::EventCell> cells) override
     {
-        events.push_back(value);
+        for (const mainwindow::EventCell& cell : cells) {
+            if (const int* value = std::get_if<int>(&cell))
+                events.push_back(*value);
+        }
         return true;
     }
-    bool PushEventText(const char*) override { return true; }
 
     bool handlesClose = false;
     std::vector<int> events;

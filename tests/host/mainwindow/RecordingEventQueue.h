@@ -3,6 +3,8 @@
 #include "host/mainwindow/WindowEventQueue.h"
 
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace hosttest {
@@ -12,14 +14,14 @@ namespace hosttest {
 class CRecordingEventQueue : public mainwindow::IWindowEventQueue {
 public:
     bool IsScriptHandlingClose() override { return false; }
-    bool PushEvent(int value) override
+    bool PushEventCells(std::vector<mainwindow::EventCell> pushed) override
     {
-        cells.push_back(std::to_string(value));
-        return true;
-    }
-    bool PushEventText(const char* text) override
-    {
-        cells.push_back(text);
+        for (mainwindow::EventCell& cell : pushed) {
+            if (const int* value = std::get_if<int>(&cell))
+                cells.push_back(std::to_string(*value));
+            else
+                cells.push_back(std::move(std::get<std::string>(cell)));
+        }
         return true;
     }
     std::vector<std::string> cells;

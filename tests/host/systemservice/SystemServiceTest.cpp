@@ -1,6 +1,7 @@
 #include "host/systemservice/SystemService.h"
 
 #include "foundation/common/InterfaceIds.h"
+#include "foundation/debuglog/DebugLog.h"
 #include "foundation/graphics/GraphEngine.h"
 #include "foundation/graphics/Surface.h"
 #include "foundation/host/InputServices.h"
@@ -16,6 +17,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -190,6 +193,51 @@ TEST_F(SystemServiceTest, EventCellsAreTakenOneAtATime)
     EXPECT_EQ(caller.Call(55, {caller.RefString(name)}), Result::Bool(false));
     EXPECT_EQ(caller.IntOf(code), 5);
     EXPECT_EQ(caller.TextOf(name), "save01.asd");
+}
+
+// A script that takes no events: the queue keeps what its bounds allow,
+// whole events only, and says once that it refuses the rest.
+TEST_F(SystemServiceTest, EventsBeyondTheQueuesBoundsAreRefusedWholeAndToldOnce)
+{
+    m_main.hasOutputLog = true;
+    g_tested = &m_app;
+    CLibraryCaller caller(CallTested);
+    const std::string third(systemservice::CApp::kMaxEventTextBytes / 3, 'a');
+    const auto toolEvent = [&](int number) {
+        return std::vector<mainwindow::EventCell>{8, 0x8A01, number, 0, third};
+    };
+    EXPECT_TRUE(m_app.PushEventCells(toolEvent(1)));
+    EXPECT_TRUE(m_app.PushEventCells(toolEvent(2)));
+    EXPECT_TRUE(m_app.PushEventCells(toolEvent(3)));
+    for (int refused = 0; refused < 3; ++refused)
+        EXPECT_FALSE(m_app.PushEventCells(toolEvent(4)));
+    // Events without text still fit, up to the count of cells.
+    EXPECT_TRUE(m_app.PushEvent(7));
+    std::vector<mainwindow::EventCell> numbers(systemservice::CApp::kMaxEventCells - 15, 9);
+    EXPECT_FALSE(m_app.PushEventCells(numbers));
+    numbers.resize(numbers.size() - 1);
+    EXPECT_TRUE(m_app.PushEventCells(std::move(numbers)));
+    EXPECT_FALSE(m_app.PushEvent(7));
+    int told = 0;
+    for (const std::string& text : m_main.outputLog.texts)
+        told += text.starts_with("systemservice: ") ? 1 : 0;
+    EXPECT_EQ(told, 1);
+
+    const std::int32_t value = caller.NewInt(-1);
+    const std::int32_t text = caller.NewString("");
+    for (int event = 1; event <= 3; ++event) {
+        for (const int expected : {8, 0x8A01, event, 0}) {
+            ASSERT_EQ(caller.Call(54, {caller.RefInt(value)}), Result::Bool(true));
+            EXPECT_EQ(caller.IntOf(value), expected);
+        }
+        ASSERT_EQ(caller.Call(55, {caller.RefString(text)}), Result::Bool(true));
+        EXPECT_EQ(caller.TextOf(text).size(), third.size());
+    }
+    ASSERT_EQ(caller.Call(54, {caller.RefInt(value)}), Result::Bool(true));
+    EXPECT_EQ(caller.IntOf(value), 7);
+    // Taken texts make room again.
+    EXPECT_TRUE(m_app.PushEventCells({third + third}));
+    debuglog::ReleaseOutputLog();
 }
 
 TEST_F(SystemServiceTest, WindowCoordinatesAreDividedByTheScale)
