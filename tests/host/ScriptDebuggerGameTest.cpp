@@ -589,8 +589,9 @@ TEST_P(DebuggedGameEnd, EndsAtOnceWithItsSettingsSaved)
     ASSERT_NO_FATAL_FAILURE(Start());
     Command(1);
     ASSERT_TRUE(hosttest::FramesPass(game, 0)) << game.Output();
-    if (ending.detached)
+    if (ending.detached) {
         ASSERT_TRUE(client.Send(merel, 0x901));
+    }
     ASSERT_TRUE(hosttest::FramesPass(game, hosttest::LastFrame(game))) << game.Output();
 
     // The program serves its link meanwhile, as merel tells a connected one

@@ -537,8 +537,9 @@ TEST_F(LayerRendererGlTest, AViewAtThePictureBudgetIsCountedAsTheWholeFrameInLit
     for (int& count : expected)
         count *= (kSide / 64) * (kSide / 64);
     EXPECT_EQ(counts, expected);
-    if (testsupport::CanCountAllocations())
+    if (testsupport::CanCountAllocations()) {
         EXPECT_LT(peak, std::int64_t(450) << 20);
+    }
 }
 
 } // namespace

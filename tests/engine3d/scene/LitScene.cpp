@@ -136,6 +136,16 @@ std::vector<float> DefaultLights()
     return values;
 }
 
+std::vector<float> TestLights()
+{
+    std::vector<float> v = DefaultLights();
+    v[0] = 0.6f;
+    v[1] = 0.4f;
+    const float rest[] = {0.0f, 0.0f, 1.0f, 1.0f, 0.9f, 0.8f, 0.5f, 0.6f, 0.7f, 0.2f, 0.1f, 0.0f};
+    std::copy(std::begin(rest), std::end(rest), v.begin() + 8);
+    return v;
+}
+
 std::vector<SQuad> Box(SVec3 lo, SVec3 hi)
 {
     const auto face = [](SVec3 a, SVec3 b, SVec3 c, SVec3 d, SVec3 normal) {

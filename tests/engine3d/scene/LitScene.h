@@ -121,6 +121,10 @@ private:
 // The light block's defaults.
 std::vector<float> DefaultLights();
 
+// The tests' light block: strengths and colours that stay below 1 when
+// summed, the light coming from behind the camera unless a case turns it.
+std::vector<float> TestLights();
+
 // A box as its six faces, normals outward, each a strip whose front is its
 // outside.
 std::vector<SQuad> Box(SVec3 lo, SVec3 hi);

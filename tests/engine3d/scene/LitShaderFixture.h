@@ -35,18 +35,6 @@ inline SExpectedPixel Pixel(SVec3 colour, double alpha = 1.0)
     return {colour.x, colour.y, colour.z, alpha};
 }
 
-// The test's light block: strengths and colours that stay below 1 when
-// summed, the light coming from behind the camera unless a case turns it.
-inline std::vector<float> TestLights()
-{
-    std::vector<float> v = DefaultLights();
-    v[0] = 0.6f;
-    v[1] = 0.4f;
-    const float rest[] = {0.0f, 0.0f, 1.0f, 1.0f, 0.9f, 0.8f, 0.5f, 0.6f, 0.7f, 0.2f, 0.1f, 0.0f};
-    std::copy(std::begin(rest), std::end(rest), v.begin() + 8);
-    return v;
-}
-
 inline SVec3 Values(const std::vector<float>& v, int first)
 {
     return {v[std::size_t(first)], v[std::size_t(first + 1)], v[std::size_t(first + 2)]};

@@ -350,10 +350,12 @@ TEST_F(DebugActivities, EveryRefusedCutOfTheTitleActivityLeavesOneLineNamingIt)
         if (read || lines.empty())
             continue;
         refusedCuts.push_back(cut);
-        if (cut == 24u)
+        if (cut == 24u) {
             EXPECT_NE(lines[0].find("2行目: 【】定義名の後が書かれていません"), std::string::npos) << lines[0];
-        if (cut == 275u)
+        }
+        if (cut == 275u) {
             EXPECT_NE(lines[0].find("the part 【ルートパーツ】 could not be read"), std::string::npos) << lines[0];
+        }
     }
     for (const std::size_t cut : {275u, 276u, 300u})
         EXPECT_NE(std::find(refusedCuts.begin(), refusedCuts.end(), cut), refusedCuts.end()) << cut;
