@@ -65,7 +65,9 @@ TEST(ReadFile, EveryReadIsCheckedAgainstTheEnd)
     ASSERT_TRUE(reader.Seek(9));
     EXPECT_FALSE(reader.ReadInt32(value)); // three bytes left
     EXPECT_EQ(reader.GetPosition(), 9);
-    std::uint8_t out[3];
+    // Room for all four bytes asked for: a reader that did not refuse would
+    // still write only into the buffer.
+    std::uint8_t out[4];
     EXPECT_FALSE(reader.Read(out, 4));
     EXPECT_TRUE(reader.Read(out, 3));
     EXPECT_FALSE(reader.ReadString(text)); // at the end
