@@ -36,7 +36,7 @@ protected:
 TEST_F(ShaderArchiveTest, ReadsStoredAndCompressedEntriesFromMemoryAndFile)
 {
     const auto image = slkpack::BuildSlkImage(
-        {{3, Bytes("plain bytes"), false}, {9, Bytes(std::string(5000, 'z') + "end"), true}});
+        {{3, Bytes("plain bytes"), false}, {9, Bytes(std::string(5000, 'z').append("end")), true}});
     for (bool fromFile : {false, true}) {
         SCOPED_TRACE(fromFile ? "file" : "memory");
         ASSERT_TRUE(fromFile ? OpenFile(image) : m_archive.OpenMemory(image));
@@ -44,7 +44,7 @@ TEST_F(ShaderArchiveTest, ReadsStoredAndCompressedEntriesFromMemoryAndFile)
         ASSERT_TRUE(m_archive.Read(3, out));
         EXPECT_EQ(out, Bytes("plain bytes"));
         ASSERT_TRUE(m_archive.Read(9, out));
-        EXPECT_EQ(out, Bytes(std::string(5000, 'z') + "end"));
+        EXPECT_EQ(out, Bytes(std::string(5000, 'z').append("end")));
         EXPECT_FALSE(m_archive.Read(4, out));
     }
 }

@@ -144,13 +144,11 @@ protected:
     static std::vector<std::uint8_t> ValueRequest(std::uint32_t first, std::int32_t page, std::int32_t slot,
                                                   const std::string& text, bool nul = true)
     {
-        std::vector<std::uint8_t> payload(12);
+        std::vector<std::uint8_t> payload(12 + text.size() + (nul ? 1 : 0));
         std::memcpy(payload.data(), &first, 4);
         std::memcpy(payload.data() + 4, &page, 4);
         std::memcpy(payload.data() + 8, &slot, 4);
-        payload.insert(payload.end(), text.begin(), text.end());
-        if (nul)
-            payload.push_back(0);
+        std::copy(text.begin(), text.end(), payload.begin() + 12);
         return payload;
     }
 

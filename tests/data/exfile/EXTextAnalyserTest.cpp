@@ -368,7 +368,7 @@ TEST(EXTextAnalyser, ErrorLinesStartWithAFullWidthSpaceAndAPaddedNumber)
 {
     // "　  12行目: 【x】" in code page 932.
     const std::string expected = "error:\n\x81\x40  12\x8d\x73\x96\xda: \x81\x79x\x81\x7a";
-    const std::string dump = DumpEXText(std::string(11, '\n') + "a = 1 x");
+    const std::string dump = DumpEXText(std::string(11, '\n').append("a = 1 x"));
     EXPECT_EQ(dump.substr(0, expected.size()), expected);
 }
 

@@ -43,7 +43,7 @@ TEST(JaffaVMCalls, RecursionPassesArgumentsAndReturnValues)
             PUSHLOCALPAGE PUSH 0 REF PUSHLOCALPAGE PUSH 1 REF MINUS RETURN
     )") + std::string(testsupport::kFibCode);
     const std::string functions =
-        std::string(testsupport::kFibFunction) + R"( "minus" int (int a, int b) at minus,)";
+        std::string(testsupport::kFibFunction).append(R"( "minus" int (int a, int b) at minus,)");
     CMachine machine(Program(code, functions, "globals { int fib, int difference }"));
     machine.Run();
     EXPECT_EQ(machine.Global(0), 6765);

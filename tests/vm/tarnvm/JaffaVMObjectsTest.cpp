@@ -240,7 +240,7 @@ TEST(JaffaVMObjects, NewRunsTheConstructorAndLeavesTheObject)
 
 TEST(JaffaVMObjects, NewWithAMissingConstructor)
 {
-    CMachine machine(Program(std::string(R"(main: NEW "Point" 77 RETURN)") + kPointBodies, kPointFunctions, kPoint));
+    CMachine machine(Program(std::string(R"(main: NEW "Point" 77 RETURN)").append(kPointBodies), kPointFunctions, kPoint));
     machine.Run();
     EXPECT_EQ(machine.Reports(), std::vector<std::string>{Cp932("存在しない関数番号77：命令コード【 NEW 】")});
 }

@@ -43,9 +43,12 @@ TEST_F(WorkerRaces, MotionDefinitionsReapplyWhileModelsAndMotionsLoad)
         const int walker = Make(2, archive::kWalker);
         EXPECT_EQ(Call(45, {I(0), I(walker), S("walk")}), kTrue);
         const float green = 0.125f * static_cast<float>(round % 4);
-        const std::string tint = std::string(keys::kMotionAdditionalData) + "\n* walk\n** \"0\"\n*** " +
-                                 keys::kMeshDiffuseMultiply + "\n**** body = [0.5, " + std::to_string(green) +
-                                 ", 1, 1]\n";
+        const std::string tint = std::string(keys::kMotionAdditionalData)
+                                     .append("\n* walk\n** \"0\"\n*** ")
+                                     .append(keys::kMeshDiffuseMultiply)
+                                     .append("\n**** body = [0.5, ")
+                                     .append(std::to_string(green))
+                                     .append(", 1, 1]\n");
         EXPECT_EQ(Call(255, {S(archive::kWalker), S("walk"), S(tint)}), kTrue);
         Step(16);
         const sealengine::CMotionRef* walk = Instance(walker)->GetMotion();
