@@ -61,11 +61,11 @@ SDialogForm DescribeDialogForm(const CDialogSession& session)
     return form;
 }
 
-int RunDialogForm(CDialogSession& session)
+int RunDialogForm(CDialogSession& session, WindowHandle owner)
 {
     while (!session.IsEnded()) {
         const SDialogForm form = DescribeDialogForm(session);
-        const std::optional<int> chosen = ShowSdlMessageBox(form.title, form.message, form.buttons);
+        const std::optional<int> chosen = ShowSdlMessageBox(form.title, form.message, form.buttons, owner);
         if (!chosen)
             return kDialogFailed;
         // Nobody answered: no closing of the player's, which the dialog

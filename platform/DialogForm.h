@@ -21,9 +21,9 @@ struct SDialogForm {
 
 SDialogForm DescribeDialogForm(const CDialogSession& session);
 
-// Shows the session's form until the dialog ends: what it ended with,
-// kDialogFailed when no box could be shown, or kDialogClosedForEnd when the
-// system's request to end closed it.
-int RunDialogForm(CDialogSession& session);
+// Shows the session's form over its owner window until the dialog ends:
+// what it ended with, kDialogFailed when no box could be shown, or
+// kDialogClosedForEnd when the system's request to end closed it.
+int RunDialogForm(CDialogSession& session, WindowHandle owner = nullptr);
 
 } // namespace platform

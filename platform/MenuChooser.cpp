@@ -68,7 +68,7 @@ int ShowMenuChoice(const SMenuChoice& choice)
     for (const SMenuChoice::SEntry& entry : choice.entries)
         buttons.push_back({entry.position, ButtonLabel(entry.text) + (entry.popup ? " >" : "")});
     buttons.push_back({kNoMenuChoice, kCancelLabel, false, true});
-    const std::optional<int> chosen = ShowSdlMessageBox(choice.title, "", buttons);
+    const std::optional<int> chosen = ShowSdlMessageBox(choice.title, "", buttons, choice.owner);
     if (!chosen) {
         // Nothing appeared: the player would not know why the menu did not
         // open.

@@ -20,8 +20,8 @@ int ShowMessageBox(const SMessageBox& box)
     if (IsHeadless())
         return CHeadlessUi::Instance().ShowMessageBox(box);
 
-    // SDL has no owner, topmost or foreground settings for its boxes; they
-    // are modal to the whole program anyway.
+    // SDL has no topmost or foreground settings for its boxes; they are
+    // modal to the whole program anyway.
     std::vector<SBoxButton> buttons;
     if (box.buttons == EMessageBoxButtons::YesNo) {
         buttons.push_back({kAnswerYes, kYesLabel, true, false});
@@ -32,7 +32,7 @@ int ShowMessageBox(const SMessageBox& box)
     } else {
         buttons.push_back({kAnswerOk, "OK", true, true});
     }
-    const std::optional<int> chosen = ShowSdlMessageBox(box.caption, box.text, buttons);
+    const std::optional<int> chosen = ShowSdlMessageBox(box.caption, box.text, buttons, box.owner);
     if (!chosen)
         return kMessageBoxFailed;
     // Closing the box, the player's way or by the system's request to end,

@@ -119,7 +119,7 @@ int ShowModalDialog(const SDialogTemplate& dialog, WindowHandle owner, IDialogPr
         return CHeadlessUi::Instance().ShowModalDialog(dialog, owner, proc);
     CDialogSession session(dialog, proc);
     session.Start();
-    return RunDialogForm(session);
+    return RunDialogForm(session, owner);
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/ShownBox.h"
 #include "platform/TextCodec.h"
 #include "platform/Window.h"
+#include "platform/X11Window.h"
 
 #include <SDL.h>
 
@@ -11,7 +12,7 @@
 namespace platform {
 
 std::optional<int> ShowSdlMessageBox(const std::string& title, const std::string& text,
-                                     std::span<const SBoxButton> buttons)
+                                     std::span<const SBoxButton> buttons, WindowHandle owner)
 {
     const std::string hostTitle = Cp932ToUtf8(title);
     const std::string hostText = Cp932ToUtf8(text);
@@ -37,6 +38,11 @@ std::optional<int> ShowSdlMessageBox(const std::string& title, const std::string
     data.message = hostText.c_str();
     data.numbuttons = static_cast<int>(sdlButtons.size());
     data.buttons = sdlButtons.data();
+    // SDL draws boxes on X itself, and names the owner there as the window
+    // the box belongs to; other drivers would refuse an owner of theirs.
+    auto* ownerWindow = static_cast<SDL_Window*>(GetNativeWindow(owner));
+    if (ownerWindow && GetX11WindowId(ownerWindow) != 0)
+        data.window = ownerWindow;
     // The system's request to end takes the box as closed, whether it came
     // while the box was up or before the message queue took it.
     const CShownBox shown;
