@@ -24,6 +24,7 @@
 #include <deque>
 #include <iterator>
 #include <map>
+#include <optional>
 
 namespace platform {
 
@@ -38,12 +39,16 @@ struct SWindow {
     int height = 0;
     // The X request that read the size: reports older than it are stale.
     unsigned long sizeSerial = 0;
-    // A request for full screen waits for the window manager's answer:
-    // full screen at the size asked, since the tick given.
+    // A WM_SIZE is queued that tells the size the window has when it is
+    // taken: a burst of sizes costs the window one.
+    bool sizePosted = false;
+    // Requests for full screen or out of it, counted: the answer to one is
+    // no answer to a later one.
+    std::uint32_t fullScreenRequest = 0;
+    // A request for full screen waits for the window manager's answer
+    // since the tick given.
     bool fullScreenAsked = false;
     std::uint32_t fullScreenAskedAt = 0;
-    int askedWidth = 0;
-    int askedHeight = 0;
     bool invalid = true;
     bool acceptsDrops = false;
     bool destroying = false;
@@ -69,6 +74,8 @@ struct SKeyChange {
 struct SQueued {
     SMessage message;
     std::vector<SKeyChange> keyChanges;
+    // A WM_SIZE whose size is the window's when the message is taken.
+    bool hostSize = false;
 };
 
 struct SState {
@@ -202,11 +209,11 @@ void ApplyKeyChanges(const std::vector<SKeyChange>& changes)
 
 // The message carries the key changes made since the last one; without a
 // window to take it they count at once.
-void Post(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam)
+void Post(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam, bool hostSize = false)
 {
     SState& s = State();
     if (window)
-        s.queue.push_back({{window, message, wParam, lParam}, std::move(s.unposted)});
+        s.queue.push_back({{window, message, wParam, lParam}, std::move(s.unposted), hostSize});
     else
         ApplyKeyChanges(s.unposted);
     s.unposted.clear();
@@ -373,11 +380,12 @@ bool ReadHostSize(WindowHandle window, int& width, int& height)
     return true;
 }
 
+// The window manager tells that it holds the window in full screen by the
+// window's state; a size alone tells nothing (the window may have had the
+// screen's size before it asked).
 void CheckFullScreenAnswer(WindowHandle window)
 {
-    if (window->fullScreenAsked &&
-        ((window->width == window->askedWidth && window->height == window->askedHeight) ||
-         HasX11FullScreenState(window->sdl)))
+    if (window->fullScreenAsked && HasX11FullScreenState(window->sdl))
         window->fullScreenAsked = false;
 }
 
@@ -393,6 +401,18 @@ void GetHostSize(WindowHandle window, int& width, int& height)
     }
 }
 
+// The window hears of its new size in its turn among the host's events,
+// once for a burst of them: the size it has when the message is taken (a
+// size told when it was posted may be stale by then, and each size taken
+// rebuilds the picture).
+void PostHostSize(WindowHandle window)
+{
+    if (!window || window->sizePosted)
+        return;
+    window->sizePosted = true;
+    Post(window, wm::Size, kSizeRestored, 0, true);
+}
+
 // The server gave the window a new size: the window hears of it at once
 // (sent) or in its turn among the host's events (posted).
 void TakeHostSize(WindowHandle window, int width, int height, bool send)
@@ -404,7 +424,7 @@ void TakeHostSize(WindowHandle window, int width, int height, bool send)
     if (send)
         SendWindowMessage(window, wm::Size, kSizeRestored, ClientSizeParam(window, width, height));
     else
-        Post(window, wm::Size, kSizeRestored, ClientSizeParam(window, width, height));
+        PostHostSize(window);
 }
 
 WindowHandle FindByX11Id(unsigned long id)
@@ -440,7 +460,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
     // SDL's tell what it asked for, full screen's as soon as it asked.
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (window && window->x11 == 0)
-            Post(window, wm::Size, kSizeRestored, ClientSizeParam(window, event.data1, event.data2));
+            PostHostSize(window);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         Post(window, wm::Size, kSizeMinimized, 0);
@@ -520,7 +540,7 @@ void JudgeFullScreenRequests()
         window->fullScreenAsked = false;
         SDL_SetWindowFullscreen(window->sdl, 0);
         SDL_SetWindowSize(window->sdl, window->width, window->height);
-        Post(window, wm::FullScreenRefused, 0, 0);
+        Post(window, wm::FullScreenRefused, window->fullScreenRequest, 0);
     }
 }
 
@@ -661,10 +681,23 @@ bool PeekWindowMessage(SMessage& message)
 {
     SState& s = State();
     TakeHostEvents();
-    if (!s.queue.empty()) {
-        message = s.queue.front().message;
-        ApplyKeyChanges(s.queue.front().keyChanges);
+    while (!s.queue.empty()) {
+        SQueued queued = std::move(s.queue.front());
         s.queue.pop_front();
+        ApplyKeyChanges(queued.keyChanges);
+        message = queued.message;
+        const WindowHandle window = message.window;
+        if (queued.hostSize) {
+            window->sizePosted = false;
+            int width = 0;
+            int height = 0;
+            GetHostSize(window, width, height);
+            message.lParam = ClientSizeParam(window, width, height);
+        }
+        // A refusal judges one request for full screen; the window has
+        // asked anew since, and that request waits for its own answer.
+        if (message.message == wm::FullScreenRefused && message.wParam != window->fullScreenRequest)
+            continue;
         return true;
     }
     if (s.quitPosted) {
@@ -787,15 +820,9 @@ bool RequestFullScreen(WindowHandle window)
         mode.w = changed.width;
         mode.h = changed.height;
         if (SDL_SetWindowDisplayMode(window->sdl, &mode) == 0 &&
-            SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) == 0) {
-            window->askedWidth = changed.width;
-            window->askedHeight = changed.height;
+            SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) == 0)
             return true;
-        }
     }
-    const SDisplayMode desktop = GetDisplayModes().GetDesktopMode();
-    window->askedWidth = desktop.width;
-    window->askedHeight = desktop.height;
     return SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
 }
 
@@ -816,9 +843,15 @@ bool SetWindowFullScreen(WindowHandle window, bool fullScreen)
     // it is let go of when leaving, and where no window manager runs (also
     // one that ended while the window was in full screen), where the window
     // is placed and sized by its own requests.
+    ++window->fullScreenRequest;
     const bool managed = !IsOnUnmanagedX11Display(window->sdl);
     if (!fullScreen || !managed) {
         window->fullScreenAsked = false;
+        // A window manager may hold the window in full screen that SDL never
+        // asked for: it is asked to let go of it all the same.
+        if (!fullScreen && managed && window->x11 != 0 && !IsHeldFullScreenBySdl(window) &&
+            HasX11FullScreenState(window->sdl))
+            AskX11WindowManagerOutOfFullScreen(window->sdl);
         return !IsHeldFullScreenBySdl(window) || SDL_SetWindowFullscreen(window->sdl, 0) == 0;
     }
     if (IsHeldFullScreenBySdl(window))
@@ -837,6 +870,21 @@ bool SetWindowFullScreen(WindowHandle window, bool fullScreen)
     window->fullScreenAskedAt = GetTickCount32();
     CheckFullScreenAnswer(window);
     return true;
+}
+
+std::optional<bool> IsHostFullScreen(WindowHandle window)
+{
+    if (!IsHostWindow(window) || !UsesHostDisplay())
+        return std::nullopt;
+    if (window->x11 == 0)
+        return IsHeldFullScreenBySdl(window);
+    if (!IsOnUnmanagedX11Display(window->sdl))
+        return window->fullScreenAsked || HasX11FullScreenState(window->sdl);
+    // Placed over the screen by its own requests, as where no manager runs.
+    SDisplayMode screen;
+    if (!GetChangedDisplayMode(screen))
+        screen = GetDisplayModes().GetDesktopMode();
+    return window->width >= screen.width && window->height >= screen.height;
 }
 
 bool IsWindowVisible(WindowHandle window)

@@ -3,6 +3,7 @@
 #include "platform/WindowMessages.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,12 @@ bool IsWindowVisible(WindowHandle window);
 // size it kept, and gets wm::FullScreenRefused. Where no window manager
 // runs the window covers the screen once it is placed over it.
 bool SetWindowFullScreen(WindowHandle window, bool fullScreen);
+// Whether the window is in full screen as its host has it, a request for it
+// still waiting for its answer counted in: held so by the window manager,
+// or, where none runs (also one that ended), covering the screen. A window
+// manager may have changed it meanwhile, by itself or by ending. Nothing
+// where the host does not tell (no display).
+std::optional<bool> IsHostFullScreen(WindowHandle window);
 
 // WM_PAINT comes when the queue has nothing else; Update paints at once.
 bool InvalidateWindow(WindowHandle window);

@@ -127,6 +127,26 @@ bool HasX11FullScreenState(SDL_Window* window)
     return std::find(states.begin(), states.end(), fullScreen) != states.end();
 }
 
+void AskX11WindowManagerOutOfFullScreen(SDL_Window* window)
+{
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!GetX11Window(window, display, xwindow))
+        return;
+    // The request of the window manager specification: remove (0) the
+    // state, from an application (1).
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0;
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    event.xclient.data.l[3] = 1;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    XFlush(display);
+}
+
 bool GetX11WindowSize(SDL_Window* window, int& width, int& height, unsigned long& serial)
 {
     Display* display = nullptr;

@@ -40,4 +40,8 @@ bool ReadX11WindowNews(const SDL_SysWMmsg* message, SX11WindowNews& news);
 // Whether the window manager holds the window in full screen.
 bool HasX11FullScreenState(SDL_Window* window);
 
+// Asks the window manager to let go of the window's full screen: one it put
+// the window in by itself, which SDL knows nothing of and would not ask.
+void AskX11WindowManagerOutOfFullScreen(SDL_Window* window);
+
 } // namespace platform

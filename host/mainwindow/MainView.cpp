@@ -17,6 +17,15 @@ namespace mainwindow {
 
 namespace {
 
+// The largest rectangle of the view's shape inside the output; the products
+// stay far below overflow for any window a screen can hold.
+common::CSize FitView(const common::CSize& out, const common::CSize& view)
+{
+    if (out.cy < out.cx * view.cy / view.cx)
+        return {out.cy * view.cx / view.cy, out.cy};
+    return {out.cx, out.cx * view.cy / view.cx};
+}
+
 // "レンダリングターゲットの作成に失敗しました\n(%d x %d)"
 constexpr const char* kRenderTargetFailed = "\x83\x8C\x83\x93\x83\x5F\x83\x8A\x83\x93\x83\x4F\x83\x5E\x81\x5B\x83\x51"
                                             "\x83\x62\x83\x67\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94\x73\x82\xB5"
@@ -167,14 +176,7 @@ bool CMainView::Rebuild(bool renderPath, IGraphEngine* engine, int presentMode)
     m_builtViewSize = m_viewSize;
     m_textureSize = {PowerOfTwoAtLeast(m_viewSize.cx), PowerOfTwoAtLeast(m_viewSize.cy)};
     m_builtOutputSize = m_outputSize;
-    const common::CSize& out = m_outputSize;
-    const common::CSize& view = m_viewSize;
-    // The largest rectangle of the view's shape inside the output; the
-    // products stay far below overflow for any window a screen can hold.
-    if (out.cy < out.cx * view.cy / view.cx)
-        m_displayedSize = {out.cy * view.cx / view.cy, out.cy};
-    else
-        m_displayedSize = {out.cx, out.cx * view.cy / view.cx};
+    m_displayedSize = FitView(m_outputSize, m_viewSize);
     m_scaled = m_builtOutputSize != m_builtViewSize;
 
     if (renderPath) {
@@ -269,12 +271,20 @@ bool CMainView::DrawThroughTexture(int presentMode)
 
 common::CSize CMainView::GetShownSize() const
 {
-    return IsBuilt() ? m_displayedSize : m_viewSize;
+    if (IsBuilt())
+        return m_displayedSize;
+    // Between a new output size and the build for it (the next frame),
+    // points map as that build will show the view: a click taken meanwhile
+    // is where the player saw it.
+    if (!m_failed && m_factory.Get() && m_viewSize.cx > 0 && m_viewSize.cy > 0 && m_outputSize.cx > 0 &&
+        m_outputSize.cy > 0)
+        return FitView(m_outputSize, m_viewSize);
+    return m_viewSize;
 }
 
 common::CPoint CMainView::GetLetterboxOrigin() const
 {
-    const common::CSize shown = IsBuilt() ? m_displayedSize : m_viewSize;
+    const common::CSize shown = GetShownSize();
     const common::CPoint origin((m_outputSize.cx - shown.cx) / 2, (m_outputSize.cy - shown.cy) / 2);
     return origin.ClampToNonNegative();
 }
@@ -282,17 +292,19 @@ common::CPoint CMainView::GetLetterboxOrigin() const
 bool CMainView::ClientToView(const common::CPoint& client, common::CPoint& view) const
 {
     const common::CPoint p = client - GetLetterboxOrigin();
-    if (!IsBuilt()) {
+    const common::CSize shown = GetShownSize();
+    if (shown == m_viewSize) {
         view = p;
         return IsInside(p, m_viewSize);
     }
-    view = p * m_viewSize.ToPoint() / m_displayedSize.ToPoint();
-    return IsInside(p, m_displayedSize);
+    view = p * m_viewSize.ToPoint() / shown.ToPoint();
+    return IsInside(p, shown);
 }
 
 bool CMainView::ViewToClient(const common::CPoint& view, common::CPoint& client) const
 {
-    const common::CPoint q = IsBuilt() ? view * m_displayedSize.ToPoint() / m_viewSize.ToPoint() : view;
+    const common::CSize shown = GetShownSize();
+    const common::CPoint q = shown == m_viewSize ? view : view * shown.ToPoint() / m_viewSize.ToPoint();
     client = q + GetLetterboxOrigin();
     return IsInside(client, m_outputSize);
 }

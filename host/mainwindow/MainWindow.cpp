@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -590,6 +591,7 @@ void CMainWindow::OnEnding()
         m_mainSystem->ReleaseRunObjects();
     DetachMouseCursor();
     SaveSystemFiles();
+    FollowWindowFullScreen();
     StorePlacement();
     m_setting.fullScreen = m_fullScreen;
     m_setting.Save();
@@ -878,10 +880,31 @@ void CMainWindow::GreyOutMissingManual()
         item->grayed = !ManualExists(GetManualPath(m_mainSystem));
 }
 
+void CMainWindow::FollowWindowFullScreen()
+{
+    const WindowHandle window = m_window.GetHandle();
+    const std::optional<bool> host = IsHostFullScreen(window);
+    if (!host || *host == m_fullScreen)
+        return;
+    m_fullScreen = *host;
+    m_setting.fullScreen = *host;
+    if (*host) {
+        m_fullScreenSize = m_clientSize;
+    } else {
+        GreyOutMissingManual();
+        m_displaySetting.Restore();
+    }
+    SetWindowMenu(window, *host ? nullptr : m_mainMenu);
+}
+
 void CMainWindow::ToggleFullScreen()
 {
     if (!m_fullScreenMenu.IsClosed())
         return;
+    // The key turns what the window is: a window manager may have changed
+    // it since the last switch (ending, starting over the game, or by its
+    // own command).
+    FollowWindowFullScreen();
     if (m_fullScreen)
         LeaveFullScreen();
     else
@@ -968,9 +991,11 @@ void CMainWindow::OnResize(const common::CSize& client)
 
 void CMainWindow::UseWindowClientSize()
 {
+    // Taken as any size the window hears of, so that the device is rebuilt
+    // for it where drawing goes on.
     SRect client;
     if (GetClientRect(m_window.GetHandle(), client))
-        UseClientSize({client.Width(), client.Height()});
+        OnResize({client.Width(), client.Height()});
 }
 
 void CMainWindow::UseClientSize(const common::CSize& client)

@@ -157,6 +157,9 @@ private:
     // Back from the taskbar to full screen on the changed mode, or windowed
     // when the mode cannot be had again.
     void ReopenFullScreen();
+    // The full-screen state becomes what the window is, where its host
+    // tells.
+    void FollowWindowFullScreen();
     void ToggleFullScreen();
     // False when full screen could not be asked for.
     bool UseFullScreenStyles(bool fullScreen);
@@ -207,7 +210,7 @@ private:
     bool IsInsideClient(const common::CPoint& screen);
     // The client size, also the view's output and the engine's back buffer.
     void UseClientSize(const common::CSize& client);
-    // The client area the window really has.
+    // The client area the window really has, taken as WM_SIZE takes it.
     void UseWindowClientSize();
     // The view size, also the view's and the engine's.
     void UseViewSize(const common::CSize& view);

@@ -897,7 +897,9 @@ std::ostream& operator<<(std::ostream& out, const SBox& box)
 // The game of the full-screen tests: the blue badge, part 10, near the
 // view's top left corner and the red part 11 near its bottom right one; each
 // click on a part is told with its number and a count ("click 1 on part
-// 10"; the layer's own report, from part 0, is left out).
+// 10"; the layer's own report, from part 0, is left out). A click on part
+// 11 makes the script sleep three seconds, between "sleeps" and "slept",
+// without pumping the window's messages.
 class CScreenGame {
 public:
     static constexpr int kViewWidth = 1920;
@@ -924,6 +926,7 @@ public:
                 PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
                 PUSH 11 S_PUSH "corner" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
                 PUSH 11 F_PUSH 1780.0 F_PUSH 990.0 CALLHLL "PartsEngine" "SetPartsPos" void
+                PUSH 11 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
                 S_PUSH "ready" CALLHLL "system" "Error" string DeletePage)",
                                                       R"(
                 CALLHLL "PartsEngine" "GetMessagePartsNumber" void
@@ -931,7 +934,12 @@ public:
                 PUSHGLOBALPAGE PUSH 0 INC
                 S_PUSH "click %d on part %d" PUSHGLOBALPAGE PUSH 0 REF S_MOD 2
                 CALLHLL "PartsEngine" "GetMessagePartsNumber" void S_MOD 2
-                CALLHLL "system" "Error" string DeletePage)");
+                CALLHLL "system" "Error" string DeletePage
+                CALLHLL "PartsEngine" "GetMessagePartsNumber" void PUSH 11 EQUALE
+                JUMP_IF_ZERO next_message
+                S_PUSH "sleeps" CALLHLL "system" "Error" string DeletePage
+                PUSH 3000 CALLHLL "system" "Sleep" void
+                S_PUSH "slept" CALLHLL "system" "Error" string DeletePage)");
         testsupport::SScriptProgram program;
         program.code = code;
         program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService")";
@@ -971,6 +979,16 @@ public:
     // badge's, the click-th.
     void ExpectWholeSceneAt(int width, int height, const std::string& step, int click)
     {
+        ExpectWholeSceneShownAt(width, height, step);
+        ClickPart(10, width, height);
+        EXPECT_TRUE(game.WaitForOutput(hosttest::Notice("click " + std::to_string(click) + " on part 10"), 30000))
+            << game.Output();
+    }
+
+    // The same without the click, once the window shows it; false when it
+    // did not within twenty seconds.
+    bool ExpectWholeSceneShownAt(int width, int height, const std::string& step)
+    {
         const SBox badge = Scaled(m_badge, width, height);
         const SBox corner = Scaled(m_corner, width, height);
         const hosttest::SBitmap shot = CaptureWhen(width, height, [&](const hosttest::SBitmap& taken) {
@@ -980,13 +998,25 @@ public:
         EXPECT_EQ(shot.width, width);
         EXPECT_EQ(shot.height, height);
         EXPECT_TRUE(CloseTo(FindColour(shot, false), badge)) << FindColour(shot, false) << " for " << badge;
-        EXPECT_TRUE(CloseTo(FindColour(shot, true), corner)) << FindColour(shot, true) << " for " << corner;
-        WaitForProcess(SpawnQuietly({m_env, m_display, m_xdotool, "mousemove", "--window", window,
-                                     std::to_string((badge.left + badge.right) / 2),
-                                     std::to_string((badge.top + badge.bottom) / 2)}));
-        WaitForProcess(SpawnQuietly({m_env, m_display, m_xdotool, "click", "1"}));
-        EXPECT_TRUE(game.WaitForOutput(hosttest::Notice("click " + std::to_string(click) + " on part 10"), 30000))
+        EXPECT_TRUE(CloseTo(FindColour(shot, true), corner))
+            << FindColour(shot, true) << " for " << corner << "\n"
             << game.Output();
+        return shot.width == width && shot.height == height && CloseTo(FindColour(shot, false), badge) &&
+               CloseTo(FindColour(shot, true), corner);
+    }
+
+    // Where the part (10 or 11) is drawn in the scene shown whole at a
+    // client area of the size.
+    SBox PartAt(int part, int width, int height) const { return Scaled(part == 10 ? m_badge : m_corner, width, height); }
+
+    // A click on the part there (after one on part 11 the script sleeps).
+    void ClickPart(int part, int width, int height) const
+    {
+        const SBox at = PartAt(part, width, height);
+        WaitForProcess(SpawnQuietly({m_env, m_display, m_xdotool, "mousemove", "--window", window,
+                                     std::to_string((at.left + at.right) / 2),
+                                     std::to_string((at.top + at.bottom) / 2)}));
+        WaitForProcess(SpawnQuietly({m_env, m_display, m_xdotool, "click", "1"}));
     }
 
     hosttest::CGameProcess game;
@@ -1097,9 +1127,10 @@ TEST_F(ManagedWindow, FullScreenRefusedLeavesTheWindowAtItsSize)
     EXPECT_EQ(screenGame.game.Wait(), 0);
 }
 
-// The window manager ends while the game is in full screen: from then on
-// the keys work as where none ever ran, giving the window back its size and
-// covering the screen again.
+// The window manager ends while the game is in full screen, giving the
+// window its windowed size back: the scene follows, and from then on the
+// keys work as where none ever ran, the first covering the screen again
+// and the next giving the window back its size.
 TEST_F(ManagedWindow, FullScreenKeysWorkAfterTheWindowManagerEnded)
 {
     hosttest::CWindowManager manager(screen, {});
@@ -1109,10 +1140,44 @@ TEST_F(ManagedWindow, FullScreenKeysWorkAfterTheWindowManagerEnded)
     screenGame.Press("F11");
     screenGame.ExpectWholeSceneAt(CVirtualScreen::kWidth, CVirtualScreen::kHeight, "1", 1);
     manager.Stop();
-    screenGame.Press("F11", true);
     screenGame.ExpectWholeSceneAt(CScreenGame::kViewWidth, CScreenGame::kViewHeight, "2", 2);
     screenGame.Press("F11", true);
     screenGame.ExpectWholeSceneAt(CVirtualScreen::kWidth, CVirtualScreen::kHeight, "3", 3);
+    screenGame.Press("F11", true);
+    screenGame.ExpectWholeSceneAt(CScreenGame::kViewWidth, CScreenGame::kViewHeight, "4", 4);
+    screenGame.game.Signal(SIGTERM);
+    EXPECT_EQ(screenGame.game.Wait(), 0);
+}
+
+// The player drags the window's corner while the game is busy (its script
+// sleeps, taking no messages): a hundred sizes come. Once the game takes its
+// messages again it rebuilds its picture for the last size alone: a click
+// on the badge where the last size shows it, sent at once, is taken as the
+// badge's (a rebuild for each size took longer than the wait, and a click
+// taken before the next frame was mapped as if the view were not scaled),
+// and the scene is whole at that size with its bars.
+TEST_F(RealWindow, SizesThatCameWhileTheGameWasBusyCostOneRebuild)
+{
+    CScreenGame screenGame(xwd, xdotool, env, screen);
+    ASSERT_TRUE(screenGame.Start("SizeBurst"));
+    screenGame.ClickPart(11, CScreenGame::kViewWidth, CScreenGame::kViewHeight);
+    ASSERT_TRUE(screenGame.game.WaitForOutput(hosttest::Notice("sleeps"), 30000)) << screenGame.game.Output();
+    // One program sends them all, as a drag does: the last is 1700 x 800.
+    std::vector<std::string> sizes{env, display, xdotool};
+    for (int step = 1; step <= 100; ++step)
+        sizes.insert(sizes.end(), {"windowsize", screenGame.window, std::to_string(1000 + 7 * step),
+                                   std::to_string(500 + 3 * step)});
+    ASSERT_EQ(WaitForProcess(SpawnQuietly(sizes)), 0);
+    ASSERT_EQ(screenGame.game.Output().find(hosttest::Notice("slept")), std::string::npos)
+        << "the sizes came after the sleep";
+    ASSERT_TRUE(screenGame.game.WaitForOutput(hosttest::Notice("slept"))) << screenGame.game.Output();
+    // The click comes after the sizes: the game takes it once it has taken
+    // them, where the badge is at the last size.
+    screenGame.ClickPart(10, 1700, 800);
+    EXPECT_TRUE(screenGame.game.WaitForOutput(hosttest::Notice("click 2 on part 10"), 30000))
+        << "a rebuild for each size, or the click mapped for another size\n"
+        << screenGame.game.Output();
+    EXPECT_TRUE(screenGame.ExpectWholeSceneShownAt(1700, 800, "last"));
     screenGame.game.Signal(SIGTERM);
     EXPECT_EQ(screenGame.game.Wait(), 0);
 }

@@ -1,18 +1,22 @@
 /* A window manager for the window tests, on the X display of DISPLAY: it
  * maps and configures the windows that ask, without frames, names itself as
  * a manager through _NET_SUPPORTING_WM_CHECK, and answers requests for full
- * screen (_NET_WM_STATE) as a test wants them answered:
+ * screen (_NET_WM_STATE) as a test wants them answered, raising a window it
+ * puts in full screen with the windows transient for it above it:
  *
  *   merel-test-wm [--delay MS] [--refuse]
  *
  * --delay answers each request MS milliseconds after it came (a busy or
  * slow manager); --refuse never grants full screen. It writes "ready" on a
- * line of its own once it manages the display, and ends at SIGTERM, when
- * the server drops what it made (its check window with it). */
+ * line of its own once it manages the display, and ends at SIGTERM: as
+ * window managers do, it gives the windows it holds in full screen their
+ * windowed places and sizes back (their state left as it was), and the
+ * server drops what it made (its check window with it). */
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -39,6 +43,14 @@ static int g_pendingCount;
 static struct SGeometry g_saved[kMaxPending];
 static int g_savedCount;
 static int g_otherManager;
+
+static volatile sig_atomic_t g_ending;
+
+static void OnTerm(int number)
+{
+    (void)number;
+    g_ending = 1;
+}
 
 static Atom g_state;
 static Atom g_fullScreen;
@@ -85,6 +97,26 @@ static void Schedule(Window window, int add, int delayMs)
     ++g_pendingCount;
 }
 
+/* Raises the window, and the windows that belong to it (transient for
+ * it: its boxes) over it, as window managers keep them. */
+static void RaiseWithTransients(Display* display, Window window)
+{
+    XRaiseWindow(display, window);
+    Window root = None;
+    Window parent = None;
+    Window* children = NULL;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return;
+    for (unsigned i = 0; i < count; ++i) {
+        Window owner = None;
+        if (children[i] != window && XGetTransientForHint(display, children[i], &owner) && owner == window)
+            XRaiseWindow(display, children[i]);
+    }
+    if (children)
+        XFree(children);
+}
+
 static void SetFullScreen(Display* display, Window window, int on)
 {
     struct SGeometry* saved = FindSaved(window);
@@ -101,7 +133,7 @@ static void SetFullScreen(Display* display, Window window, int on)
         Screen* screen = DefaultScreenOfDisplay(display);
         XMoveResizeWindow(display, window, 0, 0, (unsigned)WidthOfScreen(screen), (unsigned)HeightOfScreen(screen));
         XChangeProperty(display, window, g_state, XA_ATOM, 32, PropModeReplace, (unsigned char*)&g_fullScreen, 1);
-        XRaiseWindow(display, window);
+        RaiseWithTransients(display, window);
     } else if (!on && saved) {
         XMoveResizeWindow(display, window, saved->x, saved->y, saved->width, saved->height);
         XChangeProperty(display, window, g_state, XA_ATOM, 32, PropModeReplace, NULL, 0);
@@ -166,10 +198,16 @@ int main(int argc, char** argv)
     const Atom offered[] = {g_state, g_fullScreen};
     XChangeProperty(display, root, supported, XA_ATOM, 32, PropModeReplace, (const unsigned char*)offered, 2);
     XSync(display, False);
+    /* Without SA_RESTART: the wait for events ends at the signal. */
+    struct sigaction term;
+    memset(&term, 0, sizeof term);
+    term.sa_handler = OnTerm;
+    sigemptyset(&term.sa_mask);
+    sigaction(SIGTERM, &term, NULL);
     printf("ready\n");
     fflush(stdout);
 
-    for (;;) {
+    while (!g_ending) {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
@@ -262,4 +300,9 @@ int main(int argc, char** argv)
         wait.tv_usec = (suseconds_t)(left % 1000 * 1000);
         select(ConnectionNumber(display) + 1, &readable, NULL, NULL, &wait);
     }
+    for (int i = 0; i < g_savedCount; ++i)
+        XMoveResizeWindow(display, g_saved[i].window, g_saved[i].x, g_saved[i].y, g_saved[i].width,
+                          g_saved[i].height);
+    XCloseDisplay(display);
+    return 0;
 }
