@@ -71,11 +71,21 @@ struct SKeyChange {
     bool down;
 };
 
+// Where the pointer is over one of our windows: the window (none when it
+// is over none of ours) and the place in its client area.
+struct SPointer {
+    WindowHandle window = nullptr;
+    int x = 0;
+    int y = 0;
+};
+
 struct SQueued {
     SMessage message;
     std::vector<SKeyChange> keyChanges;
     // A WM_SIZE whose size is the window's when the message is taken.
     bool hostSize = false;
+    // The pointer as the host's events that made the message left it.
+    SPointer pointer;
 };
 
 struct SState {
@@ -95,6 +105,12 @@ struct SState {
     std::uint8_t heldKeys[256] = {};
     // Changes of the message being made.
     std::vector<SKeyChange> unposted;
+    // The pointer likewise: as the host's events left it, and as the
+    // messages handed out so far left it, which the program reads (a frame
+    // that takes a button's message must find the pointer where the button
+    // went, not where it moved to since).
+    SPointer pointer;
+    SPointer heldPointer;
     std::map<WParam, std::vector<std::string>> drops;
     std::vector<std::string> pendingDrop;
     WParam nextDrop = 1;
@@ -213,13 +229,33 @@ void Post(WindowHandle window, std::uint32_t message, WParam wParam, LParam lPar
 {
     SState& s = State();
     if (window)
-        s.queue.push_back({{window, message, wParam, lParam}, std::move(s.unposted), hostSize});
+        s.queue.push_back({{window, message, wParam, lParam}, std::move(s.unposted), hostSize, s.pointer});
     else
         ApplyKeyChanges(s.unposted);
     s.unposted.clear();
 }
 
 bool IsDown(std::uint8_t key) { return (State().keys[key] & 0x80) != 0; }
+
+// A mouse event puts the pointer over its window, at the event's place.
+void MovePointer(WindowHandle window, int x, int y)
+{
+    State().pointer = {window, x, y};
+}
+
+// The pointer's place on the screen; false when it is over none of our
+// windows.
+bool PointerScreenPos(const SPointer& pointer, int& x, int& y)
+{
+    if (!pointer.window)
+        return false;
+    int left = 0;
+    int top = 0;
+    SDL_GetWindowPosition(pointer.window->sdl, &left, &top);
+    x = left + pointer.x;
+    y = top + pointer.y;
+    return true;
+}
 
 WParam MouseKeys()
 {
@@ -334,6 +370,7 @@ void TranslateButton(const SDL_MouseButtonEvent& event)
     }
     const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
     const WindowHandle window = FindBySdlId(event.windowID);
+    MovePointer(window, event.x, event.y);
     if (pressed)
         ActivateOnClick(window);
     SetKey(key, pressed);
@@ -353,9 +390,12 @@ void TranslateWheel(const SDL_MouseWheelEvent& event)
     const int delta = static_cast<int>(std::lround(notches * kWheelDelta));
     if (delta == 0)
         return;
+    // Where the events read so far left the pointer; off our windows only
+    // the host knows.
     int x = 0;
     int y = 0;
-    GetCursorScreenPos(x, y);
+    if (!PointerScreenPos(State().pointer, x, y))
+        SDL_GetGlobalMouseState(&x, &y);
     Post(window, wm::MouseWheel, MakeWParam(static_cast<std::uint16_t>(MouseKeys()), static_cast<std::uint16_t>(delta)),
          MakeLParam(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
 }
@@ -472,6 +512,12 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         if (window)
             window->invalid = true;
         break;
+    // The pointer's place comes with the motion that follows.
+    case SDL_WINDOWEVENT_ENTER: State().pointer.window = window; break;
+    case SDL_WINDOWEVENT_LEAVE:
+        if (State().pointer.window == window)
+            State().pointer.window = nullptr;
+        break;
     default: break;
     }
 }
@@ -503,6 +549,7 @@ void Translate(const SDL_Event& event)
     case SDL_TEXTEDITING: TranslateEditing(event.edit); break;
     case SDL_MOUSEMOTION: {
         const WindowHandle window = FindBySdlId(event.motion.windowID);
+        MovePointer(window, event.motion.x, event.motion.y);
         if (!TakeScrollBarMouse(window, wm::MouseMove, event.motion.x, event.motion.y))
             Post(window, wm::MouseMove, MouseKeys(),
                  MakeLParam(static_cast<std::uint16_t>(event.motion.x), static_cast<std::uint16_t>(event.motion.y)));
@@ -644,6 +691,13 @@ bool DestroyHostWindow(WindowHandle window)
         ApplyKeyChanges(queued.keyChanges);
         return true;
     });
+    // The pointer is over none of ours where it was over this one.
+    for (SPointer* pointer : {&s.pointer, &s.heldPointer})
+        if (pointer->window == window)
+            pointer->window = nullptr;
+    for (SQueued& queued : s.queue)
+        if (queued.pointer.window == window)
+            queued.pointer.window = nullptr;
     std::erase_if(s.timers, [window](const STimer& t) { return t.window == window; });
     if (s.capture == window)
         ReleaseCapture();
@@ -685,6 +739,11 @@ bool PeekWindowMessage(SMessage& message)
         SQueued queued = std::move(s.queue.front());
         s.queue.pop_front();
         ApplyKeyChanges(queued.keyChanges);
+        s.heldPointer = queued.pointer;
+        // With the last message out, so is all that was read (a pointer
+        // leaving a window makes no message).
+        if (s.queue.empty())
+            s.heldPointer = s.pointer;
         message = queued.message;
         const WindowHandle window = message.window;
         if (queued.hostSize) {
@@ -700,6 +759,7 @@ bool PeekWindowMessage(SMessage& message)
             continue;
         return true;
     }
+    s.heldPointer = s.pointer;
     if (s.quitPosted) {
         s.quitPosted = false;
         message = {nullptr, wm::Quit, static_cast<WParam>(static_cast<std::intptr_t>(s.quitCode)), 0};
@@ -1127,19 +1187,14 @@ bool GetCursorScreenPos(int& x, int& y)
     y = 0;
     if (!State().videoStarted)
         return false;
-    // Over one of our windows the pointer is where the window's own motion
-    // events put it (every video back end sends those; the global query is
-    // cached on some X servers and missing on Wayland). Outside, only the
-    // global query knows.
-    if (SDL_Window* over = SDL_GetMouseFocus()) {
-        int left = 0;
-        int top = 0;
-        SDL_GetWindowPosition(over, &left, &top);
-        SDL_GetMouseState(&x, &y);
-        x += left;
-        y += top;
+    // Over one of our windows the pointer is where the mouse messages
+    // handed out so far put it (every video back end sends the events they
+    // come from; the global query is cached on some X servers and missing on
+    // Wayland), as the key state follows the key messages: a frame that took
+    // a button's message finds the pointer where the button went, whatever
+    // the host read since. Outside, only the global query knows.
+    if (PointerScreenPos(State().heldPointer, x, y))
         return true;
-    }
     SDL_GetGlobalMouseState(&x, &y);
     return true;
 }

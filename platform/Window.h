@@ -159,6 +159,9 @@ WindowHandle GetActiveWindow();
 void SetFocus(WindowHandle window);
 void SetForegroundWindow(WindowHandle window);
 
+// The pointer's place on the screen: over our windows as the mouse
+// messages handed out so far left it (a frame finds a button's place in
+// the frame that takes its message), elsewhere the host's.
 bool GetCursorScreenPos(int& x, int& y);
 bool SetCursorScreenPos(int x, int y);
 // Shows or hides the system cursor over our windows.

@@ -118,6 +118,22 @@ TEST_F(PartsClick, APressAndReleaseOverThePartClickItForOneFrame)
     EXPECT_EQ(TakeClicks(), (std::vector<std::string>{"0/-1 Click (130, 70, 1)", "10/7 Click (130, 70, 1)"}));
 }
 
+// A slow frame: the press, the release and a move elsewhere right after
+// are read by one pump. Each frame that takes a button's message finds the
+// pointer where that button went, so the click is the part's, at its
+// place, and the move counts only from the frame after it.
+TEST_F(PartsClick, AClickFollowedAtOnceByAMoveElsewhereIsToldAtItsPlace)
+{
+    m_pump.m_input = {[this] {
+        MoveTo(kInsideX, kInsideY);
+        testsupport::PushButton(true);
+        testsupport::PushButton(false);
+        MoveTo(400, 300);
+    }};
+    EXPECT_EQ(Run(), (std::vector<int>{0, 0, 10, 0, 0, 1, 0}));
+    EXPECT_EQ(TakeClicks(), (std::vector<std::string>{"0/-1 Click (130, 70, 1)", "10/7 Click (130, 70, 1)"}));
+}
+
 TEST_F(PartsClick, AReleaseOutsideThePartClicksNothing)
 {
     m_pump.m_input = {[this] {

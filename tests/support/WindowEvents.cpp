@@ -1,6 +1,7 @@
 #include "tests/support/WindowEvents.h"
 
 #include <SDL_events.h>
+#include <SDL_mouse.h>
 
 namespace testsupport {
 
@@ -23,7 +24,10 @@ void PushMotion(int x, int y)
 
 void PushButton(bool down)
 {
-    PushButtonAt(0, 0, down);
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    PushButtonAt(x, y, down);
 }
 
 void PushButtonAt(int x, int y, bool down)

@@ -9,6 +9,7 @@ namespace testsupport {
 
 void PushKey(SDL_Scancode scancode, bool down);
 void PushMotion(int x, int y);
+// The left button where SDL has the pointer, as a real press carries it.
 void PushButton(bool down);
 // The left button at a point of the window.
 void PushButtonAt(int x, int y, bool down);

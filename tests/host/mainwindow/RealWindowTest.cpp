@@ -691,12 +691,32 @@ std::string FocusedWindow(const std::string& xdotool, const std::string& env, co
     return window;
 }
 
+// The script lines that set up the scene of the click tests, the game's
+// parts CGs "badge" and "corner" (WritePlainCGs): the badge, part 10, near
+// the view's top left corner (100 x 50 at 40, 40), and part 11 near its
+// bottom right one (at 1780, 990), both taking clicks; then "ready" is told.
+std::string BadgeAndCornerSetup()
+{
+    return R"(
+            CALLHLL "PartsEngine" "SuspendPartsInput" void
+            PUSH 10 S_PUSH "badge" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
+            PUSH 10 F_PUSH 40.0 F_PUSH 40.0 CALLHLL "PartsEngine" "SetPartsPos" void
+            PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
+            PUSH 11 S_PUSH "corner" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
+            PUSH 11 F_PUSH 1780.0 F_PUSH 990.0 CALLHLL "PartsEngine" "SetPartsPos" void
+            PUSH 11 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
+            S_PUSH "ready" CALLHLL "system" "Error" string DeletePage)";
+}
+
 // The script lines of a frame loop after `setup`: the parts update, then
 // `onClick` for each click the parts report (type 4; it falls through to the
 // next message or jumps to next_message), then the sprite engine's frame,
-// the drawing and the pump.
-std::string ClickReportingScript(const std::string& setup, const std::string& onClick)
+// the drawing, a sleep of the milliseconds given (a frame drawn slowly) and
+// the pump.
+std::string ClickReportingScript(const std::string& setup, const std::string& onClick, int sleepMs = 0)
 {
+    const std::string sleep =
+        sleepMs > 0 ? "PUSH " + std::to_string(sleepMs) + " CALLHLL \"system\" \"Sleep\" void" : std::string();
     return "main:\n" + setup + R"(
         frame:
             PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
@@ -714,9 +734,61 @@ std::string ClickReportingScript(const std::string& setup, const std::string& on
         messages_read:
             CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
             CALLHLL "SystemService" "DrawFrame" void POP
+            )" + sleep + R"(
             CALLHLL "system" "Peek" void
             JUMP frame
     )";
+}
+
+// A game that draws a frame in a quarter of a second, as a large scene on a
+// software renderer does: the badge (part 10, 100 x 50 at 40, 40) and the
+// corner part (11 at 1780, 990) take clicks. The player clicks the badge
+// and moves the pointer on at once, onto the corner part or off the window,
+// before the next frame: each click is told as the badge's, at the place it
+// was made (the layer's report, from part 0, then the badge's).
+TEST_F(RealWindow, AClickIsToldWhereItWasMadeThoughThePointerMovedOnBeforeTheNextFrame)
+{
+    hosttest::CGameProcess game;
+    game.WriteStartIni("SlowGame");
+    ASSERT_TRUE(WritePlainCGs(game, {{"badge", 0, 255}, {"corner", 255, 0}}));
+    const std::string code = ClickReportingScript(BadgeAndCornerSetup(), R"(
+            S_PUSH "click on part %d at %d, %d"
+            CALLHLL "PartsEngine" "GetMessagePartsNumber" void S_MOD 2
+            PUSH 0 CALLHLL "PartsEngine" "GetMessageValueInt" void S_MOD 2
+            PUSH 1 CALLHLL "PartsEngine" "GetMessageValueInt" void S_MOD 2
+            CALLHLL "system" "Error" string DeletePage)",
+                                                  250);
+    testsupport::SScriptProgram program;
+    program.code = code;
+    program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService")";
+    game.WriteScript(testsupport::ScriptProgram(program));
+    ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
+    ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("ready"))) << game.Output();
+    const std::string window = FindWindow(xdotool, env, display, "SlowGame", game.Folder().HostPath("window-id"));
+    ASSERT_FALSE(window.empty());
+
+    // The window lies in the middle of the screen, its client area the
+    // view: the pointer moves on to the corner part, then to the screen's
+    // corner, off the window.
+    const std::vector<std::vector<std::string>> movesOn = {{"--window", window, "1830", "1015"},
+                                                           {std::to_string(CVirtualScreen::kWidth - 10),
+                                                            std::to_string(CVirtualScreen::kHeight - 10)}};
+    const std::string badge = "click on part 10 at 90, 65";
+    for (std::size_t click = 0; click < movesOn.size(); ++click) {
+        SCOPED_TRACE(click);
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window, "90", "65"}));
+        std::vector<std::string> command = {env, display, xdotool, "click", "1", "mousemove"};
+        command.insert(command.end(), movesOn[click].begin(), movesOn[click].end());
+        WaitForProcess(SpawnQuietly(command));
+        for (int waited = 0; waited < 30000 && Occurrences(game.Output(), badge) <= click; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+    const std::string told = game.Output();
+    EXPECT_EQ(Occurrences(told, hosttest::Notice("click on part 0 at 90, 65")), 2u) << told;
+    EXPECT_EQ(Occurrences(told, hosttest::Notice(badge)), 2u) << told;
+    EXPECT_EQ(told.find("click on part 11"), std::string::npos) << told;
 }
 
 // Part number 10 at (1700, 900), clickable, where no log window lies over
@@ -826,8 +898,7 @@ TEST_F(RealWindow, AClickOnTheSampleReachesItWhileItsLogWindowIsOpen)
     // The parts at their places in the scene: the button, menu button 2
     // (part 31 at 136, 360), the name field (13 at 240, 280) and the
     // message window (12 at 600, 780). Each click waits until the layer has
-    // told the one before: the events of clicks sent together are read in
-    // one pump, and the cursor would be where the last one left it.
+    // told the one before.
     const struct {
         int part, x, y;
     } clicks[] = {{7, x + 20, y + 10}, {31, 166, 380}, {13, 300, 295}, {12, 700, 1000}};
@@ -919,15 +990,7 @@ public:
         game.WriteStartIni(name);
         if (!WritePlainCGs(game, {{"badge", 0, 255}, {"corner", 255, 0}}))
             return false;
-        const std::string code = ClickReportingScript(R"(
-                CALLHLL "PartsEngine" "SuspendPartsInput" void
-                PUSH 10 S_PUSH "badge" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
-                PUSH 10 F_PUSH 40.0 F_PUSH 40.0 CALLHLL "PartsEngine" "SetPartsPos" void
-                PUSH 10 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
-                PUSH 11 S_PUSH "corner" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP
-                PUSH 11 F_PUSH 1780.0 F_PUSH 990.0 CALLHLL "PartsEngine" "SetPartsPos" void
-                PUSH 11 PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void
-                S_PUSH "ready" CALLHLL "system" "Error" string DeletePage)",
+        const std::string code = ClickReportingScript(BadgeAndCornerSetup(),
                                                       R"(
                 CALLHLL "PartsEngine" "GetMessagePartsNumber" void
                 JUMP_IF_ZERO next_message
