@@ -44,7 +44,7 @@ std::optional<int> ShowSdlMessageBox(const std::string& title, const std::string
     if (ownerWindow && GetX11WindowId(ownerWindow) != 0)
         data.window = ownerWindow;
     // The system's request to end takes the box as closed, whether it came
-    // while the box was up or before the message queue took it.
+    // while the box was up or before: the game is ending.
     const CShownBox shown;
     if (IsCloseRequestPending())
         return kBoxClosedForEnd;

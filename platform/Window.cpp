@@ -94,6 +94,8 @@ struct SState {
     std::vector<WindowHandle> windows; // creation order
     std::deque<SQueued> queue;
     bool quitPosted = false;
+    // The system's request to end went to the queue.
+    bool endSessionPosted = false;
     int quitCode = 0;
     std::vector<STimer> timers;
     WindowHandle capture = nullptr;
@@ -123,6 +125,8 @@ SState& State()
     return state;
 }
 
+// Set by the first request to end for as long as windows last: a close
+// the player made before the request was taken asks nothing either.
 std::atomic<bool> g_closeRequested{false};
 
 // The terminal closing (SIGHUP) ends the game as the other two do, in order.
@@ -132,8 +136,9 @@ struct sigaction g_previous[std::size(kCloseSignals)];
 extern "C" void OnCloseSignal(int number)
 {
     // The close goes through the message pump. A script that never pumps
-    // would never see it, so a second request before the first was taken
-    // ends the process at once, as the signal would have without us.
+    // would never see it, and a game that ends too slowly keeps the player
+    // waiting, so a second request ends the process at once, as the signal
+    // would have without us.
     if (g_closeRequested.exchange(true)) {
         std::signal(number, SIG_DFL);
         std::raise(number);
@@ -160,6 +165,7 @@ void RemoveCloseSignals()
     for (std::size_t i = 0; i < std::size(kCloseSignals); ++i)
         sigaction(kCloseSignals[i], &g_previous[i], nullptr);
     g_closeRequested.store(false);
+    State().endSessionPosted = false;
 }
 
 } // namespace
@@ -594,8 +600,10 @@ void JudgeFullScreenRequests()
 void TakeHostEvents()
 {
     SState& s = State();
-    if (g_closeRequested.exchange(false) && !s.windows.empty())
+    if (g_closeRequested.load() && !s.endSessionPosted && !s.windows.empty()) {
+        s.endSessionPosted = true;
         Post(s.windows.front(), wm::EndSession, 1, 0);
+    }
     if (!s.videoStarted)
         return;
     SDL_Event event;

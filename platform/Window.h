@@ -16,9 +16,9 @@
 // SIGINT, SIGTERM and SIGHUP, once a window exists, post WM_ENDSESSION
 // (wParam 1) to the first window: the system's request to end, which a
 // window that has no ending of its own takes as its close button
-// (DefaultWindowProc); a second one before the message queue took the first
-// ends the process at once. A message box up meanwhile is taken as closed,
-// and so is one asked for before the queue took the request. A button
+// (DefaultWindowProc); a second one ends the process at once, by that
+// signal. A message box up meanwhile is taken as closed, and so is any asked
+// for after the request came. A button
 // pressed on a window that has not the focus raises and focuses it, and
 // WM_ACTIVATE (WA_CLICKACTIVE) comes before the button's message, as the
 // click activates the window. Everything here runs on the main thread.
@@ -59,7 +59,8 @@ bool IsHostWindow(WindowHandle window);
 
 LResult SendWindowMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
 bool PostWindowMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
-// True from the system's request to end until the message queue took it.
+// True from the system's request to end on, while windows last: taken by
+// the message queue or not, the game is ending.
 bool IsCloseRequestPending();
 // WM_QUIT comes once everything posted before it has been taken.
 void PostQuitMessage(int exitCode);

@@ -239,38 +239,43 @@ TEST_F(MainWindow, ACloseAnsweredNoKeepsTheWindow)
 
 // SIGTERM, SIGINT and SIGHUP are the system's requests, and a quit once
 // decided is one too: the window ends in order without asking. A close the
-// player made meanwhile (taken behind the signal, or still waiting when the
-// quit was decided) asks nothing either, neither the player nor a script
-// that handles closing.
+// player made meanwhile asks nothing either, neither the player nor a
+// script that handles closing: one that comes after the request, and one
+// read before it that a key ahead of it kept in the queue (a key ends a
+// pump), which the request to end then follows.
 TEST_F(MainWindow, RequestsToEndEndTheWindowInOrderWithoutAsking)
 {
     constexpr int kDecidedQuit = 0;
     for (const int request : {SIGTERM, SIGINT, SIGHUP, kDecidedQuit}) {
         for (const bool scriptHandlesClose : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "request " << request << ", script handles close " << scriptHandlesClose);
-            Reopen();
-            CHeadlessUi::Instance().Reset();
-            CFakeEventQueue queue;
-            queue.handlesClose = scriptHandlesClose;
-            mainwindow::SetWindowEventQueue(&queue);
-            if (request != kDecidedQuit) {
-                std::raise(request);
-                PushClose();
-            } else {
-                // The key stops the pump before the close.
-                PushKey(SDL_SCANCODE_A, true);
-                PushClose();
-                EXPECT_TRUE(window->PumpMessages());
-                ASSERT_TRUE(static_cast<IShutdown*>(window->QueryInterface(IID_IShutdown))->RequestShutdown());
+            for (const bool keyAhead : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "request " << request << ", script handles close "
+                                                << scriptHandlesClose << ", key ahead " << keyAhead);
+                Reopen();
+                CHeadlessUi::Instance().Reset();
+                CFakeEventQueue queue;
+                queue.handlesClose = scriptHandlesClose;
+                mainwindow::SetWindowEventQueue(&queue);
+                if (keyAhead) {
+                    PushKey(SDL_SCANCODE_A, true);
+                    PushClose();
+                    EXPECT_TRUE(window->PumpMessages());
+                }
+                if (request != kDecidedQuit)
+                    std::raise(request);
+                else
+                    ASSERT_TRUE(static_cast<IShutdown*>(window->QueryInterface(IID_IShutdown))->RequestShutdown());
+                if (!keyAhead)
+                    PushClose();
+                while (window->PumpMessages()) {
+                }
+                mainwindow::SetWindowEventQueue(nullptr);
+                EXPECT_EQ(window->GetWindowHandle(), nullptr);
+                EXPECT_TRUE(CHeadlessUi::Instance().GetMessageBoxes().empty());
+                EXPECT_TRUE(queue.events.empty());
+                EXPECT_TRUE(SaveFileExists(mainwindow::CWindowSetting::kFileName));
+                EXPECT_TRUE(window->DeleteWindowSetting());
             }
-            while (window->PumpMessages()) {
-            }
-            mainwindow::SetWindowEventQueue(nullptr);
-            EXPECT_EQ(window->GetWindowHandle(), nullptr);
-            EXPECT_TRUE(CHeadlessUi::Instance().GetMessageBoxes().empty());
-            EXPECT_TRUE(queue.events.empty());
-            EXPECT_TRUE(SaveFileExists(mainwindow::CWindowSetting::kFileName));
-            EXPECT_TRUE(window->DeleteWindowSetting());
         }
     }
 }

@@ -672,6 +672,38 @@ TEST_F(BoxlessWindow, ACloseWhileTheScriptSleepsAsksNothingOnceTheEndIsRequested
     CloseAndSigtermDuringASleep(screen, xdotool, env);
 }
 
+// The player presses keys and then closes the window, and the system's
+// request to end comes while the close still waits behind the keys (each
+// key ends a pump, one a frame): nothing is asked (the switch "C" would
+// print the question), and the game ends in order within 3 s, with status
+// 0 and its window setting saved.
+TEST_F(RealWindow, SigtermAfterKeysAndACloseEndsTheGameWithoutAsking)
+{
+    hosttest::CGameProcess game;
+    game.WriteStartIni("KeyCloseGame");
+    game.WriteScript(hosttest::FrameCountingScript(100));
+    ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
+    ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("frame 1"))) << game.Output();
+    const std::string window = FindWindow(xdotool, env, display, "KeyCloseGame", game.Folder().HostPath("window-id"));
+    ASSERT_FALSE(window.empty());
+    WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
+    WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}));
+    ASSERT_TRUE(hosttest::RequestWindowClose(screen.Display(), window));
+    // Two frames on, a pump has read them; the close waits behind most of
+    // the twenty key messages.
+    ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("frame " + std::to_string(hosttest::LastFrame(game) + 2))))
+        << game.Output();
+    game.Signal(SIGTERM);
+    const bool ended = EndsInOrderWithin3Seconds(game);
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    EXPECT_TRUE(ended) << game.Output();
+    // "ゲームを終了しますか？"
+    const std::string question = "\x83\x51\x81\x5b\x83\x80\x82\xf0\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9";
+    EXPECT_EQ(game.Output().find(question), std::string::npos) << game.Output();
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        game.Folder().HostPath("home/Documents/MerelSoft/KeyCloseGame/SaveData/WindowSetting.sav")));
+}
+
 // The id of the window with the input focus, as xdotool tells it.
 std::string FocusedWindow(const std::string& xdotool, const std::string& env, const std::string& display,
                           const std::string& idFile)
