@@ -117,6 +117,8 @@ struct SState {
     std::vector<std::string> pendingDrop;
     WParam nextDrop = 1;
     SRect textInputRect;
+    // Why the last window could not be made.
+    std::string windowFailure;
 };
 
 SState& State()
@@ -183,8 +185,25 @@ bool EnsureVideo()
     SState& s = State();
     if (s.videoStarted)
         return true;
-    if (IsHeadless() && !std::getenv("SDL_VIDEODRIVER"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (forced && !*forced)
+        forced = nullptr;
+    // The game shows on the display asked for or not at all: where that
+    // cannot be opened, SDL would go on to a driver that shows nothing.
+    // Unasked for, wayland's library writes its own complaints. (An empty
+    // SDL_VIDEODRIVER would hold against a hint of ordinary priority.)
+    if (!forced) {
+        const bool onX11 = x11 && *x11;
+        const bool onWayland = wayland && *wayland;
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER,
+                                IsHeadless()            ? "offscreen"
+                                : onWayland && !onX11   ? "wayland"
+                                : onWayland             ? "x11,wayland"
+                                                        : "x11",
+                                SDL_HINT_OVERRIDE);
+    }
     // Signals and the last window's close are ours to turn into messages.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -197,10 +216,20 @@ bool EnsureVideo()
     SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
     // The game decides when the screen saver waits (SetScreenSaverBlocked).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const char* display = x11 && *x11 ? x11 : wayland;
+        s.windowFailure = display && *display && !IsHeadless()
+                              ? "the display \"" + std::string(display) + "\" could not be opened"
+                              : "the video could not be started: " + std::string(SDL_GetError());
         return false;
+    }
     s.videoStarted = true;
     return true;
+}
+
+std::string GetWindowFailure()
+{
+    return State().windowFailure;
 }
 
 namespace {
@@ -652,8 +681,10 @@ WindowHandle CreateHostWindow(const SWindowCreate& create)
     }
     if (!sdl)
         sdl = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (!sdl)
+    if (!sdl) {
+        s.windowFailure = "the host refused the window: " + std::string(SDL_GetError());
         return nullptr;
+    }
     // While a window is there, SIGINT, SIGTERM and SIGHUP close it.
     if (s.windows.empty())
         InstallCloseSignals();

@@ -140,8 +140,13 @@ enum : std::uint32_t {
 // manager gives later comes as a posted WM_SIZE, as any it gives.
 bool SetWindowPos(WindowHandle window, int x, int y, int width, int height, std::uint32_t flags);
 
-// Starts SDL's video (offscreen when headless) once for the process.
+// Starts SDL's video once for the process: offscreen when headless, else
+// on the display named by DISPLAY or WAYLAND_DISPLAY (SDL_VIDEODRIVER, when
+// set, chooses instead), never on a driver that shows nothing in its place.
 bool EnsureVideo();
+// Why the video or the last window that could not be made failed, in one
+// line; empty when nothing failed.
+std::string GetWindowFailure();
 
 enum class EMetric { ScreenWidth, ScreenHeight, FrameWidth, FrameHeight, CaptionHeight, MenuHeight };
 int GetSystemMetric(EMetric metric);

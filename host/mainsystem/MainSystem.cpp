@@ -32,6 +32,7 @@
 #include "host/ibis/IbisInputEngine.h"
 #include "host/mainsystem/ComponentSupplier.h"
 #include "host/mainwindow/MainWindow.h"
+#include "platform/Window.h"
 #include "vm/tarnvm/JaffaVM.h"
 #include "vm/tarnvm/VMInterfaces.h"
 
@@ -209,8 +210,10 @@ bool CMainSystem::Initialize(const std::string& commandLine)
 
     auto* window = new mainwindow::CMainWindow(m_instance);
     m_mainWindow = window;
-    if (!window->Initialize(this))
-        return Fail("the main window could not be created");
+    if (!window->Initialize(this)) {
+        const std::string why = platform::GetWindowFailure();
+        return Fail("the main window could not be created" + (why.empty() ? "" : ": " + why));
+    }
     Trace("main window created");
 
     if (!InitComponents(true))

@@ -121,7 +121,6 @@ CMainWindow::~CMainWindow()
 
 bool CMainWindow::Initialize(IMainSystem* mainSystem)
 {
-    m_quitSeen = false;
     m_mainSystem = mainSystem;
     IFennIni2* ini = GetIni();
     if (!ini)
@@ -148,6 +147,9 @@ bool CMainWindow::Initialize(IMainSystem* mainSystem)
     params.height = outer.cy;
     if (!m_window.Create())
         return false;
+    // Only a window that was made ends with a quit message: without one the
+    // pump has nothing to wait for.
+    m_quitSeen = false;
     const WindowHandle window = m_window.GetHandle();
     usernotice::SetOwnerWindow(window);
     m_inputString.SetWindow(window);

@@ -77,6 +77,39 @@ TEST(ProgramEntry, AFailedStartUpShutsDownOnceInOrder)
     EXPECT_EQ(LinesStartingWith(game.Output(), "mainsystem: "), expected) << game.Output();
 }
 
+// A display asked for that cannot be opened, no server running on it, ends
+// the start-up at once: with SDL's X driver forced, and with none forced
+// (where SDL would go on to a driver that shows nothing), as a player
+// starts the game. Status 1 and one line telling why, the game's shutdown
+// logged once.
+TEST(ProgramEntry, ADisplayThatCannotBeOpenedEndsTheStartUp)
+{
+    // Far beyond the numbers servers pick (the lowest free one).
+    const std::string number = "4093";
+    if (std::filesystem::exists("/tmp/.X11-unix/X" + number))
+        GTEST_SKIP() << "a server runs on display :" << number;
+    for (const char* driver : {"SDL_VIDEODRIVER=x11", "SDL_VIDEODRIVER="}) {
+        SCOPED_TRACE(driver);
+        CGameProcess game;
+        game.WriteStartIni("Game");
+        game.WriteScript(IdleScript());
+        ASSERT_TRUE(game.Start({}, {"DISPLAY=:" + number, driver}));
+        const std::string reason =
+            "merel: start-up failed: the main window could not be created: the display \":" + number +
+            "\" could not be opened";
+        const bool told = game.WaitForErrorOutput(reason + "\n", 5000);
+        if (!told)
+            game.Signal(SIGKILL);
+        EXPECT_EQ(game.Wait(), host::kExitStartFailed) << game.ErrorOutput();
+        EXPECT_TRUE(told) << game.ErrorOutput();
+        EXPECT_EQ(LinesStartingWith(game.ErrorOutput(), "merel: "), std::vector<std::string>{reason})
+            << game.ErrorOutput();
+        EXPECT_EQ(LinesStartingWith(game.ErrorOutput(), "mainsystem: shutdown"),
+                  (std::vector<std::string>{"mainsystem: shutdown", "mainsystem: shutdown done"}))
+            << game.ErrorOutput();
+    }
+}
+
 // Saves killed half-way leave temporaries beside files that may never be
 // saved again (a screenshot's name, a file of the save folder's
 // sub-folders): the next start removes those of writers that are gone.
