@@ -381,7 +381,9 @@ story_paced:
     S_PUSH "the player's choices: name %s, save slot %d, text speed %s, volume %d"
     PUSH 13 CALLHLL "PartsEngine" "GetTextBoxText" void
     S_MOD 4
-    PUSH 50 CALLHLL "PartsEngine" "GetListBoxSelectedIndex" void
+    ; The slot is told by its number in the list, counted from 1 as the
+    ; list shows it; the list box counts from 0.
+    PUSH 50 CALLHLL "PartsEngine" "GetListBoxSelectedIndex" void PUSH 1 PLUS
     S_MOD 2
     PUSH 51 PUSH 51 CALLHLL "PartsEngine" "GetComboBoxSelectedIndex" void
     CALLHLL "PartsEngine" "GetComboBoxListItem" void

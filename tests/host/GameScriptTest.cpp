@@ -427,7 +427,7 @@ TEST(GameScript, TheSampleGameRuns)
     EXPECT_NE(output.find(Told("drew 45 frames")), std::string::npos) << output;
     EXPECT_NE(output.find(Told("the options checked: 0 and 1; the volume bar stands at 60")), std::string::npos)
         << output;
-    EXPECT_NE(output.find(Told("the player's choices: name merel, save slot 1, text speed normal, volume 60")),
+    EXPECT_NE(output.find(Told("the player's choices: name merel, save slot 2, text speed normal, volume 60")),
               std::string::npos)
         << output;
     EXPECT_NE(output.find(Told("the message window shows its text whole: 1; the button is at (8, 280)")),
