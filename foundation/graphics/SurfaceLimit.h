@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace graphics {
 
@@ -24,7 +25,21 @@ constexpr bool IsWithinSurfaceLimit(std::int64_t width, std::int64_t height)
 }
 
 // IsWithinSurfaceLimit for a size that a record or a script asks for: one
-// that is refused leaves a log line naming it.
-bool AcceptSurfaceSize(std::int64_t width, std::int64_t height);
+// that is refused leaves a log line naming it, as the size of a picture or
+// of what is named (a "view").
+bool AcceptSurfaceSize(std::int64_t width, std::int64_t height, std::string_view what = "picture");
+
+// Whether pictures of the pixels together stay within one picture's area (a
+// negative count: one of them alone passes the limits).
+constexpr bool IsPicturesAreaWithinLimit(std::int64_t pixels)
+{
+    return pixels >= 0 && pixels <= kMaxSurfaceArea;
+}
+
+// For a thing of a size that makes several pictures of it: whether their
+// pixels, together, stay within one picture's area (a negative count: one
+// of them alone passes the limits). One that does not is refused with a log
+// line naming the thing, its size and why.
+bool AcceptPicturesArea(std::string_view what, std::int64_t width, std::int64_t height, std::int64_t pixels);
 
 } // namespace graphics

@@ -4,6 +4,7 @@
 #include "foundation/graphics/Graph.h"
 #include "foundation/graphics/Surface.h"
 #include "foundation/graphics/SurfaceFactory.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "graphics/graph/GraphImplement.h"
 #include "graphics/ririduri/SpriteEngine.h"
@@ -174,7 +175,12 @@ bool CMainView::Rebuild(bool renderPath, IGraphEngine* engine, int presentMode)
     engine->AddRef();
     m_engine = engine;
     m_builtViewSize = m_viewSize;
+    // Powers of two, unless rounding up would take the texture beyond a
+    // picture's budget (a view of 10000 x 6000, within it, would make one of
+    // 16384 x 8192): then the view's own size, which the device takes.
     m_textureSize = {PowerOfTwoAtLeast(m_viewSize.cx), PowerOfTwoAtLeast(m_viewSize.cy)};
+    if (!graphics::IsWithinSurfaceLimit(m_textureSize.cx, m_textureSize.cy))
+        m_textureSize = m_viewSize;
     m_builtOutputSize = m_outputSize;
     m_displayedSize = FitView(m_outputSize, m_viewSize);
     m_scaled = m_builtOutputSize != m_builtViewSize;
@@ -326,7 +332,8 @@ bool CMainView::RebuildDevice()
 
 ISurface* CMainView::Capture(int x, int y, int width, int height)
 {
-    if (width < 1 || height < 1 || m_viewSize.cx < 1 || m_viewSize.cy < 1)
+    if (width < 1 || height < 1 || m_viewSize.cx < 1 || m_viewSize.cy < 1 ||
+        !graphics::AcceptSurfaceSize(m_viewSize.cx, m_viewSize.cy))
         return nullptr;
     ISurfaceFactory* factory = GetSurfaceFactory();
     if (!factory)

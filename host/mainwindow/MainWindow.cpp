@@ -6,6 +6,7 @@
 #include "foundation/debuglog/DebugLog.h"
 #include "foundation/debuglog/IDELogRelay.h"
 #include "foundation/graphics/Surface.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "foundation/host/DebugServices.h"
 #include "foundation/host/GameServices.h"
 #include "foundation/host/MainSystem.h"
@@ -915,6 +916,10 @@ void CMainWindow::ToggleFullScreen()
 
 int CMainWindow::SetViewSize(int width, int height)
 {
+    // The view is drawn into a texture and captured into pictures of its
+    // size: one beyond a picture's budget would cost gigabytes.
+    if (!graphics::AcceptSurfaceSize(width, height, "view"))
+        return kViewSizeRefused;
     UseViewSize({width, height});
     return PlaceWindow({});
 }

@@ -6,6 +6,7 @@
 #include "foundation/graphics/GraphEngine.h"
 #include "foundation/graphics/Surface.h"
 #include "foundation/graphics/SurfaceFactory.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "foundation/host/GameServices.h"
 #include "foundation/host/InputServices.h"
 #include "foundation/host/MainSystem.h"
@@ -38,6 +39,10 @@ bool IsPositivePowerOfTwo(int value)
 // A surface from the program-wide factory; null without one.
 ISurface* NewSurface(int width, int height)
 {
+    // The factory makes nothing beyond a picture's budget, silently; a
+    // script is told why its capture failed.
+    if (!graphics::AcceptSurfaceSize(width, height))
+        return nullptr;
     ISurfaceFactory* factory = GetSurfaceFactory();
     if (!factory)
         return nullptr;

@@ -4,6 +4,7 @@
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/common/Memory.h"
 #include "foundation/filesystem/WholeFile.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "graphics/graph/GraphImplement.h"
 #include "images/decodecg/DecodeCGInterface.h"
@@ -44,17 +45,19 @@ bool CGUIScene::CaptureThumbnail(const std::string& fileName, int width)
     const SViewSize view = GetViewSize();
     if (view.width <= 0 || view.height <= 0)
         return false;
+    width = std::max(width, 1);
+    const std::int64_t height = std::max<std::int64_t>(std::int64_t(width) * view.height / view.width, 1);
+    if (!graphics::AcceptSurfaceSize(width, height, "thumbnail"))
+        return false;
     CSpriteSurface screen;
     if (!screen.CaptureScreen())
         return false;
     ISurface* captured = screen.GetSurface();
-    width = std::max(width, 1);
-    const int height = std::max(int(std::int64_t(width) * view.height / view.width), 1);
     CSpriteSurface small;
-    if (!captured || !small.CreateColorSurface(width, height))
+    if (!captured || !small.CreateColorSurface(width, int(height)))
         return false;
     ISurface* target = small.GetSurface();
-    graph->Stretch(target, 0, 0, width, height, captured, 0.0f, 0.0f, float(captured->GetWidth()),
+    graph->Stretch(target, 0, 0, width, int(height), captured, 0.0f, 0.0f, float(captured->GetWidth()),
                    float(captured->GetHeight()));
     return WriteQNT(fileName, target);
 }

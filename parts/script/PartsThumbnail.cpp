@@ -7,6 +7,7 @@
 #include "foundation/graphics/Graph.h"
 #include "foundation/graphics/Surface.h"
 #include "foundation/graphics/SurfaceFactory.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "foundation/host/ProcessGlobals.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "graphics/graph/GraphImplement.h"
@@ -56,6 +57,10 @@ ISurface* ShrunkScreen(IGraph& graph, int width)
     const int w = std::max(width, 1);
     // The product of a wide thumbnail and a tall screen passes 32 bits.
     const std::int64_t h = std::clamp<std::int64_t>(std::int64_t(w) * screen.height / screen.width, 1, INT_MAX);
+    // Asked before the screen is captured: the factory would refuse the
+    // thumbnail silently, after the capture.
+    if (!graphics::AcceptSurfaceSize(w, h, "thumbnail"))
+        return nullptr;
     SHeld<ISurface> capture{factory.object->Create(screen.width, screen.height, 32)};
     if (!capture.object || !CaptureSceneToSurface(capture.object))
         return nullptr;

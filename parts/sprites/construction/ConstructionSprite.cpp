@@ -32,7 +32,7 @@ bool CGIsThere(const std::string& name)
 
 // Whether every picture the program's create commands ask for keeps to one
 // picture's budget; `accept` tells of the first that does not
-// (graphics::AcceptSurfaceSize) or keeps quiet (IsWithinSurfaceLimit).
+// (AcceptPicture) or keeps quiet (graphics::IsWithinSurfaceLimit).
 bool CreatesPicturesWithinLimit(const CConstructionProcessList& program, bool (*accept)(std::int64_t, std::int64_t))
 {
     for (const CConstructionProcess& process : program.GetAll()) {
@@ -41,6 +41,12 @@ bool CreatesPicturesWithinLimit(const CConstructionProcessList& program, bool (*
             return false;
     }
     return true;
+}
+
+// graphics::AcceptSurfaceSize for a picture.
+bool AcceptPicture(std::int64_t width, std::int64_t height)
+{
+    return graphics::AcceptSurfaceSize(width, height);
 }
 
 } // namespace
@@ -158,7 +164,7 @@ bool CConstructionSprite::Build()
     if (m_program.IsEmpty())
         return true;
     // Refused before the shown picture is let go: the screen stays.
-    if (!CreatesPicturesWithinLimit(m_program, graphics::AcceptSurfaceSize))
+    if (!CreatesPicturesWithinLimit(m_program, AcceptPicture))
         return false;
     // The program built again (a widget redraws itself on every change)
     // finds in the maker's cache the very picture the sprite shows: the
@@ -192,7 +198,7 @@ bool CConstructionSprite::BuildOnWorker()
 {
     if (m_program.IsEmpty())
         return true;
-    if (!CreatesPicturesWithinLimit(m_program, graphics::AcceptSurfaceSize))
+    if (!CreatesPicturesWithinLimit(m_program, AcceptPicture))
         return false;
     if (!StartBuild())
         return false;

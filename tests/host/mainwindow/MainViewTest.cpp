@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,6 +116,29 @@ TEST_F(MainViewTest, LargerViewIsLetterboxedThroughAPowerOfTwoRenderTexture)
     common::CPoint client;
     EXPECT_TRUE(m_view->ViewToClient({1919, 1079}, client));
     EXPECT_EQ(client, common::CPoint(1279, 871));
+}
+
+// The render texture rounds the view up to powers of two while that stays
+// within one picture's budget; beyond it, the texture is the view's size.
+TEST_F(MainViewTest, TheRenderTextureKeepsToOnePicturesBudget)
+{
+    const struct {
+        common::CSize view, texture;
+    } cases[] = {{{1920, 1080}, {2048, 2048}},
+                 {{8192, 8192}, {8192, 8192}},
+                 {{8193, 4096}, {16384, 4096}},
+                 {{10000, 6000}, {10000, 6000}},
+                 {{8192, 4097}, {8192, 8192}}};
+    Start(cases[0].view, {1280, 1024});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.view.cx) + " x " + std::to_string(c.view.cy));
+        m_view->SetViewSize(c.view.cx, c.view.cy);
+        ASSERT_TRUE(Draw());
+        ASSERT_TRUE(m_view->HasRenderTexture());
+        EXPECT_EQ(m_view->GetTextureSize(), c.texture);
+        EXPECT_GE(RenderTargetsOf(c.texture.cx, c.texture.cy), 1);
+    }
+    EXPECT_EQ(RenderTargetsOf(16384, 8192), 0);
 }
 
 TEST_F(MainViewTest, ViewOfTheClientSizeDrawsStraightIntoTheBackBuffer)
