@@ -23,6 +23,8 @@ class CGUIButtonModel : public CLabelledWidgetModel {
 public:
     // The pictures of the states normal, cursor on, pressed, and disabled.
     enum EPicture { kNormal = 0, kOnCursor = 1, kDown = 2, kDisabled = 3, kPictureCount = 4 };
+    // The pictures a button holds at once, one in each of its states 1 to 3.
+    static constexpr int kStatePictures = 3;
 
     CGUIButtonModel();
 

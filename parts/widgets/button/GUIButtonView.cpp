@@ -127,7 +127,7 @@ void CGUIButtonView::ApplyModel()
         BuildPicture(*view, 2, CGUIButtonModel::kOnCursor, true);
         BuildPicture(*view, 3, CGUIButtonModel::kDown, true);
     } else {
-        for (int state = 1; state <= 3; ++state)
+        for (int state = 1; state <= CGUIButtonModel::kStatePictures; ++state)
             BuildPicture(*view, state, CGUIButtonModel::kDisabled, false);
     }
     const CGUIButtonModel::EPicture picture = SizePicture();

@@ -5,9 +5,11 @@
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/formatter/FormatString.h"
 #include "parts/core/EXLineWriter.h"
+#include "foundation/graphics/SurfaceLimit.h"
 #include "parts/sprites/text/TextDecoration.h"
 #include "parts/widgets/ChangedField.h"
 #include "parts/widgets/WidgetKeys.h"
+#include "parts/widgets/button/GUIButtonModel.h"
 #include "parts/widgets/textedit/TextEditKeys.h"
 
 #include <algorithm>
@@ -31,6 +33,31 @@ constexpr char kKeyDecimals[] = "\x8f\xac\x90\x94\x93\x5f\x88\xc8\x89\xba\x82\xc
 constexpr char kSuffixUpButton[] = "\x81\x5e\x8f\xe3\x83\x7b\x83\x5e\x83\x93";
 constexpr char kSuffixDownButton[] = "\x81\x5e\x89\xba\x83\x7b\x83\x5e\x83\x93";
 constexpr int kMaxShownDecimals = 1000;
+
+// What a spin box of the size draws of it (the glyphs of its value and
+// marks aside): its text box's background of (w - h + 2) x h and caret of
+// 1 x (h - 6), and its two buttons of h x h / 2 and h x (h - h / 2), each
+// with a picture in each state. Their cost grows with the square of the
+// height: a spin box of 100 x 8192 draws six pictures of 128 MiB.
+std::int64_t SpinBoxPicturePixels(int width, int height)
+{
+    const std::int64_t w = width, h = height;
+    std::int64_t pixels = 0;
+    bool each = true;
+    const auto add = [&](std::int64_t across, std::int64_t down, int count) {
+        if (across < 1 || down < 1)
+            return;
+        each = each && graphics::IsWithinSurfaceLimit(across, down);
+        pixels += count * across * down;
+    };
+    add(w - h + 2, h, 1);
+    add(1, h - 6, 1);
+    add(h, h / 2, CGUIButtonModel::kStatePictures);
+    add(h, h - h / 2, CGUIButtonModel::kStatePictures);
+    return each ? pixels : -1;
+}
+
+constexpr SSizedPictures kSpinBoxPictures{"spin box", SpinBoxPicturePixels};
 
 // A NaN keeps what was there.
 float Taken(float value, float previous)
@@ -80,12 +107,12 @@ int CGUISpinBoxModel::GetShownDecimals() const
 
 void CGUISpinBoxModel::SetSize(int width, int height)
 {
-    SetChangedSize(m_width, m_height, width, height, m_changed);
+    SetChangedSize(m_width, m_height, width, height, m_changed, &kSpinBoxPictures);
 }
 
 void CGUISpinBoxModel::Grow(int dx, int dy)
 {
-    GrowChangedSize(m_width, m_height, dx, dy, m_changed);
+    GrowChangedSize(m_width, m_height, dx, dy, m_changed, &kSpinBoxPictures);
 }
 
 void CGUISpinBoxModel::SetTextProperty(const textsurface::CTextSurfaceProperty& font)
@@ -162,7 +189,10 @@ bool CGUISpinBoxModel::Load(int version, fileimage::CFileImageAnalyser& reader)
 {
     (void)version;
     std::int32_t width = 0, height = 0;
-    if (!reader.ReadInt32(width) || !reader.ReadInt32(height) || !LoadTextProperty(reader, m_font) ||
+    // A size whose pictures would pass a picture's budget is damage; the
+    // part's loader names the record it refuses.
+    if (!reader.ReadInt32(width) || !reader.ReadInt32(height) ||
+        !IsWidgetSizeWithinLimit(width, height, &kSpinBoxPictures) || !LoadTextProperty(reader, m_font) ||
         !reader.ReadBool(m_readOnly))
         return false;
     m_width = width;
@@ -206,12 +236,16 @@ bool CGUISpinBoxModel::WriteEX(const std::string& indent, std::string& out) cons
     return true;
 }
 
-void CGUISpinBoxModel::ReadEX(IEXTreeReader* node)
+bool CGUISpinBoxModel::ReadEX(IEXTreeReader* node)
 {
     const common::CEXTreeReader tree(node);
     const common::CEXArrayReader size(tree.GetArray(kKeySize));
-    m_width = size.GetInt(0, 200);
-    m_height = size.GetInt(1, 30);
+    const int width = size.GetInt(0, 200);
+    const int height = size.GetInt(1, 30);
+    if (!AcceptWidgetSize(width, height, &kSpinBoxPictures))
+        return false;
+    m_width = width;
+    m_height = height;
     m_font = ReadTextPropertyEX(tree, textsurface::CTextSurfaceProperty(0, 16, 0, 0, 0, 0.0f, 0.0f, 0, 0, 0));
     m_readOnly = tree.GetInt(texteditkeys::kReadOnly, 0) == 1;
     m_value = Taken(tree.GetFloat(kKeySpinValue, 0.0f), 0.0f);
@@ -225,6 +259,7 @@ void CGUISpinBoxModel::ReadEX(IEXTreeReader* node)
     m_charSpacing = tree.GetInt(kKeyTextSpacing, 0);
     m_value = Clamp(m_value);
     m_changed = true;
+    return true;
 }
 
 } // namespace partsengine

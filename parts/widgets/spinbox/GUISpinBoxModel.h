@@ -30,7 +30,9 @@ public:
     // The precision the text is written with: the decimals held to 1,000.
     int GetShownDecimals() const;
 
-    // A size beyond one picture's budget is refused with a log line.
+    // A size whose pictures (the text box's and the buttons', in all their
+    // states) would together pass one picture's budget is refused with a
+    // log line; so is one from EX text, and a record holding one is damaged.
     void SetSize(int width, int height);
     // The parent's stretch; a size beyond the budget is not taken.
     void Grow(int dx, int dy);
@@ -75,7 +77,7 @@ public:
     bool Save(fileimage::CFileImageMaker& maker) const;
     bool Load(int version, fileimage::CFileImageAnalyser& reader);
     bool WriteEX(const std::string& indent, std::string& out) const;
-    void ReadEX(IEXTreeReader* node);
+    bool ReadEX(IEXTreeReader* node);
 
 private:
     template <typename T>

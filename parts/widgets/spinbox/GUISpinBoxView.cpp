@@ -296,9 +296,9 @@ bool CGUISpinBoxView::ReadEX(int context, int version, IEXTreeReader* node, cons
 {
     (void)context, (void)version, (void)numberOf;
     MarkCreatedSent();
-    m_model.ReadEX(node);
+    const bool read = m_model.ReadEX(node);
     m_lastSent = m_model.GetValue();
-    return true;
+    return read;
 }
 
 } // namespace partsengine

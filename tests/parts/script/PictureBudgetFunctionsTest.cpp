@@ -59,10 +59,18 @@ TEST_F(PictureBudgetFunctions, AWidgetSizeBeyondOnePictureIsRefusedWithOneLine)
     const struct {
         const char* widget;
         unsigned setter;
-    } widgets[] = {{"button", 207},        {"check box", 228}, {"vertical scroll bar", 263},
-                   {"horizontal scroll bar", 302}, {"text box", 341}, {"list box", 373},
-                   {"combo box", 398},     {"multi-line text box", 433}, {"spin box", 531},
-                   {"panel", 569}};
+        SSize taken;
+    } widgets[] = {{"button", 207, kTaken},
+                   {"check box", 228, kTaken},
+                   {"vertical scroll bar", 263, kTaken},
+                   {"horizontal scroll bar", 302, kTaken},
+                   {"text box", 341, kTaken},
+                   {"list box", 373, kTaken},
+                   {"combo box", 398, kTaken},
+                   {"multi-line text box", 433, kTaken},
+                   // Its buttons are as wide as it is high: see SpinBoxSizes.
+                   {"spin box", 531, {16384, 2048}},
+                   {"panel", 569, kTaken}};
     int part = 10;
     for (const auto& widget : widgets) {
         SCOPED_TRACE(widget.widget);
@@ -81,9 +89,9 @@ TEST_F(PictureBudgetFunctions, AWidgetSizeBeyondOnePictureIsRefusedWithOneLine)
             EXPECT_EQ(PartsSize(part).height, 30);
         }
         // Taken, and left unbuilt: its pictures would hold a gigabyte.
-        EXPECT_EQ(Logged(widget.setter, {I(part), I(kTaken.width), I(kTaken.height)}), "");
-        EXPECT_EQ(PartsSize(part).width, kTaken.width);
-        EXPECT_EQ(PartsSize(part).height, kTaken.height);
+        EXPECT_EQ(Logged(widget.setter, {I(part), I(widget.taken.width), I(widget.taken.height)}), "");
+        EXPECT_EQ(PartsSize(part).width, widget.taken.width);
+        EXPECT_EQ(PartsSize(part).height, widget.taken.height);
         Call(0, {I(part)});
     }
 }

@@ -1,17 +1,25 @@
 // The spin box: clamping with the minimum first, stepping by buttons, keys
 // and the wheel with Fixed after every step, typed text taken at once and
 // rewritten when fixed, the sizes of its children, a closed input method,
-// NaN refused, the decimals capped, and its records.
+// NaN refused, the decimals capped, its records, and sizes whose pictures
+// pass one picture's budget refused.
 #include "tests/parts/widgets/EXNode.h"
+#include "tests/parts/widgets/PartsStateReload.h"
 #include "tests/parts/widgets/TextBoxFixture.h"
+#include "tests/support/PeakAllocation.h"
 
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "parts/widgets/spinbox/GUISpinBoxView.h"
 #include "parts/widgets/textbox/GUITextBoxView.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -224,6 +232,96 @@ TEST_F(SpinBoxPixels, TheValueIsDrawnInItsFieldBesideTheButtons)
     EXPECT_LT(at(145, 20)[0], 60);
     EXPECT_EQ(at(135, 40), (std::vector<int>{110, 110, 110}));
     EXPECT_EQ(at(161, 25), (std::vector<int>{0, 0, 0})) << "nothing past the buttons";
+}
+
+// A spin box's buttons are as wide as it is high and hold a picture in each
+// of their states, so what it draws grows with the square of its height: a
+// size whose pictures together pass one picture's budget is refused with
+// one line, from a script's setter or a saved record, and the spin box,
+// its pictures and its frames stay as they were, with nothing logged a
+// frame while its value changes every frame. 100 x 8192 made six pictures
+// of 128 MiB and held 1.19 GB.
+TEST_F(SpinBoxPixels, ASizeWhosePicturesPassOnePictureIsRefusedWithOneLine)
+{
+    CGUIComponent* part = MakeSpin();
+    CGUISpinBoxModel& model = Spin(part).GetModel();
+    // An ordinary size is taken as ever, without a line.
+    testing::internal::CaptureStderr();
+    model.SetSize(120, 31);
+    Step();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    int w = 0, h = 0;
+    Spin(part).GetUpButton()->GetView()->GetSize(w, h, 1);
+    EXPECT_EQ(w, 31);
+    EXPECT_EQ(h, 15);
+    EXPECT_EQ(Spin(part).GetTextBox()->GetModel().GetWidth(), 120 - 29);
+    const std::vector<std::uint8_t> screen = buttontest::DrawFrame(frame, "spinbox-ordinary");
+    const auto at = [&](const std::vector<std::uint8_t>& pixels, int x, int y) {
+        const std::uint8_t* p = &pixels[(std::size_t(y) * buttontest::kWidth + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    // The field's frame and inside, the buttons' light faces at its right
+    // edge (89 to 120 from the part's place), nothing past them.
+    EXPECT_EQ(at(screen, 10, 25), (std::vector<int>{100, 100, 100}));
+    EXPECT_EQ(at(screen, 80, 25), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(at(screen, 110, 25), (std::vector<int>{240, 240, 240}));
+    EXPECT_EQ(at(screen, 131, 25), (std::vector<int>{0, 0, 0}));
+
+    const std::vector<std::uint8_t> image = partsengine::MakeScenePartImage(*part);
+    // The record's size, then the font's type and size.
+    const std::vector<std::uint8_t> record = {120, 0, 0, 0, 31, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0};
+    const auto patched = [&](std::int32_t width, std::int32_t height) {
+        const auto found = std::search(image.begin(), image.end(), record.begin(), record.end());
+        EXPECT_NE(found, image.end());
+        EXPECT_EQ(std::search(found + 1, image.end(), record.begin(), record.end()), image.end());
+        std::vector<std::uint8_t> bytes = image;
+        for (int i = 0; i < 8; ++i)
+            bytes[std::size_t(found - image.begin() + i)] =
+                std::uint8_t(std::uint32_t(i < 4 ? width : height) >> (8 * (i % 4)));
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> ask;
+        bool answer;
+        const char* line;
+    } cases[] = {
+        {"a script's 100 x 8192", [&] { model.SetSize(100, 8192); return true; }, true,
+         "a spin box of 100 x 8192 is refused: its pictures would hold 201334778 pixels"},
+        {"a script's 8192 x 8193", [&] { model.SetSize(8192, 8193); return true; }, true,
+         "a picture of 8192 x 8193 is refused"},
+        {"a script's 100 x 11586", [&] { model.SetSize(100, 11586); return true; }, true,
+         "a spin box of 100 x 11586 is refused"},
+        {"a record of 8192 x 8193", [&] { return widgettest::LoadPartsOne(frame, patched(8192, 8193), 10); }, false,
+         "the record of part 10 cannot be read"},
+        {"a record of 100 x 8192", [&] { return widgettest::LoadPartsOne(frame, patched(100, 8192), 10); }, false,
+         "the record of part 10 cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool answer = !c.answer;
+        testing::internal::CaptureStderr();
+        const std::int64_t peak = testsupport::PeakAllocationGrowth([&] {
+            answer = c.ask();
+            for (int i = 1; i <= 5; ++i) {
+                Spin(part).SetValue(float(i));
+                Step();
+            }
+        });
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        if (testsupport::CanCountAllocations()) {
+            EXPECT_LT(peak, std::int64_t(700) << 20);
+        }
+        EXPECT_EQ(model.GetWidth(), 120);
+        EXPECT_EQ(model.GetHeight(), 31);
+        Spin(part).SetValue(0.0f);
+        Step();
+        EXPECT_TRUE(buttontest::DrawFrame(frame, "spinbox-refused") == screen) << "see spinbox-ordinary and -refused";
+    }
+    EXPECT_TRUE(widgettest::LoadPartsOne(frame, image, 10));
 }
 
 } // namespace

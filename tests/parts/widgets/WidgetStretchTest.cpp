@@ -11,32 +11,47 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
 
+struct SStretch {
+    int dx, dy;
+    bool taken;
+};
+
 template <class Model>
-void CheckStretches(const char* kind)
+void CheckStretches(const char* kind, int width, int height, std::initializer_list<SStretch> rows)
 {
     SCOPED_TRACE(kind);
     Model model;
-    model.SetSize(16000, 4000);
-    const struct {
-        int dx, dy;
-        bool taken;
-    } rows[] = {{384, 0, true},  {1, 0, false},     {0, 97, false},  {0, 96, true},
-                {-384, 97, true}, {-16000, 0, true}, {0, -4096, true}};
-    for (const auto& row : rows) {
+    model.SetSize(width, height);
+    ASSERT_EQ(model.GetWidth(), width);
+    for (const SStretch& row : rows) {
         SCOPED_TRACE(std::to_string(row.dx) + ", " + std::to_string(row.dy));
-        const int width = model.GetWidth(), height = model.GetHeight();
+        const int before = model.GetWidth(), beforeHeight = model.GetHeight();
         model.ClearChanged();
         testing::internal::CaptureStderr();
         model.Grow(row.dx, row.dy);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_EQ(model.GetWidth(), row.taken ? width + row.dx : width);
-        EXPECT_EQ(model.GetHeight(), row.taken ? height + row.dy : height);
+        EXPECT_EQ(model.GetWidth(), row.taken ? before + row.dx : before);
+        EXPECT_EQ(model.GetHeight(), row.taken ? beforeHeight + row.dy : beforeHeight);
         EXPECT_EQ(model.IsChanged(), row.taken);
     }
+}
+
+template <class Model>
+void CheckStretches(const char* kind)
+{
+    CheckStretches<Model>(kind, 16000, 4000,
+                          {{384, 0, true},
+                           {1, 0, false},
+                           {0, 97, false},
+                           {0, 96, true},
+                           {-384, 97, true},
+                           {-16000, 0, true},
+                           {0, -4096, true}});
 }
 
 TEST(WidgetStretch, AStretchBeyondOnePictureLeavesTheSizeWithoutALine)
@@ -47,7 +62,19 @@ TEST(WidgetStretch, AStretchBeyondOnePictureLeavesTheSizeWithoutALine)
     CheckStretches<partsengine::CGUIMultiTextBoxModel>("multi-line text box");
     CheckStretches<partsengine::CGUIListBoxModel>("list box");
     CheckStretches<partsengine::CGUIComboBoxModel>("combo box");
-    CheckStretches<partsengine::CGUISpinBoxModel>("spin box");
+    // Its two buttons are as wide as it is high and draw a picture in each
+    // of their three states: 4,729 high, they and its caret hold
+    // 67,095,046 pixels, 4,730 high 67,123,424, more than one picture may
+    // (67,108,864), though its own size is far within it.
+    CheckStretches<partsengine::CGUISpinBoxModel>("spin box", 100, 4000,
+                                                  {{0, 800, false},
+                                                   {0, 700, true},
+                                                   {0, 29, true},
+                                                   {0, 1, false},
+                                                   {16000, -4700, true},
+                                                   {285, 0, false},
+                                                   {284, 0, true},
+                                                   {0, 4000, false}});
 }
 
 } // namespace
