@@ -11,6 +11,7 @@
 #include "parts/core/PartsModelBlender.h"
 #include "parts/sprites/text/GlyphAtlas.h"
 #include "parts/sprites/text/GlyphQuadProjector.h"
+#include "parts/sprites/text/HighlightPictures.h"
 #include "parts/sprites/text/SurfacePack.h"
 #include "parts/sprites/text/TextKeys.h"
 #include "parts/sprites/text/TextMarkup.h"
@@ -338,6 +339,51 @@ private:
     bool m_moved = false;
     bool m_allProjected = true;
 };
+
+// A glyph's cell behind it (its width and the tracking after it) and its
+// fade, as its highlights take them.
+struct SHighlightCell {
+    std::int64_t left;
+    std::int64_t width;
+    float fade;
+};
+
+// The highlights behind the glyphs of the cells: for each highlight in its
+// order, a sprite for each stretch of its characters whose cells fade
+// alike, at most kHighlightStretchWidth wide. The cells lie side by side,
+// so a stretch covers the pixels that their own pictures of the colour
+// covered, each of them once, and the highlights added later cover those
+// added before where they meet, as before. A cell with no width shows none.
+void PlaceHighlights(const std::vector<CTextHighlightModel>& highlights, const std::vector<SHighlightCell>& cells,
+                     std::int64_t runHeight, std::int64_t y, int anchorX, int anchorY, const common::CRect& window,
+                     CGlyphPlacer& placer, CHighlightPictures& pictures, bool textureSuspended,
+                     SpriteSurfaceList& sprites)
+{
+    const std::int64_t count = std::int64_t(cells.size());
+    for (const CTextHighlightModel& highlight : highlights) {
+        std::int64_t i = std::max<std::int64_t>(highlight.start, 0);
+        const std::int64_t last = std::min<std::int64_t>(highlight.end, count - 1);
+        while (i <= last) {
+            const SHighlightCell& first = cells[std::size_t(i++)];
+            if (first.width < 1)
+                continue;
+            std::int64_t width = first.width;
+            for (; i <= last; ++i) {
+                const SHighlightCell& next = cells[std::size_t(i)];
+                if (next.width < 1 || next.fade != first.fade || width + next.width > kHighlightStretchWidth)
+                    break;
+                width += next.width;
+            }
+            auto sprite = std::make_unique<CSpriteSurface>();
+            sprite->textureSuspended = textureSuspended;
+            if (!pictures.Show(*sprite, SaturateToInt(width), SaturateToInt(runHeight), highlight.red,
+                               highlight.green, highlight.blue))
+                continue;
+            placer.Apply(*sprite, CutGlyph(first.left, y, width, runHeight, anchorX, anchorY, window), first.fade);
+            sprites.push_back(std::move(sprite));
+        }
+    }
+}
 
 } // namespace
 
@@ -679,7 +725,8 @@ bool CTextLineSprite::IsLastShown(int elapsed) const
 }
 
 void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender& blender, std::int64_t x,
-                                std::int64_t y, int anchorX, int anchorY, const common::CRect& window, int elapsed)
+                                std::int64_t y, int anchorX, int anchorY, const common::CRect& window, int elapsed,
+                                CHighlightPictures* pictures)
 {
     m_highlightSprites.clear();
     if (m_glyphs.empty()) {
@@ -714,6 +761,10 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
     std::uint64_t whole = 0;
     bool edgesSet = false;
     std::int64_t edgesHeight = 0;
+    // Each glyph's cell and fade, for the highlights behind them.
+    std::vector<SHighlightCell> cells;
+    if (!m_highlights.empty())
+        cells.reserve(count);
     for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
         CSpriteSurface& glyph = *m_glyphs[i];
         const std::int64_t w = glyph.GetWidth();
@@ -744,20 +795,15 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
         allShown = allShown && fade >= 1.0f;
         if (placer.Apply(glyph, cut, fade) && shownWhole)
             whole |= bit;
-        for (const CTextHighlightModel& highlight : m_highlights) {
-            if (std::int64_t(i) < highlight.start || std::int64_t(i) > highlight.end)
-                continue;
-            auto sprite = NewSprite();
-            const std::int64_t width = w + m_decoration.tracking;
-            if (!sprite->CreateFilled(SaturateToInt(width), SaturateToInt(runHeight), highlight.red, highlight.green,
-                                      highlight.blue, 255))
-                continue;
-            const SGlyphCut behind = CutGlyph(left, y, width, runHeight, anchorX, anchorY, window);
-            placer.Apply(*sprite, behind, fade);
-            m_highlightSprites.push_back(std::move(sprite));
-            // A new sprite has no mipmaps yet.
-            m_mipmap = -1;
-        }
+        if (!m_highlights.empty())
+            cells.push_back({left, w + m_decoration.tracking, fade});
+    }
+    if (!m_highlights.empty()) {
+        CHighlightPictures own;
+        PlaceHighlights(m_highlights, cells, runHeight, y, anchorX, anchorY, window, placer, pictures ? *pictures : own,
+                        m_textureSuspended, m_highlightSprites);
+        // New sprites have no mipmaps yet.
+        m_mipmap = -1;
     }
     if (allShown)
         m_characterTime = 0;

@@ -14,6 +14,7 @@
 
 namespace partsengine {
 
+class CHighlightPictures;
 class CPartsModelBlender;
 
 using SpriteSurfaceList = std::vector<std::unique_ptr<CSpriteSurface>>;
@@ -25,7 +26,8 @@ inline int ClampTime(std::int64_t time) { return SaturateToInt(time); }
 // One run of a text: characters that share a decoration, an alignment cell
 // and a time slot, with optional ruby above them. Owns one glyph sprite per
 // character and per ruby character (their pictures packed into shared
-// surfaces) and one highlight sprite per highlighted character; places
+// surfaces) and a highlight sprite per stretch of highlighted characters
+// (their pictures one of each colour, shared by the text); places
 // them, fades them in by time and cuts them to the text's window. The run
 // whose text is a single line break has no sprites: it ends a line.
 class CTextLineSprite {
@@ -79,11 +81,13 @@ public:
 
     // Places the glyphs at (x, y) in a run of the height, each standing on
     // the run's bottom edge; highlight sprites are made anew behind the
-    // highlighted ones. When only the run's vertical place on the screen
+    // highlighted ones, showing the text's pictures (the run's own when
+    // none are given). When only the run's vertical place on the screen
     // changed since the last call (a line of a scrolled list), the glyphs'
     // quads are moved up or down and the rest of them is left as it is.
     void ApplyText(std::int64_t runHeight, const CPartsModelBlender& blender, std::int64_t x, std::int64_t y,
-                   int anchorX, int anchorY, const common::CRect& window, int elapsed);
+                   int anchorX, int anchorY, const common::CRect& window, int elapsed,
+                   CHighlightPictures* pictures = nullptr);
     // Places the ruby centred over the run, standing on its top edge.
     void ApplyRuby(const CPartsModelBlender& blender, std::int64_t x, std::int64_t y, int anchorX, int anchorY,
                    const common::CRect& window, int elapsed)

@@ -4,6 +4,7 @@
 #include "foundation/common/ValueRecords.h"
 #include "parts/core/PartRectHitTest.h"
 #include "parts/sprites/Sprite.h"
+#include "parts/sprites/text/HighlightPictures.h"
 #include "parts/sprites/text/TextDecoration.h"
 #include "parts/sprites/text/TextLineSprite.h"
 
@@ -181,6 +182,8 @@ private:
     // Whether a run may hold highlights: some were handed to the runs
     // since they were built or last cleared of them.
     bool m_runsHighlighted = false;
+    // The pictures the runs' highlight sprites show, one of each colour.
+    CHighlightPictures m_highlightPictures;
     // MeasureContent's answer for the runs there are, while it is known.
     struct SContentSize {
         std::int64_t width;

@@ -272,6 +272,10 @@ bool CTextSprite::ApplyBlenderAsIs(const CPartsModelBlender& blender)
     std::int64_t contentWidth = 0, contentHeight = 0;
     UpdateShownSize(contentWidth, contentHeight);
     DistributeHighlights();
+    // The runs' highlight sprites are made anew below and take the
+    // pictures they show; a text without highlights keeps none.
+    if (m_highlights.empty())
+        m_highlightPictures.Clear();
 
     const std::int64_t wx = m_window.pos.x, wy = m_window.pos.y;
 
@@ -295,7 +299,7 @@ bool CTextSprite::ApplyBlenderAsIs(const CPartsModelBlender& blender)
             const std::int64_t runHeight = run.GetHeight();
             const std::int64_t x = penX + ColumnOffset(run.GetCell(), contentWidth, lineWidth);
             const std::int64_t y = penY + RowOffset(run.GetCell(), lineHeight, runHeight);
-            run.ApplyText(runHeight, blender, x, y, ax, ay, clip, m_elapsed);
+            run.ApplyText(runHeight, blender, x, y, ax, ay, clip, m_elapsed, &m_highlightPictures);
             run.ApplyRuby(blender, x, y, ax, ay, clip, m_elapsed);
             if (run.IsLineBreak()) {
                 penX = ax;

@@ -1,3 +1,4 @@
+#include "graphics/ririduri/Sprite.h"
 #include "graphics/textsurface/TextSurfaceProperty.h"
 #include "parts/core/GUIControllerStack.h"
 #include "parts/core/GUIPartsView.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -28,13 +30,21 @@ protected:
         EXPECT_EQ(sprite->GetType(), 19);
         return *static_cast<partsengine::CTextSprite*>(sprite);
     }
-    // The characters drawn highlighted after a frame.
+    // The characters drawn highlighted after a frame: those whose glyph's
+    // left edge lies on a highlight sprite.
     std::size_t ShownHighlights(int number, int state)
     {
         m_frame->Update(16);
         std::size_t count = 0;
         for (const auto& run : Text(number, state).GetRuns())
-            count += run->GetHighlightSprites().size();
+            for (const auto& glyph : run->GetGlyphs()) {
+                const float left = glyph->GetSprite()->projected[0].x;
+                count += std::any_of(run->GetHighlightSprites().begin(), run->GetHighlightSprites().end(),
+                                     [&](const auto& behind) {
+                                         const ririduri::CSprite* s = behind->GetSprite();
+                                         return s->shown && left >= s->projected[0].x && left < s->projected[1].x;
+                                     });
+            }
         return count;
     }
 

@@ -9,36 +9,39 @@
 
 namespace texttest {
 
-// The drawn sprites of the text composed in drawing order on a transparent
-// width x height picture (red, green, blue, alpha from 0 to 1 a pixel):
-// each pixel of a sprite blended over what lies below by its texel's alpha
-// times the sprite's, and rounded to bytes after each sprite as the render
-// target does.
+// One drawn sprite composed onto a transparent width x height picture
+// (red, green, blue, alpha from 0 to 1 a pixel): each pixel of it blended
+// over what lies below by its texel's alpha times the sprite's, and rounded
+// to bytes as the render target does.
+inline void ComposeSprite(std::vector<double>& rgba, int width, int height, const partsengine::CSpriteSurface& sprite)
+{
+    const ririduri::CSprite* s = sprite.GetSprite();
+    if (!s || !s->shown || !s->GetSurface() || (s->alpha & 0xff) == 0)
+        return;
+    ISurface* surface = s->GetSurface();
+    const int left = int(std::lround(s->projected[0].x)), top = int(std::lround(s->projected[0].y));
+    const int right = int(std::lround(s->projected[3].x)), bottom = int(std::lround(s->projected[3].y));
+    const int u0 = int(std::lround(s->texCoords[0].u)), v0 = int(std::lround(s->texCoords[0].v));
+    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
+            const std::uint8_t* t = surface->GetPixelAddress(u0 + x - left, v0 + y - top);
+            const double a = t[3] / 255.0 * (s->alpha / 255.0);
+            double* d = &rgba[std::size_t((y * width + x) * 4)];
+            for (int c = 0; c < 3; ++c)
+                d[c] = std::round((t[c] / 255.0 * a + d[c] * (1 - a)) * 255.0) / 255.0;
+            d[3] = std::round(a * 255.0) / 255.0;
+        }
+}
+
+// The drawn sprites of the text composed in drawing order on such a
+// picture, one after another.
 inline std::vector<double> Compose(const partsengine::CTextSprite& text, int width, int height)
 {
     std::vector<double> rgba(std::size_t(width * height * 4), 0.0);
-    const auto draw = [&](const partsengine::CSpriteSurface& sprite) {
-        const ririduri::CSprite* s = sprite.GetSprite();
-        if (!s || !s->shown || !s->GetSurface() || (s->alpha & 0xff) == 0)
-            return;
-        ISurface* surface = s->GetSurface();
-        const int left = int(std::lround(s->projected[0].x)), top = int(std::lround(s->projected[0].y));
-        const int right = int(std::lround(s->projected[3].x)), bottom = int(std::lround(s->projected[3].y));
-        const int u0 = int(std::lround(s->texCoords[0].u)), v0 = int(std::lround(s->texCoords[0].v));
-        for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
-            for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
-                const std::uint8_t* t = surface->GetPixelAddress(u0 + x - left, v0 + y - top);
-                const double a = t[3] / 255.0 * (s->alpha / 255.0);
-                double* d = &rgba[std::size_t((y * width + x) * 4)];
-                for (int c = 0; c < 3; ++c)
-                    d[c] = std::round((t[c] / 255.0 * a + d[c] * (1 - a)) * 255.0) / 255.0;
-                d[3] = std::round(a * 255.0) / 255.0;
-            }
-    };
     for (const auto& run : text.GetRuns())
         for (const auto* list : {&run->GetHighlightSprites(), &run->GetGlyphs(), &run->GetRubyGlyphs()})
             for (const auto& sprite : *list)
-                draw(*sprite);
+                ComposeSprite(rgba, width, height, *sprite);
     return rgba;
 }
 

@@ -17,7 +17,10 @@
 #include "tests/parts/sprites/text/TextComposition.h"
 #include "tests/support/PartsFrameFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,20 +184,44 @@ TEST_F(TextPart, AFadingTextFadesInWhileItsPartRests)
     EXPECT_EQ(alphas, (std::vector<int>{63, 191, 255, 255}));
 }
 
-TEST(TextPartFrame, ATextPartDrawnByThePartsEngineMatchesItsGlyphs)
-{
+class TextPartFrame : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (m_text)
+            DestroyTextSurfaceManager();
+    }
+    // Part 3 of a frame of the size on the GL device, made a text part;
+    // null where no GL context can be made.
+    CTextSprite* StartText(int width, int height)
+    {
+        options.width = width;
+        options.height = height;
+        options.gl = true;
+        frame.emplace(options);
+        if (!frame->IsStarted())
+            return nullptr;
+        CreateTextSurfaceManager();
+        AttachTextSurfaceRenderers();
+        part = frame->Engine().GetMainScene().GetComponent(3);
+        m_text = static_cast<CTextSprite*>(
+            part->EnsurePartsView()->GetLLParts().SetSpriteType(partsengine::kSpriteText, 1));
+        return m_text;
+    }
+
     testsupport::CPartsFrameFixture::SOptions options;
-    options.width = 160;
-    options.height = 64;
-    options.gl = true;
-    testsupport::CPartsFrameFixture frame(options);
-    if (!frame.IsStarted())
+    std::optional<testsupport::CPartsFrameFixture> frame;
+    partsengine::CGUIComponent* part = nullptr;
+
+private:
+    CTextSprite* m_text = nullptr;
+};
+
+TEST_F(TextPartFrame, ATextPartDrawnByThePartsEngineMatchesItsGlyphs)
+{
+    CTextSprite* text = StartText(160, 64);
+    if (!text)
         GTEST_SKIP() << "no OpenGL 4.5 context can be made on this machine";
-    CreateTextSurfaceManager();
-    AttachTextSurfaceRenderers();
-    partsengine::CGUIComponent* part = frame.Engine().GetMainScene().GetComponent(3);
-    auto* text = static_cast<CTextSprite*>(
-        part->EnsurePartsView()->GetLLParts().SetSpriteType(partsengine::kSpriteText, 1));
     text->SetTagProcessing(true);
     text->SetCharacterTime(40);
     text->SetText(texttest::kFramedText);
@@ -202,10 +229,10 @@ TEST(TextPartFrame, ATextPartDrawnByThePartsEngineMatchesItsGlyphs)
     part->SetPos(8, 24);
     // The frames at 0, 150 and 1000 milliseconds.
     for (int step : {0, 150, 850}) {
-        frame.Update(step);
+        frame->Update(step);
         SCOPED_TRACE(text->GetElapsed());
         testsupport::CTestSurface picture(options.width, options.height);
-        ASSERT_TRUE(frame.Draw(picture));
+        ASSERT_TRUE(frame->Draw(picture));
         const std::vector<double> expected = texttest::Compose(*text, options.width, options.height);
         graphtest::CompareFrame("text_part_engine_" + std::to_string(text->GetElapsed()), picture,
                                 [&](int x, int y) {
@@ -214,7 +241,55 @@ TEST(TextPartFrame, ATextPartDrawnByThePartsEngineMatchesItsGlyphs)
                                 });
     }
     EXPECT_TRUE(text->IsDisplayFinished());
-    DestroyTextSurfaceManager();
+}
+
+// A highlighted line shows its characters' cells (each glyph's width and
+// the tracking after it, the run's height) filled with the highlights'
+// colours behind its glyphs, the later highlight over the earlier where
+// they meet, as when each highlighted character had a picture of its own.
+// The expected frame is worked from the glyphs' places and the highlights,
+// not from the sprites that draw them.
+TEST_F(TextPartFrame, AHighlightedLineShowsItsCellsFilledBehindItsGlyphs)
+{
+    CTextSprite* text = StartText(320, 48);
+    if (!text)
+        GTEST_SKIP() << "no OpenGL 4.5 context can be made on this machine";
+    text->SetFontSize(24);
+    text->SetTracking(2);
+    text->SetText("Highlighted, W/i line");
+    text->AddHighlight(1, 8, 200, 40, 30);
+    text->AddHighlight(6, 7, 30, 60, 220);
+    text->AddHighlight(18, 100, 20, 160, 60);
+    part->SetPos(8, 12);
+    frame->Update(16);
+    testsupport::CTestSurface picture(options.width, options.height);
+    ASSERT_TRUE(frame->Draw(picture));
+
+    ASSERT_EQ(text->GetRuns().size(), 1u);
+    const partsengine::CTextLineSprite& run = *text->GetRuns()[0];
+    const auto& glyphs = run.GetGlyphs();
+    std::vector<double> expected(std::size_t(options.width * options.height * 4), 0.0);
+    for (const partsengine::CTextHighlightModel& highlight : text->GetHighlights())
+        for (int i = std::max(highlight.start, 0); i <= highlight.end && i < int(glyphs.size()); ++i) {
+            const ririduri::CSprite* glyph = glyphs[std::size_t(i)]->GetSprite();
+            const int left = int(std::lround(glyph->projected[0].x));
+            const int bottom = int(std::lround(glyph->projected[3].y));
+            const int right = left + glyphs[std::size_t(i)]->GetWidth() + 2;
+            for (int y = std::max(bottom - int(run.GetHeight()), 0); y < std::min(bottom, options.height); ++y)
+                for (int x = std::max(left, 0); x < std::min(right, options.width); ++x) {
+                    double* p = &expected[std::size_t((y * options.width + x) * 4)];
+                    p[0] = highlight.red / 255.0;
+                    p[1] = highlight.green / 255.0;
+                    p[2] = highlight.blue / 255.0;
+                    p[3] = 1.0;
+                }
+        }
+    for (const auto& glyph : glyphs)
+        texttest::ComposeSprite(expected, options.width, options.height, *glyph);
+    graphtest::CompareFrame("text_part_highlighted_line", picture, [&](int x, int y) {
+        const double* p = &expected[std::size_t((y * options.width + x) * 4)];
+        return graphtest::SExpectedPixel{p[0], p[1], p[2], p[3]};
+    });
 }
 
 } // namespace

@@ -344,13 +344,20 @@ TEST_F(TextSpriteLayout, HighlightsAreCutToTheRunsTheyCross)
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].start, 0);
     EXPECT_EQ(second[0].end, 2);
-    // One sprite behind each highlighted character, the run's height tall,
-    // the character's width wide.
-    ASSERT_EQ(RunOf(*sprite, 0).GetHighlightSprites().size(), 2u);
-    ASSERT_EQ(RunOf(*sprite, 1).GetHighlightSprites().size(), 3u);
+    // One sprite behind each run's highlighted characters, the run's height
+    // tall, their cells wide.
+    ASSERT_EQ(RunOf(*sprite, 0).GetHighlightSprites().size(), 1u);
+    ASSERT_EQ(RunOf(*sprite, 1).GetHighlightSprites().size(), 1u);
     const auto& behind = *RunOf(*sprite, 0).GetHighlightSprites()[0];
+    const auto& glyphs = RunOf(*sprite, 0).GetGlyphs();
     EXPECT_EQ(behind.GetHeight(), 16);
-    EXPECT_EQ(ScreenLeft(behind), ScreenLeft(*RunOf(*sprite, 0).GetGlyphs()[3]));
+    EXPECT_EQ(behind.GetWidth(), glyphs[3]->GetWidth() + glyphs[4]->GetWidth());
+    EXPECT_EQ(ScreenLeft(behind), ScreenLeft(*glyphs[3]));
+    // Laid out again, both show the text's picture of the colour, made as
+    // large as the wider stretch asked for.
+    Layout(*sprite);
+    EXPECT_EQ(RunOf(*sprite, 0).GetHighlightSprites()[0]->GetSurface(),
+              RunOf(*sprite, 1).GetHighlightSprites()[0]->GetSurface());
     sprite->Release();
 }
 
@@ -528,6 +535,43 @@ TEST_F(TextSpriteLayout, ATextSetAnewKeepsTheGlyphSpritesItCanAndShowsAsANewText
         fresh->Release();
         line->Release();
     }
+}
+
+// A highlight behind 100,000 characters at 64 pixels costs little beside
+// the text it lies behind: a sprite for each stretch of them and one
+// picture of its colour, where a filled picture for each character cost
+// about 20 KB apiece and passed 1.5 GB.
+TEST_F(TextSpriteLayout, AHighlightBehindAHundredThousandCharactersCostsLittleBesideTheText)
+{
+    if (!testsupport::CanCountAllocations())
+        GTEST_SKIP() << "this build cannot count its allocations";
+    // 1,000 lines of 100 characters.
+    std::string line;
+    for (int i = 0; i < 100; ++i)
+        line += char('a' + i % 26);
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+        text += (i ? "\n" : "") + line;
+    const auto cost = [&](bool highlighted) {
+        CTextSprite* sprite = nullptr;
+        const std::int64_t peak = testsupport::PeakAllocationGrowth([&] {
+            sprite = new CTextSprite;
+            sprite->SetFontSize(64);
+            sprite->SetText(text);
+            if (highlighted)
+                sprite->AddHighlight(0, 100000, 250, 230, 90);
+            Layout(*sprite);
+        });
+        std::size_t behind = 0;
+        for (const auto& run : sprite->GetRuns())
+            behind += run->GetHighlightSprites().size();
+        EXPECT_EQ(behind > 0, highlighted);
+        sprite->Release();
+        return peak;
+    };
+    const std::int64_t plain = cost(false);
+    const std::int64_t highlighted = cost(true);
+    EXPECT_LT(highlighted - plain, std::int64_t(100) << 20) << plain << " bytes without the highlight";
 }
 
 } // namespace
