@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -98,6 +99,7 @@ public:
     int GetQualityLevels(EGpuFormat format, int samples) override;
     GpuId GetBackBuffer() override { return m_backBuffer; }
     GpuId GetBackBufferDepth() override { return m_backDepth; }
+    void GetBackBufferSize(int& width, int& height) override;
     bool Present(int syncInterval) override;
 
     GpuId CreateBuffer(EGpuBuffer kind, int size, EGpuUsage usage, const void* data) override;
@@ -154,6 +156,8 @@ private:
     void ApplyDepth(const SGpuDepthDesc& desc);
     void ApplyRasterizer(const SGpuRasterizerDesc& desc);
     bool MakeCurrent();
+    // The largest side of a picture the device draws into and shows.
+    int GetMaxTargetSide();
 
     gl::SFunctions m_gl;
     WindowHandle m_handle = nullptr;
@@ -225,9 +229,10 @@ bool CGlDevice::CreateDevice(WindowHandle window, int width, int height, int sam
     m_gl.CreateVertexArrays(1, &m_emptyVertexArray);
     m_gl.BindVertexArray(m_emptyVertexArray);
 
+    const int most = GetMaxTargetSide();
     SGpuTextureDesc colour;
-    colour.width = width;
-    colour.height = height;
+    colour.width = std::min(width, most);
+    colour.height = std::min(height, most);
     colour.samples = samples < 1 ? 1 : samples;
     colour.renderTarget = true;
     m_backBuffer = CreateTexture(colour, nullptr);
@@ -247,6 +252,29 @@ bool CGlDevice::CreateDevice(WindowHandle window, int width, int height, int sam
     SDL_GL_SetSwapInterval(m_swapInterval);
     ClearState();
     return true;
+}
+
+int CGlDevice::GetMaxTargetSide()
+{
+    // Drivers that lack a query leave its value alone: no limit from it.
+    GLint texture = INT_MAX;
+    GLint framebuffer[2] = {INT_MAX, INT_MAX};
+    GLint viewport[2] = {INT_MAX, INT_MAX};
+    m_gl.GetIntegerv(0x0D33 /* GL_MAX_TEXTURE_SIZE */, &texture);
+    m_gl.GetIntegerv(0x9315 /* GL_MAX_FRAMEBUFFER_WIDTH */, &framebuffer[0]);
+    m_gl.GetIntegerv(0x9316 /* GL_MAX_FRAMEBUFFER_HEIGHT */, &framebuffer[1]);
+    m_gl.GetIntegerv(0x0D3A /* GL_MAX_VIEWPORT_DIMS */, viewport);
+    // An unknown query is an INVALID_ENUM, which goes with it.
+    m_gl.GetError();
+    const int most = std::min({texture, framebuffer[0], framebuffer[1], viewport[0], viewport[1]});
+    return most > 0 ? most : INT_MAX;
+}
+
+void CGlDevice::GetBackBufferSize(int& width, int& height)
+{
+    const SObject* back = Find(m_backBuffer, EKind::Texture);
+    width = back ? back->texture.width : 0;
+    height = back ? back->texture.height : 0;
 }
 
 void CGlDevice::ReleaseDevice()

@@ -86,8 +86,13 @@ public:
     virtual ~IGpuDevice() = default;
 
     // The device, its context on the window and a back buffer of that size
-    // and sample count (1 for none) with a depth-stencil buffer.
+    // and sample count (1 for none) with a depth-stencil buffer. A side
+    // beyond what the device can make is cut to the most it can
+    // (GetBackBufferSize): the window may be larger than any picture the
+    // device makes, and Present stretches the back buffer over it.
     virtual bool CreateDevice(WindowHandle window, int width, int height, int samples, bool vsync) = 0;
+    // The back buffer's size; 0 x 0 without a device.
+    virtual void GetBackBufferSize(int& width, int& height) = 0;
     // Destroys every object and the context.
     virtual void ReleaseDevice() = 0;
     virtual bool HasDevice() const = 0;

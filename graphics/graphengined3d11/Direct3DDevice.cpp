@@ -31,7 +31,12 @@ bool CDirect3DDevice::Create(platform::WindowHandle window, int width, int heigh
     m_backBufferView = m_gpu->GetBackBuffer();
     m_depthView = m_gpu->GetBackBufferDepth();
     SetRenderTargets(m_backBufferView, m_depthView);
-    SetViewport(width, height);
+    // The back buffer may be smaller than asked (what the device can make);
+    // the picture is drawn over all of it.
+    int backWidth = 0;
+    int backHeight = 0;
+    m_gpu->GetBackBufferSize(backWidth, backHeight);
+    SetViewport(backWidth, backHeight);
     for (int test = 0; test < 2; ++test) {
         for (int write = 0; write < 2; ++write) {
             const GpuId state = m_gpu->CreateDepthState({test != 0, write != 0});

@@ -22,13 +22,22 @@ bool CFakeGpuDevice::CreateDevice(platform::WindowHandle, int width, int height,
     if (m_record.failDevice || width < 1 || height < 1)
         return false;
     m_record.hasDevice = true;
+    // As a device does: the back buffer keeps within what it can make.
+    const int limit = m_record.maxTextureSize;
     platform::SGpuTextureDesc desc;
-    desc.width = width;
-    desc.height = height;
+    desc.width = limit > 0 ? std::min(width, limit) : width;
+    desc.height = limit > 0 ? std::min(height, limit) : height;
     desc.samples = samples;
     m_backBuffer = CreateTexture(desc, nullptr);
     m_backDepth = CreateTexture(desc, nullptr);
     return true;
+}
+
+void CFakeGpuDevice::GetBackBufferSize(int& width, int& height)
+{
+    const auto found = m_record.textures.find(m_backBuffer);
+    width = found == m_record.textures.end() ? 0 : found->second.desc.width;
+    height = found == m_record.textures.end() ? 0 : found->second.desc.height;
 }
 
 void CFakeGpuDevice::ReleaseDevice()

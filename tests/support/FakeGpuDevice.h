@@ -61,6 +61,7 @@ public:
     int GetQualityLevels(platform::EGpuFormat, int samples) override;
     platform::GpuId GetBackBuffer() override { return m_backBuffer; }
     platform::GpuId GetBackBufferDepth() override { return m_backDepth; }
+    void GetBackBufferSize(int& width, int& height) override;
     bool Present(int syncInterval) override;
     platform::GpuId CreateBuffer(platform::EGpuBuffer kind, int size, platform::EGpuUsage usage,
                                  const void* data) override;
