@@ -1,4 +1,5 @@
 #include "graphics/graphengined3d11/ConstantBuffer.h"
+#include "graphics/graphengined3d11/Direct3DDevice.h"
 #include "tests/graphics/EngineFixture.h"
 #include "tests/support/TestSurface.h"
 
@@ -413,6 +414,24 @@ TEST_F(FakeEngineTest, AntiAliasSettings)
     ASSERT_TRUE(m_engine->CreateIfNeeded());
     EXPECT_EQ(m_engine->Device().GetSampleCount(), 8);
     EXPECT_FALSE(m_engine->SetupModelShader(nullptr, nullptr, nullptr));
+}
+
+TEST(Direct3DDevice, DrawsOverTheBackBufferTheDeviceMadeWhereTheWindowIsLarger)
+{
+    // A window wider than the device can draw into: the back buffer keeps
+    // within the device's limit, and the picture covers all of it.
+    testsupport::CFakeGpuDevice::SRecord record;
+    record.maxTextureSize = 32;
+    graphengined3d11::CDirect3DDevice device(std::make_unique<testsupport::CFakeGpuDevice>(record));
+    ASSERT_TRUE(device.Create(nullptr, 64, 24, 0, false));
+    int width = 0;
+    int height = 0;
+    device.Gpu().GetBackBufferSize(width, height);
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(height, 24);
+    const platform::SGpuViewport viewport = device.Gpu().GetViewport();
+    EXPECT_EQ(viewport.width, 32.0f);
+    EXPECT_EQ(viewport.height, 24.0f);
 }
 
 } // namespace
