@@ -133,8 +133,8 @@ void AskX11WindowManagerOutOfFullScreen(SDL_Window* window)
     ::Window xwindow = None;
     if (!GetX11Window(window, display, xwindow))
         return;
-    // The request of the window manager specification: remove (0) the
-    // state, from an application (1).
+    // A _NET_WM_STATE client message to the root window: remove (0) the
+    // state, asked by an application (1).
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = xwindow;

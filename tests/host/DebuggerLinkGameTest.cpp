@@ -69,7 +69,44 @@ private:
     std::vector<std::uint32_t> m_read;
 };
 
+// The longest time the game went without a new frame, looked at as often
+// as the test calls Look, until the last look.
+class CFrameGaps {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit CFrameGaps(const CGameProcess& game) : m_game(game), m_frame(LastFrame(game)) {}
+    void Look(Clock::time_point now)
+    {
+        if (const int seen = LastFrame(m_game); seen != m_frame) {
+            m_frame = seen;
+            m_longest = std::max(m_longest, now - m_seen);
+            m_seen = now;
+        }
+    }
+    // The longest gap, the one still open counted.
+    Clock::duration Longest() const { return std::max(m_longest, Clock::now() - m_seen); }
+    long long LongestMs() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Longest()).count();
+    }
+
+private:
+    const CGameProcess& m_game;
+    int m_frame;
+    Clock::time_point m_seen = Clock::now();
+    Clock::duration m_longest{};
+};
+
 const std::string kSaves = "home/Documents/MerelSoft/Game/SaveData/";
+
+// A game in debug mode whose frames pass.
+void StartDebugGame(CGameProcess& game)
+{
+    game.WriteStartIni("Game");
+    game.WriteScriptWithDebug(FrameCountingScript(10));
+    ASSERT_TRUE(game.Start({"-C=1"}));
+    ASSERT_TRUE(FramesPass(game, 0)) << game.Output();
+}
 
 // A game whose frames pass, whose variable viewer (index 1) was open when
 // it last ended: it is opened again, its program started (a stub), and
@@ -150,11 +187,8 @@ TEST(DebuggerLinkGame, AProgramThatStopsReadingIsDroppedAndTheGameGoesOn)
 TEST(DebuggerLinkGame, AProgramThatKeepsAskingButNeverReadsCostsOneWait)
 {
     CGameProcess game;
-    game.WriteStartIni("Game");
-    game.WriteScriptWithDebug(FrameCountingScript(10));
-    ASSERT_TRUE(game.Start({"-C=1"}));
+    ASSERT_NO_FATAL_FAILURE(StartDebugGame(game));
     const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
-    ASSERT_TRUE(FramesPass(game, 0)) << game.Output();
 
     CStuckProgram stuck(static_cast<std::uint32_t>(::getpid()) + 600000);
     ASSERT_TRUE(stuck.Connect(merel, 0x900));
@@ -164,25 +198,17 @@ TEST(DebuggerLinkGame, AProgramThatKeepsAskingButNeverReadsCostsOneWait)
     const auto start = Clock::now();
     auto nextRequest = start;
     int requests = 0;
-    int frame = LastFrame(game);
-    auto frameSeen = start;
-    Clock::duration longestGap{};
+    CFrameGaps gaps(game);
     for (auto now = start; now - start < std::chrono::seconds(13); now = Clock::now()) {
         if (requests < 24 && now >= nextRequest) {
             ASSERT_TRUE(stuck.Post(merel, 0x904));
             ++requests;
             nextRequest += std::chrono::milliseconds(500);
         }
-        if (const int seen = LastFrame(game); seen != frame) {
-            frame = seen;
-            longestGap = std::max(longestGap, now - frameSeen);
-            frameSeen = now;
-        }
+        gaps.Look(now);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    longestGap = std::max(longestGap, Clock::now() - frameSeen);
-    EXPECT_LT(longestGap, std::chrono::seconds(3))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count() << " ms without a frame";
+    EXPECT_LT(gaps.Longest(), std::chrono::seconds(3)) << gaps.LongestMs() << " ms without a frame";
     EXPECT_EQ(Count(game.Output(), stuck.DropLine()), 1) << game.Output();
 
     // It leaves; a new program gets its answers.
@@ -257,10 +283,8 @@ TEST(DebuggerLinkGame, ANestOfProgramsThatNeverAnswerCostsOneWait)
         return ::poll(&wait, 1, 0) == 1;
     };
     int pointed = 0;
-    int frame = LastFrame(game);
     const auto start = Clock::now();
-    auto frameSeen = start;
-    Clock::duration longestGap{};
+    CFrameGaps gaps(game);
     for (auto now = start; now - start < std::chrono::seconds(12) && !game.Ended(0); now = Clock::now()) {
         if (silent.empty() || sentToNewest()) {
             auto endpoint = std::make_unique<platform::CMessageLink>();
@@ -273,17 +297,11 @@ TEST(DebuggerLinkGame, ANestOfProgramsThatNeverAnswerCostsOneWait)
             ASSERT_TRUE(asker.Post(merel, {0x805, 0, 0}));
             ++pointed;
         }
-        if (const int seen = LastFrame(game); seen != frame) {
-            frame = seen;
-            longestGap = std::max(longestGap, now - frameSeen);
-            frameSeen = now;
-        }
+        gaps.Look(now);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    longestGap = std::max(longestGap, Clock::now() - frameSeen);
     ASSERT_FALSE(game.Ended(0)) << game.Output();
-    EXPECT_LT(longestGap, std::chrono::seconds(3))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count() << " ms without a frame";
+    EXPECT_LT(gaps.Longest(), std::chrono::seconds(3)) << gaps.LongestMs() << " ms without a frame";
     EXPECT_GE(pointed, 6) << "nested and served again";
 
     EXPECT_GE(EndBySignal(game).count(), 0) << game.Output();
@@ -295,11 +313,8 @@ TEST(DebuggerLinkGame, ANestOfProgramsThatNeverAnswerCostsOneWait)
 TEST(DebuggerLinkGame, AProgramDroppedDuringPlayIsNotWaitedForAtTheEnd)
 {
     CGameProcess game;
-    game.WriteStartIni("Game");
-    game.WriteScriptWithDebug(FrameCountingScript(10));
-    ASSERT_TRUE(game.Start({"-C=1"}));
+    ASSERT_NO_FATAL_FAILURE(StartDebugGame(game));
     const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
-    ASSERT_TRUE(FramesPass(game, 0)) << game.Output();
 
     CStuckProgram debugger(static_cast<std::uint32_t>(::getpid()) + 900000);
     ASSERT_TRUE(debugger.Connect(merel, 0x900));
