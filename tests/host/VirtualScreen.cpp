@@ -1,5 +1,6 @@
 #include "tests/host/VirtualScreen.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -24,6 +25,21 @@ std::string FindProgram(const std::string& name)
     return {};
 }
 
+namespace {
+
+// In a forked child: runs the command in its place.
+[[noreturn]] void Exec(const std::vector<std::string>& command)
+{
+    std::vector<char*> argv;
+    for (const std::string& part : command)
+        argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
+} // namespace
+
 pid_t SpawnQuietly(const std::vector<std::string>& command)
 {
     const pid_t pid = ::fork();
@@ -31,12 +47,7 @@ pid_t SpawnQuietly(const std::vector<std::string>& command)
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& part : command)
-            argv.push_back(const_cast<char*>(part.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        Exec(command);
     }
     return pid;
 }
@@ -80,6 +91,34 @@ bool PressKeysUntil(const std::string& xdotool, const std::string& env, const st
             return true;
     }
     return false;
+}
+
+std::string OutputOf(const std::vector<std::string>& command)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDERR_FILENO);
+        Exec(command);
+    }
+    ::close(pipeFds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got; pid > 0 && (got = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;)
+        if (got > 0)
+            output.append(buffer, static_cast<std::size_t>(got));
+        else if (errno != EINTR)
+            break;
+    ::close(pipeFds[0]);
+    if (pid > 0)
+        WaitForProcess(pid);
+    return output;
 }
 
 std::uint32_t BigEndian32(const std::string& bytes, std::size_t at)
@@ -145,7 +184,7 @@ void EndChild(pid_t& pid)
 
 } // namespace
 
-CVirtualScreen::CVirtualScreen(EFonts fonts)
+CVirtualScreen::CVirtualScreen(EFonts fonts, int width, int height) : m_width(width), m_height(height)
 {
     const std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty())
@@ -153,7 +192,7 @@ CVirtualScreen::CVirtualScreen(EFonts fonts)
     // The server picks a free display number itself and writes it to the
     // pipe once it takes connections: no number is guessed, so tests and
     // other servers running at the same time never meet.
-    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::string number;
     m_pid = StartTelling(
         [&](int pipe) {
@@ -207,7 +246,15 @@ CWindowManager::CWindowManager(const CVirtualScreen& screen, const std::vector<s
 
 void CWindowManager::Stop()
 {
+    if (m_pid > 0)
+        ::kill(m_pid, SIGCONT);
     EndChild(m_pid);
+}
+
+void CWindowManager::Hold(bool held)
+{
+    if (m_pid > 0)
+        ::kill(m_pid, held ? SIGSTOP : SIGCONT);
 }
 
 } // namespace hosttest

@@ -15,6 +15,9 @@ pid_t SpawnQuietly(const std::vector<std::string>& command);
 // The exit code, -1 when it did not exit normally.
 int WaitForProcess(pid_t pid);
 
+// What the command writes to its standard output, once it has ended.
+std::string OutputOf(const std::vector<std::string>& command);
+
 // The id of the window with the title on the display ("DISPLAY=:n"), as
 // xdotool finds it (env and xdotool are the programs' paths; its answer is
 // kept in idFile); empty when none shows within ten seconds.
@@ -28,12 +31,13 @@ bool PressKeysUntil(const std::string& xdotool, const std::string& env, const st
 std::uint32_t BigEndian32(const std::string& bytes, std::size_t at);
 
 // An X server of its own for one test, on a screen large enough for a
-// game window's full size. With its built-in fonts only, SDL's message boxes
+// game window's full size (by default; a test that needs another shape of
+// screen gives its size). With its built-in fonts only, SDL's message boxes
 // cannot be shown on it.
 class CVirtualScreen {
 public:
     enum class EFonts { Installed, BuiltInOnly };
-    explicit CVirtualScreen(EFonts fonts = EFonts::Installed);
+    explicit CVirtualScreen(EFonts fonts = EFonts::Installed, int width = kWidth, int height = kHeight);
     ~CVirtualScreen() { Stop(); }
     CVirtualScreen(const CVirtualScreen&) = delete;
     CVirtualScreen& operator=(const CVirtualScreen&) = delete;
@@ -43,12 +47,16 @@ public:
 
     bool IsRunning() const { return m_pid > 0; }
     const std::string& Display() const { return m_display; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
 
 private:
     void Stop();
 
     pid_t m_pid = -1;
     std::string m_display;
+    int m_width;
+    int m_height;
 };
 
 // The tests' own window manager (tests/support/windowmanager) on a screen,
@@ -64,6 +72,9 @@ public:
 
     bool IsRunning() const { return m_pid > 0; }
     void Stop();
+    // Holds the manager still (SIGSTOP), as a busy machine does, or lets it
+    // go on (SIGCONT): what was asked of it meanwhile waits.
+    void Hold(bool held);
 
 private:
     pid_t m_pid = -1;

@@ -3,10 +3,12 @@
 #include "tests/host/WindowCloseRequest.h"
 
 #include "host/ProgramEntry.h"
+#include "host/mainwindow/WindowSetting.h"
 
 #include "graphics/surfacefactory/Surface.h"
 #include "graphics/surfacefactory/SurfaceFactory.h"
 #include "tests/support/FakeFileChoosers.h"
+#include "tests/support/SaveFolder.h"
 #include "tests/support/ScriptProgram.h"
 #include "tools/cg/CGWriters.h"
 #include "tools/pack/OBKWriter.h"
@@ -26,6 +28,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 #include <ostream>
 #include <vector>
 #include <unistd.h>
@@ -45,7 +49,11 @@ using hosttest::WaitForProcess;
 // skipped where they are missing (scripts/install-deps.sh installs them).
 class RealWindow : public ::testing::Test {
 protected:
-    explicit RealWindow(CVirtualScreen::EFonts fonts = CVirtualScreen::EFonts::Installed) : screen(fonts) {}
+    explicit RealWindow(CVirtualScreen::EFonts fonts = CVirtualScreen::EFonts::Installed,
+                        int screenWidth = CVirtualScreen::kWidth, int screenHeight = CVirtualScreen::kHeight)
+        : screen(fonts, screenWidth, screenHeight)
+    {
+    }
 
     void SetUp() override
     {
@@ -81,6 +89,20 @@ protected:
 // The same with a window manager of the test's own (hosttest::CWindowManager),
 // which each test starts as it needs it.
 class ManagedWindow : public RealWindow {};
+
+// The same on a 16:10 screen, on which the scene shown whole in full screen
+// has bars above and below it.
+class ManagedWindowOnATallerScreen : public RealWindow {
+protected:
+    ManagedWindowOnATallerScreen() : RealWindow(CVirtualScreen::EFonts::Installed, 2560, 1600) {}
+};
+
+// The same on a screen of the view's own size, which the window at its
+// size already covers.
+class ManagedWindowOnAViewSizedScreen : public RealWindow {
+protected:
+    ManagedWindowOnAViewSizedScreen() : RealWindow(CVirtualScreen::EFonts::Installed, 1920, 1080) {}
+};
 
 // A script that runs `first` and then pumps the window's messages until
 // the window closes.
@@ -997,6 +1019,19 @@ std::ostream& operator<<(std::ostream& out, const SBox& box)
     return out << "(" << box.left << ", " << box.top << ") to (" << box.right << ", " << box.bottom << ")";
 }
 
+// The size of the window as its server has it (xdotool's geometry); 0 x 0
+// when it could not be read.
+std::pair<int, int> WindowSizeOf(const std::string& xdotool, const std::string& env, const std::string& display,
+                                 const std::string& window)
+{
+    const std::string told = hosttest::OutputOf({env, display, xdotool, "getwindowgeometry", "--shell", window});
+    const auto value = [&told](const std::string& name) {
+        const std::size_t at = told.find(name + "=");
+        return at == std::string::npos ? 0 : std::atoi(told.c_str() + at + name.size() + 1);
+    };
+    return {value("WIDTH"), value("HEIGHT")};
+}
+
 // The game of the full-screen tests: the blue badge, part 10, near the
 // view's top left corner and the red part 11 near its bottom right one; each
 // click on a part is told with its number and a count ("click 1 on part
@@ -1112,6 +1147,37 @@ public:
                                      std::to_string((at.left + at.right) / 2),
                                      std::to_string((at.top + at.bottom) / 2)}));
         WaitForProcess(SpawnQuietly({m_env, m_display, m_xdotool, "click", "1"}));
+    }
+
+    // The window's size as its server has it.
+    std::pair<int, int> WindowSize() const { return WindowSizeOf(m_xdotool, m_env, m_display, window); }
+
+    // Whether the window setting the game wrote at its end says full
+    // screen; none when it could not be read.
+    std::optional<bool> SavedFullScreen()
+    {
+        testsupport::CSaveFolder save(game.Folder().EnginePath("home\\Documents\\MerelSoft\\" + m_name + "\\SaveData"));
+        mainwindow::CWindowSetting written;
+        if (!written.Load())
+            return std::nullopt;
+        return written.fullScreen;
+    }
+
+    // Polls the output until the text is in it the times; false when it is
+    // not within 30 s.
+    bool WaitForTimesTold(const std::string& text, std::size_t times) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;; std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+            const std::string output = game.Output();
+            std::size_t told = 0;
+            for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+                ++told;
+            if (told >= times)
+                return true;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+        }
     }
 
     hosttest::CGameProcess game;
@@ -1275,6 +1341,62 @@ TEST_F(RealWindow, SizesThatCameWhileTheGameWasBusyCostOneRebuild)
     EXPECT_TRUE(screenGame.ExpectWholeSceneShownAt(1700, 800, "last"));
     screenGame.game.Signal(SIGTERM);
     EXPECT_EQ(screenGame.game.Wait(), 0);
+}
+
+// Five presses of F11 within a second while the window manager is late:
+// one that answers each request 300 ms after it came, and one held still
+// (as a busy machine holds it) until the presses are over, which then
+// answers them all at once. Requests and answers cross, and sizes come for
+// requests the game has already taken back. Once the answers are in, the
+// window covers the screen (five presses from windowed), the scene is shown
+// whole and scaled in it, with bars above and below it on this taller
+// screen, a click on the badge reaches the badge, no failure is told, and
+// the setting the game writes at its end says full screen.
+TEST_F(ManagedWindowOnATallerScreen, FiveQuickFullScreenKeysEndWithTheWindowTheSceneAndClicksAgreeing)
+{
+    struct SCase {
+        const char* name;
+        std::vector<std::string> options;
+        bool held;
+    };
+    for (const SCase& manner : {SCase{"FiveKeysLate", {"--delay", "300"}, false}, SCase{"FiveKeysHeld", {}, true}}) {
+        SCOPED_TRACE(manner.name);
+        hosttest::CWindowManager manager(screen, manner.options);
+        ASSERT_TRUE(manager.IsRunning());
+        CScreenGame screenGame(xwd, xdotool, env, screen);
+        ASSERT_TRUE(screenGame.Start(manner.name));
+        manager.Hold(manner.held);
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "--delay", "150", "F11", "F11",
+                                     "F11", "F11", "F11"}));
+        manager.Hold(false);
+        screenGame.ExpectWholeSceneAt(screen.Width(), screen.Height(), "1", 1);
+        EXPECT_EQ(screenGame.WindowSize(), std::make_pair(screen.Width(), screen.Height()));
+        screenGame.game.Signal(SIGTERM);
+        EXPECT_EQ(screenGame.game.Wait(), 0);
+        EXPECT_EQ(screenGame.game.Output().find(kFullScreenFailed), std::string::npos) << screenGame.game.Output();
+        EXPECT_EQ(screenGame.SavedFullScreen(), std::optional<bool>(true));
+    }
+}
+
+// The window already covers this screen at its size: a window manager that
+// never grants full screen still refuses it, though the window has the size
+// asked. The failure is told, the setting says windowed, and the next press
+// asks again (and is refused again).
+TEST_F(ManagedWindowOnAViewSizedScreen, ARefusalIsToldThoughTheWindowAlreadyHasTheScreensSize)
+{
+    hosttest::CWindowManager manager(screen, {"--refuse"});
+    ASSERT_TRUE(manager.IsRunning());
+    CScreenGame screenGame(xwd, xdotool, env, screen);
+    ASSERT_TRUE(screenGame.Start("RefusedOnItsSize"));
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        screenGame.Press("F11");
+        EXPECT_TRUE(screenGame.WaitForTimesTold(kFullScreenFailed, press)) << screenGame.game.Output();
+        screenGame.ExpectWholeSceneAt(CScreenGame::kViewWidth, CScreenGame::kViewHeight, std::to_string(press), press);
+    }
+    screenGame.game.Signal(SIGTERM);
+    EXPECT_EQ(screenGame.game.Wait(), 0);
+    EXPECT_EQ(screenGame.SavedFullScreen(), std::optional<bool>(false));
 }
 
 } // namespace
