@@ -31,6 +31,7 @@
 #include <optional>
 #include <utility>
 #include <ostream>
+#include <sstream>
 #include <vector>
 #include <unistd.h>
 
@@ -1308,6 +1309,57 @@ TEST_F(ManagedWindow, FullScreenKeysWorkAfterTheWindowManagerEnded)
     screenGame.ExpectWholeSceneAt(CScreenGame::kViewWidth, CScreenGame::kViewHeight, "4", 4);
     screenGame.game.Signal(SIGTERM);
     EXPECT_EQ(screenGame.game.Wait(), 0);
+}
+
+// A window manager that grants full screen 1.5 s after it was asked, when
+// the game has given up waiting and shows the failure in its box (SDL's
+// own): the grant raises the game's window, and the box, whose owner that
+// window is, stays above it, so the pointer over the box is over the box
+// and its OK can be clicked.
+TEST_F(ManagedWindow, TheFailureBoxStaysAboveTheWindowThatALateGrantRaises)
+{
+    if (FindProgram("xwininfo").empty())
+        GTEST_SKIP() << "xwininfo is not installed (scripts/install-deps.sh installs it)";
+    hosttest::CWindowManager manager(screen, {"--delay", "1500"});
+    ASSERT_TRUE(manager.IsRunning());
+    hosttest::CGameProcess game;
+    game.WriteStartIni("BoxOverGrant");
+    game.WriteScript(PumpingScript());
+    ASSERT_TRUE(StartWithoutPrograms(game, display));
+    ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
+    const std::string window = FindWindow(xdotool, env, display, "BoxOverGrant", game.Folder().HostPath("window-id"));
+    ASSERT_FALSE(window.empty());
+    WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "F11"}));
+    const std::vector<pid_t> boxProcesses = WaitForShownBox(game);
+    if (CannotShowBoxes(game))
+        GTEST_SKIP() << "this X server has no fonts for SDL's boxes";
+    ASSERT_FALSE(boxProcesses.empty()) << game.ErrorOutput();
+    // The grant, and the manager's answer to the game's way back to
+    // windowed, both come within 2.5 s of the press.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The screen's windows as xwininfo lists them, the topmost first:
+    //   0x800003 "BoxOverGrant": ()  422x153+1389+669  +1389+669
+    std::istringstream listed(
+        hosttest::OutputOf({FindProgram("xwininfo"), "-display", screen.Display(), "-root", "-children"}));
+    std::string box;
+    int x = 0, y = 0, width = 0, height = 0;
+    for (std::string line; box.empty() && std::getline(listed, line);) {
+        char id[32] = {};
+        if (line.find("\"BoxOverGrant\"") != std::string::npos && std::sscanf(line.c_str(), " %31s", id) == 1 &&
+            std::to_string(std::strtoul(id, nullptr, 16)) != window) {
+            box = std::to_string(std::strtoul(id, nullptr, 16));
+            std::sscanf(line.c_str() + line.rfind(")") + 1, " %dx%d+%d+%d", &width, &height, &x, &y);
+        }
+    }
+    ASSERT_FALSE(box.empty()) << "no box window";
+    WaitForProcess(SpawnQuietly(
+        {env, display, xdotool, "mousemove", std::to_string(x + width / 2), std::to_string(y + height / 2)}));
+    const std::string under = hosttest::OutputOf({env, display, xdotool, "getmouselocation", "--shell"});
+    const std::size_t at = under.find("WINDOW=");
+    EXPECT_EQ(at == std::string::npos ? std::string() : under.substr(at + 7, under.find('\n', at) - at - 7), box)
+        << "the game's window is " << window;
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 }
 
 // The player drags the window's corner while the game is busy (its script
