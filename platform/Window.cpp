@@ -629,9 +629,13 @@ void JudgeFullScreenRequests()
 void TakeHostEvents()
 {
     SState& s = State();
+    // The system's request to end goes ahead of the input that waits, as a
+    // message sent rather than posted would: each key or click ends a pump,
+    // and behind a frame's worth of them each the game would end only after
+    // drawing a frame for every one.
     if (g_closeRequested.load() && !s.endSessionPosted && !s.windows.empty()) {
         s.endSessionPosted = true;
-        Post(s.windows.front(), wm::EndSession, 1, 0);
+        s.queue.push_front({{s.windows.front(), wm::EndSession, 1, 0}, {}, false, s.pointer});
     }
     if (!s.videoStarted)
         return;

@@ -697,23 +697,27 @@ TEST_F(BoxlessWindow, ACloseWhileTheScriptSleepsAsksNothingOnceTheEndIsRequested
 
 // The player presses keys and then closes the window, and the system's
 // request to end comes while the close still waits behind the keys (each
-// key ends a pump, one a frame): nothing is asked (the switch "C" would
-// print the question), and the game ends in order within 3 s, with status
-// 0 and its window setting saved.
+// key ends a pump, one a frame of a quarter of a second, so that the keys
+// alone would hold the game for ten seconds): nothing is asked (the switch
+// "C" would print the question), and the game ends in order within 3 s,
+// with status 0 and its window setting saved.
 TEST_F(RealWindow, SigtermAfterKeysAndACloseEndsTheGameWithoutAsking)
 {
     hosttest::CGameProcess game;
     game.WriteStartIni("KeyCloseGame");
-    game.WriteScript(hosttest::FrameCountingScript(100));
+    game.WriteScript(hosttest::FrameCountingScript(250));
     ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
     ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("frame 1"))) << game.Output();
     const std::string window = FindWindow(xdotool, env, display, "KeyCloseGame", game.Folder().HostPath("window-id"));
     ASSERT_FALSE(window.empty());
     WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
-    WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}));
+    std::vector<std::string> keys{env, display, xdotool, "key", "--delay", "0"};
+    for (int key = 0; key < 20; ++key)
+        keys.push_back(std::string(1, static_cast<char>('a' + key)));
+    WaitForProcess(SpawnQuietly(keys));
     ASSERT_TRUE(hosttest::RequestWindowClose(screen.Display(), window));
     // Two frames on, a pump has read them; the close waits behind most of
-    // the twenty key messages.
+    // the forty key messages.
     ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("frame " + std::to_string(hosttest::LastFrame(game) + 2))))
         << game.Output();
     game.Signal(SIGTERM);
