@@ -48,6 +48,7 @@ std::optional<int> ShowSdlMessageBox(const std::string& title, const std::string
     const CShownBox shown;
     if (IsCloseRequestPending())
         return kBoxClosedForEnd;
+    EndForkedChildrenOnLostX11Display();
     int chosen = -1;
     const bool failed = SDL_ShowMessageBox(&data, &chosen) != 0;
     if (shown.WasClosedForEnd())

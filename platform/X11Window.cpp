@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -58,7 +59,27 @@ std::vector<unsigned long> ReadProperty32(Display* display, ::Window of, Atom pr
     return named.size() == 1 ? named.front() : None;
 }
 
+pid_t g_displayLossOwner = 0;
+XIOErrorHandler g_defaultDisplayLoss = nullptr;
+
+int OnLostDisplay(Display* display)
+{
+    if (::getpid() != g_displayLossOwner)
+        ::_exit(1);
+    return g_defaultDisplayLoss ? g_defaultDisplayLoss(display) : 0;
+}
+
 } // namespace
+
+void EndForkedChildrenOnLostX11Display()
+{
+    static const bool set = [] {
+        g_displayLossOwner = ::getpid();
+        g_defaultDisplayLoss = XSetIOErrorHandler(OnLostDisplay);
+        return true;
+    }();
+    (void)set;
+}
 
 bool IsOnUnmanagedX11Display(SDL_Window* window)
 {

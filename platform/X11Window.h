@@ -20,6 +20,14 @@ bool GetX11WindowSize(SDL_Window* window, int& width, int& height, unsigned long
 // The X window behind an SDL window; 0 for a window on no X display.
 unsigned long GetX11WindowId(SDL_Window* window);
 
+// A process forked from this one (SDL shows its boxes from such a child)
+// that loses its X display ends at once with _exit: Xlib's default ending
+// calls exit(), which in a child would run this program's exit handlers
+// without the threads they wait for, and hang there, holding the game,
+// which waits for its box, with it. This process keeps the default ending.
+// Set once; later calls do nothing.
+void EndForkedChildrenOnLostX11Display();
+
 // Lets SDL hand on the X events it reads (SDL_SYSWMEVENT), which tell what
 // the server did to a window rather than what SDL asked of it.
 void ReceiveX11Events();

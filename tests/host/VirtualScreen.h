@@ -49,9 +49,10 @@ public:
     const std::string& Display() const { return m_display; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
+    // Ends the server, as a display goes away under its programs.
+    void Stop();
 
 private:
-    void Stop();
 
     pid_t m_pid = -1;
     std::string m_display;

@@ -607,6 +607,37 @@ TEST_F(RealWindow, SigtermEndsTheGameWhileItsErrorDialogIsUp)
         EXPECT_TRUE(IsProcessEnded(process)) << "the box's process " << process << " stays";
 }
 
+// The display goes away while the sample's quit question is up (SDL's box,
+// shown from a child process): the box's process ends, and with it the
+// game's wait for it; the game, its display lost, ends too, within ten
+// seconds, and leaves no process behind to hold its lock. (The box's
+// process ran the game's exit handlers, which wait for the 3-D engine's
+// worker threads that a forked child does not have, and hung there, and
+// the game with it, until killed.)
+TEST_F(RealWindow, TheGameAndItsBoxEndWhenTheDisplayGoesAway)
+{
+    hosttest::CGameProcess game;
+    std::vector<std::string> environment = PlaceSample(game, MEREL_SAMPLE_GAME_DEBUG, screen);
+    game.Folder().MakeHostFolder("no-programs");
+    environment.push_back("PATH=" + game.Folder().HostPath("no-programs"));
+    ASSERT_TRUE(game.Start({}, environment));
+    ASSERT_TRUE(game.WaitForErrorOutput("the facts are shown in the scene")) << game.ErrorOutput();
+    const std::string window = FindWindow(xdotool, env, display, "MerelSample", game.Folder().HostPath("window-id"));
+    ASSERT_TRUE(hosttest::RequestWindowClose(screen.Display(), window));
+    const std::vector<pid_t> boxProcesses = WaitForShownBox(game);
+    if (CannotShowBoxes(game))
+        GTEST_SKIP() << "this X server has no fonts for SDL's boxes";
+    ASSERT_FALSE(boxProcesses.empty()) << game.ErrorOutput();
+    screen.Stop();
+    const bool ended = game.Ended(10000);
+    for (const pid_t process : boxProcesses)
+        EXPECT_TRUE(IsProcessEnded(process)) << "the box's process " << process << " stays";
+    if (!ended)
+        game.Signal(SIGKILL);
+    game.Wait();
+    EXPECT_TRUE(ended) << game.ErrorOutput();
+}
+
 // Whether the game ends in order within 3 s from now: its shutdown done.
 // The sanitized program's exit after that (its leak check) is no part of
 // the game's ending, and takes seconds of its own on a busy machine. A game
