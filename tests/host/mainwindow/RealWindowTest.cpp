@@ -359,6 +359,16 @@ std::vector<std::string> PlaceSample(hosttest::CGameProcess& game, const char* f
     return {"XDG_RUNTIME_DIR=" + runtime, "DISPLAY=" + screen.Display(), "SDL_VIDEODRIVER=x11"};
 }
 
+// Starts the sample's debug build without the switch "C", with no program
+// on its path: its boxes (the quit question) are SDL's own.
+bool StartSampleWithoutPrograms(hosttest::CGameProcess& game, const CVirtualScreen& screen)
+{
+    std::vector<std::string> environment = PlaceSample(game, MEREL_SAMPLE_GAME_DEBUG, screen);
+    game.Folder().MakeHostFolder("no-programs");
+    environment.push_back("PATH=" + game.Folder().HostPath("no-programs"));
+    return game.Start({}, environment);
+}
+
 // The system's request to end is no player's close: the sample ends at once
 // and in order, its window setting saved. It runs in its debug build, whose
 // facts reach standard error, and is ended while its frames run (they pump
@@ -367,12 +377,7 @@ std::vector<std::string> PlaceSample(hosttest::CGameProcess& game, const char* f
 TEST_F(RealWindow, SigtermEndsTheSampleInOrderWithinFiveSeconds)
 {
     hosttest::CGameProcess game;
-    // No switch "C": the quit question would be asked through a box (which
-    // nothing can show here: zenity, which shows them, is out of reach).
-    std::vector<std::string> environment = PlaceSample(game, MEREL_SAMPLE_GAME_DEBUG, screen);
-    game.Folder().MakeHostFolder("no-programs");
-    environment.push_back("PATH=" + game.Folder().HostPath("no-programs"));
-    ASSERT_TRUE(game.Start({}, environment));
+    ASSERT_TRUE(StartSampleWithoutPrograms(game, screen));
     ASSERT_TRUE(game.WaitForErrorOutput("the facts are shown in the scene")) << game.ErrorOutput();
     const std::string setting = game.Folder().HostPath("home/Documents/MerelSoft/MerelSample/SaveData/WindowSetting.sav");
     EXPECT_FALSE(std::filesystem::exists(setting)) << "removed at the start, written at the end";
@@ -617,10 +622,7 @@ TEST_F(RealWindow, SigtermEndsTheGameWhileItsErrorDialogIsUp)
 TEST_F(RealWindow, TheGameAndItsBoxEndWhenTheDisplayGoesAway)
 {
     hosttest::CGameProcess game;
-    std::vector<std::string> environment = PlaceSample(game, MEREL_SAMPLE_GAME_DEBUG, screen);
-    game.Folder().MakeHostFolder("no-programs");
-    environment.push_back("PATH=" + game.Folder().HostPath("no-programs"));
-    ASSERT_TRUE(game.Start({}, environment));
+    ASSERT_TRUE(StartSampleWithoutPrograms(game, screen));
     ASSERT_TRUE(game.WaitForErrorOutput("the facts are shown in the scene")) << game.ErrorOutput();
     const std::string window = FindWindow(xdotool, env, display, "MerelSample", game.Folder().HostPath("window-id"));
     ASSERT_TRUE(hosttest::RequestWindowClose(screen.Display(), window));
