@@ -1366,7 +1366,16 @@ TEST_F(ManagedWindow, TheFailureBoxStaysAboveTheWindowThatALateGrantRaises)
     ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
     const std::string window = FindWindow(xdotool, env, display, "BoxOverGrant", game.Folder().HostPath("window-id"));
     ASSERT_FALSE(window.empty());
-    WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "F11"}));
+    // The key again where the game did not take it (the window not yet
+    // shown, say): a box comes a second after a press that is taken.
+    PressUntil(window, "F11", [&game] {
+        for (int waited = 0; waited < 8000; waited += 100) {
+            if (!ChildrenOf(game.GetProcessId()).empty())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    });
     const std::vector<pid_t> boxProcesses = WaitForShownBox(game);
     if (CannotShowBoxes(game))
         GTEST_SKIP() << "this X server has no fonts for SDL's boxes";
