@@ -602,8 +602,7 @@ TEST_P(DebuggedGameEnd, EndsAtOnceWithItsSettingsSaved)
         served.Resume();
         if (ending.byWindow) {
             const std::string display = environment[0];
-            const std::string window =
-                hosttest::FindWindow(xdotool, env, display, "Game", game.Folder().HostPath("window-id"));
+            const std::string window = hosttest::FindWindow(xdotool, env, display, "Game");
             ASSERT_FALSE(window.empty());
             ended = hosttest::PressKeysUntil(xdotool, env, display, window, "alt+F4", [&] { return game.Ended(3000); });
         } else {

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sys/wait.h>
 #include <thread>
@@ -60,23 +59,14 @@ int WaitForProcess(pid_t pid)
 }
 
 std::string FindWindow(const std::string& xdotool, const std::string& env, const std::string& display,
-                       const std::string& title, const std::string& idFile)
+                       const std::string& title)
 {
     std::string window;
     for (int attempt = 0; attempt < 100 && window.empty(); ++attempt) {
-        const pid_t search = ::fork();
-        if (search == 0) {
-            const int out = ::open(idFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, STDOUT_FILENO);
-            ::execl(env.c_str(), env.c_str(), display.c_str(), xdotool.c_str(), "search", "--name", title.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        WaitForProcess(search);
-        std::ifstream in(idFile);
-        std::getline(in, window);
-        if (window.empty())
+        if (attempt > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string found = OutputOf({env, display, xdotool, "search", "--name", title});
+        window = found.substr(0, found.find('\n'));
     }
     return window;
 }

@@ -19,10 +19,10 @@ int WaitForProcess(pid_t pid);
 std::string OutputOf(const std::vector<std::string>& command);
 
 // The id of the window with the title on the display ("DISPLAY=:n"), as
-// xdotool finds it (env and xdotool are the programs' paths; its answer is
-// kept in idFile); empty when none shows within ten seconds.
+// xdotool finds it (env and xdotool are the programs' paths); empty when
+// none shows within ten seconds.
 std::string FindWindow(const std::string& xdotool, const std::string& env, const std::string& display,
-                       const std::string& title, const std::string& idFile);
+                       const std::string& title);
 // No window manager runs: the window is given the focus by hand before the
 // keys are pressed, up to five times, until taken says the game took them.
 bool PressKeysUntil(const std::string& xdotool, const std::string& env, const std::string& display,
@@ -53,7 +53,6 @@ public:
     void Stop();
 
 private:
-
     pid_t m_pid = -1;
     std::string m_display;
     int m_width;

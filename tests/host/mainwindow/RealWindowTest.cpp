@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -173,7 +172,7 @@ TEST_F(RealWindow, AltSSavesAScreenshotOfTheView)
 
     // No window manager runs: the window is given the focus by hand, and
     // the keys go to it.
-    const std::string window = FindWindow(xdotool, env, display, "ShotGame", game.Folder().HostPath("window-id"));
+    const std::string window = FindWindow(xdotool, env, display, "ShotGame");
     ASSERT_FALSE(window.empty());
     // "スクリーンショットを保存しました\n【 "
     const std::string saved = "\x83X\x83N\x83\x8a\x81[\x83\x93\x83V\x83\x87\x83" "b\x83g\x82\xf0\x95\xdb\x91\xb6"
@@ -312,7 +311,7 @@ TEST_F(RealWindow, APointerMovedOverAPartShowsItsHoverLookAndDragsIt)
     ASSERT_TRUE(game.Start({"-C=1"}, {"DISPLAY=" + screen.Display(), "SDL_VIDEODRIVER=x11"}));
     ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("look 1"))) << game.Output();
 
-    const std::string window = FindWindow(xdotool, env, display, "PointerGame", game.Folder().HostPath("window-id"));
+    const std::string window = FindWindow(xdotool, env, display, "PointerGame");
     ASSERT_FALSE(window.empty());
     // A move alone, no button: the part shows its hover look.
     WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window, "130", "70"}));
@@ -400,7 +399,7 @@ TEST_F(BoxlessWindow, ACloseWhoseQuestionCannotBeShownEndsTheGame)
     game.WriteScript(PumpingScript());
     ASSERT_TRUE(StartWithoutPrograms(game, display));
     ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
-    const std::string window = FindWindow(xdotool, env, display, "BoxlessGame", game.Folder().HostPath("window-id"));
+    const std::string window = FindWindow(xdotool, env, display, "BoxlessGame");
     ASSERT_FALSE(window.empty());
     const bool ended = PressUntil(window, "alt+F4", [&] { return game.Ended(20000); });
     if (!ended)
@@ -425,7 +424,7 @@ TEST_F(BoxlessWindow, AMenuOrABoxThatCannotBeShownIsLogged)
     choosers.Answer(shot);
     ASSERT_TRUE(game.Start({}, {display, "SDL_VIDEODRIVER=x11"}));
     ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
-    const std::string window = FindWindow(xdotool, env, display, "MenuGame", game.Folder().HostPath("window-id"));
+    const std::string window = FindWindow(xdotool, env, display, "MenuGame");
     ASSERT_FALSE(window.empty());
     const bool menuTold =
         PressUntil(window, "F10", [&] { return game.WaitForErrorOutput("platform: the menu", 10000); });
@@ -455,7 +454,7 @@ TEST_F(RealWindow, AScriptStoppedByAnErrorStaysUntilItsWindowIsClosed)
     ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
     ASSERT_TRUE(game.WaitForOutput(".============== CVMErrorDialog::Open")) << game.Output();
     EXPECT_FALSE(game.Ended(3000)) << "the window waits for the player\n" << game.Output();
-    const std::string window = FindWindow(xdotool, env, display, "StoppedGame", game.Folder().HostPath("window-id"));
+    const std::string window = FindWindow(xdotool, env, display, "StoppedGame");
     ASSERT_FALSE(window.empty());
     const bool ended = PressUntil(window, "alt+F4", [&] { return game.Ended(20000); });
     if (!ended)
@@ -572,7 +571,7 @@ std::vector<pid_t> RealWindow::CloseAndSigtermWithTheBoxUp(hosttest::CGameProces
         ADD_FAILURE() << game.ErrorOutput();
         return {};
     }
-    const std::string window = FindWindow(xdotool, env, display, title, game.Folder().HostPath("window-id"));
+    const std::string window = FindWindow(xdotool, env, display, title);
     std::vector<pid_t> boxProcesses = WaitForShownBox(game);
     if (CannotShowBoxes(game)) {
         game.Signal(SIGTERM);
@@ -624,7 +623,7 @@ TEST_F(RealWindow, TheGameAndItsBoxEndWhenTheDisplayGoesAway)
     hosttest::CGameProcess game;
     ASSERT_TRUE(StartSampleWithoutPrograms(game, screen));
     ASSERT_TRUE(game.WaitForErrorOutput("the facts are shown in the scene")) << game.ErrorOutput();
-    const std::string window = FindWindow(xdotool, env, display, "MerelSample", game.Folder().HostPath("window-id"));
+    const std::string window = FindWindow(xdotool, env, display, "MerelSample");
     ASSERT_TRUE(hosttest::RequestWindowClose(screen.Display(), window));
     const std::vector<pid_t> boxProcesses = WaitForShownBox(game);
     if (CannotShowBoxes(game))
@@ -702,7 +701,7 @@ void CloseAndSigtermDuringASleep(const CVirtualScreen& screen, const std::string
     // Found while the game starts, so that the sleep is spent on the
     // requests alone.
     ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: main window created")) << game.ErrorOutput();
-    const std::string window = FindWindow(xdotool, env, display, "SleepGame", game.Folder().HostPath("window-id"));
+    const std::string window = FindWindow(xdotool, env, display, "SleepGame");
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(game.WaitForErrorOutput("sleeps\n")) << game.ErrorOutput();
     ASSERT_TRUE(hosttest::RequestWindowClose(screen.Display(), window));
@@ -741,7 +740,7 @@ TEST_F(RealWindow, SigtermAfterKeysAndACloseEndsTheGameWithoutAsking)
     game.WriteScript(hosttest::FrameCountingScript(250));
     ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
     ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("frame 1"))) << game.Output();
-    const std::string window = FindWindow(xdotool, env, display, "KeyCloseGame", game.Folder().HostPath("window-id"));
+    const std::string window = FindWindow(xdotool, env, display, "KeyCloseGame");
     ASSERT_FALSE(window.empty());
     WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", window}));
     std::vector<std::string> keys{env, display, xdotool, "key", "--delay", "0"};
@@ -765,22 +764,10 @@ TEST_F(RealWindow, SigtermAfterKeysAndACloseEndsTheGameWithoutAsking)
 }
 
 // The id of the window with the input focus, as xdotool tells it.
-std::string FocusedWindow(const std::string& xdotool, const std::string& env, const std::string& display,
-                          const std::string& idFile)
+std::string FocusedWindow(const std::string& xdotool, const std::string& env, const std::string& display)
 {
-    const pid_t query = ::fork();
-    if (query == 0) {
-        const int out = ::open(idFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, STDOUT_FILENO);
-        ::execl(env.c_str(), env.c_str(), display.c_str(), xdotool.c_str(), "getwindowfocus",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    WaitForProcess(query);
-    std::ifstream in(idFile);
-    std::string window;
-    std::getline(in, window);
-    return window;
+    const std::string told = hosttest::OutputOf({env, display, xdotool, "getwindowfocus"});
+    return told.substr(0, told.find('\n'));
 }
 
 // The script lines that set up the scene of the click tests, the game's
@@ -856,7 +843,7 @@ TEST_F(RealWindow, AClickIsToldWhereItWasMadeThoughThePointerMovedOnBeforeTheNex
     game.WriteScript(testsupport::ScriptProgram(program));
     ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
     ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("ready"))) << game.Output();
-    const std::string window = FindWindow(xdotool, env, display, "SlowGame", game.Folder().HostPath("window-id"));
+    const std::string window = FindWindow(xdotool, env, display, "SlowGame");
     ASSERT_FALSE(window.empty());
 
     // The window lies in the middle of the screen, its client area the
@@ -921,13 +908,13 @@ TEST_F(RealWindow, TheGameKeepsTheKeyboardWhenItsLogWindowOpens)
     // reach): the close goes ahead.
     ASSERT_TRUE(StartWithoutPrograms(game, display, {"-C=1"}));
     ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("log open 1"))) << game.Output() << game.ErrorOutput();
-    const std::string window = FindWindow(xdotool, env, display, "KeyboardGame", game.Folder().HostPath("window-id"));
-    ASSERT_FALSE(FindWindow(xdotool, env, display, "KeyboardLog", game.Folder().HostPath("log-id")).empty());
+    const std::string window = FindWindow(xdotool, env, display, "KeyboardGame");
+    ASSERT_FALSE(FindWindow(xdotool, env, display, "KeyboardLog").empty());
     ASSERT_FALSE(window.empty());
-    std::string focused = FocusedWindow(xdotool, env, display, game.Folder().HostPath("focus-id"));
+    std::string focused = FocusedWindow(xdotool, env, display);
     for (int wait = 0; wait < 50 && focused != window; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        focused = FocusedWindow(xdotool, env, display, game.Folder().HostPath("focus-id"));
+        focused = FocusedWindow(xdotool, env, display);
     }
     EXPECT_EQ(focused, window) << "the focus went elsewhere (to the log window)";
     WaitForProcess(SpawnQuietly({env, display, xdotool, "key", "--clearmodifiers", "alt+F4"}));
@@ -948,18 +935,18 @@ TEST_F(RealWindow, AClickReachesTheGameWhileItsLogWindowHasTheFocus)
     ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
     ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("log open 1"))) << game.Output() << game.ErrorOutput();
 
-    const std::string window = FindWindow(xdotool, env, display, "FocusGame", game.Folder().HostPath("window-id"));
-    const std::string log = FindWindow(xdotool, env, display, "FocusLog", game.Folder().HostPath("log-id"));
+    const std::string window = FindWindow(xdotool, env, display, "FocusGame");
+    const std::string log = FindWindow(xdotool, env, display, "FocusLog");
     ASSERT_FALSE(window.empty());
     ASSERT_FALSE(log.empty());
     WaitForProcess(SpawnQuietly({env, display, xdotool, "windowfocus", "--sync", log}));
-    ASSERT_EQ(FocusedWindow(xdotool, env, display, game.Folder().HostPath("focus-id")), log);
+    ASSERT_EQ(FocusedWindow(xdotool, env, display), log);
     // One click, as a player's: move there, press and let go (the pointer
     // put over the window's point, the click the server's own).
     WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window, "1750", "925"}));
     WaitForProcess(SpawnQuietly({env, display, xdotool, "click", "1"}));
     const bool told = game.WaitForOutput(hosttest::Notice("clicked 10"), 30000);
-    EXPECT_EQ(FocusedWindow(xdotool, env, display, game.Folder().HostPath("focus-id")), window)
+    EXPECT_EQ(FocusedWindow(xdotool, env, display), window)
         << "the click gave the game's window the focus";
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0);
@@ -983,7 +970,7 @@ TEST_F(RealWindow, AClickOnTheSampleReachesItWhileItsLogWindowIsOpen)
     int y = -1;
     const std::string output = game.Output();
     ASSERT_EQ(std::sscanf(output.c_str() + output.find(place) + place.size(), "%d, %d", &x, &y), 2) << output;
-    const std::string window = FindWindow(xdotool, env, display, "MerelSample", game.Folder().HostPath("window-id"));
+    const std::string window = FindWindow(xdotool, env, display, "MerelSample");
     ASSERT_FALSE(window.empty());
     // Its frames, which read the clicks, follow this fact.
     ASSERT_TRUE(game.WaitForOutput("the 3-D layer's arm model has ")) << game.Output();
@@ -1118,7 +1105,7 @@ public:
             ADD_FAILURE() << game.Output();
             return false;
         }
-        window = FindWindow(m_xdotool, m_env, m_display, name, game.Folder().HostPath("window-id"));
+        window = FindWindow(m_xdotool, m_env, m_display, name);
         if (window.empty())
             return false;
         const hosttest::SBitmap before = CaptureWhen(kViewWidth, kViewHeight, [](const hosttest::SBitmap& shot) {
@@ -1364,7 +1351,7 @@ TEST_F(ManagedWindow, TheFailureBoxStaysAboveTheWindowThatALateGrantRaises)
     game.WriteScript(PumpingScript());
     ASSERT_TRUE(StartWithoutPrograms(game, display));
     ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
-    const std::string window = FindWindow(xdotool, env, display, "BoxOverGrant", game.Folder().HostPath("window-id"));
+    const std::string window = FindWindow(xdotool, env, display, "BoxOverGrant");
     ASSERT_FALSE(window.empty());
     // The key again where the game did not take it (the window not yet
     // shown, say): a box comes a second after a press that is taken.
