@@ -1141,7 +1141,7 @@ public:
     }
 
     // The same without the click, once the window shows it; false when it
-    // did not within twenty seconds.
+    // did not within a minute.
     bool ExpectWholeSceneShownAt(int width, int height, const std::string& step)
     {
         const SBox badge = Scaled(m_badge, width, height);
@@ -1210,11 +1210,13 @@ public:
 
 private:
     // The capture once it has the size and passes the check; the last one
-    // taken when that does not come within twenty seconds.
+    // taken when that does not come within a minute (a sanitized game on a
+    // busy machine takes seconds a frame at the screen's size, and rebuilds its
+    // picture for each size the window manager gives it).
     hosttest::SBitmap CaptureWhen(int width, int height, const std::function<bool(const hosttest::SBitmap&)>& ok)
     {
         const std::string path = game.Folder().HostPath("shot.xwd");
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         hosttest::SBitmap shot;
         for (bool first = true; first || std::chrono::steady_clock::now() < end; first = false) {
             if (!first)
