@@ -34,10 +34,7 @@ bool DepthOfFieldBuffer::Draw(IRenderTexture* source, ITexture* depth, IGraphEng
     if (!m_blur.Run(engine, source, source->GetWidth(), source->GetHeight()))
         return false;
     IRenderTexture* blurred = m_blur.GetResult().GetTarget();
-    // The scene was drawn over nothing; laid by its alpha it covers what
-    // lies under the layer as the scene drawn straight there would.
-    constexpr int kBlendAlpha = 1;
-    if (!engine.SetDepthTest(false) || !engine.SetDepthWrite(false) || !engine.SetBlendMode(kBlendAlpha))
+    if (!engine.SetDepthTest(false) || !engine.SetDepthWrite(false))
         return false;
     if (!source->Bind(0, 0, 0, true) || !blurred || !blurred->Bind(1, 1, 0, true) || !depth->Bind(2, 0, 0, true))
         return false;
@@ -45,7 +42,15 @@ bool DepthOfFieldBuffer::Draw(IRenderTexture* source, ITexture* depth, IGraphEng
     if (!engine.SetupDOFPass(mode, bits(setting.Values[0]), bits(setting.Values[1]), bits(setting.Values[2] * 0.001f),
                              m_width, m_height))
         return false;
-    return m_quad.Draw() && engine.EndEffectPass();
+    // The scene was drawn over nothing, so its colour is weighed by its
+    // cover: laid as colour + under x (1 - cover), as the scene drawn
+    // straight over what lies under the layer would be. No blend mode lays
+    // that in one draw; the pass gives X = colour / (1 + cover) with the
+    // cover, laid by its alpha (X cover + under (1 - cover)) and then added.
+    constexpr int kBlendAlpha = 1;
+    constexpr int kBlendAdd = 2;
+    return engine.SetBlendMode(kBlendAlpha) && m_quad.Draw() && engine.SetBlendMode(kBlendAdd) && m_quad.Draw() &&
+           engine.EndEffectPass();
 }
 
 } // namespace sealengine

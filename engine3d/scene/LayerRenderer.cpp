@@ -110,7 +110,10 @@ void CLayerRenderer::Reset()
     m_occlusion.Release();
     m_occlusionMade = false;
     // Another device may make what this one refused.
-    m_sceneTargetRefusal = m_depthOfFieldRefusal = m_depthTargetRefusal = m_occlusionRefusal = {};
+    for (CTargetRefusals* refusals : {&m_shadowMapRefusals, &m_sceneTargetRefusals, &m_depthOfFieldRefusals,
+                                      &m_depthTargetRefusals, &m_occlusionRefusals})
+        refusals->Clear();
+    m_refusedAnew = false;
     m_depthTarget.Release();
     m_depthOfField.Release();
     m_depthOfFieldMade = false;
@@ -213,6 +216,12 @@ bool CLayerRenderer::BuildFrame(int elapsed, bool playsSounds)
     PrepareDepthOfFieldBuffer(*engine);
     PrepareDepthTarget(*engine);
     PrepareOcclusionBuffer(*engine);
+    // What the device refused is told now, once, not left waiting in the
+    // queue while the layer goes on drawing without it.
+    if (m_refusedAnew) {
+        m_refusedAnew = false;
+        ShowPendingErrors();
+    }
     if (!display.showCollision)
         return true;
     std::vector<SDebugLine> lines;
@@ -225,11 +234,13 @@ bool CLayerRenderer::BuildFrame(int elapsed, bool playsSounds)
 bool CLayerRenderer::PrepareShadowMaps(IGraphEngine& engine)
 {
     const ShadowSetting& shadow = Settings().shadow;
-    if (shadow.Enabled > 0 && m_renderLevel >= 2 && m_capabilities[kShadowMaps] && engine.SupportsShadowMap()) {
-        if (m_shadowMaps.GetMapCount() == 0 || m_shadowMaps.GetSizeLevel() != shadow.SizeLevel) {
-            if (!m_shadowMaps.Create(engine, shadow.SizeLevel))
-                return ReportError(texts::kShadowMapCreateFailed);
-        }
+    const bool wanted =
+        shadow.Enabled > 0 && m_renderLevel >= 2 && m_capabilities[kShadowMaps] && engine.SupportsShadowMap();
+    const int edge = ShadowMap::EdgeOf(shadow.SizeLevel);
+    const bool made = m_shadowMaps.GetMapCount() > 0 && m_shadowMaps.GetSizeLevel() == shadow.SizeLevel;
+    if (wanted && MakeUnlessRefused(m_shadowMapRefusals, {edge, edge, 0}, made, [&] {
+            return m_shadowMaps.Create(engine, shadow.SizeLevel) || ReportError(texts::kShadowMapCreateFailed);
+        })) {
         if (!m_shadowMaps.RestoreQuads())
             return false;
         m_shadowMapsReady = true;
@@ -242,18 +253,17 @@ bool CLayerRenderer::PrepareShadowMaps(IGraphEngine& engine)
     return true;
 }
 
-bool CLayerRenderer::MakeUnlessRefused(SRefusal& refusal, const TargetSize& size, bool made,
+bool CLayerRenderer::MakeUnlessRefused(CTargetRefusals& refusals, const CTargetRefusals::Size& size, bool made,
                                        const std::function<bool()>& make)
 {
     if (made)
         return true;
-    if (refusal.refused && refusal.size == size)
+    if (refusals.Has(size))
         return false;
-    if (make()) {
-        refusal.refused = false;
+    if (make())
         return true;
-    }
-    refusal = {size, true};
+    refusals.Add(size);
+    m_refusedAnew = true;
     return false;
 }
 
@@ -268,7 +278,7 @@ void CLayerRenderer::PrepareSceneTarget(IGraphEngine& engine)
         const int height = settings.projection.height;
         const bool made = m_sceneTarget.IsCreated() && m_sceneTarget.GetWidth() == width &&
                           m_sceneTarget.GetHeight() == height && m_sceneTargetSamples == samples;
-        if (!MakeUnlessRefused(m_sceneTargetRefusal, {width, height, samples}, made, [&] {
+        if (!MakeUnlessRefused(m_sceneTargetRefusals, {width, height, samples}, made, [&] {
                 m_sceneTargetSamples = samples;
                 return m_sceneTarget.Create(width, height, kColourFormat, samples, kKeepTarget, engine);
             }))
@@ -285,7 +295,7 @@ void CLayerRenderer::PrepareDepthOfFieldBuffer(IGraphEngine& engine)
         const int width = settings.projection.width;
         const int height = settings.projection.height;
         const bool made = m_depthOfFieldMade && m_depthOfFieldSize[0] == width && m_depthOfFieldSize[1] == height;
-        m_depthOfFieldMade = MakeUnlessRefused(m_depthOfFieldRefusal, {width, height, 0}, made, [&] {
+        m_depthOfFieldMade = MakeUnlessRefused(m_depthOfFieldRefusals, {width, height, 0}, made, [&] {
             return m_depthOfField.Create(width, height, engine) && m_depthOfField.IsReady();
         });
         if (m_depthOfFieldMade) {
@@ -312,7 +322,7 @@ void CLayerRenderer::PrepareDepthTarget(IGraphEngine& engine)
         const int height = settings.projection.height;
         const bool made = m_depthTarget.IsCreated() && m_depthTarget.GetWidth() == width &&
                           m_depthTarget.GetHeight() == height;
-        if (!MakeUnlessRefused(m_depthTargetRefusal, {width, height, 0}, made, [&] {
+        if (!MakeUnlessRefused(m_depthTargetRefusals, {width, height, 0}, made, [&] {
                 return m_depthTarget.Create(width, height, kDepthFormat, 0, kKeepTarget, engine);
             }))
             m_depthTarget.Release();
@@ -329,7 +339,7 @@ void CLayerRenderer::PrepareOcclusionBuffer(IGraphEngine& engine)
         const std::array<std::int32_t, 4> rect{place.x, place.y, place.width, place.height};
         // Its pictures are of the viewport's size; its place only says
         // where it is laid.
-        m_occlusionMade = MakeUnlessRefused(m_occlusionRefusal, {place.width, place.height, 0},
+        m_occlusionMade = MakeUnlessRefused(m_occlusionRefusals, {place.width, place.height, 0},
                                             m_occlusionMade && m_occlusionRect == rect, [&] {
                                                 return m_occlusion.Create(place.x, place.y, place.width,
                                                                           place.height, engine);
@@ -475,12 +485,19 @@ bool CLayerRenderer::DepthOfFieldOn() const
            SwitchValue(Settings().switches, kDepthOfFieldKey) > 0 && Settings().depthOfField.Enabled;
 }
 
-bool CLayerRenderer::LayOcclusion(IGraphEngine& engine)
+bool CLayerRenderer::LayOcclusion(IGraphEngine& engine, bool intoSceneTarget)
 {
-    const std::vector<float>& nine = Settings().nineValues;
+    const SLayerSettings& settings = Settings();
+    const std::vector<float>& nine = settings.nineValues;
     const auto channel = [&nine](std::size_t i) { return ChannelByte(i < nine.size() ? nine[i] : 0.0f); };
     const std::uint32_t colour = channel(0) << 16 | channel(1) << 8 | channel(2);
-    return m_occlusion.Composite(engine, colour, m_scene->Words()[5] == kOcclusionOnlyMode, m_bandTop);
+    const bool only = m_scene->Words()[5] == kOcclusionOnlyMode;
+    // The scene's target holds the layer's picture whole, which the effect
+    // then lays over the viewport.
+    if (intoSceneTarget)
+        return m_occlusion.CompositeOnto(engine, colour, only, 0, 0, m_sceneTarget.GetWidth(),
+                                         m_sceneTarget.GetHeight());
+    return m_occlusion.Composite(engine, colour, only, m_bandTop);
 }
 
 bool CLayerRenderer::SwitchViewport(IGraphEngine& engine)
@@ -500,15 +517,36 @@ bool CLayerRenderer::SwitchViewport(IGraphEngine& engine)
 
 bool CLayerRenderer::DrawMainPasses(IGraphEngine& engine)
 {
-    const SLayerSettings& settings = Settings();
-    const std::int32_t debugMode = m_scene->Words()[5];
-    const bool depthOfField = DepthOfFieldOn();
-    if (depthOfField) {
-        if (!m_sceneTarget.Begin() || !engine.ClearWithDepth(0x00000000, 1.0f))
+    if (!DepthOfFieldOn()) {
+        if (!SwitchViewport(engine))
+            return ReportError(texts::kViewportSwitchFailed);
+        if (!DrawScenePasses(engine, false))
             return false;
-    } else if (!SwitchViewport(engine)) {
-        return ReportError(texts::kViewportSwitchFailed);
+    } else {
+        // Drawn over nothing with its alpha composed as how much of each
+        // pixel the scene covers, the picture is laid by the effect over
+        // what lies under the layer as the scene drawn straight there
+        // would be.
+        if (!m_sceneTarget.Begin())
+            return false;
+        bool drawn = engine.ClearWithDepth(0x00000000, 1.0f) && engine.SetAlphaCover(true) &&
+                     DrawScenePasses(engine, true);
+        drawn = engine.SetAlphaCover(false) && drawn;
+        if (!m_sceneTarget.End() || !drawn)
+            return false;
+        if (!SwitchViewport(engine))
+            return ReportError(texts::kViewportSwitchFailed);
+        const SLayerSettings& settings = Settings();
+        if (!m_depthOfField.Draw(m_sceneTarget.GetTarget(), m_depthTarget.GetTarget(), engine,
+                                 SwitchValue(settings.switches, kDepthOfFieldKey), settings.depthOfField))
+            return false;
     }
+    return (m_viewport.IsSet() && m_viewport.Get()->Restore()) || ReportError(texts::kViewportRestoreFailed);
+}
+
+bool CLayerRenderer::DrawScenePasses(IGraphEngine& engine, bool intoSceneTarget)
+{
+    const SLayerSettings& settings = Settings();
     if (m_shadowMapsReady) {
         ShadowMap& map = *m_shadowMaps.GetMap(0);
         IRenderTexture* shadowTexture = map.GetBlur().GetResult().GetTarget();
@@ -535,14 +573,11 @@ bool CLayerRenderer::DrawMainPasses(IGraphEngine& engine)
             return ReportError(texts::kEdgeDrawFailed);
     }
     m_shader->End();
-    // Under depth of field the occlusion is laid over the picture the
-    // effect leaves in the viewport: laid into the scene's target, its
-    // alpha would stand where the effect reads how much of each pixel the
-    // scene covers.
-    const bool occlusion = OcclusionOn();
-    if (occlusion && !depthOfField && !LayOcclusion(engine))
+    // The occlusion lies over the opaque surfaces, under the translucent
+    // ones, whether or not depth of field follows.
+    if (OcclusionOn() && !LayOcclusion(engine, intoSceneTarget))
         return false;
-    if (debugMode != kOcclusionOnlyMode) {
+    if (m_scene->Words()[5] != kOcclusionOnlyMode) {
         engine.SetColorWrite(false);
         const bool depthLaid = DrawPass(kPassTranslucentDepth, engine);
         engine.SetColorWrite(true);
@@ -551,25 +586,18 @@ bool CLayerRenderer::DrawMainPasses(IGraphEngine& engine)
             return false;
     }
     const SDisplaySettings display = SDisplaySettings::FromWords(m_scene->Words());
-    if (display.showShadowMaps)
+    if (display.showShadowMaps) {
+        // At the layer's top left, in the viewport or in the scene's target.
+        const int x = intoSceneTarget ? 0 : settings.viewport.x;
+        const int y = intoSceneTarget ? 0 : settings.viewport.y - m_bandTop;
         for (std::size_t i = 0; i < m_shadowMaps.GetMapCount(); ++i)
-            if (!m_shadowMaps.GetMap(i)->DrawDebug())
+            if (!m_shadowMaps.GetMap(i)->DrawDebug(x, y))
                 return false;
+    }
     if (display.showCollision && m_collisionLines && !m_collisionLines->Draw(kPassOverlay, m_sceneRender, engine))
         return false;
     m_shader->End();
-    if (depthOfField) {
-        if (!m_sceneTarget.End())
-            return false;
-        if (!SwitchViewport(engine))
-            return ReportError(texts::kViewportSwitchFailed);
-        if (!m_depthOfField.Draw(m_sceneTarget.GetTarget(), m_depthTarget.GetTarget(), engine,
-                                 SwitchValue(settings.switches, kDepthOfFieldKey), settings.depthOfField))
-            return false;
-        if (occlusion && !LayOcclusion(engine))
-            return false;
-    }
-    return (m_viewport.IsSet() && m_viewport.Get()->Restore()) || ReportError(texts::kViewportRestoreFailed);
+    return true;
 }
 
 // --- The histogram -------------------------------------------------------

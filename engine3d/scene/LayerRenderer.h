@@ -10,6 +10,7 @@
 #include "engine3d/scene/Shader.h"
 #include "engine3d/scene/ShadowMapSet.h"
 #include "engine3d/scene/SsaoBuffer.h"
+#include "engine3d/scene/TargetRefusals.h"
 #include "foundation/common/InterfacePtr.h"
 #include "graphics/sealengine/RenderParam.h"
 
@@ -79,9 +80,9 @@ private:
     const SLayerSettings& Settings() const;
     int EffectiveRenderLevel() const;
     bool BuildCamera(SViewFrame& frame);
+    // The shadow maps and the effects' targets; shadows or an effect whose
+    // targets cannot be made are left out of the frame.
     bool PrepareShadowMaps(IGraphEngine& engine);
-    // The effects' targets; an effect whose targets cannot be made is left
-    // out of the frame.
     void PrepareSceneTarget(IGraphEngine& engine);
     void PrepareDepthOfFieldBuffer(IGraphEngine& engine);
     void PrepareDepthTarget(IGraphEngine& engine);
@@ -93,25 +94,20 @@ private:
     bool DrawMainPasses(IGraphEngine& engine);
     bool SwitchViewport(IGraphEngine& engine);
     bool DrawPass(int pass, IGraphEngine& engine) { return m_drawList.Draw(pass, m_sceneRender, engine); }
-    bool LayOcclusion(IGraphEngine& engine);
+    bool LayOcclusion(IGraphEngine& engine, bool intoSceneTarget);
     // Depth of field draws this frame.
     bool DepthOfFieldOn() const;
     // The ambient occlusion draws this frame.
     bool OcclusionOn() const { return m_occlusionMade && m_depthTarget.IsCreated(); }
 
-    // The size (width, height, multisample level) at which the engine last
-    // refused an effect's targets. That effect is left out while its
-    // settings ask for that size, neither made nor reported again, and the
-    // layer draws without it.
-    using TargetSize = std::array<std::int32_t, 3>;
-    struct SRefusal {
-        TargetSize size{};
-        bool refused = false;
-    };
-    // Makes the targets at the size with make unless it was refused
-    // before; a failure (make told the player why) is remembered.
-    static bool MakeUnlessRefused(SRefusal& refusal, const TargetSize& size, bool made,
-                                  const std::function<bool()>& make);
+    // Makes the targets with make unless their size was refused before; a
+    // refusal (make has reported why) is remembered, and told at the end
+    // of the build.
+    bool MakeUnlessRefused(CTargetRefusals& refusals, const CTargetRefusals::Size& size, bool made,
+                           const std::function<bool()>& make);
+    // The passes drawn into the viewport or, under depth of field, into
+    // the scene's target.
+    bool DrawScenePasses(IGraphEngine& engine, bool intoSceneTarget);
 
     CLayerScene* m_scene = nullptr;
     common::CInterfacePtr<IGraphEngine> m_engine;
@@ -149,10 +145,15 @@ private:
     SsaoBuffer m_occlusion;
     bool m_occlusionMade = false;
     std::array<std::int32_t, 4> m_occlusionRect{};
-    SRefusal m_sceneTargetRefusal;
-    SRefusal m_depthOfFieldRefusal;
-    SRefusal m_depthTargetRefusal;
-    SRefusal m_occlusionRefusal;
+    // What the device refused, each effect and the shadow maps on their
+    // own: the layer draws without it while its settings ask for a size
+    // refused, neither asking nor telling again.
+    CTargetRefusals m_shadowMapRefusals;
+    CTargetRefusals m_sceneTargetRefusals;
+    CTargetRefusals m_depthOfFieldRefusals;
+    CTargetRefusals m_depthTargetRefusals;
+    CTargetRefusals m_occlusionRefusals;
+    bool m_refusedAnew = false;
     std::unique_ptr<CLineListView> m_collisionLines;
     DrawList m_drawList;
 };

@@ -1,5 +1,6 @@
 #include "engine3d/scene/ScreenQuad.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace sealengine {
@@ -74,6 +75,20 @@ bool ScreenQuad::Draw()
 {
     IVertexBuffer* buffer = m_buffer.Get();
     return buffer && buffer->Bind() && buffer->DrawStrip();
+}
+
+bool ScreenQuad::DrawOnto(IGraphEngine& engine, IViewport& viewport, int x, int y, int width, int height)
+{
+    // Without a view size the set-up maps the quad's own pixels.
+    const auto side = [](int view, int onto, float quad) {
+        return view > 0 && quad > 0.0f ? static_cast<int>(std::lround(double(view) * onto / quad)) : onto;
+    };
+    viewport.Set(x, y, side(engine.GetViewWidth(), width, m_width), side(engine.GetViewHeight(), height, m_height),
+                 0.0f, 1.0f);
+    if (!viewport.Apply())
+        return false;
+    const bool drawn = Draw();
+    return viewport.Restore() && drawn;
 }
 
 } // namespace sealengine

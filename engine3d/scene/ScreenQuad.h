@@ -17,6 +17,12 @@ public:
     // were lost with the stored rectangle.
     bool Restore();
     bool Draw();
+    // Drawn through the transformed-sprite set-up the caller made, which
+    // maps the view's pixels onto the viewport: the viewport, of the view's
+    // size placed at (x, y) and restored after, lays the quad on the
+    // rectangle (x, y, width, height) of the target, pixel for pixel when
+    // that is the quad's own size.
+    bool DrawOnto(IGraphEngine& engine, IViewport& viewport, int x, int y, int width, int height);
 
     bool IsReady() const { return m_ready; }
     IVertexBuffer* GetBuffer() const { return m_buffer.Get(); }

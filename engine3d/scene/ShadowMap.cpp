@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kFullEdge = 4096;
 constexpr int kLowestLevel = 12; // an edge of one texel
+constexpr int kDebugSide = 128;
 // The casters' depth fills 0 to 1/1.1 of the map's range.
 constexpr float kDepthScale = 0.9090909f;
 constexpr float kLargest = 3.4028235e38f;
@@ -67,11 +68,16 @@ ShadowMap::~ShadowMap()
     Release();
 }
 
+int ShadowMap::EdgeOf(int sizeLevel)
+{
+    return kFullEdge >> std::clamp(sizeLevel, 0, kLowestLevel);
+}
+
 bool ShadowMap::Create(int sizeLevel)
 {
     Release();
     m_sizeLevel = sizeLevel;
-    m_width = m_height = kFullEdge >> std::clamp(sizeLevel, 0, kLowestLevel);
+    m_width = m_height = EdgeOf(sizeLevel);
     if (!m_target.Create(m_width, m_height, 3, 0, 1, m_engine) ||
         !m_blur.Create(3, m_width, m_height, 5, m_engine, true, false)) {
         ReportError(texts::kShadowMapBufferFailed);
@@ -81,7 +87,7 @@ bool ShadowMap::Create(int sizeLevel)
     m_viewport.Reset(m_engine.CreateViewport());
     if (!m_viewport.IsSet())
         return false;
-    if (!m_debugSprite.Create(0.0f, 0.0f, m_engine, 128.0f, 128.0f)) {
+    if (!m_debugSprite.Create(0.0f, 0.0f, m_engine, float(kDebugSide), float(kDebugSide))) {
         ReportError(texts::kShadowMapDebugFailed);
         return false;
     }
@@ -254,17 +260,17 @@ bool ShadowMap::DrawCaster(const math3d::SMatrix& world, bool skinned, bool inst
     return m_engine.SetupModelShader(&render, &caster, &switches);
 }
 
-bool ShadowMap::DrawDebug()
+bool ShadowMap::DrawDebug(int x, int y)
 {
     IRenderTexture* target = m_target.GetTarget();
-    if (!target)
+    if (!target || !m_viewport.IsSet())
         return false;
     m_engine.SetDepthTest(false);
     m_engine.SetDepthWrite(false);
     if (!target->Bind(0, 0, 0, true))
         return false;
     const bool drawn = m_engine.SetupTransformedSpriteDraw(true, false, false, false, false, 0xFFFFFFFF) &&
-                       m_debugSprite.Draw();
+                       m_debugSprite.DrawOnto(m_engine, *m_viewport.Get(), x, y, kDebugSide, kDebugSide);
     target->Unbind(0);
     return drawn;
 }

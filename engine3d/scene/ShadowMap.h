@@ -38,6 +38,7 @@ public:
     // The edge is 4096 halved level times (0 to 12; below 0 counts as 0).
     // Shows a message when the targets or the debug sprite cannot be made.
     bool Create(int sizeLevel);
+    static int EdgeOf(int sizeLevel);
     void Release();
 
     // Around the casters' bounding sphere, at least minRadius across.
@@ -52,7 +53,8 @@ public:
     // Sets the engine up for one caster; the caller draws its triangles.
     bool DrawCaster(const math3d::SMatrix& world, bool skinned, bool instanced, IMatrixList* bones,
                     IMatrixIndexList* palette, const CDrawParam& draw);
-    bool DrawDebug();
+    // The map's debug picture, 128 x 128 pixels of the target from (x, y).
+    bool DrawDebug(int x, int y);
 
     // What the set copies in before each fit.
     SShadowView view;

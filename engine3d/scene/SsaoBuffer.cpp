@@ -54,36 +54,25 @@ bool SsaoBuffer::Draw(IGraphEngine& engine, ITexture* depth, const SProjectionRe
     return m_blur.Run(engine, m_occlusion.GetTarget(), m_width, m_height);
 }
 
-bool SsaoBuffer::Composite(IGraphEngine& engine, std::uint32_t colour, bool only, int top)
+bool SsaoBuffer::CompositeOnto(IGraphEngine& engine, std::uint32_t colour, bool only, int x, int y, int width,
+                               int height)
 {
     if (!engine.SetDepthTest(false) || !engine.SetDepthWrite(false) || !m_blur.GetResult().BindTexture())
         return false;
-    // The transformed-sprite set-up maps the view's pixels onto the
-    // viewport; a viewport of the view's size at the buffer's place puts
-    // the buffer's quad on the layer's viewport pixel for pixel.
-    const int viewWidth = engine.GetViewWidth();
-    const int viewHeight = engine.GetViewHeight();
     auto viewport = common::CInterfacePtr<IViewport>::Attach(engine.CreateViewport());
     IViewport* place = viewport.Get();
     if (!place)
-        return false;
-    place->Set(m_x, m_y - top, viewWidth > 0 ? viewWidth : m_width, viewHeight > 0 ? viewHeight : m_height, 0.0f,
-               1.0f);
-    if (!place->Apply())
         return false;
     // Alone, the scene's place is first made white by its cover, then
     // darkened by the occlusion as black would darken it; what lies around
     // the scene keeps its colour either way.
     constexpr int kBlendAlpha = 1;
     constexpr int kBlendAdd = 2;
-    bool drawn = true;
-    if (only)
-        drawn = engine.SetupTransformedSpriteDraw(true, false, false, false, false, 0xFFFFFFFFu) &&
-                engine.SetBlendMode(kBlendAdd) && m_quad.Draw();
-    drawn = drawn &&
-            engine.SetupTransformedSpriteDraw(true, false, false, true, false, (only ? 0u : colour) | 0xFF000000u) &&
-            engine.SetBlendMode(kBlendAlpha) && m_quad.Draw();
-    return place->Restore() && drawn;
+    if (only && !(engine.SetupTransformedSpriteDraw(true, false, false, false, false, 0xFFFFFFFFu) &&
+                  engine.SetBlendMode(kBlendAdd) && m_quad.DrawOnto(engine, *place, x, y, width, height)))
+        return false;
+    return engine.SetupTransformedSpriteDraw(true, false, false, true, false, (only ? 0u : colour) | 0xFF000000u) &&
+           engine.SetBlendMode(kBlendAlpha) && m_quad.DrawOnto(engine, *place, x, y, width, height);
 }
 
 } // namespace sealengine

@@ -24,7 +24,13 @@ public:
     // colour by the occlusion; only: the occlusion alone in grey over the
     // scene's place (the debug view). top: the layer's row at the top of
     // the target drawn into.
-    bool Composite(IGraphEngine& engine, std::uint32_t colour, bool only, int top = 0);
+    bool Composite(IGraphEngine& engine, std::uint32_t colour, bool only, int top = 0)
+    {
+        return CompositeOnto(engine, colour, only, m_x, m_y - top, m_width, m_height);
+    }
+    // The same laid over the rectangle (x, y, width, height) of the target
+    // where the layer's picture lies, stretched when it is of another size.
+    bool CompositeOnto(IGraphEngine& engine, std::uint32_t colour, bool only, int x, int y, int width, int height);
 
     RenderTargetHolder& GetOcclusion() { return m_occlusion; }
     CBlurBuffer& GetBlur() { return m_blur; }

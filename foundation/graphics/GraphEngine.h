@@ -240,6 +240,13 @@ public:
     virtual bool SetDepthTest(bool on) = 0;
     virtual bool SetDepthWrite(bool on) = 0;
     virtual bool SetColorWrite(bool on) = 0;
+    // On, the blend modes compose the alpha they write as how much of the
+    // pixel is covered, for a picture drawn over nothing that is laid over
+    // another later: blending (mode 1) lays the source's cover over the
+    // target's, the modes that add to or multiply what is there keep the
+    // target's, the others write the source's alpha as they do when off.
+    // Off again after the draw state is reset or the back buffer bound.
+    virtual bool SetAlphaCover(bool on) = 0;
     virtual bool SetCullMode(int mode) = 0;
     // The 3-D passes: shaders and constants are set up, the caller draws.
     virtual bool SetupModelShader(IRenderParam* renderParams, IDrawParam* drawParams, IShaderParam* shaderParam) = 0;

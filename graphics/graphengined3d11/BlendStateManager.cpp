@@ -12,16 +12,21 @@ struct SBlendMode {
     bool enable;
     EGpuBlend source;
     EGpuBlend destination;
+    // The alpha factors while the alpha holds the cover: blending lays the
+    // source's cover over the target's, the modes that add to or multiply
+    // what is there keep it, those that replace it write the source's.
+    EGpuBlend coverSource;
+    EGpuBlend coverDestination;
 };
 
 const SBlendMode kModes[CBlendStateManager::kModes] = {
-    {false, EGpuBlend::One, EGpuBlend::Zero},
-    {true, EGpuBlend::SrcAlpha, EGpuBlend::InvSrcAlpha},
-    {true, EGpuBlend::One, EGpuBlend::One},
-    {true, EGpuBlend::SrcAlpha, EGpuBlend::One},
-    {true, EGpuBlend::InvDestColor, EGpuBlend::One},
-    {true, EGpuBlend::Zero, EGpuBlend::SrcColor},
-    {true, EGpuBlend::InvSrcAlpha, EGpuBlend::Zero},
+    {false, EGpuBlend::One, EGpuBlend::Zero, EGpuBlend::One, EGpuBlend::Zero},
+    {true, EGpuBlend::SrcAlpha, EGpuBlend::InvSrcAlpha, EGpuBlend::One, EGpuBlend::InvSrcAlpha},
+    {true, EGpuBlend::One, EGpuBlend::One, EGpuBlend::Zero, EGpuBlend::One},
+    {true, EGpuBlend::SrcAlpha, EGpuBlend::One, EGpuBlend::Zero, EGpuBlend::One},
+    {true, EGpuBlend::InvDestColor, EGpuBlend::One, EGpuBlend::Zero, EGpuBlend::One},
+    {true, EGpuBlend::Zero, EGpuBlend::SrcColor, EGpuBlend::Zero, EGpuBlend::One},
+    {true, EGpuBlend::InvSrcAlpha, EGpuBlend::Zero, EGpuBlend::One, EGpuBlend::Zero},
 };
 
 } // namespace
@@ -43,7 +48,7 @@ void CBlendState::Release()
     m_state = 0;
 }
 
-bool CBlendState::Create(int mode, bool colorWrite, CDirect3DDevice& device)
+bool CBlendState::Create(int mode, bool colorWrite, bool alphaCover, CDirect3DDevice& device)
 {
     Release();
     if (mode < 0 || mode >= CBlendStateManager::kModes)
@@ -52,9 +57,9 @@ bool CBlendState::Create(int mode, bool colorWrite, CDirect3DDevice& device)
     desc.enable = kModes[mode].enable;
     desc.source = kModes[mode].source;
     desc.destination = kModes[mode].destination;
-    // The alpha written is always the source's.
-    desc.sourceAlpha = EGpuBlend::One;
-    desc.destinationAlpha = EGpuBlend::Zero;
+    // Otherwise the alpha written is the source's.
+    desc.sourceAlpha = alphaCover ? kModes[mode].coverSource : EGpuBlend::One;
+    desc.destinationAlpha = alphaCover ? kModes[mode].coverDestination : EGpuBlend::Zero;
     desc.writeMask = colorWrite ? 15 : 0;
     m_device = &device;
     m_state = device.Gpu().CreateBlendState(desc);
@@ -66,24 +71,30 @@ bool CBlendStateManager::Create(CDirect3DDevice& device)
     ReleaseAll();
     m_colorWriteOff.resize(kModes);
     m_colorWriteOn.resize(kModes);
+    m_alphaCover.resize(kModes);
     for (int mode = 0; mode < kModes; ++mode) {
-        if (!m_colorWriteOff[mode].Create(mode, false, device))
+        if (!m_colorWriteOff[mode].Create(mode, false, false, device))
             return false;
     }
     for (int mode = 0; mode < kModes; ++mode) {
-        if (!m_colorWriteOn[mode].Create(mode, true, device))
+        if (!m_colorWriteOn[mode].Create(mode, true, false, device))
+            return false;
+    }
+    for (int mode = 0; mode < kModes; ++mode) {
+        if (!m_alphaCover[mode].Create(mode, true, true, device))
             return false;
     }
     return true;
 }
 
-bool CBlendStateManager::Select(int mode, bool colorWrite, CDirect3DDevice& device)
+bool CBlendStateManager::Select(int mode, bool colorWrite, bool alphaCover, CDirect3DDevice& device)
 {
     if (mode < 0 || mode >= kModes || !device.HasDevice())
         return false;
     platform::GpuId state = 0;
+    // Mode 0 writes the source's alpha either way.
     if (mode != 0 || !colorWrite) {
-        const std::vector<CBlendState>& table = colorWrite ? m_colorWriteOn : m_colorWriteOff;
+        const std::vector<CBlendState>& table = !colorWrite ? m_colorWriteOff : alphaCover ? m_alphaCover : m_colorWriteOn;
         if (table.size() != kModes || !table[mode].Get())
             return false;
         state = table[mode].Get();
@@ -106,6 +117,7 @@ void CBlendStateManager::ReleaseAll()
 {
     m_colorWriteOff.clear();
     m_colorWriteOn.clear();
+    m_alphaCover.clear();
     ForgetCurrent();
 }
 

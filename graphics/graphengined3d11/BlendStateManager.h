@@ -16,8 +16,10 @@ public:
     CBlendState& operator=(CBlendState&&) = delete;
     virtual ~CBlendState();
 
-    // Modes 0-6; write mask 15 with colour write on, else 0.
-    bool Create(int mode, bool colorWrite, CDirect3DDevice& device);
+    // Modes 0-6; write mask 15 with colour write on, else 0. With
+    // alphaCover the alpha written is composed as how much of the pixel
+    // is covered, else it is the source's.
+    bool Create(int mode, bool colorWrite, bool alphaCover, CDirect3DDevice& device);
     platform::GpuId Get() const { return m_state; }
 
 private:
@@ -28,13 +30,13 @@ private:
 };
 
 // Every blend state the engine uses, made once per device, selected by
-// blend mode and colour-write switch.
+// blend mode, colour-write switch and alpha-cover switch.
 class CBlendStateManager {
 public:
     virtual ~CBlendStateManager() = default;
 
     bool Create(CDirect3DDevice& device);
-    bool Select(int mode, bool colorWrite, CDirect3DDevice& device);
+    bool Select(int mode, bool colorWrite, bool alphaCover, CDirect3DDevice& device);
     void ReleaseAll();
     // After a cache clear the next selection is applied whatever it is.
     void ForgetCurrent();
@@ -44,6 +46,8 @@ public:
 private:
     std::vector<CBlendState> m_colorWriteOff;
     std::vector<CBlendState> m_colorWriteOn;
+    // Colour write on, the alpha composed as cover.
+    std::vector<CBlendState> m_alphaCover;
     platform::GpuId m_current = 0;
     // Mode 0 with colour write on binds no object, the same value as
     // "nothing bound": without this mark a state left by somebody else

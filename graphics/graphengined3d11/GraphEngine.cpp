@@ -111,6 +111,7 @@ void CGraphEngine::ReleaseDevice()
     m_depthTest = false;
     m_depthWrite = false;
     m_colorWrite = true;
+    m_alphaCover = false;
     m_blendMode = 0;
     m_alphaTest = 0;
     m_alphaReference = 0.0f;
@@ -322,6 +323,7 @@ bool CGraphEngine::SetBackBufferTarget()
     m_device.SetRenderTargets(m_device.GetBackBufferView(), m_device.GetDepthView());
     m_device.ForgetDepthState();
     ClearCaches();
+    m_alphaCover = false;
     const bool blend = SetBlendMode(0);
     const bool depthTest = SetDepthTest(false);
     const bool depthWrite = SetDepthWrite(false);
@@ -393,6 +395,7 @@ bool CGraphEngine::ResetDrawState()
         m_samplers.Select(stage, 1, false, m_device);
     m_device.UnbindAll();
     m_device.UnbindAll();
+    m_alphaCover = false;
     SetBlendMode(0);
     SetDepthTest(false);
     SetDepthWrite(false);
@@ -442,7 +445,7 @@ bool CGraphEngine::SetupTransformedSpriteDraw(bool useTexture, bool vertexColor,
 bool CGraphEngine::SetBlendMode(int mode)
 {
     m_blendMode = mode;
-    return m_blendStates.Select(mode, m_colorWrite, m_device);
+    return m_blendStates.Select(mode, m_colorWrite, m_alphaCover, m_device);
 }
 
 bool CGraphEngine::SetAlphaTest(int setting, int reference)
@@ -467,7 +470,13 @@ bool CGraphEngine::SetDepthWrite(bool on)
 bool CGraphEngine::SetColorWrite(bool on)
 {
     m_colorWrite = on;
-    return m_blendStates.Select(m_blendMode, m_colorWrite, m_device);
+    return m_blendStates.Select(m_blendMode, m_colorWrite, m_alphaCover, m_device);
+}
+
+bool CGraphEngine::SetAlphaCover(bool on)
+{
+    m_alphaCover = on;
+    return m_blendStates.Select(m_blendMode, m_colorWrite, m_alphaCover, m_device);
 }
 
 bool CGraphEngine::SetCullMode(int mode)

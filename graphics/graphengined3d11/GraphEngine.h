@@ -91,6 +91,7 @@ public:
     bool SetDepthTest(bool on) override;
     bool SetDepthWrite(bool on) override;
     bool SetColorWrite(bool on) override;
+    bool SetAlphaCover(bool on) override;
     bool SetCullMode(int mode) override;
     bool SetupModelShader(IRenderParam* renderParams, IDrawParam* drawParams, IShaderParam* shaderParam) override;
     bool SetupShadeOffPass(int g, int w, int taps, int horizontal, int width, int height) override;
@@ -155,6 +156,7 @@ private:
     bool m_depthTest = false;
     bool m_depthWrite = false;
     bool m_colorWrite = true;
+    bool m_alphaCover = false;
     int m_blendMode = 0;
     int m_alphaTest = 0;
     float m_alphaReference = 0.0f;

@@ -60,8 +60,9 @@ vec4 Bicubic()
 // at any slant and an outer edge stay open. Only a crease deeper than a
 // tenth of the pair's reach counts, and more than 1/256 of the depth (the
 // picture's rounding): a surface that bends gently over the reach is open.
-// Pairs with a side without depth take no part. The result holds the point's cover (1 with depth) in
-// colour and its occlusion, strength x the pairs' mean, in alpha.
+// Pairs with a side without depth, or beyond the picture's edge, take no
+// part. The result holds the point's cover (1 with depth) in colour and
+// its occlusion, strength x the pairs' mean, in alpha.
 vec4 AmbientOcclusion()
 {
     ivec2 size = textureSize(Source, 0);
@@ -74,8 +75,15 @@ vec4 AmbientOcclusion()
     float occlusion = 0.0;
     for (int i = 0; i < 24; ++i) {
         ivec2 offset = ivec2(round(FilterRows[3 + i].xy * scale));
-        float a = texelFetch(Source, clamp(point + offset, ivec2(0), last), 0).r;
-        float b = texelFetch(Source, clamp(point - offset, ivec2(0), last), 0).r;
+        ivec2 ahead = point + offset;
+        ivec2 behind = point - offset;
+        // A side beyond the picture's edge is unknown: read clamped, it
+        // would no longer lie opposite the other and an open plane would
+        // read as a crease along the edge.
+        if (any(lessThan(min(ahead, behind), ivec2(0))) || any(greaterThan(max(ahead, behind), last)))
+            continue;
+        float a = texelFetch(Source, ahead, 0).r;
+        float b = texelFetch(Source, behind, 0).r;
         if (a <= 0.0 || b <= 0.0)
             continue;
         float difference = depth - 2.0 * a * b / (a + b);
@@ -90,24 +98,27 @@ vec4 AmbientOcclusion()
 // Depth of field: row 0 (mode, focus distance, k). The depth picture holds
 // view depth in red, in the focus distance's unit; the blur amount at depth
 // z is clamp(k |z - focus| / z, 0, 1) whatever the mode. Both pictures were
-// drawn over nothing (transparent black), so their colour is weighed by how
-// much of each pixel the scene covers: the blurred colour divided by its
-// cover keeps a surface's own colour near its outline. A pixel with depth
-// is covered by an opaque surface, whatever was drawn over it; one without
-// keeps the sharp picture, laid by its cover.
+// drawn over nothing (transparent black) with the alpha composed as how
+// much of each pixel the scene covers, so their colour is weighed by that
+// cover. A pixel with depth is covered whole by an opaque surface: its
+// colour mixes the sharp one with the blurred colour divided by the
+// blurred cover, which keeps a surface's own colour near its outline. One
+// without depth keeps the sharp picture. The result, colour c and cover a,
+// is laid as c + under (1 - a) in two draws, by alpha and then added, so
+// it is given as c / (1 + a).
 vec4 DepthOfField()
 {
-    vec4 sharp = texture(Source, vTexCoord);
+    vec4 laid = texture(Source, vTexCoord);
     float depth = texture(Depth, vTexCoord).r;
-    if (depth <= 0.0) {
-        if (sharp.a <= 0.0)
-            discard;
-        return vec4(min(sharp.rgb / sharp.a, vec3(1.0)), sharp.a);
+    if (depth > 0.0) {
+        vec4 blurred = texture(Blurred, vTexCoord);
+        vec3 spread = blurred.a > 0.0 ? min(blurred.rgb / blurred.a, vec3(1.0)) : laid.rgb;
+        float amount = clamp(FilterRows[0].z * abs(depth - FilterRows[0].y) / depth, 0.0, 1.0);
+        laid = vec4(mix(laid.rgb, spread, amount), 1.0);
+    } else if (laid.a <= 0.0 && all(lessThanEqual(laid.rgb, vec3(0.0)))) {
+        discard;
     }
-    vec4 blurred = texture(Blurred, vTexCoord);
-    vec3 spread = blurred.a > 0.0 ? min(blurred.rgb / blurred.a, vec3(1.0)) : sharp.rgb;
-    float amount = clamp(FilterRows[0].z * abs(depth - FilterRows[0].y) / depth, 0.0, 1.0);
-    return vec4(mix(sharp.rgb, spread, amount), 1.0);
+    return vec4(laid.rgb / (1.0 + laid.a), laid.a);
 }
 #endif
 

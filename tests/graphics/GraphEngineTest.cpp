@@ -83,30 +83,43 @@ TEST_F(FakeEngineTest, AfterACacheClearModeZeroWithColourWriteAppliesTheDefaultB
 TEST_F(FakeEngineTest, BlendModesAndTheirFactors)
 {
     using platform::EGpuBlend;
+    // The alpha factors with the alpha as cover: blending lays the
+    // source's cover over the target's, adding and multiplying keep it.
     struct SCase {
         int mode;
         bool enable;
         EGpuBlend source;
         EGpuBlend destination;
+        EGpuBlend coverSource;
+        EGpuBlend coverDestination;
     };
-    const SCase cases[] = {{1, true, EGpuBlend::SrcAlpha, EGpuBlend::InvSrcAlpha},
-                           {2, true, EGpuBlend::One, EGpuBlend::One},
-                           {3, true, EGpuBlend::SrcAlpha, EGpuBlend::One},
-                           {4, true, EGpuBlend::InvDestColor, EGpuBlend::One},
-                           {5, true, EGpuBlend::Zero, EGpuBlend::SrcColor},
-                           {6, true, EGpuBlend::InvSrcAlpha, EGpuBlend::Zero}};
+    const SCase cases[] = {
+        {1, true, EGpuBlend::SrcAlpha, EGpuBlend::InvSrcAlpha, EGpuBlend::One, EGpuBlend::InvSrcAlpha},
+        {2, true, EGpuBlend::One, EGpuBlend::One, EGpuBlend::Zero, EGpuBlend::One},
+        {3, true, EGpuBlend::SrcAlpha, EGpuBlend::One, EGpuBlend::Zero, EGpuBlend::One},
+        {4, true, EGpuBlend::InvDestColor, EGpuBlend::One, EGpuBlend::Zero, EGpuBlend::One},
+        {5, true, EGpuBlend::Zero, EGpuBlend::SrcColor, EGpuBlend::Zero, EGpuBlend::One},
+        {6, true, EGpuBlend::InvSrcAlpha, EGpuBlend::Zero, EGpuBlend::One, EGpuBlend::Zero}};
     m_engine->SetBackBufferTarget();
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(c.mode);
-        ASSERT_TRUE(m_engine->SetBlendMode(c.mode));
-        const platform::SGpuBlendDesc& desc = m_record.blends.at(m_record.boundBlend);
-        EXPECT_EQ(desc.enable, c.enable);
-        EXPECT_EQ(desc.source, c.source);
-        EXPECT_EQ(desc.destination, c.destination);
-        EXPECT_EQ(desc.sourceAlpha, EGpuBlend::One);
-        EXPECT_EQ(desc.destinationAlpha, EGpuBlend::Zero);
-        EXPECT_EQ(desc.writeMask, 15);
+    for (const bool cover : {false, true}) {
+        ASSERT_TRUE(m_engine->SetAlphaCover(cover));
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(c.mode * 10 + cover);
+            ASSERT_TRUE(m_engine->SetBlendMode(c.mode));
+            const platform::SGpuBlendDesc& desc = m_record.blends.at(m_record.boundBlend);
+            EXPECT_EQ(desc.enable, c.enable);
+            EXPECT_EQ(desc.source, c.source);
+            EXPECT_EQ(desc.destination, c.destination);
+            // Otherwise the alpha written is the source's.
+            EXPECT_EQ(desc.sourceAlpha, cover ? c.coverSource : EGpuBlend::One);
+            EXPECT_EQ(desc.destinationAlpha, cover ? c.coverDestination : EGpuBlend::Zero);
+            EXPECT_EQ(desc.writeMask, 15);
+        }
     }
+    // A reset of the draw state ends it.
+    ASSERT_TRUE(m_engine->ResetDrawState());
+    ASSERT_TRUE(m_engine->SetBlendMode(1));
+    EXPECT_EQ(m_record.blends.at(m_record.boundBlend).destinationAlpha, EGpuBlend::Zero);
     // Mode 7 is stored and refused; colour-write changes then fail too
     // until a valid mode is set.
     EXPECT_FALSE(m_engine->SetBlendMode(7));

@@ -143,6 +143,8 @@ protected:
             Entry("fx\\spark\\spark.wav", Bytes{'R', 'I', 'F', 'F'}),
             Entry("fx\\glow\\glow.3de", EffectText({}, "glow", GlowBillboard)),
             Picture("fx\\glow\\glow.png", SolidPng(2, 2, 200, 100, 0, 255)),
+            Entry("fx\\flare\\flare.3de", EffectText({}, "glow", AddedGlowBillboard)),
+            Picture("fx\\flare\\glow.png", SolidPng(2, 2, 200, 100, 0, 255)),
             Entry("fx\\torn\\torn.3de", EffectText({"missing"})),
             Picture("bb\\three\\three.png", SolidPng(2, 2, 1, 2, 3, 255)),
             Picture("bb\\three\\three[1].png", SolidPng(2, 2, 1, 2, 3, 255)),
@@ -237,6 +239,12 @@ protected:
         object.endSizeEnabled = false;
         object.positionKeys = {{0, 1, 0.0f, 0.0f, 0.0f}};
         object.alphaKeys = {{0, 1, 0.8f}};
+    }
+    // The same square added to what lies behind at alpha 0.8.
+    static void AddedGlowBillboard(sealengine::CParticleEffectObject& object)
+    {
+        GlowBillboard(object);
+        object.blendType = 1;
     }
     // A model that reads but whose mesh names a material it lacks, so that
     // it cannot be shown.

@@ -144,24 +144,72 @@ protected:
         return instance;
     }
 
-    // The layer's frame drawn into the target over black and read back.
-    void DrawFrame(testsupport::CTestSurface& frame)
+    // The layer's frame drawn into the target over the colour (0xAARRGGBB)
+    // and read back.
+    void DrawFrame(testsupport::CTestSurface& frame, std::uint32_t under = 0xFF000000)
     {
         ASSERT_TRUE(m_layer->BuildView());
         ASSERT_TRUE(m_layer->BuildView());
         m_engine->ResetDrawState();
         ASSERT_TRUE(m_target->Begin());
-        ASSERT_TRUE(m_engine->ClearWithDepth(0xFF000000, 1.0f));
+        ASSERT_TRUE(m_engine->ClearWithDepth(under, 1.0f));
         ASSERT_TRUE(m_layer->Draw());
         ASSERT_TRUE(m_target->End());
         ASSERT_TRUE(m_engine->EndFrame());
         ASSERT_TRUE(m_target->CopyToSurface(&frame));
     }
 
+    // Flat colours: no lighting, no fog.
+    void Unlit() { Settings().switches.Map[1] = 0; }
+    // Depth of field at mode 1 with the three values, or off.
+    void DepthOfField(bool on, float focus = 0.0f, float second = 0.0f, float third = 0.0f)
+    {
+        Settings().switches.Map[2] = on ? 1 : 0;
+        Settings().depthOfField = {on, {focus, second, third}};
+    }
+    // A level floor of the colour at the height, from nearZ to farZ and
+    // halfWidth to either side.
+    std::shared_ptr<CInstance> AddFloor(double y, double nearZ, double farZ, double halfWidth, SVec3 colour)
+    {
+        SQuad floor;
+        const SVec3 corners[4] = {
+            {-halfWidth, y, farZ}, {halfWidth, y, farZ}, {-halfWidth, y, nearZ}, {halfWidth, y, nearZ}};
+        for (int i = 0; i < 4; ++i)
+            floor.corners[std::size_t(i)].position = corners[i];
+        floor.normal = {0, 1, 0};
+        return AddModel({floor}, colour);
+    }
+    // Unlit, with the occlusion of the nine values, alone (debug view 5)
+    // or laid in its colour.
+    void Occlusion(const std::vector<float>& nine, bool alone)
+    {
+        Unlit();
+        Settings().switches.ExtraValues[7] = 1;
+        Settings().nineValues = nine;
+        m_layer->Words()[5] = alone ? 5 : 0;
+    }
+    // A square of the colour across the view axis at the depth.
+    std::shared_ptr<CInstance> AddSquare(double halfWidth, double depth, SVec3 colour)
+    {
+        SQuad square;
+        const SVec3 corners[4] = {{-halfWidth, halfWidth, depth},
+                                  {halfWidth, halfWidth, depth},
+                                  {-halfWidth, -halfWidth, depth},
+                                  {halfWidth, -halfWidth, depth}};
+        for (int i = 0; i < 4; ++i)
+            square.corners[std::size_t(i)].position = corners[i];
+        square.normal = {0, 0, -1};
+        return AddModel({square}, colour);
+    }
+
     math3d::SMatrix m_view;
     std::unique_ptr<scenetest::CLitScene> m_lit;
     IRenderTexture* m_target = nullptr;
 };
+
+// The occlusion of the probe games: a light-blue colour, strength 6, three
+// turns of samples 0.2 to 0.6 away, differences to 3.
+const std::vector<float> kProbeOcclusion{0.5f, 0.75f, 1.0f, 6.0f, 3.0f, 0.2f, 0.6f, 0.0f, 3.0f};
 
 // The distance from a point to a segment, in pixels.
 double DistanceToSegment(double x, double y, double ax, double ay, double bx, double by)
@@ -372,17 +420,8 @@ TEST_F(LayerFramePixelTest, OcclusionDarkensTheCreaseOfABoxOnTheFloorAndLeavesOp
     const SVec3 lo{-1.5, kFloorY, 8.0};
     const SVec3 hi{1.5, -1.0, 10.0};
     AddModel(scenetest::Box(lo, hi), {0.3, 0.5, 0.8});
-    SQuad floor;
-    const SVec3 floorCorners[4] = {{-12, kFloorY, 40}, {12, kFloorY, 40}, {-12, kFloorY, 3}, {12, kFloorY, 3}};
-    for (int i = 0; i < 4; ++i)
-        floor.corners[std::size_t(i)].position = floorCorners[i];
-    floor.normal = {0, 1, 0};
-    AddModel({floor}, {0.6, 0.6, 0.6});
-    SLayerSettings& s = Settings();
-    s.switches.Map[1] = 0;
-    s.switches.ExtraValues[7] = 1;
-    s.nineValues = {0.0f, 0.0f, 0.0f, 6.0f, 3.0f, 0.2f, 0.6f, 0.0f, 3.0f};
-    m_layer->Words()[5] = 5;
+    AddFloor(kFloorY, 3, 40, 12, {0.6, 0.6, 0.6});
+    Occlusion({0.0f, 0.0f, 0.0f, 6.0f, 3.0f, 0.2f, 0.6f, 0.0f, 3.0f}, true);
     Shows(2);
     testsupport::CTestSurface frame(kWidth, kHeight);
     DrawFrame(frame);
@@ -404,6 +443,158 @@ TEST_F(LayerFramePixelTest, OcclusionDarkensTheCreaseOfABoxOnTheFloorAndLeavesOp
         EXPECT_GE(grey(open, 0.0), 250) << "the floor at " << open.x << ", " << open.z;
     const std::uint8_t* sky = frame.GetPixelAddress(0, 0);
     EXPECT_EQ(sky[0] + sky[1] + sky[2], 0) << "the sky";
+}
+
+// A floor that fills the viewport, seen from above at two slants, its
+// occlusion alone (debug view 5): the open floor stays white up to every
+// edge of the viewport, where the samples reach past the picture; a box
+// then standing on it still darkens the crease at its foot.
+TEST_F(LayerFramePixelTest, OcclusionLeavesAFloorThatFillsTheViewportWhiteUpToEveryEdge)
+{
+    AddFloor(0, -50, 50, 50, {0.6, 0.6, 0.6});
+    Occlusion(kProbeOcclusion, true);
+    Shows(2);
+    const auto look = [&](float pitch, const std::string& name, testsupport::CTestSurface& frame) {
+        Settings().camera = sealengine::CCamera({0.0f, 1.1f, -2.1f}, 0.0f, pitch);
+        m_view = Settings().camera.GetViewMatrix();
+        DrawFrame(frame);
+        EXPECT_FALSE(testsupport::SaveSurfacePng(&frame, "engine3d_layer_occlusion_" + name).empty());
+        EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
+    };
+    for (const float pitch : {-60.0f, -35.0f}) {
+        SCOPED_TRACE(pitch);
+        testsupport::CTestSurface frame(kWidth, kHeight);
+        look(pitch, "floor_to_the_edges_" + std::to_string(int(-pitch)), frame);
+        // Two rings of pixels along the viewport's edges, and the rest.
+        int edges = 255;
+        int inside = 255;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                int& darkest = std::min({x, y, kWidth - 1 - x, kHeight - 1 - y}) < 2 ? edges : inside;
+                darkest = std::min(darkest, int(frame.GetPixelAddress(x, y)[0]));
+            }
+        EXPECT_GE(edges, 200);
+        EXPECT_GE(inside, 200);
+    }
+    // A box where the view's centre meets the floor.
+    const SVec3 lo{-0.1, 0.0, -0.6};
+    const SVec3 hi{0.1, 0.15, -0.4};
+    AddModel(scenetest::Box(lo, hi), {0.3, 0.5, 0.8});
+    testsupport::CTestSurface frame(kWidth, kHeight);
+    look(-35.0f, "box_on_a_floor_to_the_edges", frame);
+    const auto [x, y] = OnScreen({0.0, 0.0, lo.z});
+    ASSERT_TRUE(x > 0 && x < kWidth && y > 1 && y < kHeight - 1);
+    EXPECT_LT(int(frame.GetPixelAddress(int(x), int(std::floor(y + 1.0)))[0]), 128) << "the floor at the crease";
+}
+
+// A red square at half alpha before a grey wall, both far out of focus:
+// where the square stands, each channel of the blurred picture lies
+// between the wall's and the sharp square's, and nothing of what lies
+// under the layer (green) shows through the wall. An added effect over an
+// empty viewport, out of focus, brightens what lies under the layer and
+// darkens none of it.
+TEST_F(LayerFramePixelTest, DepthOfFieldKeepsTranslucentAndAddedSurfacesBetweenTheColoursDrawnThere)
+{
+    Unlit();
+    Settings().camera = sealengine::CCamera({0.0f, 0.0f, 0.0f}, 0.0f, 0.0f);
+    AddSquare(40.0, 20.0, {0.5, 0.5, 0.5});
+    AddSquare(2.0, 10.0, {1.0, 0.0, 0.0})->alpha = 0.5f;
+    Shows(2);
+    constexpr std::uint32_t kGreen = 0xFF00FF00;
+    testsupport::CTestSurface sharp(kWidth, kHeight);
+    DrawFrame(sharp, kGreen);
+    EXPECT_FALSE(testsupport::SaveSurfacePng(&sharp, "engine3d_layer_translucent_square_sharp").empty());
+    const std::uint8_t* wall = sharp.GetPixelAddress(1, 1);
+    const std::uint8_t* square = sharp.GetPixelAddress(kWidth / 2, kHeight / 2);
+    ASSERT_GT(square[0], wall[0] + 40);
+    ASSERT_LT(square[1], wall[1] - 40);
+
+    DepthOfField(true, 1.0f, 1.0f, 60.0f);
+    testsupport::CTestSurface blurred(kWidth, kHeight);
+    DrawFrame(blurred, kGreen);
+    EXPECT_FALSE(testsupport::SaveSurfacePng(&blurred, "engine3d_layer_translucent_square_out_of_focus").empty());
+    EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
+    std::array<double, 3> mean{};
+    int count = 0;
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint8_t* p = blurred.GetPixelAddress(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const int low = std::min(wall[c], square[c]);
+                const int high = std::max(wall[c], square[c]);
+                worst = std::max({worst, low - p[c], p[c] - high});
+            }
+            if (std::equal(square, square + 3, sharp.GetPixelAddress(x, y))) {
+                ++count;
+                for (int c = 0; c < 3; ++c)
+                    mean[std::size_t(c)] += p[c];
+            }
+        }
+    ASSERT_GT(count, 100);
+    EXPECT_LE(worst, 2) << "every pixel between the wall's colour and the square's";
+    for (int c = 0; c < 3; ++c) {
+        mean[std::size_t(c)] /= count;
+        EXPECT_GE(mean[std::size_t(c)], std::min(wall[c], square[c])) << c;
+        EXPECT_LE(mean[std::size_t(c)], std::max(wall[c], square[c])) << c;
+    }
+    // The square's place is blurred toward the wall.
+    EXPECT_LT(mean[0], square[0] - 4.0);
+
+    m_layer->GetInstances().ReleaseAll();
+    const auto flare = Add(CInstance::kParticleEffect, "fx\\flare");
+    flare->SetMotionClock({sealengine::SMotionClock::kLoop, 0.0f, 0.0f, 10.0f, 0.0f, 10.0f});
+    ASSERT_TRUE(flare->SetPosition({0.0f, 0.0f, 5.0f}));
+    constexpr std::uint32_t kUnder = 0xFF808080;
+    testsupport::CTestSurface added(kWidth, kHeight);
+    DrawFrame(added, kUnder);
+    EXPECT_FALSE(testsupport::SaveSurfacePng(&added, "engine3d_layer_added_effect_out_of_focus").empty());
+    EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
+    int darkened = 0;
+    int brightened = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint8_t* p = added.GetPixelAddress(x, y);
+            darkened += *std::min_element(p, p + 3) < 0x80 - 1;
+            brightened += p[0] >= 0xF0;
+        }
+    EXPECT_EQ(darkened, 0);
+    EXPECT_GT(brightened, 50);
+}
+
+// A red square at half alpha over the crease where a box meets the floor,
+// the occlusion laid in its colour: the frame with depth of field at k = 0
+// is the frame without the effect, the square over the darkened crease.
+TEST_F(LayerFramePixelTest, TheOcclusionLiesUnderTranslucentSurfacesWithDepthOfFieldAsWithout)
+{
+    Settings().camera = sealengine::CCamera({0.0f, 1.1f, -2.1f}, 0.0f, -35.0f);
+    const SVec3 lo{-0.6, 0.0, -0.2};
+    const SVec3 hi{0.6, 0.5, 0.4};
+    AddModel(scenetest::Box(lo, hi), {0.3, 0.5, 0.8});
+    AddFloor(0, -50, 50, 50, {0.6, 0.6, 0.6});
+    // Upright before the box's front face, across the crease.
+    SQuad pane;
+    const SVec3 paneCorners[4] = {{-0.3, 0.3, -0.4}, {0.3, 0.3, -0.4}, {-0.3, 0.02, -0.4}, {0.3, 0.02, -0.4}};
+    for (int i = 0; i < 4; ++i)
+        pane.corners[std::size_t(i)].position = paneCorners[i];
+    AddModel({pane}, {1.0, 0.0, 0.0})->alpha = 0.5f;
+    Occlusion(kProbeOcclusion, false);
+    Shows(2);
+    testsupport::CTestSurface without(kWidth, kHeight);
+    DrawFrame(without);
+    EXPECT_FALSE(testsupport::SaveSurfacePng(&without, "engine3d_layer_occluded_crease_under_a_pane").empty());
+    DepthOfField(true, 1.0f, 1.0f, 0.0f);
+    testsupport::CTestSurface with(kWidth, kHeight);
+    DrawFrame(with);
+    EXPECT_FALSE(
+        testsupport::SaveSurfacePng(&with, "engine3d_layer_occluded_crease_under_a_pane_depth_of_field").empty());
+    EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(with.GetPixelAddress(x, y)[c] - without.GetPixelAddress(x, y)[c]));
+    EXPECT_LE(worst, 2);
 }
 
 } // namespace

@@ -56,15 +56,18 @@ TEST_F(LayerRendererTest, OneFrameDrawsItsPassesInOrder)
                            "shadow", "pass 3", "SetupSSAOPass",
                            // The main pass, then the edges with front faces culled.
                            "pass 0", "SetCullMode(1)", "pass 1", "SetCullMode(2)",
+                           // The occlusion laid through a viewport of its own
+                           // over the opaque surfaces, into the scene's target
+                           // as it would be into the viewport.
+                           "SetupTransformedSpriteDraw", ".Restore",
                            // Translucent depth without colour, the blended passes.
                            "SetColorWrite(off)", "pass 2", "SetColorWrite(on)", "pass 4", "pass 5", "pass 6",
-                           // Overlays: the shadow map, then the collision lines.
-                           "SetupTransformedSpriteDraw",
-                           // Depth of field, then the occlusion laid over what
-                           // it leaves in the viewport through a viewport of
-                           // its own; the viewport restored, the states reset.
-                           "SetupDOFPass", "SetupTransformedSpriteDraw", ".Restore", ".Restore",
-                           "ResetDrawState"}));
+                           // Overlays: the shadow map through a viewport of
+                           // its own, then the collision lines.
+                           "SetupTransformedSpriteDraw", ".Restore",
+                           // Depth of field; the viewport restored, the states
+                           // reset.
+                           "SetupDOFPass", ".Restore", "ResetDrawState"}));
 }
 
 TEST_F(LayerRendererTest, RenderParametersComeFromTheLayersSettings)
@@ -170,42 +173,61 @@ TEST_F(LayerRendererTest, DebugMode5DrawsTheMainPassEdgesAndOcclusionOnly)
     m_layer->Words()[5] = 5;
     ASSERT_TRUE(Frame());
     EXPECT_EQ(Steps(), (scenetest::CallLog{"pass 3", "SetupSSAOPass", "pass 0", "SetCullMode(1)", "pass 1",
-                                           "SetCullMode(2)", "SetupTransformedSpriteDraw",
+                                           "SetCullMode(2)", "SetupTransformedSpriteDraw", ".Restore",
                                            "SetupTransformedSpriteDraw", ".Restore", ".Restore", "ResetDrawState"}));
 }
 
-// A target the engine refuses is told once for its size: the layer draws
-// without that effect, making and telling nothing more, until the effect
-// is asked for at another size.
-TEST_F(LayerRendererTest, ARefusedEffectTargetIsToldOnceForItsSizeWhileTheLayerDrawsWithoutIt)
+// A shadow map or effect target the device refuses is told once for its
+// size, when it is refused: going back and forth between two sizes it
+// refuses, the layer shows one box for each and draws without shadows and
+// without the effect, asking the device for nothing more; a size it makes
+// is asked for afresh.
+TEST_F(LayerRendererTest, ARefusedShadowMapOrEffectTargetIsToldOnceForEachSize)
 {
     AddEffect();
     sealengine::CLayerRenderer& renderer = Draws(2);
+    Settings().shadow.Enabled = 1;
     Settings().switches.ExtraValues[7] = 1;
+    // Shadow maps of levels 0 and 1 (format 3), the occlusion's pictures
+    // of the viewport's widths 32 and 31 (format 1).
+    m_scene->refusesTarget = [](int width, int height, int format) {
+        return (format == 3 && width >= 2048) || (format == 1 && height == 24 && (width == 32 || width == 31));
+    };
     TakeBoxes();
-    // The depth map is made first, then the occlusion's picture.
-    m_scene->failingTargetCreation = m_scene->targetCreations + 2;
     int creations = 0;
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 10; ++frame) {
         SCOPED_TRACE(frame);
+        Settings().shadow.SizeLevel = frame % 2;
+        Settings().viewport.width = 32 - frame % 2;
         ASSERT_TRUE(Frame());
-        if (frame == 0)
+        if (frame == 1)
             creations = m_scene->targetCreations;
-        EXPECT_EQ(m_scene->targetCreations, creations);
+        if (frame > 1) {
+            EXPECT_EQ(m_scene->targetCreations, creations);
+        }
+        EXPECT_FALSE(renderer.AreShadowMapsReady());
         EXPECT_TRUE(renderer.HasDepthTarget());
         EXPECT_FALSE(renderer.HasOcclusionBuffer());
-        EXPECT_EQ(TakeQueuedReports(),
-                  frame == 0 ? std::vector<std::string>{std::string(sealengine::texts::kRenderTargetFailed) + "\n"}
-                             : std::vector<std::string>{});
+        const std::vector<std::string> boxes = TakeBoxes();
+        if (frame < 2) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find(sealengine::texts::kShadowMapCreateFailed), std::string::npos) << boxes[0];
+            EXPECT_NE(boxes[0].find(sealengine::texts::kRenderTargetFailed), std::string::npos) << boxes[0];
+        } else {
+            EXPECT_EQ(boxes, std::vector<std::string>{});
+        }
+        EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
         EXPECT_EQ(Steps(), (scenetest::CallLog{"pass 3", "pass 0", "SetColorWrite(off)", "pass 2",
                                                "SetColorWrite(on)", "pass 4", "pass 5", "pass 6", ".Restore",
                                                "ResetDrawState"}));
     }
-    // Another size is asked for afresh.
-    Settings().viewport.width = 31;
+    // Sizes the device makes are asked for afresh.
+    Settings().shadow.SizeLevel = 2;
+    Settings().viewport.width = 30;
     ASSERT_TRUE(Frame());
+    EXPECT_TRUE(renderer.AreShadowMapsReady());
     EXPECT_TRUE(renderer.HasOcclusionBuffer());
-    EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
 }
 
 TEST_F(LayerRendererTest, RenderLevelsFallBackToWhatTheEngineCanDo)

@@ -54,10 +54,14 @@ TEST_F(PostEffectTest, DepthOfFieldBlursThenMixesWithTheDepth)
     m_scene->log.clear();
 
     EXPECT_TRUE(buffer.Draw(source, depth, *m_scene, 0, setting));
-    // Laid by its alpha over what lies under the layer.
-    const CallLog mix = {"SetDepthTest(off)",     "SetDepthWrite(off)",    "SetBlendMode(1)",
-                         "rt5.Bind(0,0,clamp)",   "rt2.Bind(1,1,clamp)",   "depth.Bind(2,0,clamp)",
-                         "SetupDOFPass(0,2,3,0.5,32,24)", "vb4.Draw", "EndEffectPass"};
+    // Laid over what lies under the layer as colour + under x (1 - cover):
+    // by its alpha, then added.
+    const CallLog mix = {"SetDepthTest(off)",   "SetDepthWrite(off)",
+                         "rt5.Bind(0,0,clamp)", "rt2.Bind(1,1,clamp)",
+                         "depth.Bind(2,0,clamp)", "SetupDOFPass(0,2,3,0.5,32,24)",
+                         "SetBlendMode(1)",     "vb4.Draw",
+                         "SetBlendMode(2)",     "vb4.Draw",
+                         "EndEffectPass"};
     EXPECT_EQ(m_scene->log, Joined(BlurRun("rt5", "rt1", "rt2", "vb3", "0,1,11", 32, 24), mix));
 
     // Without a depth picture nothing is drawn.
@@ -99,25 +103,33 @@ TEST_F(PostEffectTest, AmbientOcclusionDrawsBlursAndLaysItselfOverTheLayer)
     // at the buffer's place, which puts the buffer's quad on the layer's
     // viewport pixel for pixel, then the viewport before it again: mixed
     // toward the colour by its alpha; alone (the debug view) the scene's
-    // place made white by its cover, then darkened as black would.
+    // place made white by its cover, then darkened as black would. Laid
+    // onto a rectangle of twice its size, the viewport is twice the view.
     platform::IGpuDevice& gpu = m_engine->Device().Gpu();
     const platform::SGpuViewport before = gpu.GetViewport();
     struct Case {
         bool only;
-        CallLog draws;
+        int width;
+        const char* place;
     };
-    const CallLog laid = {"SetupTransformedSpriteDraw(10010,ff402010)", "SetBlendMode(1)", "vb1.Draw"};
-    const CallLog alone = {"SetupTransformedSpriteDraw(10000,ffffffff)", "SetBlendMode(2)", "vb1.Draw",
-                           "SetupTransformedSpriteDraw(10010,ff000000)", "SetBlendMode(1)", "vb1.Draw"};
     int viewport = 6;
-    for (const Case& c : {Case{false, laid}, Case{true, alone}}) {
+    for (const Case& c : {Case{false, 32, "8,2,64,48"}, Case{true, 32, "8,2,64,48"}, Case{false, 64, "0,0,128,96"}}) {
+        SCOPED_TRACE(c.place);
         m_scene->log.clear();
-        EXPECT_TRUE(buffer.Composite(*m_scene, 0x00402010, c.only, 2));
+        if (c.width == 32)
+            EXPECT_TRUE(buffer.Composite(*m_scene, 0x00402010, c.only, 2));
+        else
+            EXPECT_TRUE(buffer.CompositeOnto(*m_scene, 0x00402010, c.only, 0, 0, 64, 48));
         const std::string vp = "vp" + std::to_string(viewport++);
-        EXPECT_EQ(m_scene->log, Joined(Joined({"SetDepthTest(off)", "SetDepthWrite(off)", "rt4.Bind(0,1,clamp)",
-                                               vp + ".Set(8,2,64,48)", vp + ".Apply"},
-                                              c.draws),
-                                       {vp + ".Restore"}));
+        const CallLog draw = {vp + ".Set(" + c.place + ")", vp + ".Apply", "vb1.Draw", vp + ".Restore"};
+        CallLog expected = {"SetDepthTest(off)", "SetDepthWrite(off)", "rt4.Bind(0,1,clamp)"};
+        if (c.only)
+            expected = Joined(Joined(expected, {"SetupTransformedSpriteDraw(10000,ffffffff)", "SetBlendMode(2)"}), draw);
+        expected = Joined(Joined(expected, {c.only ? "SetupTransformedSpriteDraw(10010,ff000000)"
+                                                   : "SetupTransformedSpriteDraw(10010,ff402010)",
+                                            "SetBlendMode(1)"}),
+                          draw);
+        EXPECT_EQ(m_scene->log, expected);
         const platform::SGpuViewport after = gpu.GetViewport();
         EXPECT_EQ(after.x, before.x);
         EXPECT_EQ(after.y, before.y);

@@ -76,7 +76,8 @@ public:
         std::ostringstream call;
         call << "Create(" << width << "," << height << "," << kind << "," << multisampleLevel << "," << sixth << ")";
         Log(call.str());
-        if (++m_engine.targetCreations == m_engine.failingTargetCreation)
+        if (++m_engine.targetCreations == m_engine.failingTargetCreation ||
+            (m_engine.refusesTarget && m_engine.refusesTarget(width, height, kind)))
             return false;
         return m_inner->Create(width, height, third, kind, multisampleLevel, sixth);
     }
@@ -261,6 +262,12 @@ bool CSceneEngine::SetColorWrite(bool on)
 {
     log.push_back(std::string("SetColorWrite(") + (on ? "on" : "off") + ")");
     return m_inner.SetColorWrite(on);
+}
+
+bool CSceneEngine::SetAlphaCover(bool on)
+{
+    log.push_back(std::string("SetAlphaCover(") + (on ? "on" : "off") + ")");
+    return m_inner.SetAlphaCover(on);
 }
 
 bool CSceneEngine::SetDepthWrite(bool on)

@@ -5,6 +5,7 @@
 #include "foundation/math3d/Matrix.h"
 #include "graphics/sealengine/DrawParam.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     bool modelShaderAnswer = true;
     // The n-th render-target creation (counted from 1) fails; 0 none.
     int failingTargetCreation = 0;
+    // A creation of a render target of the size and format this answers
+    // true for fails.
+    std::function<bool(int width, int height, int format)> refusesTarget;
     CallLog log;
     SModelShaderCall lastModelShader;
     int targetCreations = 0;
@@ -130,6 +134,7 @@ public:
     bool SetDepthTest(bool on) override;
     bool SetDepthWrite(bool on) override;
     bool SetColorWrite(bool on) override;
+    bool SetAlphaCover(bool on) override;
     bool SetCullMode(int mode) override
     {
         return log.push_back("SetCullMode(" + std::to_string(mode) + ")"), m_inner.SetCullMode(mode);

@@ -259,6 +259,25 @@ TEST_F(PostEffectLayerPixelTest, DepthOfFieldShowsTheSceneSharpInFocusAndBlurred
     }
 }
 
+// The shadow map's debug picture (display word 4) shows at its own size,
+// 128 x 128 pixels of the view, from the viewport's top left corner, not
+// shrunk by the viewport's share of the view.
+TEST_F(PostEffectLayerPixelTest, TheShadowMapsDebugPictureShowsAtItsSizeAtTheViewportsTopLeft)
+{
+    ASSERT_EQ(Call(187, {I(0), I(1)}), kTrue);
+    CTestSurface shadowed(kViewWidth, kViewHeight);
+    Draw(shadowed, "shadowed");
+    ASSERT_EQ(Call(203, {I(0), I(4), I(1)}), kTrue);
+    CTestSurface shown(kViewWidth, kViewHeight);
+    Draw(shown, "shadow_map_shown");
+    const SBox picture = Bounds(shown, [&](int x, int y, const std::uint8_t* p) {
+        return !std::equal(p, p + 3, shadowed.GetPixelAddress(x, y));
+    });
+    // Cut by the view's right edge.
+    ExpectNear(picture, SBox{kX, kY, kViewWidth - 1, kY + 127}, 1, "the shadow map's picture");
+    EXPECT_GT(picture.count, (kViewWidth - kX) * 128 * 9 / 10);
+}
+
 // A viewport beyond one picture's budget is refused with one log line and
 // the layer keeps its own: with occlusion on, whose pictures are made at
 // the viewport's size, the next frames make nothing of the refused size
