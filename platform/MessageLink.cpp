@@ -83,6 +83,17 @@ bool SendAll(int socket, const std::uint8_t* bytes, std::size_t size)
     return sent == static_cast<ssize_t>(size);
 }
 
+// Whether the connection's record is there, left to be read.
+bool HasRecord(int connection)
+{
+    std::uint8_t first;
+    ssize_t peeked;
+    do {
+        peeked = ::recv(connection, &first, 1, MSG_PEEK | MSG_DONTWAIT);
+    } while (peeked < 0 && errno == EINTR);
+    return peeked > 0;
+}
+
 ssize_t ReceiveOne(int socket, std::uint8_t* bytes, std::size_t size)
 {
     ssize_t received;
@@ -188,7 +199,7 @@ void CMessageLink::Close()
 
 void CMessageLink::AcceptConnections()
 {
-    for (int accepted = 0; accepted < kAcceptsPerServe && m_listener >= 0; ++accepted) {
+    for (int accepted = 0; accepted < kAcceptsPerServe && m_listener >= 0 && MakeRoomForPending(); ++accepted) {
         const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (connection < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -202,12 +213,28 @@ void CMessageLink::AcceptConnections()
             ::close(connection);
             continue;
         }
-        // A peer that connects and never writes is dropped, never waited
-        // for.
-        if (m_pending.size() >= kPendingLimit)
-            ::close(TakePending(0));
         m_pending.push_back(connection);
     }
+}
+
+bool CMessageLink::MakeRoomForPending()
+{
+    if (m_pending.size() < kPendingLimit)
+        return true;
+    pollfd waiting{m_listener, POLLIN, 0};
+    if (::poll(&waiting, 1, 0) <= 0)
+        return false;
+    // A peer that connects and never writes is dropped, never waited for;
+    // one whose record has come is served, however long the waits nested
+    // while it came: the connections that wait behind it stay with the
+    // listener until it is.
+    for (std::size_t i = 0; i < m_pending.size(); ++i) {
+        if (!HasRecord(m_pending[i])) {
+            ::close(TakePending(i));
+            return true;
+        }
+    }
+    return false;
 }
 
 int CMessageLink::TakePending(std::size_t index)

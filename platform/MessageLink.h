@@ -72,7 +72,10 @@ public:
     // for one: a connection whose record is not there yet stays pending for
     // a later call. Each call takes a bounded number of connections and
     // records, so that peers connecting without end cannot hold the
-    // caller; the oldest pending connection is dropped when too many wait.
+    // caller. When too many connections wait for their record, the oldest
+    // of those is dropped; a record that has come is never dropped for
+    // that: while every pending connection has one, new connections wait
+    // with the listener, in their order, for a later call.
     // The records left wait for a later call: those that arrive once the
     // call has spent a wait, or the wait it serves in has run out, and all
     // while the waits nest too deep. The number handled.
@@ -117,6 +120,9 @@ public:
 
 private:
     void AcceptConnections();
+    // Whether a connection may be taken: at the pending limit only while
+    // one waits and a pending one whose record has not come can give way.
+    bool MakeRoomForPending();
     // Takes pending connection i off the list; the caller closes it.
     int TakePending(std::size_t index);
     // One received request's record; false when it was refused.

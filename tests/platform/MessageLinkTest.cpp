@@ -387,6 +387,47 @@ TEST_F(MessageLink, ANestOfSendsCostsOneWaitAndStaysShallow)
     EXPECT_EQ(served, inOrder);
 }
 
+// Connections taken before their records came fill the pending list; two
+// never write. Ten more records wait with the listener. Only the two give
+// way to them: each record that came is served once, in order.
+TEST_F(MessageLink, ARecordThatCameIsNeverDroppedForThePendingLimit)
+{
+    CMessageLink engine;
+    std::vector<std::uint32_t> served;
+    ASSERT_TRUE(engine.Open(9201, [&](const SRecord& record) {
+        served.push_back(record.wParam);
+        return 0;
+    }));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, platform::GetLinkEndpointPath(9201).c_str());
+    std::vector<int> early;
+    for (int i = 0; i < 16; ++i) {
+        early.push_back(::socket(AF_UNIX, SOCK_SEQPACKET, 0));
+        ASSERT_EQ(::connect(early.back(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    EXPECT_EQ(engine.Serve(), 0);
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        if (i == 0 || i == 5)
+            continue;
+        std::vector<std::uint8_t> bytes = Request(0, 0x8A00);
+        std::memcpy(bytes.data() + 8, &i, 4);
+        ASSERT_EQ(::send(early[i], bytes.data(), bytes.size(), MSG_NOSIGNAL), 16);
+        expected.push_back(i);
+    }
+    CMessageLink poster;
+    for (std::uint32_t i = 16; i < 26; ++i) {
+        ASSERT_TRUE(poster.Post(9201, {0x8A00, i, 0}));
+        expected.push_back(i);
+    }
+    while (engine.Serve() > 0) {
+    }
+    EXPECT_EQ(served, expected);
+    for (const int socket : early)
+        ::close(socket);
+}
+
 TEST_F(MessageLink, AnEndpointThatTakesNoMoreConnectionsFailsAtOnce)
 {
     const int listener = ListenAt(5002);
