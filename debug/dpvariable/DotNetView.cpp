@@ -2,11 +2,13 @@
 
 #include "debug/debugplugin/DebugProgramLink.h"
 #include "debug/dpvariable/Model.h"
+#include "foundation/debuglog/DebugLog.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/win32only/FileMapping.h"
 #include "vm/tarnvm/VMInterfaces.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -18,6 +20,10 @@ constexpr const char* kProgram = "DPVariable";
 // Engine to program, and program to engine.
 constexpr const char* kMapping = "QuillVMDPVariable";
 constexpr const char* kReceiveMapping = "QuillVMDPVReceive";
+// A value to set: a word 0, the page and the slot, then the value's text,
+// which holds no more than a tool's message may leave for the script.
+constexpr std::uint32_t kValueHeaderBytes = 12;
+constexpr std::uint32_t kMaxValueTextBytes = 16u << 20;
 
 // Page numbers and slots travel as 32-bit words; -1 to -3 have meanings.
 int Signed(std::uintptr_t word)
@@ -158,15 +164,26 @@ void CDotNetView::SetValueFromProgram()
     if (!mapping.Open(kReceiveMapping) || mapping.GetSize() < 4)
         return;
     const auto* bytes = static_cast<const std::uint8_t*>(mapping.GetAddress());
-    const std::size_t length = std::min<std::size_t>(ReadWord(bytes), mapping.GetSize() - 4);
+    // The value's text is judged by the length claimed, before a byte of
+    // it is read: a program that claims gigabytes of a sparse mapping is
+    // not to cost the game their copy.
+    const std::uint32_t claimed = ReadWord(bytes);
+    if (claimed > kValueHeaderBytes + kMaxValueTextBytes) {
+        WriteDebugLogLine("dpvariable: a value to set of " + std::to_string(claimed - kValueHeaderBytes) +
+                          " bytes of text is refused; a value's text holds at most " +
+                          std::to_string(kMaxValueTextBytes) + " bytes");
+        return;
+    }
+    const std::size_t length = std::min<std::size_t>(claimed, mapping.GetSize() - 4);
     const std::vector<std::uint8_t> payload(bytes + 4, bytes + 4 + length);
     mapping.Close();
-    if (payload.size() < 12 || ReadWord(payload.data()) != 0)
+    if (payload.size() < kValueHeaderBytes || ReadWord(payload.data()) != 0)
         return;
     const int page = static_cast<std::int32_t>(ReadWord(payload.data() + 4));
     const int slot = static_cast<std::int32_t>(ReadWord(payload.data() + 8));
     m_model.SetValue(page, slot,
-                     std::string_view(reinterpret_cast<const char*>(payload.data() + 12), payload.size() - 12));
+                     std::string_view(reinterpret_cast<const char*>(payload.data() + kValueHeaderBytes),
+                                      payload.size() - kValueHeaderBytes));
 }
 
 void CDotNetView::RunPendingShow()
