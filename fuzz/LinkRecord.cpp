@@ -34,6 +34,7 @@ public:
         }
         return true;
     }
+    bool PushCloseRequested() override { return true; }
     std::size_t limit = 0;
 };
 

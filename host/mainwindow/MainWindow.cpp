@@ -568,7 +568,7 @@ void CMainWindow::OnClose()
     if (!m_pumpEnabled || platform::IsCloseRequestPending())
         return;
     if (IWindowEventQueue* queue = GetWindowEventQueue(); queue && queue->IsScriptHandlingClose()) {
-        queue->PushEvent(event::CloseRequested);
+        queue->PushCloseRequested();
         return;
     }
     if (IsOptionOn(CWindowSetting::kConfirmQuit)) {

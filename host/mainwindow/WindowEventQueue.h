@@ -29,6 +29,10 @@ public:
     // the script reads an event a cell at a time and would misread one cut
     // short. False when not ready, or when the queue holds all it may.
     virtual bool PushEventCells(std::vector<EventCell> cells) = 0;
+    // The player's close, for a script that decides about it: kept
+    // whatever the queue holds, as no program's events may cost the player
+    // the close. False only when not ready.
+    virtual bool PushCloseRequested() = 0;
     // An event of one cell with the number (and no text).
     bool PushEvent(int value) { return PushEventCells({value}); }
     // An event of one cell with the text (and 0).

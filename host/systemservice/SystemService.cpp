@@ -21,6 +21,7 @@
 #include "vm/tarnvm/ObjType.h"
 #include "vm/tarnvm/PageInterfaces.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -118,13 +119,17 @@ bool CApp::PushEventCells(std::vector<mainwindow::EventCell> cells)
         if (const std::string* text = std::get_if<std::string>(&cell))
             textBytes += text->size();
     }
-    if (cells.size() > kMaxEventCells - m_events.size() || textBytes > kMaxEventTextBytes - m_eventTextBytes) {
-        // Once: a flood of events would otherwise flood the log as well.
+    // A close may have taken the queue past its count of cells.
+    const std::size_t cellsLeft = kMaxEventCells - std::min(m_events.size(), kMaxEventCells);
+    if (cells.size() > cellsLeft || textBytes > kMaxEventTextBytes - m_eventTextBytes) {
+        // Once for each time the queue fills: a flood of events would
+        // otherwise flood the log as well.
         if (!std::exchange(m_toldEventsRefused, true))
             WriteDebugLogLine("systemservice: the window events the script has not taken fill their "
                                         "queue; events that do not fit are dropped");
         return false;
     }
+    m_toldEventsRefused = false;
     m_eventTextBytes += textBytes;
     for (mainwindow::EventCell& cell : cells) {
         if (std::string* text = std::get_if<std::string>(&cell))
@@ -132,6 +137,19 @@ bool CApp::PushEventCells(std::vector<mainwindow::EventCell> cells)
         else
             m_events.push_back({std::get<int>(cell), {}});
     }
+    return true;
+}
+
+bool CApp::PushCloseRequested()
+{
+    if (!Acquire())
+        return false;
+    if (m_events.size() < kMaxEventCells)
+        return PushEventCells({mainwindow::event::CloseRequested});
+    // Past the count of cells only closes go, so the queue's last cell is
+    // then a close the script is still to take.
+    if (m_events.size() == kMaxEventCells)
+        m_events.push_back({mainwindow::event::CloseRequested, {}});
     return true;
 }
 

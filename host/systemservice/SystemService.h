@@ -58,8 +58,12 @@ public:
     static constexpr std::size_t kMaxEventTextBytes = 16u << 20;
 
     bool IsScriptHandlingClose() override { return m_scriptHandlesClose; }
-    // An event that does not fit is refused, and said so in the log once.
+    // An event that does not fit is refused, and said so in the log once
+    // each time the queue starts refusing after it took events.
     bool PushEventCells(std::vector<mainwindow::EventCell> cells) override;
+    // Beyond the bounds, if need be: a close is one cell, and one close
+    // the script has not taken stands for any that follow it there.
+    bool PushCloseRequested() override;
 
     // Function n of the library; an unknown n gives the invalid result.
     void Call(tarnvm::CHLLValue& result, unsigned function, const std::vector<tarnvm::CHLLArg>& arguments);

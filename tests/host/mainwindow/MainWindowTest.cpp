@@ -44,6 +44,7 @@ public:
         }
         return true;
     }
+    bool PushCloseRequested() override { return PushEvent(mainwindow::event::CloseRequested); }
 
     bool handlesClose = false;
     std::vector<int> events;

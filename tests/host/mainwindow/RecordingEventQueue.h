@@ -24,6 +24,7 @@ public:
         }
         return true;
     }
+    bool PushCloseRequested() override { return PushEvent(mainwindow::event::CloseRequested); }
     std::vector<std::string> cells;
 };
 

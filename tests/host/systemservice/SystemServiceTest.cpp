@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -196,12 +197,19 @@ TEST_F(SystemServiceTest, EventCellsAreTakenOneAtATime)
 }
 
 // A script that takes no events: the queue keeps what its bounds allow,
-// whole events only, and says once that it refuses the rest.
-TEST_F(SystemServiceTest, EventsBeyondTheQueuesBoundsAreRefusedWholeAndToldOnce)
+// whole events only, and says that it refuses the rest once each time it
+// fills; the player's close is kept beyond the bounds.
+TEST_F(SystemServiceTest, EventsBeyondTheQueuesBoundsAreRefusedWholeAndToldOnceAFilling)
 {
     m_main.hasOutputLog = true;
     g_tested = &m_app;
     CLibraryCaller caller(CallTested);
+    const auto told = [&] {
+        int lines = 0;
+        for (const std::string& text : m_main.outputLog.texts)
+            lines += text.starts_with("systemservice: ") ? 1 : 0;
+        return lines;
+    };
     const std::string third(systemservice::CApp::kMaxEventTextBytes / 3, 'a');
     const auto toolEvent = [&](int number) {
         return std::vector<mainwindow::EventCell>{8, 0x8A01, number, 0, third};
@@ -211,17 +219,23 @@ TEST_F(SystemServiceTest, EventsBeyondTheQueuesBoundsAreRefusedWholeAndToldOnce)
     EXPECT_TRUE(m_app.PushEventCells(toolEvent(3)));
     for (int refused = 0; refused < 3; ++refused)
         EXPECT_FALSE(m_app.PushEventCells(toolEvent(4)));
-    // Events without text still fit, up to the count of cells.
+    EXPECT_EQ(told(), 1);
+    // Events without text still fit, up to the count of cells; the queue
+    // took one, so its next refusal is told.
     EXPECT_TRUE(m_app.PushEvent(7));
     std::vector<mainwindow::EventCell> numbers(systemservice::CApp::kMaxEventCells - 15, 9);
     EXPECT_FALSE(m_app.PushEventCells(numbers));
+    EXPECT_EQ(told(), 2);
     numbers.resize(numbers.size() - 1);
     EXPECT_TRUE(m_app.PushEventCells(std::move(numbers)));
-    EXPECT_FALSE(m_app.PushEvent(7));
-    int told = 0;
-    for (const std::string& text : m_main.outputLog.texts)
-        told += text.starts_with("systemservice: ") ? 1 : 0;
-    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(m_app.PushEvent(9));
+    EXPECT_EQ(told(), 3);
+    // The player's close goes all the same, once for the two made while
+    // the script took nothing; nothing else follows it.
+    EXPECT_TRUE(m_app.PushCloseRequested());
+    EXPECT_TRUE(m_app.PushCloseRequested());
+    EXPECT_FALSE(m_app.PushEvent(9));
+    EXPECT_EQ(told(), 3);
 
     const std::int32_t value = caller.NewInt(-1);
     const std::int32_t text = caller.NewString("");
@@ -237,6 +251,13 @@ TEST_F(SystemServiceTest, EventsBeyondTheQueuesBoundsAreRefusedWholeAndToldOnce)
     EXPECT_EQ(caller.IntOf(value), 7);
     // Taken texts make room again.
     EXPECT_TRUE(m_app.PushEventCells({third + third}));
+    std::vector<int> rest;
+    while (caller.Call(54, {caller.RefInt(value)}) == Result::Bool(true))
+        rest.push_back(caller.IntOf(value));
+    ASSERT_EQ(rest.size(), systemservice::CApp::kMaxEventCells - 16 + 2);
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), 9), static_cast<std::ptrdiff_t>(rest.size() - 2));
+    EXPECT_EQ(rest[rest.size() - 2], 7) << "the close";
+    EXPECT_EQ(rest.back(), 0) << "the text";
     debuglog::ReleaseOutputLog();
 }
 
