@@ -4,7 +4,10 @@
 // start.
 #include "tests/host/GameProcess.h"
 
+#include "foundation/win32only/FileMapping.h"
 #include "platform/MessageLink.h"
+#include "tests/host/VirtualScreen.h"
+#include "tests/host/WindowCloseRequest.h"
 #include "tests/support/DebugLinkClient.h"
 #include "tests/support/FakeDesktopOpener.h"
 #include "tests/support/ScriptProgram.h"
@@ -12,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +25,9 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -108,20 +115,98 @@ void StartDebugGame(CGameProcess& game)
     ASSERT_TRUE(FramesPass(game, 0)) << game.Output();
 }
 
-// A game whose frames pass, whose variable viewer (index 1) was open when
-// it last ended: it is opened again, its program started (a stub), and
-// serves the programs that connect.
-void StartWithTheVariableViewer(CGameProcess& game)
+// A game whose frames pass (or that runs the script given), whose variable
+// viewer (index 1) was open when it last ended: it is opened again, its
+// program started (a stub), and serves the programs that connect.
+void StartWithTheVariableViewer(CGameProcess& game, const std::string& script = FrameCountingScript(10))
 {
     game.WriteStartIni("Game");
-    game.WriteScriptWithDebug(FrameCountingScript(10));
+    game.WriteScriptWithDebug(script);
     game.Folder().MakeHostFolder("game/DP");
     testsupport::WriteRecordingStub(game.GameHostPath("DP/DPVariable"));
     game.Folder().MakeHostFolder(kSaves);
     game.Folder().WriteHostFile(kSaves + "ShowDPSetting.sav", std::string("SDP\0\1\0\0\0\1\0\0\0\1\0\0\0", 16));
     ASSERT_TRUE(game.Start({"-C=1"}));
     ASSERT_EQ(testsupport::WaitForStubRuns(game.GameHostPath("DP"), 1, 60000).size(), 1u) << game.Output();
-    ASSERT_TRUE(FramesPass(game, 0)) << game.Output();
+    if (script == FrameCountingScript(10)) {
+        ASSERT_TRUE(FramesPass(game, 0)) << game.Output();
+    }
+}
+
+// Pumps, and prints each cell of the window events it takes as "cell N".
+std::string EventPrintingScript()
+{
+    testsupport::SScriptProgram program;
+    program.libraries = R"("system", "SystemService")";
+    program.tables = "globals { int cell }";
+    program.code = R"(
+        main:
+        loop:
+            CALLHLL "system" "Peek" void
+        take:
+            PUSHGLOBALPAGE PUSH 0 CALLHLL "SystemService" "TakeWindowEventInt" void JUMP_IF_ZERO rest
+            S_PUSH "cell %d" PUSHGLOBALPAGE PUSH 0 REF S_MOD 2 CALLHLL "system" "Error" string DeletePage
+            JUMP take
+        rest:
+            PUSH 10 CALLHLL "system" "Sleep" void
+            JUMP loop
+    )";
+    return testsupport::ScriptProgram(program);
+}
+
+// Whether the game has sent to the endpoint, which never reads: its
+// connection waits there. Waits up to a minute for it.
+bool GameHasSentTo(const platform::CMessageLink& endpoint)
+{
+    pollfd wait{endpoint.GetFd(), POLLIN, 0};
+    return ::poll(&wait, 1, 60000) == 1;
+}
+
+// A connection to the game's endpoint whose record is written later, as a
+// busy program's comes after its connection was taken.
+class CLateRecord {
+public:
+    CLateRecord(std::uint32_t merel, const platform::CMessageLink::SRecord& record) : m_record(record)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, platform::GetLinkEndpointPath(merel).c_str());
+        m_socket = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        if (::connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(m_socket);
+            m_socket = -1;
+        }
+    }
+    ~CLateRecord()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    CLateRecord(const CLateRecord&) = delete;
+    CLateRecord& operator=(const CLateRecord&) = delete;
+    bool IsConnected() const { return m_socket >= 0; }
+    // Posts it (kind 0).
+    bool Write()
+    {
+        const std::uint32_t words[4] = {0, m_record.message, m_record.wParam, m_record.lParam};
+        return ::send(m_socket, words, sizeof words, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof words);
+    }
+
+private:
+    platform::CMessageLink::SRecord m_record;
+    int m_socket = -1;
+};
+
+// A number of the game's /proc/<pid>/status in bytes ("VmRSS", "VmHWM"); -1
+// when it cannot be read.
+long long StatusBytes(const CGameProcess& game, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(game.GetProcessId()) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field + ":"))
+            return std::atoll(line.c_str() + field.size() + 1) * 1024;
+    }
+    return -1;
 }
 
 // Sends SIGTERM; how long the game took to finish its shutdown, -1 ms when
@@ -310,6 +395,211 @@ TEST(DebuggerLinkGame, ANestOfProgramsThatNeverAnswerCostsOneWait)
 
 // A script debugger that hangs during play is dropped then; asked to end,
 // the game does not wait for it again to say goodbye.
+// A program points the variable viewer at four endpoints that never answer,
+// each while the game waits for the last: four waits nest. It points it at
+// a fifth and asks for the run state there, with ten tool records behind,
+// whose connections the game takes before their records come; sixteen
+// more come while the game waits for the fifth, when it takes no records.
+// Every one reaches the script once, in order, once the nest has unwound.
+TEST(DebuggerLinkGame, RecordsPostedDuringADeepNestAreAllTakenInOrder)
+{
+    CGameProcess game;
+    ASSERT_NO_FATAL_FAILURE(StartWithTheVariableViewer(game, EventPrintingScript()));
+    const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
+
+    platform::CMessageLink asker;
+    std::vector<std::unique_ptr<platform::CMessageLink>> silent;
+    const auto firstSilent = static_cast<std::uint32_t>(::getpid()) + 1100000;
+    const auto openSilent = [&] {
+        silent.push_back(std::make_unique<platform::CMessageLink>());
+        const auto number = firstSilent + static_cast<std::uint32_t>(silent.size());
+        return silent.back()->Open(number, nullptr) ? number : 0;
+    };
+    for (int depth = 1; depth <= 4; ++depth) {
+        const std::uint32_t number = openSilent();
+        ASSERT_NE(number, 0u);
+        ASSERT_TRUE(asker.Post(merel, {0x800, 0, number}));
+        ASSERT_TRUE(asker.Post(merel, {0x805, 0, 0}));
+        ASSERT_TRUE(GameHasSentTo(*silent.back())) << depth;
+    }
+    const std::uint32_t fifth = openSilent();
+    ASSERT_NE(fifth, 0u);
+    std::vector<std::unique_ptr<CLateRecord>> late;
+    late.push_back(std::make_unique<CLateRecord>(merel, platform::CMessageLink::SRecord{0x800, 0, fifth}));
+    late.push_back(std::make_unique<CLateRecord>(merel, platform::CMessageLink::SRecord{0x805, 0, 0}));
+    std::vector<std::string> expected;
+    const auto toolRecord = [&](std::uint32_t number) {
+        for (const std::uint32_t cell : {8u, 0x8A00u, 1000 + number, 0u})
+            expected.push_back("cell " + std::to_string(cell));
+        return platform::CMessageLink::SRecord{0x8A00, 1000 + number, 0};
+    };
+    for (std::uint32_t number = 0; number < 10; ++number)
+        late.push_back(std::make_unique<CLateRecord>(merel, toolRecord(number)));
+    for (const auto& record : late)
+        ASSERT_TRUE(record->IsConnected());
+    // Taken by the game, still without their records.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (const auto& record : late)
+        ASSERT_TRUE(record->Write());
+    ASSERT_TRUE(GameHasSentTo(*silent.back()));
+    for (std::uint32_t number = 10; number < 26; ++number)
+        ASSERT_TRUE(asker.Post(merel, toolRecord(number)));
+
+    std::vector<std::string> cells;
+    for (int wait = 0; wait < 1200 && cells.size() < expected.size(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cells = hosttest::LinesStartingWith(game.Output(), "cell ");
+    }
+    // A moment more, for any taken twice.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(hosttest::LinesStartingWith(game.Output(), "cell "), expected) << game.Output();
+
+    EXPECT_GE(EndBySignal(game).count(), 0) << game.Output();
+    EXPECT_EQ(game.Wait(), 0) << game.Output();
+}
+
+// A variable viewer's value to set whose mapping claims 0x80000000 bytes
+// (of a mapping of 256 MiB, which costs the program nothing until read):
+// refused with one line, before a byte of it is read, and the frames go
+// on. Tried up to three times, as a busy machine may hold the game back
+// as long as a copy would: a copy would hold it every time.
+TEST(DebuggerLinkGame, AValueClaimingGigabytesIsRefusedBeforeItIsRead)
+{
+    CGameProcess game;
+    ASSERT_NO_FATAL_FAILURE(StartWithTheVariableViewer(game));
+    const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
+    CDebugLinkClient viewer(static_cast<std::uint32_t>(::getpid()) + 1200000);
+    ASSERT_TRUE(viewer.Connect(merel, 0x800));
+    win32only::CFileMapping mapping;
+    ASSERT_TRUE(mapping.Create("QuillVMDPVReceive", (256u << 20) + 4));
+    const std::uint32_t request[4] = {0x80000000u, 0, 0, 0};
+    std::memcpy(mapping.GetAddress(), request, sizeof request);
+    const std::string refused = "dpvariable: a value to set of 2147483636 bytes of text is refused";
+
+    constexpr long long kGrowthBound = 32ll << 20;
+    constexpr auto kGapBound = platform::CMessageLink::kSendWait;
+    long long shortestGapMs = -1;
+    for (int attempt = 1; attempt <= 3 && (shortestGapMs < 0 || shortestGapMs > kGapBound.count()); ++attempt) {
+        SCOPED_TRACE(attempt);
+        const long long resident = StatusBytes(game, "VmRSS");
+        ASSERT_GT(resident, 0);
+        // The peak from here on (where the kernel cannot be asked, the
+        // run's peak, which a copy would pass all the same).
+        std::ofstream("/proc/" + std::to_string(game.GetProcessId()) + "/clear_refs") << "5";
+        CFrameGaps gaps(game);
+        ASSERT_TRUE(viewer.Post(merel, 0x807));
+        int frameAtLine = -1;
+        using Clock = std::chrono::steady_clock;
+        for (const auto start = Clock::now(); Clock::now() - start < std::chrono::minutes(2);) {
+            gaps.Look(Clock::now());
+            if (frameAtLine < 0 && Count(game.Output(), refused) == attempt)
+                frameAtLine = LastFrame(game);
+            if (frameAtLine >= 0 && LastFrame(game) > frameAtLine + 5)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_GE(frameAtLine, 0) << game.Output();
+        EXPECT_LE(StatusBytes(game, "VmHWM") - resident, kGrowthBound) << "the game's memory grew";
+        shortestGapMs = shortestGapMs < 0 ? gaps.LongestMs() : std::min(shortestGapMs, gaps.LongestMs());
+    }
+    EXPECT_LE(shortestGapMs, kGapBound.count()) << " ms without a frame at best";
+    EXPECT_EQ(Count(game.Output(), "dpvariable: "), Count(game.Output(), refused)) << "one line a request";
+    ASSERT_TRUE(viewer.Send(merel, 0x801));
+
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0) << game.Output();
+}
+
+// Handles the close and takes no events until the file "take" is in the
+// game folder; then takes them, counting the tool messages, and prints
+// "close taken after N" for each close and "events taken N" at the end.
+std::string CloseHandlingScript()
+{
+    testsupport::SScriptProgram program;
+    program.libraries = R"("system", "SystemService", "FileOperation" { bool ExistFile(string name) })";
+    program.tables = "globals { int cell, int tools }";
+    program.code = R"(
+        main:
+            PUSH 1 CALLHLL "SystemService" "SetScriptHandlesClose" void
+            S_PUSH "handles the close" CALLHLL "system" "Error" string DeletePage
+        idle:
+            CALLHLL "system" "Peek" void
+            S_PUSH "take" CALLHLL "FileOperation" "ExistFile" void JUMP_IF_ZERO idle
+        take:
+            PUSHGLOBALPAGE PUSH 0 CALLHLL "SystemService" "TakeWindowEventInt" void JUMP_IF_ZERO taken
+            PUSHGLOBALPAGE PUSH 0 REF PUSH 8 EQUALE JUMP_IF_ZERO other
+            PUSHGLOBALPAGE PUSH 0 CALLHLL "SystemService" "TakeWindowEventInt" void POP
+            PUSHGLOBALPAGE PUSH 0 CALLHLL "SystemService" "TakeWindowEventInt" void POP
+            PUSHGLOBALPAGE PUSH 0 CALLHLL "SystemService" "TakeWindowEventInt" void POP
+            PUSHGLOBALPAGE PUSH 1 INC
+            JUMP take
+        other:
+            PUSHGLOBALPAGE PUSH 0 REF PUSH 7 EQUALE JUMP_IF_ZERO take
+            S_PUSH "close taken after %d" PUSHGLOBALPAGE PUSH 1 REF S_MOD 2 CALLHLL "system" "Error" string DeletePage
+            JUMP take
+        taken:
+            S_PUSH "events taken %d" PUSHGLOBALPAGE PUSH 1 REF S_MOD 2 CALLHLL "system" "Error" string DeletePage
+        rest:
+            CALLHLL "system" "Peek" void
+            PUSH 10 CALLHLL "system" "Sleep" void
+            JUMP rest
+    )";
+    return testsupport::ScriptProgram(program);
+}
+
+// A script that handles the close takes no events while a program fills
+// their queue with tool messages; then the player closes the window. The
+// close is kept: the script takes it once it takes its events, after all
+// the tool messages the queue could hold.
+TEST(DebuggerLinkGame, ThePlayersCloseIsKeptWhenProgramsFilledTheQueue)
+{
+    const std::string xdotool = hosttest::FindProgram("xdotool");
+    const std::string env = hosttest::FindProgram("env");
+    if (hosttest::FindProgram("Xvfb").empty() || xdotool.empty() || env.empty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs them)";
+    hosttest::CVirtualScreen screen;
+    ASSERT_TRUE(screen.IsRunning());
+    const std::string display = "DISPLAY=" + screen.Display();
+    CGameProcess game;
+    game.WriteStartIni("CloseGame");
+    game.WriteScriptWithDebug(CloseHandlingScript());
+    ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
+    ASSERT_TRUE(game.WaitForOutput(Notice("handles the close"))) << game.Output();
+    const std::string window = hosttest::FindWindow(xdotool, env, display, "CloseGame");
+    ASSERT_FALSE(window.empty());
+    const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
+
+    // A tool message is four cells: the queue holds 16,384 of them. A post
+    // the game has no room for yet is made again.
+    constexpr std::uint32_t kFitting = 65536 / 4;
+    platform::CMessageLink program{std::chrono::minutes(1)};
+    const std::string full = "systemservice: the window events the script has not taken fill their queue";
+    for (std::uint32_t number = 0; number < kFitting + 16;) {
+        if (program.Post(merel, {0x8A00, number, 0}))
+            ++number;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(game.Ended(0)) << game.Output();
+    }
+    ASSERT_TRUE(game.WaitForOutput(full)) << game.Output();
+    ASSERT_TRUE(hosttest::RequestWindowClose(screen.Display(), window));
+    // The game has pumped since the close reached it: two records sent
+    // after it are answered, the second in a later pump than the first.
+    std::int32_t result = 0;
+    ASSERT_TRUE(program.Send(merel, {0x400, 0, 0}, result)) << game.Output();
+    ASSERT_TRUE(program.Send(merel, {0x400, 0, 0}, result)) << game.Output();
+
+    game.WriteGameFile("take", "");
+    ASSERT_TRUE(game.WaitForOutput(Notice("events taken " + std::to_string(kFitting)))) << game.Output();
+    const std::string output = game.Output();
+    EXPECT_EQ(Count(output, "close taken after"), 1) << output;
+    EXPECT_NE(output.find(Notice("close taken after " + std::to_string(kFitting))), std::string::npos) << output;
+    EXPECT_EQ(Count(output, full), 1) << "the queue filled once";
+
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0) << game.Output();
+}
+
 TEST(DebuggerLinkGame, AProgramDroppedDuringPlayIsNotWaitedForAtTheEnd)
 {
     CGameProcess game;
