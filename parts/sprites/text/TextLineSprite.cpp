@@ -340,24 +340,16 @@ private:
     bool m_allProjected = true;
 };
 
-// A glyph's cell behind it (its width and the tracking after it) and its
-// fade, as its highlights take them.
-struct SHighlightCell {
-    std::int64_t left;
-    std::int64_t width;
-    float fade;
-};
-
-// The highlights behind the glyphs of the cells: for each highlight in its
-// order, a sprite for each stretch of its characters whose cells fade
-// alike, at most kHighlightStretchWidth wide. The cells lie side by side,
-// so a stretch covers the pixels that their own pictures of the colour
-// covered, each of them once, and the highlights added later cover those
-// added before where they meet, as before. A cell with no width shows none.
-void PlaceHighlights(const std::vector<CTextHighlightModel>& highlights, const std::vector<SHighlightCell>& cells,
-                     std::int64_t runHeight, std::int64_t y, int anchorX, int anchorY, const common::CRect& window,
-                     CGlyphPlacer& placer, CHighlightPictures& pictures, bool textureSuspended,
-                     SpriteSurfaceList& sprites)
+// The stretches of the highlights behind the glyphs of the cells: for each
+// highlight in its order, each stretch of its characters whose cells fade
+// alike, at most kHighlightStretchWidth wide, given to visit(highlight,
+// first cell, width). The cells lie side by side, so a stretch covers the
+// pixels that their own pictures of the colour covered, each of them once,
+// and the highlights added later cover those added before where they meet,
+// as before. A cell with no width shows none.
+template <class Visit>
+void ForEachHighlightStretch(const std::vector<CTextHighlightModel>& highlights,
+                             const std::vector<SHighlightCell>& cells, Visit visit)
 {
     const std::int64_t count = std::int64_t(cells.size());
     for (const CTextHighlightModel& highlight : highlights) {
@@ -374,15 +366,28 @@ void PlaceHighlights(const std::vector<CTextHighlightModel>& highlights, const s
                     break;
                 width += next.width;
             }
-            auto sprite = std::make_unique<CSpriteSurface>();
-            sprite->textureSuspended = textureSuspended;
-            if (!pictures.Show(*sprite, SaturateToInt(width), SaturateToInt(runHeight), highlight.red,
-                               highlight.green, highlight.blue))
-                continue;
-            placer.Apply(*sprite, CutGlyph(first.left, y, width, runHeight, anchorX, anchorY, window), first.fade);
-            sprites.push_back(std::move(sprite));
+            visit(highlight, first, width);
         }
     }
+}
+
+// A sprite behind each stretch of the highlights, showing the pictures of
+// their colours.
+void PlaceHighlights(const std::vector<CTextHighlightModel>& highlights, const std::vector<SHighlightCell>& cells,
+                     std::int64_t runHeight, std::int64_t y, int anchorX, int anchorY, const common::CRect& window,
+                     CGlyphPlacer& placer, CHighlightPictures& pictures, bool textureSuspended,
+                     SpriteSurfaceList& sprites)
+{
+    ForEachHighlightStretch(highlights, cells, [&](const CTextHighlightModel& highlight, const SHighlightCell& first,
+                                                   std::int64_t width) {
+        auto sprite = std::make_unique<CSpriteSurface>();
+        sprite->textureSuspended = textureSuspended;
+        if (!pictures.Show(*sprite, SaturateToInt(width), SaturateToInt(runHeight), highlight.red, highlight.green,
+                           highlight.blue))
+            return;
+        placer.Apply(*sprite, CutGlyph(first.left, y, width, runHeight, anchorX, anchorY, window), first.fade);
+        sprites.push_back(std::move(sprite));
+    });
 }
 
 } // namespace
@@ -718,6 +723,30 @@ float CTextLineSprite::FadeAt(double showTime, int elapsed) const
     return float(std::clamp((double(elapsed) - showTime) * kFadeRate, 0.0, 1.0));
 }
 
+std::vector<SHighlightCell> CTextLineSprite::HighlightCells(std::int64_t x, int elapsed) const
+{
+    std::vector<SHighlightCell> cells;
+    cells.reserve(m_glyphs.size());
+    std::int64_t pen = x;
+    for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
+        const std::int64_t width = m_glyphs[i]->GetWidth() + m_decoration.tracking;
+        cells.push_back({pen, width, FadeAt(double(m_characterTime) * double(i) + m_startTime, elapsed)});
+        pen += width;
+    }
+    return cells;
+}
+
+void CTextLineSprite::NeedHighlightPictures(std::int64_t runHeight, int elapsed, CHighlightPictures& pictures) const
+{
+    if (m_highlights.empty() || m_glyphs.empty())
+        return;
+    ForEachHighlightStretch(m_highlights, HighlightCells(0, elapsed),
+                            [&](const CTextHighlightModel& highlight, const SHighlightCell&, std::int64_t width) {
+                                pictures.Need(SaturateToInt(width), SaturateToInt(runHeight), highlight.red,
+                                              highlight.green, highlight.blue);
+                            });
+}
+
 bool CTextLineSprite::IsLastShown(int elapsed) const
 {
     const double last = double(m_characterTime) * double(m_glyphs.size() - 1) + m_startTime;
@@ -761,10 +790,6 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
     std::uint64_t whole = 0;
     bool edgesSet = false;
     std::int64_t edgesHeight = 0;
-    // Each glyph's cell and fade, for the highlights behind them.
-    std::vector<SHighlightCell> cells;
-    if (!m_highlights.empty())
-        cells.reserve(count);
     for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
         CSpriteSurface& glyph = *m_glyphs[i];
         const std::int64_t w = glyph.GetWidth();
@@ -795,13 +820,11 @@ void CTextLineSprite::ApplyText(std::int64_t runHeight, const CPartsModelBlender
         allShown = allShown && fade >= 1.0f;
         if (placer.Apply(glyph, cut, fade) && shownWhole)
             whole |= bit;
-        if (!m_highlights.empty())
-            cells.push_back({left, w + m_decoration.tracking, fade});
     }
     if (!m_highlights.empty()) {
         CHighlightPictures own;
-        PlaceHighlights(m_highlights, cells, runHeight, y, anchorX, anchorY, window, placer, pictures ? *pictures : own,
-                        m_textureSuspended, m_highlightSprites);
+        PlaceHighlights(m_highlights, HighlightCells(x, elapsed), runHeight, y, anchorX, anchorY, window, placer,
+                        pictures ? *pictures : own, m_textureSuspended, m_highlightSprites);
         // New sprites have no mipmaps yet.
         m_mipmap = -1;
     }

@@ -17,6 +17,14 @@ namespace partsengine {
 class CHighlightPictures;
 class CPartsModelBlender;
 
+// A glyph's cell behind it (its left, its width and the tracking after it)
+// and its fade, as its highlights take them.
+struct SHighlightCell {
+    std::int64_t left;
+    std::int64_t width;
+    float fade;
+};
+
 using SpriteSurfaceList = std::vector<std::unique_ptr<CSpriteSurface>>;
 
 // Display times are worked in 64 bits and kept in the int range, so that
@@ -88,6 +96,9 @@ public:
     void ApplyText(std::int64_t runHeight, const CPartsModelBlender& blender, std::int64_t x, std::int64_t y,
                    int anchorX, int anchorY, const common::CRect& window, int elapsed,
                    CHighlightPictures* pictures = nullptr);
+    // Tells the pictures of each stretch its highlights will show when
+    // placed next in a run of the height at the time, before any is placed.
+    void NeedHighlightPictures(std::int64_t runHeight, int elapsed, CHighlightPictures& pictures) const;
     // Places the ruby centred over the run, standing on its top edge.
     void ApplyRuby(const CPartsModelBlender& blender, std::int64_t x, std::int64_t y, int anchorX, int anchorY,
                    const common::CRect& window, int elapsed)
@@ -134,6 +145,8 @@ private:
     bool MayTakeAgain(const CSpriteSurface& sprite) const;
     // The fade of the character that starts showing at the time.
     float FadeAt(double showTime, int elapsed) const;
+    // Each glyph's cell from x on, and its fade at the time.
+    std::vector<SHighlightCell> HighlightCells(std::int64_t x, int elapsed) const;
     // Whether the last character is fully shown at the elapsed time.
     bool IsLastShown(int elapsed) const;
     void GiveMipmap(bool on);

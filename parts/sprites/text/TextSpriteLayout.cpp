@@ -272,10 +272,13 @@ bool CTextSprite::ApplyBlenderAsIs(const CPartsModelBlender& blender)
     std::int64_t contentWidth = 0, contentHeight = 0;
     UpdateShownSize(contentWidth, contentHeight);
     DistributeHighlights();
-    // The runs' highlight sprites are made anew below and take the
-    // pictures they show; a text without highlights keeps none.
-    if (m_highlights.empty())
-        m_highlightPictures.Clear();
+    // The runs' highlight sprites are made anew below and take the pictures
+    // they show: the text keeps pictures of the colours they will show, at
+    // the sizes they will show, and none once it has no highlights.
+    if (!m_highlights.empty())
+        for (const auto& run : m_runs)
+            run->NeedHighlightPictures(run->GetHeight(), m_elapsed, m_highlightPictures);
+    m_highlightPictures.Settle();
 
     const std::int64_t wx = m_window.pos.x, wy = m_window.pos.y;
 

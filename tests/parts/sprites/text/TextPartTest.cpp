@@ -257,39 +257,50 @@ TEST_F(TextPartFrame, AHighlightedLineShowsItsCellsFilledBehindItsGlyphs)
     text->SetFontSize(24);
     text->SetTracking(2);
     text->SetText("Highlighted, W/i line");
-    text->AddHighlight(1, 8, 200, 40, 30);
-    text->AddHighlight(6, 7, 30, 60, 220);
-    text->AddHighlight(18, 100, 20, 160, 60);
     part->SetPos(8, 12);
-    frame->Update(16);
-    testsupport::CTestSurface picture(options.width, options.height);
-    ASSERT_TRUE(frame->Draw(picture));
+    // Frame after frame the highlights take new colours and places, as a
+    // script animating them gives them: each frame shows its own.
+    const std::vector<std::vector<partsengine::CTextHighlightModel>> frames = {
+        {{1, 8, 200, 40, 30}, {6, 7, 30, 60, 220}, {18, 100, 20, 160, 60}},
+        {{1, 8, 201, 40, 30}, {6, 7, 30, 61, 220}, {18, 100, 20, 160, 61}},
+        {{1, 8, 30, 60, 220}, {6, 2, 200, 40, 30}, {12, 3, 200, 40, 30}},
+        {{0, 21, 240, 200, 10}},
+    };
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE(f);
+        text->ClearHighlights();
+        for (const partsengine::CTextHighlightModel& h : frames[f])
+            text->AddHighlight(h.start, h.count, h.red, h.green, h.blue);
+        frame->Update(16);
+        testsupport::CTestSurface picture(options.width, options.height);
+        ASSERT_TRUE(frame->Draw(picture));
 
-    ASSERT_EQ(text->GetRuns().size(), 1u);
-    const partsengine::CTextLineSprite& run = *text->GetRuns()[0];
-    const auto& glyphs = run.GetGlyphs();
-    std::vector<double> expected(std::size_t(options.width * options.height * 4), 0.0);
-    for (const partsengine::CTextHighlightModel& highlight : text->GetHighlights())
-        for (int i = std::max(highlight.start, 0); i <= highlight.end && i < int(glyphs.size()); ++i) {
-            const ririduri::CSprite* glyph = glyphs[std::size_t(i)]->GetSprite();
-            const int left = int(std::lround(glyph->projected[0].x));
-            const int bottom = int(std::lround(glyph->projected[3].y));
-            const int right = left + glyphs[std::size_t(i)]->GetWidth() + 2;
-            for (int y = std::max(bottom - int(run.GetHeight()), 0); y < std::min(bottom, options.height); ++y)
-                for (int x = std::max(left, 0); x < std::min(right, options.width); ++x) {
-                    double* p = &expected[std::size_t((y * options.width + x) * 4)];
-                    p[0] = highlight.red / 255.0;
-                    p[1] = highlight.green / 255.0;
-                    p[2] = highlight.blue / 255.0;
-                    p[3] = 1.0;
-                }
-        }
-    for (const auto& glyph : glyphs)
-        texttest::ComposeSprite(expected, options.width, options.height, *glyph);
-    graphtest::CompareFrame("text_part_highlighted_line", picture, [&](int x, int y) {
-        const double* p = &expected[std::size_t((y * options.width + x) * 4)];
-        return graphtest::SExpectedPixel{p[0], p[1], p[2], p[3]};
-    });
+        ASSERT_EQ(text->GetRuns().size(), 1u);
+        const partsengine::CTextLineSprite& run = *text->GetRuns()[0];
+        const auto& glyphs = run.GetGlyphs();
+        std::vector<double> expected(std::size_t(options.width * options.height * 4), 0.0);
+        for (const partsengine::CTextHighlightModel& highlight : text->GetHighlights())
+            for (int i = std::max(highlight.start, 0); i <= highlight.end && i < int(glyphs.size()); ++i) {
+                const ririduri::CSprite* glyph = glyphs[std::size_t(i)]->GetSprite();
+                const int left = int(std::lround(glyph->projected[0].x));
+                const int bottom = int(std::lround(glyph->projected[3].y));
+                const int right = left + glyphs[std::size_t(i)]->GetWidth() + 2;
+                for (int y = std::max(bottom - int(run.GetHeight()), 0); y < std::min(bottom, options.height); ++y)
+                    for (int x = std::max(left, 0); x < std::min(right, options.width); ++x) {
+                        double* p = &expected[std::size_t((y * options.width + x) * 4)];
+                        p[0] = highlight.red / 255.0;
+                        p[1] = highlight.green / 255.0;
+                        p[2] = highlight.blue / 255.0;
+                        p[3] = 1.0;
+                    }
+            }
+        for (const auto& glyph : glyphs)
+            texttest::ComposeSprite(expected, options.width, options.height, *glyph);
+        graphtest::CompareFrame("text_part_highlighted_line_" + std::to_string(f), picture, [&](int x, int y) {
+            const double* p = &expected[std::size_t((y * options.width + x) * 4)];
+            return graphtest::SExpectedPixel{p[0], p[1], p[2], p[3]};
+        });
+    }
 }
 
 } // namespace

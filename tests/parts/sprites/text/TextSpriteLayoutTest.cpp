@@ -1,6 +1,7 @@
 // The markup and the layout of the text sprite, with the system's faces.
 
 #include "tests/parts/sprites/text/TextFixture.h"
+#include "foundation/graphics/Surface.h"
 #include "tests/support/PeakAllocation.h"
 
 #include <algorithm>
@@ -572,6 +573,76 @@ TEST_F(TextSpriteLayout, AHighlightBehindAHundredThousandCharactersCostsLittleBe
     const std::int64_t plain = cost(false);
     const std::int64_t highlighted = cost(true);
     EXPECT_LT(highlighted - plain, std::int64_t(100) << 20) << plain << " bytes without the highlight";
+}
+
+} // namespace
+
+namespace {
+
+// A script that cycles a highlight's hue gives it a new colour every frame.
+// The text keeps pictures of the colours its highlights show now, at the
+// size they show: 1,500 colours cost little more than one, where each
+// colour taken kept a picture of 1024 pixels by the run's height for as
+// long as the text had a highlight (200 MB at 32 pixels).
+TEST_F(TextSpriteLayout, AHighlightTakingANewColourEveryFrameCostsLittleMoreThanOneOfOneColour)
+{
+    if (!testsupport::CanCountAllocations())
+        GTEST_SKIP() << "this build cannot count its allocations";
+    const auto cost = [&](bool cycling) {
+        CTextSprite* sprite = new CTextSprite;
+        sprite->SetFontSize(32);
+        sprite->SetText(std::string(100, 'W'));
+        const std::int64_t peak = testsupport::PeakAllocationGrowth([&] {
+            for (int frame = 0; frame < 1500; ++frame) {
+                sprite->ClearHighlights();
+                sprite->AddHighlight(0, 100, cycling ? frame % 256 : 250, cycling ? frame / 256 : 230, 90);
+                Layout(*sprite);
+            }
+        });
+        // Each stretch shows the one picture of the colour.
+        const auto& behind = RunOf(*sprite, 0).GetHighlightSprites();
+        EXPECT_GE(behind.size(), 2u);
+        for (const auto& stretch : behind)
+            EXPECT_EQ(stretch->GetSurface(), behind[0]->GetSurface());
+        sprite->Release();
+        return peak;
+    };
+    const std::int64_t oneColour = cost(false);
+    const std::int64_t cycling = cost(true);
+    EXPECT_LT(cycling - oneColour, std::int64_t(100) << 20) << oneColour << " bytes for one colour";
+}
+
+// The picture of a colour is as large as its largest stretch now: a text
+// laid out again smaller, or with its highlight narrower, lets the larger
+// picture go, and one whose highlights are cleared keeps none.
+TEST_F(TextSpriteLayout, AHighlightsPictureFollowsTheSizeItShowsNow)
+{
+    CTextSprite* sprite = new CTextSprite;
+    sprite->SetFontSize(32);
+    sprite->SetText(std::string(100, 'W'));
+    sprite->AddHighlight(0, 100, 250, 230, 90);
+    Layout(*sprite);
+    const auto picture = [&] { return RunOf(*sprite, 0).GetHighlightSprites().at(0)->GetSurface(); };
+    ISurface* wide = picture();
+    const int cell = RunOf(*sprite, 0).GetGlyphs()[0]->GetWidth();
+    EXPECT_EQ(wide->GetWidth(), partsengine::kHighlightStretchWidth / cell * cell);
+    EXPECT_EQ(wide->GetHeight(), RunOf(*sprite, 0).GetHeight());
+    wide->AddRef();
+    // Laid out again as it was: the same picture.
+    sprite->SetFontColor(10, 20, 30);
+    Layout(*sprite);
+    EXPECT_EQ(picture(), wide);
+    // Two characters: a picture of their cells only, the wide one let go.
+    sprite->ClearHighlights();
+    sprite->AddHighlight(3, 2, 250, 230, 90);
+    Layout(*sprite);
+    const auto& glyphs = RunOf(*sprite, 0).GetGlyphs();
+    EXPECT_EQ(picture()->GetWidth(), glyphs[3]->GetWidth() + glyphs[4]->GetWidth());
+    EXPECT_EQ(wide->Release(), 0);
+    sprite->ClearHighlights();
+    Layout(*sprite);
+    EXPECT_TRUE(RunOf(*sprite, 0).GetHighlightSprites().empty());
+    sprite->Release();
 }
 
 } // namespace
