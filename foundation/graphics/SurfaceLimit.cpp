@@ -8,32 +8,58 @@ namespace graphics {
 
 namespace {
 
-std::string Sized(std::string_view what, std::int64_t width, std::int64_t height)
+// False, with the log line that names the thing refused and why.
+bool Refuse(std::string_view what, std::int64_t width, std::int64_t height, const std::string& why)
 {
-    return "graphics: a " + std::string(what) + " of " + std::to_string(width) + " x " + std::to_string(height);
+    WriteDebugLogLine("graphics: a " + std::string(what) + " of " + std::to_string(width) + " x " +
+                      std::to_string(height) + " is refused: " + why);
+    return false;
+}
+
+std::int64_t PowerOfTwoAtLeast(std::int64_t value)
+{
+    std::int64_t power = 1;
+    while (power < value && power < (std::int64_t{1} << 30))
+        power <<= 1;
+    return power;
 }
 
 } // namespace
 
 bool AcceptSurfaceSize(std::int64_t width, std::int64_t height, std::string_view what)
 {
-    if (IsWithinSurfaceLimit(width, height))
-        return true;
-    WriteDebugLogLine(Sized(what, width, height) + " is refused: one picture is at most " +
-                      std::to_string(kMaxSurfaceSide) + " pixels a side and " + std::to_string(kMaxSurfaceArea) +
-                      " pixels in all");
-    return false;
+    return IsWithinSurfaceLimit(width, height) ||
+           Refuse(what, width, height,
+                  "one picture is at most " + std::to_string(kMaxSurfaceSide) + " pixels a side and " +
+                      std::to_string(kMaxSurfaceArea) + " pixels in all");
 }
 
 bool AcceptPicturesArea(std::string_view what, std::int64_t width, std::int64_t height, std::int64_t pixels)
 {
-    if (IsPicturesAreaWithinLimit(pixels))
-        return true;
-    WriteDebugLogLine(Sized(what, width, height) + " is refused: " +
-                      (pixels < 0 ? "one of its pictures would pass one picture's limits"
-                                  : "its pictures would hold " + std::to_string(pixels) +
-                                        " pixels, more than one picture's " + std::to_string(kMaxSurfaceArea)));
-    return false;
+    return IsPicturesAreaWithinLimit(pixels) ||
+           Refuse(what, width, height,
+                  pixels < 0 ? "one of its pictures would pass one picture's limits"
+                             : "its pictures would hold " + std::to_string(pixels) + " pixels, more than one picture's " +
+                                   std::to_string(kMaxSurfaceArea));
+}
+
+SPictureSize ViewTextureSize(std::int64_t width, std::int64_t height)
+{
+    const SPictureSize rounded{PowerOfTwoAtLeast(width), PowerOfTwoAtLeast(height)};
+    return IsWithinSurfaceLimit(rounded.width, rounded.height) ? rounded : SPictureSize{width, height};
+}
+
+bool AcceptViewSize(std::int64_t width, std::int64_t height)
+{
+    if (width < 1 || height < 1)
+        return Refuse("view", width, height, "a view is at least 1 x 1 pixels");
+    if (!AcceptSurfaceSize(width, height, "view"))
+        return false;
+    const std::int64_t pixels = ViewPicturesPixels(width, height, ViewTextureSize(width, height));
+    return pixels <= kMaxViewPixels ||
+           Refuse("view", width, height,
+                  "its texture, present and captures would hold " + std::to_string(pixels) +
+                      " pixels together, more than a view's " + std::to_string(kMaxViewPixels));
 }
 
 } // namespace graphics

@@ -43,8 +43,9 @@ public:
     virtual int GetViewHeight() = 0;
     // Sets the view size and places the window for it; the placement's
     // result (0 placed, 1 at the fallback size, 2 larger than the screen,
-    // 3 no window), or kViewSizeRefused for a size beyond one picture's
-    // budget, which changes nothing but a log line.
+    // 3 no window), or kViewSizeRefused for a size below 1 x 1 or whose
+    // pictures would pass a view's budget (graphics::AcceptViewSize), which
+    // changes nothing but a log line.
     virtual int SetViewSize(int width, int height) = 0;
     static constexpr int kViewSizeRefused = -1;
     // Bounded to 0.1 .. 1.0; the view takes the scaled base size while the

@@ -46,14 +46,6 @@ struct SQuadVertex {
 };
 static_assert(sizeof(SQuadVertex) == 28);
 
-int PowerOfTwoAtLeast(int value)
-{
-    int power = 1;
-    while (power < value && power < (1 << 30))
-        power <<= 1;
-    return power;
-}
-
 template <class T>
 void ReleaseAndClear(T*& object)
 {
@@ -175,12 +167,8 @@ bool CMainView::Rebuild(bool renderPath, IGraphEngine* engine, int presentMode)
     engine->AddRef();
     m_engine = engine;
     m_builtViewSize = m_viewSize;
-    // Powers of two, unless rounding up would take the texture beyond a
-    // picture's budget (a view of 10000 x 6000, within it, would make one of
-    // 16384 x 8192): then the view's own size, which the device takes.
-    m_textureSize = {PowerOfTwoAtLeast(m_viewSize.cx), PowerOfTwoAtLeast(m_viewSize.cy)};
-    if (!graphics::IsWithinSurfaceLimit(m_textureSize.cx, m_textureSize.cy))
-        m_textureSize = m_viewSize;
+    const graphics::SPictureSize texture = graphics::ViewTextureSize(m_viewSize.cx, m_viewSize.cy);
+    m_textureSize = {static_cast<int>(texture.width), static_cast<int>(texture.height)};
     m_builtOutputSize = m_outputSize;
     m_displayedSize = FitView(m_outputSize, m_viewSize);
     m_scaled = m_builtOutputSize != m_builtViewSize;

@@ -916,9 +916,10 @@ void CMainWindow::ToggleFullScreen()
 
 int CMainWindow::SetViewSize(int width, int height)
 {
-    // The view is drawn into a texture and captured into pictures of its
-    // size: one beyond a picture's budget would cost gigabytes.
-    if (!graphics::AcceptSurfaceSize(width, height, "view"))
+    // The view is drawn into a texture and presented, and captured into
+    // pictures of its size: together they keep to a view's budget, and a
+    // size with no pixels could show and capture nothing.
+    if (!graphics::AcceptViewSize(width, height))
         return kViewSizeRefused;
     UseViewSize({width, height});
     return PlaceWindow({});
