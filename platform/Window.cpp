@@ -217,8 +217,12 @@ bool EnsureVideo()
     // The game decides when the screen saver waits (SetScreenSaverBlocked).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        // A driver forced past our choice may fail on a display that is
+        // fine: the line names what was asked for, not the display.
         const char* display = x11 && *x11 ? x11 : wayland;
-        s.windowFailure = display && *display && !IsHeadless()
+        s.windowFailure = forced ? "the video driver \"" + std::string(forced) +
+                                       "\" that SDL_VIDEODRIVER asks for could not be started: " + SDL_GetError()
+                          : display && *display && !IsHeadless()
                               ? "the display \"" + std::string(display) + "\" could not be opened"
                               : "the video could not be started: " + std::string(SDL_GetError());
         return false;

@@ -1,4 +1,5 @@
 #include "tests/host/GameProcess.h"
+#include "tests/host/VirtualScreen.h"
 
 #include "host/ProgramEntry.h"
 #include "host/mainwindow/WindowSetting.h"
@@ -77,36 +78,70 @@ TEST(ProgramEntry, AFailedStartUpShutsDownOnceInOrder)
     EXPECT_EQ(LinesStartingWith(game.Output(), "mainsystem: "), expected) << game.Output();
 }
 
+// Starts the game on the environment and expects the start-up to end at
+// once: status 1 and the one line telling why, the game's shutdown logged
+// once.
+void ExpectTheStartUpToEndWith(const std::vector<std::string>& environment, const std::string& why)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    game.WriteScript(IdleScript());
+    ASSERT_TRUE(game.Start({}, environment));
+    const std::string reason = "merel: start-up failed: the main window could not be created: " + why;
+    const bool told = game.WaitForErrorOutput(reason + "\n", 5000);
+    if (!told)
+        game.Signal(SIGKILL);
+    EXPECT_EQ(game.Wait(), host::kExitStartFailed) << game.ErrorOutput();
+    EXPECT_TRUE(told) << game.ErrorOutput();
+    EXPECT_EQ(LinesStartingWith(game.ErrorOutput(), "merel: "), std::vector<std::string>{reason})
+        << game.ErrorOutput();
+    EXPECT_EQ(LinesStartingWith(game.ErrorOutput(), "mainsystem: shutdown"),
+              (std::vector<std::string>{"mainsystem: shutdown", "mainsystem: shutdown done"}))
+        << game.ErrorOutput();
+}
+
 // A display asked for that cannot be opened, no server running on it, ends
-// the start-up at once: with SDL's X driver forced, and with none forced
-// (where SDL would go on to a driver that shows nothing), as a player
-// starts the game. Status 1 and one line telling why, the game's shutdown
-// logged once.
+// the start-up at once, as a player starts the game with no driver forced
+// (where SDL would go on to a driver that shows nothing); with SDL's X
+// driver forced the line names what was forced.
 TEST(ProgramEntry, ADisplayThatCannotBeOpenedEndsTheStartUp)
 {
     // Far beyond the numbers servers pick (the lowest free one).
     const std::string number = "4093";
     if (std::filesystem::exists("/tmp/.X11-unix/X" + number))
         GTEST_SKIP() << "a server runs on display :" << number;
-    for (const char* driver : {"SDL_VIDEODRIVER=x11", "SDL_VIDEODRIVER="}) {
+    const std::string display = "DISPLAY=:" + number;
+    {
+        SCOPED_TRACE("no driver forced");
+        ExpectTheStartUpToEndWith({display, "SDL_VIDEODRIVER="},
+                                  "the display \":" + number + "\" could not be opened");
+    }
+    {
+        SCOPED_TRACE("x11 forced");
+        ExpectTheStartUpToEndWith(
+            {display, "SDL_VIDEODRIVER=x11"},
+            "the video driver \"x11\" that SDL_VIDEODRIVER asks for could not be started: x11 not available");
+    }
+}
+
+// A video driver forced that cannot start, on a display that is fine (a
+// server of the test's own), is told as the driver, with SDL's reason: not
+// as the display. Wayland finds no compositor in an empty runtime folder.
+TEST(ProgramEntry, AForcedVideoDriverThatCannotStartIsToldAsTheDriver)
+{
+    if (hosttest::FindProgram("Xvfb").empty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    hosttest::CVirtualScreen screen;
+    ASSERT_TRUE(screen.IsRunning());
+    testsupport::CTempFolder runtime;
+    runtime.MakeHostFolder("run");
+    for (const char* driver : {"wayland", "nonsense"}) {
         SCOPED_TRACE(driver);
-        CGameProcess game;
-        game.WriteStartIni("Game");
-        game.WriteScript(IdleScript());
-        ASSERT_TRUE(game.Start({}, {"DISPLAY=:" + number, driver}));
-        const std::string reason =
-            "merel: start-up failed: the main window could not be created: the display \":" + number +
-            "\" could not be opened";
-        const bool told = game.WaitForErrorOutput(reason + "\n", 5000);
-        if (!told)
-            game.Signal(SIGKILL);
-        EXPECT_EQ(game.Wait(), host::kExitStartFailed) << game.ErrorOutput();
-        EXPECT_TRUE(told) << game.ErrorOutput();
-        EXPECT_EQ(LinesStartingWith(game.ErrorOutput(), "merel: "), std::vector<std::string>{reason})
-            << game.ErrorOutput();
-        EXPECT_EQ(LinesStartingWith(game.ErrorOutput(), "mainsystem: shutdown"),
-                  (std::vector<std::string>{"mainsystem: shutdown", "mainsystem: shutdown done"}))
-            << game.ErrorOutput();
+        ExpectTheStartUpToEndWith({"DISPLAY=" + screen.Display(), "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" +
+                                   runtime.HostPath("run"), std::string("SDL_VIDEODRIVER=") + driver},
+                                  std::string("the video driver \"") + driver +
+                                      "\" that SDL_VIDEODRIVER asks for could not be started: " + driver +
+                                      " not available");
     }
 }
 
