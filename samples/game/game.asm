@@ -60,6 +60,8 @@ functions {
     "arm" bool () at arm_body,
     "turn" void () at turn_body,
     "settle" void () at settle_body,
+    "update" void () at update_body,
+    "kind" string (int kind) at kind_body,
 }
 
 objgroups { "progress" }
@@ -74,7 +76,7 @@ messages { "", "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x41merel\x82\xd6\x81\x42",
 
 libraries { "system", "String", "TextSurfaceManager", "SystemService", "ZureSoundEngine", "RiriduriSpriteEngine", "CGManager",
             "PartsEngine", "CrayfishLogViewer", "ZuroraraADVLogList", "ADVEngine", "MsgSkip", "VuzaEngine",
-            "ZudodoModelEngine" }
+            "ZudodoModelEngine", "IbisInputEngine" }
 
 code {
 main:
@@ -91,14 +93,15 @@ main:
     CALLFUNC "tell"
 
     ; The opening scene of the scenario archive ("codeSF.obk", made by the
-    ; build with merel-scenario): each line's kind and text.
+    ; build with merel-scenario): each line's number, kind and text.
     S_PUSH "opening" CALLHLL "ADVEngine" "LoadScenarioFunction" void POP
     PUSHLOCALPAGE PUSH 10 PUSH 0 ASSIGN POP
 scenario_loop:
     PUSHLOCALPAGE PUSH 10 REF CALLHLL "ADVEngine" "GetLineCount" void LT
     JUMP_IF_ZERO scenario_done
-    S_PUSH "scenario line %d: %s"
-    PUSHLOCALPAGE PUSH 10 REF CALLHLL "ADVEngine" "GetLineKind" void S_MOD 2
+    S_PUSH "scenario line %d, %s: %s"
+    PUSHLOCALPAGE PUSH 10 REF PUSH 1 PLUS S_MOD 2
+    PUSHLOCALPAGE PUSH 10 REF CALLHLL "ADVEngine" "GetLineKind" void CALLFUNC "kind" S_MOD 4
     PUSHLOCALPAGE PUSH 10 REF CALLHLL "ADVEngine" "GetLineText" void S_MOD 4
     CALLFUNC "tell"
     PUSHLOCALPAGE PUSH 10 INC
@@ -454,7 +457,7 @@ frame_loop:
     PUSH 5 PUSHLOCALPAGE PUSH 3 REF INT_TO_FLOAT F_PUSH 44.0 PUSH 1
     CALLHLL "PartsEngine" "SetPartsHGaugeRate" void POP
     CALLFUNC "turn"
-    PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
+    CALLFUNC "update"
     CALLFUNC "clicks"
     CALLFUNC "story"
     PUSHLOCALPAGE PUSH 3 REF PUSH 15 EQUALE
@@ -658,7 +661,7 @@ not_compared:
     CALLFUNC "arm" POP
 stay:
     CALLFUNC "turn"
-    PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
+    CALLFUNC "update"
     CALLFUNC "clicks"
     CALLFUNC "story"
     CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
@@ -682,7 +685,7 @@ draw_body:
 draw_loop:
     PUSHLOCALPAGE PUSH 0 REF PUSH 3 LT
     JUMP_IF_ZERO draw_done
-    PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
+    CALLFUNC "update"
     CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
     CALLHLL "SystemService" "DrawFrame" void POP
     CALLHLL "system" "Peek" void
@@ -932,6 +935,45 @@ turn_body:
     CALLHLL "VuzaEngine" "SetInstanceAngleX" void POP
     PUSHGLOBALPAGE PUSH 15 INC
     CALLHLL "ZudodoModelEngine" "UpdateModels" void POP
+    RETURN
+
+; The parts' frame. The update takes the player's input since the last
+; one, the wheel's notches among it; the input engine counts notches until
+; they are cleared, so they are cleared once the update has read them: left
+; standing, one notch would move a list again every frame.
+update_body:
+    PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
+    CALLHLL "IbisInputEngine" "ResetWheel" void
+    RETURN
+
+; A scenario line's kind in words, as the ADV engine numbers them.
+kind_body:
+    PUSHLOCALPAGE PUSH 0 REF PUSH 1 EQUALE
+    JUMP_IF_ZERO kind_message
+    S_PUSH "a call"
+    RETURN
+kind_message:
+    PUSHLOCALPAGE PUSH 0 REF PUSH 2 EQUALE
+    JUMP_IF_ZERO kind_if
+    S_PUSH "a message"
+    RETURN
+kind_if:
+    PUSHLOCALPAGE PUSH 0 REF PUSH 3 EQUALE
+    JUMP_IF_ZERO kind_open
+    S_PUSH "an if"
+    RETURN
+kind_open:
+    PUSHLOCALPAGE PUSH 0 REF PUSH 4 EQUALE
+    JUMP_IF_ZERO kind_close
+    S_PUSH "a block's start"
+    RETURN
+kind_close:
+    PUSHLOCALPAGE PUSH 0 REF PUSH 5 EQUALE
+    JUMP_IF_ZERO kind_none
+    S_PUSH "a block's end"
+    RETURN
+kind_none:
+    S_PUSH "no line"
     RETURN
 
 say_body:

@@ -407,9 +407,10 @@ TEST(GameScript, TheSampleGameRuns)
     const std::string output = game.Output();
     EXPECT_NE(output.find(Told("debug mode: true")), std::string::npos) << output;
     EXPECT_NE(output.find(Told("6 x 7 = 42")), std::string::npos) << output;
-    for (const char* line : {"scenario line 2: 'Welcome to merel.'", "scenario line 3: if (IsDebugMode() == 1)",
-                             "scenario line 4: {", "scenario line 1: Notice(debug mode, 1);", "scenario line 5: }",
-                             "scenario line 1: Notice(ready, 2);"})
+    for (const char* line : {"scenario line 1, a message: 'Welcome to merel.'",
+                             "scenario line 2, an if: if (IsDebugMode() == 1)", "scenario line 3, a block's start: {",
+                             "scenario line 4, a call: Notice(debug mode, 1);", "scenario line 5, a block's end: }",
+                             "scenario line 6, a call: Notice(ready, 2);"})
         EXPECT_NE(output.find(Told(line)), std::string::npos) << line << "\n" << output;
     EXPECT_NE(output.find(Told("the log window is open: 1")), std::string::npos) << output;
     EXPECT_NE(output.find(Told("the message log holds 2 entries, the last: the theme has played")),

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1008,6 +1009,103 @@ TEST_F(RealWindow, AClickOnTheSampleReachesItWhileItsLogWindowIsOpen)
             << click.part << " after the layer's report\n" << told;
     }
     EXPECT_EQ(told.find("a click on part 0,"), std::string::npos) << told;
+}
+
+// The sample's facts list: its text left of its scroll bar, 23 lines of 24
+// pixels from (616, 16). Below it the 3-D layer's viewport, where the arm
+// turns a step every frame of the player's scene.
+constexpr int kFactsLeft = 616;
+constexpr int kFactsTop = 16;
+constexpr int kFactsTextRight = 1894;
+constexpr int kFactsLines = 23;
+constexpr int kFactsLine = 24;
+constexpr int kArm[4] = {1640, 600, 1910, 1060};
+
+bool SameRows(const hosttest::SBitmap& a, int ay, const hosttest::SBitmap& b, int by, int rows, int left, int right)
+{
+    const std::size_t bytes = std::size_t(right - left) * 4;
+    for (int row = 0; row < rows; ++row)
+        if (std::memcmp(a.Pixel(left, ay + row), b.Pixel(left, by + row), bytes) != 0)
+            return false;
+    return true;
+}
+
+// How many lines the facts moved down from one capture to the other: the
+// shift at which at least 15 of the later capture's lines show the earlier
+// one's (the line under the pointer is highlighted in each); -1 when no
+// shift of up to 8 lines does.
+int FactsMovedDown(const hosttest::SBitmap& before, const hosttest::SBitmap& after)
+{
+    int best = -1;
+    int bestSame = 14;
+    for (int shift = 0; shift < kFactsLines; ++shift) {
+        int same = 0;
+        for (int line = shift; line < kFactsLines; ++line)
+            same += SameRows(after, kFactsTop + line * kFactsLine, before, kFactsTop + (line - shift) * kFactsLine,
+                             kFactsLine, kFactsLeft, kFactsTextRight);
+        if (same > bestSame) {
+            best = shift;
+            bestSame = same;
+        }
+    }
+    return best;
+}
+
+// The player's sample, its scene over and its frames running: one wheel
+// notch over its facts list moves them three lines, once. The game clears
+// the wheel's notches once a frame: left standing, they moved the list
+// again every frame, to its first facts within a second.
+TEST_F(RealWindow, OneWheelNotchOverTheSamplesFactsMovesThemThreeLinesOnce)
+{
+    hosttest::CGameProcess game;
+    ASSERT_TRUE(game.Start({}, PlaceSample(game, MEREL_SAMPLE_GAME, screen)));
+    const std::string window = FindWindow(xdotool, env, display, "MerelSample");
+    ASSERT_FALSE(window.empty());
+    WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window, "1200", "300"}));
+    const std::string shot = game.Folder().HostPath("shot.xwd");
+    hosttest::SBitmap last;
+    const auto capture = [&] {
+        if (WaitForProcess(SpawnQuietly({xwd, "-display", screen.Display(), "-id", window, "-silent", "-out", shot})) !=
+            0)
+            return false;
+        const hosttest::SBitmap next = ReadXwd(shot);
+        if (next.width < kArm[2] || next.height < kArm[3])
+            return false;
+        const bool turned = last.width == 0 ||
+                            !SameRows(last, kArm[1], next, kArm[1], kArm[3] - kArm[1], kArm[0], kArm[2]);
+        last = next;
+        return turned;
+    };
+    // Until the arm has turned `steps` times, the frames running; false
+    // when it stands still for two minutes.
+    const auto waitForFrames = [&](int steps) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        for (int turned = 0; turned < steps;) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            turned += capture() ? 1 : 0;
+        }
+        return true;
+    };
+    // The frame saved mid-scene; after it the scene's arm goes, and comes
+    // back turning in the frames that follow the scene.
+    for (int wait = 0; wait < 1800 && hosttest::FindBitmapFile(game.Folder().HostPath("home"), "SampleFrame.bmp")
+                                              .width == 0;
+         ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitForFrames(5)) << game.ErrorOutput();
+    const hosttest::SBitmap before = last;
+    hosttest::KeepAsPng(before, "SampleFactsBeforeTheWheel");
+
+    WaitForProcess(SpawnQuietly({env, display, xdotool, "click", "4"}));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (FactsMovedDown(before, last) == 0 && std::chrono::steady_clock::now() < end)
+        capture();
+    ASSERT_TRUE(waitForFrames(4)) << game.ErrorOutput();
+    hosttest::KeepAsPng(last, "SampleFactsAfterTheWheel");
+    EXPECT_EQ(FactsMovedDown(before, last), 3);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
 }
 
 // The rectangle (left, top, right, bottom; right and bottom past the edge)

@@ -124,7 +124,7 @@ TEST(Assembler, CatalogueDeclaresTheBuiltInLibraries)
         std::size_t functions;
     } libraries[] = {{"system", 24}, {"Int", 1},    {"Float", 1},    {"String", 36},
                      {"Array", 74},  {"Delegate", 7}, {"Math", 39}, {"TarnVM", 7}, {"PartsEngine", 804},
-                     {"VuzaEngine", 256}, {"ZudodoModelEngine", 1}};
+                     {"VuzaEngine", 256}, {"ZudodoModelEngine", 1}, {"IbisInputEngine", 12}};
     for (const auto& expected : libraries) {
         const SAinImage image = Assemble(std::string("libraries { \"") + expected.library + "\" }");
         ASSERT_EQ(image.program.libraries.size(), 1u) << expected.library;
