@@ -14,6 +14,11 @@ public:
     // Both pointers must be given; true when the point lies inside the view.
     // An inactive window gives 0, 0 and false.
     virtual bool GetCursorPos(int* x, int* y) = 0;
+    // Where the pointer was when the wheel was last turned a notch, on the
+    // view or off it; 0, 0 and false before the first notch and while the
+    // window is inactive. The wheel ends no pump: the pointer may have moved
+    // on since within the frame.
+    virtual bool GetWheelPos(int* x, int* y) = 0;
     virtual ~IInputDevice() = default;
 };
 
@@ -87,5 +92,8 @@ public:
     virtual bool GetCursorPos(int* x, int* y) = 0;
     // Both written; 0 when unknown.
     virtual void GetWheel(int* forward, int* backward) = 0;
+    // Where the pointer was at the wheel's last notch, in the pixels
+    // GetCursorPos gives; false (and 0, 0) when unknown.
+    virtual bool GetWheelPos(int* x, int* y) = 0;
     virtual bool IsWindowActive() = 0;
 };

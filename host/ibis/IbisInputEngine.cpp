@@ -112,6 +112,11 @@ void CIbisInputEngine::GetWheel(int* forward, int* backward)
     Store(backward, known ? m_mouseWheel->GetBackwardCount() : 0);
 }
 
+bool CIbisInputEngine::GetWheelPos(int* x, int* y)
+{
+    return IsReady() && m_inputDevice->GetWheelPos(x, y);
+}
+
 bool CIbisInputEngine::IsWindowActive()
 {
     return IsReady() && m_activeState->IsActive();

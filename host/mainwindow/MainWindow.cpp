@@ -279,10 +279,26 @@ bool CMainWindow::GetViewCursorPos(int& x, int& y)
 {
     x = 0;
     y = 0;
-    const WindowHandle window = m_window.GetHandle();
-    int clientX = 0;
-    int clientY = 0;
-    if (!m_active || !platform::GetCursorScreenPos(clientX, clientY) || !ScreenToClient(window, clientX, clientY))
+    common::CPoint screen;
+    bool inside = false;
+    return m_active && platform::GetCursorScreenPos(screen.x, screen.y) && ScreenToViewPos(screen, x, y, inside) &&
+           inside;
+}
+
+bool CMainWindow::GetViewWheelPos(int& x, int& y)
+{
+    x = 0;
+    y = 0;
+    common::CPoint screen;
+    bool inside = false;
+    return m_active && m_mouseWheel.GetNotchPlace(screen) && ScreenToViewPos(screen, x, y, inside);
+}
+
+bool CMainWindow::ScreenToViewPos(const common::CPoint& screen, int& x, int& y, bool& inside)
+{
+    int clientX = screen.x;
+    int clientY = screen.y;
+    if (!ScreenToClient(m_window.GetHandle(), clientX, clientY))
         return false;
     // A held button keeps the cursor on the window, as its capture does.
     if (m_captureCount > 0) {
@@ -290,10 +306,10 @@ bool CMainWindow::GetViewCursorPos(int& x, int& y)
         clientY = std::clamp(clientY, 0, std::max(m_clientSize.cy - 1, 0));
     }
     common::CPoint view;
-    const bool inside = m_view.ClientToView({clientX, clientY}, view);
+    inside = m_view.ClientToView({clientX, clientY}, view);
     x = view.x;
     y = view.y;
-    return inside;
+    return true;
 }
 
 bool CMainWindow::SetViewCursorPos(int x, int y)
@@ -548,7 +564,9 @@ platform::LResult CMainWindow::OnMessage(WindowHandle window, std::uint32_t mess
         if (m_captureCount >= 1 && --m_captureCount == 0)
             ReleaseCapture();
         return 0;
-    case wm::MouseWheel: m_mouseWheel.AddDelta(static_cast<std::int16_t>(HiWord(wParam))); return 0;
+    case wm::MouseWheel:
+        m_mouseWheel.AddDelta(static_cast<std::int16_t>(HiWord(wParam)), {XFromLParam(lParam), YFromLParam(lParam)});
+        return 0;
     case wm::DropFiles: OnDropFiles(wParam); return 0;
     case kEndingMessage: OnEnding(); return 0;
     default:

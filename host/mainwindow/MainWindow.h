@@ -121,6 +121,8 @@ public:
     // 0, 0 and false while the window is inactive; moving refuses a point
     // off the client area.
     bool GetViewCursorPos(int& x, int& y);
+    // Where the wheel's last notch was turned, on the view or off it.
+    bool GetViewWheelPos(int& x, int& y);
     bool SetViewCursorPos(int x, int y);
     // For the mouse cursor's decisions (screen coordinates).
     bool ReadCursorScreenPos(common::CPoint& position);
@@ -208,6 +210,9 @@ private:
     // the cursor, which ends with the run.
     void DetachMouseCursor();
     bool IsInsideClient(const common::CPoint& screen);
+    // The view point under a screen point, and whether it lies on the view;
+    // false when the window cannot tell.
+    bool ScreenToViewPos(const common::CPoint& screen, int& x, int& y, bool& inside);
     // The client size, also the view's output and the engine's back buffer.
     void UseClientSize(const common::CSize& client);
     // The client area the window really has, taken as WM_SIZE takes it.

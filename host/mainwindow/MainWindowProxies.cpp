@@ -4,9 +4,10 @@
 
 namespace mainwindow {
 
-void CMouseWheel::AddDelta(int delta)
+void CMouseWheel::AddDelta(int delta, const common::CPoint& screen)
 {
     m_accumulated += delta;
+    const int counted = m_forward + m_backward;
     while (m_accumulated >= platform::kWheelDelta) {
         m_accumulated -= platform::kWheelDelta;
         ++m_forward;
@@ -15,6 +16,16 @@ void CMouseWheel::AddDelta(int delta)
         m_accumulated += platform::kWheelDelta;
         ++m_backward;
     }
+    if (m_forward + m_backward != counted) {
+        m_placed = true;
+        m_place = screen;
+    }
+}
+
+bool CMouseWheel::GetNotchPlace(common::CPoint& screen) const
+{
+    screen = m_place;
+    return m_placed;
 }
 
 void CMouseWheel::Reset()

@@ -67,18 +67,23 @@ private:
 };
 
 // Notches counted from the wheel deltas the window receives; a notch is 120
-// and smaller deltas add up across messages.
+// and smaller deltas add up across messages. The pointer's screen place
+// goes with each delta: the place of the last notch is kept.
 class CMouseWheel : public IMouseWheel {
 public:
-    void AddDelta(int delta);
+    void AddDelta(int delta, const common::CPoint& screen);
     void Reset() override;
     int GetForwardCount() override { return m_forward; }
     int GetBackwardCount() override { return m_backward; }
+    // False before the first notch.
+    bool GetNotchPlace(common::CPoint& screen) const;
 
 private:
     int m_accumulated = 0;
     int m_forward = 0;
     int m_backward = 0;
+    bool m_placed = false;
+    common::CPoint m_place;
 };
 
 template <class TWindow>
@@ -86,6 +91,7 @@ class CInputDevice : public IInputDevice {
 public:
     explicit CInputDevice(TWindow& window) : m_window(window) {}
     bool GetCursorPos(int* x, int* y) override { return x && y && m_window.GetViewCursorPos(*x, *y); }
+    bool GetWheelPos(int* x, int* y) override { return x && y && m_window.GetViewWheelPos(*x, *y); }
 
 private:
     TWindow& m_window;

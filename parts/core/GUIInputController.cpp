@@ -526,6 +526,12 @@ CPartsInputWorker& CGUIInputController::UpdateCursor(CPartsInputWorker& focusedI
         focused = newFocus;
     } else {
         if (!b.leftDown) {
+            // The frame that takes the release also takes the moves made
+            // since the last frame (a move ends no pump): the drag goes to
+            // where the button was let go before it ends, however few
+            // frames it spanned.
+            if (b.leftReleased)
+                StepLeftDrag(*focused, moved);
             ReleaseLeftDrag();
             m_leftDragBegun = false;
         }
@@ -557,39 +563,8 @@ CPartsInputWorker& CGUIInputController::UpdateCursor(CPartsInputWorker& focusedI
         m_swipeTarget.reset();
     }
 
-    if (b.leftDown && !m_leftDragBegun) {
-        const long long distance = std::llabs(static_cast<long long>(here.x) - m_leftPress.x) +
-                                   std::llabs(static_cast<long long>(here.y) - m_leftPress.y);
-        if (distance >= m_swipeStartDistance)
-            m_leftDragBegun = true;
-    }
-
-    CPartsInputWorker& source = Resolve(m_leftSource);
-    if (&source == focused && moved && m_leftDragBegun) {
-        if (source.GetView().GetInputModel().drag) {
-            CGUIModel& model = source.GetView().EditInputModel();
-            // The cursor moves in the view's pixels, the part in the
-            // layout the layer root scales by the window's factor: the
-            // part stays under the cursor at any factor.
-            model.x = m_savedPartX + WindowToViewFloat(static_cast<float>(here.x - m_leftPress.x));
-            model.y = m_savedPartY + WindowToViewFloat(static_cast<float>(here.y - m_leftPress.y));
-        }
-        source.DragStep(m_leftPress.x, m_leftPress.y, here.x, here.y, kLeftButton, false);
-        m_dropTarget.reset();
-        CPartsInputWorker* dropTarget = nullptr;
-        WalkHitWorkers(
-            [&](CPartsInputWorker& worker) {
-                worker.DropEnterOrOn(&source, m_cursor);
-                dropTarget = &worker;
-            },
-            [&](CPartsInputWorker& worker) {
-                worker.DropLeave(&source, m_cursor);
-                return true;
-            },
-            &source);
-        if (dropTarget)
-            m_dropTarget = RefOf(*dropTarget);
-    }
+    if (b.leftDown)
+        StepLeftDrag(*focused, moved);
 
     if (moved) {
         if (b.middleDown)
@@ -601,6 +576,43 @@ CPartsInputWorker& CGUIInputController::UpdateCursor(CPartsInputWorker& focusedI
     WalkHitWorkers([&](CPartsInputWorker& worker) { worker.UpdateOnCursor(m_cursor); },
                    [&](CPartsInputWorker& worker) { return worker.OnMouseLeave(m_cursor); }, nullptr);
     return *focused;
+}
+
+void CGUIInputController::StepLeftDrag(CPartsInputWorker& focused, bool moved)
+{
+    const SPoint here{m_cursor.x, m_cursor.y};
+    if (!m_leftDragBegun) {
+        const long long distance = std::llabs(static_cast<long long>(here.x) - m_leftPress.x) +
+                                   std::llabs(static_cast<long long>(here.y) - m_leftPress.y);
+        if (distance >= m_swipeStartDistance)
+            m_leftDragBegun = true;
+    }
+    CPartsInputWorker& source = Resolve(m_leftSource);
+    if (&source != &focused || !moved || !m_leftDragBegun)
+        return;
+    if (source.GetView().GetInputModel().drag) {
+        CGUIModel& model = source.GetView().EditInputModel();
+        // The cursor moves in the view's pixels, the part in the layout
+        // the layer root scales by the window's factor: the part stays
+        // under the cursor at any factor.
+        model.x = m_savedPartX + WindowToViewFloat(static_cast<float>(here.x - m_leftPress.x));
+        model.y = m_savedPartY + WindowToViewFloat(static_cast<float>(here.y - m_leftPress.y));
+    }
+    source.DragStep(m_leftPress.x, m_leftPress.y, here.x, here.y, kLeftButton, false);
+    m_dropTarget.reset();
+    CPartsInputWorker* dropTarget = nullptr;
+    WalkHitWorkers(
+        [&](CPartsInputWorker& worker) {
+            worker.DropEnterOrOn(&source, m_cursor);
+            dropTarget = &worker;
+        },
+        [&](CPartsInputWorker& worker) {
+            worker.DropLeave(&source, m_cursor);
+            return true;
+        },
+        &source);
+    if (dropTarget)
+        m_dropTarget = RefOf(*dropTarget);
 }
 
 bool CGUIInputController::UpdateSwipe(int elapsed, bool leftDown, bool moved)
@@ -648,20 +660,27 @@ void CGUIInputController::DispatchWheel(int forward, int backward, CPartsInputWo
 {
     if (forward == 0 && backward == 0)
         return;
-    // The topmost worker under the cursor that takes the wheel. Whether a
-    // view takes it climbs its part's owners; the kept hit shapes answer
-    // first, so only the few workers under the cursor are asked.
+    // The topmost worker that takes the wheel under the pointer where the
+    // wheel was turned: the wheel ends no pump, so the frame may find the
+    // pointer moved on since. Whether a view takes it climbs its part's
+    // owners; the kept hit shapes answer first, so only the few workers
+    // under the point are asked.
+    SPoint at{m_cursor.x, m_cursor.y};
+    int wheelX = 0;
+    int wheelY = 0;
+    if (m_engine && m_engine->GetWheelPos(&wheelX, &wheelY))
+        at = {wheelX, wheelY};
     m_hitKeys.stale = true;
     auto it = m_collected.rbegin();
-    // The topmost workers the cursor walk found missed still miss while no
-    // shape changed since: the walk goes on where they end.
-    if (m_knownMisses != 0) {
+    // The topmost workers the cursor walk found missed still miss there
+    // while no shape changed since: the walk goes on where they end.
+    if (m_knownMisses != 0 && at.x == m_cursor.x && at.y == m_cursor.y) {
         m_hitKeys.Refresh();
         if (m_hitKeys.epoch == m_knownMissEpoch)
             it += std::ptrdiff_t(m_knownMisses);
     }
     for (; it != m_collected.rend(); ++it) {
-        if (!IsHit(*it))
+        if (!IsHitAt(*it, at))
             continue;
         CPartsInputWorker& worker = it->GetWorker();
         const bool accepts = worker.GetView().AcceptsWheel();

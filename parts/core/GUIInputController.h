@@ -115,6 +115,10 @@ private:
     CPartsInputWorker& FindFocused() const;
     void CancelDrags(const SButtons& buttons, bool valid);
     CPartsInputWorker& UpdateCursor(CPartsInputWorker& focused, const SButtons& buttons, bool moved);
+    // Begins the left drag once the cursor went far enough from the press,
+    // and moves a begun one (its part, its Draging, the drop targets) to
+    // the cursor.
+    void StepLeftDrag(CPartsInputWorker& focused, bool moved);
     bool UpdateSwipe(int elapsed, bool leftDown, bool moved);
     void DispatchWheel(int forward, int backward, CPartsInputWorker& focused);
     void ReleaseLeftDrag();
@@ -134,10 +138,11 @@ private:
     // The engine's serials are read again for a test after anything that
     // may have moved them: the events a walk sends may resize or replace
     // what the next test asks of. Every walk starts with stale keys.
-    bool IsHit(CInputTarget& target)
+    bool IsHit(CInputTarget& target) { return IsHitAt(target, {m_cursor.x, m_cursor.y}); }
+    bool IsHitAt(CInputTarget& target, SPoint at)
     {
         m_hitKeys.RefreshIfStale();
-        return target.IsHit(m_cursor.x, m_cursor.y, m_hitKeys);
+        return target.IsHit(at.x, at.y, m_hitKeys);
     }
     // The collected workers of this frame, each kept in its place when it
     // was there in the last frame.

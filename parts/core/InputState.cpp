@@ -28,4 +28,9 @@ SCursorState ReadCursorState(IInputEngine* engine)
     return cursor;
 }
 
+bool IsReleaseAtPointer(IInputEngine* engine)
+{
+    return engine && engine->IsReady() && engine->IsWindowActive();
+}
+
 } // namespace partsengine

@@ -22,6 +22,10 @@ struct SCursorState {
 IInputEngine* FindInputEngine();
 // Reads the cursor once; (0, 0) and not ready without an engine.
 SCursorState ReadCursorState(IInputEngine* engine);
+// Whether a button read as released now was let go where the engine puts
+// the pointer, on or off the view: not while the window is inactive, whose
+// buttons read as released wherever the pointer is.
+bool IsReleaseAtPointer(IInputEngine* engine);
 
 // The input clocks that add up elapsed milliseconds stop at the ends of
 // the int range instead of wrapping.

@@ -33,6 +33,16 @@ public:
         *forward = wheelForward;
         *backward = wheelBackward;
     }
+    // Where the wheel was turned: the cursor's place unless the test gave
+    // one of its own.
+    bool GetWheelPos(int* x, int* y) override
+    {
+        if (!wheelPlaced)
+            return GetCursorPos(x, y);
+        *x = ready ? wheelX : 0;
+        *y = ready ? wheelY : 0;
+        return ready;
+    }
     bool IsWindowActive() override { return ready && active; }
     bool IsKeyDown(int virtualKey) override { return IsWindowActive() && held.count(virtualKey) != 0; }
     void ReadKeys(const int* codes, std::size_t count, bool* down) override
@@ -57,6 +67,9 @@ public:
     int cursorY = 0;
     int wheelForward = 0;
     int wheelBackward = 0;
+    bool wheelPlaced = false;
+    int wheelX = 0;
+    int wheelY = 0;
     std::set<int> held;
 };
 

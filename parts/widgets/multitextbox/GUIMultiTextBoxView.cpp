@@ -530,12 +530,8 @@ void CGUIMultiTextBoxView::OnKeyDown(IEventSender* sender, int key)
 {
     switch (key) {
     case kKeyLeftButton:
-        if (!IsBar(sender)) {
-            int x = 0, y = 0;
-            GetMousePoint(x, y);
-            SetCaretFromPoint(GetText(), x, y);
-            m_caretMoved = true;
-        }
+        if (!IsBar(sender))
+            FollowDrag();
         break;
     case kKeyShift:
         if (m_anchor == -1)
@@ -612,8 +608,20 @@ void CGUIMultiTextBoxView::OnKeyPress(IEventSender* sender, int key)
     EnsureCaretVisible();
 }
 
+void CGUIMultiTextBoxView::FollowDrag()
+{
+    int x = 0, y = 0;
+    GetMousePoint(x, y);
+    SetCaretFromPoint(GetText(), x, y);
+    m_caretMoved = true;
+}
+
 void CGUIMultiTextBoxView::OnKeyUp(IEventSender* sender, int key)
 {
+    // As the single-line box: the selection ends where the button was let
+    // go, however few frames the drag spanned.
+    if (key == kKeyLeftButton && !IsBar(sender) && IsReleaseAtPointer(FindInputEngine()))
+        FollowDrag();
     if (((key == kKeyLeftButton && !IsBar(sender)) || key == kKeyShift) && GetCaretIndex() == m_anchor) {
         m_anchor = -1;
         m_highlightedCaret = -1;

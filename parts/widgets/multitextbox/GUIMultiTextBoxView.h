@@ -79,6 +79,8 @@ private:
     bool IsBar(IEventSender* sender) const;
     void OnKeyTrigger(IEventSender* sender, int key);
     void OnKeyDown(IEventSender* sender, int key);
+    // The caret follows the pointer; the anchor stays, so a drag selects.
+    void FollowDrag();
     void OnKeyPress(IEventSender* sender, int key);
     void OnKeyUp(IEventSender* sender, int key);
     void OnMouseWheel(int forward, int backward);

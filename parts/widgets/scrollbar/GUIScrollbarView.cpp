@@ -448,9 +448,13 @@ void CGUIScrollbarView::OnKeyTrigger(IEventSender* sender, int key)
 
 void CGUIScrollbarView::OnKeyDown(IEventSender* sender, int key)
 {
-    if (key != kLeftButton || m_model.GetRange() <= 0)
-        return;
-    if (!IsSender(sender, m_track) && !IsSender(sender, m_thumb))
+    if (key == kLeftButton)
+        FollowDrag(sender);
+}
+
+void CGUIScrollbarView::FollowDrag(IEventSender* sender)
+{
+    if (m_model.GetRange() <= 0 || (!IsSender(sender, m_track) && !IsSender(sender, m_thumb)))
         return;
     const float travel = float(FreeLength() - m_thumbLength);
     const float moved = float(std::int64_t(MouseCoordinate()) - m_dragStart);
@@ -472,6 +476,12 @@ void CGUIScrollbarView::OnKeyUp(IEventSender* sender, int key)
 {
     if (key != kLeftButton)
         return;
+    // The frame that takes the release also takes the moves made since the
+    // last frame (a move ends no pump): the thumb ends where the button was
+    // let go, however few frames the drag spanned. A window that lost the
+    // keyboard reads its buttons as let go at no place.
+    if (IsReleaseAtPointer(FindInputEngine()))
+        FollowDrag(sender);
     if (IsSender(sender, m_track) || IsSender(sender, m_thumb))
         m_thumb->EditModel().lookHeld = false;
 }

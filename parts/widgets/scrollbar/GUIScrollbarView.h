@@ -92,6 +92,9 @@ private:
     int MouseCoordinate() const;
     void OnKeyTrigger(IEventSender* sender, int key);
     void OnKeyDown(IEventSender* sender, int key);
+    // The thumb follows the pointer from where the drag began, for a drag
+    // from the thumb or the track.
+    void FollowDrag(IEventSender* sender);
     void OnKeyPress(IEventSender* sender, int key);
     void OnKeyUp(IEventSender* sender, int key);
     bool IsSender(IEventSender* sender, const CGUIComponent* child) const;

@@ -313,10 +313,7 @@ void CGUITextBoxView::OnKeyTrigger(int key)
 void CGUITextBoxView::OnKeyDown(int key)
 {
     switch (key) {
-    case kKeyLeftButton:
-        SetCaretFromX(GetText(), MouseX());
-        m_caretTimer = 0;
-        break;
+    case kKeyLeftButton: FollowDrag(); break;
     case kKeyShift:
         if (m_anchor == -1)
             m_anchor = GetCaretIndex();
@@ -361,8 +358,20 @@ void CGUITextBoxView::OnKeyPress(int key)
     }
 }
 
+void CGUITextBoxView::FollowDrag()
+{
+    SetCaretFromX(GetText(), MouseX());
+    m_caretTimer = 0;
+}
+
 void CGUITextBoxView::OnKeyUp(int key)
 {
+    // The frame that takes the release also takes the moves made since the
+    // last frame (a move ends no pump): the selection ends where the button
+    // was let go, however few frames the drag spanned. A window that lost
+    // the keyboard reads its buttons as let go at no place.
+    if (key == kKeyLeftButton && IsReleaseAtPointer(FindInputEngine()))
+        FollowDrag();
     if ((key == kKeyLeftButton || key == kKeyShift) && GetCaretIndex() == m_anchor) {
         m_anchor = -1;
         m_highlightedCaret = -1;

@@ -60,6 +60,8 @@ private:
     void RaiseTextEvents();
     void OnKeyTrigger(int key);
     void OnKeyDown(int key);
+    // The caret follows the pointer; the anchor stays, so a drag selects.
+    void FollowDrag();
     void OnKeyPress(int key);
     void OnKeyUp(int key);
     void AfterCaretMove();

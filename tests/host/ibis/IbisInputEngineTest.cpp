@@ -30,6 +30,12 @@ public:
         *y = 30;
         return true;
     }
+    bool GetWheelPos(int* x, int* y) override
+    {
+        *x = 0;
+        *y = 0;
+        return false;
+    }
 };
 
 class CFakeActiveState : public IWindowActiveState {
