@@ -4,6 +4,7 @@
 #include "platform/DisplayModes.h"
 #include "platform/Headless.h"
 #include "platform/HostPath.h"
+#include "platform/InputQueue.h"
 #include "platform/Menu.h"
 #include "platform/MenuChooser.h"
 #include "platform/ScrollBar.h"
@@ -21,7 +22,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -64,59 +64,24 @@ struct STimer {
     std::uint32_t due;
 };
 
-// A key's new state, taken over by the key state the program reads when the
-// message that carries it is handed out.
-struct SKeyChange {
-    std::uint8_t key;
-    bool down;
-};
-
-// Where the pointer is over one of our windows: the window (none when it
-// is over none of ours) and the place in its client area.
-struct SPointer {
-    WindowHandle window = nullptr;
-    int x = 0;
-    int y = 0;
-};
-
-struct SQueued {
-    SMessage message;
-    std::vector<SKeyChange> keyChanges;
-    // A WM_SIZE whose size is the window's when the message is taken.
-    bool hostSize = false;
-    // The pointer as the host's events that made the message left it.
-    SPointer pointer;
-};
-
 struct SState {
     bool videoStarted = false;
     std::map<std::string, WindowProc> classes;
     std::vector<WindowHandle> windows; // creation order
-    std::deque<SQueued> queue;
+    CInputQueue input;
     bool quitPosted = false;
     // The system's request to end went to the queue.
     bool endSessionPosted = false;
     int quitCode = 0;
     std::vector<STimer> timers;
     WindowHandle capture = nullptr;
-    // The keys as the host's events left them, which the flags of the
-    // messages being made follow; and as the messages handed out so far
-    // left them, which the program reads (a press and a release read in one
-    // go must not cancel each other before the pump has handed out both).
-    std::uint8_t keys[256] = {};
-    std::uint8_t heldKeys[256] = {};
-    // Changes of the message being made.
-    std::vector<SKeyChange> unposted;
-    // The pointer likewise: as the host's events left it, and as the
-    // messages handed out so far left it, which the program reads (a frame
-    // that takes a button's message must find the pointer where the button
-    // went, not where it moved to since).
-    SPointer pointer;
-    SPointer heldPointer;
     std::map<WParam, std::vector<std::string>> drops;
     std::vector<std::string> pendingDrop;
     WParam nextDrop = 1;
     SRect textInputRect;
+    // An entry into this window was read and the move SDL follows it with
+    // is yet to come.
+    WindowHandle enteredWindow = nullptr;
     // Why the last window could not be made.
     std::string windowFailure;
 };
@@ -248,38 +213,18 @@ WindowHandle FindBySdlId(Uint32 id)
     return State().windows.empty() ? nullptr : State().windows.front();
 }
 
-void ApplyKey(std::uint8_t (&keys)[256], std::uint8_t key, bool down)
-{
-    std::uint8_t& state = keys[key];
-    if (down && !(state & 0x80))
-        state ^= 0x01; // the toggle flips on every press
-    state = down ? static_cast<std::uint8_t>(state | 0x80) : static_cast<std::uint8_t>(state & ~0x80);
-}
-
-void ApplyKeyChanges(const std::vector<SKeyChange>& changes)
-{
-    for (const SKeyChange& change : changes)
-        ApplyKey(State().heldKeys, change.key, change.down);
-}
-
-// The message carries the key changes made since the last one; without a
-// window to take it they count at once.
+// The message carries the input read since the last one.
 void Post(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam, bool hostSize = false)
 {
-    SState& s = State();
-    if (window)
-        s.queue.push_back({{window, message, wParam, lParam}, std::move(s.unposted), hostSize, s.pointer});
-    else
-        ApplyKeyChanges(s.unposted);
-    s.unposted.clear();
+    State().input.Post({window, message, wParam, lParam}, hostSize);
 }
 
-bool IsDown(std::uint8_t key) { return (State().keys[key] & 0x80) != 0; }
+bool IsDown(std::uint8_t key) { return State().input.IsDown(key); }
 
 // A mouse event puts the pointer over its window, at the event's place.
 void MovePointer(WindowHandle window, int x, int y)
 {
-    State().pointer = {window, x, y};
+    State().input.MovePointer(window, x, y);
 }
 
 // The pointer's place on the screen; false when it is over none of our
@@ -314,8 +259,7 @@ WParam MouseKeys()
 
 void SetKey(std::uint8_t key, bool down)
 {
-    ApplyKey(State().keys, key, down);
-    State().unposted.push_back({key, down});
+    State().input.SetKey(key, down);
 }
 
 void TranslateKey(const SDL_KeyboardEvent& event)
@@ -409,15 +353,26 @@ void TranslateButton(const SDL_MouseButtonEvent& event)
     }
     const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
     const WindowHandle window = FindBySdlId(event.windowID);
-    MovePointer(window, event.x, event.y);
+    // A button carries SDL's place of the pointer, which crossings of the
+    // window's edge may have left stale; where the host told the place
+    // since, the button goes there.
+    int x = event.x;
+    int y = event.y;
+    const SPointer& pointer = State().input.GetPointer();
+    if (State().input.IsPointerFromHost() && pointer.window == window) {
+        x = pointer.x;
+        y = pointer.y;
+    } else {
+        MovePointer(window, x, y);
+    }
     if (pressed)
         ActivateOnClick(window);
     SetKey(key, pressed);
     // Each up message follows its down message by one.
     const std::uint32_t message = pressed ? down : down + 1;
-    if (key == vk::LButton && TakeScrollBarMouse(window, message, event.x, event.y))
+    if (key == vk::LButton && TakeScrollBarMouse(window, message, x, y))
         return;
-    Post(window, message, MouseKeys(), MakeLParam(static_cast<std::uint16_t>(event.x), static_cast<std::uint16_t>(event.y)));
+    Post(window, message, MouseKeys(), MakeLParam(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
 }
 
 void TranslateWheel(const SDL_MouseWheelEvent& event)
@@ -433,7 +388,7 @@ void TranslateWheel(const SDL_MouseWheelEvent& event)
     // the host knows.
     int x = 0;
     int y = 0;
-    if (!PointerScreenPos(State().pointer, x, y))
+    if (!PointerScreenPos(State().input.GetPointer(), x, y))
         SDL_GetGlobalMouseState(&x, &y);
     Post(window, wm::MouseWheel, MakeWParam(static_cast<std::uint16_t>(MouseKeys()), static_cast<std::uint16_t>(delta)),
          MakeLParam(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
@@ -530,6 +485,37 @@ void TranslateX11Event(const SDL_SysWMmsg* message)
         CheckFullScreenAnswer(window);
 }
 
+// The crossings of a window's edge tell no place the pointer can be relied
+// on at: those around a button's grab tell (0, 0) on X, SDL moves its own
+// place of the pointer there and puts the next button there, and a pointer
+// that comes back to the pixel it left moves nothing, so that it seemed to
+// have left the window for good and the next click to be at (0, 0). After
+// them the pointer is where the host has it, which stands until it moves.
+void PlacePointerWhereTheHostHasIt()
+{
+    SState& s = State();
+    for (WindowHandle window : s.windows) {
+        int x = 0;
+        int y = 0;
+        if (!GetX11PointerPlace(window->sdl, x, y)) {
+            // Elsewhere SDL's own place is the host's.
+            if (SDL_GetMouseFocus() != window->sdl)
+                continue;
+            SDL_GetMouseState(&x, &y);
+        }
+        int width = 0;
+        int height = 0;
+        GetHostSize(window, width, height);
+        // A held button keeps the pointer with the window it went down on.
+        const bool inside = x >= 0 && y >= 0 && x < width && y < height;
+        if (inside || s.capture == window) {
+            s.input.PlacePointerFromHost(window, x, y);
+            return;
+        }
+    }
+    s.input.PlacePointerFromHost(nullptr, 0, 0);
+}
+
 void TranslateWindowEvent(const SDL_WindowEvent& event)
 {
     const WindowHandle window = FindBySdlId(event.windowID);
@@ -552,10 +538,14 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
             window->invalid = true;
         break;
     // The pointer's place comes with the motion that follows.
-    case SDL_WINDOWEVENT_ENTER: State().pointer.window = window; break;
+    // SDL follows an entry with a move to its own place of the pointer.
+    case SDL_WINDOWEVENT_ENTER:
+        State().input.PointerEntered(window);
+        State().enteredWindow = window;
+        break;
     case SDL_WINDOWEVENT_LEAVE:
-        if (State().pointer.window == window)
-            State().pointer.window = nullptr;
+        State().input.PointerLeft(window);
+        State().enteredWindow = nullptr;
         break;
     default: break;
     }
@@ -588,10 +578,17 @@ void Translate(const SDL_Event& event)
     case SDL_TEXTEDITING: TranslateEditing(event.edit); break;
     case SDL_MOUSEMOTION: {
         const WindowHandle window = FindBySdlId(event.motion.windowID);
-        MovePointer(window, event.motion.x, event.motion.y);
-        if (!TakeScrollBarMouse(window, wm::MouseMove, event.motion.x, event.motion.y))
-            Post(window, wm::MouseMove, MouseKeys(),
-                 MakeLParam(static_cast<std::uint16_t>(event.motion.x), static_cast<std::uint16_t>(event.motion.y)));
+        CInputQueue& input = State().input;
+        if (window && window == State().enteredWindow)
+            PlacePointerWhereTheHostHasIt();
+        else
+            MovePointer(window, event.motion.x, event.motion.y);
+        State().enteredWindow = nullptr;
+        const bool placed = input.IsPointerFromHost() && input.GetPointer().window == window;
+        const int x = placed ? input.GetPointer().x : event.motion.x;
+        const int y = placed ? input.GetPointer().y : event.motion.y;
+        if (!TakeScrollBarMouse(window, wm::MouseMove, x, y))
+            Post(window, wm::MouseMove, MouseKeys(), MakeLParam(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -639,13 +636,19 @@ void TakeHostEvents()
     // drawing a frame for every one.
     if (g_closeRequested.load() && !s.endSessionPosted && !s.windows.empty()) {
         s.endSessionPosted = true;
-        s.queue.push_front({{s.windows.front(), wm::EndSession, 1, 0}, {}, false, s.pointer});
+        s.input.PostFirst({s.windows.front(), wm::EndSession, 1, 0});
     }
     if (!s.videoStarted)
         return;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    bool crossed = false;
+    while (SDL_PollEvent(&event)) {
+        crossed = crossed || (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_ENTER ||
+                                                                event.window.event == SDL_WINDOWEVENT_LEAVE));
         Translate(event);
+    }
+    if (crossed)
+        PlacePointerWhereTheHostHasIt();
     JudgeFullScreenRequests();
 }
 
@@ -732,19 +735,9 @@ bool DestroyHostWindow(WindowHandle window)
 
     SState& s = State();
     s.windows.erase(std::find(s.windows.begin(), s.windows.end(), window));
-    std::erase_if(s.queue, [window](const SQueued& queued) {
-        if (queued.message.window != window)
-            return false;
-        ApplyKeyChanges(queued.keyChanges);
-        return true;
-    });
-    // The pointer is over none of ours where it was over this one.
-    for (SPointer* pointer : {&s.pointer, &s.heldPointer})
-        if (pointer->window == window)
-            pointer->window = nullptr;
-    for (SQueued& queued : s.queue)
-        if (queued.pointer.window == window)
-            queued.pointer.window = nullptr;
+    s.input.Forget(window);
+    if (s.enteredWindow == window)
+        s.enteredWindow = nullptr;
     std::erase_if(s.timers, [window](const STimer& t) { return t.window == window; });
     if (s.capture == window)
         ReleaseCapture();
@@ -782,15 +775,8 @@ bool PeekWindowMessage(SMessage& message)
 {
     SState& s = State();
     TakeHostEvents();
-    while (!s.queue.empty()) {
-        SQueued queued = std::move(s.queue.front());
-        s.queue.pop_front();
-        ApplyKeyChanges(queued.keyChanges);
-        s.heldPointer = queued.pointer;
-        // With the last message out, so is all that was read (a pointer
-        // leaving a window makes no message).
-        if (s.queue.empty())
-            s.heldPointer = s.pointer;
+    CInputQueue::SQueued queued;
+    while (s.input.Take(queued)) {
         message = queued.message;
         const WindowHandle window = message.window;
         if (queued.hostSize) {
@@ -806,7 +792,6 @@ bool PeekWindowMessage(SMessage& message)
             continue;
         return true;
     }
-    s.heldPointer = s.pointer;
     if (s.quitPosted) {
         s.quitPosted = false;
         message = {nullptr, wm::Quit, static_cast<WParam>(static_cast<std::intptr_t>(s.quitCode)), 0};
@@ -1240,7 +1225,7 @@ bool GetCursorScreenPos(int& x, int& y)
     // Wayland), as the key state follows the key messages: a frame that took
     // a button's message finds the pointer where the button went, whatever
     // the host read since. Outside, only the global query knows.
-    if (PointerScreenPos(State().heldPointer, x, y))
+    if (PointerScreenPos(State().input.GetHeldPointer(), x, y))
         return true;
     SDL_GetGlobalMouseState(&x, &y);
     return true;
@@ -1281,18 +1266,17 @@ bool ClientToScreen(WindowHandle window, int& x, int& y)
 
 void GetKeyboardState(std::uint8_t (&state)[256])
 {
-    std::memcpy(state, State().heldKeys, sizeof state);
+    State().input.GetHeldKeys(state);
 }
 
 void SetKeyboardState(const std::uint8_t (&state)[256])
 {
-    std::memcpy(State().keys, state, sizeof state);
-    std::memcpy(State().heldKeys, state, sizeof state);
+    State().input.SetKeys(state);
 }
 
 bool IsKeyHeld(int virtualKey)
 {
-    return virtualKey >= 0 && virtualKey < 256 && (State().heldKeys[virtualKey] & 0x80) != 0;
+    return State().input.IsHeld(virtualKey);
 }
 
 void DragAcceptFiles(WindowHandle window, bool accept)

@@ -71,6 +71,20 @@ int OnLostDisplay(Display* display)
 
 } // namespace
 
+bool GetX11PointerPlace(SDL_Window* window, int& x, int& y)
+{
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!GetX11Window(window, display, xwindow))
+        return false;
+    ::Window root = 0;
+    ::Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    unsigned int buttons = 0;
+    return XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &x, &y, &buttons) == True;
+}
+
 void EndForkedChildrenOnLostX11Display()
 {
     static const bool set = [] {

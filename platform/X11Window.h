@@ -45,6 +45,10 @@ struct SX11WindowNews {
 };
 bool ReadX11WindowNews(const SDL_SysWMmsg* message, SX11WindowNews& news);
 
+// Where the X server has the pointer, relative to the window's corner; false
+// for a window on no X display or a pointer on another screen.
+bool GetX11PointerPlace(SDL_Window* window, int& x, int& y);
+
 // Whether the window manager holds the window in full screen.
 bool HasX11FullScreenState(SDL_Window* window);
 

@@ -1,6 +1,7 @@
 #include "tests/host/GameProcess.h"
 #include "tests/host/VirtualScreen.h"
 #include "tests/host/WindowCloseRequest.h"
+#include "tests/host/X11Crossings.h"
 
 #include "host/ProgramEntry.h"
 #include "host/mainwindow/WindowSetting.h"
@@ -72,6 +73,7 @@ protected:
     // then sends SIGTERM. The box's processes; none where the box did not
     // show (where this server cannot show SDL's boxes, the game was ended).
     std::vector<pid_t> CloseAndSigtermWithTheBoxUp(hosttest::CGameProcess& game, const std::string& title) const;
+    void StartSlowClickGame(hosttest::CGameProcess& game, const std::string& name, std::string& window) const;
 
     const std::string xdotool = FindProgram("xdotool");
     const std::string xwd = FindProgram("xwd");
@@ -822,14 +824,12 @@ std::string ClickReportingScript(const std::string& setup, const std::string& on
 
 // A game that draws a frame in a quarter of a second, as a large scene on a
 // software renderer does: the badge (part 10, 100 x 50 at 40, 40) and the
-// corner part (11 at 1780, 990) take clicks. The player clicks the badge
-// and moves the pointer on at once, onto the corner part or off the window,
-// before the next frame: each click is told as the badge's, at the place it
-// was made (the layer's report, from part 0, then the badge's).
-TEST_F(RealWindow, AClickIsToldWhereItWasMadeThoughThePointerMovedOnBeforeTheNextFrame)
+// corner part (11 at 1780, 990) take clicks, and every click the parts
+// report is told with its part and place. Started on the test's screen
+// under the name given; its window.
+void RealWindow::StartSlowClickGame(hosttest::CGameProcess& game, const std::string& name, std::string& window) const
 {
-    hosttest::CGameProcess game;
-    game.WriteStartIni("SlowGame");
+    game.WriteStartIni(name);
     ASSERT_TRUE(WritePlainCGs(game, {{"badge", 0, 255}, {"corner", 255, 0}}));
     const std::string code = ClickReportingScript(BadgeAndCornerSetup(), R"(
             S_PUSH "click on part %d at %d, %d"
@@ -844,8 +844,18 @@ TEST_F(RealWindow, AClickIsToldWhereItWasMadeThoughThePointerMovedOnBeforeTheNex
     game.WriteScript(testsupport::ScriptProgram(program));
     ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
     ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("ready"))) << game.Output();
-    const std::string window = FindWindow(xdotool, env, display, "SlowGame");
+    window = FindWindow(xdotool, env, display, name);
     ASSERT_FALSE(window.empty());
+}
+
+// The player clicks the badge and moves the pointer on at once, onto the
+// corner part or off the window, before the next frame: each click is told as the badge's, at the place it
+// was made (the layer's report, from part 0, then the badge's).
+TEST_F(RealWindow, AClickIsToldWhereItWasMadeThoughThePointerMovedOnBeforeTheNextFrame)
+{
+    hosttest::CGameProcess game;
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(StartSlowClickGame(game, "SlowGame", window));
 
     // The window lies in the middle of the screen, its client area the
     // view: the pointer moves on to the corner part, then to the screen's
@@ -869,6 +879,141 @@ TEST_F(RealWindow, AClickIsToldWhereItWasMadeThoughThePointerMovedOnBeforeTheNex
     EXPECT_EQ(Occurrences(told, hosttest::Notice("click on part 0 at 90, 65")), 2u) << told;
     EXPECT_EQ(Occurrences(told, hosttest::Notice(badge)), 2u) << told;
     EXPECT_EQ(told.find("click on part 11"), std::string::npos) << told;
+}
+
+// The same game: the player clicks the badge and the pointer rests
+// there, while the window gets the crossings of its edge that a button's
+// grab gives on X (a leave, an enter and a leave, each at (0, 0)), after
+// which SDL has the pointer off the window at (0, 0), and moves nothing
+// while it rests. Then the player clicks again: the click is told as the
+// badge's at its place, as the first, not at (0, 0) on no part.
+TEST_F(RealWindow, AClickAfterCrossingsThatToldNoPlaceIsToldAtItsPlace)
+{
+    hosttest::CGameProcess game;
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(StartSlowClickGame(game, "ReturnGame", window));
+
+    const std::string badge = "click on part 10 at 90, 65";
+    const auto clickAndWait = [&](std::size_t count) {
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "click", "1"}));
+        for (int waited = 0; waited < 30000 && Occurrences(game.Output(), badge) < count; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    WaitForProcess(SpawnQuietly({env, display, xdotool, "mousemove", "--window", window, "90", "65"}));
+    clickAndWait(1);
+    ASSERT_TRUE(hosttest::SendGrabCrossings(screen.Display(), window));
+    // A rest of a few frames, the crossings taken.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    clickAndWait(2);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+    const std::string told = game.Output();
+    EXPECT_EQ(Occurrences(told, hosttest::Notice(badge)), 2u) << told;
+    EXPECT_EQ(Occurrences(told, hosttest::Notice("click on part 0 at 90, 65")), 2u) << told;
+}
+
+// A game that draws a frame in a quarter of a second: a scroll bar (part
+// 20, at (200, 100), length 256 with buttons of 24, total 100 and visible
+// 10: a thumb of 20 over a travel of 188, a range of 90) and a text box
+// (part 30, 400 x 40 at (400, 100), holding "abcdefghij"). Each frame tells
+// every left button press ("pressed") and release ("released at" the bar's
+// position) the parts report, and each change of the box's text. The
+// player drags the thumb 160 pixels down in eight quick moves and lets go
+// at once, and then drags across the whole text and types a letter: a move
+// ends no pump, so the frame that takes the release takes those moves with
+// it, and the drags end where the button was let go all the same: the
+// thumb at 76 of the range (160 / 188 of it, within a pixel's worth), the
+// letter in place of the selected text.
+TEST_F(RealWindow, QuickDragsAtSlowFramesEndWhereTheButtonWasLetGo)
+{
+    hosttest::CGameProcess game;
+    game.WriteStartIni("DragGame");
+    testsupport::SScriptProgram program;
+    program.code = R"(
+        main:
+            CALLHLL "PartsEngine" "SuspendPartsInput" void
+            PUSH 20 PUSH 2 PUSH 1 CALLHLL "PartsEngine" "SetPartsType" void
+            PUSH 20 F_PUSH 200.0 F_PUSH 100.0 CALLHLL "PartsEngine" "SetPartsPos" void
+            PUSH 20 PUSH 10 CALLHLL "PartsEngine" "SetVScrollbarVisibleAmount" void
+            PUSH 30 PUSH 400 PUSH 40 CALLHLL "PartsEngine" "SetTextBoxSize" void
+            PUSH 30 F_PUSH 400.0 F_PUSH 100.0 CALLHLL "PartsEngine" "SetPartsPos" void
+            PUSH 30 S_PUSH "abcdefghij" CALLHLL "PartsEngine" "SetTextBoxText" void
+            S_PUSH "ready" CALLHLL "system" "Error" string DeletePage
+        frame:
+            PUSH 16 PUSH 16 PUSH 0 F_PUSH 1.0 F_PUSH 1.0 CALLHLL "PartsEngine" "UpdateParts" void
+        messages:
+            CALLHLL "PartsEngine" "GetMessageType" void
+            PUSH -1 EQUALE
+            JUMP_IF_NONZERO messages_read
+            CALLHLL "PartsEngine" "GetMessagePartsNumber" void PUSH 0 EQUALE
+            JUMP_IF_NONZERO next_message
+            CALLHLL "PartsEngine" "GetMessageType" void PUSH 22 EQUALE
+            JUMP_IF_ZERO key
+            S_PUSH "text %s" PUSH 30 CALLHLL "PartsEngine" "GetTextBoxText" void S_MOD 4
+            CALLHLL "system" "Error" string DeletePage
+        key:
+            PUSH 0 CALLHLL "PartsEngine" "GetMessageValueInt" void PUSH 1 EQUALE
+            JUMP_IF_ZERO next_message
+            CALLHLL "PartsEngine" "GetMessageType" void PUSH 15 EQUALE
+            JUMP_IF_ZERO release
+            S_PUSH "pressed" CALLHLL "system" "Error" string DeletePage
+        release:
+            CALLHLL "PartsEngine" "GetMessageType" void PUSH 18 EQUALE
+            JUMP_IF_ZERO next_message
+            S_PUSH "released at %d" PUSH 20 CALLHLL "PartsEngine" "GetVScrollbarScrollPosition" void S_MOD 2
+            CALLHLL "system" "Error" string DeletePage
+        next_message:
+            CALLHLL "PartsEngine" "PopPartsMessage" void
+            JUMP messages
+        messages_read:
+            CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
+            CALLHLL "SystemService" "DrawFrame" void POP
+            PUSH 250 CALLHLL "system" "Sleep" void
+            CALLHLL "system" "Peek" void
+            JUMP frame
+    )";
+    program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService")";
+    game.WriteScript(testsupport::ScriptProgram(program));
+    ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
+    ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("ready"))) << game.Output();
+    const std::string window = FindWindow(xdotool, env, display, "DragGame");
+    ASSERT_FALSE(window.empty());
+    const auto waitFor = [&](const std::string& text, std::size_t count) {
+        for (int waited = 0; waited < 60000 && Occurrences(game.Output(), text) < count; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return Occurrences(game.Output(), text) >= count;
+    };
+    // Pressed where a frame sees it, then eight moves 15 ms apart and the
+    // release, all within one frame.
+    const auto drag = [&](int fromX, int fromY, int stepX, int stepY, std::size_t count) {
+        WaitForProcess(SpawnQuietly(
+            {env, display, xdotool, "mousemove", "--window", window, std::to_string(fromX), std::to_string(fromY)}));
+        WaitForProcess(SpawnQuietly({env, display, xdotool, "mousedown", "1"}));
+        EXPECT_TRUE(waitFor(hosttest::Notice("pressed"), count)) << game.Output();
+        std::vector<std::string> moves = {env, display, xdotool};
+        for (int step = 1; step <= 8; ++step) {
+            const std::vector<std::string> move = {"mousemove", "--window", window, std::to_string(fromX + stepX * step),
+                                                   std::to_string(fromY + stepY * step), "sleep", "0.015"};
+            moves.insert(moves.end(), move.begin(), move.end());
+        }
+        moves.insert(moves.end(), {"mouseup", "1"});
+        WaitForProcess(SpawnQuietly(moves));
+        EXPECT_TRUE(waitFor("released at ", count)) << game.Output();
+    };
+    // On the thumb (x 212, y 134 of 124 to 144), 160 pixels down.
+    drag(212, 134, 0, 20, 1);
+    // From the box's left edge across it, past the text's end.
+    drag(403, 120, 45, 0, 2);
+    WaitForProcess(SpawnQuietly({env, display, xdotool, "type", "x"}));
+    const bool typed = waitFor(hosttest::Notice("text x"), 1);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+    const std::string told = game.Output();
+    const std::size_t released = told.find("released at ");
+    ASSERT_NE(released, std::string::npos) << told;
+    const int position = std::atoi(told.c_str() + released + 12);
+    EXPECT_LE(std::abs(position - 76), 1) << told;
+    EXPECT_TRUE(typed) << "the letter in place of the selected text\n" << told;
 }
 
 // Part number 10 at (1700, 900), clickable, where no log window lies over
