@@ -27,7 +27,7 @@ merel_unity_skip(merel_asm tools/ainasm/DebugWriter.cpp)
 
 # Xlib's macros (None, Status, Bool) would reach the neighbours.
 merel_unity_skip(merel_platform platform/X11Window.cpp)
-merel_unity_skip(merel_tests_host tests/host/WindowCloseRequest.cpp)
+merel_unity_skip(merel_tests_host tests/host/WindowCloseRequest.cpp tests/host/X11Crossings.cpp)
 
 # The AVX2 rows are compiled under a target pragma: in a batch, the row
 # templates a neighbour included first would be built without it.
