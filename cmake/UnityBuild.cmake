@@ -3,6 +3,15 @@
 # static functions, aliases) meet those of its neighbours. The sources below
 # declare such a name again, or a name that would make a neighbour's call
 # ambiguous; each is compiled on its own, as in the normal build.
+#
+# A new source whose local name clashes in its batch fails the unity build
+# with a redefinition or an ambiguous call. Worse, a local function named
+# like a neighbour's with other parameters is an overload in the batch, and
+# a call may pick the neighbour's silently. Give such a name a distinctive
+# form, or list the source below. A `using` declaration or directive at a
+# source's file scope reaches the sources after it in the batch: a helper
+# shared by many tests (testsupport::, hosttest::) needs a name that no test
+# gives a helper of its own.
 
 # merel_unity_skip(<target> <file>...)
 # Files are given from the project root.

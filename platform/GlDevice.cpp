@@ -1,3 +1,18 @@
+// The GPU device on OpenGL, and how the Direct3D 11 shapes of GpuDevice.h
+// map onto it:
+// - Clip control upper-left with depth 0 to 1, so that row 0 is the top and
+//   the engine's texture, capture and culling conventions hold unchanged.
+// - The back buffer is a framebuffer object of our own (resolved first when
+//   multisampled); Present blits it flipped into the SDL window and swaps.
+// - One program pipeline; vertex and pixel shaders are separate programs
+//   put into it as they are bound.
+// - An input layout is a vertex array object with one attribute per element
+//   code, at the location of the code, which the GLSL declares.
+// - Constant buffers are uniform buffers: vertex slot s at binding s, pixel
+//   slot s at binding 8 + s. A sampler state is a sampler object; the other
+//   state objects keep their description and are applied when bound.
+// - The context asks for robustness, so that a lost device reads as a reset
+//   at the next Present.
 #include "platform/GlFunctions.h"
 #include "platform/GpuDevice.h"
 #include "platform/Window.h"

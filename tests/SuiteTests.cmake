@@ -9,6 +9,10 @@
 # Suite.Test"); an entry that skipped tests and failed none is reported as
 # skipped, its output naming what was skipped.
 #
+# So a suite's name is unique over all test programs, and a suite passes
+# whatever suites ran before it in its process: process-wide state (the
+# monotonic clock, program-wide objects a test left) carries over.
+#
 # Set by the caller:
 #   SUITE_PROGRAM      the test program
 #   SUITE_INCLUDE      the file that includes this one (a newer one lists again)

@@ -1,6 +1,8 @@
 // What the worker's loads share with the script's thread. In any build
 // these tests check what the script sees; built with MEREL_TSAN, their runs
-// show that no access of one thread meets an unordered write of the other.
+// show that no access of one thread meets an unordered write of the other:
+//   cmake -S . -B build/tsan -G Ninja -DMEREL_TSAN=ON && cmake --build build/tsan
+//   build/tsan/tests/merel_tests_engine3d --gtest_filter='WorkerRaces.*'
 #include "engine3d/core/MotionData.h"
 #include "engine3d/core/MotionDefinitionKeys.h"
 #include "engine3d/core/MotionKeys.h"
