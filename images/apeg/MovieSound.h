@@ -4,8 +4,9 @@ namespace apeg {
 
 // The sound engine's channels as a movie uses them: its sound image loaded
 // into a numbered channel that plays once, whose position is the movie's
-// clock. The sound engine registers its implementation; without one, movies
-// that carry sound do not open.
+// clock. The host registers the sound engine's implementation where its
+// component table makes the sound engine; without one, movies that carry
+// sound do not open.
 class IMovieSoundChannels {
 public:
     // Loads a whole sound file image into the channel (streaming), in the
