@@ -165,6 +165,14 @@ private:
     // The framebuffer that draws into (colour, depth), made on first use.
     GLuint Framebuffer(GpuId colour, GpuId depth);
     void ApplyVertexArray();
+    // The driver (llvmpipe at least) keeps the textures the last draw read
+    // until a later draw reads others: deleted after a frame, they stay in
+    // memory until the next frame draws. A texture made after others were
+    // deleted, before any draw, first has the driver let go of them by a
+    // draw that reads none (one point into a target of one pixel of its
+    // own), so that a target remade at another size holds less of both
+    // sizes at once.
+    void LetGoOfDeletedTextures();
     // An instance count below 0 draws once with the base vertex.
     void DrawElements(int indexCount, int firstIndex, int baseVertex, int instanceCount);
     void ApplyBlend(const SGpuBlendDesc& desc);
@@ -191,6 +199,14 @@ private:
 
     GLuint m_pipeline = 0;
     GLuint m_emptyVertexArray = 0;
+    // A texture was deleted since the last draw; the programs and the
+    // one-pixel target of the draw that lets go of it, made when first
+    // needed.
+    bool m_deletedSinceDraw = false;
+    GLuint m_nothingPipeline = 0;
+    GLuint m_nothingPrograms[2] = {};
+    GLuint m_nothingTarget = 0;
+    GLuint m_nothingFramebuffer = 0;
     GpuId m_layout = 0;
     GpuId m_vertexBuffer = 0;
     int m_stride = 0;
@@ -309,6 +325,11 @@ void CGlDevice::ReleaseDevice()
             }
         }
         m_gl.DeleteProgramPipelines(1, &m_pipeline);
+        m_gl.DeleteProgramPipelines(1, &m_nothingPipeline);
+        for (const GLuint program : m_nothingPrograms)
+            m_gl.DeleteProgram(program);
+        m_gl.DeleteFramebuffers(1, &m_nothingFramebuffer);
+        m_gl.DeleteTextures(1, &m_nothingTarget);
         m_gl.DeleteVertexArrays(1, &m_emptyVertexArray);
     }
     if (m_context) {
@@ -321,7 +342,9 @@ void CGlDevice::ReleaseDevice()
     m_objects.clear();
     m_framebuffers.clear();
     m_backBuffer = m_backDepth = m_backResolve = 0;
-    m_pipeline = m_emptyVertexArray = 0;
+    m_pipeline = m_emptyVertexArray = m_nothingPipeline = m_nothingPrograms[0] = m_nothingPrograms[1] = 0;
+    m_nothingTarget = m_nothingFramebuffer = 0;
+    m_deletedSinceDraw = false;
     m_layout = m_vertexBuffer = m_indexBuffer = 0;
     m_simulatedLoss = false;
     m_swapInterval = -1;
@@ -450,6 +473,7 @@ GpuId CGlDevice::CreateTexture(const SGpuTextureDesc& desc, const SGpuLevelData*
 {
     if (!MakeCurrent() || desc.width < 1 || desc.height < 1 || desc.levels < 1)
         return 0;
+    LetGoOfDeletedTextures();
     SObject object;
     object.kind = EKind::Texture;
     object.texture = desc;
@@ -648,6 +672,7 @@ void CGlDevice::Destroy(GpuId id)
             }
         }
         m_gl.DeleteTextures(1, &object.name);
+        m_deletedSinceDraw = true;
         break;
     case EKind::VertexShader:
     case EKind::PixelShader: m_gl.DeleteProgram(object.name); break;
@@ -858,8 +883,43 @@ void CGlDevice::SetConstantBuffer(EGpuStage stage, int slot, GpuId buffer)
 
 void CGlDevice::Draw(int vertexCount, int firstVertex)
 {
-    if (MakeCurrent() && m_topology != EGpuTopology::None && vertexCount > 0)
-        m_gl.DrawArrays(Mode(m_topology), firstVertex, vertexCount);
+    if (!MakeCurrent() || m_topology == EGpuTopology::None || vertexCount < 1)
+        return;
+    m_gl.DrawArrays(Mode(m_topology), firstVertex, vertexCount);
+    m_deletedSinceDraw = false;
+}
+
+void CGlDevice::LetGoOfDeletedTextures()
+{
+    if (!m_deletedSinceDraw)
+        return;
+    m_deletedSinceDraw = false;
+    if (!m_nothingPipeline) {
+        const char* vertex = "#version 450 core\n"
+                             "out gl_PerVertex { vec4 gl_Position; };\n"
+                             "void main() { gl_Position = vec4(0.0, 0.0, 0.5, 1.0); }\n";
+        const char* pixel = "#version 450 core\nvoid main() {}\n";
+        m_nothingPrograms[0] = m_gl.CreateShaderProgramv(GL_VERTEX_SHADER, 1, &vertex);
+        m_nothingPrograms[1] = m_gl.CreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &pixel);
+        m_gl.CreateProgramPipelines(1, &m_nothingPipeline);
+        m_gl.UseProgramStages(m_nothingPipeline, GL_VERTEX_SHADER_BIT, m_nothingPrograms[0]);
+        m_gl.UseProgramStages(m_nothingPipeline, GL_FRAGMENT_SHADER_BIT, m_nothingPrograms[1]);
+        m_gl.CreateTextures(GL_TEXTURE_2D, 1, &m_nothingTarget);
+        m_gl.TextureStorage2D(m_nothingTarget, 1, GL_RGBA8, 1, 1);
+        m_gl.CreateFramebuffers(1, &m_nothingFramebuffer);
+        m_gl.NamedFramebufferTexture(m_nothingFramebuffer, GL_COLOR_ATTACHMENT0, m_nothingTarget, 0);
+    }
+    GLint framebuffer = 0;
+    m_gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_nothingFramebuffer);
+    m_gl.ViewportIndexedf(0, 0, 0, 1, 1);
+    m_gl.BindProgramPipeline(m_nothingPipeline);
+    m_gl.BindVertexArray(m_emptyVertexArray);
+    m_gl.DrawArrays(GL_POINTS, 0, 1);
+    m_gl.BindProgramPipeline(m_pipeline);
+    ApplyVertexArray();
+    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    m_gl.ViewportIndexedf(0, m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
 }
 
 void CGlDevice::DrawIndexed(int indexCount, int firstIndex, int baseVertex)
@@ -883,6 +943,7 @@ void CGlDevice::DrawElements(int indexCount, int firstIndex, int baseVertex, int
         m_gl.DrawElementsBaseVertex(Mode(m_topology), indexCount, type, offset, baseVertex);
     else
         m_gl.DrawElementsInstanced(Mode(m_topology), indexCount, type, offset, instanceCount);
+    m_deletedSinceDraw = false;
 }
 
 void CGlDevice::ClearState()

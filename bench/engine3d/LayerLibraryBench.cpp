@@ -12,18 +12,12 @@
 //   ("ZudodoModelEngine" function 0), against the same frames from C++;
 //   per_frame is the time of one frame (goal: a ratio of 1.3 or less).
 #include "bench/FrameScript.h"
-#include "engine3d/core/vuza/App.h"
+#include "bench/engine3d/LayerFrame.h"
 #include "engine3d/core/vuza/LayerScene.h"
-#include "engine3d/core/vuza/VuzaEngineLibrary.h"
-#include "engine3d/core/zudodo/ZudodoModelEngine.h"
 #include "engine3d/scene/Instance.h"
-#include "host/mainsystem/ComponentSupplier.h"
-#include "parts/core/GUIEngine.h"
-#include "tests/support/PartsFrameFixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -33,48 +27,32 @@ constexpr int kInstances = 100;
 constexpr int kFrameInstances = 200;
 constexpr int kFrames = 100;
 
-// The frame components, the model engine and the 3-D engine with layer 0,
-// made and dropped in the component list's order.
-class CLayerFrame {
+// Layer 0 over the frame components on the counting device.
+class CLayerFrame : public benchlayer::CLayerFrame {
 public:
-    CLayerFrame()
-    {
-        testsupport::CPartsFrameFixture::SOptions options;
-        options.width = 64;
-        options.height = 48;
-        m_frame = std::make_unique<testsupport::CPartsFrameFixture>(options);
-        m_supplier = new mainsystem::CComponentSupplier;
-        m_ready = m_frame->IsStarted() && CreateZudodoModelEngine() && CreateVuzaEngineApp(m_supplier) &&
-                  sealengine::GetApp()->CreateLayer() == 0 && sealengine::RegisterHLLLibrary() &&
-                  zudodo::RegisterHLLLibrary();
-    }
-    ~CLayerFrame()
-    {
-        m_frame->RunObjects().ReleaseAll();
-        DestroyPartsEngine();
-        DestroyVuzaEngineApp();
-        DestroyZudodoModelEngine();
-        m_supplier->Release();
-    }
-    bool IsReady() const { return m_ready; }
+    CLayerFrame() : benchlayer::CLayerFrame(Options()) {}
+
     // count empty model instances in layer 0, numbered from 0.
     bool AddInstances(int count)
     {
         for (int i = 0; i < count; ++i) {
-            sealengine::CLayerScene* scene = sealengine::GetApp()->GetScene(0);
-            const std::int32_t number = scene->GetInstances().Create(&scene->GetDetection());
+            sealengine::CLayerScene& scene = Scene();
+            const std::int32_t number = scene.GetInstances().Create(&scene.GetDetection());
             if (number != i)
                 return false;
-            scene->GetInstances().Get(number)->SetType(sealengine::CInstance::kPolygonModel);
+            scene.GetInstances().Get(number)->SetType(sealengine::CInstance::kPolygonModel);
         }
         return true;
     }
-    testsupport::CPartsFrameFixture& Frame() { return *m_frame; }
 
 private:
-    std::unique_ptr<testsupport::CPartsFrameFixture> m_frame;
-    mainsystem::CComponentSupplier* m_supplier;
-    bool m_ready = false;
+    static testsupport::CPartsFrameFixture::SOptions Options()
+    {
+        testsupport::CPartsFrameFixture::SOptions options;
+        options.width = 64;
+        options.height = 48;
+        return options;
+    }
 };
 
 using benchframe::ReportPer;

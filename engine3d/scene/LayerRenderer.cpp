@@ -541,7 +541,20 @@ bool CLayerRenderer::DrawMainPasses(IGraphEngine& engine)
                                  SwitchValue(settings.switches, kDepthOfFieldKey), settings.depthOfField))
             return false;
     }
+    if (!DrawShadowMapPictures())
+        return false;
     return (m_viewport.IsSet() && m_viewport.Get()->Restore()) || ReportError(texts::kViewportRestoreFailed);
+}
+
+bool CLayerRenderer::DrawShadowMapPictures()
+{
+    if (!SDisplaySettings::FromWords(m_scene->Words()).showShadowMaps)
+        return true;
+    const SViewportRect& place = Settings().viewport;
+    for (std::size_t i = 0; i < m_shadowMaps.GetMapCount(); ++i)
+        if (!m_shadowMaps.GetMap(i)->DrawDebug(place.x, place.y - m_bandTop, place.width, place.height))
+            return false;
+    return true;
 }
 
 bool CLayerRenderer::DrawScenePasses(IGraphEngine& engine, bool intoSceneTarget)
@@ -586,14 +599,6 @@ bool CLayerRenderer::DrawScenePasses(IGraphEngine& engine, bool intoSceneTarget)
             return false;
     }
     const SDisplaySettings display = SDisplaySettings::FromWords(m_scene->Words());
-    if (display.showShadowMaps) {
-        // At the layer's top left, in the viewport or in the scene's target.
-        const int x = intoSceneTarget ? 0 : settings.viewport.x;
-        const int y = intoSceneTarget ? 0 : settings.viewport.y - m_bandTop;
-        for (std::size_t i = 0; i < m_shadowMaps.GetMapCount(); ++i)
-            if (!m_shadowMaps.GetMap(i)->DrawDebug(x, y))
-                return false;
-    }
     if (display.showCollision && m_collisionLines && !m_collisionLines->Draw(kPassOverlay, m_sceneRender, engine))
         return false;
     m_shader->End();

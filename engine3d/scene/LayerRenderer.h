@@ -108,6 +108,10 @@ private:
     // The passes drawn into the viewport or, under depth of field, into
     // the scene's target.
     bool DrawScenePasses(IGraphEngine& engine, bool intoSceneTarget);
+    // The shadow maps' debug pictures over the layer's finished picture, so
+    // that depth of field neither blurs nor scales them: each at the
+    // viewport's top left, 128 x 128 pixels cut to the viewport.
+    bool DrawShadowMapPictures();
 
     CLayerScene* m_scene = nullptr;
     common::CInterfacePtr<IGraphEngine> m_engine;

@@ -26,6 +26,8 @@ bool RenderTargetHolder::Create(int width, int height, int format, int multisamp
 
 void RenderTargetHolder::Release()
 {
+    if (IRenderTexture* target = m_target.Get())
+        target->Clear();
     m_target.Release();
     m_width = m_height = m_multisample = m_keep = 0;
     m_created = false;

@@ -5,9 +5,19 @@
 
 namespace sealengine {
 
-// One offscreen target of the renderer, swapped under its lock.
+// One offscreen target of the renderer, swapped under its lock. The holder
+// is its target's one user: letting go of it (Release, Create at another
+// size, or the holder's end) empties the target at once rather than
+// leaving its pictures to the engine's next collection, at the start of
+// the next frame, so that a target remade at another size never holds
+// both sizes.
 class RenderTargetHolder {
 public:
+    RenderTargetHolder() = default;
+    ~RenderTargetHolder() { Release(); }
+    RenderTargetHolder(const RenderTargetHolder&) = delete;
+    RenderTargetHolder& operator=(const RenderTargetHolder&) = delete;
+
     // Format types: 1 four 8-bit channels, 2 four 16-bit floats, 3 two
     // 16-bit floats, 4 one 32-bit float. multisample is the engine's level
     // (0 none); keep is the engine's flag the scene, depth and shadow

@@ -71,6 +71,20 @@ bool ScreenQuad::Restore()
     return Fill();
 }
 
+bool ScreenQuad::Reshape(float width, float height, float u, float v)
+{
+    if (!m_buffer.IsSet())
+        return false;
+    if (width == m_width && height == m_height && u == m_u && v == m_v)
+        return true;
+    m_width = width;
+    m_height = height;
+    m_u = u;
+    m_v = v;
+    m_ready = Fill();
+    return m_ready;
+}
+
 bool ScreenQuad::Draw()
 {
     IVertexBuffer* buffer = m_buffer.Get();

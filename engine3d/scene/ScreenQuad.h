@@ -16,6 +16,9 @@ public:
     // True when there is nothing to restore; refills a buffer whose contents
     // were lost with the stored rectangle.
     bool Restore();
+    // Makes it width x height from its corner, showing the texture from its
+    // top left to (u, v); the buffer is filled again only on a change.
+    bool Reshape(float width, float height, float u, float v);
     bool Draw();
     // Drawn through the transformed-sprite set-up the caller made, which
     // maps the view's pixels onto the viewport: the viewport, of the view's

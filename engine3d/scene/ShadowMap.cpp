@@ -260,17 +260,24 @@ bool ShadowMap::DrawCaster(const math3d::SMatrix& world, bool skinned, bool inst
     return m_engine.SetupModelShader(&render, &caster, &switches);
 }
 
-bool ShadowMap::DrawDebug(int x, int y)
+bool ShadowMap::DrawDebug(int x, int y, int width, int height)
 {
     IRenderTexture* target = m_target.GetTarget();
     if (!target || !m_viewport.IsSet())
+        return false;
+    const int across = std::min(width, kDebugSide);
+    const int down = std::min(height, kDebugSide);
+    if (across <= 0 || down <= 0)
+        return true;
+    constexpr float kSide = kDebugSide;
+    if (!m_debugSprite.Reshape(float(across), float(down), float(across) / kSide, float(down) / kSide))
         return false;
     m_engine.SetDepthTest(false);
     m_engine.SetDepthWrite(false);
     if (!target->Bind(0, 0, 0, true))
         return false;
     const bool drawn = m_engine.SetupTransformedSpriteDraw(true, false, false, false, false, 0xFFFFFFFF) &&
-                       m_debugSprite.DrawOnto(m_engine, *m_viewport.Get(), x, y, kDebugSide, kDebugSide);
+                       m_debugSprite.DrawOnto(m_engine, *m_viewport.Get(), x, y, across, down);
     target->Unbind(0);
     return drawn;
 }

@@ -53,8 +53,11 @@ public:
     // Sets the engine up for one caster; the caller draws its triangles.
     bool DrawCaster(const math3d::SMatrix& world, bool skinned, bool instanced, IMatrixList* bones,
                     IMatrixIndexList* palette, const CDrawParam& draw);
-    // The map's debug picture, 128 x 128 pixels of the target from (x, y).
-    bool DrawDebug(int x, int y);
+    // The map's debug picture, 128 x 128 pixels of the target from (x, y),
+    // cut to the rectangle of width x height from there: the sprite is
+    // shrunk to the part that fits and shows that part of the map, so that
+    // nothing of it falls beyond the rectangle and none of it is scaled.
+    bool DrawDebug(int x, int y, int width, int height);
 
     // What the set copies in before each fit.
     SShadowView view;

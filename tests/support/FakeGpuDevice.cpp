@@ -116,6 +116,7 @@ GpuId CFakeGpuDevice::CreateTexture(const platform::SGpuTextureDesc& desc, const
                         std::size_t(width) * 4);
         texture.levels.push_back(std::move(bytes));
     }
+    m_record.peakTexels = std::max(m_record.peakTexels, m_record.LiveTexels());
     return id;
 }
 

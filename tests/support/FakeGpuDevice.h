@@ -46,6 +46,16 @@ public:
         // too little memory would; 0: no limit.
         int maxTextureSize = 0;
         bool hasDevice = false;
+        // The most texels (times their samples) the textures alive held at
+        // once, taken at each creation; a test may set it back to LiveTexels.
+        std::int64_t peakTexels = 0;
+        std::int64_t LiveTexels() const
+        {
+            std::int64_t texels = 0;
+            for (const auto& [id, texture] : textures)
+                texels += std::int64_t(texture.desc.width) * texture.desc.height * texture.desc.samples;
+            return texels;
+        }
         int Count(const std::string& name) const
         {
             const auto found = calls.find(name);

@@ -62,12 +62,10 @@ TEST_F(LayerRendererTest, OneFrameDrawsItsPassesInOrder)
                            "SetupTransformedSpriteDraw", ".Restore",
                            // Translucent depth without colour, the blended passes.
                            "SetColorWrite(off)", "pass 2", "SetColorWrite(on)", "pass 4", "pass 5", "pass 6",
-                           // Overlays: the shadow map through a viewport of
-                           // its own, then the collision lines.
-                           "SetupTransformedSpriteDraw", ".Restore",
-                           // Depth of field; the viewport restored, the states
-                           // reset.
-                           "SetupDOFPass", ".Restore", "ResetDrawState"}));
+                           // Depth of field; over its picture, the shadow
+                           // map's through a viewport of its own; the
+                           // viewport restored, the states reset.
+                           "SetupDOFPass", "SetupTransformedSpriteDraw", ".Restore", ".Restore", "ResetDrawState"}));
 }
 
 TEST_F(LayerRendererTest, RenderParametersComeFromTheLayersSettings)
@@ -162,6 +160,47 @@ TEST_F(LayerRendererTest, DepthOfFieldSetBackToZeroReleasesItsTargetsAtTheNextBu
     m_scene->log.clear();
     ASSERT_TRUE(m_layer->Draw());
     EXPECT_EQ(scenetest::Filtered(m_scene->log, "SetupDOFPass"), scenetest::CallLog{});
+}
+
+// A layer of 4096 x 4096 with shadows, occlusion and depth of field,
+// switched to other sizes every frame or two and back, lets each old
+// size's targets go before it makes the new ones: at no time does the
+// device hold more than for the larger size held still, whether the
+// engine's frame (which collects what was let go) starts between two
+// builds or not.
+TEST_F(LayerRendererTest, ALayerSwitchedBetweenSizesHoldsNoMoreThanTheLargerSizeHeldStill)
+{
+    sealengine::CLayerRenderer& renderer = Draws(2);
+    SLayerSettings& s = Settings();
+    s.shadow.Enabled = 1;
+    s.switches.Map[2] = 1;
+    s.depthOfField.Enabled = true;
+    s.switches.ExtraValues[7] = 1;
+    const auto frame = [&](int side, bool frameStarts) {
+        m_layer->SetProjection(side, side, 1.0f, 100.0f, 45.0f);
+        s.viewport = {0, 0, side, side};
+        if (frameStarts) {
+            ASSERT_TRUE(m_engine->BeginFrame());
+        }
+        ASSERT_TRUE(Frame());
+        ASSERT_TRUE(renderer.AreShadowMapsReady() && renderer.HasDepthOfFieldBuffer() &&
+                    renderer.HasOcclusionBuffer());
+    };
+    m_record.peakTexels = m_record.LiveTexels();
+    for (int i = 0; i < 3; ++i)
+        frame(4096, true);
+    const std::int64_t held = m_record.peakTexels;
+    // Four textures of 4096 x 4096 at least: the scene's and depth targets
+    // with their depth buffers.
+    ASSERT_GT(held, 4 * std::int64_t(4096) * 4096);
+    const std::pair<int, bool> switches[] = {{4000, true},  {4000, true},  {4096, true}, {4000, false},
+                                             {4096, false}, {1024, true},  {4096, true}, {2048, false},
+                                             {4096, false}, {4096, false}, {4000, true}, {4096, true}};
+    for (const auto& [side, frameStarts] : switches) {
+        SCOPED_TRACE(std::to_string(side) + (frameStarts ? " after a frame's start" : " in the same frame"));
+        frame(side, frameStarts);
+        EXPECT_LE(m_record.peakTexels, held);
+    }
 }
 
 TEST_F(LayerRendererTest, DebugMode5DrawsTheMainPassEdgesAndOcclusionOnly)

@@ -259,23 +259,82 @@ TEST_F(PostEffectLayerPixelTest, DepthOfFieldShowsTheSceneSharpInFocusAndBlurred
     }
 }
 
-// The shadow map's debug picture (display word 4) shows at its own size,
-// 128 x 128 pixels of the view, from the viewport's top left corner, not
-// shrunk by the viewport's share of the view.
-TEST_F(PostEffectLayerPixelTest, TheShadowMapsDebugPictureShowsAtItsSizeAtTheViewportsTopLeft)
+// The shadow map's debug picture (display word 4) lies over the layer's
+// finished picture at the viewport's top left, 128 x 128 pixels of the map
+// cut to the viewport, sharp: in a viewport narrower or lower than the
+// picture, and with a projection larger than the viewport, with depth of
+// field off and far out of focus, the frame is the one without the picture
+// but for the picture's place, which shows the top left part of the map's
+// picture as a viewport of 160 x 160 shows it whole.
+TEST_F(PostEffectLayerPixelTest, TheShadowMapsDebugPictureLiesSharpAtTheViewportsTopLeftCutToIt)
 {
+    // Shadows on, the arm casting them: the map holds its outline seen
+    // from above.
     ASSERT_EQ(Call(187, {I(0), I(1)}), kTrue);
-    CTestSurface shadowed(kViewWidth, kViewHeight);
-    Draw(shadowed, "shadowed");
-    ASSERT_EQ(Call(203, {I(0), I(4), I(1)}), kTrue);
-    CTestSurface shown(kViewWidth, kViewHeight);
-    Draw(shown, "shadow_map_shown");
-    const SBox picture = Bounds(shown, [&](int x, int y, const std::uint8_t* p) {
-        return !std::equal(p, p + 3, shadowed.GetPixelAddress(x, y));
-    });
-    // Cut by the view's right edge.
-    ExpectNear(picture, SBox{kX, kY, kViewWidth - 1, kY + 127}, 1, "the shadow map's picture");
-    EXPECT_GT(picture.count, (kViewWidth - kX) * 128 * 9 / 10);
+    ASSERT_EQ(Call(39, {I(0), I(0), B(true)}), kTrue);
+    const auto place = [&](int x, int y, int width, int height, int projection) {
+        ASSERT_EQ(Call(181, {I(0), I(x), I(y), I(width), I(height)}), kTrue);
+        ASSERT_EQ(Call(182, {I(0), F(float(projection)), F(float(projection * height / width)), F(0.1f), F(100.0f),
+                             F(40.0f)}),
+                  kTrue);
+    };
+    const auto show = [&](bool on) { ASSERT_EQ(Call(203, {I(0), I(4), I(on ? 1 : 0)}), kTrue); };
+    // The frames with and without the picture.
+    const auto draw = [&](CTestSurface& without, CTestSurface& with, const std::string& name) {
+        show(false);
+        Draw(without, "shadow_map_" + name + "_without");
+        show(true);
+        Draw(with, "shadow_map_" + name);
+    };
+    constexpr int kSide = 128;
+    place(20, 10, 160, 160, 160);
+    CTestSurface plain(kViewWidth, kViewHeight);
+    CTestSurface whole(kViewWidth, kViewHeight);
+    draw(plain, whole, "whole");
+    int differing = 0;
+    for (int y = 0; y < kViewHeight; ++y)
+        for (int x = 0; x < kViewWidth; ++x) {
+            const bool inside = x >= 20 && x < 20 + kSide && y >= 10 && y < 10 + kSide;
+            const bool differs = !std::equal(plain.GetPixelAddress(x, y), plain.GetPixelAddress(x, y) + 3,
+                                             whole.GetPixelAddress(x, y));
+            differing += differs;
+            if (!inside) {
+                ASSERT_FALSE(differs) << x << "," << y;
+            }
+        }
+    ASSERT_GT(differing, kSide * kSide * 9 / 10);
+
+    struct SCase {
+        const char* name;
+        int x, y, width, height, projection;
+    };
+    const SCase cases[] = {
+        {"in_a_viewport_of_100", 50, 60, 100, 100, 100},
+        {"in_a_narrow_viewport", kX, kY, kWidth, kHeight, kWidth},
+        {"with_a_projection_twice_the_viewport", 30, 20, 150, 150, 300},
+    };
+    for (const SCase& c : cases)
+        for (const bool blurred : {false, true}) {
+            const std::string name = std::string(c.name) + (blurred ? "_out_of_focus" : "");
+            SCOPED_TRACE(name);
+            place(c.x, c.y, c.width, c.height, c.projection);
+            DepthOfField(blurred ? 1 : 0, 10.0f, 1.0f, 60.0f);
+            CTestSurface without(kViewWidth, kViewHeight);
+            CTestSurface with(kViewWidth, kViewHeight);
+            draw(without, with, name);
+            int worst = 0;
+            for (int y = 0; y < kViewHeight; ++y)
+                for (int x = 0; x < kViewWidth; ++x) {
+                    const int dx = x - c.x;
+                    const int dy = y - c.y;
+                    const bool inside = dx >= 0 && dx < std::min(c.width, kSide) && dy >= 0 && dy < std::min(c.height, kSide);
+                    const std::uint8_t* expected =
+                        inside ? whole.GetPixelAddress(20 + dx, 10 + dy) : without.GetPixelAddress(x, y);
+                    for (int k = 0; k < 3; ++k)
+                        worst = std::max(worst, std::abs(with.GetPixelAddress(x, y)[k] - expected[k]));
+                }
+            EXPECT_LE(worst, 1);
+        }
 }
 
 // A viewport beyond one picture's budget is refused with one log line and
