@@ -36,7 +36,8 @@ merel_unity_skip(merel_asm tools/ainasm/DebugWriter.cpp)
 
 # Xlib's macros (None, Status, Bool) would reach the neighbours.
 merel_unity_skip(merel_platform platform/X11Window.cpp)
-merel_unity_skip(merel_tests_host tests/host/WindowCloseRequest.cpp tests/host/X11Crossings.cpp)
+merel_unity_skip(merel_tests_host tests/host/WindowCloseRequest.cpp tests/host/X11Crossings.cpp
+  tests/host/X11Input.cpp)
 
 # The AVX2 rows are compiled under a target pragma: in a batch, the row
 # templates a neighbour included first would be built without it.

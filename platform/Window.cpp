@@ -11,6 +11,7 @@
 #include "platform/ShownBox.h"
 #include "platform/TextCodec.h"
 #include "platform/VirtualKey.h"
+#include "platform/WaylandDisplay.h"
 #include "platform/X11Window.h"
 
 #include <SDL.h>
@@ -82,6 +83,17 @@ struct SState {
     // An entry into this window was read and the move SDL follows it with
     // is yet to come.
     WindowHandle enteredWindow = nullptr;
+    // The host's event of a button, read just before SDL's own of it: the
+    // window and the place the pointer had when the button went.
+    struct SHostButton {
+        SPointer place;
+        unsigned button = 0;
+        bool pressed = false;
+    };
+    std::optional<SHostButton> hostButton;
+    // The host grabbed or let go of the pointer, or moved or sized a
+    // window, since the pointer's place was last read from it.
+    bool pointerPlaceStale = false;
     // Why the last window could not be made.
     std::string windowFailure;
 };
@@ -142,6 +154,36 @@ bool IsCloseRequestPending()
     return g_closeRequested.load();
 }
 
+namespace {
+
+std::string DisplayNotOpened(const std::string& name)
+{
+    return "the display \"" + name + "\" could not be opened";
+}
+
+// Why a driver that shows on a display of its own (x11, wayland) could not
+// start when that display is not there: the display is the cause, not the
+// driver. False for other drivers, and where the display answers.
+bool FindMissingDisplay(const char* driver, std::string& why)
+{
+    if (SDL_strcasecmp(driver, "x11") == 0) {
+        const char* name = std::getenv("DISPLAY");
+        if (CanOpenX11Display(name))
+            return false;
+        why = name && *name ? DisplayNotOpened(name) : "no display could be opened: DISPLAY names none";
+        return true;
+    }
+    if (SDL_strcasecmp(driver, "wayland") == 0) {
+        if (CanReachWaylandDisplay())
+            return false;
+        why = DisplayNotOpened(GetWaylandDisplayName());
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // The video subsystem stays up for the rest of the process once started:
 // its drivers load libraries (EGL among them) that do not come back clean
 // from being unloaded and loaded again.
@@ -173,6 +215,9 @@ bool EnsureVideo()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The host's pointer follows a window from a press until every button is
+    // let go, as SDL grabs it then (SetCapture grabs nothing of its own).
+    SDL_SetHintWithPriority(SDL_HINT_MOUSE_AUTO_CAPTURE, "1", SDL_HINT_OVERRIDE);
     // The black of a window without a picture is filled in memory; a GL
     // renderer for it would only cost a context.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -183,12 +228,15 @@ bool EnsureVideo()
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         // A driver forced past our choice may fail on a display that is
-        // fine: the line names what was asked for, not the display.
+        // fine: the line names what was asked for, unless its display is
+        // not there.
         const char* display = x11 && *x11 ? x11 : wayland;
+        if (forced && FindMissingDisplay(forced, s.windowFailure))
+            return false;
         s.windowFailure = forced ? "the video driver \"" + std::string(forced) +
                                        "\" that SDL_VIDEODRIVER asks for could not be started: " + SDL_GetError()
                           : display && *display && !IsHeadless()
-                              ? "the display \"" + std::string(display) + "\" could not be opened"
+                              ? DisplayNotOpened(display)
                               : "the video could not be started: " + std::string(SDL_GetError());
         return false;
     }
@@ -341,6 +389,20 @@ void ActivateOnClick(WindowHandle window)
         Post(window, wm::Activate, MakeWParam(kWaClickActive, 0), 0);
 }
 
+// The host's own event of the button SDL tells of (X buttons 1 to 3 are
+// SDL's, 4 to 7 the wheel's notches): where the pointer was when it went.
+// SDL puts a button at its own place of the pointer, which a grab, an
+// ungrab or a window moved or sized under a still pointer leave stale.
+bool TakeHostButton(unsigned first, unsigned last, bool pressed, SPointer& place)
+{
+    std::optional<SState::SHostButton>& told = State().hostButton;
+    if (!told || told->button < first || told->button > last || told->pressed != pressed)
+        return false;
+    place = told->place;
+    told.reset();
+    return true;
+}
+
 void TranslateButton(const SDL_MouseButtonEvent& event)
 {
     std::uint8_t key = 0;
@@ -352,19 +414,20 @@ void TranslateButton(const SDL_MouseButtonEvent& event)
     default: return;
     }
     const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
-    const WindowHandle window = FindBySdlId(event.windowID);
-    // A button carries SDL's place of the pointer, which crossings of the
-    // window's edge may have left stale; where the host told the place
-    // since, the button goes there.
-    int x = event.x;
-    int y = event.y;
+    // A button goes where the host had the pointer when it went. Without
+    // the host's event of it (other drivers, injected events) it carries
+    // SDL's place, which crossings of the window's edge may have left
+    // stale: where the host told the place since, it goes there.
+    SPointer place{FindBySdlId(event.windowID), event.x, event.y};
     const SPointer& pointer = State().input.GetPointer();
-    if (State().input.IsPointerFromHost() && pointer.window == window) {
-        x = pointer.x;
-        y = pointer.y;
-    } else {
-        MovePointer(window, x, y);
-    }
+    if (TakeHostButton(event.button, event.button, pressed, place) ||
+        !State().input.IsPointerFromHost() || pointer.window != place.window)
+        MovePointer(place.window, place.x, place.y);
+    else
+        place = pointer;
+    const WindowHandle window = place.window;
+    const int x = place.x;
+    const int y = place.y;
     if (pressed)
         ActivateOnClick(window);
     SetKey(key, pressed);
@@ -384,11 +447,13 @@ void TranslateWheel(const SDL_MouseWheelEvent& event)
     const int delta = static_cast<int>(std::lround(notches * kWheelDelta));
     if (delta == 0)
         return;
-    // Where the events read so far left the pointer; off our windows only
-    // the host knows.
+    // Where the host had the pointer at the notch, or else where the
+    // events read so far left it; off our windows only the host knows.
+    SPointer place = State().input.GetPointer();
+    TakeHostButton(4, 7, true, place);
     int x = 0;
     int y = 0;
-    if (!PointerScreenPos(State().input.GetPointer(), x, y))
+    if (!PointerScreenPos(place, x, y))
         SDL_GetGlobalMouseState(&x, &y);
     Post(window, wm::MouseWheel, MakeWParam(static_cast<std::uint16_t>(MouseKeys()), static_cast<std::uint16_t>(delta)),
          MakeLParam(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
@@ -475,9 +540,18 @@ void TranslateX11Event(const SDL_SysWMmsg* message)
     SX11WindowNews news;
     if (!ReadX11WindowNews(message, news))
         return;
+    SState& s = State();
     const WindowHandle window = FindByX11Id(news.window);
     if (!window)
         return;
+    if (news.button != 0) {
+        s.hostButton = {{window, news.x, news.y}, news.button, news.pressed};
+        return;
+    }
+    // Crossings of any mode, moves and sizes: SDL tells the pointer's
+    // place after none of them.
+    if (news.crossed || news.sized)
+        s.pointerPlaceStale = true;
     if (news.sized && news.serial >= window->sizeSerial &&
         (news.width != window->width || news.height != window->height))
         TakeHostSize(window, news.width, news.height, false);
@@ -485,12 +559,12 @@ void TranslateX11Event(const SDL_SysWMmsg* message)
         CheckFullScreenAnswer(window);
 }
 
-// The crossings of a window's edge tell no place the pointer can be relied
-// on at: those around a button's grab tell (0, 0) on X, SDL moves its own
-// place of the pointer there and puts the next button there, and a pointer
-// that comes back to the pixel it left moves nothing, so that it seemed to
-// have left the window for good and the next click to be at (0, 0). After
-// them the pointer is where the host has it, which stands until it moves.
+// SDL's place of the pointer follows its moves, and goes stale at what
+// moves none: crossings of a window's edge, of which those around a grab
+// tell (0, 0) on X and those of another program's grab and ungrab are not
+// told at all, and a window moved or sized under a still pointer, after
+// which the old place lies elsewhere in the window. After any of them the
+// pointer is where the host has it, which stands until it moves.
 void PlacePointerWhereTheHostHasIt()
 {
     SState& s = State();
@@ -514,6 +588,22 @@ void PlacePointerWhereTheHostHasIt()
         }
     }
     s.input.PlacePointerFromHost(nullptr, 0, 0);
+}
+
+// SDL drops a move to the place it has the pointer at: one that a grab, or
+// a window moved or sized under a still pointer, left stale, where the
+// pointer may well come. While SDL's place is not the one the program has,
+// the host is asked where the pointer is.
+bool IsSdlPointerPlaceStale()
+{
+    const SPointer& pointer = State().input.GetPointer();
+    // Elsewhere SDL's place is the host's.
+    if (!pointer.window || pointer.window->x11 == 0)
+        return false;
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    return SDL_GetMouseFocus() != pointer.window->sdl || x != pointer.x || y != pointer.y;
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& event)
@@ -641,14 +731,18 @@ void TakeHostEvents()
     if (!s.videoStarted)
         return;
     SDL_Event event;
-    bool crossed = false;
     while (SDL_PollEvent(&event)) {
-        crossed = crossed || (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_ENTER ||
-                                                                event.window.event == SDL_WINDOWEVENT_LEAVE));
+        if (event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_ENTER || event.window.event == SDL_WINDOWEVENT_LEAVE))
+            s.pointerPlaceStale = true;
         Translate(event);
     }
-    if (crossed)
+    // SDL's event of a button follows the host's in the same read.
+    s.hostButton.reset();
+    if (s.pointerPlaceStale || IsSdlPointerPlaceStale()) {
+        s.pointerPlaceStale = false;
         PlacePointerWhereTheHostHasIt();
+    }
     JudgeFullScreenRequests();
 }
 
@@ -1170,18 +1264,13 @@ bool KillWindowTimer(WindowHandle window, std::uintptr_t id)
 
 void SetCapture(WindowHandle window)
 {
-    if (!IsHostWindow(window))
-        return;
-    State().capture = window;
-    SDL_CaptureMouse(SDL_TRUE);
+    if (IsHostWindow(window))
+        State().capture = window;
 }
 
 void ReleaseCapture()
 {
-    if (!State().capture)
-        return;
     State().capture = nullptr;
-    SDL_CaptureMouse(SDL_FALSE);
 }
 
 WindowHandle GetCapture()

@@ -156,6 +156,12 @@ int GetSystemMetric(EMetric metric);
 bool SetWindowTimer(WindowHandle window, std::uintptr_t id, std::uint32_t periodMs);
 bool KillWindowTimer(WindowHandle window, std::uintptr_t id);
 
+// The window that keeps the pointer while a button is held: a place outside
+// it is still its own. The program sets it as it takes a press, a frame
+// after the host's, so it grabs nothing on the host: SDL grabs the pointer
+// for the window from the press until the last button is let go, and a
+// grab taken once the button was let go, with the pointer already off the
+// window, would leave the host's crossings telling SDL it never left.
 void SetCapture(WindowHandle window);
 void ReleaseCapture();
 WindowHandle GetCapture();

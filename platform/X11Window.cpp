@@ -115,6 +115,15 @@ bool IsOnUnmanagedX11Display(SDL_Window* window)
     return !managed;
 }
 
+bool CanOpenX11Display(const char* name)
+{
+    Display* display = XOpenDisplay(name);
+    if (!display)
+        return false;
+    XCloseDisplay(display);
+    return true;
+}
+
 unsigned long GetX11WindowId(SDL_Window* window)
 {
     Display* display = nullptr;
@@ -139,6 +148,19 @@ bool ReadX11WindowNews(const SDL_SysWMmsg* message, SX11WindowNews& news)
         news.sized = true;
         news.width = event.xconfigure.width;
         news.height = event.xconfigure.height;
+        return true;
+    }
+    if (event.type == EnterNotify || event.type == LeaveNotify) {
+        news.window = event.xcrossing.window;
+        news.crossed = true;
+        return true;
+    }
+    if ((event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.same_screen) {
+        news.window = event.xbutton.window;
+        news.button = event.xbutton.button;
+        news.pressed = event.type == ButtonPress;
+        news.x = event.xbutton.x;
+        news.y = event.xbutton.y;
         return true;
     }
     if (event.type == PropertyNotify &&

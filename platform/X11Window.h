@@ -17,6 +17,10 @@ bool IsOnUnmanagedX11Display(SDL_Window* window);
 // are older than the size read.
 bool GetX11WindowSize(SDL_Window* window, int& width, int& height, unsigned long& serial);
 
+// Whether an X server answers on the display named (null: the one DISPLAY
+// names, none when it is unset).
+bool CanOpenX11Display(const char* name);
+
 // The X window behind an SDL window; 0 for a window on no X display.
 unsigned long GetX11WindowId(SDL_Window* window);
 
@@ -33,8 +37,12 @@ void EndForkedChildrenOnLostX11Display();
 void ReceiveX11Events();
 
 // What an X event handed on by SDL tells of a window: the size the server
-// gave it (ConfigureNotify), or that its window manager's state of it
-// (_NET_WM_STATE) changed. False for any other event.
+// gave it (ConfigureNotify, which a move gives too), that its window
+// manager's state of it (_NET_WM_STATE) changed, that the pointer crossed
+// its edge (EnterNotify, LeaveNotify, whatever their mode: SDL tells none
+// of those a grab or an ungrab makes), or a button (ButtonPress,
+// ButtonRelease) with the place the pointer had on it then, which SDL does
+// not hand on. False for any other event.
 struct SX11WindowNews {
     unsigned long window = 0;
     unsigned long serial = 0;
@@ -42,6 +50,13 @@ struct SX11WindowNews {
     int width = 0;
     int height = 0;
     bool stateChanged = false;
+    bool crossed = false;
+    // The X button (1 left, 2 middle, 3 right, 4 to 7 the wheel's
+    // notches), pressed or let go at x, y of the window.
+    unsigned button = 0;
+    bool pressed = false;
+    int x = 0;
+    int y = 0;
 };
 bool ReadX11WindowNews(const SDL_SysWMmsg* message, SX11WindowNews& news);
 

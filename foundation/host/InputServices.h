@@ -3,10 +3,20 @@
 #include "foundation/common/Interface.h"
 
 #include <cstddef>
+#include <vector>
 
 // Services of the main window and the input engine through which scripts
 // read the mouse, the keys and joysticks. All but IJoystick are plain
 // interfaces that live as long as their owner; callers never release them.
+
+// Notches of the wheel turned with the pointer at one place, that place
+// and how many each way.
+struct SWheelTurn {
+    int x = 0;
+    int y = 0;
+    int forward = 0;
+    int backward = 0;
+};
 
 // The cursor in view coordinates.
 class IInputDevice {
@@ -14,11 +24,11 @@ public:
     // Both pointers must be given; true when the point lies inside the view.
     // An inactive window gives 0, 0 and false.
     virtual bool GetCursorPos(int* x, int* y) = 0;
-    // Where the pointer was when the wheel was last turned a notch, on the
-    // view or off it; 0, 0 and false before the first notch and while the
-    // window is inactive. The wheel ends no pump: the pointer may have moved
-    // on since within the frame.
-    virtual bool GetWheelPos(int* x, int* y) = 0;
+    // The notches counted since the wheel was cleared, by where the pointer
+    // was as they were turned (on the view or off it), in the order turned;
+    // none while the window is inactive. The wheel ends no pump: the pointer
+    // may have moved on since, and over other parts, within the frame.
+    virtual void GetWheelTurns(std::vector<SWheelTurn>& turns) = 0;
     virtual ~IInputDevice() = default;
 };
 
@@ -92,8 +102,8 @@ public:
     virtual bool GetCursorPos(int* x, int* y) = 0;
     // Both written; 0 when unknown.
     virtual void GetWheel(int* forward, int* backward) = 0;
-    // Where the pointer was at the wheel's last notch, in the pixels
-    // GetCursorPos gives; false (and 0, 0) when unknown.
-    virtual bool GetWheelPos(int* x, int* y) = 0;
+    // The notches GetWheel counts, by where the pointer was as they were
+    // turned, in the pixels GetCursorPos gives; none when unknown.
+    virtual void GetWheelTurns(std::vector<SWheelTurn>& turns) = 0;
     virtual bool IsWindowActive() = 0;
 };

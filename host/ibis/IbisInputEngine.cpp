@@ -112,9 +112,11 @@ void CIbisInputEngine::GetWheel(int* forward, int* backward)
     Store(backward, known ? m_mouseWheel->GetBackwardCount() : 0);
 }
 
-bool CIbisInputEngine::GetWheelPos(int* x, int* y)
+void CIbisInputEngine::GetWheelTurns(std::vector<SWheelTurn>& turns)
 {
-    return IsReady() && m_inputDevice->GetWheelPos(x, y);
+    turns.clear();
+    if (IsReady())
+        m_inputDevice->GetWheelTurns(turns);
 }
 
 bool CIbisInputEngine::IsWindowActive()

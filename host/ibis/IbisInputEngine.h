@@ -39,7 +39,7 @@ public:
     void NoteKeyboardUse();
     void ResetWheel();
     void GetWheel(int* forward, int* backward) override;
-    bool GetWheelPos(int* x, int* y) override;
+    void GetWheelTurns(std::vector<SWheelTurn>& turns) override;
     bool IsWindowActive() override;
     // Only while the main window is active; F10 to F24 never read as held.
     bool IsKeyDown(int virtualKey) override;

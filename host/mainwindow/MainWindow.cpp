@@ -285,13 +285,16 @@ bool CMainWindow::GetViewCursorPos(int& x, int& y)
            inside;
 }
 
-bool CMainWindow::GetViewWheelPos(int& x, int& y)
+void CMainWindow::GetViewWheelTurns(std::vector<SWheelTurn>& turns)
 {
-    x = 0;
-    y = 0;
-    common::CPoint screen;
-    bool inside = false;
-    return m_active && m_mouseWheel.GetNotchPlace(screen) && ScreenToViewPos(screen, x, y, inside);
+    turns.clear();
+    if (!m_active)
+        return;
+    for (SWheelTurn turn : m_mouseWheel.GetTurns()) {
+        bool inside = false;
+        if (ScreenToViewPos({turn.x, turn.y}, turn.x, turn.y, inside))
+            turns.push_back(turn);
+    }
 }
 
 bool CMainWindow::ScreenToViewPos(const common::CPoint& screen, int& x, int& y, bool& inside)

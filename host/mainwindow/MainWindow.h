@@ -121,8 +121,8 @@ public:
     // 0, 0 and false while the window is inactive; moving refuses a point
     // off the client area.
     bool GetViewCursorPos(int& x, int& y);
-    // Where the wheel's last notch was turned, on the view or off it.
-    bool GetViewWheelPos(int& x, int& y);
+    // The wheel's notches by where they were turned, on the view or off it.
+    void GetViewWheelTurns(std::vector<SWheelTurn>& turns);
     bool SetViewCursorPos(int x, int y);
     // For the mouse cursor's decisions (screen coordinates).
     bool ReadCursorScreenPos(common::CPoint& position);

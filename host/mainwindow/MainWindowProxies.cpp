@@ -7,31 +7,37 @@ namespace mainwindow {
 void CMouseWheel::AddDelta(int delta, const common::CPoint& screen)
 {
     m_accumulated += delta;
-    const int counted = m_forward + m_backward;
+    SWheelTurn turn{screen.x, screen.y, 0, 0};
     while (m_accumulated >= platform::kWheelDelta) {
         m_accumulated -= platform::kWheelDelta;
-        ++m_forward;
+        ++turn.forward;
     }
     while (m_accumulated <= -platform::kWheelDelta) {
         m_accumulated += platform::kWheelDelta;
-        ++m_backward;
+        ++turn.backward;
     }
-    if (m_forward + m_backward != counted) {
-        m_placed = true;
-        m_place = screen;
+    if (turn.forward == 0 && turn.backward == 0)
+        return;
+    m_forward += turn.forward;
+    m_backward += turn.backward;
+    if (!m_turns.empty() && m_turns.back().x == turn.x && m_turns.back().y == turn.y) {
+        m_turns.back().forward += turn.forward;
+        m_turns.back().backward += turn.backward;
+        return;
     }
-}
-
-bool CMouseWheel::GetNotchPlace(common::CPoint& screen) const
-{
-    screen = m_place;
-    return m_placed;
+    if (m_turns.size() == kMaxTurns) {
+        m_turns[1].forward += m_turns[0].forward;
+        m_turns[1].backward += m_turns[0].backward;
+        m_turns.erase(m_turns.begin());
+    }
+    m_turns.push_back(turn);
 }
 
 void CMouseWheel::Reset()
 {
     m_forward = 0;
     m_backward = 0;
+    m_turns.clear();
 }
 
 } // namespace mainwindow

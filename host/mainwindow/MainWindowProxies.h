@@ -68,22 +68,27 @@ private:
 
 // Notches counted from the wheel deltas the window receives; a notch is 120
 // and smaller deltas add up across messages. The pointer's screen place
-// goes with each delta: the place of the last notch is kept.
+// goes with each delta, and the notches are kept by the place they were
+// turned at, in order, until the counters are cleared: a frame that takes
+// notches turned over two parts gives each its own. A script that never
+// clears keeps the last kMaxTurns places, the older notches counted with
+// the oldest of them.
 class CMouseWheel : public IMouseWheel {
 public:
+    static constexpr std::size_t kMaxTurns = 64;
+
     void AddDelta(int delta, const common::CPoint& screen);
     void Reset() override;
     int GetForwardCount() override { return m_forward; }
     int GetBackwardCount() override { return m_backward; }
-    // False before the first notch.
-    bool GetNotchPlace(common::CPoint& screen) const;
+    // In screen coordinates.
+    const std::vector<SWheelTurn>& GetTurns() const { return m_turns; }
 
 private:
     int m_accumulated = 0;
     int m_forward = 0;
     int m_backward = 0;
-    bool m_placed = false;
-    common::CPoint m_place;
+    std::vector<SWheelTurn> m_turns;
 };
 
 template <class TWindow>
@@ -91,7 +96,7 @@ class CInputDevice : public IInputDevice {
 public:
     explicit CInputDevice(TWindow& window) : m_window(window) {}
     bool GetCursorPos(int* x, int* y) override { return x && y && m_window.GetViewCursorPos(*x, *y); }
-    bool GetWheelPos(int* x, int* y) override { return x && y && m_window.GetViewWheelPos(*x, *y); }
+    void GetWheelTurns(std::vector<SWheelTurn>& turns) override { m_window.GetViewWheelTurns(turns); }
 
 private:
     TWindow& m_window;

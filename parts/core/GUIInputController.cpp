@@ -8,8 +8,10 @@
 #include "parts/core/PartsInputWorker.h"
 #include "parts/core/ViewMetrics.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace partsengine {
 
@@ -660,16 +662,36 @@ void CGUIInputController::DispatchWheel(int forward, int backward, CPartsInputWo
 {
     if (forward == 0 && backward == 0)
         return;
-    // The topmost worker that takes the wheel under the pointer where the
-    // wheel was turned: the wheel ends no pump, so the frame may find the
-    // pointer moved on since. Whether a view takes it climbs its part's
-    // owners; the kept hit shapes answer first, so only the few workers
-    // under the point are asked.
-    SPoint at{m_cursor.x, m_cursor.y};
-    int wheelX = 0;
-    int wheelY = 0;
-    if (m_engine && m_engine->GetWheelPos(&wheelX, &wheelY))
-        at = {wheelX, wheelY};
+    // Each notch goes to the part under the pointer where it was turned:
+    // the wheel ends no pump, so the frame may take notches turned over
+    // several parts, and find the pointer moved on since. A worker takes
+    // all of its notches at once, in the order of its first.
+    std::vector<SWheelTurn> turns;
+    if (m_engine)
+        m_engine->GetWheelTurns(turns);
+    if (turns.empty())
+        turns.push_back({m_cursor.x, m_cursor.y, forward, backward});
+    std::vector<std::pair<CPartsInputWorker*, SWheelTurn>> targets;
+    for (const SWheelTurn& turn : turns) {
+        CPartsInputWorker* worker = &FindWheelTarget({turn.x, turn.y}, focused);
+        const auto same = std::find_if(targets.begin(), targets.end(),
+                                       [&](const auto& target) { return target.first == worker; });
+        if (same == targets.end()) {
+            targets.emplace_back(worker, turn);
+        } else {
+            same->second.forward += turn.forward;
+            same->second.backward += turn.backward;
+        }
+    }
+    for (const auto& [worker, turn] : targets)
+        worker->SendWheel(turn.forward, turn.backward);
+}
+
+CPartsInputWorker& CGUIInputController::FindWheelTarget(SPoint at, CPartsInputWorker& focused)
+{
+    // Whether a view takes the wheel climbs its part's owners; the kept hit
+    // shapes answer first, so only the few workers under the point are
+    // asked.
     m_hitKeys.stale = true;
     auto it = m_collected.rbegin();
     // The topmost workers the cursor walk found missed still miss there
@@ -686,12 +708,10 @@ void CGUIInputController::DispatchWheel(int forward, int backward, CPartsInputWo
         const bool accepts = worker.GetView().AcceptsWheel();
         // The view may have done anything while it answered.
         m_hitKeys.stale = true;
-        if (accepts) {
-            worker.SendWheel(forward, backward);
-            return;
-        }
+        if (accepts)
+            return worker;
     }
-    focused.SendWheel(forward, backward);
+    return focused;
 }
 
 void CGUIInputController::UpdateClickedNumber(const CPartsInputWorker& focused, const CPartsInputWorker& focusedAtStart)

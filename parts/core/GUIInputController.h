@@ -121,6 +121,9 @@ private:
     void StepLeftDrag(CPartsInputWorker& focused, bool moved);
     bool UpdateSwipe(int elapsed, bool leftDown, bool moved);
     void DispatchWheel(int forward, int backward, CPartsInputWorker& focused);
+    // The topmost worker under the point that takes the wheel, or the
+    // focused one.
+    CPartsInputWorker& FindWheelTarget(SPoint at, CPartsInputWorker& focused);
     void ReleaseLeftDrag();
     void ReleaseOtherDrag(WorkerRef& source, int button);
     void LeaveDropTarget(CPartsInputWorker& source);

@@ -18,6 +18,7 @@
 #include "tests/images/ImageFixture.h"
 #include "tools/cg/CGWriters.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,36 +115,62 @@ TEST_F(PartsSlowFrameInput, ADragWhoseLastMovesComeWithTheReleaseEndsWhereItWasL
 }
 
 // Parts 50 and 51: list boxes of 20 lines of 20 pixels, 100 pixels high,
-// at (100, 50) and (350, 50). Two notches toward the player over the first
-// and a move over the second, read by one frame: the first scrolls by 2 x 3
-// items and takes the wheel, the second neither.
-TEST_F(PartsSlowFrameInput, TwoNotchesOverAListAndAMoveElsewhereInOneFrameScrollThatList)
-{
-    m_pump.m_input = {[this] {
-                          MoveTo(150, 80);
-                          testsupport::PushWheel(-1.0f, SDL_GetWindowID(Sdl()));
-                          testsupport::PushWheel(-1.0f, SDL_GetWindowID(Sdl()));
-                          MoveTo(400, 80);
-                      },
-                      // The script clears the counters once a frame.
-                      [] { ibis::GetInputEngine()->ResetWheel(); }};
-    std::string setup;
-    for (const char* part : {"50", "51"}) {
-        setup += std::string(" PUSH ") + part + " PUSH 200 PUSH 100 CALLHLL \"PartsEngine\" \"SetListBoxSize\" void\n" +
-                 " PUSH " + part + " PUSH 20 CALLHLL \"PartsEngine\" \"SetListBoxLineHeight\" void\n";
-        for (int item = 0; item < 20; ++item)
-            setup += std::string(" PUSH ") + part + " S_PUSH \"item\" CALLHLL \"PartsEngine\" \"AddListBoxItem\" void\n";
-    }
-    setup += R"( PUSH 50 F_PUSH 100.0 F_PUSH 50.0 CALLHLL "PartsEngine" "SetPartsPos" void
+// at (100, 50) and (350, 50), their user values 5 and 6. The frames of the
+// test's input run over them, the script clearing the wheel's counters
+// after them; a notch scrolls a list by 3 items.
+class PartsSlowFrameWheel : public PartsSlowFrameInput {
+protected:
+    void RunOverTwoLists(const std::function<void()>& oneFrame)
+    {
+        m_pump.m_input = {oneFrame, [] { ibis::GetInputEngine()->ResetWheel(); }};
+        std::string setup;
+        for (const char* part : {"50", "51"}) {
+            setup += std::string(" PUSH ") + part + " PUSH 200 PUSH 100 CALLHLL \"PartsEngine\" \"SetListBoxSize\" void\n" +
+                     " PUSH " + part + " PUSH 20 CALLHLL \"PartsEngine\" \"SetListBoxLineHeight\" void\n";
+            for (int item = 0; item < 20; ++item)
+                setup += std::string(" PUSH ") + part + " S_PUSH \"item\" CALLHLL \"PartsEngine\" \"AddListBoxItem\" void\n";
+        }
+        setup += R"( PUSH 50 F_PUSH 100.0 F_PUSH 50.0 CALLHLL "PartsEngine" "SetPartsPos" void
  PUSH 51 F_PUSH 350.0 F_PUSH 50.0 CALLHLL "PartsEngine" "SetPartsPos" void
  PUSH 50 PUSH 5 CALLHLL "PartsEngine" "SetPartsUserValue" void
  PUSH 51 PUSH 6 CALLHLL "PartsEngine" "SetPartsUserValue" void
 )";
-    Run(setup);
-    EXPECT_EQ(m_caller.Call(382, {CLibraryCaller::Int(50)}).value, 6);
-    EXPECT_EQ(m_caller.Call(382, {CLibraryCaller::Int(51)}).value, 0);
+        Run(setup);
+    }
+    int Scrolled(int part) { return m_caller.Call(382, {CLibraryCaller::Int(part)}).value; }
+};
+
+// Two notches toward the player over the first and a move over the second,
+// read by one frame: the first scrolls by 2 x 3 items and takes the wheel,
+// the second neither.
+TEST_F(PartsSlowFrameWheel, TwoNotchesOverAListAndAMoveElsewhereInOneFrameScrollThatList)
+{
+    RunOverTwoLists([this] {
+        MoveTo(150, 80);
+        testsupport::PushWheel(-1.0f, SDL_GetWindowID(Sdl()));
+        testsupport::PushWheel(-1.0f, SDL_GetWindowID(Sdl()));
+        MoveTo(400, 80);
+    });
+    EXPECT_EQ(Scrolled(50), 6);
+    EXPECT_EQ(Scrolled(51), 0);
     EXPECT_EQ(TakeMessages({{partsengine::kEventMouseWheel, "MouseWheel"}}),
               (std::vector<std::string>{"0/-1 MouseWheel (0, 2)", "50/5 MouseWheel (0, 2)"}));
+}
+
+// A notch over each list, read by one frame: each scrolls once, by its own
+// notch.
+TEST_F(PartsSlowFrameWheel, ANotchOverEachOfTwoListsInOneFrameScrollsEachOnce)
+{
+    RunOverTwoLists([this] {
+        MoveTo(150, 80);
+        testsupport::PushWheel(-1.0f, SDL_GetWindowID(Sdl()));
+        MoveTo(400, 80);
+        testsupport::PushWheel(-1.0f, SDL_GetWindowID(Sdl()));
+    });
+    EXPECT_EQ(Scrolled(50), 3);
+    EXPECT_EQ(Scrolled(51), 3);
+    EXPECT_EQ(TakeMessages({{partsengine::kEventMouseWheel, "MouseWheel"}}),
+              (std::vector<std::string>{"0/-1 MouseWheel (0, 2)", "50/5 MouseWheel (0, 1)", "51/6 MouseWheel (0, 1)"}));
 }
 
 } // namespace

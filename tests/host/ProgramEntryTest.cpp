@@ -101,48 +101,49 @@ void ExpectTheStartUpToEndWith(const std::vector<std::string>& environment, cons
 }
 
 // A display asked for that cannot be opened, no server running on it, ends
-// the start-up at once, as a player starts the game with no driver forced
-// (where SDL would go on to a driver that shows nothing); with SDL's X
-// driver forced the line names what was forced.
-TEST(ProgramEntry, ADisplayThatCannotBeOpenedEndsTheStartUp)
+// the start-up at once and is named, as a player starts the game with no
+// driver forced (where SDL would go on to a driver that shows nothing) or
+// with the driver of that display forced. DISPLAY naming none is told as
+// such; wayland's display is looked for in an empty runtime folder.
+TEST(ProgramEntry, ADisplayThatCannotBeOpenedEndsTheStartUpNamed)
 {
     // Far beyond the numbers servers pick (the lowest free one).
     const std::string number = "4093";
     if (std::filesystem::exists("/tmp/.X11-unix/X" + number))
         GTEST_SKIP() << "a server runs on display :" << number;
+    testsupport::CTempFolder runtime;
+    runtime.MakeHostFolder("run");
     const std::string display = "DISPLAY=:" + number;
-    {
-        SCOPED_TRACE("no driver forced");
-        ExpectTheStartUpToEndWith({display, "SDL_VIDEODRIVER="},
-                                  "the display \":" + number + "\" could not be opened");
-    }
-    {
-        SCOPED_TRACE("x11 forced");
-        ExpectTheStartUpToEndWith(
-            {display, "SDL_VIDEODRIVER=x11"},
-            "the video driver \"x11\" that SDL_VIDEODRIVER asks for could not be started: x11 not available");
+    const std::string noWayland = "XDG_RUNTIME_DIR=" + runtime.HostPath("run");
+    const struct {
+        std::vector<std::string> environment;
+        std::string why;
+    } cases[] = {
+        {{display, "SDL_VIDEODRIVER="}, "the display \":" + number + "\" could not be opened"},
+        {{display, "SDL_VIDEODRIVER=x11"}, "the display \":" + number + "\" could not be opened"},
+        {{"DISPLAY=", "SDL_VIDEODRIVER=x11"}, "no display could be opened: DISPLAY names none"},
+        {{"WAYLAND_DISPLAY=", noWayland, "SDL_VIDEODRIVER=wayland"}, "the display \"wayland-0\" could not be opened"},
+        {{"WAYLAND_DISPLAY=elsewhere", noWayland, "SDL_VIDEODRIVER=wayland"},
+         "the display \"elsewhere\" could not be opened"},
+    };
+    for (const auto& [environment, why] : cases) {
+        SCOPED_TRACE(environment.back());
+        ExpectTheStartUpToEndWith(environment, why);
     }
 }
 
 // A video driver forced that cannot start, on a display that is fine (a
 // server of the test's own), is told as the driver, with SDL's reason: not
-// as the display. Wayland finds no compositor in an empty runtime folder.
+// as the display.
 TEST(ProgramEntry, AForcedVideoDriverThatCannotStartIsToldAsTheDriver)
 {
     if (hosttest::FindProgram("Xvfb").empty())
         GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
     hosttest::CVirtualScreen screen;
     ASSERT_TRUE(screen.IsRunning());
-    testsupport::CTempFolder runtime;
-    runtime.MakeHostFolder("run");
-    for (const char* driver : {"wayland", "nonsense"}) {
-        SCOPED_TRACE(driver);
-        ExpectTheStartUpToEndWith({"DISPLAY=" + screen.Display(), "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" +
-                                   runtime.HostPath("run"), std::string("SDL_VIDEODRIVER=") + driver},
-                                  std::string("the video driver \"") + driver +
-                                      "\" that SDL_VIDEODRIVER asks for could not be started: " + driver +
-                                      " not available");
-    }
+    ExpectTheStartUpToEndWith(
+        {"DISPLAY=" + screen.Display(), "SDL_VIDEODRIVER=nonsense"},
+        "the video driver \"nonsense\" that SDL_VIDEODRIVER asks for could not be started: nonsense not available");
 }
 
 // Saves killed half-way leave temporaries beside files that may never be

@@ -33,15 +33,13 @@ public:
         *forward = wheelForward;
         *backward = wheelBackward;
     }
-    // Where the wheel was turned: the cursor's place unless the test gave
-    // one of its own.
-    bool GetWheelPos(int* x, int* y) override
+    // The notches turned where the test placed them, or else all at the
+    // cursor's place.
+    void GetWheelTurns(std::vector<SWheelTurn>& turns) override
     {
-        if (!wheelPlaced)
-            return GetCursorPos(x, y);
-        *x = ready ? wheelX : 0;
-        *y = ready ? wheelY : 0;
-        return ready;
+        turns = ready ? wheelTurns : std::vector<SWheelTurn>();
+        if (turns.empty() && ready && valid && (wheelForward != 0 || wheelBackward != 0))
+            turns.push_back({cursorX, cursorY, wheelForward, wheelBackward});
     }
     bool IsWindowActive() override { return ready && active; }
     bool IsKeyDown(int virtualKey) override { return IsWindowActive() && held.count(virtualKey) != 0; }
@@ -67,9 +65,7 @@ public:
     int cursorY = 0;
     int wheelForward = 0;
     int wheelBackward = 0;
-    bool wheelPlaced = false;
-    int wheelX = 0;
-    int wheelY = 0;
+    std::vector<SWheelTurn> wheelTurns;
     std::set<int> held;
 };
 

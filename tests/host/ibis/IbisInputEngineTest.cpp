@@ -30,12 +30,7 @@ public:
         *y = 30;
         return true;
     }
-    bool GetWheelPos(int* x, int* y) override
-    {
-        *x = 0;
-        *y = 0;
-        return false;
-    }
+    void GetWheelTurns(std::vector<SWheelTurn>& turns) override { turns.clear(); }
 };
 
 class CFakeActiveState : public IWindowActiveState {

@@ -2,6 +2,7 @@
 #include "tests/host/VirtualScreen.h"
 #include "tests/host/WindowCloseRequest.h"
 #include "tests/host/X11Crossings.h"
+#include "tests/host/X11Input.h"
 
 #include "host/ProgramEntry.h"
 #include "host/mainwindow/WindowSetting.h"
@@ -794,8 +795,9 @@ std::string BadgeAndCornerSetup()
 // `onClick` for each click the parts report (type 4; it falls through to the
 // next message or jumps to next_message), then the sprite engine's frame,
 // the drawing, a sleep of the milliseconds given (a frame drawn slowly) and
-// the pump.
-std::string ClickReportingScript(const std::string& setup, const std::string& onClick, int sleepMs = 0)
+// the pump; `everyFrame` comes before the sprite engine's frame.
+std::string ClickReportingScript(const std::string& setup, const std::string& onClick, int sleepMs = 0,
+                                 const std::string& everyFrame = "")
 {
     const std::string sleep =
         sleepMs > 0 ? "PUSH " + std::to_string(sleepMs) + " CALLHLL \"system\" \"Sleep\" void" : std::string();
@@ -814,6 +816,7 @@ std::string ClickReportingScript(const std::string& setup, const std::string& on
             CALLHLL "PartsEngine" "PopPartsMessage" void
             JUMP messages
         messages_read:
+)" + everyFrame + R"(
             CALLHLL "RiriduriSpriteEngine" "FrameUpdate" void POP
             CALLHLL "SystemService" "DrawFrame" void POP
             )" + sleep + R"(
@@ -910,6 +913,207 @@ TEST_F(RealWindow, AClickAfterCrossingsThatToldNoPlaceIsToldAtItsPlace)
     const std::string told = game.Output();
     EXPECT_EQ(Occurrences(told, hosttest::Notice(badge)), 2u) << told;
     EXPECT_EQ(Occurrences(told, hosttest::Notice("click on part 0 at 90, 65")), 2u) << told;
+}
+
+// A game that draws a frame in a quarter of a second, whose view's top left
+// 1000 x 600 pixels are a grid of buttons 100 x 50 each, parts 100 on, ten
+// a row (ButtonAt): every click the parts report is told with its part and
+// place, and each frame tells where the script reads the cursor when that
+// changed ("cursor 1: x, y"; "cursor 0: 0, 0" where it reads none). Started
+// on the test's screen; its window.
+constexpr int kGridColumns = 10;
+constexpr int kGridRows = 12;
+int ButtonAt(int x, int y)
+{
+    return 100 + y / 50 * kGridColumns + x / 100;
+}
+
+void StartButtonGridGame(hosttest::CGameProcess& game, const std::string& display, std::string& window,
+                         const std::string& xdotool, const std::string& env)
+{
+    game.WriteStartIni("GridGame");
+    ASSERT_TRUE(WritePlainCGs(game, {{"badge", 0, 255}}));
+    std::string setup = R"(
+            CALLHLL "PartsEngine" "SuspendPartsInput" void)";
+    for (int row = 0; row < kGridRows; ++row)
+        for (int column = 0; column < kGridColumns; ++column) {
+            const std::string part = std::to_string(ButtonAt(column * 100, row * 50));
+            setup += "\n PUSH " + part + R"( S_PUSH "badge" PUSH 0 PUSH 1 CALLHLL "PartsEngine" "SetPartsCG" void POP)" +
+                     "\n PUSH " + part + " F_PUSH " + std::to_string(column * 100) + ".0 F_PUSH " +
+                     std::to_string(row * 50) + R"(.0 CALLHLL "PartsEngine" "SetPartsPos" void)" + "\n PUSH " + part +
+                     R"( PUSH 1 CALLHLL "PartsEngine" "SetPartsClickable" void)";
+        }
+    setup += R"(
+            S_PUSH "ready" CALLHLL "system" "Error" string DeletePage)";
+    // globals x, y, the key told last, the key now (the place, 0 for
+    // none), whether the cursor is read.
+    const std::string cursor = R"(
+            PUSHGLOBALPAGE PUSH 4 PUSHGLOBALPAGE PUSH 0 PUSHGLOBALPAGE PUSH 1
+                CALLHLL "IbisInputEngine" "GetCursorPos" void ASSIGN POP
+            PUSHGLOBALPAGE PUSH 3 PUSHGLOBALPAGE PUSH 4 REF PUSHGLOBALPAGE PUSH 0 REF PUSH 10000 MUL
+                PUSHGLOBALPAGE PUSH 1 REF PLUS PUSH 1 PLUS MUL ASSIGN POP
+            PUSHGLOBALPAGE PUSH 3 REF PUSHGLOBALPAGE PUSH 2 REF NOTE
+            JUMP_IF_ZERO cursor_same
+            PUSHGLOBALPAGE PUSH 2 PUSHGLOBALPAGE PUSH 3 REF ASSIGN POP
+            S_PUSH "cursor %d: %d, %d" PUSHGLOBALPAGE PUSH 4 REF S_MOD 2 PUSHGLOBALPAGE PUSH 0 REF S_MOD 2
+                PUSHGLOBALPAGE PUSH 1 REF S_MOD 2
+            CALLHLL "system" "Error" string DeletePage
+        cursor_same:)";
+    const std::string code = ClickReportingScript(setup, R"(
+            S_PUSH "click on part %d at %d, %d"
+            CALLHLL "PartsEngine" "GetMessagePartsNumber" void S_MOD 2
+            PUSH 0 CALLHLL "PartsEngine" "GetMessageValueInt" void S_MOD 2
+            PUSH 1 CALLHLL "PartsEngine" "GetMessageValueInt" void S_MOD 2
+            CALLHLL "system" "Error" string DeletePage)",
+                                                  250, cursor);
+    testsupport::SScriptProgram program;
+    program.code = code;
+    program.libraries = R"("system", "PartsEngine", "RiriduriSpriteEngine", "SystemService", "IbisInputEngine")";
+    program.tables = "globals { int x, int y, int told, int key, int read }";
+    game.WriteScript(testsupport::ScriptProgram(program));
+    ASSERT_TRUE(game.Start({"-C=1"}, {display, "SDL_VIDEODRIVER=x11"}));
+    ASSERT_TRUE(game.WaitForOutput(hosttest::Notice("ready"))) << game.Output();
+    window = FindWindow(xdotool, env, display, "GridGame");
+    ASSERT_FALSE(window.empty());
+}
+
+// The last place the script told it reads the cursor at ("1: x, y").
+std::string LastCursorTold(const std::string& output)
+{
+    const std::size_t at = output.rfind("\ncursor ");
+    return at == std::string::npos ? std::string() : output.substr(at + 8, output.find('\n', at + 1) - at - 8);
+}
+
+// What the host does to the pointer that moves it none on the window, or
+// not where SDL looks, made by the X server itself (XTEST, a second client's
+// grab, the window configured from outside), each followed by a rest and a
+// click, at frames of a quarter second: the script reads the cursor where
+// the host has it before the click, and the click is told once, there, on
+// the button under it (and by the layer), never at a stale place or on the
+// button the pointer was over before.
+TEST_F(RealWindow, AClickAfterWhatTheHostDidToThePointerIsToldWhereTheHostHasIt)
+{
+    hosttest::CX11Input input(screen.Display());
+    ASSERT_TRUE(input.IsOpen());
+    hosttest::CGameProcess game;
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(StartButtonGridGame(game, display, window, xdotool, env));
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(input.GetGeometry(window, left, top, width, height));
+    ASSERT_EQ(width, 1920);
+    // No window manager runs: the window is given the focus by hand.
+    input.Focus(window);
+
+    const auto waitFor = [](const std::function<bool()>& done, int ms) {
+        for (int waited = 0; waited < ms && !done(); waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return done();
+    };
+    // Four frames at least.
+    const auto rest = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); };
+    const auto clickTold = [&](int x, int y) {
+        return "click on part " + std::to_string(ButtonAt(x, y)) + " at " + std::to_string(x) + ", " +
+               std::to_string(y);
+    };
+    // The pointer rests at the window's place, read by the script.
+    const auto restAt = [&](int x, int y) {
+        input.MoveTo(window, x, y);
+        const std::string read = "1: " + std::to_string(x) + ", " + std::to_string(y);
+        EXPECT_TRUE(waitFor([&] { return LastCursorTold(game.Output()) == read; }, 20000)) << game.Output();
+    };
+    const auto waitForSize = [&](int expectedWidth, int expectedHeight) {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        EXPECT_TRUE(waitFor([&] { return input.GetGeometry(window, x, y, w, h) && w == expectedWidth &&
+                                         h == expectedHeight; }, 60000))
+            << w << " x " << h;
+    };
+    const auto clickAndLeave = [&](int backX, int backY) {
+        restAt(215, 215);
+        const std::size_t before = Occurrences(game.Output(), hosttest::Notice(clickTold(215, 215)));
+        input.Click(1);
+        input.MoveTo(window, 1920 + 60, 60);
+        EXPECT_TRUE(waitFor([&] { return Occurrences(game.Output(), hosttest::Notice(clickTold(215, 215))) > before; },
+                            30000))
+            << game.Output();
+        rest();
+        input.MoveTo(window, backX, backY);
+        rest();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> sequence;
+    } cases[] = {
+        {"a click and a quick leave, back to the same pixel", [&] { clickAndLeave(215, 215); }},
+        {"a click and a quick leave, back elsewhere", [&] { clickAndLeave(465, 215); }},
+        {"full screen and back, the pointer resting",
+         [&] {
+             restAt(215, 215);
+             input.Key("F11");
+             waitForSize(screen.Width(), screen.Height());
+             rest();
+             input.Key("F11");
+             waitForSize(1920, 1080);
+             rest();
+         }},
+        {"another program's grab, the pointer moved during it",
+         [&] {
+             restAt(465, 215);
+             ASSERT_TRUE(input.GrabPointer());
+             input.MoveTo(window, 215, 265);
+             input.UngrabPointer();
+             rest();
+         }},
+        {"the window moved under a still pointer",
+         [&] {
+             restAt(215, 215);
+             input.MoveResize(window, left - 100, top - 50, 1920, 1080);
+             rest();
+         }},
+        {"the window moved and sized under a still pointer",
+         [&] {
+             restAt(215, 215);
+             ASSERT_TRUE(input.GetGeometry(window, left, top, width, height));
+             input.MoveResize(window, left - 50, top - 20, 960, 540);
+             rest();
+         }},
+    };
+    for (const auto& [name, sequence] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(sequence());
+        // Where the host has the pointer, in the view's pixels (the client
+        // area has the view's shape).
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(input.GetPointer(window, x, y));
+        ASSERT_TRUE(input.GetGeometry(window, left, top, width, height));
+        x = x * 1920 / width;
+        y = y * 1080 / height;
+        ASSERT_TRUE(x >= 0 && x < kGridColumns * 100 && y >= 0 && y < kGridRows * 50) << x << ", " << y;
+        const std::string read = "1: " + std::to_string(x) + ", " + std::to_string(y);
+        EXPECT_TRUE(waitFor([&] { return LastCursorTold(game.Output()) == read; }, 10000))
+            << "read " << LastCursorTold(game.Output()) << " for " << read;
+        const std::size_t from = game.Output().size();
+        input.Click(1);
+        EXPECT_TRUE(waitFor([&] { return game.Output().find(clickTold(x, y), from) != std::string::npos; }, 30000))
+            << game.Output().substr(from);
+        rest();
+        std::vector<std::string> clicks;
+        const std::string told = game.Output().substr(from);
+        for (std::size_t at = told.find("\nclick on part "); at != std::string::npos;
+             at = told.find("\nclick on part ", at + 1))
+            clicks.push_back(told.substr(at + 1, told.find('\n', at + 1) - at - 1));
+        std::sort(clicks.begin(), clicks.end());
+        EXPECT_EQ(clicks, (std::vector<std::string>{"click on part 0 at " + std::to_string(x) + ", " + std::to_string(y),
+                                                    clickTold(x, y)}));
+    }
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
 }
 
 // A game that draws a frame in a quarter of a second: a scroll bar (part
