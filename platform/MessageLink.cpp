@@ -57,13 +57,23 @@ bool MakeAddress(std::uint32_t number, sockaddr_un& address)
     return true;
 }
 
-// Only programs running as this user may talk to us, or be talked to.
-bool IsOwnUser(int socket)
+// Only programs running as this user may talk to us, or be talked to:
+// false for any other; the peer's process for those.
+bool IsOwnUser(int socket, pid_t& process)
 {
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-           length == sizeof credentials && credentials.uid == ::getuid();
+    if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials ||
+        credentials.uid != ::getuid())
+        return false;
+    process = credentials.pid;
+    return true;
+}
+
+bool IsOwnUser(int socket)
+{
+    pid_t process = 0;
+    return IsOwnUser(socket, process);
 }
 
 // Non-blocking, so that connecting never waits: a Unix socket connects at
@@ -181,12 +191,35 @@ bool CMessageLink::Open(std::uint32_t number, Procedure procedure)
     return true;
 }
 
-void CMessageLink::Close()
+std::vector<CMessageLink::SUntaken> CMessageLink::Close()
 {
+    std::vector<SUntaken> untaken;
     if (m_listener < 0)
-        return;
-    while (!m_pending.empty())
-        ::close(TakePending(0));
+        return untaken;
+    // Those waiting with the listener count as much as those taken from
+    // it: each program is told of every record it posted in vain.
+    for (;;) {
+        const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (connection < 0 && errno == EINTR)
+            continue;
+        if (connection < 0)
+            break;
+        m_pending.push_back(connection);
+    }
+    for (const int connection : m_pending) {
+        pid_t process = 0;
+        if (!HasRecord(connection) || !IsOwnUser(connection, process))
+            continue;
+        const auto program = std::find_if(untaken.begin(), untaken.end(),
+                                          [&](const SUntaken& counted) { return counted.program == process; });
+        if (program != untaken.end())
+            ++program->records;
+        else
+            untaken.push_back({process, 1});
+    }
+    for (const int connection : m_pending)
+        ::close(connection);
+    m_pending.clear();
     ::close(m_ready);
     m_ready = -1;
     ::close(m_listener);
@@ -195,6 +228,7 @@ void CMessageLink::Close()
     if (MakeAddress(m_number, address))
         ::unlink(address.sun_path);
     m_procedure = nullptr;
+    return untaken;
 }
 
 void CMessageLink::AcceptConnections()

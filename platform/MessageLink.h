@@ -62,10 +62,17 @@ public:
     // number. False when the folder or the socket cannot be had, or the
     // number's endpoint is held by a running program.
     bool Open(std::uint32_t number, Procedure procedure);
+    // Records that had come and go with the endpoint untaken: how many
+    // from each sending program (its process).
+    struct SUntaken {
+        pid_t program = 0;
+        int records = 0;
+    };
     // Removes the endpoint, senders waiting for us fail. The dropped peers
     // stay dropped: what is still sent to them after (a goodbye) fails at
-    // once while they have not answered.
-    void Close();
+    // once while they have not answered. The records that had come and
+    // were not taken, by program in the order of their first.
+    std::vector<SUntaken> Close();
     bool IsOpen() const { return m_listener >= 0; }
 
     // Hands the records that have arrived to the procedure, never waiting

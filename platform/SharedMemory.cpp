@@ -139,4 +139,19 @@ bool CSharedMemory::Open(std::string_view name)
     return true;
 }
 
+std::size_t CSharedMemory::Read(std::size_t offset, void* buffer, std::size_t size) const
+{
+    std::size_t copied = 0;
+    while (m_fd >= 0 && copied < size) {
+        const ssize_t read =
+            ::pread(m_fd, static_cast<char*>(buffer) + copied, size - copied, static_cast<off_t>(offset + copied));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        copied += static_cast<std::size_t>(read);
+    }
+    return copied;
+}
+
 } // namespace platform

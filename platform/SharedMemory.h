@@ -35,6 +35,12 @@ public:
     // Unmaps and closes; the last holder's close removes the name.
     void Close();
 
+    // Copies up to size bytes from the offset on, through the name rather
+    // than the view: a reader that keeps nothing of them maps none of the
+    // memory in (and a sparse name's holes read as zeros, made by nobody).
+    // The count copied, short at the end.
+    std::size_t Read(std::size_t offset, void* buffer, std::size_t size) const;
+
     void* GetAddress() const { return m_address; }
     std::size_t GetSize() const { return m_size; }
     bool IsOpen() const { return m_fd >= 0; }

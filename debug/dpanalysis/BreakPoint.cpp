@@ -42,12 +42,26 @@ bool CBreakPoint::CheckCondition(CDebugVM* context)
 
 void CBreakPointList::Add(int file, int line, int codeOffset, bool enabled, const std::string& condition, int kind)
 {
-    auto point = std::make_unique<CBreakPoint>(file, line, codeOffset);
-    point->enabled = enabled;
-    point->SetCondition(condition);
-    point->kind = kind;
-    m_points.push_back(std::move(point));
+    Append({file, line, codeOffset, enabled, condition, kind});
     IndexOffsets();
+}
+
+void CBreakPointList::Replace(const std::vector<SPlacement>& placements)
+{
+    m_points.clear();
+    m_points.reserve(placements.size());
+    for (const SPlacement& placement : placements)
+        Append(placement);
+    IndexOffsets();
+}
+
+void CBreakPointList::Append(const SPlacement& placement)
+{
+    auto point = std::make_unique<CBreakPoint>(placement.file, placement.line, placement.codeOffset);
+    point->enabled = placement.enabled;
+    point->SetCondition(placement.condition);
+    point->kind = placement.kind;
+    m_points.push_back(std::move(point));
 }
 
 int CBreakPointList::IndexOf(int file, int line) const

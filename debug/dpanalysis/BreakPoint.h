@@ -56,6 +56,18 @@ public:
     virtual ~CBreakPointList() = default;
 
     void Add(int file, int line, int codeOffset, bool enabled, const std::string& condition, int kind);
+    // What Add takes.
+    struct SPlacement {
+        int file = 0;
+        int line = 0;
+        int codeOffset = 0;
+        bool enabled = true;
+        std::string condition;
+        int kind = 0;
+    };
+    // All breakpoints replaced by these, each made as Add makes it; the
+    // offsets are indexed once, so a list of any length costs its length.
+    void Replace(const std::vector<SPlacement>& placements);
     // The first breakpoint of that position, -1 for none.
     int IndexOf(int file, int line) const;
     bool Remove(int file, int line);
@@ -75,6 +87,7 @@ public:
     const CBreakPoint& Get(int index) const { return *m_points[static_cast<std::size_t>(index)]; }
 
 private:
+    void Append(const SPlacement& placement);
     void IndexOffsets();
 
     std::vector<std::unique_ptr<CBreakPoint>> m_points;

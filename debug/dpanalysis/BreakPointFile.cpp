@@ -1,60 +1,83 @@
 #include "debug/dpanalysis/BreakPointFile.h"
 
 #include "debug/debugplugin/ScanNumber.h"
+#include "foundation/debuglog/DebugLog.h"
 #include "foundation/filesystem/WholeFile.h"
 #include "foundation/formatter/FormatString.h"
 #include "foundation/storage/StorageFile.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace dpanalysis {
 
 CBreakPointFile::CBreakPointFile() : m_path(MakeStoragePath("DP\\BreakPointFile.txt")) {}
 
-void CBreakPointFile::Load()
+bool CBreakPointFile::Load()
 {
-    m_points.clear();
+    // Judged by its size before a byte is read: a damaged file, or one
+    // that costs its maker nothing (a sparse gigabyte), is not to cost the
+    // game its copy.
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(m_path, bytes))
-        return;
+    std::uint64_t size = 0;
+    switch (ReadWholeFileUpTo(m_path, kMaxFileBytes, bytes, size)) {
+    case EBoundedRead::TooLarge:
+        WriteDebugLogLine("dpanalysis: the breakpoint file " + m_path + " of " + std::to_string(size) +
+                          " bytes is refused; a breakpoint file holds at most " + std::to_string(kMaxFileBytes) +
+                          " bytes");
+        return false;
+    case EBoundedRead::Failed: m_points.clear(); return true;
+    case EBoundedRead::Read: break;
+    }
     m_points = Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return true;
 }
 
 std::vector<CBreakPointFile::SPoint> CBreakPointFile::Parse(std::string_view bytes)
 {
     std::vector<SPoint> points;
-    std::string line;
     int field = 0;
+    // A number that does not scan keeps its line, and the next line joins
+    // it to be scanned again for the same field. Only blanks, and a sign
+    // after them, can still be followed by a number: the sign is all that
+    // is kept of such lines, and once anything else failed to scan no
+    // number can follow, nor any further record.
+    std::string joined;
     std::size_t start = 0;
     // Lines end at LF, with a CR before it dropped; what follows the last
     // LF is no line.
     for (std::size_t end = bytes.find('\n'); end != std::string_view::npos;
          start = end + 1, end = bytes.find('\n', start)) {
-        std::string_view text = bytes.substr(start, end - start);
-        if (!text.empty() && text.back() == '\r')
-            text.remove_suffix(1);
-        // A number that does not scan keeps its line, and the next line
-        // joins it to be scanned again for the same field.
-        line += text;
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         int number = 0;
         switch (field) {
-        case 0: points.push_back({line, 0, true, "", 0}); break;
-        case 1:
-            if (!debugplugin::ScanInt(line, number))
-                continue;
-            points.back().line = static_cast<int>(static_cast<std::uint32_t>(number) - 1u);
-            break;
+        case 0: points.push_back({std::string(line), 0, true, "", 0}); break;
         case 2: points.back().enabled = line != "0"; break;
         case 3: points.back().condition = line; break;
+        case 1:
         case 4:
-            if (!debugplugin::ScanInt(line, number))
+            // Blanks before the number count for nothing.
+            if (joined.empty())
+                line = debugplugin::SkipScanBlanks(line);
+            if (line.empty())
                 continue;
-            points.back().kind = number;
+            joined += line;
+            if (!debugplugin::ScanInt(joined, number)) {
+                if (joined != "+" && joined != "-")
+                    return points;
+                continue;
+            }
+            joined.clear();
+            if (field == 1)
+                points.back().line = static_cast<int>(static_cast<std::uint32_t>(number) - 1u);
+            else
+                points.back().kind = number;
             break;
         }
         field = (field + 1) % 5;
-        line.clear();
     }
     return points;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ public:
         bool enabled = true;
         std::string condition;
         int kind = 0;
+
+        bool operator==(const SPoint&) const = default;
     };
 
     // The path of the game's file ("DP\BreakPointFile.txt" below the start
@@ -29,10 +32,16 @@ public:
     explicit CBreakPointFile(std::string path) : m_path(std::move(path)) {}
     virtual ~CBreakPointFile() = default;
 
+    // What the file may hold: room for tens of thousands of breakpoints,
+    // more than a debugging session sets, and little for the game to read.
+    static constexpr std::uint32_t kMaxFileBytes = 1u << 20;
+
     // Reads the file; a missing file, a folder or a read failure leaves no
-    // records.
-    void Load();
-    // The records read from a file's bytes.
+    // records. A file larger than its bound is refused with a line in the
+    // log (false), the records kept as they were.
+    bool Load();
+    // The records read from a file's bytes, in time linear in their
+    // length.
     static std::vector<SPoint> Parse(std::string_view bytes);
     // The file's bytes for the records.
     static std::string Format(const std::vector<SPoint>& points);

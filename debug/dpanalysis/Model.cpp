@@ -5,6 +5,10 @@
 #include "foundation/host/MainSystem.h"
 #include "vm/tarnvm/VMInterfaces.h"
 
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 namespace dpanalysis {
 
 bool CModel::Initialize()
@@ -36,14 +40,24 @@ int CModel::IndexOfFile(const std::string& name) const
 
 void CModel::ReloadBreakPoints()
 {
-    m_file.Load();
-    m_breakPoints.Clear();
+    // A file refused for its size changes nothing.
+    if (!m_file.Load())
+        return;
+    // Each name is looked up once, whatever the number of records.
+    std::unordered_map<std::string_view, int> files;
+    for (int file = m_debugFile ? m_debugFile->GetFileCount() - 1 : -1; file >= 0; --file) {
+        if (const char* name = m_debugFile->GetFileName(file))
+            files[name] = file;
+    }
+    std::vector<CBreakPointList::SPlacement> placements;
     for (const CBreakPointFile::SPoint& point : m_file.GetPoints()) {
-        const int file = IndexOfFile(point.fileName);
+        const auto found = files.find(point.fileName);
+        const int file = found != files.end() ? found->second : -1;
         int offset = -1;
         if (m_debugFile && m_debugFile->GetLineCodeOffset(file, point.line, offset))
-            m_breakPoints.Add(file, point.line, offset, point.enabled, point.condition, point.kind);
+            placements.push_back({file, point.line, offset, point.enabled, point.condition, point.kind});
     }
+    m_breakPoints.Replace(placements);
 }
 
 void CModel::ToggleBreakPoint(int file, int line)

@@ -32,7 +32,8 @@ public:
     int IndexOfFile(const std::string& name) const;
 
     // The live list afresh from the file; records whose position has no
-    // code stay in the file only.
+    // code stay in the file only. A file refused for its size leaves both
+    // as they were.
     void ReloadBreakPoints();
     // A breakpoint at the position is removed, else one is made where the
     // position has code; the file follows.

@@ -209,4 +209,13 @@ bool CFile::WriteString(std::string_view text, bool withNul)
     return !withNul || Write("", 1);
 }
 
+bool GetRegularFileSize(std::string_view name, std::uint64_t& size)
+{
+    const int fd = OpenRegularFile(name, O_RDONLY, size);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 } // namespace filesystem

@@ -55,4 +55,8 @@ private:
     std::uint32_t m_size = 0;
 };
 
+// The size of an existing regular file, of any size; false for anything
+// else.
+bool GetRegularFileSize(std::string_view name, std::uint64_t& size);
+
 } // namespace filesystem

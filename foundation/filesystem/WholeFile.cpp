@@ -12,14 +12,37 @@
 
 #include <climits>
 
-bool ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& out)
+namespace {
+
+bool ReadOpenFile(filesystem::CFile& file, std::vector<std::uint8_t>& out)
 {
-    filesystem::CFile file;
-    if (!file.OpenRead(name))
-        return false;
     out.resize(file.GetSize());
     const bool read = file.Read(out.data(), file.GetSize());
     return file.Close() && read;
+}
+
+} // namespace
+
+bool ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& out)
+{
+    filesystem::CFile file;
+    return file.OpenRead(name) && ReadOpenFile(file, out);
+}
+
+EBoundedRead ReadWholeFileUpTo(std::string_view name, std::uint32_t maxBytes, std::vector<std::uint8_t>& out,
+                               std::uint64_t& size)
+{
+    out.clear();
+    filesystem::CFile file;
+    if (!file.OpenRead(name)) {
+        // Files beyond the 32-bit size are not opened at all.
+        return filesystem::GetRegularFileSize(name, size) && size > maxBytes ? EBoundedRead::TooLarge
+                                                                             : EBoundedRead::Failed;
+    }
+    size = file.GetSize();
+    if (size > maxBytes)
+        return EBoundedRead::TooLarge;
+    return ReadOpenFile(file, out) ? EBoundedRead::Read : EBoundedRead::Failed;
 }
 
 IMemory* ReadWholeFileToMemory(std::string_view name)

@@ -13,6 +13,14 @@ class IMemory;
 // and unspecified contents.
 bool ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& out);
 
+// A whole file that may hold no more than a bound, judged by its size
+// before a byte is read.
+enum class EBoundedRead { Read, Failed, TooLarge };
+// As ReadWholeFile; a regular file larger than maxBytes is not read
+// (TooLarge, out empty), and size is the file's size then as when read.
+EBoundedRead ReadWholeFileUpTo(std::string_view name, std::uint32_t maxBytes, std::vector<std::uint8_t>& out,
+                               std::uint64_t& size);
+
 // A new memory block (one reference, the caller's) with the file's bytes,
 // empty for an empty file; null when the file cannot be read or is larger
 // than a block can hold.

@@ -24,6 +24,17 @@ public:
     // Unmaps and closes; the size becomes 0 and the name empty.
     void Close();
 
+    // The length of the text at the start: up to its first NUL or the
+    // end, looked at no further than limit bytes (limit when it goes on).
+    // Looked at in small pieces through the name, not the view, so that a
+    // text that is refused for its length costs the reader nothing.
+    std::size_t GetTextLength(std::size_t limit) const;
+    // Copies up to size bytes from the offset on; the count copied.
+    std::size_t Read(std::size_t offset, void* buffer, std::size_t size) const
+    {
+        return m_memory.Read(offset, buffer, size);
+    }
+
     void* GetAddress() const { return m_memory.GetAddress(); }
     std::size_t GetSize() const { return m_memory.GetSize(); }
     const std::string& GetName() const { return m_name; }

@@ -770,7 +770,7 @@ void CMainWindow::OnDestroy()
     m_mainMenu = nullptr;
     m_debugMenu = nullptr;
     debuglog::CIDELogRelay::Get().ClearServingThread();
-    m_link.Close();
+    CloseMessageLink();
     m_pumpEnabled = false;
     if (m_captureCount > 0) {
         m_captureCount = 0;

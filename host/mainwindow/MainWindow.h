@@ -196,9 +196,13 @@ private:
     // The popup of the debug plug-ins at bar position 2, made anew.
     void AddDebugPluginMenu();
     // The debugger programs' messages 0x8A00 to 0x8A03 become event 8 for
-    // the script, in debug mode.
+    // the script, in debug mode; a text longer than the event queue holds
+    // is refused with a line, before it is copied.
     void OnDebuggerMessage(std::uint32_t message, platform::WParam wParam, platform::LParam lParam);
     void OpenMessageLink();
+    // Closes it, telling how many records of which programs it held
+    // untaken.
+    void CloseMessageLink();
     // Sends the records together, logging each program dropped for not
     // answering in time.
     void SendToPrograms(std::span<platform::CMessageLink::SSend> sends);

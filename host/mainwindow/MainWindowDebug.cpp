@@ -3,12 +3,12 @@
 #include "host/mainwindow/MainWindow.h"
 
 #include "foundation/debuglog/DebugLog.h"
+#include "foundation/formatter/FormatString.h"
 #include "foundation/win32only/FileMapping.h"
 #include "host/mainwindow/MainMenu.h"
 #include "host/mainwindow/WindowEventQueue.h"
 #include "platform/Window.h"
 
-#include <cstring>
 #include <string>
 
 namespace mainwindow {
@@ -90,9 +90,21 @@ void CMainWindow::OnDebuggerMessage(std::uint32_t message, platform::WParam wPar
         win32only::CFileMapping mapping;
         if (!mapping.Open(kToolTextMapping))
             return;
-        // Up to the first NUL, and never past the mapping's end.
-        const char* bytes = static_cast<const char*>(mapping.GetAddress());
-        cells.emplace_back(std::string(bytes, ::strnlen(bytes, mapping.GetSize())));
+        // Up to the first NUL, and never past the mapping's end. A text the
+        // queue could never hold is refused before a byte of it is copied:
+        // a program's mapping costs it nothing until written (a sparse
+        // gigabyte), a copy of it the game its memory and a freeze.
+        constexpr std::size_t kMaxText = IWindowEventQueue::kMaxTextBytes;
+        const std::size_t length = mapping.GetTextLength(kMaxText + 1);
+        if (length > kMaxText) {
+            WriteDebugLogLine("mainwindow: the text of the tool message " + FormatString("0x%X", message) +
+                              " is refused: it is longer than " + std::to_string(kMaxText) +
+                              " bytes, all a window event's text may hold");
+            return;
+        }
+        std::string text(length, '\0');
+        text.resize(mapping.Read(0, text.data(), length));
+        cells.emplace_back(std::move(text));
     }
     PushEvent(std::move(cells));
 }
@@ -147,6 +159,19 @@ void CMainWindow::OpenMessageLink()
     });
     if (!opened)
         WriteDebugLogLine("mainwindow: the debugger link cannot be opened");
+}
+
+void CMainWindow::CloseMessageLink()
+{
+    // Records posted while the game was held (waits nested too deep to
+    // take them) go with the endpoint; their programs get their goodbyes,
+    // and the log says what they sent in vain.
+    std::string told;
+    for (const platform::CMessageLink::SUntaken& untaken : m_link.Close())
+        told += (told.empty() ? " " : ", ") + std::to_string(untaken.records) + " of the debugger program " +
+                std::to_string(untaken.program);
+    if (!told.empty())
+        WriteDebugLogLine("mainwindow: records not taken before the end:" + told);
 }
 
 } // namespace mainwindow

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <variant>
 #include <vector>
@@ -23,6 +24,10 @@ using EventCell = std::variant<int, std::string>;
 
 class IWindowEventQueue {
 public:
+    // The bytes of text the queue holds at most: no event's text is longer,
+    // and a text that would be is refused before it is copied.
+    static constexpr std::size_t kMaxTextBytes = 16u << 20;
+
     // The script has said it decides about closing the window.
     virtual bool IsScriptHandlingClose() = 0;
     // Appends one event, its code and its parameters, whole or not at all:

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace systemservice {
@@ -79,6 +80,8 @@ CApp::CApp(SceneCapture capture) : m_captureScene(std::move(capture))
 
 CApp::~CApp()
 {
+    if (m_refusedEvents > 0)
+        TellRefusedEvents();
     if (mainwindow::GetWindowEventQueue() == this)
         mainwindow::SetWindowEventQueue(nullptr);
 }
@@ -119,17 +122,27 @@ bool CApp::PushEventCells(std::vector<mainwindow::EventCell> cells)
         if (const std::string* text = std::get_if<std::string>(&cell))
             textBytes += text->size();
     }
+    // Not a full queue: no room the script makes would take it.
+    if (cells.size() > kMaxEventCells) {
+        WriteDebugLogLine("systemservice: a window event of " + std::to_string(cells.size()) +
+                          " cells is dropped: their queue holds at most " + std::to_string(kMaxEventCells));
+        return false;
+    }
+    if (textBytes > kMaxEventTextBytes) {
+        WriteDebugLogLine("systemservice: a window event with " + std::to_string(textBytes) +
+                          " bytes of text is dropped: their queue holds at most " + std::to_string(kMaxEventTextBytes));
+        return false;
+    }
     // A close may have taken the queue past its count of cells.
     const std::size_t cellsLeft = kMaxEventCells - std::min(m_events.size(), kMaxEventCells);
     if (cells.size() > cellsLeft || textBytes > kMaxEventTextBytes - m_eventTextBytes) {
-        // Once for each time the queue fills: a flood of events would
-        // otherwise flood the log as well.
-        if (!std::exchange(m_toldEventsRefused, true))
+        // Once for each filling, however long the flood: a script that
+        // takes an event a frame makes room for the next one a frame.
+        if (m_refusedEvents++ == 0)
             WriteDebugLogLine("systemservice: the window events the script has not taken fill their "
-                                        "queue; events that do not fit are dropped");
+                              "queue; events that do not fit are dropped");
         return false;
     }
-    m_toldEventsRefused = false;
     m_eventTextBytes += textBytes;
     for (mainwindow::EventCell& cell : cells) {
         if (std::string* text = std::get_if<std::string>(&cell))
@@ -138,6 +151,12 @@ bool CApp::PushEventCells(std::vector<mainwindow::EventCell> cells)
             m_events.push_back({std::get<int>(cell), {}});
     }
     return true;
+}
+
+void CApp::TellRefusedEvents()
+{
+    WriteDebugLogLine("systemservice: " + std::to_string(std::exchange(m_refusedEvents, 0)) +
+                      " window events were dropped while their queue was full");
 }
 
 bool CApp::PushCloseRequested()
@@ -160,6 +179,10 @@ bool CApp::TakeCell(SCell& cell)
     cell = std::move(m_events.front());
     m_events.pop_front();
     m_eventTextBytes -= cell.text.size();
+    // A filling ends once the script has taken half of what the queue
+    // holds: it then has room for more than the next event.
+    if (m_refusedEvents > 0 && m_events.size() <= kMaxEventCells / 2 && m_eventTextBytes <= kMaxEventTextBytes / 2)
+        TellRefusedEvents();
     return true;
 }
 

@@ -55,11 +55,13 @@ public:
     // script that does not take its events, or programs that send more
     // than it takes, are not to fill the memory.
     static constexpr std::size_t kMaxEventCells = 65536;
-    static constexpr std::size_t kMaxEventTextBytes = 16u << 20;
+    static constexpr std::size_t kMaxEventTextBytes = kMaxTextBytes;
 
     bool IsScriptHandlingClose() override { return m_scriptHandlesClose; }
-    // An event that does not fit is refused, and said so in the log once
-    // each time the queue starts refusing after it took events.
+    // An event that does not fit is refused. The log says so once for each
+    // filling, and how many events it refused once the script has taken
+    // the queue down to half its bounds (or at the end); an event larger
+    // than the whole queue is said to be so each time.
     bool PushEventCells(std::vector<mainwindow::EventCell> cells) override;
     // Beyond the bounds, if need be: a close is one cell, and one close
     // the script has not taken stands for any that follow it there.
@@ -83,6 +85,8 @@ private:
 
     bool Capture(tarnvm::IVMArray* array, int divisor);
     bool TakeCell(SCell& cell);
+    // The count of refused events, which ends the filling.
+    void TellRefusedEvents();
     void CallReady(tarnvm::CHLLValue& result, unsigned function, const std::vector<tarnvm::CHLLArg>& arguments);
     void CallSystemVariable(tarnvm::CHLLValue& result, unsigned function, bool second,
                             const std::vector<tarnvm::CHLLArg>& arguments);
@@ -105,7 +109,8 @@ private:
     ISystemVariable* m_systemVariable = nullptr;
     std::deque<SCell> m_events;
     std::size_t m_eventTextBytes = 0;
-    bool m_toldEventsRefused = false;
+    // Events refused since the queue filled; 0 while it is not full.
+    std::size_t m_refusedEvents = 0;
     bool m_scriptHandlesClose = false;
 };
 

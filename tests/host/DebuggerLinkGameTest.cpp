@@ -28,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -458,53 +459,271 @@ TEST(DebuggerLinkGame, RecordsPostedDuringADeepNestAreAllTakenInOrder)
     EXPECT_EQ(game.Wait(), 0) << game.Output();
 }
 
-// A variable viewer's value to set whose mapping claims 0x80000000 bytes
-// (of a mapping of 256 MiB, which costs the program nothing until read):
-// refused with one line, before a byte of it is read, and the frames go
-// on. Tried up to three times, as a busy machine may hold the game back
-// as long as a copy would: a copy would hold it every time.
-TEST(DebuggerLinkGame, AValueClaimingGigabytesIsRefusedBeforeItIsRead)
+// A program nests five waits, as above, and posts records during the nest,
+// when the game takes none; the game is asked to end then. The records it
+// never took are told at the end, by their program; none is told that the
+// script took.
+TEST(DebuggerLinkGame, RecordsNotTakenWhenTheGameEndsDuringANestAreTold)
+{
+    CGameProcess game;
+    ASSERT_NO_FATAL_FAILURE(StartWithTheVariableViewer(game, EventPrintingScript()));
+    const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
+
+    platform::CMessageLink asker;
+    std::vector<std::unique_ptr<platform::CMessageLink>> silent;
+    const auto firstSilent = static_cast<std::uint32_t>(::getpid()) + 1300000;
+    for (std::uint32_t depth = 1; depth <= 5; ++depth) {
+        silent.push_back(std::make_unique<platform::CMessageLink>());
+        ASSERT_TRUE(silent.back()->Open(firstSilent + depth, nullptr));
+        ASSERT_TRUE(asker.Post(merel, {0x800, 0, firstSilent + depth}));
+        ASSERT_TRUE(asker.Post(merel, {0x805, 0, 0}));
+        ASSERT_TRUE(GameHasSentTo(*silent.back())) << depth;
+    }
+    constexpr int kPosted = 100;
+    for (std::uint32_t number = 0; number < kPosted; ++number)
+        ASSERT_TRUE(asker.Post(merel, {0x8A00, 1000 + number, 0}));
+
+    EXPECT_GE(EndBySignal(game).count(), 0) << game.Output();
+    EXPECT_EQ(game.Wait(), 0) << game.Output();
+    const std::string told = "mainwindow: records not taken before the end: ";
+    const std::string output = game.Output();
+    ASSERT_EQ(Count(output, told), 1) << output;
+    const std::string line = output.substr(output.find(told) + told.size());
+    const int untaken = std::atoi(line.c_str());
+    EXPECT_EQ(line.substr(0, line.find('\n')),
+              std::to_string(untaken) + " of the debugger program " + std::to_string(::getpid()));
+    const int taken = Count(output, "cell 35328");
+    EXPECT_GT(untaken, 0);
+    EXPECT_LE(taken + untaken, kPosted);
+}
+
+// Every road by which a debugger program or its file hands the game a
+// length: a claim past its bound is refused with one line for each request,
+// before a byte of it is copied, so that the game's memory stays where it
+// was and its frames go on. The mappings and the file cost the test (their
+// programs) nothing where they are holes. Each is tried up to three times,
+// as a busy machine may hold the game back as long as a copy would: a copy
+// would hold it every time. (Claims just inside their bounds are taken
+// whole, as the tests of each road show.)
+TEST(DebuggerLinkGame, AClaimPastItsBoundIsRefusedBeforeItIsCopied)
 {
     CGameProcess game;
     ASSERT_NO_FATAL_FAILURE(StartWithTheVariableViewer(game));
     const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
     CDebugLinkClient viewer(static_cast<std::uint32_t>(::getpid()) + 1200000);
     ASSERT_TRUE(viewer.Connect(merel, 0x800));
-    win32only::CFileMapping mapping;
-    ASSERT_TRUE(mapping.Create("QuillVMDPVReceive", (256u << 20) + 4));
-    const std::uint32_t request[4] = {0x80000000u, 0, 0, 0};
-    std::memcpy(mapping.GetAddress(), request, sizeof request);
-    const std::string refused = "dpvariable: a value to set of 2147483636 bytes of text is refused";
+    CDebugLinkClient debugger(static_cast<std::uint32_t>(::getpid()) + 1200001);
+    ASSERT_TRUE(debugger.Connect(merel, 0x900));
+    const std::string breakPoints = game.GameHostPath("DP/BreakPointFile.txt");
+    constexpr std::size_t kTextBound = 16u << 20;
 
-    constexpr long long kGrowthBound = 32ll << 20;
-    constexpr auto kGapBound = platform::CMessageLink::kSendWait;
-    long long shortestGapMs = -1;
-    for (int attempt = 1; attempt <= 3 && (shortestGapMs < 0 || shortestGapMs > kGapBound.count()); ++attempt) {
-        SCOPED_TRACE(attempt);
-        const long long resident = StatusBytes(game, "VmRSS");
-        ASSERT_GT(resident, 0);
-        // The peak from here on (where the kernel cannot be asked, the
-        // run's peak, which a copy would pass all the same).
-        std::ofstream("/proc/" + std::to_string(game.GetProcessId()) + "/clear_refs") << "5";
-        CFrameGaps gaps(game);
-        ASSERT_TRUE(viewer.Post(merel, 0x807));
-        int frameAtLine = -1;
-        using Clock = std::chrono::steady_clock;
-        for (const auto start = Clock::now(); Clock::now() - start < std::chrono::minutes(2);) {
-            gaps.Look(Clock::now());
-            if (frameAtLine < 0 && Count(game.Output(), refused) == attempt)
-                frameAtLine = LastFrame(game);
-            if (frameAtLine >= 0 && LastFrame(game) > frameAtLine + 5)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // What the road's program holds while the game reads the claim.
+    struct SHeld {
+        win32only::CFileMapping mapping;
+    };
+    struct SRoad {
+        const char* what;
+        std::function<bool(SHeld&)> make;
+        // The request's record, posted by the program of its block.
+        CDebugLinkClient& program;
+        std::uint32_t message;
+        // Its teller's lines start so; the refusal's line holds the rest.
+        std::string teller;
+        std::string refused;
+    };
+    const auto valueClaiming = [](std::uint32_t claimed) {
+        return [claimed](SHeld& held) {
+            if (!held.mapping.Create("QuillVMDPVReceive", (256u << 20) + 4))
+                return false;
+            const std::uint32_t request[4] = {claimed, 0, 0, 0};
+            std::memcpy(held.mapping.GetAddress(), request, sizeof request);
+            return true;
+        };
+    };
+    const auto toolText = [](SHeld& held) {
+        if (!held.mapping.Create("MerelRunUserMessage", 1u << 30))
+            return false;
+        std::memset(held.mapping.GetAddress(), 'a', kTextBound + 1);
+        return true;
+    };
+    const auto breakPointFile = [&](std::uint64_t size) {
+        return [&, size](SHeld&) {
+            std::ofstream(breakPoints, std::ios::binary | std::ios::trunc) << "a.asm\r\n1\r\n1\r\n\r\n0\r\n";
+            return ::truncate(breakPoints.c_str(), static_cast<off_t>(size)) == 0;
+        };
+    };
+    const SRoad roads[] = {
+        {"a value to set claiming 0x80000000 bytes", valueClaiming(0x80000000u), viewer, 0x807, "dpvariable: ",
+         "dpvariable: a value to set of 2147483636 bytes of text is refused"},
+        {"a value to set one byte past its bound", valueClaiming(12 + kTextBound + 1), viewer, 0x807,
+         "dpvariable: ", "dpvariable: a value to set of 16777217 bytes of text is refused"},
+        {"a tool text (0x8A01) one byte past its bound", toolText, viewer, 0x8A01, "mainwindow: the text",
+         "mainwindow: the text of the tool message 0x8A01 is refused"},
+        {"a tool text (0x8A03) one byte past its bound", toolText, viewer, 0x8A03, "mainwindow: the text",
+         "mainwindow: the text of the tool message 0x8A03 is refused"},
+        {"a sparse breakpoint file of a gigabyte", breakPointFile(1ull << 30), debugger, 0x903, "dpanalysis: ",
+         "BreakPointFile.txt of 1073741824 bytes is refused"},
+        {"a breakpoint file one byte past its bound", breakPointFile((1u << 20) + 1), debugger, 0x903,
+         "dpanalysis: ", "BreakPointFile.txt of 1048577 bytes is refused"},
+    };
+
+    constexpr long long kGrowthBound = 16'000'000;
+    constexpr long long kGapBoundMs = 1000;
+    for (const SRoad& road : roads) {
+        SCOPED_TRACE(road.what);
+        SHeld held;
+        ASSERT_TRUE(road.make(held));
+        const int before = Count(game.Output(), road.refused);
+        long long shortestGapMs = -1;
+        for (int attempt = 1; attempt <= 3 && (shortestGapMs < 0 || shortestGapMs > kGapBoundMs); ++attempt) {
+            SCOPED_TRACE(attempt);
+            const long long resident = StatusBytes(game, "VmRSS");
+            ASSERT_GT(resident, 0);
+            // The peak from here on (where the kernel cannot be asked, the
+            // run's peak, which a copy would pass all the same).
+            std::ofstream("/proc/" + std::to_string(game.GetProcessId()) + "/clear_refs") << "5";
+            CFrameGaps gaps(game);
+            ASSERT_TRUE(road.program.Post(merel, road.message));
+            int frameAtLine = -1;
+            using Clock = std::chrono::steady_clock;
+            for (const auto start = Clock::now(); Clock::now() - start < std::chrono::minutes(2);) {
+                gaps.Look(Clock::now());
+                if (frameAtLine < 0 && Count(game.Output(), road.refused) == before + attempt)
+                    frameAtLine = LastFrame(game);
+                if (frameAtLine >= 0 && LastFrame(game) > frameAtLine + 5)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ASSERT_GE(frameAtLine, 0) << game.Output();
+            EXPECT_LT(StatusBytes(game, "VmHWM") - resident, kGrowthBound) << "the game's memory grew";
+            shortestGapMs = shortestGapMs < 0 ? gaps.LongestMs() : std::min(shortestGapMs, gaps.LongestMs());
         }
-        ASSERT_GE(frameAtLine, 0) << game.Output();
-        EXPECT_LE(StatusBytes(game, "VmHWM") - resident, kGrowthBound) << "the game's memory grew";
-        shortestGapMs = shortestGapMs < 0 ? gaps.LongestMs() : std::min(shortestGapMs, gaps.LongestMs());
+        EXPECT_LE(shortestGapMs, kGapBoundMs) << " ms without a frame at best";
     }
-    EXPECT_LE(shortestGapMs, kGapBound.count()) << " ms without a frame at best";
-    EXPECT_EQ(Count(game.Output(), "dpvariable: "), Count(game.Output(), refused)) << "one line a request";
+    // One line a request, and no other.
+    const std::string output = game.Output();
+    for (const SRoad& teller : roads) {
+        int refusals = 0;
+        for (const SRoad& road : roads)
+            refusals += road.teller == teller.teller ? Count(output, road.refused) : 0;
+        EXPECT_EQ(Count(output, teller.teller), refusals) << teller.teller;
+    }
     ASSERT_TRUE(viewer.Send(merel, 0x801));
+    ASSERT_TRUE(debugger.Send(merel, 0x901));
+
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0) << game.Output();
+}
+
+// Takes one window event a frame, five cells, or all there are while the
+// file "drain" is in the game folder; counts the tool messages 0x8A01 it
+// takes, and prints "events taken N" when a frame spent draining took none
+// and the count moved since it last did.
+std::string OneEventAFrameScript()
+{
+    testsupport::SScriptProgram program;
+    program.libraries = R"("system", "SystemService", "FileOperation" { bool ExistFile(string name) })";
+    program.tables = "globals { int cell, int taken, int left, int told, int last }";
+    program.code = R"(
+        main:
+        frame:
+            CALLHLL "system" "Peek" void
+            S_PUSH "drain" CALLHLL "FileOperation" "ExistFile" void JUMP_IF_ZERO one
+        all:
+            PUSHGLOBALPAGE PUSH 0 CALLHLL "SystemService" "TakeWindowEventInt" void JUMP_IF_ZERO drained
+            PUSHGLOBALPAGE PUSH 0 REF PUSH 35329 EQUALE JUMP_IF_ZERO all
+            PUSHGLOBALPAGE PUSH 1 INC
+            JUMP all
+        drained:
+            PUSHGLOBALPAGE PUSH 1 REF PUSHGLOBALPAGE PUSH 4 REF EQUALE JUMP_IF_ZERO moved
+            PUSHGLOBALPAGE PUSH 1 REF PUSHGLOBALPAGE PUSH 3 REF EQUALE JUMP_IF_ZERO tell
+            JUMP rest
+        moved:
+            PUSHGLOBALPAGE PUSH 4 PUSHGLOBALPAGE PUSH 1 REF ASSIGN POP
+            JUMP rest
+        tell:
+            S_PUSH "events taken %d" PUSHGLOBALPAGE PUSH 1 REF S_MOD 2 CALLHLL "system" "Error" string DeletePage
+            PUSHGLOBALPAGE PUSH 3 PUSHGLOBALPAGE PUSH 1 REF ASSIGN POP
+            JUMP rest
+        one:
+            PUSHGLOBALPAGE PUSH 2 PUSH 5 ASSIGN POP
+        next:
+            PUSHGLOBALPAGE PUSH 2 REF JUMP_IF_ZERO rest
+            PUSHGLOBALPAGE PUSH 2 DEC
+            PUSHGLOBALPAGE PUSH 0 CALLHLL "SystemService" "TakeWindowEventInt" void JUMP_IF_ZERO rest
+            PUSHGLOBALPAGE PUSH 0 REF PUSH 35329 EQUALE JUMP_IF_ZERO next
+            PUSHGLOBALPAGE PUSH 1 INC
+            JUMP next
+        rest:
+            PUSH 10 CALLHLL "system" "Sleep" void
+            JUMP frame
+    )";
+    return testsupport::ScriptProgram(program);
+}
+
+// A program posts tool messages with a text of 64 KiB, as fast as the link
+// takes them, for ten seconds while the script takes one a frame, and then
+// for two more seconds after the script caught up once: the queue fills
+// twice, and the log tells each filling once, and how many events it
+// refused, once the script has taken them down. Every record that the
+// link took was taken by the script or counted.
+TEST(DebuggerLinkGame, AFloodOfToolMessagesIsToldOnceAFillingWithItsCount)
+{
+    CGameProcess game;
+    game.WriteStartIni("Game");
+    game.WriteScriptWithDebug(OneEventAFrameScript());
+    ASSERT_TRUE(game.Start({"-C=1"}));
+    const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
+    win32only::CFileMapping text;
+    ASSERT_TRUE(text.Create("MerelRunUserMessage", (64u << 10) + 1));
+    std::memset(text.GetAddress(), 't', 64u << 10);
+
+    const std::string full = "systemservice: the window events the script has not taken fill their queue";
+    const std::string dropped = " window events were dropped while their queue was full";
+    platform::CMessageLink program;
+    // Over the floods so far.
+    long long posted = 0;
+    long long taken = 0;
+    long long refusedBefore = 0;
+    for (const auto flood : {std::chrono::seconds(10), std::chrono::seconds(2)}) {
+        SCOPED_TRACE(flood.count());
+        using Clock = std::chrono::steady_clock;
+        long long floodPosted = 0;
+        for (const auto start = Clock::now(); Clock::now() - start < flood;) {
+            if (program.Post(merel, {0x8A01, 0, 0}))
+                ++floodPosted;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(game.Ended(0)) << game.Output() << game.ErrorOutput();
+        posted += floodPosted;
+        // Drained, all the records the link took are the script's or the
+        // refusal's count.
+        game.WriteGameFile("drain", "");
+        long long floodTaken = -1;
+        long long refused = -1;
+        const auto accounted = [&] { return taken + floodTaken + refusedBefore + refused; };
+        for (int wait = 0; wait < 2400 && accounted() != posted; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const std::string output = game.Output();
+            const std::size_t lastTaken = output.rfind("events taken ");
+            floodTaken = lastTaken == std::string::npos ? -1 : std::atoll(output.c_str() + lastTaken + 13) - taken;
+            const std::size_t lastCount = output.rfind(dropped);
+            const std::size_t lineStart =
+                lastCount == std::string::npos ? 0 : output.rfind("systemservice: ", lastCount);
+            refused = lastCount == std::string::npos || Count(output, dropped) != Count(output, full)
+                          ? -1
+                          : std::atoll(output.c_str() + lineStart + 15);
+        }
+        EXPECT_EQ(accounted(), posted) << game.Output();
+        EXPECT_GT(refused, 0);
+        taken += floodTaken;
+        refusedBefore += refused;
+        std::filesystem::remove(game.GameHostPath("drain"));
+    }
+    const std::string output = game.Output();
+    EXPECT_EQ(Count(output, full), 2) << output;
+    EXPECT_EQ(Count(output, dropped), 2) << output;
 
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0) << game.Output();

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -424,6 +425,53 @@ TEST_F(MessageLink, ARecordThatCameIsNeverDroppedForThePendingLimit)
     while (engine.Serve() > 0) {
     }
     EXPECT_EQ(served, expected);
+    for (const int socket : early)
+        ::close(socket);
+}
+
+// Records that came and were never taken (the game ends while they wait,
+// taken from the listener or still with it) are counted at the close, for
+// each program that posted them; a connection without a record is none.
+TEST_F(MessageLink, TheCloseCountsTheRecordsNotTakenForEachProgram)
+{
+    CMessageLink engine;
+    ASSERT_TRUE(engine.Open(9202, [](const SRecord&) { return 0; }));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, platform::GetLinkEndpointPath(9202).c_str());
+    std::vector<int> early;
+    for (int i = 0; i < 3; ++i) {
+        early.push_back(::socket(AF_UNIX, SOCK_SEQPACKET, 0));
+        ASSERT_EQ(::connect(early.back(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    EXPECT_EQ(engine.Serve(), 0) << "taken, without their records";
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<std::uint8_t> bytes = Request(0, 0x8A00);
+        ASSERT_EQ(::send(early[static_cast<std::size_t>(i)], bytes.data(), bytes.size(), MSG_NOSIGNAL), 16);
+    }
+    CMessageLink poster;
+    for (std::uint32_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(poster.Post(9202, {0x8A00, i, 0}));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CMessageLink other;
+        bool posted = true;
+        for (std::uint32_t i = 0; i < 4; ++i)
+            posted = other.Post(9202, {0x8A00, i, 0}) && posted;
+        ::_exit(posted ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+
+    const std::vector<CMessageLink::SUntaken> untaken = engine.Close();
+    ASSERT_EQ(untaken.size(), 2u);
+    EXPECT_EQ(untaken[0].program, ::getpid());
+    EXPECT_EQ(untaken[0].records, 5);
+    EXPECT_EQ(untaken[1].program, child);
+    EXPECT_EQ(untaken[1].records, 4);
+    EXPECT_TRUE(engine.Close().empty()) << "closed already";
     for (const int socket : early)
         ::close(socket);
 }

@@ -3,10 +3,18 @@
 #include "debug/dpanalysis/BreakPoint.h"
 #include "debug/dpanalysis/BreakPointFile.h"
 #include "tests/debug/dpanalysis/WatchMachine.h"
+#include "foundation/debuglog/DebugLog.h"
+#include "tests/support/FakeMainSystem.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,18 +22,6 @@ namespace {
 
 using dpanalysis::CBreakPointFile;
 using Point = CBreakPointFile::SPoint;
-
-bool Same(const std::vector<Point>& a, const std::vector<Point>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].fileName != b[i].fileName || a[i].line != b[i].line || a[i].enabled != b[i].enabled ||
-            a[i].condition != b[i].condition || a[i].kind != b[i].kind)
-            return false;
-    }
-    return true;
-}
 
 std::string Dump(const std::vector<Point>& points)
 {
@@ -59,7 +55,7 @@ TEST(BreakPointFile, ReadsItsRecords)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
         const auto points = CBreakPointFile::Parse(c.bytes);
-        EXPECT_TRUE(Same(points, c.points)) << Dump(points);
+        EXPECT_EQ(points, c.points) << Dump(points);
     }
     // The joined field is read again with the next line: "k" then "k1".
     const auto joined = CBreakPointFile::Parse("a.asm\n2\n1\nc\nk\n1\nb.asm\n");
@@ -86,7 +82,7 @@ TEST(BreakPointFile, KeepsEveryChangeOnDisk)
     file.Remove("c.asm", 4);
     CBreakPointFile again(file.GetPath());
     again.Load();
-    EXPECT_TRUE(Same(again.GetPoints(), {{"a.asm", 4, true, "", 0}, {"b.asm", 0, true, "", 0}}))
+    EXPECT_EQ(again.GetPoints(), (std::vector<Point>{{"a.asm", 4, true, "", 0}, {"b.asm", 0, true, "", 0}}))
         << Dump(again.GetPoints());
 
     // A save into a folder that is not there fails quietly, keeping the
@@ -95,6 +91,98 @@ TEST(BreakPointFile, KeepsEveryChangeOnDisk)
     lost.Add("a.asm", 1);
     EXPECT_EQ(lost.GetPoints().size(), 1u);
     EXPECT_FALSE(lost.Save());
+}
+
+// A line number that does not read joins every following line while it
+// may still start a number: lines that end the hope at once, blanks that
+// keep it, and a sign that keeps it after them. Each is read in time
+// linear in its length: the sizes double, and no file of a few megabytes
+// takes a second (a file of 256 KiB took seconds when each join copied and
+// scanned the whole joined text again).
+TEST(BreakPointFile, ParsesInTimeLinearInItsLength)
+{
+    struct SFiller {
+        const char* what;
+        const char* start;
+        const char* line;
+    };
+    const SFiller fillers[] = {
+        {"a word", "a.asm\nabc\n", "x\r\n"},
+        {"blanks", "a.asm\n", " \t\r\n"},
+        {"a sign and blanks", "a.asm\n1\n1\n\n-\n", "\n"},
+    };
+    using Clock = std::chrono::steady_clock;
+    for (const SFiller& filler : fillers) {
+        SCOPED_TRACE(filler.what);
+        std::chrono::duration<double> last{};
+        std::chrono::duration<double> before{};
+        for (std::size_t size = 256u << 10; size <= (4u << 20); size *= 2) {
+            std::string bytes = filler.line;
+            while (bytes.size() < size)
+                bytes += bytes;
+            bytes.insert(0, filler.start);
+            auto fastest = std::chrono::duration<double>::max();
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                const auto start = Clock::now();
+                const auto points = CBreakPointFile::Parse(bytes);
+                fastest = std::min<std::chrono::duration<double>>(fastest, Clock::now() - start);
+                ASSERT_EQ(points.size(), 1u);
+                EXPECT_EQ(points[0].line, 0);
+                EXPECT_EQ(points[0].kind, 0);
+            }
+            ASSERT_LT(fastest.count(), 1.0) << size << " bytes";
+            before = last;
+            last = fastest;
+        }
+        EXPECT_LT(last.count(), 3 * before.count() + 0.005) << "twice the file, about twice the time";
+    }
+}
+
+// A breakpoint file beyond its bound is judged by its size and not read:
+// one line names it, and the records stay as they were. One at the bound
+// is read whole.
+TEST(BreakPointFile, AFileBeyondItsBoundIsRefusedWithOneLine)
+{
+    testsupport::CFakeMainSystem mainSystem;
+    mainSystem.hasOutputLog = true;
+    testsupport::CTempFolder temp;
+    CBreakPointFile file(temp.Engine() + "\\BreakPointFile.txt");
+    file.Add("a.asm", 4);
+    const std::string record = "b.asm\r\n2\r\n1\r\n\r\n0\r\n";
+    struct SCase {
+        const char* what;
+        std::uint64_t size;
+        bool read;
+    };
+    const SCase cases[] = {
+        {"a sparse gigabyte", 1ull << 30, false},
+        {"past 4 GiB", (4ull << 30) + record.size(), false},
+        {"one byte past the bound", CBreakPointFile::kMaxFileBytes + 1ull, false},
+        {"at the bound", CBreakPointFile::kMaxFileBytes, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        mainSystem.outputLog.texts.clear();
+        const std::string host = temp.HostPath("BreakPointFile.txt");
+        {
+            // Records at its start, and the rest a hole that reads as blank
+            // lines' worth of zeros.
+            std::ofstream(host, std::ios::binary | std::ios::trunc) << record << record;
+        }
+        ASSERT_EQ(::truncate(host.c_str(), static_cast<off_t>(c.size)), 0);
+        EXPECT_EQ(file.Load(), c.read);
+        if (c.read) {
+            EXPECT_EQ(file.GetPoints().size(), 2u);
+            EXPECT_TRUE(mainSystem.outputLog.texts.empty());
+            continue;
+        }
+        EXPECT_EQ(file.GetPoints(), (std::vector<Point>{{"a.asm", 4, true, "", 0}})) << Dump(file.GetPoints());
+        EXPECT_EQ(mainSystem.outputLog.texts,
+                  std::vector<std::string>{"dpanalysis: the breakpoint file " + file.GetPath() + " of " +
+                                           std::to_string(c.size) + " bytes is refused; a breakpoint file holds at "
+                                           "most 1048576 bytes\n"});
+    }
+    debuglog::ReleaseOutputLog();
 }
 
 TEST(BreakPointList, TwoOfOnePositionAndTheOffsetIndex)

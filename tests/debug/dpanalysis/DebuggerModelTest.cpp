@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -110,6 +112,24 @@ TEST(DebuggerModel, StackAndBreakPoints)
         EXPECT_FALSE(model.GetBreakPoints().Get(0).enabled);
         EXPECT_EQ(machine.Machine().Folder().ReadHostFile("DP/BreakPointFile.txt"),
                   "code.asm\r\n" + line + "\r\n0\r\n\r\n0\r\nother.asm\r\n1\r\n1\r\n\r\n0\r\n");
+
+        // A reload narrows the machine's trace once, whatever the number of
+        // records; a file refused for its size leaves the list as it was.
+        int changes = 0;
+        model.SetOnBreakPointsChanged([&] { ++changes; });
+        std::string records;
+        for (int i = 0; i < 3; ++i)
+            records += "code.asm\r\n" + line + "\r\n1\r\n\r\n0\r\n";
+        machine.Machine().Folder().WriteHostFile("DP/BreakPointFile.txt", records);
+        model.ReloadBreakPoints();
+        EXPECT_EQ(model.GetBreakPoints().GetCount(), 3);
+        EXPECT_EQ(changes, 1);
+        const std::string host = machine.Machine().Folder().HostPath("DP/BreakPointFile.txt");
+        ASSERT_EQ(::truncate(host.c_str(), 1ll << 30), 0);
+        model.ReloadBreakPoints();
+        EXPECT_EQ(model.GetBreakPoints().GetCount(), 3);
+        EXPECT_EQ(model.GetBreakPointFile().GetPoints().size(), 3u);
+        EXPECT_EQ(changes, 1);
     });
     EXPECT_EQ(stops, 1);
 }

@@ -449,6 +449,54 @@ TEST_F(DebugPluginHost, ToolTextsSentOverAndOverCostTheGameAFewOfThem)
     DestroyGraphImplement();
 }
 
+// A text longer than the script's queue holds is judged before a byte of it
+// is copied: one line for each message, nothing queued, and the game
+// allocates nothing for it, also when the mapping goes on for a gigabyte
+// that costs its program nothing. A text of exactly the bound is queued
+// whole.
+TEST_F(DebugPluginHost, AToolTextLongerThanTheQueueHoldsIsRefusedBeforeItIsCopied)
+{
+    if (!testsupport::CanCountAllocations())
+        GTEST_SKIP() << "this build cannot count allocations";
+    mainSystem.hasOutputLog = true;
+    const platform::WindowHandle handle = window->GetWindowHandle();
+    constexpr std::size_t kBound = mainwindow::IWindowEventQueue::kMaxTextBytes;
+    struct SCase {
+        const char* what;
+        std::size_t mappingSize;
+        std::size_t text;
+    };
+    const SCase cases[] = {
+        {"a text that ends with its mapping", kBound + 1, kBound + 1},
+        {"a long text in a gigabyte's mapping, the rest a hole", 1u << 30, kBound + 1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        win32only::CFileMapping mapping;
+        ASSERT_TRUE(mapping.Create("MerelRunUserMessage", static_cast<std::uint32_t>(c.mappingSize)));
+        std::memset(mapping.GetAddress(), 'a', c.text);
+        mainSystem.outputLog.texts.clear();
+        const std::int64_t peak = testsupport::PeakAllocationGrowth([&] {
+            platform::SendWindowMessage(handle, 0x8A01, 1, 2);
+            platform::SendWindowMessage(handle, 0x8A03, 3, 4);
+        });
+        EXPECT_LT(peak, 1 << 20) << "bytes allocated";
+        EXPECT_TRUE(queue.cells.empty());
+        EXPECT_EQ(mainSystem.outputLog.texts,
+                  (std::vector<std::string>{
+                      "mainwindow: the text of the tool message 0x8A01 is refused: it is longer than 16777216 bytes, "
+                      "all a window event's text may hold\n",
+                      "mainwindow: the text of the tool message 0x8A03 is refused: it is longer than 16777216 bytes, "
+                      "all a window event's text may hold\n"}));
+    }
+    win32only::CFileMapping mapping;
+    ASSERT_TRUE(mapping.Create("MerelRunUserMessage", kBound + 1));
+    std::memset(mapping.GetAddress(), 'a', kBound);
+    platform::SendWindowMessage(handle, 0x8A03, 3, 4);
+    ASSERT_EQ(queue.cells.size(), 5u);
+    EXPECT_EQ(queue.cells[4], std::string(kBound, 'a'));
+}
+
 // A peer that connects to a link number and never writes; -1 on failure.
 int ConnectSilently(std::uint32_t number)
 {

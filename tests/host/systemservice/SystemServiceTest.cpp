@@ -196,20 +196,19 @@ TEST_F(SystemServiceTest, EventCellsAreTakenOneAtATime)
     EXPECT_EQ(caller.TextOf(name), "save01.asd");
 }
 
+// The line that tells that the queue fills.
+const std::string kQueueFull = "systemservice: the window events the script has not taken fill their queue; events "
+                               "that do not fit are dropped\n";
+
 // A script that takes no events: the queue keeps what its bounds allow,
-// whole events only, and says that it refuses the rest once each time it
-// fills; the player's close is kept beyond the bounds.
+// whole events only, and says that it refuses the rest once for the
+// filling; the player's close is kept beyond the bounds. Once the script
+// has taken the queue down, the count of the refused events is told.
 TEST_F(SystemServiceTest, EventsBeyondTheQueuesBoundsAreRefusedWholeAndToldOnceAFilling)
 {
     m_main.hasOutputLog = true;
     g_tested = &m_app;
     CLibraryCaller caller(CallTested);
-    const auto told = [&] {
-        int lines = 0;
-        for (const std::string& text : m_main.outputLog.texts)
-            lines += text.starts_with("systemservice: ") ? 1 : 0;
-        return lines;
-    };
     const std::string third(systemservice::CApp::kMaxEventTextBytes / 3, 'a');
     const auto toolEvent = [&](int number) {
         return std::vector<mainwindow::EventCell>{8, 0x8A01, number, 0, third};
@@ -219,23 +218,19 @@ TEST_F(SystemServiceTest, EventsBeyondTheQueuesBoundsAreRefusedWholeAndToldOnceA
     EXPECT_TRUE(m_app.PushEventCells(toolEvent(3)));
     for (int refused = 0; refused < 3; ++refused)
         EXPECT_FALSE(m_app.PushEventCells(toolEvent(4)));
-    EXPECT_EQ(told(), 1);
-    // Events without text still fit, up to the count of cells; the queue
-    // took one, so its next refusal is told.
+    // Events without text still fit, up to the count of cells.
     EXPECT_TRUE(m_app.PushEvent(7));
     std::vector<mainwindow::EventCell> numbers(systemservice::CApp::kMaxEventCells - 15, 9);
     EXPECT_FALSE(m_app.PushEventCells(numbers));
-    EXPECT_EQ(told(), 2);
     numbers.resize(numbers.size() - 1);
     EXPECT_TRUE(m_app.PushEventCells(std::move(numbers)));
     EXPECT_FALSE(m_app.PushEvent(9));
-    EXPECT_EQ(told(), 3);
     // The player's close goes all the same, once for the two made while
     // the script took nothing; nothing else follows it.
     EXPECT_TRUE(m_app.PushCloseRequested());
     EXPECT_TRUE(m_app.PushCloseRequested());
     EXPECT_FALSE(m_app.PushEvent(9));
-    EXPECT_EQ(told(), 3);
+    EXPECT_EQ(m_main.outputLog.texts, std::vector<std::string>{kQueueFull}) << "one filling";
 
     const std::int32_t value = caller.NewInt(-1);
     const std::int32_t text = caller.NewString("");
@@ -258,6 +253,50 @@ TEST_F(SystemServiceTest, EventsBeyondTheQueuesBoundsAreRefusedWholeAndToldOnceA
     EXPECT_EQ(std::count(rest.begin(), rest.end(), 9), static_cast<std::ptrdiff_t>(rest.size() - 2));
     EXPECT_EQ(rest[rest.size() - 2], 7) << "the close";
     EXPECT_EQ(rest.back(), 0) << "the text";
+    EXPECT_EQ(m_main.outputLog.texts,
+              (std::vector<std::string>{kQueueFull,
+                                        "systemservice: 6 window events were dropped while their queue was full\n"}));
+    debuglog::ReleaseOutputLog();
+}
+
+// Programs that post faster than the script takes an event a frame: the
+// queue is full for as long as they do, which is one filling, told once
+// and counted once the script has caught up. An event larger than the
+// whole queue is told as such, however empty the queue.
+TEST_F(SystemServiceTest, AFloodIsToldOnceForEachFillingWithItsCount)
+{
+    m_main.hasOutputLog = true;
+    g_tested = &m_app;
+    CLibraryCaller caller(CallTested);
+    const std::string text(systemservice::CApp::kMaxEventTextBytes / 16, 't');
+    const std::int32_t cell = caller.NewInt(-1);
+    const auto takeEvent = [&] {
+        for (int i = 0; i < 5; ++i)
+            caller.Call(54, {caller.RefInt(cell)});
+    };
+    std::vector<std::string> expected;
+    for (const int frames : {200, 10}) {
+        int refused = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            for (int post = 0; post < 3; ++post)
+                refused += m_app.PushEventCells({8, 0x8A01, post, 0, text}) ? 0 : 1;
+            takeEvent();
+        }
+        ASSERT_GT(refused, 0) << frames << " " << m_app.IsReady();
+        while (caller.Call(54, {caller.RefInt(cell)}) == Result::Bool(true)) {
+        }
+        expected.push_back(kQueueFull);
+        expected.push_back("systemservice: " + std::to_string(refused) +
+                           " window events were dropped while their queue was full\n");
+        EXPECT_EQ(m_main.outputLog.texts, expected);
+    }
+    EXPECT_FALSE(m_app.PushEventCells({std::string(systemservice::CApp::kMaxEventTextBytes + 1, 'x')}));
+    EXPECT_FALSE(m_app.PushEventCells(std::vector<mainwindow::EventCell>(systemservice::CApp::kMaxEventCells + 1, 1)));
+    expected.push_back("systemservice: a window event with 16777217 bytes of text is dropped: their queue holds at "
+                       "most 16777216\n");
+    expected.push_back("systemservice: a window event of 65537 cells is dropped: their queue holds at most 65536\n");
+    EXPECT_EQ(m_main.outputLog.texts, expected);
+    EXPECT_TRUE(m_app.PushEvent(1)) << "the queue is empty";
     debuglog::ReleaseOutputLog();
 }
 
