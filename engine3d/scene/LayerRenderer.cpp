@@ -111,7 +111,7 @@ void CLayerRenderer::Reset()
     m_occlusionMade = false;
     // Another device may make what this one refused.
     for (CTargetRefusals* refusals : {&m_shadowMapRefusals, &m_sceneTargetRefusals, &m_depthOfFieldRefusals,
-                                      &m_depthTargetRefusals, &m_occlusionRefusals})
+                                      &m_depthTargetRefusals, &m_occlusionRefusals, &m_tintTargetRefusals})
         refusals->Clear();
     m_refusedAnew = false;
     m_depthTarget.Release();
@@ -119,6 +119,7 @@ void CLayerRenderer::Reset()
     m_depthOfFieldMade = false;
     m_viewport.Release();
     m_sceneTarget.Release();
+    m_tintTarget.Release();
     m_shadowMaps.Release();
     m_shadowMapsReady = false;
     m_shadowMapCount = -1;
@@ -278,6 +279,8 @@ void CLayerRenderer::PrepareSceneTarget(IGraphEngine& engine)
         const int height = settings.projection.height;
         const bool made = m_sceneTarget.IsCreated() && m_sceneTarget.GetWidth() == width &&
                           m_sceneTarget.GetHeight() == height && m_sceneTargetSamples == samples;
+        if (!made)
+            m_tintTarget.Release();
         if (!MakeUnlessRefused(m_sceneTargetRefusals, {width, height, samples}, made, [&] {
                 m_sceneTargetSamples = samples;
                 return m_sceneTarget.Create(width, height, kColourFormat, samples, kKeepTarget, engine);
@@ -285,6 +288,7 @@ void CLayerRenderer::PrepareSceneTarget(IGraphEngine& engine)
             m_sceneTarget.Release();
     } else if (m_sceneTarget.IsCreated()) {
         m_sceneTarget.Release();
+        m_tintTarget.Release();
     }
 }
 
@@ -523,22 +527,22 @@ bool CLayerRenderer::DrawMainPasses(IGraphEngine& engine)
         if (!DrawScenePasses(engine, false))
             return false;
     } else {
-        // Drawn over nothing with its alpha composed as how much of each
-        // pixel the scene covers, the picture is laid by the effect over
-        // what lies under the layer as the scene drawn straight there
-        // would be.
-        if (!m_sceneTarget.Begin())
+        // Drawn over nothing with the share of what lies under the layer
+        // that shows through it (EBlendCompose), the picture is laid by the
+        // effect over what lies under the layer as the scene drawn straight
+        // there would be.
+        constexpr std::uint32_t kNothing = 0xFF000000;
+        if (!DrawSceneInto(m_sceneTarget, kNothing, EBlendCompose::Through, engine))
             return false;
-        bool drawn = engine.ClearWithDepth(0x00000000, 1.0f) && engine.SetAlphaCover(true) &&
-                     DrawScenePasses(engine, true);
-        drawn = engine.SetAlphaCover(false) && drawn;
-        if (!m_sceneTarget.End() || !drawn)
+        const SLayerSettings& settings = Settings();
+        const SViewportRect& place = settings.viewport;
+        SSceneTint tint{nullptr, {place.x, place.y - m_bandTop, place.width, place.height}};
+        if (engine.WasThroughTinted() && !DrawTint(engine, tint.picture))
             return false;
         if (!SwitchViewport(engine))
             return ReportError(texts::kViewportSwitchFailed);
-        const SLayerSettings& settings = Settings();
         if (!m_depthOfField.Draw(m_sceneTarget.GetTarget(), m_depthTarget.GetTarget(), engine,
-                                 SwitchValue(settings.switches, kDepthOfFieldKey), settings.depthOfField))
+                                 SwitchValue(settings.switches, kDepthOfFieldKey), settings.depthOfField, tint))
             return false;
     }
     if (!DrawShadowMapPictures())
@@ -554,6 +558,39 @@ bool CLayerRenderer::DrawShadowMapPictures()
     for (std::size_t i = 0; i < m_shadowMaps.GetMapCount(); ++i)
         if (!m_shadowMaps.GetMap(i)->DrawDebug(place.x, place.y - m_bandTop, place.width, place.height))
             return false;
+    return true;
+}
+
+bool CLayerRenderer::DrawSceneInto(RenderTargetHolder& target, std::uint32_t clear, EBlendCompose compose,
+                                   IGraphEngine& engine)
+{
+    if (!target.Begin())
+        return false;
+    bool drawn = engine.ClearWithDepth(clear, 1.0f) && engine.SetBlendCompose(compose) &&
+                 DrawScenePasses(engine, true);
+    drawn = engine.SetBlendCompose(EBlendCompose::Straight) && drawn;
+    return target.End() && drawn;
+}
+
+bool CLayerRenderer::DrawTint(IGraphEngine& engine, IRenderTexture*& tint)
+{
+    tint = nullptr;
+    const int width = m_sceneTarget.GetWidth();
+    const int height = m_sceneTarget.GetHeight();
+    const int samples = m_sceneTargetSamples;
+    const bool made = m_tintTarget.IsCreated() && m_tintTarget.GetWidth() == width &&
+                      m_tintTarget.GetHeight() == height && m_tintTargetSamples == samples;
+    if (!MakeUnlessRefused(m_tintTargetRefusals, {width, height, samples}, made, [&] {
+            m_tintTargetSamples = samples;
+            return m_tintTarget.Create(width, height, kColourFormat, samples, kKeepTarget, engine);
+        })) {
+        m_tintTarget.Release();
+        return true;
+    }
+    constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+    if (!DrawSceneInto(m_tintTarget, kWhite, EBlendCompose::Tint, engine))
+        return false;
+    tint = m_tintTarget.GetTarget();
     return true;
 }
 

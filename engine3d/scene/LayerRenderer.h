@@ -112,6 +112,12 @@ private:
     // that depth of field neither blurs nor scales them: each at the
     // viewport's top left, 128 x 128 pixels cut to the viewport.
     bool DrawShadowMapPictures();
+    // Under depth of field: the passes drawn into the target cleared to the
+    // colour (0xAARRGGBB), composed as told.
+    bool DrawSceneInto(RenderTargetHolder& target, std::uint32_t clear, EBlendCompose compose, IGraphEngine& engine);
+    // The scene's tint drawn into its target, made at the scene target's
+    // size unless refused (tint is then null, and the layer laid without).
+    bool DrawTint(IGraphEngine& engine, IRenderTexture*& tint);
 
     CLayerScene* m_scene = nullptr;
     common::CInterfacePtr<IGraphEngine> m_engine;
@@ -142,6 +148,11 @@ private:
     common::CInterfacePtr<IViewport> m_viewport;
     RenderTargetHolder m_sceneTarget;
     int m_sceneTargetSamples = 0;
+    // How much of each channel of what lies under the layer shows through
+    // the scene's screen and multiply surfaces, beside the scene's target:
+    // made the first time a frame has them.
+    RenderTargetHolder m_tintTarget;
+    int m_tintTargetSamples = 0;
     DepthOfFieldBuffer m_depthOfField;
     bool m_depthOfFieldMade = false;
     int m_depthOfFieldSize[2] = {};
@@ -157,6 +168,7 @@ private:
     CTargetRefusals m_depthOfFieldRefusals;
     CTargetRefusals m_depthTargetRefusals;
     CTargetRefusals m_occlusionRefusals;
+    CTargetRefusals m_tintTargetRefusals;
     bool m_refusedAnew = false;
     std::unique_ptr<CLineListView> m_collisionLines;
     DrawList m_drawList;

@@ -180,6 +180,27 @@ protected:
     ~IDXOption() = default;
 };
 
+// A picture drawn over nothing and laid later over what lies under it
+// gives what drawing straight there would when every draw's share is kept.
+// Each blend mode takes a pixel's colour d to colour + d x through, a
+// share of each channel let through: 0 replacing (modes 0 and 6), 1 -
+// source alpha blending (1), 1 adding (2, 3), 1 - source screening (4), the
+// source multiplying (5). Draws in turn give the sum of their colours so
+// drawn over black, and the product of their shares: laid, the picture is
+// colour + under x through. The grey shares fit the picture's alpha; the
+// tinting ones, screen and multiply, each channel its own, need a picture
+// of their own.
+enum class EBlendCompose {
+    // The modes as they are, the alpha written the source's.
+    Straight,
+    // The colour as the modes write it; the alpha, cleared to 1, the grey
+    // share let through, which the tinting modes keep.
+    Through,
+    // In place of the colour, over white, the tinting modes' share by
+    // channel, which the other modes keep; the alpha is kept.
+    Tint,
+};
+
 class IGraphEngine : public IInterface {
 public:
     virtual void ReleaseDevice() = 0;
@@ -240,13 +261,15 @@ public:
     virtual bool SetDepthTest(bool on) = 0;
     virtual bool SetDepthWrite(bool on) = 0;
     virtual bool SetColorWrite(bool on) = 0;
-    // On, the blend modes compose the alpha they write as how much of the
-    // pixel is covered, for a picture drawn over nothing that is laid over
-    // another later: blending (mode 1) lays the source's cover over the
-    // target's, the modes that add to or multiply what is there keep the
-    // target's, the others write the source's alpha as they do when off.
-    // Off again after the draw state is reset or the back buffer bound.
-    virtual bool SetAlphaCover(bool on) = 0;
+    // How the blend modes write into a picture drawn over nothing that is
+    // laid later over what lies under it (EBlendCompose). Straight again
+    // after the draw state is reset or the back buffer bound.
+    virtual bool SetBlendCompose(EBlendCompose compose) = 0;
+    // Whether a tinting mode (screen or multiply) was selected, the colour
+    // written, since the compose was last set to Through: what lies under
+    // the picture then shows through it by a tint of its own, which the
+    // picture drawn again with Tint holds.
+    virtual bool WasThroughTinted() const = 0;
     virtual bool SetCullMode(int mode) = 0;
     // The 3-D passes: shaders and constants are set up, the caller draws.
     virtual bool SetupModelShader(IRenderParam* renderParams, IDrawParam* drawParams, IShaderParam* shaderParam) = 0;

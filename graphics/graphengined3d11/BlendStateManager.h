@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/graphics/GraphEngine.h"
 #include "platform/GpuDevice.h"
 
 #include <vector>
@@ -16,10 +17,9 @@ public:
     CBlendState& operator=(CBlendState&&) = delete;
     virtual ~CBlendState();
 
-    // Modes 0-6; write mask 15 with colour write on, else 0. With
-    // alphaCover the alpha written is composed as how much of the pixel
-    // is covered, else it is the source's.
-    bool Create(int mode, bool colorWrite, bool alphaCover, CDirect3DDevice& device);
+    // Modes 0-6; write mask 15 with colour write on, else 0; composed as
+    // the compose says (always blending unless Straight).
+    bool Create(int mode, bool colorWrite, EBlendCompose compose, CDirect3DDevice& device);
     platform::GpuId Get() const { return m_state; }
 
 private:
@@ -30,13 +30,13 @@ private:
 };
 
 // Every blend state the engine uses, made once per device, selected by
-// blend mode, colour-write switch and alpha-cover switch.
+// blend mode, colour-write switch and compose.
 class CBlendStateManager {
 public:
     virtual ~CBlendStateManager() = default;
 
     bool Create(CDirect3DDevice& device);
-    bool Select(int mode, bool colorWrite, bool alphaCover, CDirect3DDevice& device);
+    bool Select(int mode, bool colorWrite, EBlendCompose compose, CDirect3DDevice& device);
     void ReleaseAll();
     // After a cache clear the next selection is applied whatever it is.
     void ForgetCurrent();
@@ -46,8 +46,9 @@ public:
 private:
     std::vector<CBlendState> m_colorWriteOff;
     std::vector<CBlendState> m_colorWriteOn;
-    // Colour write on, the alpha composed as cover.
-    std::vector<CBlendState> m_alphaCover;
+    // Colour write on, composed Through and Tint.
+    std::vector<CBlendState> m_through;
+    std::vector<CBlendState> m_tint;
     platform::GpuId m_current = 0;
     // Mode 0 with colour write on binds no object, the same value as
     // "nothing bound": without this mark a state left by somebody else

@@ -111,7 +111,8 @@ void CGraphEngine::ReleaseDevice()
     m_depthTest = false;
     m_depthWrite = false;
     m_colorWrite = true;
-    m_alphaCover = false;
+    m_compose = EBlendCompose::Straight;
+    m_throughTinted = false;
     m_blendMode = 0;
     m_alphaTest = 0;
     m_alphaReference = 0.0f;
@@ -323,7 +324,7 @@ bool CGraphEngine::SetBackBufferTarget()
     m_device.SetRenderTargets(m_device.GetBackBufferView(), m_device.GetDepthView());
     m_device.ForgetDepthState();
     ClearCaches();
-    m_alphaCover = false;
+    m_compose = EBlendCompose::Straight;
     const bool blend = SetBlendMode(0);
     const bool depthTest = SetDepthTest(false);
     const bool depthWrite = SetDepthWrite(false);
@@ -395,7 +396,7 @@ bool CGraphEngine::ResetDrawState()
         m_samplers.Select(stage, 1, false, m_device);
     m_device.UnbindAll();
     m_device.UnbindAll();
-    m_alphaCover = false;
+    m_compose = EBlendCompose::Straight;
     SetBlendMode(0);
     SetDepthTest(false);
     SetDepthWrite(false);
@@ -445,7 +446,11 @@ bool CGraphEngine::SetupTransformedSpriteDraw(bool useTexture, bool vertexColor,
 bool CGraphEngine::SetBlendMode(int mode)
 {
     m_blendMode = mode;
-    return m_blendStates.Select(mode, m_colorWrite, m_alphaCover, m_device);
+    constexpr int kBlendScreen = 4;
+    constexpr int kBlendMultiply = 5;
+    if (m_compose == EBlendCompose::Through && m_colorWrite && (mode == kBlendScreen || mode == kBlendMultiply))
+        m_throughTinted = true;
+    return m_blendStates.Select(mode, m_colorWrite, m_compose, m_device);
 }
 
 bool CGraphEngine::SetAlphaTest(int setting, int reference)
@@ -470,13 +475,15 @@ bool CGraphEngine::SetDepthWrite(bool on)
 bool CGraphEngine::SetColorWrite(bool on)
 {
     m_colorWrite = on;
-    return m_blendStates.Select(m_blendMode, m_colorWrite, m_alphaCover, m_device);
+    return m_blendStates.Select(m_blendMode, m_colorWrite, m_compose, m_device);
 }
 
-bool CGraphEngine::SetAlphaCover(bool on)
+bool CGraphEngine::SetBlendCompose(EBlendCompose compose)
 {
-    m_alphaCover = on;
-    return m_blendStates.Select(m_blendMode, m_colorWrite, m_alphaCover, m_device);
+    m_compose = compose;
+    if (compose == EBlendCompose::Through)
+        m_throughTinted = false;
+    return SetBlendMode(m_blendMode);
 }
 
 bool CGraphEngine::SetCullMode(int mode)

@@ -91,7 +91,8 @@ public:
     bool SetDepthTest(bool on) override;
     bool SetDepthWrite(bool on) override;
     bool SetColorWrite(bool on) override;
-    bool SetAlphaCover(bool on) override;
+    bool SetBlendCompose(EBlendCompose compose) override;
+    bool WasThroughTinted() const override { return m_throughTinted; }
     bool SetCullMode(int mode) override;
     bool SetupModelShader(IRenderParam* renderParams, IDrawParam* drawParams, IShaderParam* shaderParam) override;
     bool SetupShadeOffPass(int g, int w, int taps, int horizontal, int width, int height) override;
@@ -156,7 +157,8 @@ private:
     bool m_depthTest = false;
     bool m_depthWrite = false;
     bool m_colorWrite = true;
-    bool m_alphaCover = false;
+    EBlendCompose m_compose = EBlendCompose::Straight;
+    bool m_throughTinted = false;
     int m_blendMode = 0;
     int m_alphaTest = 0;
     float m_alphaReference = 0.0f;

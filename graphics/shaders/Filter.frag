@@ -60,9 +60,56 @@ vec4 Bicubic()
 // at any slant and an outer edge stay open. Only a crease deeper than a
 // tenth of the pair's reach counts, and more than 1/256 of the depth (the
 // picture's rounding): a surface that bends gently over the reach is open.
-// Pairs with a side without depth, or beyond the picture's edge, take no
+// A pair with a side without depth reads as open. A side beyond the
+// picture's edge is not seen: the surface met at the edge on the way there
+// is taken to go on as a plane, its reciprocal depth read on from the edge
+// by its slope there, so that a plane stays open up to the edges and a
+// crease running out of the picture is as dark there as away from it. A
+// pair with both sides beyond, or whose side cannot be so read, takes no
 // part. The result holds the point's cover (1 with depth) in colour and
-// its occlusion, strength x the pairs' mean, in alpha.
+// its occlusion, strength x the mean over the pairs read, in alpha.
+
+// The change of the reciprocal depth over one texel at the texel (whose
+// own is f) along the axis, read a few texels away toward whichever side
+// changes least, the one more likely on the texel's own surface; false
+// where neither side holds depth.
+bool Slope(ivec2 texel, ivec2 axis, ivec2 last, float f, out float slope)
+{
+    const int kBase = 3;
+    bool found = false;
+    for (int side = -1; side <= 1; side += 2) {
+        ivec2 other = texel + side * kBase * axis;
+        if (any(lessThan(other, ivec2(0))) || any(greaterThan(other, last)))
+            continue;
+        float z = texelFetch(Source, other, 0).r;
+        if (z <= 0.0)
+            continue;
+        float change = (1.0 / z - f) / float(side * kBase);
+        if (!found || abs(change) < abs(slope))
+            slope = change;
+        found = true;
+    }
+    return found;
+}
+
+// The reciprocal depth f at texel + offset, beyond the picture, where the
+// surface met at the picture's edge on the way there goes on as a plane;
+// false where there is none.
+bool Extrapolated(ivec2 texel, ivec2 offset, ivec2 last, out float f)
+{
+    vec2 room = mix(vec2(last - texel), vec2(texel), lessThan(offset, ivec2(0)));
+    vec2 fits = mix(room / max(abs(vec2(offset)), vec2(1.0)), vec2(1.0), equal(offset, ivec2(0)));
+    ivec2 edge = texel + ivec2(vec2(offset) * min(fits.x, fits.y));
+    float z = texelFetch(Source, edge, 0).r;
+    if (z <= 0.0)
+        return false;
+    vec2 slope;
+    if (!Slope(edge, ivec2(1, 0), last, 1.0 / z, slope.x) || !Slope(edge, ivec2(0, 1), last, 1.0 / z, slope.y))
+        return false;
+    f = 1.0 / z + dot(slope, vec2(texel + offset - edge));
+    return true;
+}
+
 vec4 AmbientOcclusion()
 {
     ivec2 size = textureSize(Source, 0);
@@ -73,24 +120,37 @@ vec4 AmbientOcclusion()
         return vec4(0.0);
     vec2 scale = 0.5 * FilterRows[2].z * vec2(FilterRows[2].y * FilterRows[2].z, 1.0) / depth * vec2(size);
     float occlusion = 0.0;
+    int read = 0;
     for (int i = 0; i < 24; ++i) {
         ivec2 offset = ivec2(round(FilterRows[3 + i].xy * scale));
         ivec2 ahead = point + offset;
         ivec2 behind = point - offset;
-        // A side beyond the picture's edge is unknown: read clamped, it
-        // would no longer lie opposite the other and an open plane would
-        // read as a crease along the edge.
-        if (any(lessThan(min(ahead, behind), ivec2(0))) || any(greaterThan(max(ahead, behind), last)))
+        bool aheadIn = all(greaterThanEqual(ahead, ivec2(0))) && all(lessThanEqual(ahead, last));
+        bool behindIn = all(greaterThanEqual(behind, ivec2(0))) && all(lessThanEqual(behind, last));
+        float fb = 0.0;
+        if (!(aheadIn && behindIn)) {
+            if (!(aheadIn || behindIn) || !Extrapolated(point, aheadIn ? -offset : offset, last, fb))
+                continue;
+        }
+        ++read;
+        float a = texelFetch(Source, aheadIn ? ahead : behind, 0).r;
+        if (a <= 0.0)
             continue;
-        float a = texelFetch(Source, ahead, 0).r;
-        float b = texelFetch(Source, behind, 0).r;
-        if (a <= 0.0 || b <= 0.0)
+        float fa = 1.0 / a;
+        if (aheadIn && behindIn) {
+            float b = texelFetch(Source, behind, 0).r;
+            if (b <= 0.0)
+                continue;
+            fb = 1.0 / b;
+        }
+        // A surface going on past the horizon lies deeper than any point.
+        if (fa + fb <= 0.0)
             continue;
-        float difference = depth - 2.0 * a * b / (a + b);
+        float difference = depth - 2.0 / (fa + fb);
         if (difference > max(depth * (1.0 / 256.0), 0.1 * length(FilterRows[3 + i].xy)))
             occlusion += clamp((FilterRows[0].z - difference) * FilterRows[0].y, 0.0, 1.0);
     }
-    return vec4(1.0, 1.0, 1.0, clamp(FilterRows[0].x * occlusion / 24.0, 0.0, 1.0));
+    return vec4(1.0, 1.0, 1.0, read > 0 ? clamp(FilterRows[0].x * occlusion / float(read), 0.0, 1.0) : 0.0);
 }
 #endif
 
@@ -98,21 +158,23 @@ vec4 AmbientOcclusion()
 // Depth of field: row 0 (mode, focus distance, k). The depth picture holds
 // view depth in red, in the focus distance's unit; the blur amount at depth
 // z is clamp(k |z - focus| / z, 0, 1) whatever the mode. Both pictures were
-// drawn over nothing (transparent black) with the alpha composed as how
-// much of each pixel the scene covers, so their colour is weighed by that
-// cover. A pixel with depth is covered whole by an opaque surface: its
-// colour mixes the sharp one with the blurred colour divided by the
-// blurred cover, which keeps a surface's own colour near its outline. One
-// without depth keeps the sharp picture. The result, colour c and cover a,
-// is laid as c + under (1 - a) in two draws, by alpha and then added, so
-// it is given as c / (1 + a).
+// drawn over black with the alpha holding the share of what lies under the
+// layer that shows through (cleared to 1), so their colour is weighed by
+// the cover, 1 - that share. A pixel with depth is covered whole by an
+// opaque surface: its colour mixes the sharp one with the blurred colour
+// divided by the blurred cover, which keeps a surface's own colour near its
+// outline. One without depth keeps the sharp picture. The result, colour c
+// and cover a, is laid as c + under (1 - a) in two draws, by alpha and then
+// added, so it is given as c / (1 + a).
 vec4 DepthOfField()
 {
     vec4 laid = texture(Source, vTexCoord);
+    laid.a = 1.0 - laid.a;
     float depth = texture(Depth, vTexCoord).r;
     if (depth > 0.0) {
         vec4 blurred = texture(Blurred, vTexCoord);
-        vec3 spread = blurred.a > 0.0 ? min(blurred.rgb / blurred.a, vec3(1.0)) : laid.rgb;
+        float cover = 1.0 - blurred.a;
+        vec3 spread = cover > 0.0 ? min(blurred.rgb / cover, vec3(1.0)) : laid.rgb;
         float amount = clamp(FilterRows[0].z * abs(depth - FilterRows[0].y) / depth, 0.0, 1.0);
         laid = vec4(mix(laid.rgb, spread, amount), 1.0);
     } else if (laid.a <= 0.0 && all(lessThanEqual(laid.rgb, vec3(0.0)))) {

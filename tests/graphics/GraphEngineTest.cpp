@@ -83,39 +83,65 @@ TEST_F(FakeEngineTest, AfterACacheClearModeZeroWithColourWriteAppliesTheDefaultB
 TEST_F(FakeEngineTest, BlendModesAndTheirFactors)
 {
     using platform::EGpuBlend;
-    // The alpha factors with the alpha as cover: blending lays the
-    // source's cover over the target's, adding and multiplying keep it.
+    // Through, the alpha holds the grey share let through: replacing lets
+    // none through, blending 1 - source alpha, the others keep it. Tint,
+    // the colour holds the tinting share: screen lets 1 - source through,
+    // multiply the source, the others keep it, and the alpha is kept.
     struct SCase {
         int mode;
         bool enable;
         EGpuBlend source;
         EGpuBlend destination;
-        EGpuBlend coverSource;
-        EGpuBlend coverDestination;
+        EGpuBlend throughDestination;
+        EGpuBlend tintDestination;
     };
     const SCase cases[] = {
-        {1, true, EGpuBlend::SrcAlpha, EGpuBlend::InvSrcAlpha, EGpuBlend::One, EGpuBlend::InvSrcAlpha},
-        {2, true, EGpuBlend::One, EGpuBlend::One, EGpuBlend::Zero, EGpuBlend::One},
-        {3, true, EGpuBlend::SrcAlpha, EGpuBlend::One, EGpuBlend::Zero, EGpuBlend::One},
-        {4, true, EGpuBlend::InvDestColor, EGpuBlend::One, EGpuBlend::Zero, EGpuBlend::One},
-        {5, true, EGpuBlend::Zero, EGpuBlend::SrcColor, EGpuBlend::Zero, EGpuBlend::One},
-        {6, true, EGpuBlend::InvSrcAlpha, EGpuBlend::Zero, EGpuBlend::One, EGpuBlend::Zero}};
+        {0, false, EGpuBlend::One, EGpuBlend::Zero, EGpuBlend::Zero, EGpuBlend::One},
+        {1, true, EGpuBlend::SrcAlpha, EGpuBlend::InvSrcAlpha, EGpuBlend::InvSrcAlpha, EGpuBlend::One},
+        {2, true, EGpuBlend::One, EGpuBlend::One, EGpuBlend::One, EGpuBlend::One},
+        {3, true, EGpuBlend::SrcAlpha, EGpuBlend::One, EGpuBlend::One, EGpuBlend::One},
+        {4, true, EGpuBlend::InvDestColor, EGpuBlend::One, EGpuBlend::One, EGpuBlend::InvSrcColor},
+        {5, true, EGpuBlend::Zero, EGpuBlend::SrcColor, EGpuBlend::One, EGpuBlend::SrcColor},
+        {6, true, EGpuBlend::InvSrcAlpha, EGpuBlend::Zero, EGpuBlend::Zero, EGpuBlend::One}};
     m_engine->SetBackBufferTarget();
-    for (const bool cover : {false, true}) {
-        ASSERT_TRUE(m_engine->SetAlphaCover(cover));
+    for (const EBlendCompose compose : {EBlendCompose::Straight, EBlendCompose::Through, EBlendCompose::Tint}) {
+        ASSERT_TRUE(m_engine->SetBlendCompose(compose));
         for (const SCase& c : cases) {
-            SCOPED_TRACE(c.mode * 10 + cover);
+            SCOPED_TRACE(c.mode * 10 + int(compose));
             ASSERT_TRUE(m_engine->SetBlendMode(c.mode));
+            if (compose == EBlendCompose::Straight && c.mode == 0) {
+                EXPECT_EQ(m_record.boundBlend, 0u) << "the default state";
+                continue;
+            }
             const platform::SGpuBlendDesc& desc = m_record.blends.at(m_record.boundBlend);
-            EXPECT_EQ(desc.enable, c.enable);
-            EXPECT_EQ(desc.source, c.source);
-            EXPECT_EQ(desc.destination, c.destination);
-            // Otherwise the alpha written is the source's.
-            EXPECT_EQ(desc.sourceAlpha, cover ? c.coverSource : EGpuBlend::One);
-            EXPECT_EQ(desc.destinationAlpha, cover ? c.coverDestination : EGpuBlend::Zero);
+            EXPECT_EQ(desc.enable, c.enable || compose != EBlendCompose::Straight);
+            const bool tint = compose == EBlendCompose::Tint;
+            EXPECT_EQ(desc.source, tint ? EGpuBlend::Zero : c.source);
+            EXPECT_EQ(desc.destination, tint ? c.tintDestination : c.destination);
+            // Straight, the alpha written is the source's.
+            EXPECT_EQ(desc.sourceAlpha, compose == EBlendCompose::Straight ? EGpuBlend::One : EGpuBlend::Zero);
+            EXPECT_EQ(desc.destinationAlpha, compose == EBlendCompose::Straight ? EGpuBlend::Zero
+                                             : tint                              ? EGpuBlend::One
+                                                                                 : c.throughDestination);
             EXPECT_EQ(desc.writeMask, 15);
         }
     }
+    // Screen and multiply drawn Through tell that what lies under is
+    // tinted, until the compose is set to Through again.
+    ASSERT_TRUE(m_engine->SetBlendCompose(EBlendCompose::Through));
+    for (const int mode : {0, 1, 2, 3, 6})
+        ASSERT_TRUE(m_engine->SetBlendMode(mode));
+    EXPECT_FALSE(m_engine->WasThroughTinted());
+    for (const int mode : {4, 5}) {
+        ASSERT_TRUE(m_engine->SetBlendCompose(EBlendCompose::Through));
+        ASSERT_TRUE(m_engine->SetBlendMode(1));
+        ASSERT_TRUE(m_engine->SetBlendMode(mode));
+        ASSERT_TRUE(m_engine->SetBlendMode(1));
+        ASSERT_TRUE(m_engine->SetBlendCompose(EBlendCompose::Straight));
+        EXPECT_TRUE(m_engine->WasThroughTinted()) << mode;
+    }
+    ASSERT_TRUE(m_engine->SetBlendCompose(EBlendCompose::Through));
+    EXPECT_FALSE(m_engine->WasThroughTinted());
     // A reset of the draw state ends it.
     ASSERT_TRUE(m_engine->ResetDrawState());
     ASSERT_TRUE(m_engine->SetBlendMode(1));

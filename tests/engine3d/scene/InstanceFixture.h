@@ -145,6 +145,14 @@ protected:
             Picture("fx\\glow\\glow.png", SolidPng(2, 2, 200, 100, 0, 255)),
             Entry("fx\\flare\\flare.3de", EffectText({}, "glow", AddedGlowBillboard)),
             Picture("fx\\flare\\glow.png", SolidPng(2, 2, 200, 100, 0, 255)),
+            Entry("fx\\multiply\\multiply.3de", EffectText({}, "glow", GlowBillboardOfType<2>)),
+            Picture("fx\\multiply\\glow.png", SolidPng(2, 2, 200, 100, 0, 255)),
+            Entry("fx\\screen\\screen.3de", EffectText({}, "glow", GlowBillboardOfType<3>)),
+            Picture("fx\\screen\\glow.png", SolidPng(2, 2, 200, 100, 0, 255)),
+            Entry("fx\\screenalpha\\screenalpha.3de", EffectText({}, "glow", GlowBillboardOfType<4>)),
+            Picture("fx\\screenalpha\\glow.png", SolidPng(2, 2, 200, 100, 0, 255)),
+            Entry("fx\\solid\\solid.3de", EffectText({}, "glow", GlowBillboard)),
+            Picture("fx\\solid\\glow.png", SolidPng(2, 2, 200, 100, 0, 255, 2)),
             Entry("fx\\torn\\torn.3de", EffectText({"missing"})),
             Picture("bb\\three\\three.png", SolidPng(2, 2, 1, 2, 3, 255)),
             Picture("bb\\three\\three[1].png", SolidPng(2, 2, 1, 2, 3, 255)),
@@ -245,6 +253,14 @@ protected:
     {
         GlowBillboard(object);
         object.blendType = 1;
+    }
+    // The same square of the blend type: 2 multiply, 3 screen, 4 screen
+    // with the colour multiplied by alpha.
+    template <std::int32_t kBlendType>
+    static void GlowBillboardOfType(sealengine::CParticleEffectObject& object)
+    {
+        GlowBillboard(object);
+        object.blendType = kBlendType;
     }
     // A model that reads but whose mesh names a material it lacks, so that
     // it cannot be shown.

@@ -12,6 +12,7 @@
 #include "tests/support/SurfacePng.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace instancetest {
@@ -144,10 +145,14 @@ protected:
         return instance;
     }
 
-    // The layer's frame drawn into the target over the colour (0xAARRGGBB)
-    // and read back.
+    // The layer's frame drawn into a target of the frame's size, the view's
+    // size, over the colour (0xAARRGGBB) and read back.
     void DrawFrame(testsupport::CTestSurface& frame, std::uint32_t under = 0xFF000000)
     {
+        if (m_target->GetWidth() != frame.GetWidth() || m_target->GetHeight() != frame.GetHeight()) {
+            ASSERT_TRUE(m_target->Create(frame.GetWidth(), frame.GetHeight(), 1, 1, 0, false));
+            m_engine->SetViewSize(frame.GetWidth(), frame.GetHeight());
+        }
         ASSERT_TRUE(m_layer->BuildView());
         ASSERT_TRUE(m_layer->BuildView());
         m_engine->ResetDrawState();
@@ -200,6 +205,26 @@ protected:
             square.corners[std::size_t(i)].position = corners[i];
         square.normal = {0, 0, -1};
         return AddModel({square}, colour);
+    }
+
+    // A quad of the colour from its corners as seen from its front: top
+    // left, top right, bottom left, bottom right.
+    static SQuad Quad(SVec3 topLeft, SVec3 topRight, SVec3 bottomLeft, SVec3 bottomRight)
+    {
+        SQuad quad;
+        const SVec3 corners[4] = {topLeft, topRight, bottomLeft, bottomRight};
+        for (int i = 0; i < 4; ++i)
+            quad.corners[std::size_t(i)].position = corners[i];
+        return quad;
+    }
+    // A square viewport of the side at the view's origin, its field of view
+    // growing with it so that a pixel spans the same angle at every side:
+    // the middle of a larger one is a smaller one's picture.
+    void SquareView(int side)
+    {
+        const double fieldOfView = 2.0 * std::atan(side / 200.0) * 180.0 / 3.14159265358979;
+        ASSERT_TRUE(m_layer->SetProjection(side, side, 0.5f, 100.0f, float(fieldOfView)));
+        Settings().viewport = {0, 0, side, side};
     }
 
     math3d::SMatrix m_view;
@@ -595,6 +620,165 @@ TEST_F(LayerFramePixelTest, TheOcclusionLiesUnderTranslucentSurfacesWithDepthOfF
             for (int c = 0; c < 3; ++c)
                 worst = std::max(worst, std::abs(with.GetPixelAddress(x, y)[c] - without.GetPixelAddress(x, y)[c]));
     EXPECT_LE(worst, 2);
+}
+
+// Depth of field at k = 0 is the frame without it for every blend kind a
+// layer draws: a particle blended, added, multiplied, screened, screened
+// with its colour times alpha and drawn opaque from a picture without
+// alpha, and a translucent model, each over a wall of the scene and over
+// nothing but what lies under the layer.
+TEST_F(LayerFramePixelTest, DepthOfFieldAtNoBlurKeepsEveryBlendKindOverTheSceneAndOverWhatLiesUnder)
+{
+    Unlit();
+    Settings().camera = sealengine::CCamera({0.0f, 0.0f, 0.0f}, 0.0f, 0.0f);
+    m_view = Settings().camera.GetViewMatrix();
+    Shows(2);
+    struct SKind {
+        const char* name;
+        const char* effect; // a particle effect, else a translucent model
+    };
+    const SKind kinds[] = {{"blended", "fx\\glow"},       {"added", "fx\\flare"},
+                           {"multiplied", "fx\\multiply"}, {"screened", "fx\\screen"},
+                           {"screened_alpha", "fx\\screenalpha"}, {"opaque", "fx\\solid"},
+                           {"translucent_model", nullptr}};
+    constexpr std::uint32_t kUnder = 0xFF80A0C0;
+    for (const SKind& kind : kinds) {
+        for (const bool wall : {true, false}) {
+            const std::string name = std::string(kind.name) + (wall ? "_over_a_wall" : "_over_what_lies_under");
+            SCOPED_TRACE(name);
+            m_layer->GetInstances().ReleaseAll();
+            if (wall)
+                AddSquare(40.0, 20.0, {0.5, 0.4, 0.3});
+            testsupport::CTestSurface background(kWidth, kHeight);
+            DepthOfField(false);
+            DrawFrame(background, kUnder);
+            if (kind.effect) {
+                const auto effect = Add(CInstance::kParticleEffect, kind.effect);
+                effect->SetMotionClock({sealengine::SMotionClock::kLoop, 0.0f, 0.0f, 10.0f, 0.0f, 10.0f});
+                ASSERT_TRUE(effect->SetPosition({0.0f, 0.0f, 5.0f}));
+            } else {
+                AddSquare(1.0, 5.0, {0.9, 0.2, 0.1})->alpha = 0.5f;
+            }
+            testsupport::CTestSurface without(kWidth, kHeight);
+            DrawFrame(without, kUnder);
+            DepthOfField(true, 1.0f, 1.0f, 0.0f);
+            testsupport::CTestSurface with(kWidth, kHeight);
+            DrawFrame(with, kUnder);
+            EXPECT_FALSE(testsupport::SaveSurfacePng(&without, "engine3d_layer_" + name).empty());
+            EXPECT_FALSE(testsupport::SaveSurfacePng(&with, "engine3d_layer_" + name + "_depth_of_field").empty());
+            EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
+            int shown = 0;
+            int worst = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        const int plain = without.GetPixelAddress(x, y)[c];
+                        shown += std::abs(plain - background.GetPixelAddress(x, y)[c]) > 10;
+                        worst = std::max(worst, std::abs(with.GetPixelAddress(x, y)[c] - plain));
+                    }
+            EXPECT_GT(shown, 50) << "the surface shows";
+            EXPECT_LE(worst, 2);
+        }
+    }
+}
+
+// The occlusion near the viewport's edges is what the picture says. A
+// room's creases and a box's foot run out of a viewport of 200 x 200; one
+// of 400 x 400 whose projection makes its middle the same picture pixel
+// for pixel sees them go on. The smaller's occlusion alone (debug view 5)
+// is the larger's middle within 24 levels at two strengths, an open plane
+// open and a crease as dark as away from the edge, up to a few pixels from
+// the edges; there, where a crease leaves the picture, its darkness comes
+// from beyond the edge, which the smaller does not show, and only an open
+// plane is held to stay open.
+TEST_F(LayerFramePixelTest, OcclusionNearTheViewportsEdgesIsTheMiddleOfALargerViewportsOcclusion)
+{
+    constexpr int kSmall = 200;
+    constexpr int kLarge = 400;
+    constexpr int kMargin = (kLarge - kSmall) / 2;
+    // How near the edges the picture may not tell a crease beyond them.
+    constexpr int kUnseen = 6;
+    struct SScene {
+        const char* name;
+        SVec3 eye;
+        float yaw;
+        float pitch;
+        std::vector<std::pair<std::vector<SQuad>, SVec3>> models;
+    };
+    // Seen from inside: a floor, a ceiling, a back wall and a left wall, the
+    // right side open; each surface of its own colour.
+    const SScene room{"room",
+                      {0.0, 0.0, 0.0},
+                      0.0f,
+                      0.0f,
+                      {{{Quad({-6, -2.5, 12}, {30, -2.5, 12}, {-6, -2.5, -1}, {30, -2.5, -1})}, {0.6, 0.6, 0.6}},
+                       {{Quad({-6, 2.5, -1}, {30, 2.5, -1}, {-6, 2.5, 12}, {30, 2.5, 12})}, {0.8, 0.7, 0.6}},
+                       {{Quad({-6, 2.5, 12}, {30, 2.5, 12}, {-6, -2.5, 12}, {30, -2.5, 12})}, {0.4, 0.5, 0.7}},
+                       {{Quad({-6, 2.5, -1}, {-6, 2.5, 12}, {-6, -2.5, -1}, {-6, -2.5, 12})}, {0.7, 0.4, 0.4}}}};
+    // A box wider than the smaller view standing on a floor, seen from
+    // above at a slant.
+    const SScene box{"box_on_a_floor",
+                     {0.0, 2.6, -4.0},
+                     12.0f,
+                     -30.0f,
+                     {{scenetest::Box({-4.97, 0.0, -0.79}, {2.23, 1.1, 0.91}), {0.3, 0.5, 0.8}},
+                      {{Quad({-50, 0, 50}, {50, 0, 50}, {-50, 0, -50}, {50, 0, -50})}, {0.6, 0.6, 0.6}}}};
+    Shows(2);
+    for (const SScene* scene : {&room, &box}) {
+        SCOPED_TRACE(scene->name);
+        m_layer->GetInstances().ReleaseAll();
+        for (const auto& [quads, colour] : scene->models)
+            AddModel(quads, colour);
+        Settings().camera =
+            sealengine::CCamera({float(scene->eye.x), float(scene->eye.y), float(scene->eye.z)}, scene->yaw,
+                                scene->pitch);
+        m_view = Settings().camera.GetViewMatrix();
+        testsupport::CTestSurface small(kSmall, kSmall);
+        testsupport::CTestSurface large(kLarge, kLarge);
+        // Both frames drawn and kept; the larger's pixel at the smaller's.
+        const auto draw = [&](const std::string& name) {
+            SquareView(kSmall);
+            DrawFrame(small);
+            SquareView(kLarge);
+            DrawFrame(large);
+            const std::string prefix = std::string("engine3d_layer_") + scene->name + "_" + name;
+            EXPECT_FALSE(testsupport::SaveSurfacePng(&small, prefix + "_small").empty());
+            EXPECT_FALSE(testsupport::SaveSurfacePng(&large, prefix + "_large").empty());
+            EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
+        };
+        const auto reference = [&](int x, int y, int c) { return int(large.GetPixelAddress(x + kMargin, y + kMargin)[c]); };
+        Unlit();
+        draw("plain");
+        int differing = 0;
+        for (int y = 0; y < kSmall; ++y)
+            for (int x = 0; x < kSmall; ++x)
+                differing += !std::equal(small.GetPixelAddress(x, y), small.GetPixelAddress(x, y) + 3,
+                                         large.GetPixelAddress(x + kMargin, y + kMargin));
+        ASSERT_EQ(differing, 0) << "the projections do not agree";
+        for (const float strength : {6.0f, 2.0f}) {
+            SCOPED_TRACE(strength);
+            std::vector<float> nine = kProbeOcclusion;
+            nine[3] = strength;
+            Occlusion(nine, true);
+            draw("occlusion_" + std::to_string(int(strength)));
+            int worst = 0;
+            int darkened = 0;
+            for (int y = 0; y < kSmall; ++y)
+                for (int x = 0; x < kSmall; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        const int got = small.GetPixelAddress(x, y)[c];
+                        const int want = reference(x, y, c);
+                        if (std::min({x, y, kSmall - 1 - x, kSmall - 1 - y}) >= kUnseen)
+                            worst = std::max(worst, std::abs(got - want));
+                        else
+                            darkened += want >= 250 && got < want - 24;
+                    }
+            EXPECT_LE(worst, 24);
+            EXPECT_EQ(darkened, 0) << "open pixels darkened at the edges";
+        }
+        Settings().switches.ExtraValues[7] = 0;
+        m_layer->Words()[5] = 0;
+    }
 }
 
 } // namespace

@@ -44,15 +44,17 @@ protected:
     }
 
     // Copies a picture into a target through the transformed-sprite
-    // pipeline, unfiltered.
-    void Fill(IRenderTexture* target, ITexture* picture)
+    // pipeline, unfiltered, composed as told.
+    void Fill(IRenderTexture* target, ITexture* picture, EBlendCompose compose = EBlendCompose::Straight)
     {
         ASSERT_TRUE(target->Begin());
         ASSERT_TRUE(m_engine->Clear(0xFF000000));
+        ASSERT_TRUE(m_engine->SetBlendCompose(compose));
         ASSERT_TRUE(m_engine->SetDepthTest(false));
         ASSERT_TRUE(picture->Bind(0, 0, 0, true));
         ASSERT_TRUE(m_engine->SetupTransformedSpriteDraw(true, false, false, false, false, 0xFFFFFFFF));
         graphtest::DrawFlatQuad(*m_engine, kSize, kSize);
+        ASSERT_TRUE(m_engine->SetBlendCompose(EBlendCompose::Straight));
         ASSERT_TRUE(target->End());
     }
 
@@ -123,8 +125,10 @@ TEST_F(PostEffectPixelTest, DepthOfFieldWithoutBlurKeepsTheSourceAndWithFullBlur
     });
     // View depth 1.0 everywhere, in the focus's unit.
     ITexture* depth = Picture([](int, int) { return 0xFF0000FFu; });
+    // Drawn over black as the layer draws its scene: opaque, it lets
+    // nothing of what lies under it through.
     IRenderTexture* source = Target();
-    Fill(source, pattern);
+    Fill(source, pattern, EBlendCompose::Through);
     CTestSurface sharp(kSize, kSize);
     Read(source, sharp);
 
@@ -153,7 +157,7 @@ TEST_F(PostEffectPixelTest, DepthOfFieldWithoutBlurKeepsTheSourceAndWithFullBlur
         CTestSurface& expected = c.third == 0.0f ? sharp : blurred;
         graphtest::CompareFrame(c.name, frame, [&](int x, int y) {
             const std::uint8_t* p = expected.Pixel(x, y);
-            return graphtest::SExpectedPixel{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0};
+            return graphtest::SExpectedPixel{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, 1.0};
         });
     }
     // The blurred copy is not the source: the full-blur case shows a blur.

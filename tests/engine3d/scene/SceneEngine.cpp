@@ -264,10 +264,10 @@ bool CSceneEngine::SetColorWrite(bool on)
     return m_inner.SetColorWrite(on);
 }
 
-bool CSceneEngine::SetAlphaCover(bool on)
+bool CSceneEngine::SetBlendCompose(EBlendCompose compose)
 {
-    log.push_back(std::string("SetAlphaCover(") + (on ? "on" : "off") + ")");
-    return m_inner.SetAlphaCover(on);
+    log.push_back("SetBlendCompose(" + std::to_string(int(compose)) + ")");
+    return m_inner.SetBlendCompose(compose);
 }
 
 bool CSceneEngine::SetDepthWrite(bool on)

@@ -134,7 +134,8 @@ public:
     bool SetDepthTest(bool on) override;
     bool SetDepthWrite(bool on) override;
     bool SetColorWrite(bool on) override;
-    bool SetAlphaCover(bool on) override;
+    bool SetBlendCompose(EBlendCompose compose) override;
+    bool WasThroughTinted() const override { return m_inner.WasThroughTinted(); }
     bool SetCullMode(int mode) override
     {
         return log.push_back("SetCullMode(" + std::to_string(mode) + ")"), m_inner.SetCullMode(mode);

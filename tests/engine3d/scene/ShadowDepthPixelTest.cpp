@@ -248,8 +248,10 @@ TEST_F(ShadowDepthPixelTest, TheDepthPictureHoldsViewDepthAndDepthOfFieldMixesBy
     // sharp one stays.
     IRenderTexture* source = m_engine->CreateRenderTexture();
     ASSERT_TRUE(source->Create(kWidth, kHeight, 1, 1, 0, false));
+    // Drawn over black as the layer draws its scene.
     ASSERT_TRUE(source->Begin());
     ASSERT_TRUE(m_engine->ClearWithDepth(0xFF000000, 1.0f));
+    ASSERT_TRUE(m_engine->SetBlendCompose(EBlendCompose::Through));
     for (int stripe = 0; stripe < 8; ++stripe) {
         CDrawParam draw;
         CRenderParam render;
@@ -260,6 +262,7 @@ TEST_F(ShadowDepthPixelTest, TheDepthPictureHoldsViewDepthAndDepthOfFieldMixesBy
         ASSERT_TRUE(DrawQuad(ScreenQuad(x, 0, 2, 0.125, 1.0), draw, render, {3, 0}));
     }
     ASSERT_TRUE(m_engine->EndEffectPass());
+    ASSERT_TRUE(m_engine->SetBlendCompose(EBlendCompose::Straight));
     ASSERT_TRUE(source->End());
     CTestSurface sharp(kWidth, kHeight);
     ASSERT_TRUE(source->CopyToSurface(&sharp));
