@@ -1,4 +1,5 @@
 #include "host/mainwindow/MainWindow.h"
+#include "host/mainwindow/MainWindowProxies.h"
 
 #include "data/savedata/SaveData.h"
 #include "foundation/common/InterfaceIds.h"
@@ -150,6 +151,39 @@ TEST_F(MainWindowInput, InputServicesOfTheWindow)
     joystick->Release();
     joystick->Release();
     EXPECT_EQ(joystick->GetDeviceCount(), 0) << "UseJoypad is off";
+}
+
+// The wheel keeps its notches by the place they were turned at: halves
+// add up to a notch at the place of the second, notches at one place in a
+// row are one turn, and a script that never clears keeps the last places
+// without losing a notch, the older ones counted with the oldest kept.
+TEST(MouseWheel, NotchesAreKeptByPlaceWithinABound)
+{
+    using mainwindow::CMouseWheel;
+    CMouseWheel wheel;
+    wheel.AddDelta(60, {1, 1});
+    EXPECT_TRUE(wheel.GetTurns().empty());
+    wheel.AddDelta(60, {2, 2});
+    wheel.AddDelta(-240, {2, 2});
+    ASSERT_EQ(wheel.GetTurns().size(), 1u);
+    EXPECT_EQ(wheel.GetTurns()[0].x, 2);
+    EXPECT_EQ(wheel.GetTurns()[0].forward, 1);
+    EXPECT_EQ(wheel.GetTurns()[0].backward, 2);
+
+    wheel.Reset();
+    const int places = int(CMouseWheel::kMaxTurns) + 36;
+    for (int place = 0; place < places; ++place)
+        wheel.AddDelta(120, {place, 0});
+    const std::vector<SWheelTurn>& turns = wheel.GetTurns();
+    ASSERT_EQ(turns.size(), CMouseWheel::kMaxTurns);
+    EXPECT_EQ(turns.front().x, 36);
+    EXPECT_EQ(turns.front().forward, 37);
+    EXPECT_EQ(turns.back().x, places - 1);
+    EXPECT_EQ(turns.back().forward, 1);
+    EXPECT_EQ(wheel.GetForwardCount(), places);
+    wheel.Reset();
+    EXPECT_TRUE(wheel.GetTurns().empty());
+    EXPECT_EQ(wheel.GetForwardCount(), 0);
 }
 
 // A pad plugged in before the window opens, with joypads switched on.
