@@ -122,6 +122,7 @@ public:
     void Unmap(GpuId buffer) override;
     void UpdateBuffer(GpuId buffer, const void* data) override;
     GpuId CreateTexture(const SGpuTextureDesc& desc, const SGpuLevelData* levels) override;
+    bool UpdateTextureRows(GpuId texture, int level, int top, int rows, const SGpuLevelData& data) override;
     bool ReadTexture(GpuId texture, void* pixels, int pitch) override;
     bool ReadTextureFloats(GpuId texture, float* rgba) override;
     bool ResolveTexture(GpuId destination, GpuId source) override;
@@ -503,6 +504,23 @@ GpuId CGlDevice::CreateTexture(const SGpuTextureDesc& desc, const SGpuLevelData*
         return 0;
     }
     return Add(object);
+}
+
+bool CGlDevice::UpdateTextureRows(GpuId texture, int level, int top, int rows, const SGpuLevelData& data)
+{
+    const SObject* object = Find(texture, EKind::Texture);
+    if (!object || object->texture.samples > 1 || level < 0 || level >= object->texture.levels || !MakeCurrent())
+        return false;
+    const int width = std::max(1, object->texture.width >> level);
+    const int height = std::max(1, object->texture.height >> level);
+    if (top < 0 || rows < 1 || rows > height - top || data.pitch < width * 4 || !data.pixels)
+        return false;
+    m_gl.GetError();
+    m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    m_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, data.pitch / 4);
+    m_gl.TextureSubImage2D(object->name, level, 0, top, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, data.pixels);
+    m_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return m_gl.GetError() == GL_NO_ERROR;
 }
 
 bool CGlDevice::ReadTexture(GpuId texture, void* pixels, int pitch)

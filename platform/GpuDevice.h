@@ -112,6 +112,9 @@ public:
     // Textures. levels holds desc.levels entries, or is null for a texture
     // whose contents are rendered.
     virtual GpuId CreateTexture(const SGpuTextureDesc& desc, const SGpuLevelData* levels) = 0;
+    // Writes the rows of a level of a single-sample texture from top on,
+    // whole rows of the level's width; false for rows outside it.
+    virtual bool UpdateTextureRows(GpuId texture, int level, int top, int rows, const SGpuLevelData& data) = 0;
     // Copies level 0 of a single-sample texture into rows pitch bytes apart.
     virtual bool ReadTexture(GpuId texture, void* pixels, int pitch) = 0;
     // The same as four floats a texel, rows packed, for float targets whose

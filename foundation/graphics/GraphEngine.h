@@ -226,6 +226,12 @@ public:
     virtual IVertexBuffer* CreateVertexBuffer() = 0;
     virtual IViewport* CreateViewport() = 0;
     virtual ITexture* GetCachedTexture(ISurface* surface, bool mipmaps) = 0;
+    // The surface's rows from top to bottom were written since its texture
+    // was made: the texture cached for it, if any, takes them in place. A
+    // cached texture otherwise keeps the pixels it was made of; only the
+    // owner of a surface that writes rows no texel in use shows (room
+    // being filled) may rely on this. False when no texture took them.
+    virtual bool UpdateCachedTexture(ISurface* surface, int top, int bottom) = 0;
     // colour is 0xAARRGGBB.
     virtual bool Clear(std::uint32_t colour) = 0;
     virtual bool ClearWithDepth(std::uint32_t colour, float unused) = 0;

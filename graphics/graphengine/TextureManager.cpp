@@ -62,6 +62,12 @@ ITexture* CTextureManager::GetCachedTexture(ISurface* surface, bool mipmaps)
     return proxy;
 }
 
+ITexture* CTextureManager::FindTexture(ISurface* surface) const
+{
+    const auto found = m_cache.find(surface);
+    return found == m_cache.end() ? nullptr : found->second->GetTexture();
+}
+
 void CTextureManager::Collect()
 {
     if (m_candidates.empty())

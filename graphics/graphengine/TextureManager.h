@@ -33,6 +33,8 @@ public:
     }
 
     bool HasMipmaps() const { return m_mipmaps; }
+    // The real texture (not counted).
+    ITexture* GetTexture() const { return m_texture; }
     // Takes texture (adding a reference) in place of the old one.
     void Replace(ITexture* texture, bool mipmaps);
     void Detach() { m_manager = nullptr; }
@@ -56,6 +58,9 @@ public:
 
     // The proxy with a reference for the caller, or null.
     ITexture* GetCachedTexture(ISurface* surface, bool mipmaps);
+    // The real texture made for the surface (not counted; one the engine
+    // made), or null when it has none.
+    ITexture* FindTexture(ISurface* surface) const;
     void Collect();
     void ReleaseAll();
 

@@ -289,6 +289,13 @@ ITexture* CGraphEngine::GetCachedTexture(ISurface* surface, bool mipmaps)
     return m_textureManager.GetCachedTexture(surface, mipmaps);
 }
 
+bool CGraphEngine::UpdateCachedTexture(ISurface* surface, int top, int bottom)
+{
+    // The cache holds only textures of this engine's CreateTexture.
+    ITexture* texture = m_textureManager.FindTexture(surface);
+    return texture && static_cast<CTexture*>(texture)->UpdateRows(top, bottom);
+}
+
 bool CGraphEngine::Clear(std::uint32_t colour)
 {
     if (!m_device.HasDevice() || !m_device.GetCurrentTarget())

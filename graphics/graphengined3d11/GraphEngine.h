@@ -59,6 +59,7 @@ public:
     IVertexBuffer* CreateVertexBuffer() override;
     IViewport* CreateViewport() override;
     ITexture* GetCachedTexture(ISurface* surface, bool mipmaps) override;
+    bool UpdateCachedTexture(ISurface* surface, int top, int bottom) override;
     bool Clear(std::uint32_t colour) override;
     bool ClearWithDepth(std::uint32_t colour, float unused) override;
     bool BeginFrame() override;

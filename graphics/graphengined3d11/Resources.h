@@ -154,6 +154,11 @@ public:
 
     void ReleaseGpu();
     bool Rebuild();
+    // The source surface's rows from top to bottom changed: the texture
+    // takes them in place, with the rows of its mipmaps they make. Nothing
+    // to do for a texture not made or made with coloured levels, which
+    // show no pixel of the source.
+    bool UpdateRows(int top, int bottom);
     int GetEstimate() const { return m_estimate; }
     // The device's texture, for tests that read it back; 0 when not created.
     GpuId GetGpuTexture() const { return m_texture; }
@@ -193,6 +198,11 @@ public:
 
     void ReleaseGpu();
     bool Rebuild();
+    // The source surface's rows from top to bottom changed: the texture
+    // takes them in place, with the rows of its mipmaps they make. Nothing
+    // to do for a texture not made or made with coloured levels, which
+    // show no pixel of the source.
+    bool UpdateRows(int top, int bottom);
     int GetEstimate() const { return m_estimate; }
     int GetMultisampleLevel() const { return m_multisampleLevel; }
     // The single-sample texture the target's picture ends in.

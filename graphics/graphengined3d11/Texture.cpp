@@ -2,6 +2,7 @@
 #include "graphics/graphengine/MipChain.h"
 #include "graphics/graphengined3d11/GraphEngine.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace graphengined3d11 {
@@ -127,6 +128,41 @@ bool CTexture::Rebuild()
     const bool ok = Create(surface, m_mipmaps);
     surface->Release();
     return ok;
+}
+
+bool CTexture::UpdateRows(int top, int bottom)
+{
+    platform::IGpuDevice* gpu = Gpu();
+    top = std::max(top, 0);
+    bottom = std::min(bottom, m_height);
+    if (!m_texture || !m_surface || !gpu || top >= bottom)
+        return false;
+    if (m_mipmaps && m_engine->GetMipLevelColoring())
+        return true;
+    const std::uint8_t* pixels = m_surface->GetPixelAddress(0, 0);
+    const int pitch = m_surface->GetPitch();
+    if (!pixels || m_surface->GetWidth() != m_width || m_surface->GetHeight() != m_height)
+        return false;
+    const int levels = graphengine::CountMipLevels(m_width, m_height, m_mipmaps);
+    // Each row of level j is made of 2^j rows of level 0: the band is
+    // widened to whole rows of the smallest level, whose pixels it then
+    // makes again alone. Both sides of a texture with levels are multiples
+    // of that.
+    const int step = 1 << (levels - 1);
+    top = top / step * step;
+    bottom = std::min((bottom + step - 1) / step * step, m_height);
+    const std::uint8_t* band = pixels + std::size_t(top) * std::size_t(pitch);
+    if (!gpu->UpdateTextureRows(m_texture, 0, top, bottom - top, {band, pitch}))
+        return false;
+    const std::vector<graphengine::SMipLevel> chain =
+        graphengine::BuildMipChain(band, pitch, m_width, bottom - top, levels);
+    for (std::size_t j = 0; j < chain.size(); ++j) {
+        const graphengine::SMipLevel& level = chain[j];
+        if (!gpu->UpdateTextureRows(m_texture, int(j) + 1, top >> (j + 1), level.height,
+                                    {level.pixels.data(), level.width * 4}))
+            return false;
+    }
+    return true;
 }
 
 bool CTexture::Bind(int stage, int filter, int, bool clamp)

@@ -222,6 +222,42 @@ TEST_F(FakeEngineTest, CacheKeepsOneTexturePerSurfaceAndUpgradesItToMipmapsInPla
     surface->Release();
 }
 
+// A cached texture keeps the pixels it was made of until its surface's
+// owner tells it rows were written: then it holds what a texture made
+// afresh of the surface holds, every mip level too, rows above and below
+// included. A surface without a texture has nothing to take them.
+TEST_F(FakeEngineTest, ACachedTextureTakesTheRowsWrittenAsAFreshTextureHasThem)
+{
+    for (const bool mipmaps : {false, true}) {
+        SCOPED_TRACE(mipmaps);
+        auto surface = new CTestSurface(32, 16);
+        const auto paint = [&](int top, int bottom, int seed) {
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < 32; ++x)
+                    for (int b = 0; b < 4; ++b)
+                        surface->Pixel(x, y)[b] = std::uint8_t((x * 7 + y * 13 + b * 61 + seed) & 0xFF);
+        };
+        paint(0, 16, 0);
+        ITexture* cached = m_engine->GetCachedTexture(surface, mipmaps);
+        ASSERT_NE(cached, nullptr);
+        const auto& levels = std::prev(m_record.textures.end())->second.levels;
+        const auto made = levels;
+        paint(5, 7, 99);
+        EXPECT_EQ(levels, made) << "untold, the texture keeps its pixels";
+        ASSERT_TRUE(m_engine->UpdateCachedTexture(surface, 5, 7));
+        ITexture* fresh = m_engine->CreateTexture();
+        ASSERT_TRUE(fresh->Create(surface, mipmaps));
+        EXPECT_EQ(levels, std::prev(m_record.textures.end())->second.levels);
+        EXPECT_EQ(levels.size(), mipmaps ? 5u : 1u);
+        fresh->Release();
+        cached->Release();
+        surface->Release();
+    }
+    auto alone = new CTestSurface(8, 8);
+    EXPECT_FALSE(m_engine->UpdateCachedTexture(alone, 0, 8));
+    alone->Release();
+}
+
 TEST_F(FakeEngineTest, MipLevelsAreTheTwoByTwoSumShiftedRight)
 {
     struct SCase {

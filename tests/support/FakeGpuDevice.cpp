@@ -120,6 +120,25 @@ GpuId CFakeGpuDevice::CreateTexture(const platform::SGpuTextureDesc& desc, const
     return id;
 }
 
+bool CFakeGpuDevice::UpdateTextureRows(GpuId texture, int level, int top, int rows,
+                                       const platform::SGpuLevelData& data)
+{
+    Call("UpdateTextureRows");
+    const auto found = m_record.textures.find(texture);
+    if (found == m_record.textures.end() || level < 0 || std::size_t(level) >= found->second.levels.size())
+        return false;
+    const int width = std::max(1, found->second.desc.width >> level);
+    const int height = std::max(1, found->second.desc.height >> level);
+    if (top < 0 || rows < 1 || rows > height - top || data.pitch < width * 4 || !data.pixels)
+        return false;
+    std::vector<std::uint8_t>& bytes = found->second.levels[std::size_t(level)];
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(bytes.data() + std::size_t(top + y) * width * 4,
+                    static_cast<const std::uint8_t*>(data.pixels) + std::size_t(y) * data.pitch,
+                    std::size_t(width) * 4);
+    return true;
+}
+
 bool CFakeGpuDevice::ReadTexture(GpuId texture, void* pixels, int pitch)
 {
     Call("ReadTexture");

@@ -79,6 +79,8 @@ public:
     void Unmap(platform::GpuId) override { Call("Unmap"); }
     void UpdateBuffer(platform::GpuId buffer, const void* data) override;
     platform::GpuId CreateTexture(const platform::SGpuTextureDesc& desc, const platform::SGpuLevelData* levels) override;
+    bool UpdateTextureRows(platform::GpuId texture, int level, int top, int rows,
+                           const platform::SGpuLevelData& data) override;
     bool ReadTexture(platform::GpuId texture, void* pixels, int pitch) override;
     bool ResolveTexture(platform::GpuId, platform::GpuId) override { return Call("ResolveTexture"), true; }
     platform::GpuId CreateVertexShader(const void* code, int size) override;

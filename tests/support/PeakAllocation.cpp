@@ -27,10 +27,16 @@ namespace {
 std::atomic<std::int64_t> g_held{0};
 std::atomic<std::int64_t> g_peak{0};
 std::atomic<std::int64_t> g_start{0};
+// Blocks of at least g_largeSize bytes allocated (none counted at 0).
+std::atomic<std::size_t> g_largeSize{0};
+std::atomic<std::int64_t> g_large{0};
 
 #if MEREL_COUNT_ALLOCATIONS
 void OnAllocate(const volatile void*, std::size_t size)
 {
+    const std::size_t large = g_largeSize.load(std::memory_order_relaxed);
+    if (large > 0 && size >= large)
+        g_large.fetch_add(1, std::memory_order_relaxed);
     const std::int64_t held = g_held.fetch_add(std::int64_t(size), std::memory_order_relaxed) + std::int64_t(size);
     std::int64_t peak = g_peak.load(std::memory_order_relaxed);
     while (held > peak && !g_peak.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {
@@ -68,5 +74,15 @@ std::int64_t PeakAllocationGrowth(const std::function<void()>& run)
 }
 
 std::int64_t HeldAllocationGrowth() { return g_held.load() - g_start.load(); }
+
+std::int64_t CountAllocationsOfAtLeast(std::size_t bytes, const std::function<void()>& run)
+{
+    InstallHooks();
+    g_large.store(0);
+    g_largeSize.store(bytes);
+    run();
+    g_largeSize.store(0);
+    return g_large.load();
+}
 
 } // namespace testsupport

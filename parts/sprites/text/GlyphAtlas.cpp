@@ -1,9 +1,12 @@
 #include "parts/sprites/text/GlyphAtlas.h"
 
+#include "graphics/ririduri/GraphPlugin.h"
+#include "graphics/ririduri/SpriteEngine.h"
 #include "graphics/textsurface/TextSurfaceManager.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace partsengine {
 
@@ -20,10 +23,23 @@ int OtherHolders(ISurface* surface)
 } // namespace
 
 CGlyphAtlas::SPage::SPage(SPage&& other) noexcept
-    : root(std::move(other.root)), surface(other.surface), hasAlpha(other.hasAlpha),
-      pending(std::move(other.pending))
+    : root(std::move(other.root)), surface(std::exchange(other.surface, nullptr)), hasAlpha(other.hasAlpha),
+      usedBottom(other.usedBottom), pending(std::move(other.pending))
 {
-    other.surface = nullptr;
+}
+
+CGlyphAtlas::SPage& CGlyphAtlas::SPage::operator=(SPage&& other) noexcept
+{
+    if (this != &other) {
+        if (surface)
+            surface->Release();
+        root = std::move(other.root);
+        surface = std::exchange(other.surface, nullptr);
+        hasAlpha = other.hasAlpha;
+        usedBottom = other.usedBottom;
+        pending = std::move(other.pending);
+    }
+    return *this;
 }
 
 CGlyphAtlas::SPage::~SPage()
@@ -55,6 +71,13 @@ void CGlyphAtlas::Restart()
     m_lastCharacters = nullptr;
     m_fonts.clear();
     m_entries.clear();
+    for (SPage& page : m_pages) {
+        // Its tree holds the glyphs.
+        page.root.reset();
+        page.pending.clear();
+        if (page.surface)
+            m_spares.push_back(std::move(page));
+    }
     m_pages.clear();
 }
 
@@ -62,9 +85,32 @@ void CGlyphAtlas::Clear()
 {
     std::lock_guard guard(m_lock);
     Restart();
+    m_spares.clear();
 }
 
-bool CGlyphAtlas::Insert(ISurface* glyph)
+CGlyphAtlas::SPage CGlyphAtlas::TakeEmptyPage(bool alpha)
+{
+    SPage page;
+    const auto free = std::find_if(m_spares.begin(), m_spares.end(), [alpha](const SPage& spare) {
+        return spare.hasAlpha == alpha && OtherHolders(spare.surface) == 0;
+    });
+    if (free != m_spares.end()) {
+        page = std::move(*free);
+        m_spares.erase(free);
+        // Nobody shows it: no texture of it is cached either.
+        for (int y = 0; y < page.usedBottom; ++y)
+            std::memset(page.surface->GetPixelAddress(0, y), 0, std::size_t(kPageSize) * 4);
+        page.usedBottom = 0;
+    } else if (!m_spares.empty() && m_pages.size() + m_spares.size() >= kMaxPages) {
+        // The oldest spare goes to those who hold it.
+        m_spares.erase(m_spares.begin());
+    }
+    page.root = std::make_unique<CSurfacePackNode>(0, 0, kPageSize, kPageSize);
+    page.hasAlpha = alpha;
+    return page;
+}
+
+CGlyphAtlas::EInserted CGlyphAtlas::Insert(ISurface* glyph, bool mayGrow)
 {
     const bool alpha = glyph->HasAlpha();
     // Only the last page of a kind takes new glyphs: the earlier ones are
@@ -75,45 +121,52 @@ bool CGlyphAtlas::Insert(ISurface* glyph)
             continue;
         if (page.root->Insert(glyph)) {
             page.pending.push_back(glyph);
-            return true;
+            return EInserted::Yes;
         }
         break;
     }
-    SPage page;
-    page.root = std::make_unique<CSurfacePackNode>(0, 0, kPageSize, kPageSize);
-    page.hasAlpha = alpha;
-    if (!page.root->Insert(glyph))
-        return false;
+    // With its border, as a pack holds it.
+    if (std::int64_t(glyph->GetWidth()) + 2 > kPageSize || std::int64_t(glyph->GetHeight()) + 2 > kPageSize)
+        return EInserted::TooLarge;
+    if (!mayGrow && m_pages.size() >= kMaxPages)
+        return EInserted::Full;
+    SPage page = TakeEmptyPage(alpha);
+    page.root->Insert(glyph);
     page.pending.push_back(glyph);
     m_pages.push_back(std::move(page));
-    return true;
+    return EInserted::Yes;
 }
 
 bool CGlyphAtlas::Flush(SPage& page, ISurfaceFactory* factory)
 {
     if (page.pending.empty())
         return true;
-    if (!page.surface || OtherHolders(page.surface) > 0) {
-        ISurface* fresh = page.hasAlpha ? factory->Create(kPageSize, kPageSize, 32)
-                                        : factory->CreateColorOnly(kPageSize, kPageSize, 32);
-        if (!fresh)
+    if (!page.surface) {
+        page.surface = page.hasAlpha ? factory->Create(kPageSize, kPageSize, 32)
+                                     : factory->CreateColorOnly(kPageSize, kPageSize, 32);
+        if (!page.surface)
             return false;
-        if (page.surface) {
-            const std::size_t rowBytes = std::size_t(kPageSize) * 4;
-            for (int y = 0; y < kPageSize; ++y)
-                std::memcpy(fresh->GetPixelAddress(0, y), page.surface->GetPixelAddress(0, y), rowBytes);
-            page.surface->Release();
-        }
-        page.surface = fresh;
     }
+    int top = kPageSize;
+    int bottom = 0;
     for (ISurface* glyph : page.pending) {
         common::CPoint position;
         page.root->Find(glyph, position);
         CopyPadded(page.surface, position.x - 1, position.y - 1, glyph);
+        top = std::min(top, position.y - 1);
+        bottom = std::max(bottom, position.y + glyph->GetHeight() + 1);
         m_entries[glyph] = SEntry{std::size_t(&page - m_pages.data()),
                                   common::CRect(position.x, position.y, glyph->GetWidth(), glyph->GetHeight())};
     }
     page.pending.clear();
+    page.usedBottom = std::max(page.usedBottom, bottom);
+    // A page nobody draws has no texture yet: its first is made of all it
+    // holds by then.
+    if (OtherHolders(page.surface) > 0)
+        if (ririduri::CSpriteEngine* sprites = ririduri::GetSpriteEngine())
+            if (ririduri::CGraphPlugin* plugin = sprites->GetGraphPlugin())
+                if (IGraphEngine* engine = plugin->GetGraphEngine())
+                    engine->UpdateCachedTexture(page.surface, top, bottom);
     return true;
 }
 
@@ -148,22 +201,29 @@ bool CGlyphAtlas::Place(const std::pmr::vector<ISurface*>& glyphs, ISurfaceFacto
     if (FindPlaces(glyphs, places))
         return true;
     places.clear();
-    if (m_pages.size() >= kMaxPages)
-        Restart();
-    bool placed = true;
-    for (ISurface* glyph : glyphs) {
-        if (!glyph || m_entries.count(glyph))
-            continue;
-        // A repeated glyph of this call is already pending.
-        bool pending = false;
-        for (const SPage& page : m_pages)
-            for (ISurface* waiting : page.pending)
-                pending = pending || waiting == glyph;
-        if (!pending && !Insert(glyph)) {
-            placed = false;
-            break;
+    const auto insertAll = [&](bool mayGrow) {
+        for (ISurface* glyph : glyphs) {
+            if (!glyph || m_entries.count(glyph))
+                continue;
+            // A repeated glyph of this call is already pending.
+            bool pending = false;
+            for (const SPage& page : m_pages)
+                for (ISurface* waiting : page.pending)
+                    pending = pending || waiting == glyph;
+            const EInserted inserted = pending ? EInserted::Yes : Insert(glyph, mayGrow);
+            if (inserted != EInserted::Yes)
+                return inserted;
         }
+        return EInserted::Yes;
+    };
+    // A text that needs a page past the bound starts the atlas again, and
+    // then has as many pages as it needs.
+    EInserted inserted = insertAll(false);
+    if (inserted == EInserted::Full) {
+        Restart();
+        inserted = insertAll(true);
     }
+    bool placed = inserted == EInserted::Yes;
     for (SPage& page : m_pages)
         placed = Flush(page, factory) && placed;
     // Whatever went in stays for the next texts; only this one keeps to its

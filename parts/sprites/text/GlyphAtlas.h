@@ -21,17 +21,23 @@ namespace partsengine {
 // shared by all texts, so that a new line costs its sprites only and not a
 // picture and texture of its own.
 //
-// A page is never changed while anybody but the atlas holds it (a glyph
-// sprite, or the texture made of it): characters added then go to a copy
-// that replaces it, and the holders keep the old one, which still has every
-// character they show.
+// Characters go only into free room of a page, which no glyph shown uses:
+// a page takes them in place, also while glyph sprites and their texture
+// hold it, and the texture cached for it takes the rows written (the
+// sprite engine's graph engine is told). A text shown in a new look, whose
+// characters are all new to the atlas, costs no page and no texture.
+//
+// A text that needs a page past kMaxPages starts the atlas again: its
+// pages become spares, and a page needed later is a spare nobody else holds any more (its rows
+// cleared), so that starting again makes no page while old ones are
+// freed. Spares still held stay with their holders; the atlas keeps at
+// most kMaxPages pages and spares together.
 class CGlyphAtlas {
 public:
     // Large enough for a few hundred characters of a common size; a
     // character that does not fit one page keeps to its line's own pack.
     static constexpr int kPageSize = 512;
-    // Past this many pages the atlas starts again (the pages in use stay
-    // with their holders).
+    // A text needing a page past this many starts the atlas again.
     static constexpr std::size_t kMaxPages = 16;
 
     struct SPlace {
@@ -69,11 +75,12 @@ public:
     // Remembers the glyph that shows each character of the font (placed
     // already; null glyphs and kNoCode are left out).
     void RememberCharacters(const SFont& font, std::span<const std::uint32_t> codes, std::span<ISurface* const> glyphs);
+    // Every page, spare, glyph and remembered character goes.
     void Clear();
     std::size_t GetPageCount() const { return m_pages.size(); }
-    // Whether the surface is a page glyphs are placed on now: not one the
-    // atlas has since copied to add glyphs while it was held, nor one of
-    // before a restart.
+    std::size_t GetSpareCount() const { return m_spares.size(); }
+    // Whether the surface is a page glyphs are placed on now, not one of
+    // before the atlas started again.
     bool IsCurrentPage(ISurface* surface);
 
 private:
@@ -81,11 +88,13 @@ private:
         std::unique_ptr<CSurfacePackNode> root;
         ISurface* surface = nullptr;
         bool hasAlpha = true;
+        // The rows above this one may hold glyphs.
+        int usedBottom = 0;
         // Glyphs inserted but not yet copied into the surface.
         std::vector<ISurface*> pending;
         SPage() = default;
         SPage(SPage&& other) noexcept;
-        SPage& operator=(SPage&&) = delete;
+        SPage& operator=(SPage&& other) noexcept;
         ~SPage();
     };
     // Where a glyph lies and how large it is: a text's lookup reads no
@@ -106,13 +115,23 @@ private:
     // Places every glyph that is in already; false at the first that is
     // not.
     bool FindPlaces(const std::pmr::vector<ISurface*>& glyphs, std::pmr::vector<SPlace>& places) const;
-    // Every glyph, page and remembered character goes.
+    // Every glyph and remembered character goes; the pages become spares.
     void Restart();
-    bool Insert(ISurface* glyph);
-    // Copies the pending glyphs in, on a copy of the page when it is held.
+    enum class EInserted { Yes, TooLarge, Full };
+    // Full: the glyph needs a new page, and the atlas has its bound of
+    // pages (unless it may grow past it).
+    EInserted Insert(ISurface* glyph, bool mayGrow);
+    // A new empty page of the kind: a spare nobody else holds, cleared, or
+    // else a new one (its surface made by Flush).
+    SPage TakeEmptyPage(bool alpha);
+    // Copies the pending glyphs in, in place, and hands the rows written
+    // to the page's texture.
     bool Flush(SPage& page, ISurfaceFactory* factory);
 
     std::vector<SPage> m_pages;
+    // Pages of before the last restart, oldest first: with a surface, no
+    // tree and no glyphs.
+    std::vector<SPage> m_spares;
     // Keys stay valid: the page trees hold a reference to each glyph.
     std::unordered_map<ISurface*, SEntry> m_entries;
     // The glyphs' places by font and character code, and the font asked

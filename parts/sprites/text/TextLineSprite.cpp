@@ -576,10 +576,11 @@ void CTextLineSprite::BuildGlyphSprites(std::string_view text, std::string_view 
     // The characters the previous text begins with as well keep their
     // sprites as they are, unasked (dashes aside, which may join others):
     // a list line taking the next item mostly changes its last digits. Not
-    // on a page the atlas has copied since: those characters are placed
-    // again, on the copy the other texts' sprites show, so that a text's
-    // glyphs keep to the current pages (one texture, and the same
-    // surfaces at the same places of the draw list frame after frame).
+    // on a page of before the atlas started again: those characters are
+    // placed again, on the pages the other texts' sprites show, so that a
+    // text's glyphs keep to the current pages (few textures, and the same
+    // surfaces at the same places of the draw list frame after frame) and
+    // let the old ones go.
     // The bytes both texts begin with are found once; a character is one
     // of those when it ends inside them (the characters are views of the
     // text).

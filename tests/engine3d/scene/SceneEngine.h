@@ -94,6 +94,10 @@ public:
     {
         return m_inner.GetCachedTexture(surface, mipmaps);
     }
+    bool UpdateCachedTexture(ISurface* surface, int top, int bottom) override
+    {
+        return m_inner.UpdateCachedTexture(surface, top, bottom);
+    }
     bool Clear(std::uint32_t colour) override { return m_inner.Clear(colour); }
     bool ClearWithDepth(std::uint32_t colour, float unused) override;
     bool BeginFrame() override { return log.push_back("BeginFrame"), m_inner.BeginFrame(); }

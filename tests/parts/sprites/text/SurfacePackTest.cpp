@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <vector>
 
 namespace {
@@ -126,10 +127,11 @@ TEST_F(SurfacePack, OversizedSurfacesFailAndAlphaNeverSharesAPack)
     EXPECT_TRUE(empty.GetPacks().empty());
 }
 
-// Each character is copied into a shared page once, bordered like a pack;
-// a page somebody holds is never written again: characters added later go
-// to a copy, and the holder still sees every character it placed.
-TEST_F(SurfacePack, TheGlyphAtlasCopiesEachCharacterOnceAndNeverChangesAHeldPage)
+// Each character is copied into a shared page once, bordered like a pack.
+// A page somebody holds (glyph sprites, its texture) takes later
+// characters in place, in room none placed before uses: every pixel a
+// holder shows stays as it was.
+TEST_F(SurfacePack, TheGlyphAtlasCopiesEachCharacterOnceAndNeverChangesWhatAHeldPageShows)
 {
     partsengine::CGlyphAtlas atlas;
     using SPlace = partsengine::CGlyphAtlas::SPlace;
@@ -153,25 +155,33 @@ TEST_F(SurfacePack, TheGlyphAtlasCopiesEachCharacterOnceAndNeverChangesAHeldPage
         // The border repeats the edge.
         EXPECT_TRUE(SamePixel(page, x - 1, y - 1, glyph, 0, 0));
     }
-    std::vector<std::uint8_t> before(std::size_t(page->GetPitch()) * std::size_t(page->GetHeight()));
-    std::memcpy(before.data(), page->GetPixelAddress(0, 0), before.size());
+    // What the holder shows: each placed glyph with its border.
+    const auto shown = [&](const std::pmr::vector<SPlace>& places) {
+        std::vector<std::uint8_t> bytes;
+        for (const SPlace& place : places) {
+            if (!place.page)
+                continue;
+            for (int y = place.area.pos.y - 1; y <= place.area.pos.y + place.area.size.cy; ++y) {
+                const std::uint8_t* row = place.page->GetPixelAddress(place.area.pos.x - 1, y);
+                bytes.insert(bytes.end(), row, row + std::size_t(place.area.size.cx + 2) * 4);
+            }
+        }
+        return bytes;
+    };
+    const std::vector<std::uint8_t> before = shown(first);
 
-    ISurface* c = Patterned(20, 16, true, 3);
-    std::pmr::vector<SPlace> second;
-    ASSERT_TRUE(atlas.Place({c, a}, m_factory, second));
-    EXPECT_NE(second[0].page, page);
-    EXPECT_EQ(second[0].page, second[1].page);
-    EXPECT_EQ(second[1].area, first[0].area);
-    EXPECT_TRUE(SamePixel(second[0].page, second[0].area.pos.x, second[0].area.pos.y, c, 0, 0));
-    EXPECT_TRUE(SamePixel(second[1].page, first[0].area.pos.x, first[0].area.pos.y, a, 0, 0));
-    EXPECT_EQ(std::memcmp(before.data(), page->GetPixelAddress(0, 0), before.size()), 0);
+    // Characters of many texts later, the page holds them all.
+    std::pmr::vector<SPlace> later;
+    for (int i = 0; i < 40; ++i) {
+        ISurface* c = Patterned(10 + i % 7, 16, true, 3 + i);
+        ASSERT_TRUE(atlas.Place({c, a}, m_factory, later));
+        EXPECT_EQ(later[0].page, page) << i;
+        EXPECT_EQ(later[1].area, first[0].area);
+        EXPECT_TRUE(SamePixel(page, later[0].area.pos.x, later[0].area.pos.y, c, 0, 0)) << i;
+        EXPECT_EQ(shown(first), before) << i;
+    }
+    EXPECT_EQ(atlas.GetPageCount(), 1u);
     page->Release();
-
-    // Nobody else holds the page now: it is written in place.
-    ISurface* d = Patterned(7, 16, true, 4);
-    std::pmr::vector<SPlace> third;
-    ASSERT_TRUE(atlas.Place({d}, m_factory, third));
-    EXPECT_EQ(third[0].page, second[0].page);
 
     // A character larger than a page is refused, and the others of its
     // text are not placed either.
@@ -185,6 +195,57 @@ TEST_F(SurfacePack, TheGlyphAtlasCopiesEachCharacterOnceAndNeverChangesAHeldPage
     ASSERT_TRUE(atlas.Place({Patterned(5, 5, false), a}, m_factory, mixed));
     EXPECT_FALSE(mixed[0].page->HasAlpha());
     EXPECT_TRUE(mixed[1].page->HasAlpha());
+}
+
+// Texts in ever new looks fill the atlas's pages again and again. Starting
+// again makes no page while a page nobody holds any more can be taken:
+// that page comes back empty, a page still held keeps every pixel for its
+// holder, and the atlas never keeps more than its bound of pages.
+TEST_F(SurfacePack, TheGlyphAtlasStartsAgainOnThePagesNobodyHoldsAndKeepsItsBound)
+{
+    using partsengine::CGlyphAtlas;
+    CGlyphAtlas atlas;
+    // A glyph of 198 x 198 with its border fills a page's quarter and more:
+    // four a page.
+    std::set<ISurface*> made;
+    ISurface* held = nullptr;
+    std::vector<std::uint8_t> heldBytes;
+    const auto copyOf = [](ISurface* surface) {
+        const std::uint8_t* first = surface->GetPixelAddress(0, 0);
+        return std::vector<std::uint8_t>(first, first + std::size_t(surface->GetPitch()) * surface->GetHeight());
+    };
+    for (int round = 0; round < 5; ++round) {
+        for (std::size_t page = 0; page < CGlyphAtlas::kMaxPages; ++page) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", page " << page);
+            std::pmr::vector<CGlyphAtlas::SPlace> places;
+            for (int k = 0; k < 4; ++k) {
+                // A new look: a glyph the atlas has not seen.
+                ISurface* glyph = Patterned(198, 198, true, round * 64 + int(page) * 4 + k);
+                ASSERT_TRUE(atlas.Place({glyph}, m_factory, places));
+                made.insert(places[0].page);
+                if (k == 0) {
+                    // A page starts empty but for its first glyph: where
+                    // the second went in the round before is clear.
+                    const std::uint8_t* second = places[0].page->GetPixelAddress(300, 100);
+                    EXPECT_EQ(second[0] | second[1] | second[2] | second[3], 0);
+                }
+            }
+            EXPECT_LE(atlas.GetPageCount() + atlas.GetSpareCount(), CGlyphAtlas::kMaxPages);
+            // A text of the second round keeps showing its page.
+            if (round == 1 && page == 5) {
+                held = places[0].page;
+                held->AddRef();
+                heldBytes = copyOf(held);
+            }
+        }
+    }
+    // One page set in all, and one more for the page held while the others
+    // were taken again.
+    EXPECT_EQ(made.size(), CGlyphAtlas::kMaxPages + 1);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(copyOf(held) == heldBytes);
+    EXPECT_FALSE(atlas.IsCurrentPage(held));
+    held->Release();
 }
 
 // A font's characters that were placed and remembered are found by their
@@ -206,20 +267,16 @@ TEST_F(SurfacePack, TheGlyphAtlasFindsTheCharactersItRemembersForTheirFontAlone)
     EXPECT_FALSE(atlas.FindCharacters(font, ab, found));
     atlas.RememberCharacters(font, ab, std::vector<ISurface*>{a, b});
 
-    // The page is held, and a new character goes to a copy of it.
-    ISurface* held = placed[0].page;
-    held->AddRef();
-    std::pmr::vector<CGlyphAtlas::SPlace> copied;
-    ASSERT_TRUE(atlas.Place({Patterned(7, 16, true, 3)}, m_factory, copied));
-    ASSERT_NE(copied[0].page, held);
+    // Another character goes in beside them.
+    std::pmr::vector<CGlyphAtlas::SPlace> added;
+    ASSERT_TRUE(atlas.Place({Patterned(7, 16, true, 3)}, m_factory, added));
     ASSERT_TRUE(atlas.FindCharacters(font, std::vector<std::uint32_t>{'b', CGlyphAtlas::kNoCode, 'a'}, found));
     ASSERT_EQ(found.size(), 3u);
-    EXPECT_EQ(found[0].page, copied[0].page);
+    EXPECT_EQ(found[0].page, added[0].page);
     EXPECT_EQ(found[0].area, placed[1].area);
     EXPECT_EQ(found[1].page, nullptr);
-    EXPECT_EQ(found[2].page, copied[0].page);
+    EXPECT_EQ(found[2].page, added[0].page);
     EXPECT_EQ(found[2].area, placed[0].area);
-    held->Release();
 
     // A weight that is no number is weight 0, as the renderer takes it.
     property.weight = std::numeric_limits<float>::quiet_NaN();

@@ -12,16 +12,19 @@ namespace texttest {
 // One drawn sprite composed onto a transparent width x height picture
 // (red, green, blue, alpha from 0 to 1 a pixel): each pixel of it blended
 // over what lies below by its texel's alpha times the sprite's, and rounded
-// to bytes as the render target does.
-inline void ComposeSprite(std::vector<double>& rgba, int width, int height, const partsengine::CSpriteSurface& sprite)
+// to bytes as the render target does. A picture, when given, stands for
+// what the sprite shows (from its top left) in place of its surface.
+inline void ComposeSprite(std::vector<double>& rgba, int width, int height, const partsengine::CSpriteSurface& sprite,
+                          ISurface* picture = nullptr)
 {
     const ririduri::CSprite* s = sprite.GetSprite();
     if (!s || !s->shown || !s->GetSurface() || (s->alpha & 0xff) == 0)
         return;
-    ISurface* surface = s->GetSurface();
+    ISurface* surface = picture ? picture : s->GetSurface();
     const int left = int(std::lround(s->projected[0].x)), top = int(std::lround(s->projected[0].y));
     const int right = int(std::lround(s->projected[3].x)), bottom = int(std::lround(s->projected[3].y));
-    const int u0 = int(std::lround(s->texCoords[0].u)), v0 = int(std::lround(s->texCoords[0].v));
+    const int u0 = picture ? 0 : int(std::lround(s->texCoords[0].u));
+    const int v0 = picture ? 0 : int(std::lround(s->texCoords[0].v));
     for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
         for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
             const std::uint8_t* t = surface->GetPixelAddress(u0 + x - left, v0 + y - top);

@@ -3,6 +3,7 @@
 
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/fileimage/FileImageMaker.h"
+#include "parts/sprites/text/GlyphAtlas.h"
 #include "tests/parts/sprites/SpriteFixture.h"
 #include "tests/parts/sprites/text/TextFixture.h"
 
@@ -155,21 +156,22 @@ TEST_F(TextLineSprite, ARunTakingAnotherTextShowsTheGlyphsOfAFreshRun)
     }
 }
 
-// The atlas copies a page that sprites hold to add a character; a run
-// that then takes a text beginning with the characters it shows leaves the
-// old page for the copy, as the other runs' glyphs show it: one texture
-// for all of them.
-TEST_F(TextLineSprite, ARunKeepingItsFirstCharactersMovesThemToThePageTheAtlasCopied)
+// After the atlas started again, a run that takes a text beginning with
+// the characters it shows leaves the old page for the one the other runs'
+// glyphs show: one texture for all of them, and the old page goes.
+TEST_F(TextLineSprite, ARunKeepingItsFirstCharactersMovesThemToThePageOfTheOtherRuns)
 {
     CTextLineSprite held;
     CTextLineSprite other;
     int cursor = 0;
     held.SetText("ab", "", true, 0, cursor);
+    ISurface* old = held.GetGlyphs()[0]->GetSurface();
+    // As when texts in ever new looks filled every page.
+    partsengine::GetGlyphAtlas().Clear();
     cursor = 0;
     other.SetText("abc", "", true, 0, cursor);
-    ISurface* old = held.GetGlyphs()[0]->GetSurface();
     ISurface* copy = other.GetGlyphs()[0]->GetSurface();
-    ASSERT_NE(old, copy) << "the held page was written in place";
+    ASSERT_NE(old, copy);
     cursor = 0;
     held.SetText("abc", "", true, 0, cursor);
     ASSERT_EQ(held.GetGlyphs().size(), 3u);
