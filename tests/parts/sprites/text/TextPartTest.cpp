@@ -314,79 +314,106 @@ std::vector<double> FreshGlyphs(const CTextSprite& text, int width, int height)
 {
     std::vector<double> rgba(std::size_t(width * height * 4), 0.0);
     textsurface::CTextSurfaceManager* manager = textsurface::GetTextSurfaceManager();
-    for (const auto& run : text.GetRuns()) {
-        const std::string& characters = run->GetText();
-        const auto& glyphs = run->GetGlyphs();
+    const auto compose = [&](const std::string& characters, const textsurface::CTextSurfaceProperty& property,
+                             const partsengine::SpriteSurfaceList& glyphs) {
         std::size_t at = 0;
         for (const auto& glyph : glyphs) {
             const std::size_t length =
                 at + 1 < characters.size() && IsShiftJISLeadByte(std::uint8_t(characters[at])) ? 2 : 1;
-            ISurface* fresh = manager->GetTextSurface(run->GetDecoration().property, characters.substr(at, length));
+            ISurface* fresh = manager->GetTextSurface(property, characters.substr(at, length));
             at += length;
             if (!fresh)
                 continue;
             texttest::ComposeSprite(rgba, width, height, *glyph, fresh);
             fresh->Release();
         }
+    };
+    for (const auto& run : text.GetRuns()) {
+        compose(run->GetText(), run->GetDecoration().property, run->GetGlyphs());
+        compose(run->GetRuby(), run->GetRubyDecoration().property, run->GetRubyGlyphs());
     }
     return rgba;
 }
 
 // A counter whose digits and colour change before every frame, as a label
-// fading through colours shows it: for 1,500 frames each frame shows its
-// characters as the renderer draws them afresh, while the glyph pages fill
-// and start again many times, and pictures of a page's size (a page, or
-// its texture on the device) are made only as the pages fill, not for
-// every new look: a frame that copied a held page and gave the copy a
-// texture of its own made two or more of them, freed a frame later.
+// fading through colours shows it, alone and under a ruby whose text and
+// colour change too: for 1,500 frames each frame shows its characters as
+// the renderer draws them afresh, while the glyph pages fill and start
+// again many times, and pictures of a page's size (a page, or its texture
+// on the device) are made only as the pages fill, not for every new look:
+// a frame that copied a held page and gave the copy a texture of its own
+// made two or more of them, freed a frame later.
 TEST_F(TextPartFrame, ATextInANewLookEveryFrameShowsItsFreshGlyphsAndMakesNoPageAFrame)
 {
-    CTextSprite* text = StartText(360, 48);
+    CTextSprite* text = StartText(360, 64);
     if (!text)
         GTEST_SKIP() << "no OpenGL 4.5 context can be made on this machine";
     if (!testsupport::CanCountAllocations())
         GTEST_SKIP() << "allocations are counted only under the sanitizers";
+    text->SetTagProcessing(true);
     text->SetFontSize(32);
-    part->SetPos(4, 4);
+    part->SetPos(4, 22);
     constexpr int kFrames = 1500;
     constexpr std::size_t kPageBytes = std::size_t(partsengine::CGlyphAtlas::kPageSize) *
                                        partsengine::CGlyphAtlas::kPageSize * 4;
-    int compared = 0;
-    const std::int64_t large = testsupport::CountAllocationsOfAtLeast(kPageBytes, [&] {
-        for (int i = 0; i < kFrames; ++i) {
-            char counter[32];
-            std::snprintf(counter, sizeof counter, "Counter %012d", i * 7919);
-            text->SetText(counter);
-            text->SetFontColor(i % 256, i / 256 * 37 % 256, 128);
-            frame->Update(16);
-            testsupport::CTestSurface picture(options.width, options.height);
-            ASSERT_TRUE(frame->Draw(picture));
-            if (i % 10 != 0 && i != kFrames - 1)
-                continue;
-            SCOPED_TRACE(i);
-            ++compared;
-            const std::vector<double> expected = FreshGlyphs(*text, options.width, options.height);
-            const auto reference = [&](int x, int y) {
-                const double* p = &expected[std::size_t((y * options.width + x) * 4)];
-                return graphtest::SExpectedPixel{p[0], p[1], p[2], p[3]};
-            };
-            if (i == 0 || i == kFrames - 1) {
-                graphtest::CompareFrame("text_part_new_look_" + std::to_string(i), picture, reference);
-                continue;
-            }
-            int bad = 0;
-            for (int y = 0; y < options.height; ++y)
-                for (int x = 0; x < options.width; ++x) {
-                    const graphtest::SExpectedPixel want = reference(x, y);
-                    const double channels[4] = {want.r, want.g, want.b, want.a};
-                    for (int c = 0; c < 4; ++c)
-                        bad += std::abs(picture.Pixel(x, y)[c] - int(std::lround(channels[c] * 255.0))) > 1;
+    struct SCase {
+        const char* name;
+        // The text of frame i.
+        std::string (*text)(int i);
+    };
+    const SCase cases[] = {
+        {"counter",
+         [](int i) {
+             char counter[32];
+             std::snprintf(counter, sizeof counter, "Counter %012d", i * 7919);
+             return std::string(counter);
+         }},
+        {"ruby",
+         [](int i) {
+             char text[96];
+             std::snprintf(text, sizeof text, "${ruby text=\"%03d\" r=%d g=128 b=%d}\x8a\xbf\x8e\x9a${/ruby} %010d",
+                           i % 1000, i / 256 * 53 % 256, i % 256, i * 7919);
+             return std::string(text);
+         }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int compared = 0;
+        const std::int64_t large = testsupport::CountAllocationsOfAtLeast(kPageBytes, [&] {
+            for (int i = 0; i < kFrames; ++i) {
+                text->SetText(c.text(i));
+                text->SetFontColor(i % 256, i / 256 * 37 % 256, 128);
+                frame->Update(16);
+                testsupport::CTestSurface picture(options.width, options.height);
+                ASSERT_TRUE(frame->Draw(picture));
+                if (i % 10 != 0 && i != kFrames - 1)
+                    continue;
+                SCOPED_TRACE(i);
+                ++compared;
+                const std::vector<double> expected = FreshGlyphs(*text, options.width, options.height);
+                const auto reference = [&](int x, int y) {
+                    const double* p = &expected[std::size_t((y * options.width + x) * 4)];
+                    return graphtest::SExpectedPixel{p[0], p[1], p[2], p[3]};
+                };
+                if (i == 0 || i == kFrames - 1) {
+                    graphtest::CompareFrame("text_part_new_look_" + std::string(c.name) + "_" + std::to_string(i),
+                                            picture, reference);
+                    continue;
                 }
-            ASSERT_EQ(bad, 0) << "channels that differ in frame " << i;
-        }
-    });
-    EXPECT_EQ(compared, kFrames / 10 + 1);
-    EXPECT_LE(large, kFrames / 10) << "blocks of a page's size or more made in " << kFrames << " frames";
+                int bad = 0;
+                for (int y = 0; y < options.height; ++y)
+                    for (int x = 0; x < options.width; ++x) {
+                        const graphtest::SExpectedPixel want = reference(x, y);
+                        const double channels[4] = {want.r, want.g, want.b, want.a};
+                        for (int k = 0; k < 4; ++k)
+                            bad += std::abs(picture.Pixel(x, y)[k] - int(std::lround(channels[k] * 255.0))) > 1;
+                    }
+                ASSERT_EQ(bad, 0) << "channels that differ in frame " << i;
+            }
+        });
+        EXPECT_EQ(compared, kFrames / 10 + 1);
+        EXPECT_LE(large, kFrames / 10) << "blocks of a page's size or more made in " << kFrames << " frames";
+    }
 }
 
 } // namespace
