@@ -314,6 +314,13 @@ TEST_F(VariableViewerGame, StopsResumesAndSetsValues)
     const auto after = Globals();
     EXPECT_EQ(Global(*after, "s")->valueText, "hello");
     EXPECT_EQ(after->total, total + 4);
+    // A value's text of 16 MiB is taken whole; one byte more is refused
+    // before it is read.
+    const std::string longest(16u << 20, 'v');
+    ASSERT_TRUE(client.SendValue(merel, ValueRequest(0, globalPage, 4, longest + "v", false)));
+    EXPECT_EQ(Global(*Globals(), "s")->valueText, "hello");
+    ASSERT_TRUE(client.SendValue(merel, ValueRequest(0, globalPage, 4, longest, false)));
+    EXPECT_TRUE(Global(*Globals(), "s")->valueText == longest);
 
     // Running again, the pump counts on.
     client.ClearReceived();
