@@ -185,11 +185,11 @@ protected:
 // Each blend mode takes a pixel's colour d to colour + d x through, a
 // share of each channel let through: 0 replacing (modes 0 and 6), 1 -
 // source alpha blending (1), 1 adding (2, 3), 1 - source screening (4), the
-// source multiplying (5). Draws in turn give the sum of their colours so
-// drawn over black, and the product of their shares: laid, the picture is
-// colour + under x through. The grey shares fit the picture's alpha; the
-// tinting ones, screen and multiply, each channel its own, need a picture
-// of their own.
+// source multiplying (5). Drawn in turn over black, the draws give the
+// picture's colour, and their shares multiply into the picture's share:
+// laid, the picture is colour + under x through. The grey shares fit the
+// picture's alpha; the tinting ones, screen and multiply, each channel its
+// own, need a picture of their own.
 enum class EBlendCompose {
     // The modes as they are, the alpha written the source's.
     Straight,

@@ -7,6 +7,7 @@
 // models of the lit shaders', line lists' and particles' pixel tests.
 
 #include "engine3d/scene/2DDetection.h"
+#include "engine3d/scene/SceneTexts.h"
 #include "tests/engine3d/scene/LayerRendererFixture.h"
 #include "tests/engine3d/scene/LitShaderFixture.h"
 #include "tests/support/SurfacePng.h"
@@ -679,6 +680,48 @@ TEST_F(LayerFramePixelTest, DepthOfFieldAtNoBlurKeepsEveryBlendKindOverTheSceneA
             EXPECT_GT(shown, 50) << "the surface shows";
             EXPECT_LE(worst, 2);
         }
+    }
+}
+
+// A tint target the device refuses is told once, at the next frame's
+// build, and the layer is laid without it, asking for nothing more: a
+// multiplied particle over what lies under the layer then darkens nothing.
+TEST_F(LayerFramePixelTest, ARefusedTintTargetIsToldOnceAndTheLayerLaidWithoutIt)
+{
+    Unlit();
+    Settings().camera = sealengine::CCamera({0.0f, 0.0f, 0.0f}, 0.0f, 0.0f);
+    m_view = Settings().camera.GetViewMatrix();
+    Shows(2);
+    DepthOfField(true, 1.0f, 1.0f, 0.0f);
+    constexpr std::uint32_t kUnder = 0xFF80A0C0;
+    testsupport::CTestSurface empty(kWidth, kHeight);
+    DrawFrame(empty, kUnder);
+    // The scene's own targets are made; any further one of its size is not.
+    m_scene->refusesTarget = [](int width, int height, int format) {
+        return format == 1 && width == kWidth && height == kHeight;
+    };
+    const auto effect = Add(CInstance::kParticleEffect, "fx\\multiply");
+    effect->SetMotionClock({sealengine::SMotionClock::kLoop, 0.0f, 0.0f, 10.0f, 0.0f, 10.0f});
+    ASSERT_TRUE(effect->SetPosition({0.0f, 0.0f, 5.0f}));
+    TakeBoxes();
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        const int creations = m_scene->targetCreations;
+        testsupport::CTestSurface laid(kWidth, kHeight);
+        DrawFrame(laid, kUnder);
+        EXPECT_EQ(m_scene->targetCreations, creations + (frame == 0));
+        const std::vector<std::string> boxes = TakeBoxes();
+        if (frame == 1) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find(sealengine::texts::kRenderTargetFailed), std::string::npos) << boxes[0];
+        } else {
+            EXPECT_EQ(boxes, std::vector<std::string>{});
+        }
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                ASSERT_TRUE(std::equal(laid.GetPixelAddress(x, y), laid.GetPixelAddress(x, y) + 3,
+                                       empty.GetPixelAddress(x, y)))
+                    << x << "," << y;
     }
 }
 
