@@ -27,7 +27,8 @@ void DepthOfFieldBuffer::Release()
 }
 
 bool DepthOfFieldBuffer::Draw(IRenderTexture* source, ITexture* depth, IGraphEngine& engine, int mode,
-                              const DepthOfFieldSetting& setting, const SSceneTint& tint)
+                              const DepthOfFieldSetting& setting, const SSceneTint& tint,
+                              const graphics::SGuardBand& depthBand)
 {
     if (!source || !depth)
         return false;
@@ -42,7 +43,7 @@ bool DepthOfFieldBuffer::Draw(IRenderTexture* source, ITexture* depth, IGraphEng
         return false;
     const auto bits = [](float value) { return std::bit_cast<std::int32_t>(value); };
     if (!engine.SetupDOFPass(mode, bits(setting.Values[0]), bits(setting.Values[1]), bits(setting.Values[2] * 0.001f),
-                             m_width, m_height))
+                             m_width, m_height, depthBand))
         return false;
     // The scene was drawn over nothing: laid as colour + under x (1 -
     // cover), the cover being 1 - the share let through. No blend mode

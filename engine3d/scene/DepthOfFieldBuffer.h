@@ -24,8 +24,10 @@ class DepthOfFieldBuffer {
 public:
     bool Create(int width, int height, IGraphEngine& engine);
     void Release();
+    // depthBand: where the view lies in the depth picture.
     bool Draw(IRenderTexture* source, ITexture* depth, IGraphEngine& engine, int mode,
-              const DepthOfFieldSetting& setting, const SSceneTint& tint = {});
+              const DepthOfFieldSetting& setting, const SSceneTint& tint = {},
+              const graphics::SGuardBand& depthBand = {});
 
     CBlurBuffer& GetBlur() { return m_blur; }
     ScreenQuad& GetQuad() { return m_quad; }

@@ -115,6 +115,7 @@ void CLayerRenderer::Reset()
         refusals->Clear();
     m_refusedAnew = false;
     m_depthTarget.Release();
+    m_depthBand = {};
     m_depthOfField.Release();
     m_depthOfFieldMade = false;
     m_viewport.Release();
@@ -324,21 +325,34 @@ void CLayerRenderer::PrepareDepthTarget(IGraphEngine& engine)
     if (wanted && m_renderLevel >= 2 && m_capabilities[kDepthTargets]) {
         const int width = settings.projection.width;
         const int height = settings.projection.height;
-        const bool made = m_depthTarget.IsCreated() && m_depthTarget.GetWidth() == width &&
-                          m_depthTarget.GetHeight() == height;
-        if (!MakeUnlessRefused(m_depthTargetRefusals, {width, height, 0}, made, [&] {
-                return m_depthTarget.Create(width, height, kDepthFormat, 0, kKeepTarget, engine);
-            }))
+        const graphics::SGuardBand band =
+            OcclusionWanted(engine) ? graphics::SGuardBand::Around(width, height) : graphics::SGuardBand{width, height};
+        const int across = band.PictureWidth();
+        const int down = band.PictureHeight();
+        const bool made = m_depthTarget.IsCreated() && m_depthBand == band;
+        if (MakeUnlessRefused(m_depthTargetRefusals, {across, down, 0}, made, [&] {
+                return m_depthTarget.Create(across, down, kDepthFormat, 0, kKeepTarget, engine);
+            })) {
+            m_depthBand = band;
+        } else {
             m_depthTarget.Release();
+            m_depthBand = {};
+        }
     } else if (m_depthTarget.IsCreated()) {
         m_depthTarget.Release();
+        m_depthBand = {};
     }
+}
+
+bool CLayerRenderer::OcclusionWanted(IGraphEngine& engine) const
+{
+    return Extra(Settings().switches, 8) > 0 && m_renderLevel >= 2 && engine.SupportsFeatureD();
 }
 
 void CLayerRenderer::PrepareOcclusionBuffer(IGraphEngine& engine)
 {
     const SLayerSettings& settings = Settings();
-    if (Extra(settings.switches, 8) > 0 && m_renderLevel >= 2 && engine.SupportsFeatureD()) {
+    if (OcclusionWanted(engine)) {
         const SViewportRect& place = settings.viewport;
         const std::array<std::int32_t, 4> rect{place.x, place.y, place.width, place.height};
         // Its pictures are of the viewport's size; its place only says
@@ -395,6 +409,7 @@ void CLayerRenderer::FillRenderParam()
     r.depthMap = m_depthTarget.GetTarget();
     r.depthMapWidth = m_depthTarget.GetWidth();
     r.depthMapHeight = m_depthTarget.GetHeight();
+    r.depthMapMargin = m_depthBand.margin;
     r.textureFilter = settings.wordY;
     r.viewportWidth = settings.projection.width;
     r.viewportHeight = settings.projection.height;
@@ -467,10 +482,19 @@ bool CLayerRenderer::DrawDepthMap(IGraphEngine& engine)
 {
     if (!m_depthTarget.IsCreated())
         return true;
+    // The view's part of the picture is drawn as the view is, its band by
+    // the projection widened to take it in: clip x and y scaled by the
+    // view's share of the picture, depth as it is.
+    const std::array<float, 4> window = m_depthBand.Window();
+    for (int row = 0; row < 4; ++row) {
+        m_render.projectionMatrix(row, 0) *= window[0];
+        m_render.projectionMatrix(row, 1) *= window[1];
+    }
     // Red 0 is "no depth" in the depth picture.
     const bool drawn = m_depthTarget.Begin() && engine.ClearWithDepth(0x00000000, 1.0f) &&
                        DrawPass(kPassDepthMap, engine);
     const bool ended = m_depthTarget.End();
+    m_render.projectionMatrix = m_projectionMatrix;
     return (drawn && ended) || ReportError(texts::kDepthMapDrawFailed);
 }
 
@@ -480,7 +504,7 @@ bool CLayerRenderer::DrawOcclusion(IGraphEngine& engine)
         return true;
     const SLayerSettings& settings = Settings();
     return engine.SetDepthTest(false) && engine.SetDepthWrite(false) && engine.SetBlendMode(0) &&
-           m_occlusion.Draw(engine, m_depthTarget.GetTarget(), settings.projection, settings.nineValues);
+           m_occlusion.Draw(engine, m_depthTarget.GetTarget(), settings.projection, settings.nineValues, m_depthBand);
 }
 
 bool CLayerRenderer::DepthOfFieldOn() const
@@ -542,7 +566,8 @@ bool CLayerRenderer::DrawMainPasses(IGraphEngine& engine)
         if (!SwitchViewport(engine))
             return ReportError(texts::kViewportSwitchFailed);
         if (!m_depthOfField.Draw(m_sceneTarget.GetTarget(), m_depthTarget.GetTarget(), engine,
-                                 SwitchValue(settings.switches, kDepthOfFieldKey), settings.depthOfField, tint))
+                                 SwitchValue(settings.switches, kDepthOfFieldKey), settings.depthOfField, tint,
+                                 m_depthBand))
             return false;
     }
     if (!DrawShadowMapPictures())

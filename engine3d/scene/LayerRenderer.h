@@ -87,6 +87,9 @@ private:
     void PrepareDepthOfFieldBuffer(IGraphEngine& engine);
     void PrepareDepthTarget(IGraphEngine& engine);
     void PrepareOcclusionBuffer(IGraphEngine& engine);
+    // The layer's settings ask for the ambient occlusion and the engine can
+    // draw it.
+    bool OcclusionWanted(IGraphEngine& engine) const;
     void FillRenderParam();
     bool DrawShadowMaps(IGraphEngine& engine);
     bool DrawDepthMap(IGraphEngine& engine);
@@ -157,6 +160,10 @@ private:
     bool m_depthOfFieldMade = false;
     int m_depthOfFieldSize[2] = {};
     RenderTargetHolder m_depthTarget;
+    // Where the view lies in the depth target: with the ambient occlusion
+    // the target reaches past the view by a band, drawn with the projection
+    // widened, which every reader of the target takes into account.
+    graphics::SGuardBand m_depthBand;
     SsaoBuffer m_occlusion;
     bool m_occlusionMade = false;
     std::array<std::int32_t, 4> m_occlusionRect{};

@@ -32,6 +32,7 @@ bool ScreenQuad::Create(float x, float y, IGraphEngine& engine, float width, flo
     m_width = width;
     m_height = height;
     m_colour = 0xFFFFFFFF;
+    m_u0 = m_v0 = 0.0f;
     m_u = m_v = 1.0f;
     m_ready = Fill();
     return m_ready;
@@ -54,9 +55,9 @@ bool ScreenQuad::Fill()
     const float right = m_x + m_width;
     const float bottom = m_y + m_height;
     const SQuadVertex corners[4] = {
-        {m_x, m_y, 0.5f, 1.0f, m_colour, 0.0f, 0.0f},
-        {right, m_y, 0.5f, 1.0f, m_colour, m_u, 0.0f},
-        {m_x, bottom, 0.5f, 1.0f, m_colour, 0.0f, m_v},
+        {m_x, m_y, 0.5f, 1.0f, m_colour, m_u0, m_v0},
+        {right, m_y, 0.5f, 1.0f, m_colour, m_u, m_v0},
+        {m_x, bottom, 0.5f, 1.0f, m_colour, m_u0, m_v},
         {right, bottom, 0.5f, 1.0f, m_colour, m_u, m_v},
     };
     std::memcpy(memory, corners, sizeof corners);
@@ -81,6 +82,20 @@ bool ScreenQuad::Reshape(float width, float height, float u, float v)
     m_height = height;
     m_u = u;
     m_v = v;
+    m_ready = Fill();
+    return m_ready;
+}
+
+bool ScreenQuad::Crop(float left, float top, float right, float bottom)
+{
+    if (!m_buffer.IsSet())
+        return false;
+    if (left == m_u0 && top == m_v0 && right == m_u && bottom == m_v)
+        return true;
+    m_u0 = left;
+    m_v0 = top;
+    m_u = right;
+    m_v = bottom;
     m_ready = Fill();
     return m_ready;
 }

@@ -19,6 +19,9 @@ public:
     // Makes it width x height from its corner, showing the texture from its
     // top left to (u, v); the buffer is filled again only on a change.
     bool Reshape(float width, float height, float u, float v);
+    // Shows the texture from (left, top) to (right, bottom) instead, at the
+    // same size; filled again only on a change.
+    bool Crop(float left, float top, float right, float bottom);
     bool Draw();
     // Drawn through the transformed-sprite set-up the caller made, which
     // maps the view's pixels onto the viewport: the viewport, of the view's
@@ -39,6 +42,8 @@ private:
     float m_width = 0.0f;
     float m_height = 0.0f;
     std::uint32_t m_colour = 0xFFFFFFFF;
+    float m_u0 = 0.0f;
+    float m_v0 = 0.0f;
     float m_u = 1.0f;
     float m_v = 1.0f;
     bool m_ready = false;

@@ -4,19 +4,34 @@
 
 namespace sealengine {
 
+namespace {
+
+// The blur's kernel: three taps, its weighted pairs reading up to two
+// texels to either side, which is the band the picture needs.
+constexpr int kBlurTaps = 3;
+constexpr int kBlurReach = kBlurTaps - 1;
+
+} // namespace
+
 bool SsaoBuffer::Create(int x, int y, int width, int height, IGraphEngine& engine)
 {
     Release();
-    if (!m_quad.Create(0.0f, 0.0f, engine, static_cast<float>(width), static_cast<float>(height)))
+    const graphics::SGuardBand band{width, height, kBlurReach};
+    const int across = band.PictureWidth();
+    const int down = band.PictureHeight();
+    if (!m_quad.Create(0.0f, 0.0f, engine, static_cast<float>(across), static_cast<float>(down)))
         return false;
-    if (!m_occlusion.Create(width, height, 1, 0, 0, engine))
+    if (!m_occlusion.Create(across, down, 1, 0, 0, engine))
         return false;
-    if (!m_blur.Create(1, width, height, 3, engine, false, true))
+    if (!m_blur.Create(1, across, down, kBlurTaps, engine, false, true))
+        return false;
+    const std::array<float, 4> window = band.Window();
+    if (!m_laid.Create(0.0f, 0.0f, engine, static_cast<float>(width), static_cast<float>(height)) ||
+        !m_laid.Crop(window[2], window[3], window[2] + window[0], window[3] + window[1]))
         return false;
     m_x = x;
     m_y = y;
-    m_width = width;
-    m_height = height;
+    m_band = band;
     return true;
 }
 
@@ -25,11 +40,13 @@ void SsaoBuffer::Release()
     m_quad.Release();
     m_occlusion.Release();
     m_blur.Release();
-    m_x = m_y = m_width = m_height = 0;
+    m_laid.Release();
+    m_x = m_y = 0;
+    m_band = {};
 }
 
 bool SsaoBuffer::Draw(IGraphEngine& engine, ITexture* depth, const SProjectionRecord& projection,
-                      std::span<const float> values)
+                      std::span<const float> values, const graphics::SGuardBand& depthBand)
 {
     if (!depth)
         return false;
@@ -43,15 +60,17 @@ bool SsaoBuffer::Draw(IGraphEngine& engine, ITexture* depth, const SProjectionRe
         words[5 + i] = bits(entry < values.size() ? values[entry] : 0.0f);
     }
     // The pass fills this buffer's pictures, whatever the projection's size.
-    words[11] = m_width;
-    words[12] = m_height;
-    if (!engine.SetupSSAOPass(words))
+    const int across = m_band.PictureWidth();
+    const int down = m_band.PictureHeight();
+    words[11] = across;
+    words[12] = down;
+    if (!engine.SetupSSAOPass(words, depthBand, m_band))
         return false;
     if (!m_occlusion.Begin() || !depth->Bind(0, 0, 0, true) || !m_quad.Draw() || !m_occlusion.End())
         return false;
     if (!engine.EndEffectPass())
         return false;
-    return m_blur.Run(engine, m_occlusion.GetTarget(), m_width, m_height);
+    return m_blur.Run(engine, m_occlusion.GetTarget(), across, down);
 }
 
 bool SsaoBuffer::CompositeOnto(IGraphEngine& engine, std::uint32_t colour, bool only, int x, int y, int width,
@@ -69,10 +88,10 @@ bool SsaoBuffer::CompositeOnto(IGraphEngine& engine, std::uint32_t colour, bool 
     constexpr int kBlendAlpha = 1;
     constexpr int kBlendAdd = 2;
     if (only && !(engine.SetupTransformedSpriteDraw(true, false, false, false, false, 0xFFFFFFFFu) &&
-                  engine.SetBlendMode(kBlendAdd) && m_quad.DrawOnto(engine, *place, x, y, width, height)))
+                  engine.SetBlendMode(kBlendAdd) && m_laid.DrawOnto(engine, *place, x, y, width, height)))
         return false;
     return engine.SetupTransformedSpriteDraw(true, false, false, true, false, (only ? 0u : colour) | 0xFF000000u) &&
-           engine.SetBlendMode(kBlendAlpha) && m_quad.DrawOnto(engine, *place, x, y, width, height);
+           engine.SetBlendMode(kBlendAlpha) && m_laid.DrawOnto(engine, *place, x, y, width, height);
 }
 
 } // namespace sealengine

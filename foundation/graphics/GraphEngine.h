@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/common/Interface.h"
+#include "foundation/graphics/GuardBand.h"
 
 #include <cstdint>
 
@@ -281,11 +282,14 @@ public:
     virtual bool SetupModelShader(IRenderParam* renderParams, IDrawParam* drawParams, IShaderParam* shaderParam) = 0;
     // g and w pick the blur variant, taps its width (at most 32).
     virtual bool SetupShadeOffPass(int g, int w, int taps, int horizontal, int width, int height) = 0;
-    // Mode, three floats passed as their bits, target width and height.
-    virtual bool SetupDOFPass(int a1, int a2, int a3, int a4, int a5, int a6) = 0;
+    // Mode, three floats passed as their bits, target width and height;
+    // depth: where the view lies in the depth picture read.
+    virtual bool SetupDOFPass(int a1, int a2, int a3, int a4, int a5, int a6, const graphics::SGuardBand& depth) = 0;
     // Projection width and height, nine floats as their bits, target width
-    // and height.
-    virtual bool SetupSSAOPass(const int* thirteenWords) = 0;
+    // and height; where the view lies in the depth picture read and in the
+    // target drawn.
+    virtual bool SetupSSAOPass(const int* thirteenWords, const graphics::SGuardBand& depth,
+                               const graphics::SGuardBand& target) = 0;
     // The bicubic scaling of a picture of the source size to the back buffer.
     virtual bool SetupScreenFilter(int unused1, int unused2, int sourceWidth, int sourceHeight) = 0;
     // Drops the current 3-D shaders; the next pass selects them again.

@@ -541,19 +541,20 @@ bool CGraphEngine::SetupShadeOffPass(int g, int w, int taps, int horizontal, int
            m_shaderManager->SetupShadeOffPass(g != 0, w != 0, taps, horizontal != 0, width, height);
 }
 
-bool CGraphEngine::SetupDOFPass(int a1, int a2, int a3, int a4, int a5, int a6)
+bool CGraphEngine::SetupDOFPass(int a1, int a2, int a3, int a4, int a5, int a6, const graphics::SGuardBand& depth)
 {
     const int words[6] = {a1, a2, a3, a4, a5, a6};
-    return CreateShaderManager() && m_shaderManager->SetupDOFPass(words);
+    return CreateShaderManager() && m_shaderManager->SetupDOFPass(words, depth);
 }
 
-bool CGraphEngine::SetupSSAOPass(const int* thirteenWords)
+bool CGraphEngine::SetupSSAOPass(const int* thirteenWords, const graphics::SGuardBand& depth,
+                                 const graphics::SGuardBand& target)
 {
     if (!thirteenWords || !CreateShaderManager())
         return false;
     int words[13];
     std::copy_n(thirteenWords, 13, words);
-    return m_shaderManager->SetupSSAOPass(words);
+    return m_shaderManager->SetupSSAOPass(words, depth, target);
 }
 
 bool CGraphEngine::SetupScreenFilter(int, int, int sourceWidth, int sourceHeight)

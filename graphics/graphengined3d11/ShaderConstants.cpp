@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace graphengined3d11 {
 
@@ -75,14 +76,18 @@ bool FillTransformBlock(const SMatrix& world, IRenderParam& render, IShaderParam
         math3d::MatrixIdentity(shadow);
     }
     StoreTransposed(shadow, out + 48);
+    // Clip space to the depth picture's texture coordinates, to the view's
+    // place in it, with the half texel the pixel programs take back.
     const int width = render.GetDepthMapWidth();
     const int height = render.GetDepthMapHeight();
+    const int margin = render.GetDepthMapMargin();
+    const std::array<float, 4> window = graphics::SGuardBand{width - 2 * margin, height - 2 * margin, margin}.Window();
     SMatrix texture;
     math3d::MatrixIdentity(texture);
-    texture(0, 0) = 0.5f;
-    texture(1, 1) = -0.5f;
-    texture(3, 0) = width != 0 ? 0.5f + 0.5f / float(width) : 0.5f;
-    texture(3, 1) = height != 0 ? 0.5f + 0.5f / float(height) : 0.5f;
+    texture(0, 0) = 0.5f * window[0];
+    texture(1, 1) = -0.5f * window[1];
+    texture(3, 0) = 0.5f * window[0] + window[2] + (width != 0 ? 0.5f / float(width) : 0.0f);
+    texture(3, 1) = 0.5f * window[1] + window[3] + (height != 0 ? 0.5f / float(height) : 0.0f);
     StoreTransposed(Multiply(worldViewProjection, texture), out + 64);
     return true;
 }
@@ -283,7 +288,7 @@ bool FillShadeOffRows(bool w, int taps, bool horizontal, int width, int height, 
     return true;
 }
 
-void FillDOFConstants(const int (&words)[6], TConstants<10>& out)
+void FillDOFConstants(const int (&words)[6], const graphics::SGuardBand& depth, TConstants<10>& out)
 {
     out.fill(0.0f);
     const float a1 = WordAsFloat(words[1]);
@@ -292,9 +297,12 @@ void FillDOFConstants(const int (&words)[6], TConstants<10>& out)
     out[0] = WordAsFloat(words[0]);
     out[1] = a1;
     out[2] = a1 * a2 != 0.0f ? a3 * a3 / (a1 * a2) * (float(words[4]) * 27.777777f) : 0.0f;
+    const std::array<float, 4> window = depth.Window();
+    std::copy(window.begin(), window.end(), out.begin() + 4);
 }
 
-void FillSSAOConstants(const int (&words)[13], TConstants<10>& out)
+void FillSSAOConstants(const int (&words)[13], const graphics::SGuardBand& depth, const graphics::SGuardBand& target,
+                       TConstants<10>& out)
 {
     out.fill(0.0f);
     const auto a = [&](int i) { return WordAsFloat(words[i]); };
@@ -315,6 +323,13 @@ void FillSSAOConstants(const int (&words)[13], TConstants<10>& out)
         const float angle = 2.0f * 3.14159265f * a(6) * float(i) / 24.0f;
         out[12 + 4 * i] = std::sin(angle) * radius;
         out[13 + 4 * i] = std::cos(angle) * radius;
+    }
+    // The pass maps its pixels to the depth picture's texels in whole
+    // numbers, from the bands themselves.
+    for (const auto& [row, band] : {std::pair{27, &depth}, std::pair{28, &target}}) {
+        out[std::size_t(4 * row)] = float(band->width);
+        out[std::size_t(4 * row + 1)] = float(band->height);
+        out[std::size_t(4 * row + 2)] = float(band->margin);
     }
 }
 

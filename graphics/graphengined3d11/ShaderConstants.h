@@ -52,10 +52,14 @@ void FillAlphaReference(float alphaReference, TConstants<8>& out);
 void FillFilterTransform(int width, int height, TConstants<9>& out);
 // Buffer 10 of the shade-off blur; false for a tap count outside 0-32.
 bool FillShadeOffRows(bool w, int taps, bool horizontal, int width, int height, TConstants<10>& out);
-// Buffer 10 of the depth of field from its six words.
-void FillDOFConstants(const int (&words)[6], TConstants<10>& out);
-// Buffer 10 of the ambient occlusion from its thirteen words.
-void FillSSAOConstants(const int (&words)[13], TConstants<10>& out);
+// Buffer 10 of the depth of field from its six words and where the view
+// lies in the depth picture (row 1).
+void FillDOFConstants(const int (&words)[6], const graphics::SGuardBand& depth, TConstants<10>& out);
+// Buffer 10 of the ambient occlusion from its thirteen words and the view's
+// width, height and margin in the depth picture (row 27) and in the target
+// (row 28).
+void FillSSAOConstants(const int (&words)[13], const graphics::SGuardBand& depth, const graphics::SGuardBand& target,
+                       TConstants<10>& out);
 // Buffer 10 of the bicubic filter: the source size and 16 tap offsets.
 void FillBicubicConstants(int sourceWidth, int sourceHeight, TConstants<10>& out);
 

@@ -404,25 +404,26 @@ bool CShaderManager::SetupShadeOffPass(bool g, bool w, int taps, bool horizontal
     return FillShadeOffRows(w, taps, horizontal, width, height, rows) && FinishFilterPass(width, height, rows.data());
 }
 
-bool CShaderManager::SetupDOFPass(const int (&words)[6])
+bool CShaderManager::SetupDOFPass(const int (&words)[6], const graphics::SGuardBand& depth)
 {
     graphengine::CShaderParam params;
     params.SetDOF();
     if (words[4] < 1 || words[5] < 1 || !ApplyShaders(params))
         return false;
     TConstants<10> values;
-    FillDOFConstants(words, values);
+    FillDOFConstants(words, depth, values);
     return FinishFilterPass(words[4], words[5], values.data());
 }
 
-bool CShaderManager::SetupSSAOPass(const int (&words)[13])
+bool CShaderManager::SetupSSAOPass(const int (&words)[13], const graphics::SGuardBand& depth,
+                                   const graphics::SGuardBand& target)
 {
     graphengine::CShaderParam params;
     params.SetSSAO();
     if (words[11] < 1 || words[12] < 1 || !ApplyShaders(params))
         return false;
     TConstants<10> values;
-    FillSSAOConstants(words, values);
+    FillSSAOConstants(words, depth, target, values);
     return FinishFilterPass(words[11], words[12], values.data());
 }
 

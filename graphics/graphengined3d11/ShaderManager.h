@@ -44,8 +44,8 @@ public:
     bool SetupModelPass(IRenderParam& render, IDrawParam& draw, IShaderParam& params, bool alphaTest,
                         float alphaReference, float specularPower);
     bool SetupShadeOffPass(bool g, bool w, int taps, bool horizontal, int width, int height);
-    bool SetupDOFPass(const int (&words)[6]);
-    bool SetupSSAOPass(const int (&words)[13]);
+    bool SetupDOFPass(const int (&words)[6], const graphics::SGuardBand& depth);
+    bool SetupSSAOPass(const int (&words)[13], const graphics::SGuardBand& depth, const graphics::SGuardBand& target);
     bool SetupBicubicPass(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight);
     // Drops the current pair and the snapshot; the next pass selects again.
     void EndEffectPass();

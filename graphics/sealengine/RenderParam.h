@@ -54,6 +54,9 @@ public:
     virtual bool GetShadowEnabled() = 0;
     virtual float GetShadowFactor() = 0;
     virtual int GetDebugMode() = 0;
+    // The depth map's guard band (graphics::SGuardBand): the view lies this
+    // many texels inside each edge of the map's width x height.
+    virtual int GetDepthMapMargin() = 0;
     virtual ~IRenderParam() = default;
 };
 
@@ -115,6 +118,7 @@ public:
     bool GetShadowEnabled() override { return shadowEnabled; }
     float GetShadowFactor() override { return shadowFactor; }
     int GetDebugMode() override { return debugMode; }
+    int GetDepthMapMargin() override { return depthMapMargin; }
 
     // Copies matrix, bias, light vector and slice start into the first
     // shadow block.
@@ -131,6 +135,7 @@ public:
     int fogMode = 0;
     int depthMapWidth = 1;
     int depthMapHeight = 1;
+    int depthMapMargin = 0;
     IRenderTexture* depthMap = nullptr;
     int lightingMode = 1;
     int lightMapMode = 0;

@@ -50,9 +50,14 @@ vec4 Bicubic()
 // Ambient occlusion from a depth picture holding view depth (world units)
 // in red, 0 where nothing was drawn. Rows: 0 (strength, 1 / (range end -
 // range start), range end), 1 (near, far), 2 (t = tan(fov / 2), t h / w,
-// 1 / t, w / (h t)), 3-26 the samples. A sample (x, y) at view depth z
-// lies (x h / w, y) / (2 z t) away in texture coordinates, whole texels of
-// the depth picture, and is read with its opposite. Along any plane the
+// 1 / t, w / (h t)), 3-26 the samples, 27 and 28 the view's width, height
+// and margin in the depth picture and in the picture drawn: each picture
+// reaches past the view's edges by a band (the depth picture's drawn with
+// the projection widened), so that what the samples near the edges read
+// was drawn and the blur after this pass finds the occlusion beyond them.
+// A sample (x, y) at view depth z lies (x h / w, y) / (2 z t) away in the
+// view's texture coordinates, whole texels of the depth picture, and is
+// read with its opposite. Along any plane the
 // reciprocal of view depth changes evenly across the picture, so a pair
 // of depths a and b puts the surface through them at 2ab / (a + b) at the
 // point: a point deeper than that by d lies in a crease and the pair
@@ -61,13 +66,13 @@ vec4 Bicubic()
 // tenth of the pair's reach counts, and more than 1/256 of the depth (the
 // picture's rounding): a surface that bends gently over the reach is open.
 // A pair with a side without depth reads as open. A side beyond the
-// picture's edge is not seen: the surface met at the edge on the way there
-// is taken to go on as a plane, its reciprocal depth read on from the edge
-// by its slope there, so that a plane stays open up to the edges and a
-// crease running out of the picture is as dark there as away from it. A
-// pair with both sides beyond, or whose side cannot be so read, takes no
-// part. The result holds the point's cover (1 with depth) in colour and
-// its occlusion, strength x the mean over the pairs read, in alpha.
+// band, the picture's edge, is not seen: the surface met at the edge on
+// the way there is taken to go on as a plane, its reciprocal depth read on
+// from the edge by its slope there, so that a plane stays open and a
+// crease running out of the picture stays about as dark. A pair with both
+// sides beyond, or whose side cannot be so read, takes no part. The result
+// holds the point's cover (1 with depth) in colour and its occlusion,
+// strength x the mean over the pairs read, in alpha.
 
 // The change of the reciprocal depth over one texel at the texel (whose
 // own is f) along the axis, read a few texels away toward whichever side
@@ -110,15 +115,29 @@ bool Extrapolated(ivec2 texel, ivec2 offset, ivec2 last, out float f)
     return true;
 }
 
+// n / d rounded down, for d > 0.
+int FloorDivide(int n, int d)
+{
+    return n >= 0 ? n / d : -((d - 1 - n) / d);
+}
+
 vec4 AmbientOcclusion()
 {
     ivec2 size = textureSize(Source, 0);
     ivec2 last = size - 1;
-    ivec2 point = clamp(ivec2(vTexCoord * vec2(size)), ivec2(0), last);
+    ivec3 depthBand = ivec3(FilterRows[27].xyz);
+    ivec3 ownBand = ivec3(FilterRows[28].xyz);
+    // The depth texel under the pixel's centre, found in whole numbers so
+    // that a centre on the edge between two texels (a depth picture twice
+    // the size) always reads the one after it.
+    ivec2 own = ivec2(gl_FragCoord.xy) - ownBand.z;
+    ivec2 twice = (2 * own + 1) * depthBand.xy;
+    ivec2 under = depthBand.z + ivec2(FloorDivide(twice.x, 2 * ownBand.x), FloorDivide(twice.y, 2 * ownBand.y));
+    ivec2 point = clamp(under, ivec2(0), last);
     float depth = texelFetch(Source, point, 0).r;
     if (depth <= 0.0)
         return vec4(0.0);
-    vec2 scale = 0.5 * FilterRows[2].z * vec2(FilterRows[2].y * FilterRows[2].z, 1.0) / depth * vec2(size);
+    vec2 scale = 0.5 * FilterRows[2].z * vec2(FilterRows[2].y * FilterRows[2].z, 1.0) / depth * vec2(depthBand.xy);
     float occlusion = 0.0;
     int read = 0;
     for (int i = 0; i < 24; ++i) {
@@ -155,8 +174,10 @@ vec4 AmbientOcclusion()
 #endif
 
 #if FILTER == 3
-// Depth of field: row 0 (mode, focus distance, k). The depth picture holds
-// view depth in red, in the focus distance's unit; the blur amount at depth
+// Depth of field: row 0 (mode, focus distance, k), row 1 where the view
+// lies in the depth picture (scale x and y, offset x and y, as for the
+// ambient occlusion). The depth picture holds view depth in red, in the
+// focus distance's unit; the blur amount at depth
 // z is clamp(k |z - focus| / z, 0, 1) whatever the mode. Both pictures were
 // drawn over black with the alpha holding the share of what lies under the
 // layer that shows through (cleared to 1), so their colour is weighed by
@@ -170,7 +191,7 @@ vec4 DepthOfField()
 {
     vec4 laid = texture(Source, vTexCoord);
     laid.a = 1.0 - laid.a;
-    float depth = texture(Depth, vTexCoord).r;
+    float depth = texture(Depth, vTexCoord * FilterRows[1].xy + FilterRows[1].zw).r;
     if (depth > 0.0) {
         vec4 blurred = texture(Blurred, vTexCoord);
         float cover = 1.0 - blurred.a;

@@ -161,6 +161,17 @@ TEST_F(ShaderConstantsTest, DrawValuesStoreEveryMatrixTransposed)
     EXPECT_EQ(values[81], 0.5f);
     EXPECT_EQ(values[82], 0.75f);
     EXPECT_EQ(values[64 + 3], 5.0f * 0.5f + 0.5f);
+    // A depth map of 10 x 8 with a band of 2 around the view's 6 x 4: the
+    // lookup lands on the view's place, a half texel on.
+    m_render.depthMapWidth = 10;
+    m_render.depthMapHeight = 8;
+    m_render.depthMapMargin = 2;
+    ASSERT_TRUE(FillDrawConstants(m_render, m_draw, m_switches, values));
+    EXPECT_FLOAT_EQ(values[64], 0.3f);
+    EXPECT_FLOAT_EQ(values[64 + 5], -0.25f);
+    EXPECT_FLOAT_EQ(values[64 + 3], 5.0f * 0.3f + 0.3f + 0.2f + 0.05f);
+    EXPECT_FLOAT_EQ(values[64 + 7], 6.0f * -0.25f + 0.25f + 0.25f + 0.0625f);
+    m_render.depthMapMargin = 0;
 
     // Shadow mode multiplies W by the shadow matrix; without shadow blocks
     // the pass cannot be set up.
@@ -205,6 +216,7 @@ TEST_F(ShaderConstantsTest, DrawValuesStoreEveryMatrixTransposed)
         bool GetShadowEnabled() override { return true; }
         float GetShadowFactor() override { return 0; }
         int GetDebugMode() override { return 0; }
+        int GetDepthMapMargin() override { return 0; }
 
     private:
         IRenderParam& m;
@@ -316,12 +328,19 @@ TEST_F(ShaderConstantsTest, FilterValues)
     EXPECT_FALSE(FillShadeOffRows(false, 33, true, 8, 16, rows));
     EXPECT_FALSE(FillShadeOffRows(true, -1, true, 8, 16, rows));
 
+    // Row 1: where the view lies in the depth picture, (1, 1, 0, 0) without
+    // a band; with one of 80 around 640 x 480, 640 / 800 and 480 / 640
+    // of the picture from 80 / 800 and 80 / 640.
     const int dof[6] = {1, std::bit_cast<int>(2.0f), std::bit_cast<int>(4.0f), std::bit_cast<int>(0.05f), 640, 480};
-    FillDOFConstants(dof, rows);
-    ExpectExactly(rows, {{0, std::bit_cast<float>(1)}, {1, 2.0f}, {2, 0.05f * 0.05f / 8.0f * (640.0f * 27.777777f)}});
+    const float k = 0.05f * 0.05f / 8.0f * (640.0f * 27.777777f);
+    FillDOFConstants(dof, {640, 480}, rows);
+    ExpectExactly(rows, {{0, std::bit_cast<float>(1)}, {1, 2.0f}, {2, k}, {4, 1.0f}, {5, 1.0f}});
+    FillDOFConstants(dof, {640, 480, 80}, rows);
+    ExpectExactly(rows,
+                  {{0, std::bit_cast<float>(1)}, {1, 2.0f}, {2, k}, {4, 0.8f}, {5, 0.75f}, {6, 0.1f}, {7, 0.125f}});
     const int flat[6] = {0, std::bit_cast<int>(0.0f), std::bit_cast<int>(4.0f), std::bit_cast<int>(0.05f), 640, 480};
-    FillDOFConstants(flat, rows);
-    ExpectExactly(rows, {});
+    FillDOFConstants(flat, {}, rows);
+    ExpectExactly(rows, {{4, 1.0f}, {5, 1.0f}});
 
     FillBicubicConstants(4, 8, rows);
     std::vector<std::pair<int, float>> bicubic = {{0, 4.0f}, {1, 8.0f}};
@@ -342,7 +361,7 @@ TEST_F(ShaderConstantsTest, AmbientOcclusionValuesAndSamples)
     const int words[13] = {640, 480, f(90.0f), f(1.0f), f(50.0f), f(0.8f), f(1.0f), f(0.0f), f(24.0f),
                            f(2.0f), f(6.0f), 320, 240};
     TConstants<10> values;
-    FillSSAOConstants(words, values);
+    FillSSAOConstants(words, {640, 480, 80}, {320, 240, 2}, values);
     const float t = std::tan(90.0f * 0.5f * 0.017453292f);
     const std::vector<float> head(values.begin(), values.begin() + 12);
     EXPECT_EQ(head, (std::vector<float>{0.8f, 0.25f, 6.0f, 0, 1.0f, 50.0f, 0, 0, t, 480.0f * t / 640.0f, 1.0f / t,
@@ -354,7 +373,10 @@ TEST_F(ShaderConstantsTest, AmbientOcclusionValuesAndSamples)
         EXPECT_NEAR(values[std::size_t(13 + 4 * i)], std::cos(angle) * i, 1e-4) << i;
         EXPECT_EQ(values[std::size_t(14 + 4 * i)], 0.0f);
     }
-    EXPECT_EQ(values[12 + 4 * 24], 0.0f);
+    // Rows 27 and 28: the view's width, height and margin in the depth
+    // picture and in the target.
+    const std::vector<float> bands(values.begin() + 4 * 27, values.begin() + 4 * 29);
+    EXPECT_EQ(bands, (std::vector<float>{640, 480, 80, 0, 320, 240, 2, 0}));
 }
 
 } // namespace

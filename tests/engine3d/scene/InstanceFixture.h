@@ -152,6 +152,8 @@ protected:
             Entry("fx\\screenalpha\\screenalpha.3de", EffectText({}, "glow", GlowBillboardOfType<4>)),
             Picture("fx\\screenalpha\\glow.png", SolidPng(2, 2, 200, 100, 0, 255)),
             Entry("fx\\solid\\solid.3de", EffectText({}, "glow", GlowBillboard)),
+            Entry("fx\\soft\\soft.3de", EffectText({}, "glow", SoftGlowBillboard)),
+            Picture("fx\\soft\\glow.png", SolidPng(2, 2, 200, 100, 0, 255)),
             Picture("fx\\solid\\glow.png", SolidPng(2, 2, 200, 100, 0, 255, 2)),
             Entry("fx\\torn\\torn.3de", EffectText({"missing"})),
             Picture("bb\\three\\three.png", SolidPng(2, 2, 1, 2, 3, 255)),
@@ -247,6 +249,12 @@ protected:
         object.endSizeEnabled = false;
         object.positionKeys = {{0, 1, 0.0f, 0.0f, 0.0f}};
         object.alphaKeys = {{0, 1, 0.8f}};
+    }
+    // The same square with a soft fog edge.
+    static void SoftGlowBillboard(sealengine::CParticleEffectObject& object)
+    {
+        GlowBillboard(object);
+        object.softFogEdge = true;
     }
     // The same square added to what lies behind at alpha 0.8.
     static void AddedGlowBillboard(sealengine::CParticleEffectObject& object)

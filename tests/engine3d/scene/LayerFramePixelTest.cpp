@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace instancetest {
@@ -218,14 +219,16 @@ protected:
             quad.corners[std::size_t(i)].position = corners[i];
         return quad;
     }
-    // A square viewport of the side at the view's origin, its field of view
-    // growing with it so that a pixel spans the same angle at every side:
-    // the middle of a larger one is a smaller one's picture.
-    void SquareView(int side)
+    // A square viewport of the side at (x, y) of the frame, its projection
+    // times as large, the field of view growing with the projection so that
+    // a pixel spans the same angle at every side: the middle of a larger one
+    // is a smaller one's picture.
+    void SquareView(int side, int times = 1, int x = 0, int y = 0)
     {
-        const double fieldOfView = 2.0 * std::atan(side / 200.0) * 180.0 / 3.14159265358979;
-        ASSERT_TRUE(m_layer->SetProjection(side, side, 0.5f, 100.0f, float(fieldOfView)));
-        Settings().viewport = {0, 0, side, side};
+        const int projection = side * times;
+        const double fieldOfView = 2.0 * std::atan(projection / (200.0 * times)) * 180.0 / 3.14159265358979;
+        ASSERT_TRUE(m_layer->SetProjection(projection, projection, 0.5f, 100.0f, float(fieldOfView)));
+        Settings().viewport = {x, y, side, side};
     }
 
     math3d::SMatrix m_view;
@@ -245,6 +248,18 @@ double DistanceToSegment(double x, double y, double ax, double ay, double bx, do
     const double length2 = dx * dx + dy * dy;
     const double t = length2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / length2, 0.0, 1.0) : 0.0;
     return std::hypot(x - (ax + t * dx), y - (ay + t * dy));
+}
+
+// The largest difference of a colour channel between two frames of the
+// same size.
+int WorstDifference(testsupport::CTestSurface& a, testsupport::CTestSurface& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(a.GetPixelAddress(x, y)[c] - b.GetPixelAddress(x, y)[c]));
+    return worst;
 }
 
 SExpectedPixel Argb(std::uint32_t colour)
@@ -615,12 +630,41 @@ TEST_F(LayerFramePixelTest, TheOcclusionLiesUnderTranslucentSurfacesWithDepthOfF
     EXPECT_FALSE(
         testsupport::SaveSurfacePng(&with, "engine3d_layer_occluded_crease_under_a_pane_depth_of_field").empty());
     EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
-    int worst = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(with.GetPixelAddress(x, y)[c] - without.GetPixelAddress(x, y)[c]));
-    EXPECT_LE(worst, 2);
+    EXPECT_LE(WorstDifference(with, without), 2);
+}
+
+// The occlusion draws the depth picture with a band around the view; what
+// else reads that picture reads the view's part of it as before. A wall
+// over the right of the view, a glowing particle across its left edge,
+// faded by its soft fog edge where the wall lies just behind it, and a
+// small square nearer at the top left, out of focus under depth of field:
+// the frame with the occlusion on at strength 0, which darkens nothing, is
+// the frame without it.
+TEST_F(LayerFramePixelTest, TheOcclusionsDepthBandChangesNothingDepthOfFieldOrSoftFogEdgesShow)
+{
+    Unlit();
+    Settings().camera = sealengine::CCamera({0.0f, 0.0f, 0.0f}, 0.0f, 0.0f);
+    m_view = Settings().camera.GetViewMatrix();
+    AddModel({Quad({0.5, 20, 6}, {20, 20, 6}, {0.5, -20, 6}, {20, -20, 6})}, {0.5, 0.5, 0.5});
+    AddModel({Quad({-1.1, 0.8, 3}, {-0.5, 0.8, 3}, {-1.1, 0.2, 3}, {-0.5, 0.2, 3})}, {0.2, 0.3, 0.9});
+    const auto glow = Add(CInstance::kParticleEffect, "fx\\soft");
+    glow->SetMotionClock({sealengine::SMotionClock::kLoop, 0.0f, 0.0f, 10.0f, 0.0f, 10.0f});
+    ASSERT_TRUE(glow->SetPosition({0.6f, -0.5f, 5.5f}));
+    Settings().switches.ExtraValues[6] = 1;
+    Settings().renderA.A3 = 1.5f;
+    DepthOfField(true, 2.0f, 1.0f, 20.0f);
+    Shows(2);
+    testsupport::CTestSurface without(kWidth, kHeight);
+    DrawFrame(without);
+    EXPECT_FALSE(testsupport::SaveSurfacePng(&without, "engine3d_layer_soft_edge_out_of_focus").empty());
+    std::vector<float> nothing = kProbeOcclusion;
+    nothing[3] = 0.0f;
+    Occlusion(nothing, false);
+    testsupport::CTestSurface with(kWidth, kHeight);
+    DrawFrame(with);
+    EXPECT_FALSE(testsupport::SaveSurfacePng(&with, "engine3d_layer_soft_edge_out_of_focus_occlusion_0").empty());
+    EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
+    EXPECT_LE(WorstDifference(with, without), 1);
 }
 
 // Depth of field at k = 0 is the frame without it for every blend kind a
@@ -725,22 +769,21 @@ TEST_F(LayerFramePixelTest, ARefusedTintTargetIsToldOnceAndTheLayerLaidWithoutIt
     }
 }
 
-// The occlusion near the viewport's edges is what the picture says. A
-// room's creases and a box's foot run out of a viewport of 200 x 200; one
-// of 400 x 400 whose projection makes its middle the same picture pixel
-// for pixel sees them go on. The smaller's occlusion alone (debug view 5)
-// is the larger's middle within 24 levels at two strengths, an open plane
-// open and a crease as dark as away from the edge, up to a few pixels from
-// the edges; there, where a crease leaves the picture, its darkness comes
-// from beyond the edge, which the smaller does not show, and only an open
-// plane is held to stay open.
-TEST_F(LayerFramePixelTest, OcclusionNearTheViewportsEdgesIsTheMiddleOfALargerViewportsOcclusion)
+// The occlusion up to the viewport's edges is what a larger view shows
+// there. A room's creases and a box's foot run out of a viewport of 200 x
+// 200; one of 400 x 400 whose projection makes its middle the same picture
+// pixel for pixel sees them go on. The smaller's occlusion alone (debug
+// view 5) is the larger's middle within 24 levels over every pixel, edges
+// and corners included, at two strengths (what lies beyond the smaller's
+// picture it cannot see, so the bound is not 0), wherever the viewport lies
+// in the frame and with a projection twice the viewport's size (the larger
+// made the same way); around the viewport the frame keeps what lay there.
+TEST_F(LayerFramePixelTest, OcclusionUpToTheViewportsEdgesIsTheMiddleOfALargerViewportsOcclusion)
 {
     constexpr int kSmall = 200;
     constexpr int kLarge = 400;
-    constexpr int kMargin = (kLarge - kSmall) / 2;
-    // How near the edges the picture may not tell a crease beyond them.
-    constexpr int kUnseen = 6;
+    constexpr int kMiddle = (kLarge - kSmall) / 2;
+    constexpr std::uint32_t kUnder = 0xFF305070;
     struct SScene {
         const char* name;
         SVec3 eye;
@@ -766,7 +809,35 @@ TEST_F(LayerFramePixelTest, OcclusionNearTheViewportsEdgesIsTheMiddleOfALargerVi
                      -30.0f,
                      {{scenetest::Box({-4.97, 0.0, -0.79}, {2.23, 1.1, 0.91}), {0.3, 0.5, 0.8}},
                       {{Quad({-50, 0, 50}, {50, 0, 50}, {-50, 0, -50}, {50, 0, -50})}, {0.6, 0.6, 0.6}}}};
+    // Where the smaller viewport lies in a frame of its own size, the
+    // projection's size over the viewport's.
+    struct SPlace {
+        const char* name;
+        int frameWidth;
+        int frameHeight;
+        int x;
+        int y;
+        int times;
+    };
+    const SPlace places[] = {{"filling_the_frame", kSmall, kSmall, 0, 0, 1},
+                             {"offset", 300, 260, 41, 29, 1},
+                             {"at_the_frames_far_corner", 300, 260, 100, 60, 1},
+                             {"with_a_projection_twice_as_large", kSmall, kSmall, 0, 0, 2}};
+    const float strengths[] = {6.0f, 2.0f};
     Shows(2);
+    const auto occlusion = [&](float strength) {
+        if (strength == 0.0f) {
+            Settings().switches.ExtraValues[7] = 0;
+            m_layer->Words()[5] = 0;
+            return;
+        }
+        std::vector<float> nine = kProbeOcclusion;
+        nine[3] = strength;
+        Occlusion(nine, true);
+    };
+    const auto save = [](testsupport::CTestSurface& frame, const std::string& name) {
+        EXPECT_FALSE(testsupport::SaveSurfacePng(&frame, "engine3d_layer_" + name).empty());
+    };
     for (const SScene* scene : {&room, &box}) {
         SCOPED_TRACE(scene->name);
         m_layer->GetInstances().ReleaseAll();
@@ -776,51 +847,73 @@ TEST_F(LayerFramePixelTest, OcclusionNearTheViewportsEdgesIsTheMiddleOfALargerVi
             sealengine::CCamera({float(scene->eye.x), float(scene->eye.y), float(scene->eye.z)}, scene->yaw,
                                 scene->pitch);
         m_view = Settings().camera.GetViewMatrix();
-        testsupport::CTestSurface small(kSmall, kSmall);
-        testsupport::CTestSurface large(kLarge, kLarge);
-        // Both frames drawn and kept; the larger's pixel at the smaller's.
-        const auto draw = [&](const std::string& name) {
-            SquareView(kSmall);
-            DrawFrame(small);
-            SquareView(kLarge);
-            DrawFrame(large);
-            const std::string prefix = std::string("engine3d_layer_") + scene->name + "_" + name;
-            EXPECT_FALSE(testsupport::SaveSurfacePng(&small, prefix + "_small").empty());
-            EXPECT_FALSE(testsupport::SaveSurfacePng(&large, prefix + "_large").empty());
-            EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
-        };
-        const auto reference = [&](int x, int y, int c) { return int(large.GetPixelAddress(x + kMargin, y + kMargin)[c]); };
         Unlit();
-        draw("plain");
-        int differing = 0;
-        for (int y = 0; y < kSmall; ++y)
-            for (int x = 0; x < kSmall; ++x)
-                differing += !std::equal(small.GetPixelAddress(x, y), small.GetPixelAddress(x, y) + 3,
-                                         large.GetPixelAddress(x + kMargin, y + kMargin));
-        ASSERT_EQ(differing, 0) << "the projections do not agree";
-        for (const float strength : {6.0f, 2.0f}) {
-            SCOPED_TRACE(strength);
-            std::vector<float> nine = kProbeOcclusion;
-            nine[3] = strength;
-            Occlusion(nine, true);
-            draw("occlusion_" + std::to_string(int(strength)));
-            int worst = 0;
-            int darkened = 0;
-            for (int y = 0; y < kSmall; ++y)
-                for (int x = 0; x < kSmall; ++x)
-                    for (int c = 0; c < 3; ++c) {
-                        const int got = small.GetPixelAddress(x, y)[c];
-                        const int want = reference(x, y, c);
-                        if (std::min({x, y, kSmall - 1 - x, kSmall - 1 - y}) >= kUnseen)
-                            worst = std::max(worst, std::abs(got - want));
-                        else
-                            darkened += want >= 250 && got < want - 24;
+        for (const int times : {1, 2}) {
+            // The larger's frames, plain and with the occlusion at each
+            // strength.
+            std::vector<std::unique_ptr<testsupport::CTestSurface>> references;
+            for (const float strength : {0.0f, strengths[0], strengths[1]}) {
+                occlusion(strength);
+                SquareView(kLarge, times);
+                references.push_back(std::make_unique<testsupport::CTestSurface>(kLarge, kLarge));
+                DrawFrame(*references.back(), kUnder);
+                save(*references.back(), std::string(scene->name) + "_larger_" + std::to_string(times) + "_" +
+                                             std::to_string(int(strength)));
+            }
+            for (const SPlace& place : places) {
+                if (place.times != times)
+                    continue;
+                SCOPED_TRACE(place.name);
+                for (std::size_t i = 0; i < references.size(); ++i) {
+                    const float strength = i == 0 ? 0.0f : strengths[i - 1];
+                    SCOPED_TRACE(strength);
+                    occlusion(strength);
+                    SquareView(kSmall, times, place.x, place.y);
+                    testsupport::CTestSurface small(place.frameWidth, place.frameHeight);
+                    DrawFrame(small, kUnder);
+                    EXPECT_EQ(TakeQueuedReports(), std::vector<std::string>{});
+                    testsupport::CTestSurface& reference = *references[i];
+                    testsupport::CTestSurface difference(kSmall, kSmall);
+                    int worst = 0;
+                    int worstX = 0;
+                    int worstY = 0;
+                    int outside = 0;
+                    for (int y = 0; y < place.frameHeight; ++y)
+                        for (int x = 0; x < place.frameWidth; ++x) {
+                            const std::uint8_t* got = small.GetPixelAddress(x, y);
+                            const int vx = x - place.x;
+                            const int vy = y - place.y;
+                            if (vx < 0 || vy < 0 || vx >= kSmall || vy >= kSmall) {
+                                outside += got[0] != 0x30 || got[1] != 0x50 || got[2] != 0x70;
+                                continue;
+                            }
+                            const std::uint8_t* want = reference.GetPixelAddress(vx + kMiddle, vy + kMiddle);
+                            std::uint8_t* shown = difference.GetPixelAddress(vx, vy);
+                            for (int c = 0; c < 3; ++c) {
+                                const int off = std::abs(got[c] - want[c]);
+                                shown[c] = std::uint8_t(std::min(off * 8, 255));
+                                if (off > worst) {
+                                    worst = off;
+                                    worstX = vx;
+                                    worstY = vy;
+                                }
+                            }
+                            shown[3] = 255;
+                        }
+                    EXPECT_EQ(outside, 0) << "pixels around the viewport drawn over";
+                    if (strength == 0.0f) {
+                        ASSERT_EQ(worst, 0) << "the projections do not agree at " << worstX << "," << worstY;
+                        continue;
                     }
-            EXPECT_LE(worst, 24);
-            EXPECT_EQ(darkened, 0) << "open pixels darkened at the edges";
+                    EXPECT_LE(worst, 24) << "at " << worstX << "," << worstY;
+                    const std::string name = std::string(scene->name) + "_" + place.name + "_" +
+                                             std::to_string(int(strength));
+                    save(small, name + "_smaller");
+                    save(difference, name + "_difference_x8");
+                }
+            }
         }
-        Settings().switches.ExtraValues[7] = 0;
-        m_layer->Words()[5] = 0;
+        occlusion(0.0f);
     }
 }
 

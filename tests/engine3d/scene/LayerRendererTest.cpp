@@ -228,9 +228,9 @@ TEST_F(LayerRendererTest, ARefusedShadowMapOrEffectTargetIsToldOnceForEachSize)
     Settings().shadow.Enabled = 1;
     Settings().switches.ExtraValues[7] = 1;
     // Shadow maps of levels 0 and 1 (format 3), the occlusion's pictures
-    // of the viewport's widths 32 and 31 (format 1).
+    // of the viewport's widths 32 and 31 with their band of 2 (format 1).
     m_scene->refusesTarget = [](int width, int height, int format) {
-        return (format == 3 && width >= 2048) || (format == 1 && height == 24 && (width == 32 || width == 31));
+        return (format == 3 && width >= 2048) || (format == 1 && height == 28 && (width == 36 || width == 35));
     };
     TakeBoxes();
     int creations = 0;

@@ -74,7 +74,9 @@ TEST_F(PostEffectTest, DepthOfFieldBlursThenMixesWithTheDepth)
 
 TEST_F(PostEffectTest, AmbientOcclusionDrawsBlursAndLaysItselfOverTheLayer)
 {
-    sealengine::SsaoBuffer buffer; // vb1 its quad, rt2 the occlusion, rt3, rt4 and vb5 the blur
+    // vb1 its quad, rt2 the occlusion, rt3, rt4 and vb5 the blur, all with
+    // a band of 2 around the viewport's 32 x 24; vb6 the viewport's part.
+    sealengine::SsaoBuffer buffer;
     ASSERT_TRUE(buffer.Create(8, 4, 32, 24, *m_scene));
     ITexture* depth = Texture("depth", false);
     sealengine::SProjectionRecord projection;
@@ -87,17 +89,17 @@ TEST_F(PostEffectTest, AmbientOcclusionDrawsBlursAndLaysItselfOverTheLayer)
     const float values[] = {0.1f, 0.2f, 0.3f, 1.5f, 2.5f};
     m_scene->log.clear();
 
-    EXPECT_TRUE(buffer.Draw(*m_scene, depth, projection, values));
+    EXPECT_TRUE(buffer.Draw(*m_scene, depth, projection, values, {640, 480, 60}));
     const CallLog occlusion = {"SetDepthTest(off)",
                                "SetDepthWrite(off)",
                                "SetBlendMode(0)",
-                               "SetupSSAOPass(640,480,60,1,100,1.5,2.5,0,0,0,0,32,24)",
+                               "SetupSSAOPass(640,480,60,1,100,1.5,2.5,0,0,0,0,36,28 depth 640x480+60 target 32x24+2)",
                                "rt2.Begin",
                                "depth.Bind(0,0,clamp)",
                                "vb1.Draw",
                                "rt2.End",
                                "EndEffectPass"};
-    EXPECT_EQ(m_scene->log, Joined(occlusion, BlurRun("rt2", "rt3", "rt4", "vb5", "0,1,3", 32, 24)));
+    EXPECT_EQ(m_scene->log, Joined(occlusion, BlurRun("rt2", "rt3", "rt4", "vb5", "0,1,3", 36, 28)));
 
     // Laid over the layer through a viewport of the view's size (64 x 48)
     // at the buffer's place, which puts the buffer's quad on the layer's
@@ -112,7 +114,7 @@ TEST_F(PostEffectTest, AmbientOcclusionDrawsBlursAndLaysItselfOverTheLayer)
         int width;
         const char* place;
     };
-    int viewport = 6;
+    int viewport = 7;
     for (const Case& c : {Case{false, 32, "8,2,64,48"}, Case{true, 32, "8,2,64,48"}, Case{false, 64, "0,0,128,96"}}) {
         SCOPED_TRACE(c.place);
         m_scene->log.clear();
@@ -121,7 +123,7 @@ TEST_F(PostEffectTest, AmbientOcclusionDrawsBlursAndLaysItselfOverTheLayer)
         else
             EXPECT_TRUE(buffer.CompositeOnto(*m_scene, 0x00402010, c.only, 0, 0, 64, 48));
         const std::string vp = "vp" + std::to_string(viewport++);
-        const CallLog draw = {vp + ".Set(" + c.place + ")", vp + ".Apply", "vb1.Draw", vp + ".Restore"};
+        const CallLog draw = {vp + ".Set(" + c.place + ")", vp + ".Apply", "vb6.Draw", vp + ".Restore"};
         CallLog expected = {"SetDepthTest(off)", "SetDepthWrite(off)", "rt4.Bind(0,1,clamp)"};
         if (c.only)
             expected = Joined(Joined(expected, {"SetupTransformedSpriteDraw(10000,ffffffff)", "SetBlendMode(2)"}), draw);

@@ -184,6 +184,15 @@ std::string AsFloat(int bits)
     return text.str();
 }
 
+// A picture's guard band as " depth 32x24+2" (what, width, height,
+// margin), nothing without a margin.
+std::string Band(const char* what, const graphics::SGuardBand& band)
+{
+    return band.margin == 0 ? std::string()
+                            : std::string(" ") + what + " " + std::to_string(band.width) + "x" +
+                                  std::to_string(band.height) + "+" + std::to_string(band.margin);
+}
+
 } // namespace
 
 std::string CSceneEngine::NextName(const char* kind)
@@ -303,21 +312,23 @@ bool CSceneEngine::SetupShadeOffPass(int g, int w, int taps, int horizontal, int
     return m_inner.SetupShadeOffPass(g, w, taps, horizontal, width, height);
 }
 
-bool CSceneEngine::SetupDOFPass(int a1, int a2, int a3, int a4, int a5, int a6)
+bool CSceneEngine::SetupDOFPass(int a1, int a2, int a3, int a4, int a5, int a6, const graphics::SGuardBand& depth)
 {
     log.push_back("SetupDOFPass(" + std::to_string(a1) + "," + AsFloat(a2) + "," + AsFloat(a3) + "," + AsFloat(a4) +
-                  "," + std::to_string(a5) + "," + std::to_string(a6) + ")");
-    return m_inner.SetupDOFPass(a1, a2, a3, a4, a5, a6);
+                  "," + std::to_string(a5) + "," + std::to_string(a6) + Band("depth", depth) + ")");
+    return m_inner.SetupDOFPass(a1, a2, a3, a4, a5, a6, depth);
 }
 
-bool CSceneEngine::SetupSSAOPass(const int* words)
+bool CSceneEngine::SetupSSAOPass(const int* words, const graphics::SGuardBand& depth,
+                                 const graphics::SGuardBand& target)
 {
     std::string call = "SetupSSAOPass(" + std::to_string(words[0]) + "," + std::to_string(words[1]);
     for (int i = 2; i < 11; ++i)
         call += "," + AsFloat(words[i]);
-    call += "," + std::to_string(words[11]) + "," + std::to_string(words[12]) + ")";
+    call += "," + std::to_string(words[11]) + "," + std::to_string(words[12]) + Band("depth", depth) +
+            Band("target", target) + ")";
     log.push_back(call);
-    return m_inner.SetupSSAOPass(words);
+    return m_inner.SetupSSAOPass(words, depth, target);
 }
 
 bool CSceneEngine::EndEffectPass()

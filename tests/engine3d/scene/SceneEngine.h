@@ -146,8 +146,9 @@ public:
     }
     bool SetupModelShader(IRenderParam* renderParams, IDrawParam* drawParams, IShaderParam* shaderParam) override;
     bool SetupShadeOffPass(int g, int w, int taps, int horizontal, int width, int height) override;
-    bool SetupDOFPass(int a1, int a2, int a3, int a4, int a5, int a6) override;
-    bool SetupSSAOPass(const int* thirteenWords) override;
+    bool SetupDOFPass(int a1, int a2, int a3, int a4, int a5, int a6, const graphics::SGuardBand& depth) override;
+    bool SetupSSAOPass(const int* thirteenWords, const graphics::SGuardBand& depth,
+                       const graphics::SGuardBand& target) override;
     bool SetupScreenFilter(int unused1, int unused2, int sourceWidth, int sourceHeight) override
     {
         return m_inner.SetupScreenFilter(unused1, unused2, sourceWidth, sourceHeight);

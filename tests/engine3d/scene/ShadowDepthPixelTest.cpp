@@ -391,9 +391,15 @@ TEST_F(ShadowDepthPixelTest, AmbientOcclusionOverTheDepthPictureAndAlone)
 
     sealengine::SsaoBuffer ssao;
     ASSERT_TRUE(ssao.Create(0, 0, kWidth, kHeight, *m_scene));
-    ASSERT_TRUE(ssao.Draw(*m_scene, depthTarget, projection, values));
+    ASSERT_TRUE(ssao.Draw(*m_scene, depthTarget, projection, values, {kWidth, kHeight}));
+    // The picture reaches past the viewport by a band; without one in the
+    // depth picture, the band repeats the occlusion at the edges.
+    const graphics::SGuardBand& band = ssao.GetBand();
+    CTestSurface picture(band.PictureWidth(), band.PictureHeight());
+    ASSERT_TRUE(ssao.GetBlur().GetResult().GetTarget()->CopyToSurface(&picture));
     CTestSurface blurred(kWidth, kHeight);
-    ASSERT_TRUE(ssao.GetBlur().GetResult().GetTarget()->CopyToSurface(&blurred));
+    for (int y = 0; y < kHeight; ++y)
+        std::copy_n(picture.Pixel(band.margin, y + band.margin), 4 * kWidth, blurred.Pixel(0, y));
     // The blur: five texels across, then five down (pairs read as one
     // linear sample), edges repeated.
     const auto clampX = [](int x) { return std::clamp(x, 0, kWidth - 1); };
