@@ -325,15 +325,23 @@ void CLayerRenderer::PrepareDepthTarget(IGraphEngine& engine)
     if (wanted && m_renderLevel >= 2 && m_capabilities[kDepthTargets]) {
         const int width = settings.projection.width;
         const int height = settings.projection.height;
-        const graphics::SGuardBand band =
-            OcclusionWanted(engine) ? graphics::SGuardBand::Around(width, height) : graphics::SGuardBand{width, height};
-        const int across = band.PictureWidth();
-        const int down = band.PictureHeight();
-        const bool made = m_depthTarget.IsCreated() && m_depthBand == band;
-        if (MakeUnlessRefused(m_depthTargetRefusals, {across, down, 0}, made, [&] {
+        const graphics::SGuardBand plain{width, height};
+        const graphics::SGuardBand band = OcclusionWanted(engine) ? graphics::SGuardBand::Around(width, height) : plain;
+        const auto make = [&](const graphics::SGuardBand& wanted) {
+            const int across = wanted.PictureWidth();
+            const int down = wanted.PictureHeight();
+            const bool made = m_depthTarget.IsCreated() && m_depthBand == wanted;
+            return MakeUnlessRefused(m_depthTargetRefusals, {across, down, 0}, made, [&] {
                 return m_depthTarget.Create(across, down, kDepthFormat, 0, kKeepTarget, engine);
-            })) {
+            });
+        };
+        // A banded picture the device refuses leaves the occlusion to guess
+        // at the edges, rather than taking depth of field and soft fog
+        // edges with it.
+        if (make(band)) {
             m_depthBand = band;
+        } else if (band.margin > 0 && make(plain)) {
+            m_depthBand = plain;
         } else {
             m_depthTarget.Release();
             m_depthBand = {};

@@ -269,6 +269,43 @@ TEST_F(LayerRendererTest, ARefusedShadowMapOrEffectTargetIsToldOnceForEachSize)
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
 }
 
+// The occlusion wants its depth picture with a band past the view; a
+// device that refuses that size still draws depth of field and soft fog
+// edges from the view's own picture, and the occlusion from it too, told
+// once.
+TEST_F(LayerRendererTest, ADepthPictureWhoseBandIsRefusedIsMadeWithoutIt)
+{
+    AddEffect();
+    sealengine::CLayerRenderer& renderer = Draws(2);
+    Settings().switches.Map[2] = 1;
+    Settings().depthOfField.Enabled = true;
+    Settings().switches.ExtraValues[6] = 1;
+    Settings().switches.ExtraValues[7] = 1;
+    constexpr int kDepthFormat = 2;
+    m_scene->refusesTarget = [](int width, int, int format) { return format == kDepthFormat && width > 32; };
+    TakeBoxes();
+    int creations = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(Frame());
+        EXPECT_TRUE(renderer.HasDepthTarget());
+        EXPECT_TRUE(renderer.HasDepthOfFieldBuffer());
+        EXPECT_TRUE(renderer.HasOcclusionBuffer());
+        const sealengine::CRenderParam& render = renderer.GetRenderParam();
+        EXPECT_EQ(render.depthMapWidth, 32);
+        EXPECT_EQ(render.depthMapMargin, 0);
+        const std::vector<std::string> boxes = TakeBoxes();
+        if (frame == 0) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find(sealengine::texts::kRenderTargetFailed), std::string::npos) << boxes[0];
+            creations = m_scene->targetCreations;
+        } else {
+            EXPECT_EQ(boxes, std::vector<std::string>{});
+            EXPECT_EQ(m_scene->targetCreations, creations);
+        }
+    }
+}
+
 TEST_F(LayerRendererTest, RenderLevelsFallBackToWhatTheEngineCanDo)
 {
     struct SCase {
