@@ -35,6 +35,14 @@ namespace {
 constexpr GLenum kMaxAnisotropy = 0x84FE; // GL_TEXTURE_MAX_ANISOTROPY(_EXT)
 constexpr int kStages = 8;
 constexpr int kPixelConstantBase = 8; // pixel constant slot s is binding 8 + s
+// Batches of the draw that lets go of deleted targets: as many as the
+// places llvmpipe keeps for finished batches at most (it adds one only when
+// all it has are busy, so the walk's own batches may add some, about 64 KB
+// each, once).
+constexpr int kLetGoBatches = 64;
+// The most points of the slow first batch of a walk (each some
+// milliseconds of one of the driver's threads).
+constexpr int kLongestSlowBatch = 64;
 
 enum class EKind { Buffer, Texture, VertexShader, PixelShader, InputLayout, Blend, Sampler, Depth, Rasterizer };
 
@@ -166,14 +174,27 @@ private:
     // The framebuffer that draws into (colour, depth), made on first use.
     GLuint Framebuffer(GpuId colour, GpuId depth);
     void ApplyVertexArray();
-    // The driver (llvmpipe at least) keeps the textures the last draw read
-    // until a later draw reads others: deleted after a frame, they stay in
-    // memory until the next frame draws. A texture made after others were
-    // deleted, before any draw, first has the driver let go of them by a
-    // draw that reads none (one point into a target of one pixel of its
-    // own), so that a target remade at another size holds less of both
-    // sizes at once.
+    // The driver (llvmpipe at least) keeps, with each batch of drawing it
+    // has finished, the target it drew into (colour and depth) and the
+    // textures it read, and lets go of them only when it reuses that
+    // batch's place for new drawing: a new batch takes the first finished
+    // place in the driver's list. Deleted after a frame, a texture stays in
+    // memory until enough of the next frame's batches have gone through,
+    // and a layer's targets remade at another size hold both sizes at once.
+    // So a texture made after others were deleted, before any draw, first
+    // has the driver let go of them by a draw that reads none (one point
+    // into a target of one pixel of its own). After a deleted target (drawn
+    // past or not), the device first waits until the driver has finished
+    // all it was given, then makes that draw in kLetGoBatches batches, each
+    // flushed at once; the first is made slow, so that the others, queued
+    // behind it, find the places before theirs busy and each takes the next
+    // finished place, until every place the driver kept has been taken. A
+    // walk whose slow batch ended before the others were all given may have
+    // left places behind, and is made again with a slower first batch.
     void LetGoOfDeletedTextures();
+    // One walk of the driver's places, its first batch of slow points one
+    // pixel each; true when that batch was still being drawn at the end.
+    bool WalkFinishedBatches(int slow);
     // An instance count below 0 draws once with the base vertex.
     void DrawElements(int indexCount, int firstIndex, int baseVertex, int instanceCount);
     void ApplyBlend(const SGpuBlendDesc& desc);
@@ -200,12 +221,15 @@ private:
 
     GLuint m_pipeline = 0;
     GLuint m_emptyVertexArray = 0;
-    // A texture was deleted since the last draw; the programs and the
-    // one-pixel target of the draw that lets go of it, made when first
-    // needed.
+    // A texture was deleted since the last draw, a target since the driver
+    // last let go; the programs and the one-pixel target of the draw that
+    // lets go of them, made when first needed.
     bool m_deletedSinceDraw = false;
-    GLuint m_nothingPipeline = 0;
-    GLuint m_nothingPrograms[2] = {};
+    bool m_targetDeleted = false;
+    // The draw that reads nothing, and the same draw made slow by a long
+    // loop: vertex program, empty and busy pixel programs.
+    GLuint m_nothingPipelines[2] = {};
+    GLuint m_nothingPrograms[3] = {};
     GLuint m_nothingTarget = 0;
     GLuint m_nothingFramebuffer = 0;
     GpuId m_layout = 0;
@@ -326,7 +350,7 @@ void CGlDevice::ReleaseDevice()
             }
         }
         m_gl.DeleteProgramPipelines(1, &m_pipeline);
-        m_gl.DeleteProgramPipelines(1, &m_nothingPipeline);
+        m_gl.DeleteProgramPipelines(2, m_nothingPipelines);
         for (const GLuint program : m_nothingPrograms)
             m_gl.DeleteProgram(program);
         m_gl.DeleteFramebuffers(1, &m_nothingFramebuffer);
@@ -343,9 +367,10 @@ void CGlDevice::ReleaseDevice()
     m_objects.clear();
     m_framebuffers.clear();
     m_backBuffer = m_backDepth = m_backResolve = 0;
-    m_pipeline = m_emptyVertexArray = m_nothingPipeline = m_nothingPrograms[0] = m_nothingPrograms[1] = 0;
+    m_pipeline = m_emptyVertexArray = m_nothingPipelines[0] = m_nothingPipelines[1] = 0;
+    m_nothingPrograms[0] = m_nothingPrograms[1] = m_nothingPrograms[2] = 0;
     m_nothingTarget = m_nothingFramebuffer = 0;
-    m_deletedSinceDraw = false;
+    m_deletedSinceDraw = m_targetDeleted = false;
     m_layout = m_vertexBuffer = m_indexBuffer = 0;
     m_simulatedLoss = false;
     m_swapInterval = -1;
@@ -691,6 +716,7 @@ void CGlDevice::Destroy(GpuId id)
         }
         m_gl.DeleteTextures(1, &object.name);
         m_deletedSinceDraw = true;
+        m_targetDeleted = m_targetDeleted || object.texture.renderTarget;
         break;
     case EKind::VertexShader:
     case EKind::PixelShader: m_gl.DeleteProgram(object.name); break;
@@ -909,19 +935,34 @@ void CGlDevice::Draw(int vertexCount, int firstVertex)
 
 void CGlDevice::LetGoOfDeletedTextures()
 {
-    if (!m_deletedSinceDraw)
+    if (!m_deletedSinceDraw && !m_targetDeleted)
         return;
-    m_deletedSinceDraw = false;
-    if (!m_nothingPipeline) {
+    const bool targets = m_targetDeleted;
+    m_deletedSinceDraw = m_targetDeleted = false;
+    if (!m_nothingPipelines[0]) {
         const char* vertex = "#version 450 core\n"
                              "out gl_PerVertex { vec4 gl_Position; };\n"
                              "void main() { gl_Position = vec4(0.0, 0.0, 0.5, 1.0); }\n";
         const char* pixel = "#version 450 core\nvoid main() {}\n";
+        // A few milliseconds of one of the driver's threads: each step
+        // needs the last, so no compiler shortens it.
+        const char* busy = "#version 450 core\n"
+                           "layout(location = 0) out vec4 colour;\n"
+                           "void main() {\n"
+                           "    float v = gl_FragCoord.x;\n"
+                           "    for (int i = 0; i < 16384; ++i)\n"
+                           "        for (int j = 0; j < 32; ++j)\n"
+                           "            v = fract(v * 1.61803 + 0.25);\n"
+                           "    colour = vec4(v);\n"
+                           "}\n";
         m_nothingPrograms[0] = m_gl.CreateShaderProgramv(GL_VERTEX_SHADER, 1, &vertex);
         m_nothingPrograms[1] = m_gl.CreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &pixel);
-        m_gl.CreateProgramPipelines(1, &m_nothingPipeline);
-        m_gl.UseProgramStages(m_nothingPipeline, GL_VERTEX_SHADER_BIT, m_nothingPrograms[0]);
-        m_gl.UseProgramStages(m_nothingPipeline, GL_FRAGMENT_SHADER_BIT, m_nothingPrograms[1]);
+        m_nothingPrograms[2] = m_gl.CreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &busy);
+        m_gl.CreateProgramPipelines(2, m_nothingPipelines);
+        for (int i = 0; i < 2; ++i) {
+            m_gl.UseProgramStages(m_nothingPipelines[i], GL_VERTEX_SHADER_BIT, m_nothingPrograms[0]);
+            m_gl.UseProgramStages(m_nothingPipelines[i], GL_FRAGMENT_SHADER_BIT, m_nothingPrograms[1 + i]);
+        }
         m_gl.CreateTextures(GL_TEXTURE_2D, 1, &m_nothingTarget);
         m_gl.TextureStorage2D(m_nothingTarget, 1, GL_RGBA8, 1, 1);
         m_gl.CreateFramebuffers(1, &m_nothingFramebuffer);
@@ -931,13 +972,38 @@ void CGlDevice::LetGoOfDeletedTextures()
     m_gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_nothingFramebuffer);
     m_gl.ViewportIndexedf(0, 0, 0, 1, 1);
-    m_gl.BindProgramPipeline(m_nothingPipeline);
     m_gl.BindVertexArray(m_emptyVertexArray);
-    m_gl.DrawArrays(GL_POINTS, 0, 1);
+    // Every colour written, whatever the engine's blend state.
+    ApplyBlend(SGpuBlendDesc{});
+    if (targets) {
+        for (int slow = 1; !WalkFinishedBatches(slow) && slow < kLongestSlowBatch; slow *= 4) {
+        }
+    } else {
+        m_gl.BindProgramPipeline(m_nothingPipelines[0]);
+        m_gl.DrawArrays(GL_POINTS, 0, 1);
+    }
+    ApplyBlend(m_blend);
     m_gl.BindProgramPipeline(m_pipeline);
     ApplyVertexArray();
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     m_gl.ViewportIndexedf(0, m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
+}
+
+bool CGlDevice::WalkFinishedBatches(int slow)
+{
+    m_gl.Finish();
+    m_gl.BindProgramPipeline(m_nothingPipelines[1]);
+    m_gl.DrawArrays(GL_POINTS, 0, slow);
+    const GLsync first = m_gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    m_gl.Flush();
+    m_gl.BindProgramPipeline(m_nothingPipelines[0]);
+    for (int batch = 1; batch < kLetGoBatches; ++batch) {
+        m_gl.DrawArrays(GL_POINTS, 0, 1);
+        m_gl.Flush();
+    }
+    const GLenum state = m_gl.ClientWaitSync(first, 0, 0);
+    m_gl.DeleteSync(first);
+    return state == GL_TIMEOUT_EXPIRED;
 }
 
 void CGlDevice::DrawIndexed(int indexCount, int firstIndex, int baseVertex)
