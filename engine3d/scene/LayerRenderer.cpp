@@ -362,18 +362,20 @@ void CLayerRenderer::PrepareOcclusionBuffer(IGraphEngine& engine)
     const SLayerSettings& settings = Settings();
     if (OcclusionWanted(engine)) {
         const SViewportRect& place = settings.viewport;
-        const std::array<std::int32_t, 4> rect{place.x, place.y, place.width, place.height};
+        const std::array<std::int32_t, 2> size{place.width, place.height};
         // Its pictures are of the viewport's size; its place only says
-        // where it is laid.
+        // where it is laid, so a viewport that moves keeps them.
         m_occlusionMade = MakeUnlessRefused(m_occlusionRefusals, {place.width, place.height, 0},
-                                            m_occlusionMade && m_occlusionRect == rect, [&] {
+                                            m_occlusionMade && m_occlusionSize == size, [&] {
                                                 return m_occlusion.Create(place.x, place.y, place.width,
                                                                           place.height, engine);
                                             });
-        if (m_occlusionMade)
-            m_occlusionRect = rect;
-        else
+        if (m_occlusionMade) {
+            m_occlusionSize = size;
+            m_occlusion.MoveTo(place.x, place.y);
+        } else {
             m_occlusion.Release();
+        }
     } else if (m_occlusionMade) {
         m_occlusion.Release();
         m_occlusionMade = false;

@@ -166,7 +166,7 @@ private:
     graphics::SGuardBand m_depthBand;
     SsaoBuffer m_occlusion;
     bool m_occlusionMade = false;
-    std::array<std::int32_t, 4> m_occlusionRect{};
+    std::array<std::int32_t, 2> m_occlusionSize{};
     // What the device refused, each effect and the shadow maps on their
     // own: the layer draws without it while its settings ask for a size
     // refused, neither asking nor telling again.

@@ -19,6 +19,12 @@ class SsaoBuffer {
 public:
     bool Create(int x, int y, int width, int height, IGraphEngine& engine);
     void Release();
+    // Where it is laid from now on; its pictures stay.
+    void MoveTo(int x, int y)
+    {
+        m_x = x;
+        m_y = y;
+    }
     // values: the layer's nine occlusion values; entries 3 to 8 are the
     // pass's parameters, a missing one 0. depthBand: the view's size and
     // margin in the depth map.

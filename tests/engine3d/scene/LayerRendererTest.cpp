@@ -306,6 +306,33 @@ TEST_F(LayerRendererTest, ADepthPictureWhoseBandIsRefusedIsMadeWithoutIt)
     }
 }
 
+// A viewport that moves keeps every effect's target: only a new size makes
+// them anew.
+TEST_F(LayerRendererTest, AViewportThatMovesMakesNoTargetAnew)
+{
+    AddEffect();
+    sealengine::CLayerRenderer& renderer = Draws(2);
+    Settings().shadow.Enabled = 1;
+    Settings().switches.Map[2] = 1;
+    Settings().depthOfField.Enabled = true;
+    Settings().switches.ExtraValues[7] = 1;
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(renderer.HasOcclusionBuffer());
+    ASSERT_TRUE(renderer.HasSceneTarget());
+    const int creations = m_scene->targetCreations;
+    for (int frame = 1; frame < 6; ++frame) {
+        SCOPED_TRACE(frame);
+        Settings().viewport.x = 3 * frame;
+        Settings().viewport.y = frame % 2;
+        ASSERT_TRUE(Frame());
+        EXPECT_EQ(m_scene->targetCreations, creations);
+    }
+    Settings().viewport.width = 30;
+    ASSERT_TRUE(Frame());
+    EXPECT_GT(m_scene->targetCreations, creations);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+}
+
 TEST_F(LayerRendererTest, RenderLevelsFallBackToWhatTheEngineCanDo)
 {
     struct SCase {
