@@ -190,11 +190,20 @@ private:
     // behind it, find the places before theirs busy and each takes the next
     // finished place, until every place the driver kept has been taken. A
     // walk whose slow batch ended before the others were all given may have
-    // left places behind, and is made again with a slower first batch.
+    // left places behind, and is made again with a slower first batch. A
+    // driver that draws each batch as it is given (llvmpipe without threads
+    // of its own) keeps none: its slow batch is done when its flush returns,
+    // and after a second such walk the device stops.
     void LetGoOfDeletedTextures();
+    // How one walk of the driver's places went.
+    enum class EWalk {
+        Walked,      // the slow batch was still being drawn at the end
+        TooShort,    // it ended while the others were given
+        DrawnAtOnce, // it was done when its flush returned
+    };
     // One walk of the driver's places, its first batch of slow points one
-    // pixel each; true when that batch was still being drawn at the end.
-    bool WalkFinishedBatches(int slow);
+    // pixel each.
+    EWalk WalkFinishedBatches(int slow);
     // An instance count below 0 draws once with the base vertex.
     void DrawElements(int indexCount, int firstIndex, int baseVertex, int instanceCount);
     void ApplyBlend(const SGpuBlendDesc& desc);
@@ -976,7 +985,10 @@ void CGlDevice::LetGoOfDeletedTextures()
     // Every colour written, whatever the engine's blend state.
     ApplyBlend(SGpuBlendDesc{});
     if (targets) {
-        for (int slow = 1; !WalkFinishedBatches(slow) && slow < kLongestSlowBatch; slow *= 4) {
+        for (int slow = 1; slow <= kLongestSlowBatch; slow *= 4) {
+            const EWalk walk = WalkFinishedBatches(slow);
+            if (walk == EWalk::Walked || (walk == EWalk::DrawnAtOnce && slow > 1))
+                break;
         }
     } else {
         m_gl.BindProgramPipeline(m_nothingPipelines[0]);
@@ -989,13 +1001,17 @@ void CGlDevice::LetGoOfDeletedTextures()
     m_gl.ViewportIndexedf(0, m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
 }
 
-bool CGlDevice::WalkFinishedBatches(int slow)
+CGlDevice::EWalk CGlDevice::WalkFinishedBatches(int slow)
 {
     m_gl.Finish();
     m_gl.BindProgramPipeline(m_nothingPipelines[1]);
     m_gl.DrawArrays(GL_POINTS, 0, slow);
     const GLsync first = m_gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     m_gl.Flush();
+    if (m_gl.ClientWaitSync(first, 0, 0) != GL_TIMEOUT_EXPIRED) {
+        m_gl.DeleteSync(first);
+        return EWalk::DrawnAtOnce;
+    }
     m_gl.BindProgramPipeline(m_nothingPipelines[0]);
     for (int batch = 1; batch < kLetGoBatches; ++batch) {
         m_gl.DrawArrays(GL_POINTS, 0, 1);
@@ -1003,7 +1019,7 @@ bool CGlDevice::WalkFinishedBatches(int slow)
     }
     const GLenum state = m_gl.ClientWaitSync(first, 0, 0);
     m_gl.DeleteSync(first);
-    return state == GL_TIMEOUT_EXPIRED;
+    return state == GL_TIMEOUT_EXPIRED ? EWalk::Walked : EWalk::TooShort;
 }
 
 void CGlDevice::DrawIndexed(int indexCount, int firstIndex, int baseVertex)
