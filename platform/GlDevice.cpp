@@ -192,8 +192,9 @@ private:
     // walk whose slow batch ended before the others were all given may have
     // left places behind, and is made again with a slower first batch. A
     // driver that draws each batch as it is given (llvmpipe without threads
-    // of its own) keeps none: its slow batch is done when its flush returns,
-    // and after a second such walk the device stops.
+    // of its own) keeps none: its slow batch is done when its flush returns.
+    // Found so twice, the second time with the slowest batch, it is known
+    // for the context's life, and walked no more.
     void LetGoOfDeletedTextures();
     // How one walk of the driver's places went.
     enum class EWalk {
@@ -235,6 +236,8 @@ private:
     // lets go of them, made when first needed.
     bool m_deletedSinceDraw = false;
     bool m_targetDeleted = false;
+    // The driver was found to draw each batch as it is given.
+    bool m_drawsAsGiven = false;
     // The draw that reads nothing, and the same draw made slow by a long
     // loop: vertex program, empty and busy pixel programs.
     GLuint m_nothingPipelines[2] = {};
@@ -379,7 +382,7 @@ void CGlDevice::ReleaseDevice()
     m_pipeline = m_emptyVertexArray = m_nothingPipelines[0] = m_nothingPipelines[1] = 0;
     m_nothingPrograms[0] = m_nothingPrograms[1] = m_nothingPrograms[2] = 0;
     m_nothingTarget = m_nothingFramebuffer = 0;
-    m_deletedSinceDraw = m_targetDeleted = false;
+    m_deletedSinceDraw = m_targetDeleted = m_drawsAsGiven = false;
     m_layout = m_vertexBuffer = m_indexBuffer = 0;
     m_simulatedLoss = false;
     m_swapInterval = -1;
@@ -984,11 +987,18 @@ void CGlDevice::LetGoOfDeletedTextures()
     m_gl.BindVertexArray(m_emptyVertexArray);
     // Every colour written, whatever the engine's blend state.
     ApplyBlend(SGpuBlendDesc{});
-    if (targets) {
+    if (targets && !m_drawsAsGiven) {
         for (int slow = 1; slow <= kLongestSlowBatch; slow *= 4) {
             const EWalk walk = WalkFinishedBatches(slow);
-            if (walk == EWalk::Walked || (walk == EWalk::DrawnAtOnce && slow > 1))
+            if (walk == EWalk::Walked)
                 break;
+            if (walk == EWalk::DrawnAtOnce) {
+                if (slow == kLongestSlowBatch) {
+                    m_drawsAsGiven = true;
+                    break;
+                }
+                slow = kLongestSlowBatch / 4;
+            }
         }
     } else {
         m_gl.BindProgramPipeline(m_nothingPipelines[0]);
