@@ -202,6 +202,9 @@ private:
         TooShort,    // it ended while the others were given
         DrawnAtOnce, // it was done when its flush returned
     };
+    // The walks, each with a slower first batch than the last, until one
+    // took every place; a driver found to draw as it is given is known so.
+    void LetGoOfFinishedBatches();
     // One walk of the driver's places, its first batch of slow points one
     // pixel each.
     EWalk WalkFinishedBatches(int slow);
@@ -988,18 +991,7 @@ void CGlDevice::LetGoOfDeletedTextures()
     // Every colour written, whatever the engine's blend state.
     ApplyBlend(SGpuBlendDesc{});
     if (targets && !m_drawsAsGiven) {
-        for (int slow = 1; slow <= kLongestSlowBatch; slow *= 4) {
-            const EWalk walk = WalkFinishedBatches(slow);
-            if (walk == EWalk::Walked)
-                break;
-            if (walk == EWalk::DrawnAtOnce) {
-                if (slow == kLongestSlowBatch) {
-                    m_drawsAsGiven = true;
-                    break;
-                }
-                slow = kLongestSlowBatch / 4;
-            }
-        }
+        LetGoOfFinishedBatches();
     } else {
         m_gl.BindProgramPipeline(m_nothingPipelines[0]);
         m_gl.DrawArrays(GL_POINTS, 0, 1);
@@ -1009,6 +1001,18 @@ void CGlDevice::LetGoOfDeletedTextures()
     ApplyVertexArray();
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     m_gl.ViewportIndexedf(0, m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
+}
+
+void CGlDevice::LetGoOfFinishedBatches()
+{
+    for (int slow = 1;;) {
+        const EWalk walk = WalkFinishedBatches(slow);
+        if (walk == EWalk::Walked || slow == kLongestSlowBatch) {
+            m_drawsAsGiven = walk == EWalk::DrawnAtOnce;
+            return;
+        }
+        slow = walk == EWalk::DrawnAtOnce ? kLongestSlowBatch : std::min(4 * slow, kLongestSlowBatch);
+    }
 }
 
 CGlDevice::EWalk CGlDevice::WalkFinishedBatches(int slow)

@@ -74,28 +74,26 @@ bool ScreenQuad::Restore()
 
 bool ScreenQuad::Reshape(float width, float height, float u, float v)
 {
-    if (!m_buffer.IsSet())
-        return false;
-    if (width == m_width && height == m_height && u == m_u && v == m_v)
-        return true;
-    m_width = width;
-    m_height = height;
-    m_u = u;
-    m_v = v;
-    m_ready = Fill();
-    return m_ready;
+    return Refill(width, height, m_u0, m_v0, u, v);
 }
 
 bool ScreenQuad::Crop(float left, float top, float right, float bottom)
 {
+    return Refill(m_width, m_height, left, top, right, bottom);
+}
+
+bool ScreenQuad::Refill(float width, float height, float u0, float v0, float u, float v)
+{
     if (!m_buffer.IsSet())
         return false;
-    if (left == m_u0 && top == m_v0 && right == m_u && bottom == m_v)
+    if (width == m_width && height == m_height && u0 == m_u0 && v0 == m_v0 && u == m_u && v == m_v)
         return true;
-    m_u0 = left;
-    m_v0 = top;
-    m_u = right;
-    m_v = bottom;
+    m_width = width;
+    m_height = height;
+    m_u0 = u0;
+    m_v0 = v0;
+    m_u = u;
+    m_v = v;
     m_ready = Fill();
     return m_ready;
 }

@@ -35,6 +35,9 @@ public:
 
 private:
     bool Fill();
+    // The size and the texture's part shown set, the buffer filled again
+    // only on a change.
+    bool Refill(float width, float height, float u0, float v0, float u, float v);
 
     common::CInterfacePtr<IVertexBuffer> m_buffer;
     float m_x = 0.0f;
