@@ -212,8 +212,7 @@ bool CLayerRenderer::BuildFrame(int elapsed, bool playsSounds)
         return ReportError(texts::kSurfaceTexturesFailed);
     m_shadowMaps.casters.Clear();
     m_views.CollectCasterBounds(m_shadowMaps.casters);
-    if (!PrepareShadowMaps(*engine))
-        return false;
+    PrepareShadowMaps(*engine);
     PrepareSceneTarget(*engine);
     PrepareDepthOfFieldBuffer(*engine);
     PrepareDepthTarget(*engine);
@@ -233,7 +232,7 @@ bool CLayerRenderer::BuildFrame(int elapsed, bool playsSounds)
     return m_collisionLines->SetLines(lines, {1.0f, 1.0f, 1.0f, 1.0f}, false, false, *engine);
 }
 
-bool CLayerRenderer::PrepareShadowMaps(IGraphEngine& engine)
+void CLayerRenderer::PrepareShadowMaps(IGraphEngine& engine)
 {
     const ShadowSetting& shadow = Settings().shadow;
     const bool wanted =
@@ -243,8 +242,6 @@ bool CLayerRenderer::PrepareShadowMaps(IGraphEngine& engine)
     if (wanted && MakeUnlessRefused(m_shadowMapRefusals, {edge, edge, 0}, made, [&] {
             return m_shadowMaps.Create(engine, shadow.SizeLevel) || ReportError(texts::kShadowMapCreateFailed);
         })) {
-        if (!m_shadowMaps.RestoreQuads())
-            return false;
         m_shadowMapsReady = true;
         m_shadowMapCount = shadow.Enabled;
     } else if (m_shadowMapsReady) {
@@ -252,7 +249,6 @@ bool CLayerRenderer::PrepareShadowMaps(IGraphEngine& engine)
         m_shadowMapsReady = false;
         m_shadowMapCount = -1;
     }
-    return true;
 }
 
 bool CLayerRenderer::MakeUnlessRefused(CTargetRefusals& refusals, const CTargetRefusals::Size& size, bool made,

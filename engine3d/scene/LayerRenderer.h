@@ -82,7 +82,7 @@ private:
     bool BuildCamera(SViewFrame& frame);
     // The shadow maps and the effects' targets; shadows or an effect whose
     // targets cannot be made are left out of the frame.
-    bool PrepareShadowMaps(IGraphEngine& engine);
+    void PrepareShadowMaps(IGraphEngine& engine);
     void PrepareSceneTarget(IGraphEngine& engine);
     void PrepareDepthOfFieldBuffer(IGraphEngine& engine);
     void PrepareDepthTarget(IGraphEngine& engine);

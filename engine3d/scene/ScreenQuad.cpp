@@ -101,7 +101,7 @@ bool ScreenQuad::Refill(float width, float height, float u0, float v0, float u, 
 bool ScreenQuad::Draw()
 {
     IVertexBuffer* buffer = m_buffer.Get();
-    return buffer && buffer->Bind() && buffer->DrawStrip();
+    return buffer && Restore() && buffer->Bind() && buffer->DrawStrip();
 }
 
 bool ScreenQuad::DrawOnto(IGraphEngine& engine, IViewport& viewport, int x, int y, int width, int height)

@@ -8,13 +8,17 @@
 namespace sealengine {
 
 // A pre-transformed rectangle over a target, white, with the whole
-// texture: what full-target passes draw.
+// texture: what full-target passes draw. Its buffer is writable, so a
+// device rebuilt for a new window size or mode hands it back empty; the
+// quad keeps its rectangle and fills the buffer again when it is next
+// drawn, so every pass that draws one (blurs, depth of field, occlusion,
+// the shadow maps' pictures) follows the rebuild without a step of its own.
 class ScreenQuad {
 public:
     bool Create(float x, float y, IGraphEngine& engine, float width, float height);
     void Release();
     // True when there is nothing to restore; refills a buffer whose contents
-    // were lost with the stored rectangle.
+    // were lost with the stored rectangle. Draw does it first.
     bool Restore();
     // Makes it width x height from its corner, showing the texture from its
     // top left to (u, v); the buffer is filled again only on a change.

@@ -38,12 +38,4 @@ math3d::SMatrix ShadowMapSet::GetShadowMatrix() const
     return identity;
 }
 
-bool ShadowMapSet::RestoreQuads()
-{
-    bool restored = true;
-    for (const auto& map : m_maps)
-        restored = map->GetDebugSprite().Restore() && map->GetBlur().GetQuad().Restore() && restored;
-    return restored;
-}
-
 } // namespace sealengine

@@ -18,7 +18,6 @@ public:
     void Prepare(std::size_t index);
     // The first map's, or identity before there is one.
     math3d::SMatrix GetShadowMatrix() const;
-    bool RestoreQuads();
 
     ShadowMap* GetMap(std::size_t index) { return index < m_maps.size() ? m_maps[index].get() : nullptr; }
     std::size_t GetMapCount() const { return m_maps.size(); }

@@ -21,7 +21,7 @@ using partsengine::CGUIComponent;
 using partsengine::CGUIListBoxView;
 using partsengine::CGUIScrollbarView;
 
-constexpr int kFrames = 14;
+constexpr int kListFrames = 14;
 
 // Parts 10 (a vertical scroll bar at (20, 10)), 11 (a list box at (100,
 // 10)) and 12 (a combo box at (300, 10)) with user values 7, 8 and 9; the
@@ -45,7 +45,7 @@ std::string ListScript()
                 std::to_string(xs[i]) + ".0 F_PUSH 10.0 CALLHLL \"PartsEngine\" \"SetPartsPos\" void\n PUSH " + part +
                 " PUSH " + std::to_string(7 + i) + " CALLHLL \"PartsEngine\" \"SetPartsUserValue\" void\n";
     }
-    code += partspump::FrameLines(kFrames);
+    code += partspump::FrameLines(kListFrames);
     code += partspump::MessageLoop(R"( CALLHLL "PartsEngine" "GetMessageType" void PUSH 21 EQUALE JUMP_IF_ZERO selected
  PUSHGLOBALPAGE PUSH 0 CALLHLL "PartsEngine" "GetMessagePartsNumber" void ASSIGN POP
  PUSHGLOBALPAGE PUSH 1 PUSH 0 CALLHLL "PartsEngine" "GetMessageValueInt" void ASSIGN POP
@@ -121,7 +121,7 @@ TEST_F(PartsListScript, DragsClicksAndWheelTurnsReachTheScriptAsScrollAndSelecte
         [press] { press(340, 66); },
         release,
     };
-    EXPECT_EQ(RunScript(ListScript(), kFrames, 6), (std::vector<int>{10, 45, 90, 4, 2, 1}));
+    EXPECT_EQ(RunScript(ListScript(), kListFrames, 6), (std::vector<int>{10, 45, 90, 4, 2, 1}));
     EXPECT_EQ(ViewOf<CGUIListBoxView>(11).GetModel().GetScrollPosition(), 3);
     EXPECT_EQ(ViewOf<CGUIComboBoxView>(12).GetModel().GetText(), "c");
     EXPECT_FALSE(ViewOf<CGUIComboBoxView>(12).IsListOpen());

@@ -96,7 +96,6 @@ TEST_F(ShadowMapTest, TheSetAnswersIdentityUntilItHasAMapAndKeepsAZeroLight)
     EXPECT_EQ(copied.lightDirection.x, 0.0f);
     EXPECT_EQ(copied.lightDirection.y, 0.0f);
     EXPECT_EQ(copied.lightDirection.z, 0.0f);
-    EXPECT_TRUE(set.RestoreQuads());
 }
 
 TEST_F(ShadowMapTest, FitToCastersFramesTheirBoundingSphere)

@@ -1,5 +1,6 @@
 #include "tests/host/GameProcess.h"
 #include "tests/host/VirtualScreen.h"
+#include "tests/host/WindowCapture.h"
 #include "tests/host/WindowCloseRequest.h"
 #include "tests/host/X11Crossings.h"
 #include "tests/host/X11Input.h"
@@ -44,6 +45,7 @@ using hosttest::CVirtualScreen;
 using hosttest::FindProgram;
 using hosttest::FindWindow;
 using hosttest::PressKeysUntil;
+using hosttest::ReadXwd;
 
 using hosttest::SpawnQuietly;
 using hosttest::WaitForProcess;
@@ -191,40 +193,6 @@ TEST_F(RealWindow, AltSSavesAScreenshotOfTheView)
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
     ASSERT_EQ(bytes.size(), 54u + 1920u * 3u * 1080u) << "a BMP of the view's size";
     EXPECT_EQ(bytes.substr(0, 2), "BM");
-}
-
-// An xwd capture of 32-bit pixels; no pixels when the file is not one.
-hosttest::SBitmap ReadXwd(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes(std::istreambuf_iterator<char>(in), {});
-    hosttest::SBitmap bitmap;
-    if (bytes.size() < 100 || BigEndian32(bytes, 44) != 32)
-        return bitmap;
-    const int width = int(BigEndian32(bytes, 16));
-    const int height = int(BigEndian32(bytes, 20));
-    const std::size_t start = BigEndian32(bytes, 0) + 12 * std::size_t(BigEndian32(bytes, 76));
-    const std::size_t stride = BigEndian32(bytes, 48);
-    if (width <= 0 || height <= 0 || stride < 4 * std::size_t(width) ||
-        start + std::size_t(height) * stride > bytes.size())
-        return bitmap;
-    const bool leastFirst = BigEndian32(bytes, 28) == 0;
-    bitmap.width = width;
-    bitmap.height = height;
-    bitmap.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at = start + std::size_t(y) * stride + 4 * std::size_t(x);
-            std::uint32_t pixel = 0;
-            for (int i = 0; i < 4; ++i) {
-                const std::uint32_t byte = static_cast<unsigned char>(bytes[at + std::size_t(i)]);
-                pixel |= leastFirst ? byte << (8 * i) : byte << (8 * (3 - i));
-            }
-            std::uint8_t* out = &bitmap.rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
-            out[0] = std::uint8_t(pixel >> 16), out[1] = std::uint8_t(pixel >> 8), out[2] = std::uint8_t(pixel);
-            out[3] = 255;
-        }
-    return bitmap;
 }
 
 // The colour (red, green, blue) at a point of an xwd capture; all -1 when
@@ -1662,29 +1630,15 @@ private:
     // picture for each size the window manager gives it).
     hosttest::SBitmap CaptureWhen(int width, int height, const std::function<bool(const hosttest::SBitmap&)>& ok)
     {
-        const std::string path = game.Folder().HostPath("shot.xwd");
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        hosttest::SBitmap shot;
-        for (bool first = true; first || std::chrono::steady_clock::now() < end; first = false) {
-            if (!first)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            WaitForProcess(SpawnQuietly({m_xwd, "-display", m_screen.Display(), "-id", window, "-silent", "-out", path}));
-            shot = ReadXwd(path);
-            if (shot.width == width && shot.height == height && ok(shot))
-                break;
-        }
-        return shot;
+        return hosttest::CaptureWindowWhen(m_xwd, m_screen.Display(), window, game.Folder().HostPath("shot.xwd"), width,
+                                           height, ok);
     }
 
     static SBox Scaled(const SBox& box, int width, int height)
     {
-        const bool wider = height * kViewWidth < width * kViewHeight;
-        const int shownWidth = wider ? height * kViewWidth / kViewHeight : width;
-        const int shownHeight = wider ? height : width * kViewHeight / kViewWidth;
-        const int left = (width - shownWidth) / 2;
-        const int top = (height - shownHeight) / 2;
-        return SBox{left + box.left * shownWidth / kViewWidth, top + box.top * shownHeight / kViewHeight,
-                    left + box.right * shownWidth / kViewWidth, top + box.bottom * shownHeight / kViewHeight};
+        const std::array<int, 4> shown = hosttest::ShownInClient({box.left, box.top, box.right, box.bottom},
+                                                                 kViewWidth, kViewHeight, width, height);
+        return SBox{shown[0], shown[1], shown[2], shown[3]};
     }
 
     std::string m_xwd;

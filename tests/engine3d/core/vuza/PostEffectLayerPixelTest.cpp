@@ -1,9 +1,10 @@
 // The sample's arm model drawn in layer 0 on the GL device (Mesa's llvmpipe
 // where there is no GPU) as the sample draws it, its viewport inside the
 // view and away from its origin, with the post effects the script switches
-// on: ambient occlusion laid over the model and shown alone, and depth of
-// field at every mode. Each frame is kept as a PNG. A viewport beyond one
-// picture's budget is refused before anything of its size is made.
+// on: ambient occlusion laid over the model and shown alone, depth of field
+// at every mode, and each effect again after the device was rebuilt. Each
+// frame is kept as a PNG. A viewport beyond one picture's budget is refused
+// before anything of its size is made.
 
 #include "engine3d/core/POLWriter.h"
 #include "tests/engine3d/core/vuza/LayerFrameFixture.h"
@@ -335,6 +336,62 @@ TEST_F(PostEffectLayerPixelTest, TheShadowMapsDebugPictureLiesSharpAtTheViewport
                 }
             EXPECT_LE(worst, 1);
         }
+}
+
+// A device rebuilt for a new window size or mode gives back every target
+// and buffer the layer holds, its writable ones empty: with each effect on
+// (shadows with the map's picture, occlusion, depth of field at either mode,
+// blurring and not), the frames after a rebuild, and after a second one, are
+// the frame before it, pixel for pixel.
+TEST_F(PostEffectLayerPixelTest, EveryEffectDrawsTheSameFrameAfterTheDeviceIsRebuilt)
+{
+    struct SCase {
+        const char* name;
+        bool shadows;
+        bool occlusion;
+        int depthOfField;
+        float focus;
+        float third;
+    };
+    const SCase cases[] = {
+        {"none", false, false, 0, 0.0f, 0.0f},
+        {"shadows", true, false, 0, 0.0f, 0.0f},
+        {"occlusion", false, true, 0, 0.0f, 0.0f},
+        {"depth_of_field_1_none", false, false, 1, 2.2f, 0.0f},
+        {"depth_of_field_1_far", false, false, 1, 10.0f, 60.0f},
+        {"depth_of_field_2_far", false, false, 2, 10.0f, 60.0f},
+        {"all", true, true, 2, 10.0f, 60.0f},
+    };
+    ASSERT_EQ(Call(39, {I(0), I(0), B(true)}), kTrue);
+    const auto set = [&](const SCase& c) {
+        ASSERT_EQ(Call(187, {I(0), I(c.shadows ? 1 : 0)}), kTrue);
+        ASSERT_EQ(Call(203, {I(0), I(4), I(c.shadows ? 1 : 0)}), kTrue);
+        Occlusion(c.occlusion, false);
+        DepthOfField(c.depthOfField, c.focus, 1.0f, c.third);
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A frame without effects first lets the last case's targets go,
+        // so that the frame before the rebuild has its own made afresh.
+        set(cases[0]);
+        CTestSurface plain(kViewWidth, kViewHeight);
+        Draw(plain, "plain");
+        set(c);
+        CTestSurface before(kViewWidth, kViewHeight);
+        Draw(before, std::string("before_rebuild_") + c.name);
+        for (int rebuild = 1; rebuild <= 2; ++rebuild) {
+            ASSERT_TRUE(m_engine->ReleaseDeviceResources());
+            ASSERT_TRUE(m_engine->RestoreDeviceResources());
+            CTestSurface after(kViewWidth, kViewHeight);
+            Draw(after, std::string("after_rebuild_") + c.name);
+            int differing = 0;
+            for (int y = 0; y < kViewHeight; ++y)
+                for (int x = 0; x < kViewWidth; ++x)
+                    differing += !std::equal(before.GetPixelAddress(x, y), before.GetPixelAddress(x, y) + 4,
+                                             after.GetPixelAddress(x, y));
+            EXPECT_EQ(differing, 0) << "rebuild " << rebuild;
+        }
+    }
 }
 
 // A viewport beyond one picture's budget is refused with one log line and
