@@ -3,8 +3,13 @@
 struct SDL_Window;
 struct SDL_SysWMmsg;
 
-// What SDL does not tell of a window on an X display: whether a window
-// manager looks after it, and the size the server really gave it.
+// What SDL does not tell of, or do for, a window on an X display, asked of
+// the X server itself: whether a window manager looks after it, the size
+// the server really gave it, the X events SDL reads but does not hand on
+// (sizes, window-manager state, crossings of the window's edge, buttons
+// with the pointer's place), where the pointer is, full screen as the
+// window manager holds it, and how a forked child ends when the display
+// goes away.
 namespace platform {
 
 // True only for a window on an X display where no window manager runs (a
