@@ -79,6 +79,10 @@ void CGlyphAtlas::Restart()
             m_spares.push_back(std::move(page));
     }
     m_pages.clear();
+    // A text that needed more pages than the bound leaves them all: the
+    // oldest beyond it go to those who hold them, or are freed.
+    if (m_spares.size() > kMaxPages)
+        m_spares.erase(m_spares.begin(), m_spares.end() - std::ptrdiff_t(kMaxPages));
 }
 
 void CGlyphAtlas::Clear()
@@ -201,6 +205,10 @@ bool CGlyphAtlas::Place(const std::pmr::vector<ISurface*>& glyphs, ISurfaceFacto
     if (FindPlaces(glyphs, places))
         return true;
     places.clear();
+    // The pages past the bound were a text's that needed them all; another
+    // text laid into the last of them would keep every one as a page.
+    if (m_pages.size() > kMaxPages)
+        Restart();
     const auto insertAll = [&](bool mayGrow) {
         for (ISurface* glyph : glyphs) {
             if (!glyph || m_entries.count(glyph))

@@ -28,10 +28,12 @@ namespace partsengine {
 // characters are all new to the atlas, costs no page and no texture.
 //
 // A text that needs a page past kMaxPages starts the atlas again: its
-// pages become spares, and a page needed later is a spare nobody else holds any more (its rows
-// cleared), so that starting again makes no page while old ones are
-// freed. Spares still held stay with their holders; the atlas keeps at
-// most kMaxPages pages and spares together.
+// pages become spares, and a page needed later is a spare nobody else
+// holds any more (its rows cleared), so that starting again makes no page
+// while old ones are freed. The atlas keeps at most kMaxPages pages and
+// spares together, the oldest spares beyond that going to their holders
+// (or freed): only a single text that needs more pages has them, as
+// pages, and the next text that needs a new character starts again.
 class CGlyphAtlas {
 public:
     // Large enough for a few hundred characters of a common size; a

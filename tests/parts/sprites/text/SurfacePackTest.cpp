@@ -248,6 +248,52 @@ TEST_F(SurfacePack, TheGlyphAtlasStartsAgainOnThePagesNobodyHoldsAndKeepsItsBoun
     held->Release();
 }
 
+// A screen of more characters than the bound of pages holds has them all,
+// as pages; once it is taken down (or while it still shows), the next text
+// with a character new to the atlas leaves it within its bound of pages and
+// spares together: the pages it lets go of are freed, or left to those who
+// still show them.
+TEST_F(SurfacePack, TheGlyphAtlasKeepsItsBoundAfterATextThatNeededMorePages)
+{
+    using partsengine::CGlyphAtlas;
+    constexpr std::size_t kBigPages = CGlyphAtlas::kMaxPages + 5;
+    for (const bool stillShown : {false, true}) {
+        SCOPED_TRACE(stillShown ? "the big text still shown" : "the big text taken down");
+        CGlyphAtlas atlas;
+        std::pmr::vector<ISurface*> big;
+        // Four glyphs of 198 x 198 fill a page.
+        for (std::size_t k = 0; k < kBigPages * 4; ++k)
+            big.push_back(Patterned(198, 198, true, int(k)));
+        std::pmr::vector<CGlyphAtlas::SPlace> places;
+        ASSERT_TRUE(atlas.Place(big, m_factory, places));
+        EXPECT_EQ(atlas.GetPageCount(), kBigPages);
+        // The sprites showing the big text hold its pages.
+        std::set<ISurface*> bigPages;
+        for (const CGlyphAtlas::SPlace& place : places)
+            bigPages.insert(place.page);
+        ASSERT_EQ(bigPages.size(), kBigPages);
+        for (ISurface* page : bigPages)
+            page->AddRef();
+        const auto takeDown = [&] {
+            for (ISurface* page : bigPages)
+                page->Release();
+            bigPages.clear();
+        };
+        if (!stillShown)
+            takeDown();
+        for (int look = 0; look < 3; ++look) {
+            ASSERT_TRUE(atlas.Place({Patterned(12, 20, true, 1000 + look)}, m_factory, places));
+            EXPECT_LE(atlas.GetPageCount() + atlas.GetSpareCount(), CGlyphAtlas::kMaxPages) << "look " << look;
+        }
+        // The big text's pages are still there for their holders.
+        for (ISurface* page : bigPages)
+            EXPECT_GT(page->GetWidth(), 0);
+        takeDown();
+        ASSERT_TRUE(atlas.Place({Patterned(12, 20, true, 2000)}, m_factory, places));
+        EXPECT_LE(atlas.GetPageCount() + atlas.GetSpareCount(), CGlyphAtlas::kMaxPages);
+    }
+}
+
 // A font's characters that were placed and remembered are found by their
 // codes alone, on the page the atlas draws them from now, until the atlas
 // starts again; another font's, another renderer's or an unknown
