@@ -25,6 +25,8 @@
 #                      them over its jobs
 #   SUITE_ALLOCATION_LIMITED  suites that are an entry of their own, run
 #                      with the sanitizer's allocation limit of 300 MiB
+#   SUITE_MEMORY       suites whose tests are entries of their own that
+#                      also carry the label "memory"
 #   SUITE_GROUP_TESTS  an entry takes no further suite once it holds this
 #   SUITE_GROUP_SUITES many tests, or this many suites
 
@@ -88,6 +90,9 @@ if(NOT EXISTS "${SUITE_LIST}"
         string(APPEND entries
           "add_test([==[${test}]==] [==[${SUITE_PROGRAM}]==] [==[--gtest_filter=${test}]==])\n"
           "set_tests_properties([==[${test}]==] PROPERTIES ${properties})\n")
+        if(memory)
+          string(APPEND entries "set_tests_properties([==[${test}]==] PROPERTIES LABELS [==[${SUITE_LABEL};memory]==])\n")
+        endif()
       endif()
       if(in_group)
         math(EXPR group_tests "${group_tests} + 1")
@@ -105,7 +110,12 @@ if(NOT EXISTS "${SUITE_LIST}"
       string(APPEND entries "list(APPEND program_suites [==[${suite}]==])\n")
       list(FIND SUITE_ONE_BY_ONE "${suite}" found)
       list(FIND SUITE_ALLOCATION_LIMITED "${suite}" limited)
-      if(found GREATER -1)
+      list(FIND SUITE_MEMORY "${suite}" memory_found)
+      set(memory FALSE)
+      if(memory_found GREATER -1)
+        set(one_by_one TRUE)
+        set(memory TRUE)
+      elseif(found GREATER -1)
         set(one_by_one TRUE)
       elseif(limited GREATER -1)
         # Appended to the caller's options; an allocation above the limit

@@ -1082,7 +1082,9 @@ bool CMainWindow::DrawFrame()
 {
     std::int32_t presentMode = 0;
     m_setting.GetOption(CWindowSetting::kPresentMode, presentMode);
-    return m_view.Draw(m_window.GetHandle(), m_instance, presentMode, IsDebugMode());
+    const bool drawn = m_view.Draw(m_window.GetHandle(), m_instance, presentMode, IsDebugMode());
+    m_heapReturn.AfterFrame();
+    return drawn;
 }
 
 void CMainWindow::ReleaseGraphEngine()

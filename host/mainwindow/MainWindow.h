@@ -14,6 +14,7 @@
 #include "host/mainwindow/DisableScreensaver.h"
 #include "host/mainwindow/FullScreenMenu.h"
 #include "host/mainwindow/InputString.h"
+#include "host/mainwindow/HeapReturn.h"
 #include "host/mainwindow/MainView.h"
 #include "host/mainwindow/MainWindowProxies.h"
 #include "host/mainwindow/OpenWeb.h"
@@ -238,6 +239,8 @@ private:
     win32only::CWindow m_window;
     // After the window: the engine draws into it, so it goes first.
     CMainView m_view;
+    // Gives back what the frames freed, now and then.
+    CHeapReturn m_heapReturn;
     win32only::CTimer m_timer;
     win32only::CAccelerator m_accelerator;
     platform::MenuHandle m_mainMenu = nullptr;
