@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // An answer goes out only when its mapping was free.
         const std::string mapping = testsupport::AnswerMappingOf(sent.message);
         for (int i = 0; i < 3; ++i) {
-            if (held[i].GetAddress() && mapping == names[i])
+            if (!held[i].GetName().empty() && mapping == names[i])
                 std::abort();
         }
         CheckAnswer(sent);

@@ -13,6 +13,7 @@
 #include <sanitizer/lsan_interface.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,7 +22,8 @@
 
 namespace {
 
-// Every text the window queues must come from the mapping.
+// Every text the window queues must come from the mapping, and fit the
+// room the queue gave.
 class CCheckingQueue : public mainwindow::IWindowEventQueue {
 public:
     bool IsScriptHandlingClose() override { return false; }
@@ -29,13 +31,16 @@ public:
     {
         for (const mainwindow::EventCell& cell : cells) {
             const std::string* text = std::get_if<std::string>(&cell);
-            if (text && (text->size() > limit || std::strlen(text->c_str()) != text->size()))
+            if (text && (text->size() > limit || std::strlen(text->c_str()) != text->size() ||
+                         !room || text->size() > *room))
                 std::abort();
         }
         return true;
     }
+    std::optional<std::size_t> GetTextRoom(std::size_t) override { return room; }
     bool PushCloseRequested() override { return true; }
     std::size_t limit = 0;
+    std::optional<std::size_t> room;
 };
 
 testsupport::CFakeMainSystem* g_mainSystem = nullptr;
@@ -74,9 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         g_queue.limit = size - platform::kLinkRequestSize;
         if (!mapping.Create("MerelRunUserMessage", static_cast<std::uint32_t>(g_queue.limit)))
             return 0;
-        std::memcpy(mapping.GetAddress(), data + platform::kLinkRequestSize, g_queue.limit);
-        mapping.Unmap();
+        if (!mapping.Write(0, data + platform::kLinkRequestSize, g_queue.limit))
+            return 0;
     }
+    // The queue's room, from the record: none, or up to a little past the
+    // text.
+    g_queue.room = std::nullopt;
+    if ((record.wParam & 0x80000000u) == 0)
+        g_queue.room = record.wParam % (g_queue.limit + 2);
     // Into the programs' own messages, which carry the texts.
     const std::uint32_t message = 0x8A00 | (record.message & 3);
     platform::SendWindowMessage(g_window->GetWindowHandle(), message, record.wParam,

@@ -131,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t rest = size - at;
             if (rest == 0 || !mapping.Create("QuillVMDPVReceive", static_cast<std::uint32_t>(rest)))
                 break;
-            std::memcpy(mapping.GetAddress(), data + at, rest);
+            if (!mapping.Write(0, data + at, rest))
+                break;
             viewer->plugin->OnWindowMessage(nullptr, message, page, slot);
             break;
         }

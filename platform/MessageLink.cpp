@@ -24,8 +24,12 @@ constexpr std::uint32_t kSent = 1;
 // What one Serve takes at most, and how many connections may wait for
 // their record.
 constexpr int kAcceptsPerServe = 16;
-constexpr int kRecordsPerServe = 16;
 constexpr std::size_t kPendingLimit = 16;
+// How many connections wait with the listener: past them a post or a send
+// fails at once, as a full message queue refuses a post. A record may cost
+// the game a copy of megabytes; programs that post without end are not to
+// queue minutes of such work.
+constexpr int kListenBacklog = 128;
 // How many dropped peers are remembered; an older one is forgotten, and
 // waited for once more should it still be sent to.
 constexpr std::size_t kDroppedLimit = 16;
@@ -177,7 +181,7 @@ bool CMessageLink::Open(std::uint32_t number, Procedure procedure)
     watch.events = EPOLLIN;
     watch.data.fd = listener;
     if (ready < 0 || ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(address.sun_path, 0600) != 0 || ::listen(listener, SOMAXCONN) != 0 ||
+        ::chmod(address.sun_path, 0600) != 0 || ::listen(listener, kListenBacklog) != 0 ||
         ::epoll_ctl(ready, EPOLL_CTL_ADD, listener, &watch) != 0) {
         if (ready >= 0)
             ::close(ready);
@@ -283,14 +287,15 @@ int CMessageLink::Serve()
 {
     if (IsNestedTooDeep())
         return 0;
-    const auto until = WithinOuterWaits(std::chrono::steady_clock::now() + m_sendWait);
+    const auto now = std::chrono::steady_clock::now();
+    const auto until = std::min(now + kServeBudget, WithinOuterWaits(now + m_sendWait));
     AcceptConnections();
     int served = 0;
     int taken = 0;
     // The procedure may send, and so serve, or close the link: the list is
     // read afresh after every call, and in arrival order, so that one
     // peer's posted records keep their order.
-    for (std::size_t i = 0; i < m_pending.size() && taken < kRecordsPerServe;) {
+    for (std::size_t i = 0; i < m_pending.size();) {
         if (taken > 0 && std::chrono::steady_clock::now() >= until)
             break;
         // One byte more than a record, so a longer one is seen and refused.

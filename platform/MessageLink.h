@@ -52,6 +52,11 @@ public:
     using Procedure = std::function<std::int32_t(const SRecord& record)>;
 
     static constexpr std::chrono::milliseconds kSendWait{2000};
+    // What one Serve spends on records, the first taken whatever it costs:
+    // records are served between a game's frames, and what they cost (a
+    // text of megabytes copied, a file read again) is not to hold a frame
+    // back, however many come at once.
+    static constexpr std::chrono::milliseconds kServeBudget{8};
 
     explicit CMessageLink(std::chrono::milliseconds sendWait = kSendWait) : m_sendWait(sendWait) {}
     ~CMessageLink();
@@ -77,20 +82,21 @@ public:
 
     // Hands the records that have arrived to the procedure, never waiting
     // for one: a connection whose record is not there yet stays pending for
-    // a later call. Each call takes a bounded number of connections and
-    // records, so that peers connecting without end cannot hold the
-    // caller. When too many connections wait for their record, the oldest
+    // a later call. Each call takes a bounded number of connections, and
+    // records for no longer than kServeBudget, so that peers connecting
+    // without end, or records that cost much, cannot hold the caller. When too many connections wait for their record, the oldest
     // of those is dropped; a record that has come is never dropped for
     // that: while every pending connection has one, new connections wait
     // with the listener, in their order, for a later call.
     // The records left wait for a later call: those that arrive once the
-    // call has spent a wait, or the wait it serves in has run out, and all
-    // while the waits nest too deep. The number handled.
+    // call has spent its budget, or the wait it serves in has run out, and
+    // all while the waits nest too deep. The number handled.
     int Serve();
 
     // To the endpoint of another link number. False at once when there is no
-    // such endpoint, it is not this user's, it takes no more connections or
-    // its peer was dropped; false when the receiver goes before it answers
+    // such endpoint, it is not this user's, it takes no more connections
+    // (some hundred and fifty wait to be taken at most) or its peer was
+    // dropped; false when the receiver goes before it answers
     // or does not answer within the wait, which drops it; false when a send
     // made while it waited dropped it.
     bool Send(std::uint32_t target, const SRecord& record, std::int32_t& result);

@@ -57,17 +57,8 @@ CSharedMemory::~CSharedMemory()
     Close();
 }
 
-void CSharedMemory::Unmap()
-{
-    if (m_address) {
-        ::munmap(m_address, m_size);
-        m_address = nullptr;
-    }
-}
-
 void CSharedMemory::Close()
 {
-    Unmap();
     if (m_fd >= 0) {
         // Whoever closes last takes the name with it.
         if (Lock(m_fd, LOCK_EX))
@@ -77,15 +68,6 @@ void CSharedMemory::Close()
     }
     m_hostName.clear();
     m_size = 0;
-}
-
-bool CSharedMemory::Map()
-{
-    void* address = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
-    if (address == MAP_FAILED)
-        return false;
-    m_address = address;
-    return true;
 }
 
 CSharedMemory::EResult CSharedMemory::Create(std::string_view name, std::size_t size)
@@ -107,7 +89,7 @@ CSharedMemory::EResult CSharedMemory::Create(std::string_view name, std::size_t 
         return EResult::AlreadyExists;
     m_hostName = hostName;
     m_size = size;
-    if (!Lock(m_fd, LOCK_SH) || ::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || !Map()) {
+    if (!Lock(m_fd, LOCK_SH) || ::ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
         Close();
         return EResult::Failed;
     }
@@ -132,10 +114,6 @@ bool CSharedMemory::Open(std::string_view name)
     m_fd = fd;
     m_hostName = hostName;
     m_size = static_cast<std::size_t>(st.st_size);
-    if (!Map()) {
-        Close();
-        return false;
-    }
     return true;
 }
 
@@ -152,6 +130,21 @@ std::size_t CSharedMemory::Read(std::size_t offset, void* buffer, std::size_t si
         copied += static_cast<std::size_t>(read);
     }
     return copied;
+}
+
+bool CSharedMemory::Write(std::size_t offset, const void* buffer, std::size_t size)
+{
+    std::size_t written = 0;
+    while (m_fd >= 0 && written < size) {
+        const ssize_t put = ::pwrite(m_fd, static_cast<const char*>(buffer) + written, size - written,
+                                     static_cast<off_t>(offset + written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        written += static_cast<std::size_t>(put);
+    }
+    return m_fd >= 0;
 }
 
 } // namespace platform

@@ -12,6 +12,12 @@ namespace platform {
 // one to close removes the name, and a name left behind by crashed holders
 // (nobody holds it any more) is taken over by the next creator instead of
 // blocking it forever.
+//
+// Its bytes are read and written through the name (pread, pwrite), never
+// through a view: any holder may change its size at any time, and a view
+// that outlives its size kills the reader (SIGBUS) where a read through the
+// name just comes back short. A name another program made, or changed,
+// costs this one only the bytes it copies.
 class CSharedMemory {
 public:
     CSharedMemory() = default;
@@ -27,29 +33,27 @@ public:
 
     // Closes what this object held first. A size of 0 fails.
     EResult Create(std::string_view name, std::size_t size);
-    // Opens an existing name and maps all of it read-write; a name of
-    // another user, or one that others may open too, counts as absent.
+    // Opens an existing name; a name of another user, or one that others
+    // may open too, counts as absent.
     bool Open(std::string_view name);
-    // Unmaps the view and keeps the name open, so others can still read it.
-    void Unmap();
-    // Unmaps and closes; the last holder's close removes the name.
+    // Closes; the last holder's close removes the name.
     void Close();
 
-    // Copies up to size bytes from the offset on, through the name rather
-    // than the view: a reader that keeps nothing of them maps none of the
-    // memory in (and a sparse name's holes read as zeros, made by nobody).
-    // The count copied, short at the end.
+    // Copies up to size bytes from the offset on: a sparse name's holes
+    // read as zeros, made by nobody. The count copied, short at the end as
+    // the name is now, whatever its size was.
     std::size_t Read(std::size_t offset, void* buffer, std::size_t size) const;
+    // Writes size bytes at the offset (a name made smaller meanwhile grows
+    // again); false when they could not all be written.
+    bool Write(std::size_t offset, const void* buffer, std::size_t size);
 
-    void* GetAddress() const { return m_address; }
+    // The size when it was made or opened; a holder may have changed it
+    // since.
     std::size_t GetSize() const { return m_size; }
     bool IsOpen() const { return m_fd >= 0; }
 
 private:
-    bool Map();
-
     int m_fd = -1;
-    void* m_address = nullptr;
     std::size_t m_size = 0;
     std::string m_hostName;
 };

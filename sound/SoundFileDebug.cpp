@@ -38,7 +38,7 @@ void CSoundFileDebug::AddFile(const std::string& path, int group)
 IMemory* CSoundFileDebug::Load(const std::string& name) const
 {
     const auto found = m_paths.find(name);
-    return found != m_paths.end() ? ReadWholeFileToMemory(found->second) : nullptr;
+    return found != m_paths.end() ? ReadWholeFileToMemory(found->second, kMaxSoundFileBytes) : nullptr;
 }
 
 const SSoundInfo* CSoundFileDebug::FindSoundInfo(const std::string& name) const

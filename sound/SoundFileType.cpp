@@ -102,7 +102,7 @@ void ReadSoundFileLoopPoints(const std::string& path, int& loopStart, int& loopE
     loopStart = 0;
     loopEnd = 0;
     std::vector<std::uint8_t> image;
-    if (!ReadWholeFile(path, image))
+    if (ReadWholeFile(path, kMaxSoundFileBytes, image) != EBoundedRead::Read)
         return;
     if (image.size() >= 3 && std::memcmp(image.data(), "Ogg", 3) == 0) {
         auto* data = new CSoundDataOgg;

@@ -37,6 +37,10 @@ ISoundData* CreateSoundData(const void* bytes, int size, IWaveFormat* format);
 // points (-1, -1), so that the whole sound plays.
 void ReadWavLoopPoints(std::span<const std::uint8_t> image, int& loopStart, int& loopEnd);
 
+// What a loose sound file may hold: an hour of 48 kHz 16-bit stereo, and
+// some. A file past it is damaged.
+inline constexpr std::uint32_t kMaxSoundFileBytes = 1u << 30;
+
 // The loop of a loose sound file: an Ogg stream loops over all its frames,
 // a WAV as ReadWavLoopPoints; 0 and 0 when the file cannot be read.
 void ReadSoundFileLoopPoints(const std::string& path, int& loopStart, int& loopEnd);

@@ -102,7 +102,15 @@ bool CSoundVolumeManager::Load()
     if (!SaveFileExists(kFileName))
         return true;
     std::vector<std::uint8_t> bytes;
-    if (host::GetSaveFolderPath().empty() || !ReadSaveFile(kFileName, bytes) || bytes.empty())
+    // A file past its bound is as one that does not parse.
+    if (host::GetSaveFolderPath().empty())
+        return usernotice::Error(FormatString(texts::kVolumeReadFailed, kFileName));
+    switch (ReadSaveFile(kFileName, kMaxFileBytes, bytes)) {
+    case EBoundedRead::TooLarge: return usernotice::Error(FormatString(texts::kVolumeParseFailed, kFileName));
+    case EBoundedRead::Failed: return usernotice::Error(FormatString(texts::kVolumeReadFailed, kFileName));
+    case EBoundedRead::Read: break;
+    }
+    if (bytes.empty())
         return usernotice::Error(FormatString(texts::kVolumeReadFailed, kFileName));
     if (!ParseVolumeFile(bytes))
         return usernotice::Error(FormatString(texts::kVolumeParseFailed, kFileName));

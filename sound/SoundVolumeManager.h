@@ -44,6 +44,9 @@ class CSoundVolumeManager : public IVolumeValancer {
 public:
     static constexpr int kGroups = 64;
     static constexpr char kFileName[] = "Volume.sav";
+    // A count and three bytes for each of at most 255 groups: a file of
+    // more is damaged.
+    static constexpr std::uint32_t kMaxFileBytes = 4096;
 
     bool SetCount(int count) override;
     bool SetName(int group, const char* name) override;

@@ -10,6 +10,7 @@
 #include "data/exfile/DefineDataFactory.h"
 #include "data/exfile/EXAnalyser.h"
 #include "data/exfile/EXErrorLog.h"
+#include "data/exfile/EXFormat.h"
 #include "data/exfile/EXTextSerializer.h"
 #include "foundation/common/PathString.h"
 #include "foundation/filesystem/WholeFile.h"
@@ -54,7 +55,7 @@ bool Analyse(const std::string& hostPath, exfile::CDefineDataFactory& definition
 {
     const std::string path = platform::ToEnginePath(hostPath);
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    if (ReadWholeFile(path, exfile::kMaxEXUnpackedSize, bytes) != EBoundedRead::Read) {
         error = "cannot read " + hostPath;
         return false;
     }

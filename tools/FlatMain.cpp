@@ -19,7 +19,6 @@
 #include "tools/flat/FlatFieldTable.h"
 #include "tools/flat/FlatSeeds.h"
 
-#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -87,10 +86,10 @@ int Build(const std::string& description, const std::string& output)
 int Dump(const std::string& input)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(platform::ToEnginePath(input), bytes))
+    // A Flat as the game takes it.
+    constexpr std::uint32_t kMaxInputBytes = 256u << 20;
+    if (ReadWholeFile(platform::ToEnginePath(input), kMaxInputBytes, bytes) != EBoundedRead::Read)
         return Fail("cannot read " + input);
-    if (bytes.size() > INT_MAX)
-        return Fail(input + " is too large");
     auto flat = common::CCountedRef<partsengine::CFlatData>::Attach(new partsengine::CFlatData);
     if (!flat->Load(bytes.data(), static_cast<int>(bytes.size())))
         return Fail("the reader refuses " + input);

@@ -45,7 +45,9 @@ int Fail(const std::string& error)
 
 bool ReadFile(const std::string& path, Bytes& out)
 {
-    return ReadWholeFile(platform::ToEnginePath(path), out);
+    // A tool's input, whatever the game takes: held to a gigabyte.
+    constexpr std::uint32_t kMaxInputBytes = 1u << 30;
+    return ReadWholeFile(platform::ToEnginePath(path), kMaxInputBytes, out) == EBoundedRead::Read;
 }
 
 bool WriteFile(const std::string& path, const Bytes& bytes)

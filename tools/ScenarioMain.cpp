@@ -41,7 +41,9 @@ int Compile(int argc, char** argv)
     for (int i = 3; i < argc; ++i) {
         Bytes text;
         std::string error;
-        if (!ReadWholeFile(platform::ToEnginePath(argv[i]), text))
+        // A scenario's text as the game takes it.
+        constexpr std::uint32_t kMaxInputBytes = 64u << 20;
+        if (ReadWholeFile(platform::ToEnginePath(argv[i]), kMaxInputBytes, text) != EBoundedRead::Read)
             return Fail(std::string("cannot read ") + argv[i]);
         if (!scenariotool::CompileText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
                                        functions, error))

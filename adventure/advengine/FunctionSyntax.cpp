@@ -13,8 +13,10 @@ namespace {
 
 bool ReadText(const std::string& file, std::string& text)
 {
+    // A scenario's text: no writer comes near this.
+    constexpr std::uint32_t kMaxFileBytes = 64u << 20;
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(file, bytes))
+    if (ReadWholeFile(file, kMaxFileBytes, bytes) != EBoundedRead::Read)
         return false;
     text.assign(bytes.begin(), bytes.end());
     return true;

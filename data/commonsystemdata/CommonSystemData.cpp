@@ -74,14 +74,19 @@ CCommonSystemData::ERead CCommonSystemData::ReadFile(PropertyMap& map) const
     if (!m_saveData->SaveFileExists(m_fileName.c_str()))
         return ERead::Missing;
     std::vector<std::uint8_t> image;
-    if (!m_saveData->ReadSaveFile(m_fileName.c_str(), image))
-        return ERead::Unreadable;
+    switch (m_saveData->ReadSaveFile(m_fileName.c_str(), kMaxFileBytes, image)) {
+    case EBoundedRead::TooLarge: return ERead::Refused;
+    case EBoundedRead::Failed: return ERead::Unreadable;
+    case EBoundedRead::Read: break;
+    }
     if (image.empty())
         return ERead::Empty;
     std::vector<std::uint8_t> body;
-    switch (savedata::ReadCompressedSaveImage(image, kTag, body)) {
+    switch (savedata::ReadCompressedSaveImage(image, kTag, m_fileName, kMaxBodyBytes, body)) {
     case savedata::EImageRead::Failed:
         return ERead::Damaged;
+    case savedata::EImageRead::Refused:
+        return ERead::Refused;
     case savedata::EImageRead::NoBody:
         return ERead::Read;
     case savedata::EImageRead::Body:
@@ -136,6 +141,7 @@ bool CCommonSystemData::Load()
     case ERead::Unreadable:
         return savedata::ReportLoadFailure(m_fileName);
     case ERead::Damaged:
+    case ERead::Refused:
         break;
     }
     return false;
@@ -145,9 +151,9 @@ bool CCommonSystemData::Save()
 {
     if (!m_complete) {
         PropertyMap stored;
-        // A file that is there but cannot be read is not overwritten with
-        // only this run's values.
-        if (ReadFile(stored) == ERead::Unreadable)
+        // A file that is there but cannot be read, or is refused, is not
+        // overwritten with only this run's values.
+        if (const ERead read = ReadFile(stored); read == ERead::Unreadable || read == ERead::Refused)
             return savedata::ReportSaveFailure(m_fileName);
         for (auto& [name, property] : m_properties)
             stored[name] = std::move(property);

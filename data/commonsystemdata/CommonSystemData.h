@@ -37,6 +37,12 @@ public:
 // request; the main window writes it when it closes.
 class CCommonSystemData {
 public:
+    // The script's shared values: names and texts a game keeps across its
+    // saves, which no game fills with more than a few megabytes. Files and
+    // bodies past these are damaged.
+    static constexpr std::uint32_t kMaxFileBytes = 64u << 20;
+    static constexpr std::uint32_t kMaxBodyBytes = 256u << 20;
+
     using PropertyMap = std::map<std::string, CProperty>;
 
     CCommonSystemData();
@@ -71,6 +77,9 @@ private:
         Empty,      // an empty file
         Unreadable, // the file is there but its bytes cannot be read
         Damaged,    // not a "CSD" image, or a body cut short (map holds what came before)
+        // Past its bound, or its stream cut short of the body it claims:
+        // told, and the file never replaced by what is known without it.
+        Refused,
         Read,
     };
 

@@ -1,5 +1,6 @@
 #include "data/exfile/EXAnalyser.h"
 
+#include "data/exfile/EXFormat.h"
 #include "data/exfile/EXBinaryAnalyser.h"
 #include "data/exfile/EXMessages.h"
 #include "data/exfile/EXTextAnalyser.h"
@@ -41,7 +42,7 @@ bool CEXAnalyser::AnalyseBinaryFile(CDefineDataFactory& definitions, std::string
     }
     m_log.Clear();
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    if (ReadWholeFile(path, kMaxEXUnpackedSize, bytes) != EBoundedRead::Read) {
         m_log.AddLine(FormatString(kMsgFileReadFailed, std::string(path).c_str()));
         m_log.Flush();
         return false;

@@ -153,7 +153,8 @@ bool CTokenList::LoadFile(std::string_view path)
 {
     m_path = std::string(path);
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
+    // An EX text is held to the bound of the data it makes.
+    if (ReadWholeFile(path, kMaxEXUnpackedSize, bytes) != EBoundedRead::Read)
         return false;
     const std::string_view text = m_texts.Keep(std::string(bytes.begin(), bytes.end()));
     LoadText(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());

@@ -1,5 +1,6 @@
 #include "data/mainexfile/MainEXFile.h"
 
+#include "data/exfile/EXFormat.h"
 #include "data/exfile/EXReaderCreators.h"
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/common/PathString.h"
@@ -32,8 +33,9 @@ bool IsFile(std::string_view name)
 
 IEXReader* ReadReaderFromFile(std::string_view fileName)
 {
+    // An EX file is at most its compressed data's bound.
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(fileName, bytes) || bytes.size() > INT_MAX)
+    if (ReadWholeFile(fileName, exfile::kMaxEXUnpackedSize, bytes) != EBoundedRead::Read)
         return nullptr;
     return CreateEXReaderFromMemory(bytes.data(), static_cast<int>(bytes.size()));
 }

@@ -60,8 +60,8 @@ bool CMsgSkip::Load()
     if (!m_saveData->SaveFileExists(path.c_str()))
         return true;
     std::vector<std::uint8_t> image;
-    if (!m_saveData->ReadSaveFile(path.c_str(), image) || image.empty())
-        return savedata::ReportLoadFailure(path);
+    if (!savedata::ReadReportingFailure(*m_saveData, path.c_str(), kMaxFileBytes, image))
+        return false;
 
     fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
     std::int32_t version = 0;

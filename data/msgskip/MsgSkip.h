@@ -21,6 +21,11 @@ public:
         std::int32_t position = 0;
     };
 
+    // A bit for each of the script's messages and the named ones read: a
+    // million messages take 128 KiB, so this is room for any game and its
+    // named messages, and little for the game to read.
+    static constexpr std::uint32_t kMaxFileBytes = 64u << 20;
+
     CMsgSkip();
     virtual ~CMsgSkip();
     CMsgSkip(const CMsgSkip&) = delete;

@@ -20,6 +20,12 @@ namespace obkfactory {
 
 namespace {
 
+// An archive's table of entries: a name and four words each, which no
+// archive takes past a few megabytes. A table claimed past this is damaged
+// (the archive's own report names it after the line).
+constexpr std::uint32_t kMaxTableBytes = 256u << 20;
+constexpr const char* kTableWhat = "an archive's table of entries";
+
 // "OBKファイルのオープンに失敗しました。【%s】"
 constexpr const char* kOpenFailed =
     "OBK\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x83I\x81[\x83v\x83\x93\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B\x81y%s\x81z";
@@ -154,7 +160,8 @@ bool COBKFile::ReadTableV2(storage::CStorageFile& file, std::vector<std::uint8_t
         return false;
     std::vector<std::uint8_t> compressed(compressedSize);
     return file.Read(compressed.data(), compressedSize) &&
-           InflateChecked(compressed.data(), compressed.size(), tableSize, table);
+           InflateChecked(compressed.data(), compressed.size(), tableSize, kMaxTableBytes, kTableWhat,
+                          EShortStream::ZeroFilled, table) == EInflated::Inflated;
 }
 
 bool COBKFile::ReadEntriesV2(const std::vector<std::uint8_t>& table, std::uint32_t dataBase,
@@ -230,7 +237,8 @@ bool COBKFile::ReadTableV3(storage::CStorageFile& file, SArchiveRead& read)
     std::vector<std::uint8_t> compressed(compressedSize);
     std::vector<std::uint8_t> table;
     if (!headerBits.ReadBytes(compressed.data(), static_cast<int>(compressedSize)) ||
-        !InflateChecked(compressed.data(), compressed.size(), tableSize, table))
+        InflateChecked(compressed.data(), compressed.size(), tableSize, kMaxTableBytes, kTableWhat,
+                       EShortStream::ZeroFilled, table) != EInflated::Inflated)
         return false;
 
     fileimage::CFileImageBitAnalyser tableBits(table.data(), table.data() + table.size());

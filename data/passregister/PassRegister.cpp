@@ -45,13 +45,17 @@ bool CPassRegister::ReadFile()
     if (!m_saveData->SaveFileExists(m_fileName.c_str()))
         return true;
     std::vector<std::uint8_t> image;
-    if (!m_saveData->ReadSaveFile(m_fileName.c_str(), image))
-        return savedata::ReportLoadFailure(m_fileName);
+    switch (m_saveData->ReadSaveFile(m_fileName.c_str(), kMaxFileBytes, image)) {
+    case EBoundedRead::TooLarge: return false;
+    case EBoundedRead::Failed: return savedata::ReportLoadFailure(m_fileName);
+    case EBoundedRead::Read: break;
+    }
     if (image.empty())
         return true;
     std::vector<std::uint8_t> body;
-    switch (savedata::ReadCompressedSaveImage(image, kTag, body)) {
+    switch (savedata::ReadCompressedSaveImage(image, kTag, m_fileName, kMaxBodyBytes, body)) {
     case savedata::EImageRead::Failed:
+    case savedata::EImageRead::Refused:
         return false;
     case savedata::EImageRead::NoBody:
         return true;

@@ -16,6 +16,11 @@ namespace passregister {
 // after every change.
 class CPassRegister {
 public:
+    // Marks of a script: routes, endings, items, never more than a few
+    // megabytes. Files and bodies past these are damaged.
+    static constexpr std::uint32_t kMaxFileBytes = 64u << 20;
+    static constexpr std::uint32_t kMaxBodyBytes = 256u << 20;
+
     CPassRegister();
     virtual ~CPassRegister();
     CPassRegister(const CPassRegister&) = delete;

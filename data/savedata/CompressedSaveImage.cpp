@@ -6,6 +6,7 @@
 #include "foundation/nutria/ZlibCodec.h"
 
 #include <climits>
+#include <string>
 
 namespace savedata {
 
@@ -38,8 +39,8 @@ bool MakeCompressedSaveImage(const char* tag, const std::vector<std::uint8_t>& b
     return true;
 }
 
-EImageRead ReadCompressedSaveImage(const std::vector<std::uint8_t>& image, const char* tag,
-                                   std::vector<std::uint8_t>& body)
+EImageRead ReadCompressedSaveImage(const std::vector<std::uint8_t>& image, const char* tag, std::string_view fileName,
+                                   std::uint32_t maxBodyBytes, std::vector<std::uint8_t>& body)
 {
     fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
     std::int32_t version = 0;
@@ -51,10 +52,14 @@ EImageRead ReadCompressedSaveImage(const std::vector<std::uint8_t>& image, const
         return EImageRead::NoBody;
     if (bodySize < 0 || compressedSize < 0 || static_cast<std::size_t>(compressedSize) > reader.Remaining())
         return EImageRead::Failed;
-    return InflateChecked(reader.GetCursor(), static_cast<std::uint64_t>(compressedSize),
-                          static_cast<std::uint64_t>(bodySize), body)
-               ? EImageRead::Body
-               : EImageRead::Failed;
+    switch (InflateChecked(reader.GetCursor(), static_cast<std::uint64_t>(compressedSize),
+                           static_cast<std::uint64_t>(bodySize), maxBodyBytes,
+                           "the body of the save file " + std::string(fileName), EShortStream::Refused, body)) {
+    case EInflated::Inflated: return EImageRead::Body;
+    case EInflated::Refused: return EImageRead::Refused;
+    case EInflated::Damaged: break;
+    }
+    return EImageRead::Failed;
 }
 
 } // namespace savedata

@@ -27,10 +27,14 @@ bool WriteSaveFile(std::string_view name, const std::vector<std::uint8_t>& bytes
            WriteWholeFile(path, bytes.data(), static_cast<int>(bytes.size()));
 }
 
-bool ReadSaveFile(std::string_view name, std::vector<std::uint8_t>& out)
+EBoundedRead ReadSaveFile(std::string_view name, std::uint32_t maxBytes, std::vector<std::uint8_t>& out)
 {
     std::string path;
-    return host::MakeSaveFilePath(name, path) && ReadWholeFile(path, out);
+    if (!host::MakeSaveFilePath(name, path)) {
+        out.clear();
+        return EBoundedRead::Failed;
+    }
+    return ReadWholeFile(path, maxBytes, out);
 }
 
 bool SaveFileExists(std::string_view name)
@@ -56,9 +60,13 @@ bool CSaveData::WriteSaveFile(const char* name, const std::vector<std::uint8_t>&
     return name && ::WriteSaveFile(name, bytes);
 }
 
-bool CSaveData::ReadSaveFile(const char* name, std::vector<std::uint8_t>& bytes)
+EBoundedRead CSaveData::ReadSaveFile(const char* name, std::uint32_t maxBytes, std::vector<std::uint8_t>& bytes)
 {
-    return name && ::ReadSaveFile(name, bytes);
+    if (!name) {
+        bytes.clear();
+        return EBoundedRead::Failed;
+    }
+    return ::ReadSaveFile(name, maxBytes, bytes);
 }
 
 bool CSaveData::SaveFileExists(const char* name)
@@ -79,6 +87,17 @@ bool ReportLoadFailure(std::string_view name)
 bool ReportSaveFailure(std::string_view name)
 {
     return usernotice::Error(FormatString(kSaveFailed, std::string(name).c_str()));
+}
+
+bool ReadReportingFailure(ISaveData& saveData, const char* name, std::uint32_t maxBytes,
+                          std::vector<std::uint8_t>& image)
+{
+    switch (saveData.ReadSaveFile(name, maxBytes, image)) {
+    case EBoundedRead::TooLarge: return false;
+    case EBoundedRead::Failed: return ReportLoadFailure(name);
+    case EBoundedRead::Read: break;
+    }
+    return !image.empty() || ReportLoadFailure(name);
 }
 
 } // namespace savedata

@@ -15,7 +15,7 @@
 
 // Creates or replaces the file whole (never a half-written file).
 bool WriteSaveFile(std::string_view name, const std::vector<std::uint8_t>& bytes);
-bool ReadSaveFile(std::string_view name, std::vector<std::uint8_t>& out);
+EBoundedRead ReadSaveFile(std::string_view name, std::uint32_t maxBytes, std::vector<std::uint8_t>& out);
 // True for a file, false for a folder or nothing.
 bool SaveFileExists(std::string_view name);
 // True when there is no such file afterwards; folders are left alone.
@@ -27,7 +27,7 @@ namespace savedata {
 class CSaveData : public common::SuicideRefCounter<ISaveData> {
 public:
     bool WriteSaveFile(const char* name, const std::vector<std::uint8_t>& bytes) override;
-    bool ReadSaveFile(const char* name, std::vector<std::uint8_t>& bytes) override;
+    EBoundedRead ReadSaveFile(const char* name, std::uint32_t maxBytes, std::vector<std::uint8_t>& bytes) override;
     bool SaveFileExists(const char* name) override;
     bool DeleteSaveFile(const char* name) override;
 };
@@ -36,5 +36,12 @@ public:
 // one that cannot be written; both return false.
 bool ReportLoadFailure(std::string_view name);
 bool ReportSaveFailure(std::string_view name);
+
+// The bytes of a save file that exists, for the settings readers that
+// report one they cannot read: false after the error box for a file that
+// cannot be read or is empty, and after the log's line alone for one past
+// the bound, which is as damaged as one their checks refuse.
+bool ReadReportingFailure(ISaveData& saveData, const char* name, std::uint32_t maxBytes,
+                          std::vector<std::uint8_t>& image);
 
 } // namespace savedata

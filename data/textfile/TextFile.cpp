@@ -84,8 +84,10 @@ bool TextFileWrite(const char* text)
 
 bool TextFileRead(const char* name, std::string& out)
 {
+    // A text the script reads whole into one of its strings.
+    constexpr std::uint32_t kMaxFileBytes = 256u << 20;
     std::vector<std::uint8_t> bytes;
-    if (!name || !ReadWholeFile(name, bytes))
+    if (!name || ReadWholeFile(name, kMaxFileBytes, bytes) != EBoundedRead::Read)
         return false;
     const auto* text = reinterpret_cast<const char*>(bytes.data());
     out.assign(text, bytes.empty() ? 0 : ::strnlen(text, bytes.size()));

@@ -10,6 +10,9 @@ namespace {
 
 constexpr const char* kTag = "VSF";
 constexpr std::int32_t kVersion = 0;
+// What a script keeps in one file: the values it wrote, read back whole.
+// A file of more than this is damaged.
+constexpr std::uint32_t kMaxFileBytes = 256u << 20;
 
 enum EValueTag : std::uint8_t { kByteTag = 0, kIntTag = 1, kFloatTag = 2, kStringTag = 3 };
 
@@ -52,7 +55,7 @@ bool CVSFile::OpenRead(std::string_view name)
 {
     if (!Close())
         return false;
-    if (!ReadSaveFile(name, m_readBuffer)) {
+    if (ReadSaveFile(name, kMaxFileBytes, m_readBuffer) != EBoundedRead::Read) {
         m_readBuffer.clear();
         return false;
     }

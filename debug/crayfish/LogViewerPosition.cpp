@@ -37,7 +37,7 @@ bool LoadLogViewerPosition(const std::string& folder, SWindowPosition& position)
     if (folder.empty())
         return false;
     std::vector<std::uint8_t> image;
-    if (!ReadWholeFile(MakePositionPath(folder), image))
+    if (ReadWholeFile(MakePositionPath(folder), kMaxPositionFileBytes, image) != EBoundedRead::Read)
         return false;
     fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
     std::int32_t version = 0;

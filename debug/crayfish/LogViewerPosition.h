@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // "LogViewerWindowPos.sav" in the folder the script gave the log viewer:
@@ -8,6 +9,8 @@
 namespace crayfish {
 
 inline constexpr const char* kPositionFileName = "LogViewerWindowPos.sav";
+// Four words and a header: a file of more than this is damaged.
+inline constexpr std::uint32_t kMaxPositionFileBytes = 4096;
 
 struct SWindowPosition {
     int left = 0;

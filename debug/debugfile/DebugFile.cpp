@@ -40,18 +40,18 @@ bool CDebugFile::Load(std::string_view path)
     if (filesystem::GetEntryKind(path) != filesystem::EEntryKind::File)
         return true;
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes) || !Read(bytes.data(), bytes.size())) {
+    if (ReadWholeFile(path, kMaxFileBytes, bytes) != EBoundedRead::Read || !Read(bytes.data(), bytes.size(), path)) {
         usernotice::Error(FormatString(kReadFailed, std::string(path).c_str()));
         return false;
     }
     return true;
 }
 
-bool CDebugFile::Read(const std::uint8_t* data, std::size_t size)
+bool CDebugFile::Read(const std::uint8_t* data, std::size_t size, std::string_view name)
 {
     m_debugMode = false;
     Clear();
-    CDebugFileReader reader(m_tables);
+    CDebugFileReader reader(m_tables, "the body of the debug information file " + std::string(name), kMaxBodyBytes);
     const bool read = reader.Read(data, size);
     m_lines.Build(m_tables.files);
     for (std::size_t i = 0; i < m_tables.functions.size(); ++i)

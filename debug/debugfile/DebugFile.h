@@ -21,8 +21,15 @@ public:
     // mode stays off. A file that is there is read; a damaged one is
     // reported once with its path and answers false.
     bool Load(std::string_view path);
-    // The front of Load over bytes, without a report.
-    bool Read(const std::uint8_t* data, std::size_t size);
+    // The front of Load over bytes, without a report; `name` names the
+    // file in the line that refuses a body past its bound.
+    bool Read(const std::uint8_t* data, std::size_t size, std::string_view name = "debug information");
+
+    // What a debug information file may hold, and its body: the game's
+    // sources, their line tables and declarations, which no game takes
+    // past a few dozen megabytes. Files past these are damaged.
+    static constexpr std::uint32_t kMaxFileBytes = 256u << 20;
+    static constexpr std::uint32_t kMaxBodyBytes = 512u << 20;
 
     bool IsDebugMode() override { return m_debugMode; }
 

@@ -121,11 +121,12 @@ bool CDebugFileReader::Read(const std::uint8_t* data, std::size_t size)
         static_cast<std::size_t>(compressedSize) > header.Remaining())
         return false;
 
-    // The body size is believed only as far as the compressed bytes can
-    // expand, and the body must fill it exactly.
+    // The body size is believed only as far as its bound and the
+    // compressed bytes can expand, and the body must fill it exactly.
     std::vector<std::uint8_t> body;
-    if (!InflateChecked(header.GetCursor(), static_cast<std::uint64_t>(compressedSize),
-                        static_cast<std::uint64_t>(bodySize), body, true))
+    if (InflateChecked(header.GetCursor(), static_cast<std::uint64_t>(compressedSize),
+                       static_cast<std::uint64_t>(bodySize), m_maxBodyBytes, m_what, EShortStream::Refused,
+                       body) != EInflated::Inflated)
         return false;
     Reader reader(body.data(), body.data() + body.size());
     return ReadBody(reader);

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace fileimage {
 class CFileImageAnalyser;
@@ -22,7 +24,12 @@ public:
     // no script declares arrays nested that far.
     static constexpr int kMaxTypeDepth = 64;
 
-    explicit CDebugFileReader(SDebugTables& tables) : m_tables(tables) {}
+    // The body is believed up to maxBodyBytes; `what` names it in the line
+    // that refuses one past them.
+    CDebugFileReader(SDebugTables& tables, std::string what, std::uint32_t maxBodyBytes)
+        : m_tables(tables), m_what(std::move(what)), m_maxBodyBytes(maxBodyBytes)
+    {
+    }
 
     // False for a damaged file; what was read before the damage stays in
     // the tables.
@@ -46,6 +53,8 @@ private:
     bool IsOldLayout() const { return m_version <= 4; }
 
     SDebugTables& m_tables;
+    std::string m_what;
+    std::uint32_t m_maxBodyBytes;
     std::int32_t m_version = 0;
 };
 

@@ -8,7 +8,6 @@
 #include "platform/HostPath.h"
 #include "platform/ProgramStart.h"
 
-#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -60,14 +59,12 @@ bool SendAnswer(std::uint32_t program, std::string_view mappingName, const std::
         return false;
     const auto length = static_cast<std::uint32_t>(payload.size());
     win32only::CFileMapping mapping;
-    if (!mapping.Create(mappingName, length + kLengthSize))
-        return false;
-    auto* bytes = static_cast<std::uint8_t*>(mapping.GetAddress());
+    std::uint8_t lengthWord[kLengthSize];
     for (std::size_t i = 0; i < kLengthSize; ++i)
-        bytes[i] = static_cast<std::uint8_t>(length >> (8 * i));
-    if (length > 0)
-        std::memcpy(bytes + kLengthSize, payload.data(), length);
-    mapping.Unmap();
+        lengthWord[i] = static_cast<std::uint8_t>(length >> (8 * i));
+    if (!mapping.Create(mappingName, length + kLengthSize) || !mapping.Write(0, lengthWord, kLengthSize) ||
+        (length > 0 && !mapping.Write(kLengthSize, payload.data(), length)))
+        return false;
     return SendToProgram(program, message, wParam, lParam);
 }
 

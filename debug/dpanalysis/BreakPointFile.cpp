@@ -1,7 +1,6 @@
 #include "debug/dpanalysis/BreakPointFile.h"
 
 #include "debug/debugplugin/ScanNumber.h"
-#include "foundation/debuglog/DebugLog.h"
 #include "foundation/filesystem/WholeFile.h"
 #include "foundation/formatter/FormatString.h"
 #include "foundation/storage/StorageFile.h"
@@ -18,15 +17,11 @@ bool CBreakPointFile::Load()
 {
     // Judged by its size before a byte is read: a damaged file, or one
     // that costs its maker nothing (a sparse gigabyte), is not to cost the
-    // game its copy.
+    // game its copy. A program may have it read again and again, so a
+    // flood of refusals is told once.
     std::vector<std::uint8_t> bytes;
-    std::uint64_t size = 0;
-    switch (ReadWholeFileUpTo(m_path, kMaxFileBytes, bytes, size)) {
-    case EBoundedRead::TooLarge:
-        WriteDebugLogLine("dpanalysis: the breakpoint file " + m_path + " of " + std::to_string(size) +
-                          " bytes is refused; a breakpoint file holds at most " + std::to_string(kMaxFileBytes) +
-                          " bytes");
-        return false;
+    switch (ReadWholeFile(m_path, kMaxFileBytes, bytes, m_refusals)) {
+    case EBoundedRead::TooLarge: return false;
     case EBoundedRead::Failed: m_points.clear(); return true;
     case EBoundedRead::Read: break;
     }

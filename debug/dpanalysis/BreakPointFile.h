@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/debuglog/FloodTeller.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,6 +64,7 @@ private:
 
     std::string m_path;
     std::vector<SPoint> m_points;
+    debuglog::CFloodTeller m_refusals{"dpanalysis: ", " reloads of the breakpoint file were refused for its size"};
 };
 
 } // namespace dpanalysis

@@ -278,10 +278,8 @@ void CController::OpenSourceFile(int file, int line)
         return;
     const std::size_t size = std::strlen(name) + 1;
     win32only::CFileMapping mapping;
-    if (!mapping.Create(kSourceFileMapping, static_cast<std::uint32_t>(size)))
+    if (!mapping.Create(kSourceFileMapping, static_cast<std::uint32_t>(size)) || !mapping.Write(0, name, size))
         return;
-    std::memcpy(mapping.GetAddress(), name, size);
-    mapping.Unmap();
     // The editor reads the mapping while it handles the message.
     debugplugin::SendToProgram(editor, kOpenSourceFileMessage, static_cast<std::uint32_t>(line), 0);
 }

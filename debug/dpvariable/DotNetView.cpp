@@ -2,15 +2,16 @@
 
 #include "debug/debugplugin/DebugProgramLink.h"
 #include "debug/dpvariable/Model.h"
-#include "foundation/debuglog/DebugLog.h"
 #include "foundation/fileimage/FileImageMaker.h"
 #include "foundation/win32only/FileMapping.h"
 #include "vm/tarnvm/VMInterfaces.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace dpvariable {
 
@@ -159,24 +160,37 @@ void CDotNetView::SetValueFromProgram()
 {
     // The program leaves its request in a mapping of its own: a length
     // word, then the payload. The length is the program's word, so it is
-    // held to what the mapping has.
+    // held to what the mapping had when opened. Everything is copied
+    // through the mapping's name: the program may make it smaller while
+    // it is read, which makes a short read here, not a fault.
     win32only::CFileMapping mapping;
-    if (!mapping.Open(kReceiveMapping) || mapping.GetSize() < 4)
+    std::uint8_t word[4];
+    if (!mapping.Open(kReceiveMapping) || mapping.GetSize() < sizeof word ||
+        mapping.Read(0, word, sizeof word) < sizeof word)
         return;
-    const auto* bytes = static_cast<const std::uint8_t*>(mapping.GetAddress());
     // The value's text is judged by the length claimed, before a byte of
     // it is read: a program that claims gigabytes of a sparse mapping is
     // not to cost the game their copy.
-    const std::uint32_t claimed = ReadWord(bytes);
+    const std::uint32_t claimed = ReadWord(word);
     if (claimed > kValueHeaderBytes + kMaxValueTextBytes) {
-        WriteDebugLogLine("dpvariable: a value to set of " + std::to_string(claimed - kValueHeaderBytes) +
-                          " bytes of text is refused; a value's text holds at most " +
-                          std::to_string(kMaxValueTextBytes) + " bytes");
+        m_refusedValues.Refuse([&] {
+            return "dpvariable: a value to set of " + std::to_string(claimed - kValueHeaderBytes) +
+                   " bytes of text is refused; a value's text holds at most " + std::to_string(kMaxValueTextBytes) +
+                   " bytes";
+        });
         return;
     }
-    const std::size_t length = std::min<std::size_t>(claimed, mapping.GetSize() - 4);
-    const std::vector<std::uint8_t> payload(bytes + 4, bytes + 4 + length);
+    const std::size_t length = std::min<std::size_t>(claimed, mapping.GetSize() - sizeof word);
+    std::vector<std::uint8_t> payload(length);
+    const std::size_t read = mapping.Read(sizeof word, payload.data(), length);
     mapping.Close();
+    if (read < length) {
+        m_refusedValues.Refuse([&] {
+            return "dpvariable: a value to set is refused: its mapping ended after " + std::to_string(read) +
+                   " of its " + std::to_string(length) + " bytes while it was read";
+        });
+        return;
+    }
     if (payload.size() < kValueHeaderBytes || ReadWord(payload.data()) != 0)
         return;
     const int page = static_cast<std::int32_t>(ReadWord(payload.data() + 4));

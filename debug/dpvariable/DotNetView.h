@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/debuglog/FloodTeller.h"
 #include "platform/WindowMessages.h"
 
 #include <cstdint>
@@ -45,6 +46,8 @@ public:
 private:
     void AnswerPageContent(int page, int slot);
     void AnswerRunState();
+    // A value past its bound, or whose mapping is made smaller while it is
+    // read, is refused; a program that keeps asking is told once a flood.
     void SetValueFromProgram();
     void RunPendingShow();
 
@@ -52,6 +55,7 @@ private:
     std::uint32_t m_program = 0;
     int m_pendingPage = -1;
     int m_pendingSlot = -1;
+    debuglog::CFloodTeller m_refusedValues{"dpvariable: ", " values to set were refused"};
 };
 
 } // namespace dpvariable

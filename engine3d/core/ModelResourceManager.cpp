@@ -151,7 +151,7 @@ bool CModelResourceManager::Exists(const std::string& name) const
 bool CModelResourceManager::LoadFile(const std::string& name, CResourceFileData& out)
 {
     if (IsLooseFile(name)) {
-        if (ReadWholeFile(m_folder + name, out.Bytes()))
+        if (ReadWholeFile(m_folder + name, kMaxLooseFileBytes, out.Bytes()) == EBoundedRead::Read)
             return true;
         out.Bytes().clear();
         return false;
@@ -162,7 +162,7 @@ bool CModelResourceManager::LoadFile(const std::string& name, CResourceFileData&
 bool CModelResourceManager::LoadFileToMemory(const std::string& name, common::CInterfacePtr<IMemory>& out)
 {
     if (IsLooseFile(name)) {
-        out.Reset(ReadWholeFileToMemory(m_folder + name));
+        out.Reset(ReadWholeFileToMemory(m_folder + name, kMaxLooseFileBytes));
         return out.IsSet();
     }
     return LoadZLBEntry(name, out);

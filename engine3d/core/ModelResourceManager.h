@@ -42,6 +42,11 @@ std::string GetEffectFilePath(const std::string& name);
 // caches. Used from the main thread and the 3-D worker alike.
 class CModelResourceManager {
 public:
+    // What a loose asset of the debug folder may hold: a model or a motion,
+    // of which none comes near this, or a texture (at most a picture of 64M
+    // pixels stored plainly). A file past it is damaged.
+    static constexpr std::uint32_t kMaxLooseFileBytes = 512u << 20;
+
     // Takes over the decoder's reference; adds its own to the archive and
     // the surface factory. The archive may be null.
     CModelResourceManager(IOBKFile* archive, ISurfaceFactory* surfaceFactory, IGraph* graph, IDecodeCG* decoder,

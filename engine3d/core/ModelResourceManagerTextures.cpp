@@ -99,7 +99,7 @@ ISurface* CModelResourceManager::Decode(const std::uint8_t* bytes, int size)
 ISurface* CModelResourceManager::LoadLooseImage(const std::string& name)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(m_folder + name, bytes))
+    if (ReadWholeFile(m_folder + name, kMaxLooseFileBytes, bytes) != EBoundedRead::Read)
         return nullptr;
     return Decode(bytes.data(), static_cast<int>(bytes.size()));
 }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace debuglog {
@@ -136,12 +135,10 @@ void CIDELogRelay::Deliver(const std::string& text)
     if (environment == 0 || !link || text.size() >= std::numeric_limits<std::uint32_t>::max())
         return;
     win32only::CFileMapping mapping;
-    if (!mapping.Create(kOutputMapping, static_cast<std::uint32_t>(text.size() + 1)))
+    // The name is made of zeros: the text's NUL is there already.
+    if (!mapping.Create(kOutputMapping, static_cast<std::uint32_t>(text.size() + 1)) ||
+        !mapping.Write(0, text.data(), text.size()))
         return;
-    auto* bytes = static_cast<char*>(mapping.GetAddress());
-    std::memcpy(bytes, text.data(), text.size());
-    bytes[text.size()] = '\0';
-    mapping.Unmap();
     // The environment reads the mapping while it handles the message.
     link->SendToProgram(environment, kOutputMessage, 0, 0);
 }

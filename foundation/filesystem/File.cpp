@@ -185,6 +185,12 @@ bool CFile::Seek(std::uint32_t position)
     return true;
 }
 
+bool CFile::EndsAtSize() const
+{
+    char past;
+    return m_handle >= 0 && m_size != kWriteSize && ReadAt(m_handle, &past, 1, m_size) == 0;
+}
+
 bool CFile::Write(const void* buffer, std::uint32_t n)
 {
     if (m_handle < 0 || n > kWriteSize - m_position)

@@ -37,6 +37,9 @@ public:
     bool ReadCString(std::string& out);
     // Only positions below the size (seeking to the end itself fails).
     bool Seek(std::uint32_t position);
+    // Whether the file, opened for reading, holds nothing past the size
+    // taken at open: one grown since does.
+    bool EndsAtSize() const;
 
     bool Write(const void* buffer, std::uint32_t n);
     bool WriteInt32(std::int32_t value);

@@ -1,6 +1,8 @@
 #include "foundation/filesystem/WholeFile.h"
 
 #include "foundation/common/Memory.h"
+#include "foundation/debuglog/DebugLog.h"
+#include "foundation/debuglog/FloodTeller.h"
 #include "foundation/filesystem/Directory.h"
 #include "foundation/filesystem/File.h"
 #include "foundation/filesystem/ReplacingFile.h"
@@ -8,51 +10,82 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-
 #include <climits>
+#include <string>
 
 namespace {
 
-bool ReadOpenFile(filesystem::CFile& file, std::vector<std::uint8_t>& out)
+void TellTooLarge(std::string_view name, std::uint64_t size, std::uint32_t maxBytes,
+                  debuglog::CFloodTeller* refusals)
 {
+    const auto line = [&] {
+        return "filesystem: the file " + std::string(name) + " of " + std::to_string(size) +
+               " bytes is refused; its reader takes at most " + std::to_string(maxBytes) + " bytes";
+    };
+    if (refusals)
+        refusals->Refuse(line);
+    else
+        WriteDebugLogLine(line());
+}
+
+// Opens the file and judges it by its size before anything is made for it.
+EBoundedRead OpenWithin(filesystem::CFile& file, std::string_view name, std::uint32_t maxBytes,
+                        debuglog::CFloodTeller* refusals)
+{
+    std::uint64_t size = 0;
+    if (file.OpenRead(name))
+        size = file.GetSize();
+    // Files beyond the 32-bit size are not opened at all.
+    else if (!filesystem::GetRegularFileSize(name, size))
+        return EBoundedRead::Failed;
+    if (size <= maxBytes)
+        return file.IsOpen() ? EBoundedRead::Read : EBoundedRead::Failed;
+    TellTooLarge(name, size, maxBytes, refusals);
+    return EBoundedRead::TooLarge;
+}
+
+EBoundedRead ReadBounded(std::string_view name, std::uint32_t maxBytes, std::vector<std::uint8_t>& out,
+                         debuglog::CFloodTeller* refusals)
+{
+    out.clear();
+    filesystem::CFile file;
+    const EBoundedRead opened = OpenWithin(file, name, maxBytes, refusals);
+    if (opened != EBoundedRead::Read)
+        return opened;
+    // Read by what the file yields: one made smaller meanwhile reads short,
+    // one made larger has more past its size; either fails.
     out.resize(file.GetSize());
-    const bool read = file.Read(out.data(), file.GetSize());
-    return file.Close() && read;
+    const bool read = file.Read(out.data(), file.GetSize()) && file.EndsAtSize();
+    if (file.Close() && read)
+        return EBoundedRead::Read;
+    out.clear();
+    return EBoundedRead::Failed;
 }
 
 } // namespace
 
-bool ReadWholeFile(std::string_view name, std::vector<std::uint8_t>& out)
+EBoundedRead ReadWholeFile(std::string_view name, std::uint32_t maxBytes, std::vector<std::uint8_t>& out)
 {
-    filesystem::CFile file;
-    return file.OpenRead(name) && ReadOpenFile(file, out);
+    return ReadBounded(name, maxBytes, out, nullptr);
 }
 
-EBoundedRead ReadWholeFileUpTo(std::string_view name, std::uint32_t maxBytes, std::vector<std::uint8_t>& out,
-                               std::uint64_t& size)
+EBoundedRead ReadWholeFile(std::string_view name, std::uint32_t maxBytes, std::vector<std::uint8_t>& out,
+                           debuglog::CFloodTeller& refusals)
 {
-    out.clear();
-    filesystem::CFile file;
-    if (!file.OpenRead(name)) {
-        // Files beyond the 32-bit size are not opened at all.
-        return filesystem::GetRegularFileSize(name, size) && size > maxBytes ? EBoundedRead::TooLarge
-                                                                             : EBoundedRead::Failed;
-    }
-    size = file.GetSize();
-    if (size > maxBytes)
-        return EBoundedRead::TooLarge;
-    return ReadOpenFile(file, out) ? EBoundedRead::Read : EBoundedRead::Failed;
+    return ReadBounded(name, maxBytes, out, &refusals);
 }
 
-IMemory* ReadWholeFileToMemory(std::string_view name)
+IMemory* ReadWholeFileToMemory(std::string_view name, std::uint32_t maxBytes)
 {
     filesystem::CFile file;
-    if (!file.OpenRead(name) || file.GetSize() > static_cast<std::uint32_t>(INT_MAX))
+    if (OpenWithin(file, name, std::min<std::uint32_t>(maxBytes, INT_MAX), nullptr) != EBoundedRead::Read)
         return nullptr;
     auto* memory = new common::CIMemory;
     const int size = static_cast<int>(file.GetSize());
-    if (!memory->Alloc(size) || !file.Read(memory->GetBuffer(), file.GetSize()) || !file.Close()) {
+    if (!memory->Alloc(size) || !file.Read(memory->GetBuffer(), file.GetSize()) || !file.EndsAtSize() ||
+        !file.Close()) {
         memory->Release();
         return nullptr;
     }

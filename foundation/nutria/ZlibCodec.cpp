@@ -1,6 +1,7 @@
 #include "foundation/nutria/ZlibCodec.h"
 
 #include "foundation/common/InterfaceIds.h"
+#include "foundation/debuglog/DebugLog.h"
 #include "foundation/nutria/ZlibInflater.h"
 
 #define ZLIB_CONST
@@ -8,9 +9,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace nutria {
 
@@ -105,17 +108,63 @@ IDecompressor* CreateZlibDecompressor()
     return new nutria::CZlibDecompressor;
 }
 
-bool InflateChecked(const void* source, std::uint64_t sourceSize, std::uint64_t inflatedSize,
-                    std::vector<std::uint8_t>& out, bool exact)
+EInflated InflateBody(const void* source, std::uint64_t sourceSize, std::uint64_t claimedSize, std::uint64_t maxBytes,
+                      std::string_view what, EShortStream shortStream, const InflateDestination& resize)
 {
-    if (sourceSize > INT_MAX || inflatedSize > INT_MAX || !nutria::IsPossibleInflatedSize(sourceSize, inflatedSize))
-        return false;
-    out.assign(static_cast<std::size_t>(inflatedSize), 0);
-    IDecompressor* decompressor = CreateZlibDecompressor();
-    const auto destinationSize = static_cast<int>(inflatedSize);
-    const auto size = static_cast<int>(sourceSize);
-    const bool inflated = exact ? decompressor->DecompressExact(out.data(), destinationSize, source, size)
-                                : decompressor->Decompress(out.data(), destinationSize, source, size);
-    decompressor->Release();
+    if (claimedSize > maxBytes) {
+        WriteDebugLogLine("nutria: " + std::string(what) + " claims " + std::to_string(claimedSize) +
+                          " bytes and is refused; its reader takes at most " + std::to_string(maxBytes));
+        return EInflated::Refused;
+    }
+    if (!source || sourceSize > INT_MAX || claimedSize > INT_MAX ||
+        !nutria::IsPossibleInflatedSize(sourceSize, claimedSize))
+        return EInflated::Damaged;
+    const auto claim = static_cast<std::size_t>(claimedSize);
+    // A first guess that holds most bodies whole (deflate seldom makes more
+    // than an eighth of its input's size), then twice as much each time
+    // the stream has filled what there is.
+    constexpr std::size_t kFirstBytes = 1u << 20;
+    std::size_t held = std::min(claim, std::max<std::size_t>(kFirstBytes, static_cast<std::size_t>(sourceSize) * 8));
+    std::uint8_t* destination = resize(held);
+    nutria::CZlibInflater inflater;
+    if ((!destination && held > 0) ||
+        !inflater.Start(destination, claim, static_cast<const std::uint8_t*>(source),
+                        static_cast<std::size_t>(sourceSize)))
+        return EInflated::Damaged;
+    while (inflater.InflateTo(held) && !inflater.HasEnded()) {
+        held = std::min(claim, held * 2);
+        destination = resize(held);
+        if (!destination)
+            return EInflated::Damaged;
+        inflater.MoveDestination(destination);
+    }
+    if (!inflater.HasEnded())
+        return EInflated::Damaged;
+    const std::size_t made = inflater.GetInflated();
+    if (made < claim && shortStream == EShortStream::Refused) {
+        WriteDebugLogLine("nutria: " + std::string(what) + " ends after " + std::to_string(made) + " of the " +
+                          std::to_string(claim) + " bytes it claims and is refused");
+        return EInflated::Refused;
+    }
+    destination = resize(claim);
+    if (!destination && claim > 0)
+        return EInflated::Damaged;
+    if (made < claim)
+        std::memset(destination + made, 0, claim - made);
+    return EInflated::Inflated;
+}
+
+EInflated InflateChecked(const void* source, std::uint64_t sourceSize, std::uint64_t claimedSize,
+                         std::uint64_t maxBytes, std::string_view what, EShortStream shortStream,
+                         std::vector<std::uint8_t>& out)
+{
+    out.clear();
+    const EInflated inflated =
+        InflateBody(source, sourceSize, claimedSize, maxBytes, what, shortStream, [&out](std::size_t size) {
+            out.resize(size);
+            return out.data();
+        });
+    if (inflated != EInflated::Inflated)
+        out.clear();
     return inflated;
 }

@@ -4,7 +4,10 @@
 #include "foundation/common/Memory.h"
 #include "foundation/common/RefCounter.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 // Turns a byte block into one complete zlib stream (header, deflate data,
@@ -84,11 +87,38 @@ IInterface* CreateZlibCodec(const GUID& id);
 // A new decompressor with one reference, for readers that need no lookup.
 IDecompressor* CreateZlibDecompressor();
 
-// Expands one zlib stream of sourceSize bytes into out, sized to
-// inflatedSize and zero-filled. Both sizes usually come from a file, so
-// they are checked first: false, with nothing allocated, when they do not
-// fit the codec or the stream could not expand that far; false as well
-// when the stream is damaged, and with `exact` when it ends short of
-// inflatedSize.
-bool InflateChecked(const void* source, std::uint64_t sourceSize, std::uint64_t inflatedSize,
-                    std::vector<std::uint8_t>& out, bool exact = false);
+// How a stream that ends before the size claimed for it is taken.
+enum class EShortStream {
+    // Refused with a line, as a damaged body: for bodies whose size is
+    // written with them by the one writer.
+    Refused,
+    // Followed by zeros up to the claim.
+    ZeroFilled,
+};
+
+// Where a body grows as its stream yields: called with a size, it makes the
+// destination hold that many bytes, those before kept, and returns where
+// they start (null when it cannot).
+using InflateDestination = std::function<std::uint8_t*(std::size_t size)>;
+
+// Expands one zlib stream of sourceSize bytes that claims to make
+// claimedSize bytes; both sizes usually come from a file. The claim is
+// believed no further than maxBytes, the caller's bound for what it reads
+// (a claim past it is refused with a line naming `what`, nothing made for
+// it), nor than deflate can expand the stream (refused as damage). Within
+// them the destination grows only as the stream yields, so that a claim
+// costs memory only where the stream backs it, and ends at the claim.
+// A damaged stream, or one that goes on past its claim, fails.
+enum class EInflated {
+    Inflated,
+    Damaged,
+    // Claimed past the bound, or ended short of the claim when such are
+    // refused: told with a line.
+    Refused,
+};
+EInflated InflateBody(const void* source, std::uint64_t sourceSize, std::uint64_t claimedSize, std::uint64_t maxBytes,
+                      std::string_view what, EShortStream shortStream, const InflateDestination& resize);
+// Into a byte vector (empty unless Inflated).
+EInflated InflateChecked(const void* source, std::uint64_t sourceSize, std::uint64_t claimedSize,
+                         std::uint64_t maxBytes, std::string_view what, EShortStream shortStream,
+                         std::vector<std::uint8_t>& out);

@@ -26,9 +26,13 @@ public:
 
     // Starts on a stream of sourceSize bytes (below 4 GiB) for a buffer of
     // destinationSize bytes (the same); both must outlive the inflating.
-    // False, with the stream refused, when its header is.
+    // False, with the stream refused, when its header is. The buffer need
+    // only hold as much as each InflateTo asks for: one that grows as the
+    // stream yields moves to where it is now by MoveDestination.
     bool Start(std::uint8_t* destination, std::size_t destinationSize, const std::uint8_t* source,
                std::size_t sourceSize);
+    // The buffer now starts there, holding the bytes inflated so far.
+    void MoveDestination(std::uint8_t* destination) { m_destination = destination; }
     // Inflates until at least size bytes of the buffer are filled (all of it
     // for a size beyond) or the stream has ended. False once the stream is
     // refused, for good.

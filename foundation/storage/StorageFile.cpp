@@ -21,10 +21,10 @@ bool StorageFileExists(std::string_view name)
     return filesystem::GetEntryKind(MakeStoragePath(name)) == filesystem::EEntryKind::File;
 }
 
-bool ReadStorageText(std::string_view name, std::string& out)
+bool ReadStorageText(std::string_view name, std::uint32_t maxBytes, std::string& out)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(MakeStoragePath(name), bytes) || bytes.empty())
+    if (ReadWholeFile(MakeStoragePath(name), maxBytes, bytes) != EBoundedRead::Read || bytes.empty())
         return false;
     const auto* text = reinterpret_cast<const char*>(bytes.data());
     out.assign(text, ::strnlen(text, bytes.size()));

@@ -14,9 +14,9 @@ std::string MakeStoragePath(std::string_view name);
 // True when the game file exists and is not a folder.
 bool StorageFileExists(std::string_view name);
 
-// The game file's bytes up to the first NUL; false when it cannot be read
-// or is empty.
-bool ReadStorageText(std::string_view name, std::string& out);
+// The game file's bytes up to the first NUL; false when it cannot be read,
+// is empty or is larger than maxBytes (told, as ReadWholeFile tells it).
+bool ReadStorageText(std::string_view name, std::uint32_t maxBytes, std::string& out);
 
 namespace storage {
 

@@ -23,29 +23,38 @@ bool CFileMapping::Open(std::string_view name)
     return true;
 }
 
-void CFileMapping::Unmap()
-{
-    m_memory.Unmap();
-}
-
 void CFileMapping::Close()
 {
     m_memory.Close();
     m_name.clear();
 }
 
-std::size_t CFileMapping::GetTextLength(std::size_t limit) const
+bool CFileMapping::ReadText(std::size_t limit, std::string& text) const
 {
-    char piece[1 << 16];
-    for (std::size_t length = 0; length < limit;) {
-        const std::size_t read = m_memory.Read(length, piece, std::min(sizeof piece, limit - length));
-        if (const void* nul = std::memchr(piece, 0, read))
-            return length + static_cast<std::size_t>(static_cast<const char*>(nul) - piece);
-        length += read;
-        if (read == 0)
-            return length;
+    // A text within the limit ends by it: a NUL there (a program's mapping
+    // sized to its text) needs no look for an earlier one.
+    char atLimit = 1;
+    if (GetSize() > limit && (m_memory.Read(limit, &atLimit, 1) == 0 || atLimit != 0)) {
+        char piece[1 << 16];
+        std::size_t length = 0;
+        while (length <= limit) {
+            const std::size_t read = m_memory.Read(length, piece, std::min(sizeof piece, limit + 1 - length));
+            if (const void* nul = std::memchr(piece, 0, read)) {
+                length += static_cast<std::size_t>(static_cast<const char*>(nul) - piece);
+                break;
+            }
+            length += read;
+            if (read == 0)
+                break;
+        }
+        if (length > limit)
+            return false;
+        limit = length;
     }
-    return limit;
+    text.resize(std::min(GetSize(), limit));
+    text.resize(m_memory.Read(0, text.data(), text.size()));
+    text.resize(std::strlen(text.c_str()));
+    return true;
 }
 
 } // namespace win32only

@@ -42,10 +42,6 @@ void CShaderArchive::Close()
     m_memory.clear();
     m_memory.shrink_to_fit();
     m_entries.clear();
-    if (m_decompressor) {
-        m_decompressor->Release();
-        m_decompressor = nullptr;
-    }
 }
 
 bool CShaderArchive::Open(const std::string& path)
@@ -66,9 +62,9 @@ bool CShaderArchive::Open(const std::string& path)
     if (std::uint64_t(tableSize) > file.GetSize() - file.GetPosition())
         return false;
     std::vector<std::uint8_t> table(static_cast<std::size_t>(tableSize));
-    if (!file.Read(table.data(), static_cast<std::uint32_t>(table.size())) || !ParseTable(table.data(), table.size()) ||
-        !Ready(EMode::File))
+    if (!file.Read(table.data(), static_cast<std::uint32_t>(table.size())) || !ParseTable(table.data(), table.size()))
         return false;
+    m_mode = EMode::File;
     m_path = path;
     return true;
 }
@@ -84,20 +80,10 @@ bool CShaderArchive::OpenMemory(const std::vector<std::uint8_t>& bytes)
     if (tableSize <= 0)
         return true;
     // The table is bounded only by the end of the block, not by its size.
-    if (!ParseTable(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize) || !Ready(EMode::Memory))
+    if (!ParseTable(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize))
         return false;
+    m_mode = EMode::Memory;
     m_memory = bytes;
-    return true;
-}
-
-bool CShaderArchive::Ready(EMode mode)
-{
-    m_decompressor = CreateZlibDecompressor();
-    if (!m_decompressor) {
-        m_entries.clear();
-        return false;
-    }
-    m_mode = mode;
     return true;
 }
 
@@ -138,7 +124,7 @@ bool CShaderArchive::Read(std::uint32_t id, std::vector<std::uint8_t>& out)
     }
     if (entry.kind == kShaderEntryStored)
         return ReadStoredBytes(entry, out);
-    if (entry.unpackedSize == 0 || !m_decompressor)
+    if (entry.unpackedSize == 0)
         return false;
     std::vector<std::uint8_t> stored;
     return ReadStoredBytes(entry, stored) && Inflate(entry, stored.data(), out);
@@ -161,14 +147,12 @@ bool CShaderArchive::ReadStoredBytes(const SEntry& entry, std::vector<std::uint8
 
 bool CShaderArchive::Inflate(const SEntry& entry, const std::uint8_t* stored, std::vector<std::uint8_t>& out)
 {
-    if (entry.unpackedSize == 0 || !m_decompressor)
+    if (entry.unpackedSize == 0)
         return false;
-    if (!nutria::IsPossibleInflatedSize(entry.storedSize, entry.unpackedSize) || entry.unpackedSize > INT32_MAX ||
-        entry.storedSize > INT32_MAX)
-        return false;
-    out.assign(entry.unpackedSize, 0);
-    return m_decompressor->Decompress(out.data(), static_cast<int>(entry.unpackedSize), stored,
-                                      static_cast<int>(entry.storedSize));
+    // A shader's code: one of more is damaged.
+    constexpr std::uint64_t kMaxEntryBytes = 64u << 20;
+    return InflateChecked(stored, entry.storedSize, entry.unpackedSize, kMaxEntryBytes, "a shader archive's entry",
+                          EShortStream::ZeroFilled, out) == EInflated::Inflated;
 }
 
 } // namespace graphengine

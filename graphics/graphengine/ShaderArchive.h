@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-class IDecompressor;
-
 namespace graphengine {
 
 // Numbered shader entries, stored plainly or as one zlib stream each, read
@@ -40,9 +38,6 @@ private:
 
     // The count and the entries that follow it within size bytes.
     bool ParseTable(const std::uint8_t* table, std::size_t size);
-    // Makes the decompressor and sets the mode; false (entries dropped)
-    // when none can be made.
-    bool Ready(EMode mode);
     bool ReadStoredBytes(const SEntry& entry, std::vector<std::uint8_t>& out);
     bool Inflate(const SEntry& entry, const std::uint8_t* stored, std::vector<std::uint8_t>& out);
 
@@ -50,7 +45,6 @@ private:
     std::string m_path;
     std::vector<std::uint8_t> m_memory;
     std::map<std::uint32_t, SEntry> m_entries;
-    IDecompressor* m_decompressor = nullptr;
 };
 
 inline constexpr std::uint32_t kShaderArchiveVersion = 2;

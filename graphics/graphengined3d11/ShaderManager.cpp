@@ -290,12 +290,14 @@ bool CShaderManager::ReadSource(std::uint32_t key, bool vertex, std::vector<char
         return false;
     const std::string base = ShaderFolder() + "\\" + folder + "\\";
     mainPath = base + file;
+    // A shader's source and the compiler's output beside it.
+    constexpr std::uint32_t kMaxFileBytes = 16u << 20;
     std::vector<std::uint8_t> main;
-    if (!::ReadWholeFile(mainPath, main))
+    if (::ReadWholeFile(mainPath, kMaxFileBytes, main) != EBoundedRead::Read)
         return usernotice::Error(Format(kReadFailed, mainPath));
     std::vector<std::uint8_t> output;
     const std::string outputPath = base + kOutputFile;
-    if (!::ReadWholeFile(outputPath, output))
+    if (::ReadWholeFile(outputPath, kMaxFileBytes, output) != EBoundedRead::Read)
         return usernotice::Error(Format(kReadFailed, outputPath));
     out.assign(output.begin(), output.end());
     out.insert(out.end(), main.begin(), main.end());

@@ -1,5 +1,7 @@
 #include "graphics/textsurface/ExternalFontPack.h"
 
+#include "foundation/nutria/ZlibCodec.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -54,7 +56,6 @@ private:
 
 void CExternalFontPack::Close()
 {
-    m_decompressor.Reset();
     m_fonts.clear();
     m_file.Close();
 }
@@ -64,7 +65,6 @@ bool CExternalFontPack::Open(std::string_view name)
     Close();
     if (!m_file.Open(name))
         return false;
-    m_decompressor.Create();
     std::uint8_t header[kHeaderSize];
     if (!m_file.Read(header, kHeaderSize))
         return false;
@@ -184,21 +184,21 @@ bool CExternalFontPack::GlyphWidth(int font, int size, unsigned code, int& width
 bool CExternalFontPack::ReadGlyph(int font, int size, unsigned code, int& width, std::vector<std::uint8_t>& bitmap)
 {
     const CExternalCompressedFont* glyph = FindGlyph(font, size, code);
-    if (!glyph || size <= 0 || !m_file.IsOpen() || !m_decompressor)
+    if (!glyph || size <= 0 || !m_file.IsOpen())
         return false;
     const std::uint64_t fileSize = m_file.GetSize();
     if (glyph->offset >= fileSize || glyph->length < 1 || std::uint64_t(glyph->offset) + glyph->length > fileSize)
         return false;
     const std::uint64_t inflated = std::uint64_t(RowBytes(glyph->width)) * std::uint64_t(size);
     // No zlib stream of this length expands that far: the size is damaged.
-    if (!nutria::IsPossibleInflatedSize(glyph->length, inflated) || inflated > 0x7FFFFFFF)
+    if (!nutria::IsPossibleInflatedSize(glyph->length, inflated))
         return false;
+    // One glyph's rows of 8-bit coverage: a glyph of more is damaged.
+    constexpr std::uint64_t kMaxGlyphBytes = 16u << 20;
     std::vector<std::uint8_t> compressed(glyph->length);
-    if (!m_file.Seek(glyph->offset) || !m_file.Read(compressed.data(), glyph->length))
-        return false;
-    bitmap.assign(static_cast<std::size_t>(inflated), 0);
-    if (!m_decompressor->Decompress(bitmap.data(), static_cast<int>(inflated), compressed.data(),
-                                    static_cast<int>(compressed.size())))
+    if (!m_file.Seek(glyph->offset) || !m_file.Read(compressed.data(), glyph->length) ||
+        InflateChecked(compressed.data(), compressed.size(), inflated, kMaxGlyphBytes, "a glyph of the font pack",
+                       EShortStream::ZeroFilled, bitmap) != EInflated::Inflated)
         return false;
     width = glyph->width;
     return true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/nutria/ZlibCodecHolder.h"
 #include "foundation/storage/StorageFile.h"
 
 #include <cstdint>
@@ -8,8 +7,6 @@
 #include <vector>
 
 namespace textsurface {
-
-using CZlibDecompressor = nutria::CZlibDecompressorHolder;
 
 // One glyph record: its width in pack pixels and where its compressed
 // bitmap lies in the file.
@@ -67,7 +64,6 @@ private:
 
     storage::CStorageFile m_file;
     std::vector<CExternalFont> m_fonts;
-    CZlibDecompressor m_decompressor;
 };
 
 } // namespace textsurface

@@ -40,8 +40,8 @@ bool CMouseCursor::Load()
     if (!saveData->SaveFileExists(kFileName))
         return true;
     std::vector<std::uint8_t> image;
-    if (!saveData->ReadSaveFile(kFileName, image) || image.empty())
-        return savedata::ReportLoadFailure(kFileName);
+    if (!savedata::ReadReportingFailure(*saveData, kFileName, kMaxFileBytes, image))
+        return false;
 
     fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
     std::int32_t version = 0;

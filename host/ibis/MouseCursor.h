@@ -33,6 +33,8 @@ public:
     enum ESetting : int { kHideWhenIdle = 0, kHideOnJoystickUse = 1, kHideOnKeyboardUse = 2, kSettingCount = 3 };
 
     static constexpr const char* kFileName = "MouseCursorSetting.sav";
+    // The image is 20 bytes; a file of more than this is damaged.
+    static constexpr std::uint32_t kMaxFileBytes = 4096;
     static constexpr std::uint32_t kIdleTimeMs = 3000;
     // Uses closer together than this hide the cursor only once.
     static constexpr std::uint32_t kUseHideIntervalMs = 1000;

@@ -33,7 +33,7 @@ void CSetCallback::ReleaseAll()
 std::string MakeVersionText(int gameVersion)
 {
     std::string text;
-    if (ReadStorageText("Version.txt", text))
+    if (ReadStorageText("Version.txt", kMaxVersionFileBytes, text))
         return text;
     return FormatString("%d.%02d", gameVersion / 100, gameVersion % 100);
 }

@@ -57,7 +57,9 @@ private:
 };
 
 // "Version.txt" of the start folder as it stands (up to a NUL), or the game
-// version as "%d.%02d".
+// version as "%d.%02d". A version text is a line; a file past this is
+// damaged.
+inline constexpr std::uint32_t kMaxVersionFileBytes = 4096;
 std::string MakeVersionText(int gameVersion);
 
 } // namespace mainsystem

@@ -26,8 +26,8 @@ bool CDebugPluginSetting::Load()
     if (!m_saveData->SaveFileExists(kFileName))
         return true;
     std::vector<std::uint8_t> image;
-    if (!m_saveData->ReadSaveFile(kFileName, image) || image.empty())
-        return savedata::ReportLoadFailure(kFileName);
+    if (!savedata::ReadReportingFailure(*m_saveData, kFileName, kMaxFileBytes, image))
+        return false;
     fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
     std::int32_t version = 0;
     std::int32_t count = 0;

@@ -12,6 +12,9 @@ namespace mainwindow {
 class CDebugPluginSetting {
 public:
     static constexpr const char* kFileName = "ShowDPSetting.sav";
+    // A word for each plug-in left open, of five; a file of more than this
+    // is damaged.
+    static constexpr std::uint32_t kMaxFileBytes = 4096;
 
     CDebugPluginSetting();
     ~CDebugPluginSetting();

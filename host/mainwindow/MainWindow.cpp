@@ -388,6 +388,7 @@ bool CMainWindow::PumpMessages()
     // never end the pump.
     m_link.Serve();
     debuglog::CIDELogRelay::Get().Serve();
+    debuglog::CFloodTeller::TellEndedFloods();
     SMessage message;
     while (PeekWindowMessage(message)) {
         if (message.message == wm::Quit) {

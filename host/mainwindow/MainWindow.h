@@ -3,6 +3,7 @@
 #include "foundation/common/InterfacePtr.h"
 #include "foundation/common/RefCounter.h"
 #include "foundation/common/ValueRecords.h"
+#include "foundation/debuglog/FloodTeller.h"
 #include "foundation/host/WindowServices.h"
 #include "foundation/win32only/Accelerator.h"
 #include "foundation/win32only/DisplaySetting.h"
@@ -250,6 +251,7 @@ private:
     CDebugPluginSetting m_debugPluginSetting;
     bool m_debugPluginsMade = false;
     platform::CMessageLink m_link;
+    debuglog::CFloodTeller m_refusedToolTexts{"mainwindow: ", " tool messages were refused for their texts"};
     std::uint32_t m_processId = 0;
     // The goodbyes said while the plug-ins are closed together, sent once
     // the last is closed.

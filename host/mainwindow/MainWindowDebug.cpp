@@ -9,6 +9,8 @@
 #include "host/mainwindow/WindowEventQueue.h"
 #include "platform/Window.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 namespace mainwindow {
@@ -88,22 +90,30 @@ void CMainWindow::OnDebuggerMessage(std::uint32_t message, platform::WParam wPar
                                  static_cast<int>(static_cast<std::int32_t>(lParam))};
     if (CarriesText(message)) {
         win32only::CFileMapping mapping;
-        if (!mapping.Open(kToolTextMapping))
+        IWindowEventQueue* queue = GetWindowEventQueue();
+        if (!queue || !mapping.Open(kToolTextMapping))
             return;
-        // Up to the first NUL, and never past the mapping's end. A text the
-        // queue could never hold is refused before a byte of it is copied:
-        // a program's mapping costs it nothing until written (a sparse
-        // gigabyte), a copy of it the game its memory and a freeze.
+        // Up to the first NUL, and never past the mapping's end, and no
+        // further than the queue has room for: a program's mapping costs it
+        // nothing until written (a sparse gigabyte), a copy of it the game
+        // its memory and frames. A text past the room is refused before a
+        // byte of it is copied: by the queue, as full, or here when no
+        // queue could hold it.
         constexpr std::size_t kMaxText = IWindowEventQueue::kMaxTextBytes;
-        const std::size_t length = mapping.GetTextLength(kMaxText + 1);
-        if (length > kMaxText) {
-            WriteDebugLogLine("mainwindow: the text of the tool message " + FormatString("0x%X", message) +
-                              " is refused: it is longer than " + std::to_string(kMaxText) +
-                              " bytes, all a window event's text may hold");
+        const std::optional<std::size_t> room = queue->GetTextRoom(cells.size() + 1);
+        std::string text;
+        if (!room || !mapping.ReadText(std::min(*room, kMaxText), text)) {
+            if (room && *room >= kMaxText) {
+                m_refusedToolTexts.Refuse([&] {
+                    return "mainwindow: the text of the tool message " + FormatString("0x%X", message) +
+                           " is refused: it is longer than " + std::to_string(kMaxText) +
+                           " bytes, all a window event's text may hold";
+                });
+            } else {
+                queue->RefuseForRoom();
+            }
             return;
         }
-        std::string text(length, '\0');
-        text.resize(mapping.Read(0, text.data(), length));
         cells.emplace_back(std::move(text));
     }
     PushEvent(std::move(cells));

@@ -15,10 +15,15 @@ constexpr const char* kFolderTag = "SSF";
 constexpr const char* kTypeFile = "ScreenshotSaveType.sav";
 constexpr const char* kTypeTag = "SST";
 
+// A folder's path and its header, or a word: a file of more than this is
+// damaged.
+constexpr std::uint32_t kMaxFileBytes = 64u << 10;
+
 // The whole file; false when it is missing or unreadable (no message).
 bool ReadSettingsFile(ISaveData& saveData, const char* name, std::vector<std::uint8_t>& image)
 {
-    return saveData.SaveFileExists(name) && saveData.ReadSaveFile(name, image) && !image.empty();
+    return saveData.SaveFileExists(name) && saveData.ReadSaveFile(name, kMaxFileBytes, image) == EBoundedRead::Read &&
+           !image.empty();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -34,6 +35,18 @@ public:
     // the script reads an event a cell at a time and would misread one cut
     // short. False when not ready, or when the queue holds all it may.
     virtual bool PushEventCells(std::vector<EventCell> cells) = 0;
+    // The bytes of text an event of that many cells may bring now; none
+    // when its cells do not fit. Asked before a text is read, so that one
+    // the queue cannot take costs no copy. A queue without bounds of its
+    // own takes what any event may hold.
+    virtual std::optional<std::size_t> GetTextRoom(std::size_t cells)
+    {
+        static_cast<void>(cells);
+        return kMaxTextBytes;
+    }
+    // An event refused for want of room, counted and told as PushEventCells
+    // refuses one: for a caller whose text was longer than the room.
+    virtual void RefuseForRoom() {}
     // The player's close, for a script that decides about it: kept
     // whatever the queue holds, as no program's events may cost the player
     // the close. False only when not ready.

@@ -48,8 +48,8 @@ bool CWindowSetting::Load()
     if (!m_saveData.Get()->SaveFileExists(kFileName))
         return true;
     std::vector<std::uint8_t> image;
-    if (!m_saveData.Get()->ReadSaveFile(kFileName, image) || image.empty())
-        return savedata::ReportLoadFailure(kFileName);
+    if (!savedata::ReadReportingFailure(*m_saveData.Get(), kFileName, kMaxFileBytes, image))
+        return false;
 
     fileimage::CFileImageAnalyser reader(image.data(), image.data() + image.size());
     std::int32_t version = 0;

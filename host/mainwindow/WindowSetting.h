@@ -25,6 +25,8 @@ public:
     };
 
     static constexpr const char* kFileName = "WindowSetting.sav";
+    // The image is a few dozen bytes; a file of more than this is damaged.
+    static constexpr std::uint32_t kMaxFileBytes = 4096;
 
     CWindowSetting();
 

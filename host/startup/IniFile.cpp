@@ -320,7 +320,7 @@ bool CIniFile::Load(std::string_view fileName)
         return usernotice::Error(FormatString(kTokenizeFailed, name.c_str()));
     std::vector<std::uint8_t> bytes;
     // An included name may not lead out of the game folder.
-    if (!IsPathInsideFolder(name) || !ReadWholeFile(MakeStoragePath(name), bytes))
+    if (!IsPathInsideFolder(name) || ReadWholeFile(MakeStoragePath(name), kMaxFileBytes, bytes) != EBoundedRead::Read)
         return usernotice::Error(FormatString(kReadFailed, name.c_str()));
 
     m_openFiles.push_back(key);

@@ -2,6 +2,7 @@
 
 #include "foundation/host/GameServices.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@ namespace startup {
 // user before Load returns false.
 class CIniFile : public IFennIni2 {
 public:
+    // A start ini is a page of keys; one past this is damaged.
+    static constexpr std::uint32_t kMaxFileBytes = 1u << 20;
+
     // Reads one file named relative to the start folder and applies it.
     bool Load(std::string_view fileName);
 

@@ -80,8 +80,6 @@ CApp::CApp(SceneCapture capture) : m_captureScene(std::move(capture))
 
 CApp::~CApp()
 {
-    if (m_refusedEvents > 0)
-        TellRefusedEvents();
     if (mainwindow::GetWindowEventQueue() == this)
         mainwindow::SetWindowEventQueue(nullptr);
 }
@@ -133,14 +131,9 @@ bool CApp::PushEventCells(std::vector<mainwindow::EventCell> cells)
                           " bytes of text is dropped: their queue holds at most " + std::to_string(kMaxEventTextBytes));
         return false;
     }
-    // A close may have taken the queue past its count of cells.
-    const std::size_t cellsLeft = kMaxEventCells - std::min(m_events.size(), kMaxEventCells);
-    if (cells.size() > cellsLeft || textBytes > kMaxEventTextBytes - m_eventTextBytes) {
-        // Once for each filling, however long the flood: a script that
-        // takes an event a frame makes room for the next one a frame.
-        if (m_refusedEvents++ == 0)
-            WriteDebugLogLine("systemservice: the window events the script has not taken fill their "
-                              "queue; events that do not fit are dropped");
+    const std::optional<std::size_t> room = GetTextRoom(cells.size());
+    if (!room || textBytes > *room) {
+        RefuseForRoom();
         return false;
     }
     m_eventTextBytes += textBytes;
@@ -153,10 +146,21 @@ bool CApp::PushEventCells(std::vector<mainwindow::EventCell> cells)
     return true;
 }
 
-void CApp::TellRefusedEvents()
+void CApp::RefuseForRoom()
 {
-    WriteDebugLogLine("systemservice: " + std::to_string(std::exchange(m_refusedEvents, 0)) +
-                      " window events were dropped while their queue was full");
+    m_refusedEvents.Refuse([] {
+        return "systemservice: the window events the script has not taken fill their queue; events that do not fit "
+               "are dropped";
+    });
+}
+
+std::optional<std::size_t> CApp::GetTextRoom(std::size_t cells)
+{
+    // A close may have taken the queue past its count of cells.
+    const std::size_t cellsLeft = kMaxEventCells - std::min(m_events.size(), kMaxEventCells);
+    if (!Acquire() || cells > cellsLeft)
+        return std::nullopt;
+    return kMaxEventTextBytes - m_eventTextBytes;
 }
 
 bool CApp::PushCloseRequested()
@@ -179,10 +183,6 @@ bool CApp::TakeCell(SCell& cell)
     cell = std::move(m_events.front());
     m_events.pop_front();
     m_eventTextBytes -= cell.text.size();
-    // A filling ends once the script has taken half of what the queue
-    // holds: it then has room for more than the next event.
-    if (m_refusedEvents > 0 && m_events.size() <= kMaxEventCells / 2 && m_eventTextBytes <= kMaxEventTextBytes / 2)
-        TellRefusedEvents();
     return true;
 }
 

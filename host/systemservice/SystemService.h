@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/debuglog/FloodTeller.h"
 #include "host/mainwindow/WindowEventQueue.h"
 
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,10 +61,14 @@ public:
 
     bool IsScriptHandlingClose() override { return m_scriptHandlesClose; }
     // An event that does not fit is refused. The log says so once for each
-    // filling, and how many events it refused once the script has taken
-    // the queue down to half its bounds (or at the end); an event larger
-    // than the whole queue is said to be so each time.
+    // flood of refusals, and how many events it refused once they stop
+    // (foundation/debuglog/FloodTeller.h): programs that post faster than
+    // the script takes, or a script that takes one event as large as the
+    // queue a frame, make one flood. An event larger than the whole queue
+    // is said to be so each time.
     bool PushEventCells(std::vector<mainwindow::EventCell> cells) override;
+    std::optional<std::size_t> GetTextRoom(std::size_t cells) override;
+    void RefuseForRoom() override;
     // Beyond the bounds, if need be: a close is one cell, and one close
     // the script has not taken stands for any that follow it there.
     bool PushCloseRequested() override;
@@ -85,8 +91,6 @@ private:
 
     bool Capture(tarnvm::IVMArray* array, int divisor);
     bool TakeCell(SCell& cell);
-    // The count of refused events, which ends the filling.
-    void TellRefusedEvents();
     void CallReady(tarnvm::CHLLValue& result, unsigned function, const std::vector<tarnvm::CHLLArg>& arguments);
     void CallSystemVariable(tarnvm::CHLLValue& result, unsigned function, bool second,
                             const std::vector<tarnvm::CHLLArg>& arguments);
@@ -109,8 +113,7 @@ private:
     ISystemVariable* m_systemVariable = nullptr;
     std::deque<SCell> m_events;
     std::size_t m_eventTextBytes = 0;
-    // Events refused since the queue filled; 0 while it is not full.
-    std::size_t m_refusedEvents = 0;
+    debuglog::CFloodTeller m_refusedEvents{"systemservice: ", " window events were dropped while their queue was full"};
     bool m_scriptHandlesClose = false;
 };
 

@@ -141,7 +141,7 @@ ICGSurface* CCGManager::LoadCGFromFile(const char* path)
 {
     if (!m_decoder || !path)
         return nullptr;
-    IMemory* file = ReadWholeFileToMemory(path);
+    IMemory* file = ReadWholeFileToMemory(path, kMaxCGFileBytes);
     if (!file)
         return nullptr;
     ICGSurface* surface = file->GetSize() > 0 ? m_decoder->Decode(file->GetBuffer(), file->GetSize()) : nullptr;

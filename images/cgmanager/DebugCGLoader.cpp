@@ -75,7 +75,7 @@ IMemory* CDebugCGLoader::LoadFile(const std::string& name) const
     const std::string* path = Find(name);
     if (!path)
         return nullptr;
-    IMemory* memory = ReadWholeFileToMemory(*path);
+    IMemory* memory = ReadWholeFileToMemory(*path, kMaxCGFileBytes);
     if (memory && memory->GetSize() <= 0) {
         memory->Release();
         return nullptr;

@@ -3,10 +3,16 @@
 #include "foundation/common/Memory.h"
 #include "images/decodecg/DecodeCGInterface.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
 namespace cgmanager {
+
+// What a loose picture file may hold: the largest picture the engine makes
+// (64M pixels) stored plainly at four bytes a pixel, and room besides. A
+// file past it is damaged.
+inline constexpr std::uint32_t kMaxCGFileBytes = 512u << 20;
 
 // A developer's folder of loose image files, indexed by file name without
 // folder and last extension, so that a CG name finds its file whatever the

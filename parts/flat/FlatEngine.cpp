@@ -17,10 +17,12 @@ constexpr char kExtension[] = ".flat";
 // "／効果音": the archive entry of a Flat's sound effect follows its name.
 constexpr char kSoundEffectSuffix[] = "\x81\x5e\x8c\xf8\x89\xca\x89\xb9";
 
-// A loose file that is there and reads; an empty file counts as read.
+// A loose file that is there and reads; an empty file counts as read. A
+// Flat with its pictures, or its sound effect: no writer comes near this.
 bool ReadPresentFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
-    return IsPresentFile(path) && ReadWholeFile(path, bytes);
+    constexpr std::uint32_t kMaxFileBytes = 256u << 20;
+    return IsPresentFile(path) && ReadWholeFile(path, kMaxFileBytes, bytes) == EBoundedRead::Read;
 }
 
 // The loose sound effect beside a Flat's path: ".wav", else ".ogg".

@@ -497,23 +497,45 @@ TEST(DebuggerLinkGame, RecordsNotTakenWhenTheGameEndsDuringANestAreTold)
     EXPECT_LE(taken + untaken, kPosted);
 }
 
-// Every road by which a debugger program or its file hands the game a
-// length: a claim past its bound is refused with one line for each request,
-// before a byte of it is copied, so that the game's memory stays where it
-// was and its frames go on. The mappings and the file cost the test (their
-// programs) nothing where they are holes. Each is tried up to three times,
-// as a busy machine may hold the game back as long as a copy would: a copy
-// would hold it every time. (Claims just inside their bounds are taken
-// whole, as the tests of each road show.)
-TEST(DebuggerLinkGame, AClaimPastItsBoundIsRefusedBeforeItIsCopied)
-{
+// A game whose variable viewer and script debugger are the test process,
+// connected on numbers of its own: at the end both let go, and the game
+// ends cleanly.
+class DebuggerLinkPrograms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartWithTheVariableViewer(game));
+        merel = static_cast<std::uint32_t>(game.GetProcessId());
+        ASSERT_TRUE(viewer.Connect(merel, 0x800));
+        ASSERT_TRUE(debugger.Connect(merel, 0x900));
+    }
+    void TearDown() override
+    {
+        if (merel == 0)
+            return;
+        EXPECT_TRUE(viewer.Send(merel, 0x801));
+        EXPECT_TRUE(debugger.Send(merel, 0x901));
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(), 0) << game.Output();
+    }
+
     CGameProcess game;
-    ASSERT_NO_FATAL_FAILURE(StartWithTheVariableViewer(game));
-    const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
-    CDebugLinkClient viewer(static_cast<std::uint32_t>(::getpid()) + 1200000);
-    ASSERT_TRUE(viewer.Connect(merel, 0x800));
-    CDebugLinkClient debugger(static_cast<std::uint32_t>(::getpid()) + 1200001);
-    ASSERT_TRUE(debugger.Connect(merel, 0x900));
+    std::uint32_t merel = 0;
+    CDebugLinkClient viewer{static_cast<std::uint32_t>(::getpid()) + 1200000};
+    CDebugLinkClient debugger{static_cast<std::uint32_t>(::getpid()) + 1200001};
+};
+
+// Every road by which a debugger program or its file hands the game a
+// length: a claim past its bound is refused before a byte of it is copied,
+// so that the game's memory stays where it was and its frames go on. The
+// mappings and the file cost the test (their programs) nothing where they
+// are holes. Each is tried up to three times, as a busy machine may hold
+// the game back as long as a copy would: a copy would hold it every time.
+// The refusals of one road come as one flood: its first is told, and how
+// many there were once they stop, and nothing else. (Claims just inside
+// their bounds are taken whole, as the tests of each road show.)
+TEST_F(DebuggerLinkPrograms, AClaimPastItsBoundIsRefusedBeforeItIsCopied)
+{
     const std::string breakPoints = game.GameHostPath("DP/BreakPointFile.txt");
     constexpr std::size_t kTextBound = 16u << 20;
 
@@ -521,30 +543,39 @@ TEST(DebuggerLinkGame, AClaimPastItsBoundIsRefusedBeforeItIsCopied)
     struct SHeld {
         win32only::CFileMapping mapping;
     };
+    // The lines of a road's refusals: the first, and the count's around the
+    // number of refusals.
+    struct STeller {
+        std::string first;
+        std::string countBefore;
+        std::string countAfter;
+        int requests = 0;
+    };
+    STeller values{"dpvariable: a value to set of 2147483636 bytes of text is refused", "dpvariable: ",
+                   " values to set were refused"};
+    STeller texts{"mainwindow: the text of the tool message 0x8A01 is refused", "mainwindow: ",
+                  " tool messages were refused for their texts"};
+    STeller files{"BreakPointFile.txt of 1073741824 bytes is refused", "dpanalysis: ",
+                  " reloads of the breakpoint file were refused for its size"};
     struct SRoad {
         const char* what;
         std::function<bool(SHeld&)> make;
         // The request's record, posted by the program of its block.
         CDebugLinkClient& program;
         std::uint32_t message;
-        // Its teller's lines start so; the refusal's line holds the rest.
-        std::string teller;
-        std::string refused;
+        STeller& teller;
     };
     const auto valueClaiming = [](std::uint32_t claimed) {
         return [claimed](SHeld& held) {
             if (!held.mapping.Create("QuillVMDPVReceive", (256u << 20) + 4))
                 return false;
             const std::uint32_t request[4] = {claimed, 0, 0, 0};
-            std::memcpy(held.mapping.GetAddress(), request, sizeof request);
-            return true;
+            return held.mapping.Write(0, request, sizeof request);
         };
     };
     const auto toolText = [](SHeld& held) {
-        if (!held.mapping.Create("MerelRunUserMessage", 1u << 30))
-            return false;
-        std::memset(held.mapping.GetAddress(), 'a', kTextBound + 1);
-        return true;
+        return held.mapping.Create("MerelRunUserMessage", 1u << 30) &&
+               held.mapping.Write(0, std::string(kTextBound + 1, 'a').data(), kTextBound + 1);
     };
     const auto breakPointFile = [&](std::uint64_t size) {
         return [&, size](SHeld&) {
@@ -553,18 +584,12 @@ TEST(DebuggerLinkGame, AClaimPastItsBoundIsRefusedBeforeItIsCopied)
         };
     };
     const SRoad roads[] = {
-        {"a value to set claiming 0x80000000 bytes", valueClaiming(0x80000000u), viewer, 0x807, "dpvariable: ",
-         "dpvariable: a value to set of 2147483636 bytes of text is refused"},
-        {"a value to set one byte past its bound", valueClaiming(12 + kTextBound + 1), viewer, 0x807,
-         "dpvariable: ", "dpvariable: a value to set of 16777217 bytes of text is refused"},
-        {"a tool text (0x8A01) one byte past its bound", toolText, viewer, 0x8A01, "mainwindow: the text",
-         "mainwindow: the text of the tool message 0x8A01 is refused"},
-        {"a tool text (0x8A03) one byte past its bound", toolText, viewer, 0x8A03, "mainwindow: the text",
-         "mainwindow: the text of the tool message 0x8A03 is refused"},
-        {"a sparse breakpoint file of a gigabyte", breakPointFile(1ull << 30), debugger, 0x903, "dpanalysis: ",
-         "BreakPointFile.txt of 1073741824 bytes is refused"},
-        {"a breakpoint file one byte past its bound", breakPointFile((1u << 20) + 1), debugger, 0x903,
-         "dpanalysis: ", "BreakPointFile.txt of 1048577 bytes is refused"},
+        {"a value to set claiming 0x80000000 bytes", valueClaiming(0x80000000u), viewer, 0x807, values},
+        {"a value to set one byte past its bound", valueClaiming(12 + kTextBound + 1), viewer, 0x807, values},
+        {"a tool text (0x8A01) one byte past its bound", toolText, viewer, 0x8A01, texts},
+        {"a tool text (0x8A03) one byte past its bound", toolText, viewer, 0x8A03, texts},
+        {"a sparse breakpoint file of a gigabyte", breakPointFile(1ull << 30), debugger, 0x903, files},
+        {"a breakpoint file one byte past its bound", breakPointFile((1u << 20) + 1), debugger, 0x903, files},
     };
 
     constexpr long long kGrowthBound = 16'000'000;
@@ -573,7 +598,6 @@ TEST(DebuggerLinkGame, AClaimPastItsBoundIsRefusedBeforeItIsCopied)
         SCOPED_TRACE(road.what);
         SHeld held;
         ASSERT_TRUE(road.make(held));
-        const int before = Count(game.Output(), road.refused);
         long long shortestGapMs = -1;
         for (int attempt = 1; attempt <= 3 && (shortestGapMs < 0 || shortestGapMs > kGapBoundMs); ++attempt) {
             SCOPED_TRACE(attempt);
@@ -583,36 +607,112 @@ TEST(DebuggerLinkGame, AClaimPastItsBoundIsRefusedBeforeItIsCopied)
             // run's peak, which a copy would pass all the same).
             std::ofstream("/proc/" + std::to_string(game.GetProcessId()) + "/clear_refs") << "5";
             CFrameGaps gaps(game);
+            const int frameAtPost = LastFrame(game);
             ASSERT_TRUE(road.program.Post(merel, road.message));
-            int frameAtLine = -1;
+            ++road.teller.requests;
+            // Taken within a pass or two of the pump, each a frame.
             using Clock = std::chrono::steady_clock;
-            for (const auto start = Clock::now(); Clock::now() - start < std::chrono::minutes(2);) {
+            for (const auto start = Clock::now();
+                 Clock::now() - start < std::chrono::minutes(2) && LastFrame(game) <= frameAtPost + 5;) {
                 gaps.Look(Clock::now());
-                if (frameAtLine < 0 && Count(game.Output(), road.refused) == before + attempt)
-                    frameAtLine = LastFrame(game);
-                if (frameAtLine >= 0 && LastFrame(game) > frameAtLine + 5)
-                    break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            ASSERT_GE(frameAtLine, 0) << game.Output();
+            gaps.Look(Clock::now());
+            ASSERT_GT(LastFrame(game), frameAtPost + 5) << game.Output();
             EXPECT_LT(StatusBytes(game, "VmHWM") - resident, kGrowthBound) << "the game's memory grew";
             shortestGapMs = shortestGapMs < 0 ? gaps.LongestMs() : std::min(shortestGapMs, gaps.LongestMs());
         }
         EXPECT_LE(shortestGapMs, kGapBoundMs) << " ms without a frame at best";
     }
-    // One line a request, and no other.
-    const std::string output = game.Output();
-    for (const SRoad& teller : roads) {
-        int refusals = 0;
-        for (const SRoad& road : roads)
-            refusals += road.teller == teller.teller ? Count(output, road.refused) : 0;
-        EXPECT_EQ(Count(output, teller.teller), refusals) << teller.teller;
+    // Once the floods have ended: two lines a road, and no other.
+    for (const STeller* teller : {&values, &texts, &files}) {
+        const std::string count = teller->countBefore + std::to_string(teller->requests) + teller->countAfter;
+        EXPECT_TRUE(game.WaitForOutput(count, 60000)) << count << "\n" << game.Output();
     }
-    ASSERT_TRUE(viewer.Send(merel, 0x801));
-    ASSERT_TRUE(debugger.Send(merel, 0x901));
+    const std::string output = game.Output();
+    for (const STeller* teller : {&values, &texts, &files})
+        EXPECT_EQ(Count(output, teller->first), 1) << teller->first;
+    EXPECT_EQ(Count(output, " is refused"), 3) << output;
+    EXPECT_EQ(Count(output, " were refused"), 3) << output;
+}
 
-    game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(), 0) << game.Output();
+// Three programs flood every road at its bound for ten seconds, each
+// posting in turn a tool text of 16 MiB (0x8A01), a value to set of 16 MiB
+// (0x807) and a reload of a breakpoint file of 1 MiB (0x903), as fast as
+// the game takes them (posts fail while some hundreds wait): the game serves
+// its records by a budget of time a pass, so that it never goes a second
+// without a frame, and each road's refusals (the full queue's here) are
+// told once for the flood, with their count when it ends: at most three
+// lines a road.
+TEST_F(DebuggerLinkPrograms, FloodingEveryRoadAtItsBoundLeavesTheFramesGoing)
+{
+    constexpr std::size_t kTextBound = 16u << 20;
+    win32only::CFileMapping text;
+    ASSERT_TRUE(text.Create("MerelRunUserMessage", kTextBound + 1));
+    ASSERT_TRUE(text.Write(0, std::string(kTextBound, 't').data(), kTextBound));
+    // A value for the script's one global, the frame count: its text does
+    // not read as a number, so the count goes on.
+    std::vector<std::uint8_t> value(4 + 12 + kTextBound, 'v');
+    const auto length = static_cast<std::uint32_t>(12 + kTextBound);
+    std::memcpy(value.data(), &length, 4);
+    std::memset(value.data() + 4, 0, 12);
+    win32only::CFileMapping valueMapping;
+    ASSERT_TRUE(valueMapping.Create("QuillVMDPVReceive", static_cast<std::uint32_t>(value.size())));
+    ASSERT_TRUE(valueMapping.Write(0, value.data(), value.size()));
+    // Breakpoints of 1 MiB: records of a line that the script has not.
+    std::string breakPoints;
+    while (breakPoints.size() < (1u << 20) - 32)
+        breakPoints += "a.asm\r\n1\r\n1\r\n\r\n0\r\n";
+    breakPoints.resize(1u << 20, '\n');
+    game.WriteGameFile("DP/BreakPointFile.txt", breakPoints);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long long> posted{0};
+    std::vector<std::thread> programs;
+    for (int program = 0; program < 3; ++program) {
+        programs.emplace_back([&] {
+            platform::CMessageLink link;
+            constexpr std::uint32_t kRoads[] = {0x8A01, 0x807, 0x903};
+            for (std::size_t next = 0; !stop;) {
+                if (link.Post(merel, {kRoads[next % 3], 0, 0})) {
+                    ++next;
+                    ++posted;
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+        });
+    }
+    // The connected programs read their answers meanwhile, as programs do.
+    std::atomic<bool> connected{true};
+    std::thread reading([&] {
+        while (connected) {
+            viewer.WaitForRecord(0, 20);
+            debugger.WaitForRecord(0, 20);
+        }
+    });
+    CFrameGaps gaps(game);
+    using Clock = std::chrono::steady_clock;
+    for (const auto start = Clock::now(); Clock::now() - start < std::chrono::seconds(10);) {
+        gaps.Look(Clock::now());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    stop = true;
+    for (std::thread& program : programs)
+        program.join();
+    EXPECT_LT(gaps.LongestMs(), 1000) << "ms without a frame; " << posted << " records posted";
+    EXPECT_GT(posted, 30);
+
+    // The game takes what waits for it, and the queue's flood ends a second
+    // after its last refusal.
+    EXPECT_TRUE(game.WaitForOutput(" window events were dropped while their queue was full", 120000))
+        << game.Output();
+    connected = false;
+    reading.join();
+    ASSERT_FALSE(game.Ended(0)) << game.Output();
+    const std::string output = game.Output();
+    for (const char* road : {"mainwindow: ", "systemservice: ", "dpvariable: ", "dpanalysis: ", "filesystem: "})
+        EXPECT_LE(Count(output, road), 3) << road << "\n" << output.substr(0, 4000);
 }
 
 // Takes one window event a frame, five cells, or all there are while the
@@ -676,7 +776,7 @@ TEST(DebuggerLinkGame, AFloodOfToolMessagesIsToldOnceAFillingWithItsCount)
     const auto merel = static_cast<std::uint32_t>(game.GetProcessId());
     win32only::CFileMapping text;
     ASSERT_TRUE(text.Create("MerelRunUserMessage", (64u << 10) + 1));
-    std::memset(text.GetAddress(), 't', 64u << 10);
+    ASSERT_TRUE(text.Write(0, std::string(64u << 10, 't').data(), 64u << 10));
 
     const std::string full = "systemservice: the window events the script has not taken fill their queue";
     const std::string dropped = " window events were dropped while their queue was full";

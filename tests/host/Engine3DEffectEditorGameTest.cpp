@@ -105,7 +105,7 @@ TEST(Engine3DEffectEditorGame, AnEditedEffectIsSavedWithEveryEdit)
     const std::string saved = FindFile(game.Folder().HostPath("home"), "edited.3de");
     ASSERT_FALSE(saved.empty()) << output;
     std::vector<std::uint8_t> text;
-    ASSERT_TRUE(ReadWholeFile(saved, text));
+    ASSERT_TRUE(ReadWholeFile(saved, 1u << 20, text) == EBoundedRead::Read);
     sealengine::CParticleEffect effect("edited", saved);
     ASSERT_TRUE(effect.ReadText(text.data(), text.size()));
     ASSERT_EQ(effect.GetObjectCount(), 3);

@@ -7,12 +7,22 @@
 #include "tests/support/FakeDesktopOpener.h"
 #include "tests/support/ScriptProgram.h"
 
+#include "foundation/win32only/FileMapping.h"
+#include "platform/SharedMemory.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -330,6 +340,69 @@ TEST_F(VariableViewerGame, StopsResumesAndSetsValues)
     for (int attempt = 0; attempt < 600 && !counted; ++attempt)
         counted = Passes() > stopped;
     EXPECT_TRUE(counted);
+}
+
+// A program that makes its value's mapping smaller while the game reads
+// it, as a program may at any time: the game reads through the mapping's
+// name, so the read comes back short and the value is refused with a line
+// (once for the flood), where a read through a view of the mapping killed
+// the game (SIGBUS). The test is the program: one thread shrinks and grows
+// the mapping without pause, another posts the value to set.
+TEST_F(VariableViewerGame, AValueWhoseMappingShrinksWhileItIsReadIsRefusedAndTheGameGoesOn)
+{
+    const std::int32_t globalPage = GlobalPage();
+    ASSERT_GE(globalPage, 0);
+    constexpr std::size_t kText = 16u << 20;
+    const std::vector<std::uint8_t> request = ValueRequest(0, globalPage, 4, std::string(kText, 'w'), false);
+    win32only::CFileMapping mapping;
+    ASSERT_TRUE(mapping.Create("QuillVMDPVReceive", static_cast<std::uint32_t>(request.size() + 4)));
+    const auto length = static_cast<std::uint32_t>(request.size());
+    ASSERT_TRUE(mapping.Write(0, &length, 4));
+    ASSERT_TRUE(mapping.Write(4, request.data(), request.size()));
+
+    const int fd = ::shm_open(platform::GetSharedMemoryHostName("QuillVMDPVReceive").c_str(), O_RDWR | O_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> stop{false};
+    std::thread shrinker([&] {
+        while (!stop) {
+            // Smaller than its header says, then whole again (its text
+            // zeros now, which is no matter).
+            [[maybe_unused]] const int shrunk = ::ftruncate(fd, 64);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            [[maybe_unused]] const int grown = ::ftruncate(fd, static_cast<off_t>(request.size() + 4));
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    const std::string refused = "dpvariable: a value to set is refused: its mapping ended after ";
+    using Clock = std::chrono::steady_clock;
+    int posted = 0;
+    for (const auto start = Clock::now(); Clock::now() - start < std::chrono::seconds(60) &&
+                                          (posted < 50 || game.Output().find(refused) == std::string::npos);) {
+        // A post the game has no room for yet (it takes its time over each)
+        // is posted again.
+        if (client.Post(merel, 0x807))
+            ++posted;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_FALSE(game.Ended(0)) << game.Output() << game.ErrorOutput();
+    }
+    stop = true;
+    shrinker.join();
+    ::close(fd);
+
+    // Alive, and answering once it has taken the posts waiting for it
+    // (while they fill its link, a request fails at once); the refusals
+    // told once for the flood.
+    int runState = -1;
+    for (const auto start = Clock::now(); runState < 0 && Clock::now() - start < std::chrono::seconds(60);)
+        runState = RunState();
+    EXPECT_EQ(runState, 1);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::string output = game.Output();
+    EXPECT_NE(output.find(refused), std::string::npos) << output;
+    std::size_t lines = 0;
+    for (std::size_t at = output.find("dpvariable: "); at != std::string::npos; at = output.find("dpvariable: ", at + 1))
+        ++lines;
+    EXPECT_LE(lines, 3u) << output;
 }
 
 TEST_F(VariableViewerGame, TheSamePluginServesTheMachineAfterAReload)

@@ -205,7 +205,7 @@ TEST_F(PartsOnScreen, AThumbnailOfWidthZeroIsOnePixelWide)
     const std::string name = frame.Folder().Engine() + "\\thumb.qnt";
     ASSERT_TRUE(frame.Engine().GetMainScene().CaptureThumbnail(name, 0));
     std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile(name, bytes));
+    ASSERT_TRUE(ReadWholeFile(name, 64u << 20, bytes) == EBoundedRead::Read);
     IDecodeCG2* decoder = GetDecodeCG();
     ASSERT_NE(decoder, nullptr);
     ICGSurface* picture = decoder->Decode(bytes.data(), int(bytes.size()));

@@ -28,16 +28,14 @@ TEST(SharedMemory, OthersReadWhatTheCreatorWrote)
     platform::CSharedMemory creator;
     ASSERT_EQ(creator.Create(name, 6), EResult::Created);
     ASSERT_EQ(creator.GetSize(), 6u);
-    std::memcpy(creator.GetAddress(), "hello", 6);
-    // The view may go; the name stays readable while the creator holds it.
-    creator.Unmap();
-    EXPECT_EQ(creator.GetAddress(), nullptr);
+    ASSERT_TRUE(creator.Write(0, "hello", 6));
 
     EXPECT_EQ(testsupport::RunInChildProcess([&] {
         platform::CSharedMemory reader;
-        if (!reader.Open(name) || reader.GetSize() != 6)
+        char read[7] = {};
+        if (!reader.Open(name) || reader.GetSize() != 6 || reader.Read(0, read, sizeof read) != 6)
             return 1;
-        return std::memcmp(reader.GetAddress(), "hello", 6) == 0 ? 0 : 2;
+        return std::memcmp(read, "hello", 6) == 0 ? 0 : 2;
     }), 0);
 
     creator.Close();

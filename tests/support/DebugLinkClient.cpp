@@ -16,13 +16,16 @@ namespace testsupport {
 std::optional<std::vector<std::uint8_t>> ReadAnswerMapping(const std::string& name)
 {
     win32only::CFileMapping mapping;
-    if (!mapping.Open(name) || mapping.GetSize() < 4)
+    std::uint8_t bytes[4];
+    if (!mapping.Open(name) || mapping.GetSize() < 4 || mapping.Read(0, bytes, 4) < 4)
         return std::nullopt;
-    const auto* bytes = static_cast<const std::uint8_t*>(mapping.GetAddress());
     const std::uint32_t length = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint32_t(bytes[3]) << 24);
     if (length > mapping.GetSize() - 4)
         return std::nullopt;
-    return std::vector<std::uint8_t>(bytes + 4, bytes + 4 + length);
+    std::vector<std::uint8_t> payload(length);
+    if (mapping.Read(4, payload.data(), length) < length)
+        return std::nullopt;
+    return payload;
 }
 
 namespace {
@@ -32,8 +35,9 @@ std::optional<std::vector<std::uint8_t>> ReadWholeMapping(const std::string& nam
     win32only::CFileMapping mapping;
     if (!mapping.Open(name))
         return std::nullopt;
-    const auto* bytes = static_cast<const std::uint8_t*>(mapping.GetAddress());
-    return std::vector<std::uint8_t>(bytes, bytes + mapping.GetSize());
+    std::vector<std::uint8_t> bytes(mapping.GetSize());
+    bytes.resize(mapping.Read(0, bytes.data(), bytes.size()));
+    return bytes;
 }
 
 } // namespace
@@ -114,10 +118,8 @@ bool CDebugLinkClient::SendValue(std::uint32_t target, const std::vector<std::ui
     if (!mapping.Create("QuillVMDPVReceive", static_cast<std::uint32_t>(payload.size() + 4)))
         return false;
     const auto length = static_cast<std::uint32_t>(declared < 0 ? payload.size() : declared);
-    auto* bytes = static_cast<std::uint8_t*>(mapping.GetAddress());
-    std::memcpy(bytes, &length, 4);
-    if (!payload.empty())
-        std::memcpy(bytes + 4, payload.data(), payload.size());
+    if (!mapping.Write(0, &length, 4) || !mapping.Write(4, payload.data(), payload.size()))
+        return false;
     return Send(target, 0x807);
 }
 

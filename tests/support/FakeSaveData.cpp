@@ -9,14 +9,17 @@ bool CFakeSaveData::WriteSaveFile(const char* name, const std::vector<std::uint8
     return true;
 }
 
-bool CFakeSaveData::ReadSaveFile(const char* name, std::vector<std::uint8_t>& bytes)
+EBoundedRead CFakeSaveData::ReadSaveFile(const char* name, std::uint32_t maxBytes, std::vector<std::uint8_t>& bytes)
 {
     ++reads;
+    bytes.clear();
     const auto found = files.find(name);
     if (found == files.end())
-        return false;
+        return EBoundedRead::Failed;
+    if (found->second.size() > maxBytes)
+        return EBoundedRead::TooLarge;
     bytes = found->second;
-    return true;
+    return EBoundedRead::Read;
 }
 
 bool CFakeSaveData::DeleteSaveFile(const char* name)

@@ -21,6 +21,10 @@ namespace flattool {
 
 namespace {
 
+// A picture, a sound or a description given to the tool: held to a
+// gigabyte.
+constexpr std::uint32_t kMaxInputBytes = 1u << 30;
+
 namespace ff = partsengine::flatformat;
 using exfile::CDefineDataTable;
 using exfile::CDefineDataTree;
@@ -114,7 +118,7 @@ public:
     bool File(const std::string& name, Bytes& bytes)
     {
         const std::string path = m_folder + name;
-        if (ReadWholeFile(path, bytes) && !bytes.empty())
+        if (ReadWholeFile(path, kMaxInputBytes, bytes) == EBoundedRead::Read && !bytes.empty())
             return true;
         m_error = "cannot read " + platform::ToHostPath(path);
         return false;
@@ -323,7 +327,7 @@ bool BuildFlatFromDescription(const std::string& descriptionPath, Bytes& flat, s
 {
     const std::string path = platform::ToEnginePath(descriptionPath);
     Bytes text;
-    if (!ReadWholeFile(path, text)) {
+    if (ReadWholeFile(path, kMaxInputBytes, text) != EBoundedRead::Read) {
         error = "cannot read " + descriptionPath;
         return false;
     }

@@ -1,6 +1,5 @@
 #include "vm/tarnvm/AinLoader.h"
 
-#include "foundation/common/InterfacePtr.h"
 #include "foundation/fileimage/FileImageAnalyser.h"
 #include "foundation/filesystem/WholeFile.h"
 #include "foundation/formatter/FormatString.h"
@@ -75,6 +74,10 @@ constexpr std::size_t kPairBytes = 8;
 // claims more is damaged, and believing it would mean a huge allocation.
 constexpr std::size_t kMaxExpansionRatio = 1032;
 constexpr std::size_t kExpansionSlack = 1024;
+// A compiled script's file, and what it expands to: no compiler makes one
+// near these.
+constexpr std::uint32_t kMaxAinFileBytes = 256u << 20;
+constexpr std::uint32_t kMaxImageBytes = 1u << 30;
 
 // A count read from the file, usable only when `count` records of at least
 // `recordBytes` each fit in what remains.
@@ -229,7 +232,7 @@ bool CAinFile::Load(const std::string& fileName)
 {
     // An unreadable file is reported like one too short to hold a header.
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(fileName, bytes))
+    if (ReadWholeFile(fileName, kMaxAinFileBytes, bytes) != EBoundedRead::Read)
         bytes.clear();
     CAinLoader loader(*this, fileName);
     if (loader.Load(bytes.data(), bytes.size()))
@@ -267,26 +270,22 @@ bool CAinLoader::Load(const std::uint8_t* data, std::size_t size)
         return expandFailed();
 
     // The program keeps the expanded bytes: its code buffer is the body of
-    // the "CODE" chunk where it lies. Nearly every stream fills them
-    // exactly, so they are not cleared first (a loader that has freed a
-    // large program gets its next block from the heap, where clearing it
-    // would cost as much as a tenth of the inflate); a stream that stops
-    // short is inflated again into cleared bytes, leaving zeros behind it.
+    // the "CODE" chunk where it lies. They are made as the stream yields,
+    // so that a size the stream does not back costs nothing; a stream that
+    // stops short leaves zeros behind it.
     m_file.m_code = nullptr;
     m_file.m_codeSize = 0;
-    m_file.m_image.reset(static_cast<std::uint8_t*>(std::malloc(expanded > 0 ? expanded : 1)));
-    std::uint8_t* image = m_file.m_image.get();
-    common::CInterfacePtr<IDecompressor> decompressor;
-    decompressor.Reset(CreateZlibDecompressor());
-    if (!image || !decompressor.Get())
+    m_file.m_image.reset();
+    const auto resize = [this](std::size_t bytes) {
+        std::uint8_t* held = m_file.m_image.release();
+        auto* grown = static_cast<std::uint8_t*>(std::realloc(held, bytes > 0 ? bytes : 1));
+        m_file.m_image.reset(grown ? grown : held);
+        return grown;
+    };
+    if (InflateBody(header.GetCursor(), static_cast<std::uint64_t>(compressedSize), expanded, kMaxImageBytes,
+                    "the compiled script " + m_fileName, EShortStream::ZeroFilled, resize) != EInflated::Inflated)
         return expandFailed();
-    const void* stream = header.GetCursor();
-    if (!decompressor.Get()->DecompressExact(image, expandedSize, stream, compressedSize)) {
-        std::memset(image, 0, expanded);
-        if (!decompressor.Get()->Decompress(image, expandedSize, stream, compressedSize))
-            return expandFailed();
-    }
-
+    const std::uint8_t* image = m_file.m_image.get();
     return ParseChunks(image, expanded) && Complete();
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/fileimage/ImageBytes.h"
 #include "foundation/filesystem/WholeFile.h"
 #include "foundation/host/ProcessGlobals.h"
+#include "vm/tarnvm/MemoryFileCompress.h"
 
 #include <climits>
 #include <cstring>
@@ -95,7 +96,9 @@ bool CReadFile::LoadFromSaveFolder(const char* name)
 {
     std::string path;
     std::vector<std::uint8_t> bytes;
-    if (!name || !host::MakeSaveFilePath(name, path) || !ReadWholeFile(path, bytes) || bytes.size() > INT_MAX)
+    // A plain image of the machine, held to the bound of a compressed one.
+    if (!name || !host::MakeSaveFilePath(name, path) ||
+        ReadWholeFile(path, CMemoryFileCompress::kMaxExpandedSize, bytes) != EBoundedRead::Read)
         return false;
     return SetData(bytes.data(), static_cast<int>(bytes.size()));
 }

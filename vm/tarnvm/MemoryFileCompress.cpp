@@ -3,33 +3,24 @@
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/host/SaveData.h"
 #include "foundation/memory/FastMemory.h"
+#include "foundation/nutria/ZlibCodec.h"
 
 #include <cstring>
+#include <string>
 
 namespace tarnvm {
-
-namespace {
-
-// Deflate cannot expand one input byte into more than 1032 output bytes, so
-// a stored length beyond that for the stream at hand is damage, whatever
-// the cap.
-constexpr std::uint64_t kMaxDeflateRatio = 1032;
-
-} // namespace
 
 CMemoryFileCompress::CMemoryFileCompress(ISaveData* saveData) : m_saveData(saveData) {}
 
 CMemoryFileCompress::~CMemoryFileCompress()
 {
     m_compressor.Reset();
-    m_decompressor.Reset();
     if (m_saveData)
         m_saveData->Release();
 }
 
 bool CMemoryFileCompress::Initialize()
 {
-    m_decompressor.Reset(CreateZlibDecompressor());
     m_compressor.Reset(static_cast<ICompressor*>(CreateZlibCodec(IID_ICompressorFast)));
     return static_cast<bool>(m_compressor);
 }
@@ -51,22 +42,22 @@ bool CMemoryFileCompress::Wrap(const void* data, int length, std::vector<std::ui
     return true;
 }
 
-bool CMemoryFileCompress::Unwrap(const std::uint8_t* envelope, std::size_t size, memory::CFastMemory& buffer)
+bool CMemoryFileCompress::Unwrap(const std::uint8_t* envelope, std::size_t size, memory::CFastMemory& buffer,
+                                 std::string_view name)
 {
-    if (!m_decompressor || !envelope || size < kHeadSize)
+    if (!m_compressor || !envelope || size < kHeadSize)
         return false;
     if (envelope[0] != 'G' || envelope[1] != 'D' || envelope[2] != m_signature[0] || envelope[3] != m_signature[1])
         return false;
     const std::uint32_t expanded = std::uint32_t{envelope[4]} | std::uint32_t{envelope[5]} << 8 |
                                    std::uint32_t{envelope[6]} << 16 | std::uint32_t{envelope[7]} << 24;
-    const std::size_t streamSize = size - kHeadSize;
-    if (expanded > kMaxExpandedSize || streamSize > kMaxExpandedSize ||
-        expanded > streamSize * kMaxDeflateRatio)
-        return false;
-    if (!buffer.Resize(expanded))
-        return false;
-    return m_decompressor->DecompressExact(buffer.Data(), static_cast<int>(expanded), envelope + kHeadSize,
-                                           static_cast<int>(streamSize));
+    // The image is made as its stream yields, so a stored length costs
+    // memory only where the stream backs it.
+    return InflateBody(envelope + kHeadSize, size - kHeadSize, expanded, kMaxExpandedSize,
+                       "the script image " + std::string(name), EShortStream::Refused,
+                       [&buffer](std::size_t bytes) {
+                           return buffer.Resize(static_cast<unsigned>(bytes)) ? buffer.Data() : nullptr;
+                       }) == EInflated::Inflated;
 }
 
 bool CMemoryFileCompress::SaveFile(const char* name, const void* data, int length)
@@ -79,12 +70,15 @@ bool CMemoryFileCompress::SaveFile(const char* name, const void* data, int lengt
 
 bool CMemoryFileCompress::LoadFile(const char* name, memory::CFastMemory& buffer)
 {
-    if (!m_saveData || !name || !m_decompressor)
+    if (!m_saveData || !name || !m_compressor)
         return false;
+    // The stream of an image at its bound, and then some: deflate never
+    // makes a stream much larger than what it holds.
+    constexpr std::uint32_t kMaxFileBytes = kMaxExpandedSize + (kMaxExpandedSize >> 8);
     std::vector<std::uint8_t> envelope;
-    if (!m_saveData->ReadSaveFile(name, envelope))
+    if (m_saveData->ReadSaveFile(name, kMaxFileBytes, envelope) != EBoundedRead::Read)
         return false;
-    return Unwrap(envelope.data(), envelope.size(), buffer);
+    return Unwrap(envelope.data(), envelope.size(), buffer, name);
 }
 
 } // namespace tarnvm

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 class ISaveData;
@@ -14,7 +15,6 @@ class CFastMemory;
 
 namespace tarnvm {
 
-using CZlibDecompressor = nutria::CZlibDecompressorHolder;
 using CZlibCompressor = nutria::CZlibCompressorHolder;
 
 // Stores the machine's images in the save folder inside the compressed
@@ -49,12 +49,14 @@ public:
 
     // The envelope of an image, and the image of an envelope, in memory.
     bool Wrap(const void* data, int length, std::vector<std::uint8_t>& envelope);
-    bool Unwrap(const std::uint8_t* envelope, std::size_t size, memory::CFastMemory& buffer);
+    // An image past kMaxExpandedSize, or whose stream ends short of it, is
+    // refused with a line naming it.
+    bool Unwrap(const std::uint8_t* envelope, std::size_t size, memory::CFastMemory& buffer,
+                std::string_view name = "in memory");
 
 private:
     ISaveData* m_saveData;
     const std::uint8_t m_signature[2] = {1, 1};
-    CZlibDecompressor m_decompressor;
     CZlibCompressor m_compressor;
 };
 

@@ -42,7 +42,8 @@ bool CResumeManager::Fetch(const std::string& name, CReadFile& reader, bool expa
     }
     ISaveData* saveData = m_compress.GetSaveData();
     std::vector<std::uint8_t> bytes;
-    if (!saveData || !saveData->ReadSaveFile(name.c_str(), bytes) || bytes.size() > INT_MAX)
+    if (!saveData ||
+        saveData->ReadSaveFile(name.c_str(), CMemoryFileCompress::kMaxExpandedSize, bytes) != EBoundedRead::Read)
         return false;
     return reader.SetData(bytes.data(), static_cast<int>(bytes.size()));
 }

@@ -16,6 +16,8 @@ namespace partsengine {
 namespace {
 
 constexpr char kExtension[] = ".pact";
+// A parts tree of an activity: no writer comes near this.
+constexpr std::uint32_t kMaxActivityFileBytes = 64u << 20;
 
 std::string MakeDebugActivityPath(bool first, const std::string& name)
 {
@@ -55,16 +57,16 @@ bool CActivityEngine::LoadActivity(const std::string& name, std::vector<std::uin
     if (loose) {
         const std::string first = MakeFirstActivityPath(name);
         if (IsPresentFile(first))
-            return ReadWholeFile(first, bytes);
+            return ReadWholeFile(first, kMaxActivityFileBytes, bytes) == EBoundedRead::Read;
     }
     if (LoadFromArchive(name, bytes))
         return true;
     if (loose) {
         const std::string last = MakeLastActivityPath(name);
         if (IsPresentFile(last))
-            return ReadWholeFile(last, bytes);
+            return ReadWholeFile(last, kMaxActivityFileBytes, bytes) == EBoundedRead::Read;
         if (StorageFileExists(name))
-            return ReadWholeFile(MakeStoragePath(name), bytes);
+            return ReadWholeFile(MakeStoragePath(name), kMaxActivityFileBytes, bytes) == EBoundedRead::Read;
     }
     WriteDebugLogLine(FormatString(activitykeys::kFileMissing, name.c_str()));
     return false;

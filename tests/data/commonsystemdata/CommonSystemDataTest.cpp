@@ -29,7 +29,7 @@ protected:
     Bytes StoredBody() const
     {
         Bytes body;
-        EXPECT_EQ(savedata::ReadCompressedSaveImage(ReadFile(kFile), "CSD", body), savedata::EImageRead::Body);
+        EXPECT_EQ(savedata::ReadCompressedSaveImage(ReadFile(kFile), "CSD", kFile, 1u << 20, body), savedata::EImageRead::Body);
         return body;
     }
 };

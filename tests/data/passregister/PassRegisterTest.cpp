@@ -19,7 +19,7 @@ protected:
     Bytes StoredBody(const std::string& name) const
     {
         Bytes body;
-        EXPECT_EQ(savedata::ReadCompressedSaveImage(ReadFile(name), "PSR", body), savedata::EImageRead::Body);
+        EXPECT_EQ(savedata::ReadCompressedSaveImage(ReadFile(name), "PSR", name, 1u << 20, body), savedata::EImageRead::Body);
         return body;
     }
     bool Exists(const std::string& name) const { return temp.ReadHostFile(name) != "<missing>"; }

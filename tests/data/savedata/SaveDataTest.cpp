@@ -21,7 +21,7 @@ TEST(SaveData, NothingIsThereBeforeTheSaveFolderIsKnown)
     testsupport::CSaveFolder unset("");
     Bytes bytes;
     EXPECT_FALSE(WriteSaveFile("a.sav", {1}));
-    EXPECT_FALSE(ReadSaveFile("a.sav", bytes));
+    EXPECT_EQ(ReadSaveFile("a.sav", 4096, bytes), EBoundedRead::Failed);
     EXPECT_FALSE(SaveFileExists("a.sav"));
     EXPECT_TRUE(DeleteSaveFile("a.sav"));
 }
@@ -34,18 +34,18 @@ TEST(SaveData, WholeFilesAreWrittenReplacedReadAndDeleted)
     Bytes bytes = {9};
 
     EXPECT_TRUE(service->WriteSaveFile("empty.sav", {}));
-    EXPECT_TRUE(service->ReadSaveFile("empty.sav", bytes));
+    EXPECT_EQ(service->ReadSaveFile("empty.sav", 4096, bytes), EBoundedRead::Read);
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(temp.ReadHostFile("empty.sav"), "");
 
     EXPECT_TRUE(service->WriteSaveFile("a.sav", {1, 2, 3, 4}));
     EXPECT_TRUE(service->WriteSaveFile("a.sav", {5}));
-    EXPECT_TRUE(service->ReadSaveFile("a.sav", bytes));
+    EXPECT_EQ(service->ReadSaveFile("a.sav", 4096, bytes), EBoundedRead::Read);
     EXPECT_EQ(bytes, Bytes{5});
     EXPECT_TRUE(service->SaveFileExists("a.sav"));
     EXPECT_TRUE(service->DeleteSaveFile("a.sav"));
     EXPECT_FALSE(service->SaveFileExists("a.sav"));
-    EXPECT_FALSE(service->ReadSaveFile("a.sav", bytes));
+    EXPECT_EQ(service->ReadSaveFile("a.sav", 4096, bytes), EBoundedRead::Failed);
 
     temp.MakeHostFolder("sub/folder.sav");
     EXPECT_TRUE(service->WriteSaveFile("sub\\b.sav", {7}));
@@ -70,13 +70,13 @@ TEST(SaveData, NamesLeadingOutOfTheSaveFolderFail)
                                     std::string("c:outside.sav"), std::string("/tmp/outside.sav")}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(WriteSaveFile(name, {1}));
-        EXPECT_FALSE(ReadSaveFile(name, bytes));
+        EXPECT_EQ(ReadSaveFile(name, 4096, bytes), EBoundedRead::Failed);
         EXPECT_FALSE(SaveFileExists(name));
         EXPECT_FALSE(DeleteSaveFile(name));
         EXPECT_EQ(temp.ReadHostFile("outside.sav"), "keep");
     }
     EXPECT_TRUE(WriteSaveFile("sub\\in.sav", {2}));
-    EXPECT_TRUE(ReadSaveFile("sub\\in.sav", bytes));
+    EXPECT_EQ(ReadSaveFile("sub\\in.sav", 4096, bytes), EBoundedRead::Read);
     EXPECT_EQ(bytes, Bytes{2});
     EXPECT_TRUE(DeleteSaveFile("sub\\in.sav"));
     EXPECT_FALSE(SaveFileExists("sub\\in.sav"));
@@ -97,7 +97,7 @@ TEST(SaveData, AFailedWriteLeavesTheOldSaveWhole)
         return service.Get()->WriteSaveFile("slot.sav", Bytes(100000, 'n')) ? 1 : 0;
     }), 0) << "the write must report failure";
     Bytes bytes;
-    ASSERT_TRUE(service.Get()->ReadSaveFile("slot.sav", bytes));
+    ASSERT_EQ(service.Get()->ReadSaveFile("slot.sav", 4096, bytes), EBoundedRead::Read);
     EXPECT_EQ(bytes, (Bytes{'o', 'l', 'd'}));
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp.Host()))
@@ -115,7 +115,8 @@ TEST(CompressedSaveImage, RoundTripsAndRefusesWhatDoesNotMatch)
     Bytes image;
     ASSERT_TRUE(savedata::MakeCompressedSaveImage("TAG", body, image));
     Bytes read;
-    EXPECT_EQ(savedata::ReadCompressedSaveImage(image, "TAG", read), savedata::EImageRead::Body);
+    constexpr std::uint32_t kBound = 1u << 20;
+    EXPECT_EQ(savedata::ReadCompressedSaveImage(image, "TAG", "a.sav", kBound, read), savedata::EImageRead::Body);
     EXPECT_EQ(read, body);
     EXPECT_EQ(Bytes(image.begin(), image.begin() + 16), (Bytes{'T', 'A', 'G', 0, 0, 0, 0, 0, 7, 0, 0, 0,
                                                               static_cast<std::uint8_t>(image.size() - 16), 0, 0, 0}));
@@ -136,14 +137,16 @@ TEST(CompressedSaveImage, RoundTripsAndRefusesWhatDoesNotMatch)
         {"body size 0", patched(8, 0), savedata::EImageRead::NoBody},
         {"compressed size 0", patched(12, 0), savedata::EImageRead::NoBody},
         {"negative body", patched(11, 0x80), savedata::EImageRead::Failed},
-        {"body beyond what zlib can give", patched(10, 0x7F), savedata::EImageRead::Failed},
+        {"body beyond what zlib can give", patched(10, 0x0F), savedata::EImageRead::Failed},
+        {"body past the reader's bound", patched(10, 0x7F), savedata::EImageRead::Refused},
+        {"stream ending short of the body", patched(8, 8), savedata::EImageRead::Refused},
         {"compressed bytes cut short", truncated, savedata::EImageRead::Failed},
         {"stream damaged", patched(image.size() - 1, image.back() ^ 0xFF), savedata::EImageRead::Failed},
         {"head cut short", Bytes(image.begin(), image.begin() + 10), savedata::EImageRead::Failed},
         {"empty", Bytes{}, savedata::EImageRead::Failed},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(savedata::ReadCompressedSaveImage(c.image, "TAG", read), c.expected) << c.label;
+        EXPECT_EQ(savedata::ReadCompressedSaveImage(c.image, "TAG", "a.sav", kBound, read), c.expected) << c.label;
 }
 
 } // namespace

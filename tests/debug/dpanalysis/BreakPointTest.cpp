@@ -4,6 +4,7 @@
 #include "debug/dpanalysis/BreakPointFile.h"
 #include "tests/debug/dpanalysis/WatchMachine.h"
 #include "foundation/debuglog/DebugLog.h"
+#include "foundation/debuglog/FloodTeller.h"
 #include "tests/support/FakeMainSystem.h"
 #include "tests/support/TempFolder.h"
 
@@ -162,6 +163,9 @@ TEST(BreakPointFile, AFileBeyondItsBoundIsRefusedWithOneLine)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each its own flood of refusals: the quiet that ends one is passed.
+        debuglog::CFloodTeller::TellEndedFloods(debuglog::CFloodTeller::Clock::now() +
+                                                debuglog::CFloodTeller::kQuiet);
         mainSystem.outputLog.texts.clear();
         const std::string host = temp.HostPath("BreakPointFile.txt");
         {
@@ -178,9 +182,9 @@ TEST(BreakPointFile, AFileBeyondItsBoundIsRefusedWithOneLine)
         }
         EXPECT_EQ(file.GetPoints(), (std::vector<Point>{{"a.asm", 4, true, "", 0}})) << Dump(file.GetPoints());
         EXPECT_EQ(mainSystem.outputLog.texts,
-                  std::vector<std::string>{"dpanalysis: the breakpoint file " + file.GetPath() + " of " +
-                                           std::to_string(c.size) + " bytes is refused; a breakpoint file holds at "
-                                           "most 1048576 bytes\n"});
+                  std::vector<std::string>{"filesystem: the file " + file.GetPath() + " of " +
+                                           std::to_string(c.size) + " bytes is refused; its reader takes at most "
+                                           "1048576 bytes\n"});
     }
     debuglog::ReleaseOutputLog();
 }

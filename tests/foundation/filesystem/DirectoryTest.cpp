@@ -65,7 +65,7 @@ TEST(Directory, CreateMakesEveryMissingParent)
     EXPECT_EQ(::stat(temp.HostPath("k/\xE7\xBA\x8A/sub").c_str(), &st), 0);
     temp.WriteHostFile("k/\xE7\xBA\x8A/sub/f.txt", "found");
     std::vector<std::uint8_t> bytes;
-    EXPECT_TRUE(ReadWholeFile(temp.EnginePath("K\\\xFA\x5C\\SUB\\F.TXT"), bytes)) << "found in another case";
+    EXPECT_TRUE(ReadWholeFile(temp.EnginePath("K\\\xFA\x5C\\SUB\\F.TXT"), 4096, bytes) == EBoundedRead::Read) << "found in another case";
     EXPECT_EQ(ListFiles(temp.EnginePath("k\\\xFA\x5C\\sub")), Names{"f.txt"});
 
     temp.WriteHostFile("file", "x");

@@ -39,22 +39,22 @@ TEST(WholeFile, RoundTripsBytesAndEmptyFiles)
     EXPECT_TRUE(WriteWholeFile(name, "\0\1\2", 3));
     EXPECT_EQ(GetFileSizeByName(name), 3u);
     std::vector<std::uint8_t> bytes;
-    EXPECT_TRUE(ReadWholeFile(name, bytes));
+    EXPECT_EQ(ReadWholeFile(name, 3, bytes), EBoundedRead::Read);
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0, 1, 2}));
 
     EXPECT_TRUE(WriteWholeFile(name, nullptr, 0));
     EXPECT_TRUE(WriteWholeFile(name, "ignored", -5));
     EXPECT_EQ(temp.ReadHostFile("save.dat"), "");
-    EXPECT_TRUE(ReadWholeFile(name, bytes));
+    EXPECT_EQ(ReadWholeFile(name, 0, bytes), EBoundedRead::Read);
     EXPECT_TRUE(bytes.empty());
-    IMemory* memory = ReadWholeFileToMemory(name);
+    IMemory* memory = ReadWholeFileToMemory(name, 0);
     ASSERT_NE(memory, nullptr) << "an empty file is an empty block";
     EXPECT_EQ(memory->GetSize(), 0);
     memory->Release();
 
     EXPECT_EQ(Entries(temp.Host()), std::set<std::string>{"save.dat"}) << "no temporary left";
-    EXPECT_EQ(ReadWholeFileToMemory(temp.EnginePath("missing")), nullptr);
-    EXPECT_FALSE(ReadWholeFile(temp.EnginePath("missing"), bytes));
+    EXPECT_EQ(ReadWholeFileToMemory(temp.EnginePath("missing"), 1), nullptr);
+    EXPECT_EQ(ReadWholeFile(temp.EnginePath("missing"), 1, bytes), EBoundedRead::Failed);
     EXPECT_EQ(GetFileSizeByName(temp.EnginePath("missing")), 0u);
     EXPECT_FALSE(WriteWholeFile(temp.EnginePath("no\\such\\folder.dat"), "x", 1));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -230,6 +231,79 @@ TEST(ZlibCodecHolder, HoldsACodecChosenByIdentifier)
     IMemory* memory = holder->Compress("xyz", 3);
     ASSERT_NE(memory, nullptr);
     memory->Release();
+}
+
+} // namespace
+
+namespace {
+
+// A body is believed up to its reader's bound and made as its stream
+// yields: the destination grows in steps, never far past what came, and
+// ends at the claim. Each way a body is refused, the memory it took, and
+// the short stream either refused or followed by zeros.
+TEST(InflateBody, GrowsAsTheStreamYieldsUpToItsBound)
+{
+    // A kibibyte over and over: a stream of a few kilobytes that makes
+    // megabytes, past what the destination is first given.
+    const std::vector<std::uint8_t> pattern = Sample(1024);
+    std::vector<std::uint8_t> body;
+    while (body.size() < (5u << 20))
+        body.insert(body.end(), pattern.begin(), pattern.end());
+    const std::vector<std::uint8_t> stream = CompressWith(IID_ICompressorBest, body);
+    ASSERT_LT(stream.size() * 8, std::size_t{1} << 20);
+    struct SCase {
+        const char* what;
+        std::uint64_t claimed;
+        std::uint64_t bound;
+        EShortStream shortStream;
+        EInflated expected;
+        // The most the destination was asked to hold.
+        std::size_t mostHeld;
+    };
+    const std::size_t size = body.size();
+    const std::size_t mostPossible = stream.size() * nutria::kMaxInflateRatio;
+    ASSERT_GT(mostPossible, 2 * size);
+    const SCase cases[] = {
+        {"the claim it makes", size, size, EShortStream::Refused, EInflated::Inflated, size},
+        {"a claim past the bound", size, size - 1, EShortStream::Refused, EInflated::Refused, 0},
+        {"a claim past what deflate can make", stream.size() * 1100, stream.size() * 1100, EShortStream::Refused,
+         EInflated::Damaged, 0},
+        {"a claim short of the stream", size - 1, size, EShortStream::Refused, EInflated::Damaged, size - 1},
+        {"a claim of all the stream could make, refused short", mostPossible, mostPossible, EShortStream::Refused,
+         EInflated::Refused, 2 * size},
+        {"a claim past the stream, followed by zeros", size + 1000, size + 1000, EShortStream::ZeroFilled,
+         EInflated::Inflated, size + 1000},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> out;
+        std::size_t mostHeld = 0;
+        testing::internal::CaptureStderr();
+        const EInflated inflated =
+            InflateBody(stream.data(), stream.size(), c.claimed, c.bound, "the sample", c.shortStream,
+                        [&](std::size_t held) {
+                            mostHeld = std::max(mostHeld, held);
+                            out.resize(held, 0xEE);
+                            return out.data();
+                        });
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(inflated, c.expected);
+        EXPECT_LE(mostHeld, c.mostHeld);
+        EXPECT_EQ(log.find("nutria: the sample") != std::string::npos, c.expected == EInflated::Refused) << log;
+        if (c.expected != EInflated::Inflated)
+            continue;
+        ASSERT_EQ(out.size(), c.claimed);
+        EXPECT_TRUE(std::equal(body.begin(), body.end(), out.begin()));
+        EXPECT_TRUE(std::all_of(out.begin() + static_cast<std::ptrdiff_t>(size), out.end(),
+                                [](std::uint8_t byte) { return byte == 0; }));
+    }
+
+    std::vector<std::uint8_t> damaged = stream;
+    damaged[damaged.size() / 2] ^= 0x55;
+    std::vector<std::uint8_t> out{1, 2, 3};
+    EXPECT_NE(InflateChecked(damaged.data(), damaged.size(), size, size, "the sample", EShortStream::ZeroFilled, out),
+              EInflated::Inflated);
+    EXPECT_TRUE(out.empty());
 }
 
 } // namespace

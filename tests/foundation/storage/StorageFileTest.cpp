@@ -40,10 +40,11 @@ TEST_F(StorageFile, TextStopsAtTheFirstNul)
     m_temp.WriteHostFile("start.ini", std::string("Name=x\0junk", 11));
     m_temp.WriteHostFile("empty.ini", "");
     std::string text = "kept";
-    EXPECT_FALSE(ReadStorageText("empty.ini", text));
-    EXPECT_FALSE(ReadStorageText("missing.ini", text));
+    EXPECT_FALSE(ReadStorageText("empty.ini", 11, text));
+    EXPECT_FALSE(ReadStorageText("missing.ini", 11, text));
+    EXPECT_FALSE(ReadStorageText("start.ini", 10, text)) << "past its bound";
     EXPECT_EQ(text, "kept");
-    EXPECT_TRUE(ReadStorageText("START.INI", text));
+    EXPECT_TRUE(ReadStorageText("START.INI", 11, text));
     EXPECT_EQ(text, "Name=x");
 }
 

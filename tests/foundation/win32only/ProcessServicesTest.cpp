@@ -41,14 +41,14 @@ TEST(FileMapping, MailboxIsReadableByNameWhileItsCreatorHoldsIt)
     win32only::CFileMapping mailbox;
     ASSERT_TRUE(mailbox.Create(name, 6));
     EXPECT_EQ(mailbox.GetName(), name);
-    std::memcpy(mailbox.GetAddress(), "text!", 6);
-    mailbox.Unmap();
+    ASSERT_TRUE(mailbox.Write(0, "text!", 6));
 
     EXPECT_EQ(testsupport::RunInChildProcess([&] {
         win32only::CFileMapping other;
         if (other.Create(name, 6))
             return 1; // the name exists: creating it must fail
-        if (!other.Open(name) || std::strcmp(static_cast<const char*>(other.GetAddress()), "text!") != 0)
+        std::string text;
+        if (!other.Open(name) || !other.ReadText(16, text) || text != "text!")
             return 2;
         return 0;
     }), 0);

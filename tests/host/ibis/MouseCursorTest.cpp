@@ -227,7 +227,7 @@ TEST_F(MouseCursorFile, SavingWritesVersionTwoWithTheThreeSettings)
     cursor.SetSetting(CMouseCursor::kHideOnKeyboardUse, 5);
     ASSERT_TRUE(cursor.Save());
     std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(ReadSaveFile(CMouseCursor::kFileName, bytes));
+    ASSERT_TRUE(ReadSaveFile(CMouseCursor::kFileName, 4096, bytes) == EBoundedRead::Read);
     EXPECT_EQ(bytes, Image(2, {1, 0, 1}));
 }
 

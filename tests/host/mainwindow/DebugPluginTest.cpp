@@ -7,6 +7,7 @@
 #include "foundation/common/InterfaceIds.h"
 #include "foundation/common/RefCounter.h"
 #include "foundation/debuglog/DebugLog.h"
+#include "foundation/debuglog/FloodTeller.h"
 #include "foundation/usernotice/UserNotice.h"
 #include "foundation/win32only/FileMapping.h"
 #include "host/mainwindow/DebugPluginSetting.h"
@@ -338,9 +339,9 @@ TEST_F(DebugPluginHost, ToolMessagesBecomeEventEightInDebugMode)
     // A text without a NUL ends with its mapping.
     win32only::CFileMapping mapping;
     ASSERT_TRUE(mapping.Create("MerelRunUserMessage", 5));
-    std::memcpy(mapping.GetAddress(), "hello", 5);
+    ASSERT_TRUE(mapping.Write(0, "hello", 5));
     platform::SendWindowMessage(handle, 0x8A03, 5, 6);
-    std::memcpy(mapping.GetAddress(), "hi\0lo", 5);
+    ASSERT_TRUE(mapping.Write(0, "hi\0lo", 5));
     platform::SendWindowMessage(handle, 0x8A01, 7, 8);
     EXPECT_EQ(queue.cells, (std::vector<std::string>{"8", "35331", "5", "6", "hello", "8", "35329", "7", "8", "hi"}));
     queue.cells.clear();
@@ -380,7 +381,7 @@ TEST_F(DebugPluginHost, ToolMessagesBecomeEventEightInDebugMode)
     // the one it sends waits for the window's answer while the window pumps.
     ASSERT_TRUE(window->GetMessageLink().IsOpen());
     ASSERT_TRUE(mapping.Create("MerelRunUserMessage", 16));
-    std::strcpy(static_cast<char*>(mapping.GetAddress()), "from the tool");
+    ASSERT_TRUE(mapping.Write(0, "from the tool", 14));
 
     std::atomic<bool> done{false};
     bool sent = false;
@@ -437,7 +438,7 @@ TEST_F(DebugPluginHost, ToolTextsSentOverAndOverCostTheGameAFewOfThem)
         constexpr std::size_t kText = 8u << 20;
         win32only::CFileMapping mapping;
         ASSERT_TRUE(mapping.Create("MerelRunUserMessage", kText + 1));
-        std::memset(mapping.GetAddress(), 'a', kText);
+        ASSERT_TRUE(mapping.Write(0, std::string(kText, 'a').data(), kText));
         const platform::WindowHandle handle = window->GetWindowHandle();
         const std::int64_t peak = testsupport::PeakAllocationGrowth([&] {
             for (int i = 0; i < 40; ++i)
@@ -450,9 +451,10 @@ TEST_F(DebugPluginHost, ToolTextsSentOverAndOverCostTheGameAFewOfThem)
 }
 
 // A text longer than the script's queue holds is judged before a byte of it
-// is copied: one line for each message, nothing queued, and the game
-// allocates nothing for it, also when the mapping goes on for a gigabyte
-// that costs its program nothing. A text of exactly the bound is queued
+// is copied: nothing queued, and the game allocates nothing for it, also
+// when the mapping goes on for a gigabyte that costs its program nothing.
+// Messages refused one after another are one flood: its first is told, and
+// how many there were once they stop. A text of exactly the bound is queued
 // whole.
 TEST_F(DebugPluginHost, AToolTextLongerThanTheQueueHoldsIsRefusedBeforeItIsCopied)
 {
@@ -474,24 +476,27 @@ TEST_F(DebugPluginHost, AToolTextLongerThanTheQueueHoldsIsRefusedBeforeItIsCopie
         SCOPED_TRACE(c.what);
         win32only::CFileMapping mapping;
         ASSERT_TRUE(mapping.Create("MerelRunUserMessage", static_cast<std::uint32_t>(c.mappingSize)));
-        std::memset(mapping.GetAddress(), 'a', c.text);
+        ASSERT_TRUE(mapping.Write(0, std::string(c.text, 'a').data(), c.text));
         mainSystem.outputLog.texts.clear();
         const std::int64_t peak = testsupport::PeakAllocationGrowth([&] {
-            platform::SendWindowMessage(handle, 0x8A01, 1, 2);
-            platform::SendWindowMessage(handle, 0x8A03, 3, 4);
+            for (int i = 0; i < 3; ++i) {
+                platform::SendWindowMessage(handle, 0x8A01, 1, 2);
+                platform::SendWindowMessage(handle, 0x8A03, 3, 4);
+            }
         });
         EXPECT_LT(peak, 1 << 20) << "bytes allocated";
         EXPECT_TRUE(queue.cells.empty());
+        debuglog::CFloodTeller::TellEndedFloods(debuglog::CFloodTeller::Clock::now() +
+                                                debuglog::CFloodTeller::kQuiet);
         EXPECT_EQ(mainSystem.outputLog.texts,
                   (std::vector<std::string>{
                       "mainwindow: the text of the tool message 0x8A01 is refused: it is longer than 16777216 bytes, "
                       "all a window event's text may hold\n",
-                      "mainwindow: the text of the tool message 0x8A03 is refused: it is longer than 16777216 bytes, "
-                      "all a window event's text may hold\n"}));
+                      "mainwindow: 6 tool messages were refused for their texts\n"}));
     }
     win32only::CFileMapping mapping;
     ASSERT_TRUE(mapping.Create("MerelRunUserMessage", kBound + 1));
-    std::memset(mapping.GetAddress(), 'a', kBound);
+    ASSERT_TRUE(mapping.Write(0, std::string(kBound, 'a').data(), kBound));
     platform::SendWindowMessage(handle, 0x8A03, 3, 4);
     ASSERT_EQ(queue.cells.size(), 5u);
     EXPECT_EQ(queue.cells[4], std::string(kBound, 'a'));

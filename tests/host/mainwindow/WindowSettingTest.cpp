@@ -167,7 +167,7 @@ TEST_F(WindowSetting, SavesVersionFiveAndReadsItBack)
     ASSERT_TRUE(setting.Save());
 
     std::vector<std::uint8_t> image;
-    ASSERT_TRUE(ReadSaveFile(CWindowSetting::kFileName, image));
+    ASSERT_TRUE(ReadSaveFile(CWindowSetting::kFileName, 4096, image) == EBoundedRead::Read);
     EXPECT_EQ(image, MakeImage(5, stored));
 
     EXPECT_TRUE(setting.Delete());

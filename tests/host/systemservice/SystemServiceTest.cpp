@@ -200,11 +200,18 @@ TEST_F(SystemServiceTest, EventCellsAreTakenOneAtATime)
 const std::string kQueueFull = "systemservice: the window events the script has not taken fill their queue; events "
                                "that do not fit are dropped\n";
 
+// A refused event's flood ends a while after its last refusal, and the main
+// window's pump then tells its count: the tests look that far ahead.
+void EndFloods()
+{
+    debuglog::CFloodTeller::TellEndedFloods(debuglog::CFloodTeller::Clock::now() + debuglog::CFloodTeller::kQuiet);
+}
+
 // A script that takes no events: the queue keeps what its bounds allow,
 // whole events only, and says that it refuses the rest once for the
-// filling; the player's close is kept beyond the bounds. Once the script
-// has taken the queue down, the count of the refused events is told.
-TEST_F(SystemServiceTest, EventsBeyondTheQueuesBoundsAreRefusedWholeAndToldOnceAFilling)
+// flood; the player's close is kept beyond the bounds. Once the refusals
+// stop, the count of the refused events is told.
+TEST_F(SystemServiceTest, EventsBeyondTheQueuesBoundsAreRefusedWholeAndToldOnceAFlood)
 {
     m_main.hasOutputLog = true;
     g_tested = &m_app;
@@ -253,6 +260,8 @@ TEST_F(SystemServiceTest, EventsBeyondTheQueuesBoundsAreRefusedWholeAndToldOnceA
     EXPECT_EQ(std::count(rest.begin(), rest.end(), 9), static_cast<std::ptrdiff_t>(rest.size() - 2));
     EXPECT_EQ(rest[rest.size() - 2], 7) << "the close";
     EXPECT_EQ(rest.back(), 0) << "the text";
+    EXPECT_EQ(m_main.outputLog.texts, std::vector<std::string>{kQueueFull}) << "told once the refusals stop";
+    EndFloods();
     EXPECT_EQ(m_main.outputLog.texts,
               (std::vector<std::string>{kQueueFull,
                                         "systemservice: 6 window events were dropped while their queue was full\n"}));
@@ -260,10 +269,10 @@ TEST_F(SystemServiceTest, EventsBeyondTheQueuesBoundsAreRefusedWholeAndToldOnceA
 }
 
 // Programs that post faster than the script takes an event a frame: the
-// queue is full for as long as they do, which is one filling, told once
-// and counted once the script has caught up. An event larger than the
-// whole queue is told as such, however empty the queue.
-TEST_F(SystemServiceTest, AFloodIsToldOnceForEachFillingWithItsCount)
+// queue is full for as long as they do, which is one flood, told once and
+// counted once it stops. An event larger than the whole queue is told as
+// such, however empty the queue.
+TEST_F(SystemServiceTest, AFloodIsToldOnceWithItsCount)
 {
     m_main.hasOutputLog = true;
     g_tested = &m_app;
@@ -285,6 +294,7 @@ TEST_F(SystemServiceTest, AFloodIsToldOnceForEachFillingWithItsCount)
         ASSERT_GT(refused, 0) << frames << " " << m_app.IsReady();
         while (caller.Call(54, {caller.RefInt(cell)}) == Result::Bool(true)) {
         }
+        EndFloods();
         expected.push_back(kQueueFull);
         expected.push_back("systemservice: " + std::to_string(refused) +
                            " window events were dropped while their queue was full\n");

@@ -19,7 +19,7 @@ TEST(AsmTool, DebugSwitchWritesTheDebugInformationBesideTheScript)
     EXPECT_EQ(testsupport::RunTool("merel-asm", {"--debug=4", folder.HostPath("game.asm"), folder.HostPath("out.ain")}),
               0);
     std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile(folder.EnginePath("out.DebugA"), bytes));
+    ASSERT_TRUE(ReadWholeFile(folder.EnginePath("out.DebugA"), 64u << 20, bytes) == EBoundedRead::Read);
     debugfile::CDebugFile file;
     ASSERT_TRUE(file.Read(bytes.data(), bytes.size()));
     EXPECT_STREQ(file.GetFileName(0), "game.asm");

@@ -34,7 +34,8 @@ TEST(ModelTool, AContainerHoldsTheFileAsOneStream)
     EXPECT_EQ(words[1], 5000);
     EXPECT_EQ(static_cast<std::size_t>(words[2]), bytes.size() - 16);
     std::vector<std::uint8_t> inflated;
-    ASSERT_TRUE(InflateChecked(bytes.data() + 16, bytes.size() - 16, 5000, inflated));
+    ASSERT_TRUE(InflateChecked(bytes.data() + 16, bytes.size() - 16, 5000, 5000, "the model", EShortStream::ZeroFilled, inflated) ==
+                EInflated::Inflated);
     EXPECT_EQ(std::string(inflated.begin(), inflated.end()), asset);
 }
 

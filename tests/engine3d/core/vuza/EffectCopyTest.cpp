@@ -80,7 +80,7 @@ protected:
     {
         for (const std::string& file : files) {
             Bytes copied;
-            EXPECT_TRUE(ReadWholeFile(LoosePath("fx/to/" + file), copied)) << file;
+            EXPECT_TRUE(ReadWholeFile(LoosePath("fx/to/" + file), 1u << 20, copied) == EBoundedRead::Read) << file;
             EXPECT_EQ(copied, m_files[file]) << file;
         }
     }

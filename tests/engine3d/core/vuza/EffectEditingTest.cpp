@@ -134,7 +134,7 @@ TEST_F(EffectListFunctions, SavedEffectsReadBackEqual)
     EXPECT_EQ(Call(131, {I(0), I(m_fx), S(copy)}), kTrue);
     EXPECT_EQ(Effect(m_fx)->GetPath(), copy);
     std::vector<std::uint8_t> written;
-    ASSERT_TRUE(ReadWholeFile(copy, written));
+    ASSERT_TRUE(ReadWholeFile(copy, 1u << 20, written) == EBoundedRead::Read);
     EXPECT_EQ(std::string(written.begin(), written.end()), Text(*Effect(m_fx)));
 }
 
