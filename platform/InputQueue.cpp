@@ -62,7 +62,7 @@ bool CInputQueue::Take(SQueued& queued)
     SEntry entry = std::move(m_queue.front());
     m_queue.pop_front();
     ApplyToHeld(entry.keyChanges);
-    m_heldPointer = m_queue.empty() ? m_pointer : entry.pointer;
+    m_heldPointer = entry.pointer;
     queued = entry.queued;
     return true;
 }

@@ -61,9 +61,10 @@ public:
     // Ahead of everything that waits, carrying no key changes.
     void PostFirst(const SMessage& message);
     // Hands out the first message: the keys and the pointer the program
-    // reads become those it carries, or, with the last one out, all that was
-    // read (a pointer leaving a window makes no message). False when none
-    // waits, the pointer then as read.
+    // reads become those it carries, also when it is the last one: a pump
+    // that stops at a button finds the pointer where the button went, though
+    // the pointer left the window since (a leave makes no message). False
+    // when none waits, the pointer then as read: the next pump takes all.
     bool Take(SQueued& queued);
     // A window goes away: its messages are dropped (their key changes still
     // count), and the pointer over it is over none of ours.

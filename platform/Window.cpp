@@ -50,6 +50,13 @@ struct SWindow {
     // since the tick given.
     bool fullScreenAsked = false;
     std::uint32_t fullScreenAskedAt = 0;
+    // ... or for the window to be shown, before which no window manager
+    // manages it to take the request.
+    bool fullScreenUnsent = false;
+    // The window manager was asked for full screen over the desktop, and not
+    // to let go of it since, nor did it by itself: it places and sizes the
+    // window, as SDL does a window it holds in full screen.
+    bool fullScreenByManager = false;
     bool invalid = true;
     bool acceptsDrops = false;
     bool destroying = false;
@@ -92,8 +99,15 @@ struct SState {
     };
     std::optional<SHostButton> hostButton;
     // The host grabbed or let go of the pointer, or moved or sized a
-    // window, since the pointer's place was last read from it.
+    // window, since the pointer's place was last read from it: it is read
+    // again once the events waiting are read.
     bool pointerPlaceStale = false;
+    // Meanwhile the place the events read left the pointer at may be stale,
+    // and a button goes where its own X event puts it, which stands until
+    // the next move.
+    bool eventsPlaceStale = false;
+    // The place SDL was last told the pointer is at (TellSdlWherePointerIs).
+    SPointer toldSdl;
     // Why the last window could not be made.
     std::string windowFailure;
 };
@@ -389,18 +403,32 @@ void ActivateOnClick(WindowHandle window)
         Post(window, wm::Activate, MakeWParam(kWaClickActive, 0), 0);
 }
 
-// The host's own event of the button SDL tells of (X buttons 1 to 3 are
-// SDL's, 4 to 7 the wheel's notches): where the pointer was when it went.
-// SDL puts a button at its own place of the pointer, which a grab, an
-// ungrab or a window moved or sized under a still pointer leave stale.
-bool TakeHostButton(unsigned first, unsigned last, bool pressed, SPointer& place)
+// Where a button went (X buttons 1 to 3 are SDL's, 4 to 7 the wheel's
+// notches), given where SDL puts it (its own place of the pointer, which a
+// grab, an ungrab or a window moved or sized under a still pointer leave
+// stale): where the events read before it left the pointer, and, while what
+// was read since the host was last asked may have left that stale, where
+// the host's own event of the button puts it. That event alone would not
+// do: a window manager that held the pointer's events back tells a release
+// it held at the place the pointer has when it lets it go, which a leave at
+// once after the click puts off the window (platform/X11Window.h).
+// Elsewhere (other drivers, injected events) SDL's place is the host's,
+// unless the host told the place since.
+SPointer PlaceOfButton(unsigned first, unsigned last, bool pressed, const SPointer& sdlPlace)
 {
-    std::optional<SState::SHostButton>& told = State().hostButton;
-    if (!told || told->button < first || told->button > last || told->pressed != pressed)
-        return false;
-    place = told->place;
-    told.reset();
-    return true;
+    SState& s = State();
+    const SPointer& pointer = s.input.GetPointer();
+    std::optional<SState::SHostButton> told;
+    told.swap(s.hostButton);
+    if (told && (told->button < first || told->button > last || told->pressed != pressed))
+        told.reset();
+    if (told && (s.eventsPlaceStale || pointer.window != told->place.window)) {
+        s.eventsPlaceStale = false;
+        return told->place;
+    }
+    if (told || (s.input.IsPointerFromHost() && pointer.window == sdlPlace.window))
+        return pointer;
+    return sdlPlace;
 }
 
 void TranslateButton(const SDL_MouseButtonEvent& event)
@@ -414,17 +442,11 @@ void TranslateButton(const SDL_MouseButtonEvent& event)
     default: return;
     }
     const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
-    // A button goes where the host had the pointer when it went. Without
-    // the host's event of it (other drivers, injected events) it carries
-    // SDL's place, which crossings of the window's edge may have left
-    // stale: where the host told the place since, it goes there.
-    SPointer place{FindBySdlId(event.windowID), event.x, event.y};
+    const SPointer place =
+        PlaceOfButton(event.button, event.button, pressed, {FindBySdlId(event.windowID), event.x, event.y});
     const SPointer& pointer = State().input.GetPointer();
-    if (TakeHostButton(event.button, event.button, pressed, place) ||
-        !State().input.IsPointerFromHost() || pointer.window != place.window)
+    if (place.window != pointer.window || place.x != pointer.x || place.y != pointer.y)
         MovePointer(place.window, place.x, place.y);
-    else
-        place = pointer;
     const WindowHandle window = place.window;
     const int x = place.x;
     const int y = place.y;
@@ -447,10 +469,9 @@ void TranslateWheel(const SDL_MouseWheelEvent& event)
     const int delta = static_cast<int>(std::lround(notches * kWheelDelta));
     if (delta == 0)
         return;
-    // Where the host had the pointer at the notch, or else where the
-    // events read so far left it; off our windows only the host knows.
-    SPointer place = State().input.GetPointer();
-    TakeHostButton(4, 7, true, place);
+    // Where the pointer was at the notch; off our windows only the host
+    // knows.
+    const SPointer place = PlaceOfButton(4, 7, true, State().input.GetPointer());
     int x = 0;
     int y = 0;
     if (!PointerScreenPos(place, x, y))
@@ -484,8 +505,26 @@ bool ReadHostSize(WindowHandle window, int& width, int& height)
 // screen's size before it asked).
 void CheckFullScreenAnswer(WindowHandle window)
 {
-    if (window->fullScreenAsked && HasX11FullScreenState(window->sdl))
+    const bool held = HasX11FullScreenState(window->sdl);
+    if (window->fullScreenAsked && held)
         window->fullScreenAsked = false;
+    else if (!window->fullScreenAsked && !held)
+        window->fullScreenByManager = false;
+}
+
+bool IsHeldFullScreenBySdl(WindowHandle window)
+{
+    return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// Asks the window manager for full screen over the desktop, or to let go of
+// it: as soon as it manages the window, which it does once it is shown.
+void AskWindowManager(WindowHandle window, bool fullScreen)
+{
+    window->fullScreenByManager = fullScreen;
+    window->fullScreenUnsent = fullScreen && !AskX11WindowManagerForFullScreen(window->sdl, true);
+    if (!fullScreen)
+        AskX11WindowManagerForFullScreen(window->sdl, false);
 }
 
 // The size the window has: on X as the server last told, elsewhere SDL's,
@@ -551,6 +590,11 @@ void TranslateX11Event(const SDL_SysWMmsg* message)
     // Crossings of any mode, moves and sizes: SDL tells the pointer's
     // place after none of them.
     if (news.crossed || news.sized)
+        s.pointerPlaceStale = s.eventsPlaceStale = true;
+    // The place SDL was told (TellSdlWherePointerIs) came after the host's
+    // answer: the pointer may have moved in between, to where SDL then drops
+    // the move. The host is asked once more.
+    if (news.sentMove)
         s.pointerPlaceStale = true;
     if (news.sized && news.serial >= window->sizeSerial &&
         (news.width != window->width || news.height != window->height))
@@ -559,15 +603,44 @@ void TranslateX11Event(const SDL_SysWMmsg* message)
         CheckFullScreenAnswer(window);
 }
 
+// SDL's place of the pointer, which it drops a move to as no move, is kept
+// the host's: the host has the pointer at x, y of the window, over it or
+// off it. Off it, SDL keeps the place while it holds the pointer for a
+// button, and otherwise has the pointer leave. A place is told once until
+// SDL's moves: SDL may refuse it (it judges by the size it last asked for
+// the window).
+void TellSdlWherePointerIs(WindowHandle window, int x, int y, bool over)
+{
+    SPointer& told = State().toldSdl;
+    if (window->x11 == 0 || (told.window == window && told.x == x && told.y == y))
+        return;
+    const bool sdlOver = SDL_GetMouseFocus() == window->sdl;
+    int sdlX = 0;
+    int sdlY = 0;
+    SDL_GetMouseState(&sdlX, &sdlY);
+    if ((over || sdlOver) && (!sdlOver || sdlX != x || sdlY != y)) {
+        TellX11PointerPlace(window->sdl, x, y);
+        told = {window, x, y};
+    }
+}
+
 // SDL's place of the pointer follows its moves, and goes stale at what
 // moves none: crossings of a window's edge, of which those around a grab
 // tell (0, 0) on X and those of another program's grab and ungrab are not
 // told at all, and a window moved or sized under a still pointer, after
 // which the old place lies elsewhere in the window. After any of them the
-// pointer is where the host has it, which stands until it moves.
+// pointer is where the host has it, which stands until it moves, and SDL
+// is told so.
 void PlacePointerWhereTheHostHasIt()
 {
     SState& s = State();
+    s.eventsPlaceStale = false;
+    struct SPlace {
+        WindowHandle window;
+        int x;
+        int y;
+    };
+    std::vector<SPlace> off;
     for (WindowHandle window : s.windows) {
         int x = 0;
         int y = 0;
@@ -584,26 +657,14 @@ void PlacePointerWhereTheHostHasIt()
         const bool inside = x >= 0 && y >= 0 && x < width && y < height;
         if (inside || s.capture == window) {
             s.input.PlacePointerFromHost(window, x, y);
+            TellSdlWherePointerIs(window, x, y, inside);
             return;
         }
+        off.push_back({window, x, y});
     }
     s.input.PlacePointerFromHost(nullptr, 0, 0);
-}
-
-// SDL drops a move to the place it has the pointer at: one that a grab, or
-// a window moved or sized under a still pointer, left stale, where the
-// pointer may well come. While SDL's place is not the one the program has,
-// the host is asked where the pointer is.
-bool IsSdlPointerPlaceStale()
-{
-    const SPointer& pointer = State().input.GetPointer();
-    // Elsewhere SDL's place is the host's.
-    if (!pointer.window || pointer.window->x11 == 0)
-        return false;
-    int x = 0;
-    int y = 0;
-    SDL_GetMouseState(&x, &y);
-    return SDL_GetMouseFocus() != pointer.window->sdl || x != pointer.x || y != pointer.y;
+    for (const SPlace& place : off)
+        TellSdlWherePointerIs(place.window, place.x, place.y, false);
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& event)
@@ -669,6 +730,8 @@ void Translate(const SDL_Event& event)
     case SDL_MOUSEMOTION: {
         const WindowHandle window = FindBySdlId(event.motion.windowID);
         CInputQueue& input = State().input;
+        // SDL's place moved: it may be told a place again.
+        State().toldSdl = {};
         if (window && window == State().enteredWindow)
             PlacePointerWhereTheHostHasIt();
         else
@@ -708,11 +771,16 @@ void JudgeFullScreenRequests()
 {
     const std::uint32_t now = GetTickCount32();
     for (WindowHandle window : State().windows) {
-        if (!window->fullScreenAsked || now - window->fullScreenAskedAt < kFullScreenAnswerWaitMs)
+        if (!window->fullScreenAsked || window->fullScreenUnsent ||
+            now - window->fullScreenAskedAt < kFullScreenAnswerWaitMs)
             continue;
         window->fullScreenAsked = false;
-        SDL_SetWindowFullscreen(window->sdl, 0);
-        SDL_SetWindowSize(window->sdl, window->width, window->height);
+        if (IsHeldFullScreenBySdl(window)) {
+            SDL_SetWindowFullscreen(window->sdl, 0);
+            SDL_SetWindowSize(window->sdl, window->width, window->height);
+        } else {
+            AskWindowManager(window, false);
+        }
         Post(window, wm::FullScreenRefused, window->fullScreenRequest, 0);
     }
 }
@@ -734,12 +802,12 @@ void TakeHostEvents()
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_WINDOWEVENT &&
             (event.window.event == SDL_WINDOWEVENT_ENTER || event.window.event == SDL_WINDOWEVENT_LEAVE))
-            s.pointerPlaceStale = true;
+            s.pointerPlaceStale = s.eventsPlaceStale = true;
         Translate(event);
     }
     // SDL's event of a button follows the host's in the same read.
     s.hostButton.reset();
-    if (s.pointerPlaceStale || IsSdlPointerPlaceStale()) {
+    if (s.pointerPlaceStale) {
         s.pointerPlaceStale = false;
         PlacePointerWhereTheHostHasIt();
     }
@@ -832,6 +900,8 @@ bool DestroyHostWindow(WindowHandle window)
     s.input.Forget(window);
     if (s.enteredWindow == window)
         s.enteredWindow = nullptr;
+    if (s.toldSdl.window == window)
+        s.toldSdl = {};
     std::erase_if(s.timers, [window](const STimer& t) { return t.window == window; });
     if (s.capture == window)
         ReleaseCapture();
@@ -980,6 +1050,12 @@ bool ShowHostWindow(WindowHandle window, EShow show)
         break;
     case EShow::Minimize: SDL_MinimizeWindow(window->sdl); break;
     }
+    // Shown, it is managed: the request for full screen is made now, and
+    // the wait for its answer starts.
+    if (window->fullScreenUnsent && show != EShow::Hide) {
+        AskWindowManager(window, true);
+        window->fullScreenAskedAt = GetTickCount32();
+    }
     window->invalid = true;
     return true;
 }
@@ -996,10 +1072,13 @@ bool IsWindowMinimized(WindowHandle window)
 
 namespace {
 
+// A changed mode needs real full screen, which SDL makes. Otherwise the
+// desktop's mode is kept and the window only covers it: on X the window
+// manager is asked by the window itself, as SDL, asked, puts the pointer
+// back at its own place of it in the window once the window is there, which
+// the move made another place on the screen, under the player's hand.
 bool RequestFullScreen(WindowHandle window)
 {
-    // A changed mode needs real full screen; otherwise the desktop's mode is
-    // kept and the window only covers it.
     SDisplayMode changed;
     if (GetChangedDisplayMode(changed)) {
         SDL_DisplayMode mode{};
@@ -1009,12 +1088,10 @@ bool RequestFullScreen(WindowHandle window)
             SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) == 0)
             return true;
     }
-    return SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-}
-
-bool IsHeldFullScreenBySdl(WindowHandle window)
-{
-    return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (window->x11 == 0)
+        return SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    AskWindowManager(window, true);
+    return true;
 }
 
 } // namespace
@@ -1032,12 +1109,16 @@ bool SetWindowFullScreen(WindowHandle window, bool fullScreen)
     ++window->fullScreenRequest;
     const bool managed = !IsOnUnmanagedX11Display(window->sdl);
     if (!fullScreen || !managed) {
+        const bool waited = window->fullScreenAsked || window->fullScreenUnsent;
         window->fullScreenAsked = false;
-        // A window manager may hold the window in full screen that SDL never
-        // asked for: it is asked to let go of it all the same.
+        window->fullScreenUnsent = false;
+        window->fullScreenByManager = false;
+        // A window manager may hold the window in full screen that nobody
+        // here asked for: it is asked to let go of it all the same, as of
+        // one it was asked for and has not granted yet.
         if (!fullScreen && managed && window->x11 != 0 && !IsHeldFullScreenBySdl(window) &&
-            HasX11FullScreenState(window->sdl))
-            AskX11WindowManagerOutOfFullScreen(window->sdl);
+            (waited || HasX11FullScreenState(window->sdl)))
+            AskWindowManager(window, false);
         return !IsHeldFullScreenBySdl(window) || SDL_SetWindowFullscreen(window->sdl, 0) == 0;
     }
     if (IsHeldFullScreenBySdl(window))
@@ -1058,14 +1139,14 @@ bool SetWindowFullScreen(WindowHandle window, bool fullScreen)
     return true;
 }
 
-std::optional<bool> IsHostFullScreen(WindowHandle window)
+std::optional<bool> IsHostFullScreen(WindowHandle window, bool countWaiting)
 {
     if (!IsHostWindow(window) || !UsesHostDisplay())
         return std::nullopt;
     if (window->x11 == 0)
         return IsHeldFullScreenBySdl(window);
     if (!IsOnUnmanagedX11Display(window->sdl))
-        return window->fullScreenAsked || HasX11FullScreenState(window->sdl);
+        return (countWaiting && window->fullScreenAsked) || HasX11FullScreenState(window->sdl);
     // Placed over the screen by its own requests, as where no manager runs.
     SDisplayMode screen;
     if (!GetChangedDisplayMode(screen))
@@ -1206,6 +1287,8 @@ bool SetWindowPos(WindowHandle window, int x, int y, int width, int height, std:
 {
     if (!IsHostWindow(window))
         return false;
+    if (window->fullScreenByManager)
+        flags |= kPosNoMove | kPosNoSize;
     if (!(flags & kPosNoMove))
         SDL_SetWindowPosition(window->sdl, x, y);
     if (!(flags & kPosNoZOrder) && (flags & (kPosTopmost | kPosNoTopmost)))

@@ -93,17 +93,19 @@ bool IsWindowVisible(WindowHandle window);
 // Asks for full screen on the display's changed mode
 // (platform/DisplayModes.h), or over the desktop when no mode was changed;
 // false only when the request could not be made. The window manager answers
-// when it gets to it, and the window's size follows what it does (WM_SIZE);
-// without an answer within a second the window is windowed again, at the
-// size it kept, and gets wm::FullScreenRefused. Where no window manager
-// runs the window covers the screen once it is placed over it.
+// when it gets to it (a window not shown yet asks as it is shown), and the
+// window's size follows what it does (WM_SIZE); without an answer within a
+// second the window is windowed again, at the size it kept, and gets
+// wm::FullScreenRefused. Where no window manager runs the window covers the
+// screen once it is placed over it. Neither way moves the host's pointer.
 bool SetWindowFullScreen(WindowHandle window, bool fullScreen);
-// Whether the window is in full screen as its host has it, a request for it
-// still waiting for its answer counted in: held so by the window manager,
-// or, where none runs (also one that ended), covering the screen. A window
-// manager may have changed it meanwhile, by itself or by ending. Nothing
-// where the host does not tell (no display).
-std::optional<bool> IsHostFullScreen(WindowHandle window);
+// Whether the window is in full screen as its host has it: held so by the
+// window manager, or, where none runs (also one that ended), covering the
+// screen; with countWaiting, a request for it still waiting for its answer
+// counts as granted (what the next switch turns). A window manager may
+// have changed it meanwhile, by itself or by ending. Nothing where the host
+// does not tell (no display).
+std::optional<bool> IsHostFullScreen(WindowHandle window, bool countWaiting);
 
 // WM_PAINT comes when the queue has nothing else; Update paints at once.
 bool InvalidateWindow(WindowHandle window);
@@ -137,7 +139,9 @@ enum : std::uint32_t {
     kPosShowWindow = 0x0040,
 };
 // Sends WM_SIZE when the client size changes at once; a size the window
-// manager gives later comes as a posted WM_SIZE, as any it gives.
+// manager gives later comes as a posted WM_SIZE, as any it gives. A window
+// in full screen over the desktop keeps the place and size its window
+// manager gives it.
 bool SetWindowPos(WindowHandle window, int x, int y, int width, int height, std::uint32_t flags);
 
 // Starts SDL's video once for the process: offscreen when headless, else

@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <unistd.h>
@@ -155,6 +156,11 @@ bool ReadX11WindowNews(const SDL_SysWMmsg* message, SX11WindowNews& news)
         news.crossed = true;
         return true;
     }
+    if (event.type == MotionNotify && event.xmotion.send_event) {
+        news.window = event.xmotion.window;
+        news.sentMove = true;
+        return true;
+    }
     if ((event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.same_screen) {
         news.window = event.xbutton.window;
         news.button = event.xbutton.button;
@@ -184,23 +190,55 @@ bool HasX11FullScreenState(SDL_Window* window)
     return std::find(states.begin(), states.end(), fullScreen) != states.end();
 }
 
-void AskX11WindowManagerOutOfFullScreen(SDL_Window* window)
+bool AskX11WindowManagerForFullScreen(SDL_Window* window, bool fullScreen)
 {
     Display* display = nullptr;
     ::Window xwindow = None;
     if (!GetX11Window(window, display, xwindow))
-        return;
-    // A _NET_WM_STATE client message to the root window: remove (0) the
-    // state, asked by an application (1).
+        return false;
+    // A managed window has its window manager's WM_STATE, normal or iconic
+    // (a withdrawn one has none, or says so), or, under a manager that sets
+    // none, is mapped.
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const std::vector<unsigned long> state = ReadProperty32(display, xwindow, wmState, wmState, 1);
+    XWindowAttributes attributes;
+    if ((state.empty() || state.front() == WithdrawnState) &&
+        (!XGetWindowAttributes(display, xwindow, &attributes) || attributes.map_state == IsUnmapped))
+        return false;
+    // A _NET_WM_STATE client message to the root window: add (1) or remove
+    // (0) the state, asked by an application (1).
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = xwindow;
     event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = 0;
+    event.xclient.data.l[0] = fullScreen ? 1 : 0;
     event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
     event.xclient.data.l[3] = 1;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    XFlush(display);
+    return true;
+}
+
+void TellX11PointerPlace(SDL_Window* window, int x, int y)
+{
+    Display* display = nullptr;
+    ::Window xwindow = None;
+    if (!GetX11Window(window, display, xwindow))
+        return;
+    XEvent event{};
+    XMotionEvent& motion = event.xmotion;
+    motion.type = MotionNotify;
+    motion.window = xwindow;
+    motion.root = DefaultRootWindow(display);
+    motion.time = CurrentTime;
+    motion.x = x;
+    motion.y = y;
+    ::Window child = None;
+    XTranslateCoordinates(display, xwindow, motion.root, x, y, &motion.x_root, &motion.y_root, &child);
+    motion.is_hint = NotifyNormal;
+    motion.same_screen = True;
+    XSendEvent(display, xwindow, False, PointerMotionMask, &event);
     XFlush(display);
 }
 

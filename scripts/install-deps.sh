@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-ipafont
   libcurl4-openssl-dev libssl-dev libffi-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   liblua5.4-dev
-  libxtst-dev xvfb x11-apps x11-utils xdotool
+  libxtst-dev xvfb x11-apps x11-utils xdotool openbox
 )
 
 missing=()

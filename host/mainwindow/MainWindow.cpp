@@ -616,7 +616,9 @@ void CMainWindow::OnEnding()
         m_mainSystem->ReleaseRunObjects();
     DetachMouseCursor();
     SaveSystemFiles();
-    FollowWindowFullScreen();
+    // What is saved is what the window is as the game ends: a request the
+    // window manager has not answered yet is answered for a window gone.
+    FollowWindowFullScreen(false);
     StorePlacement();
     m_setting.fullScreen = m_fullScreen;
     m_setting.Save();
@@ -905,10 +907,10 @@ void CMainWindow::GreyOutMissingManual()
         item->grayed = !ManualExists(GetManualPath(m_mainSystem));
 }
 
-void CMainWindow::FollowWindowFullScreen()
+void CMainWindow::FollowWindowFullScreen(bool countWaiting)
 {
     const WindowHandle window = m_window.GetHandle();
-    const std::optional<bool> host = IsHostFullScreen(window);
+    const std::optional<bool> host = IsHostFullScreen(window, countWaiting);
     if (!host || *host == m_fullScreen)
         return;
     m_fullScreen = *host;
@@ -929,7 +931,7 @@ void CMainWindow::ToggleFullScreen()
     // The key turns what the window is: a window manager may have changed
     // it since the last switch (ending, starting over the game, or by its
     // own command).
-    FollowWindowFullScreen();
+    FollowWindowFullScreen(true);
     if (m_fullScreen)
         LeaveFullScreen();
     else

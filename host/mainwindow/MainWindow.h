@@ -162,8 +162,9 @@ private:
     // when the mode cannot be had again.
     void ReopenFullScreen();
     // The full-screen state becomes what the window is, where its host
-    // tells.
-    void FollowWindowFullScreen();
+    // tells; with countWaiting, what it was last asked to be while the
+    // window manager has not answered (platform::IsHostFullScreen).
+    void FollowWindowFullScreen(bool countWaiting);
     void ToggleFullScreen();
     // False when full screen could not be asked for.
     bool UseFullScreenStyles(bool fullScreen);

@@ -1,5 +1,7 @@
 #include "tests/host/VirtualScreen.h"
 
+#include "tests/host/X11Input.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -231,6 +233,23 @@ CWindowManager::CWindowManager(const CVirtualScreen& screen, const std::vector<s
         told);
     // It manages the screen once it says so.
     if (told != "ready")
+        Stop();
+}
+
+CWindowManager::CWindowManager(SOpenbox, const CVirtualScreen& screen)
+{
+    const std::string openbox = FindProgram("openbox");
+    if (!screen.IsRunning() || openbox.empty())
+        return;
+    m_pid = SpawnQuietly({FindProgram("env"), "DISPLAY=" + screen.Display(), openbox, "--sm-disable"});
+    // It manages the screen once it names itself on the root window.
+    bool managed = false;
+    for (int waited = 0; m_pid > 0 && !managed && waited < 30000; waited += 50) {
+        managed = HasWindowManager(screen.Display());
+        if (!managed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!managed)
         Stop();
 }
 

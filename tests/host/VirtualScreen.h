@@ -60,12 +60,16 @@ private:
 };
 
 // The tests' own window manager (tests/support/windowmanager) on a screen,
-// started with its options ("--delay", "MS", "--refuse"); it manages the
-// screen once IsRunning, and ends with Stop or with the object, as a window
-// manager that goes away while its windows stay.
+// started with its options ("--delay", "MS", "--refuse"), or openbox, as a
+// player's desktop runs it; it manages the screen once IsRunning, and ends
+// with Stop or with the object, as a window manager that goes away while its
+// windows stay.
 class CWindowManager {
 public:
     CWindowManager(const CVirtualScreen& screen, const std::vector<std::string>& options);
+    struct SOpenbox {};
+    // Never running where openbox is not installed (FindProgram).
+    CWindowManager(SOpenbox, const CVirtualScreen& screen);
     ~CWindowManager() { Stop(); }
     CWindowManager(const CWindowManager&) = delete;
     CWindowManager& operator=(const CWindowManager&) = delete;

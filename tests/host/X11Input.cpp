@@ -1,10 +1,12 @@
 #include "tests/host/X11Input.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace hosttest {
 
@@ -18,6 +20,30 @@ namespace {
 ::Window Id(const std::string& window)
 {
     return std::strtoul(window.c_str(), nullptr, 10);
+}
+
+// The window the property names on the given one, or None.
+::Window NamedWindow(Display* display, ::Window of, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ::Window named = None;
+    if (XGetWindowProperty(display, of, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        if (type == XA_WINDOW && format == 32 && count == 1)
+            named = *reinterpret_cast<const ::Window*>(data);
+        XFree(data);
+    }
+    return named;
+}
+
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
 }
 
 } // namespace
@@ -118,6 +144,11 @@ void CX11Input::MoveResize(const std::string& window, int x, int y, int width, i
     XSync(m_x->input, False);
 }
 
+bool CX11Input::GetPointer(int& x, int& y)
+{
+    return GetPointer(std::to_string(DefaultRootWindow(m_x->input)), x, y);
+}
+
 bool CX11Input::GetPointer(const std::string& window, int& x, int& y)
 {
     ::Window root = 0;
@@ -126,6 +157,23 @@ bool CX11Input::GetPointer(const std::string& window, int& x, int& y)
     int rootY = 0;
     unsigned buttons = 0;
     return XQueryPointer(m_x->input, Id(window), &root, &child, &rootX, &rootY, &x, &y, &buttons) == True;
+}
+
+bool HasWindowManager(const std::string& display)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    // A check window named by a manager that ended is gone: asking it is an
+    // error set aside.
+    const auto handler = XSetErrorHandler(IgnoreXError);
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    const ::Window manager = NamedWindow(x, DefaultRootWindow(x), check);
+    const bool managed = manager != None && NamedWindow(x, manager, check) == manager;
+    XSync(x, False);
+    XSetErrorHandler(handler);
+    XCloseDisplay(x);
+    return managed;
 }
 
 } // namespace hosttest

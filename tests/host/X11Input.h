@@ -43,12 +43,17 @@ public:
     bool GetGeometry(const std::string& window, int& x, int& y, int& width, int& height);
     // Moves and sizes the window from outside, as a window manager would.
     void MoveResize(const std::string& window, int x, int y, int width, int height);
-    // Where the pointer is in the window's client area.
+    // Where the pointer is in the window's client area, or on the screen.
     bool GetPointer(const std::string& window, int& x, int& y);
+    bool GetPointer(int& x, int& y);
 
 private:
     struct SConnections;
     std::unique_ptr<SConnections> m_x;
 };
+
+// Whether a window manager manages the display (":n"): one that names its
+// check window on the root window, the check window naming itself.
+bool HasWindowManager(const std::string& display);
 
 } // namespace hosttest

@@ -77,6 +77,7 @@ protected:
     // show (where this server cannot show SDL's boxes, the game was ended).
     std::vector<pid_t> CloseAndSigtermWithTheBoxUp(hosttest::CGameProcess& game, const std::string& title) const;
     void StartSlowClickGame(hosttest::CGameProcess& game, const std::string& name, std::string& window) const;
+    void ClickAfterEachHostSequence();
 
     const std::string xdotool = FindProgram("xdotool");
     const std::string xwd = FindProgram("xwd");
@@ -95,6 +96,24 @@ protected:
 // The same with a window manager of the test's own (hosttest::CWindowManager),
 // which each test starts as it needs it.
 class ManagedWindow : public RealWindow {};
+
+// The same with openbox, as players' desktops run it, managing the screen;
+// skipped where it is not installed.
+class OpenboxWindow : public RealWindow {
+protected:
+    void SetUp() override
+    {
+        RealWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (FindProgram("openbox").empty())
+            GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it)";
+        manager.emplace(hosttest::CWindowManager::SOpenbox{}, screen);
+        ASSERT_TRUE(manager->IsRunning());
+    }
+
+    std::optional<hosttest::CWindowManager> manager;
+};
 
 // The same on a 16:10 screen, on which the scene shown whole in full screen
 // has bars above and below it.
@@ -954,12 +973,16 @@ std::string LastCursorTold(const std::string& output)
 
 // What the host does to the pointer that moves it none on the window, or
 // not where SDL looks, made by the X server itself (XTEST, a second client's
-// grab, the window configured from outside), each followed by a rest and a
-// click, at frames of a quarter second: the script reads the cursor where
-// the host has it before the click, and the click is told once, there, on
-// the button under it (and by the layer), never at a stale place or on the
-// button the pointer was over before.
-TEST_F(RealWindow, AClickAfterWhatTheHostDidToThePointerIsToldWhereTheHostHasIt)
+// grab, the window configured from outside, full screen asked of the window
+// manager or made by the game itself), each followed by a rest and a click,
+// at frames of a quarter second: the script reads the cursor where the host
+// has it before the click, and the click is told once, there, on the button
+// under it (and by the layer), never at a stale place or on the button the
+// pointer was over before. Full screen, there and back, leaves the host's
+// pointer where it rests. Clicks each followed by a leave within a few
+// milliseconds, read by the game together with it, are told on their buttons
+// at their places.
+void RealWindow::ClickAfterEachHostSequence()
 {
     hosttest::CX11Input input(screen.Display());
     ASSERT_TRUE(input.IsOpen());
@@ -972,12 +995,12 @@ TEST_F(RealWindow, AClickAfterWhatTheHostDidToThePointerIsToldWhereTheHostHasIt)
     int height = 0;
     ASSERT_TRUE(input.GetGeometry(window, left, top, width, height));
     ASSERT_EQ(width, 1920);
-    // No window manager runs: the window is given the focus by hand.
+    // Where no window manager runs, the window is given the focus by hand.
     input.Focus(window);
 
     const auto waitFor = [](const std::function<bool()>& done, int ms) {
-        for (int waited = 0; waited < ms && !done(); waited += 50)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int waited = 0; waited < ms && !done(); waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return done();
     };
     // Four frames at least.
@@ -1001,16 +1024,73 @@ TEST_F(RealWindow, AClickAfterWhatTheHostDidToThePointerIsToldWhereTheHostHasIt)
                                          h == expectedHeight; }, 60000))
             << w << " x " << h;
     };
+    // A place on the screen off the window, on its wider side.
+    const auto leave = [&] {
+        ASSERT_TRUE(input.GetGeometry(window, left, top, width, height));
+        const bool toTheLeft = left > screen.Width() - (left + width);
+        input.MoveTo(toTheLeft ? left / 2 : (left + width + screen.Width()) / 2, top + 60);
+    };
     const auto clickAndLeave = [&](int backX, int backY) {
         restAt(215, 215);
         const std::size_t before = Occurrences(game.Output(), hosttest::Notice(clickTold(215, 215)));
         input.Click(1);
-        input.MoveTo(window, 1920 + 60, 60);
+        leave();
         EXPECT_TRUE(waitFor([&] { return Occurrences(game.Output(), hosttest::Notice(clickTold(215, 215))) > before; },
                             30000))
             << game.Output();
         rest();
         input.MoveTo(window, backX, backY);
+        rest();
+    };
+    // Each click on a button of its own, the pointer leaving the window
+    // the milliseconds given after the button was let go: told once on the
+    // button, at the click's place, and by the layer there.
+    const auto clicksEachLeft = [&](int gapMs, int row) {
+        for (int click = 0; click < 10; ++click) {
+            const int x = click * 100 + 15 + gapMs;
+            const int y = row * 50 + 25;
+            const std::size_t from = game.Output().size();
+            input.MoveTo(window, x, y);
+            input.Click(1);
+            if (gapMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+            leave();
+            const auto tellings = [&] {
+                const std::string told = game.Output().substr(from);
+                return std::make_pair(Occurrences(told, hosttest::Notice(clickTold(x, y))),
+                                      Occurrences(told, hosttest::Notice("click on part 0 at " + std::to_string(x) +
+                                                                         ", " + std::to_string(y))));
+            };
+            EXPECT_TRUE(waitFor([&] { return tellings() == std::make_pair<std::size_t, std::size_t>(1, 1); }, 5000))
+                << "click " << click << " " << gapMs << " ms before the leave\n" << game.Output().substr(from);
+        }
+    };
+    // Full screen and back by the key, the host's pointer where it was on
+    // the screen all along.
+    const auto fullScreenThereAndBack = [&] {
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(input.GetPointer(x, y));
+        const auto expectStill = [&](const char* when) {
+            int nowX = 0;
+            int nowY = 0;
+            EXPECT_TRUE(input.GetPointer(nowX, nowY));
+            EXPECT_EQ(std::make_pair(nowX, nowY), std::make_pair(x, y)) << when;
+        };
+        input.Key("F11");
+        waitForSize(screen.Width(), screen.Height());
+        rest();
+        expectStill("in full screen");
+        input.Key("F11");
+        waitForSize(1920, 1080);
+        rest();
+        expectStill("back from full screen");
+    };
+    const auto grabAndMove = [&] {
+        restAt(465, 215);
+        ASSERT_TRUE(input.GrabPointer());
+        input.MoveTo(window, 215, 265);
+        input.UngrabPointer();
         rest();
     };
     const struct {
@@ -1019,28 +1099,43 @@ TEST_F(RealWindow, AClickAfterWhatTheHostDidToThePointerIsToldWhereTheHostHasIt)
     } cases[] = {
         {"a click and a quick leave, back to the same pixel", [&] { clickAndLeave(215, 215); }},
         {"a click and a quick leave, back elsewhere", [&] { clickAndLeave(465, 215); }},
-        {"full screen and back, the pointer resting",
+        {"clicks each followed by a leave 0, 2 and 5 ms later",
          [&] {
-             restAt(215, 215);
-             input.Key("F11");
-             waitForSize(screen.Width(), screen.Height());
+             const std::size_t from = game.Output().size();
+             for (const int gapMs : {0, 2, 5})
+                 clicksEachLeft(gapMs, gapMs == 0 ? 7 : gapMs == 2 ? 8 : 9);
              rest();
-             input.Key("F11");
-             waitForSize(1920, 1080);
+             // No click told twice, nor elsewhere.
+             EXPECT_EQ(Occurrences(game.Output().substr(from), "\nclick on part "), 60u);
+             input.MoveTo(window, 215, 215);
              rest();
          }},
-        {"another program's grab, the pointer moved during it",
+        {"full screen and back, the pointer resting on a button",
          [&] {
-             restAt(465, 215);
-             ASSERT_TRUE(input.GrabPointer());
-             input.MoveTo(window, 215, 265);
-             input.UngrabPointer();
-             rest();
+             restAt(215, 215);
+             fullScreenThereAndBack();
+         }},
+        {"another program's grab, the pointer moved during it", grabAndMove},
+        {"another program's grab, then full screen and back twice",
+         [&] {
+             grabAndMove();
+             fullScreenThereAndBack();
+             fullScreenThereAndBack();
          }},
         {"the window moved under a still pointer",
          [&] {
              restAt(215, 215);
+             ASSERT_TRUE(input.GetGeometry(window, left, top, width, height));
              input.MoveResize(window, left - 100, top - 50, 1920, 1080);
+             rest();
+         }},
+        {"the window moved under a still pointer, which then went where it was on the window",
+         [&] {
+             restAt(215, 215);
+             ASSERT_TRUE(input.GetGeometry(window, left, top, width, height));
+             input.MoveResize(window, left + 100, top + 50, 1920, 1080);
+             rest();
+             input.MoveTo(window, 215, 215);
              rest();
          }},
         {"the window moved and sized under a still pointer",
@@ -1082,6 +1177,16 @@ TEST_F(RealWindow, AClickAfterWhatTheHostDidToThePointerIsToldWhereTheHostHasIt)
     }
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0);
+}
+
+TEST_F(RealWindow, AClickAfterWhatTheHostDidToThePointerIsToldWhereTheHostHasIt)
+{
+    ClickAfterEachHostSequence();
+}
+
+TEST_F(OpenboxWindow, AClickAfterWhatTheHostDidToThePointerIsToldWhereTheHostHasIt)
+{
+    ClickAfterEachHostSequence();
 }
 
 // A game that draws a frame in a quarter of a second: a scroll bar (part
@@ -1472,6 +1577,17 @@ std::pair<int, int> WindowSizeOf(const std::string& xdotool, const std::string& 
     return {value("WIDTH"), value("HEIGHT")};
 }
 
+// Whether the window setting the game of the name wrote at its end says
+// full screen; none when it could not be read.
+std::optional<bool> SavedFullScreenOf(hosttest::CGameProcess& game, const std::string& name)
+{
+    testsupport::CSaveFolder save(game.Folder().EnginePath("home\\Documents\\MerelSoft\\" + name + "\\SaveData"));
+    mainwindow::CWindowSetting written;
+    if (!written.Load())
+        return std::nullopt;
+    return written.fullScreen;
+}
+
 // The game of the full-screen tests: the blue badge, part 10, near the
 // view's top left corner and the red part 11 near its bottom right one; each
 // click on a part is told with its number and a count ("click 1 on part
@@ -1592,16 +1708,7 @@ public:
     // The window's size as its server has it.
     std::pair<int, int> WindowSize() const { return WindowSizeOf(m_xdotool, m_env, m_display, window); }
 
-    // Whether the window setting the game wrote at its end says full
-    // screen; none when it could not be read.
-    std::optional<bool> SavedFullScreen()
-    {
-        testsupport::CSaveFolder save(game.Folder().EnginePath("home\\Documents\\MerelSoft\\" + m_name + "\\SaveData"));
-        mainwindow::CWindowSetting written;
-        if (!written.Load())
-            return std::nullopt;
-        return written.fullScreen;
-    }
+    std::optional<bool> SavedFullScreen() { return SavedFullScreenOf(game, m_name); }
 
     // Polls the output until the text is in it the times; false when it is
     // not within 30 s.
@@ -1885,6 +1992,64 @@ TEST_F(ManagedWindowOnAViewSizedScreen, ARefusalIsToldThoughTheWindowAlreadyHasT
     screenGame.game.Signal(SIGTERM);
     EXPECT_EQ(screenGame.game.Wait(), 0);
     EXPECT_EQ(screenGame.SavedFullScreen(), std::optional<bool>(false));
+}
+
+// Quick presses of F11 under openbox, then the system's request to end, in
+// ten games: some end with the window as the presses left it, some with one
+// more press that openbox, held still as a busy machine holds it, has not
+// answered (a request into full screen or out of it, by turns). The setting
+// each game writes at its end says what its window was then: full screen
+// only where it covered the screen.
+TEST_F(OpenboxWindow, TheSavedFullScreenStateIsTheWindowsAtTheEnd)
+{
+    hosttest::CX11Input input(screen.Display());
+    ASSERT_TRUE(input.IsOpen());
+    for (int round = 0; round < 10; ++round) {
+        const int presses = 1 + round % 3;
+        const bool unanswered = round % 2 == 1;
+        SCOPED_TRACE(std::to_string(presses) + " presses" + (unanswered ? " and one unanswered" : ""));
+        const std::string name = "QuickKeys" + std::to_string(round);
+        hosttest::CGameProcess game;
+        game.WriteStartIni(name);
+        game.WriteScript(PumpingScript());
+        ASSERT_TRUE(game.Start({}, {display, "SDL_VIDEODRIVER=x11"}));
+        ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
+        const std::string window = FindWindow(xdotool, env, display, name);
+        ASSERT_FALSE(window.empty());
+        std::vector<std::string> keys{env, display, xdotool, "key", "--delay", "150"};
+        keys.insert(keys.end(), static_cast<std::size_t>(presses), "F11");
+        WaitForProcess(SpawnQuietly(keys));
+        // The presses answered: full screen after an odd count.
+        const bool fullScreen = presses % 2 == 1;
+        const auto covers = [&] {
+            int x = 0;
+            int y = 0;
+            int width = 0;
+            int height = 0;
+            return input.GetGeometry(window, x, y, width, height) &&
+                   (width == screen.Width() && height == screen.Height());
+        };
+        // The game takes each press in its turn: the window is as they leave
+        // it once it has stayed so for a second.
+        int still = 0;
+        for (int waited = 0; waited < 60000 && still < 1000; waited += 50) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            still = covers() == fullScreen ? still + 50 : 0;
+        }
+        ASSERT_EQ(covers(), fullScreen);
+        if (unanswered) {
+            manager->Hold(true);
+            input.Key("F11");
+        }
+        // The game takes the key meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const bool atTheEnd = covers();
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(), 0);
+        manager->Hold(false);
+        EXPECT_EQ(atTheEnd, fullScreen);
+        EXPECT_EQ(SavedFullScreenOf(game, name), std::optional<bool>(atTheEnd));
+    }
 }
 
 } // namespace
