@@ -35,15 +35,6 @@ namespace {
 constexpr GLenum kMaxAnisotropy = 0x84FE; // GL_TEXTURE_MAX_ANISOTROPY(_EXT)
 constexpr int kStages = 8;
 constexpr int kPixelConstantBase = 8; // pixel constant slot s is binding 8 + s
-// Batches of the draw that lets go of deleted targets: as many as the
-// places llvmpipe keeps for finished batches at most (it adds one only when
-// all it has are busy, so the walk's own batches may add some, about 64 KB
-// each, once).
-constexpr int kLetGoBatches = 64;
-// The most points of the slow first batch of a walk (each some
-// milliseconds of one of the driver's threads).
-constexpr int kLongestSlowBatch = 64;
-
 enum class EKind { Buffer, Texture, VertexShader, PixelShader, InputLayout, Blend, Sampler, Depth, Rasterizer };
 
 struct SObject {
@@ -174,40 +165,23 @@ private:
     // The framebuffer that draws into (colour, depth), made on first use.
     GLuint Framebuffer(GpuId colour, GpuId depth);
     void ApplyVertexArray();
-    // The driver (llvmpipe at least) keeps, with each batch of drawing it
-    // has finished, the target it drew into (colour and depth) and the
-    // textures it read, and lets go of them only when it reuses that
-    // batch's place for new drawing: a new batch takes the first finished
-    // place in the driver's list. Deleted after a frame, a texture stays in
-    // memory until enough of the next frame's batches have gone through,
-    // and a layer's targets remade at another size hold both sizes at once.
-    // So a texture made after others were deleted, before any draw, first
-    // has the driver let go of them by a draw that reads none (one point
-    // into a target of one pixel of its own). After a deleted target (drawn
-    // past or not), the device first waits until the driver has finished
-    // all it was given, then makes that draw in kLetGoBatches batches, each
-    // flushed at once; the first is made slow, so that the others, queued
-    // behind it, find the places before theirs busy and each takes the next
-    // finished place, until every place the driver kept has been taken. A
-    // walk whose slow batch ended before the others were all given may have
-    // left places behind, and is made again with a slower first batch. A
-    // driver that draws each batch as it is given (llvmpipe without threads
-    // of its own) keeps none: its slow batch is done when its flush returns.
-    // Found so twice, the second time with the slowest batch, it is known
-    // for the context's life, and walked no more.
+    // The software driver (llvmpipe) keeps the textures the last draws
+    // read and drew into until later drawing replaces them: deleted after a
+    // frame, they stay in the process's memory until the next frame draws,
+    // and a layer's targets remade at another size would hold both sizes
+    // at once (a 4096 x 4096 layer switching sizes peaked at 1.4 times the
+    // size held still without this step, 1.2 times with it). A texture made
+    // after others were deleted, before any draw, first has the driver let
+    // go of them by one draw that reads none: one point into a target of
+    // one pixel of the device's own, neither waited for nor flushed. It is
+    // one draw call on any driver, made only between a deletion and the
+    // next texture: about 0.05 ms on llvmpipe at its threads, the first in
+    // a context also making its two small programs (about 7 ms). What a
+    // driver keeps beyond that, with the batches it finished until it
+    // reuses their places, is its own: a few targets at the most, never
+    // growing frame after frame; the device does not wait on the driver
+    // for it.
     void LetGoOfDeletedTextures();
-    // How one walk of the driver's places went.
-    enum class EWalk {
-        Walked,      // the slow batch was still being drawn at the end
-        TooShort,    // it ended while the others were given
-        DrawnAtOnce, // it was done when its flush returned
-    };
-    // The walks, each with a slower first batch than the last, until one
-    // took every place; a driver found to draw as it is given is known so.
-    void LetGoOfFinishedBatches();
-    // One walk of the driver's places, its first batch of slow points one
-    // pixel each.
-    EWalk WalkFinishedBatches(int slow);
     // An instance count below 0 draws once with the base vertex.
     void DrawElements(int indexCount, int firstIndex, int baseVertex, int instanceCount);
     void ApplyBlend(const SGpuBlendDesc& desc);
@@ -234,17 +208,12 @@ private:
 
     GLuint m_pipeline = 0;
     GLuint m_emptyVertexArray = 0;
-    // A texture was deleted since the last draw, a target since the driver
-    // last let go; the programs and the one-pixel target of the draw that
-    // lets go of them, made when first needed.
+    // A texture was deleted since the last draw; the programs and the
+    // one-pixel target of the draw that lets go of it, made when first
+    // needed.
     bool m_deletedSinceDraw = false;
-    bool m_targetDeleted = false;
-    // The driver was found to draw each batch as it is given.
-    bool m_drawsAsGiven = false;
-    // The draw that reads nothing, and the same draw made slow by a long
-    // loop: vertex program, empty and busy pixel programs.
-    GLuint m_nothingPipelines[2] = {};
-    GLuint m_nothingPrograms[3] = {};
+    GLuint m_nothingPipeline = 0;
+    GLuint m_nothingPrograms[2] = {};
     GLuint m_nothingTarget = 0;
     GLuint m_nothingFramebuffer = 0;
     GpuId m_layout = 0;
@@ -365,7 +334,7 @@ void CGlDevice::ReleaseDevice()
             }
         }
         m_gl.DeleteProgramPipelines(1, &m_pipeline);
-        m_gl.DeleteProgramPipelines(2, m_nothingPipelines);
+        m_gl.DeleteProgramPipelines(1, &m_nothingPipeline);
         for (const GLuint program : m_nothingPrograms)
             m_gl.DeleteProgram(program);
         m_gl.DeleteFramebuffers(1, &m_nothingFramebuffer);
@@ -382,10 +351,9 @@ void CGlDevice::ReleaseDevice()
     m_objects.clear();
     m_framebuffers.clear();
     m_backBuffer = m_backDepth = m_backResolve = 0;
-    m_pipeline = m_emptyVertexArray = m_nothingPipelines[0] = m_nothingPipelines[1] = 0;
-    m_nothingPrograms[0] = m_nothingPrograms[1] = m_nothingPrograms[2] = 0;
+    m_pipeline = m_emptyVertexArray = m_nothingPipeline = m_nothingPrograms[0] = m_nothingPrograms[1] = 0;
     m_nothingTarget = m_nothingFramebuffer = 0;
-    m_deletedSinceDraw = m_targetDeleted = m_drawsAsGiven = false;
+    m_deletedSinceDraw = false;
     m_layout = m_vertexBuffer = m_indexBuffer = 0;
     m_simulatedLoss = false;
     m_swapInterval = -1;
@@ -731,7 +699,6 @@ void CGlDevice::Destroy(GpuId id)
         }
         m_gl.DeleteTextures(1, &object.name);
         m_deletedSinceDraw = true;
-        m_targetDeleted = m_targetDeleted || object.texture.renderTarget;
         break;
     case EKind::VertexShader:
     case EKind::PixelShader: m_gl.DeleteProgram(object.name); break;
@@ -950,34 +917,19 @@ void CGlDevice::Draw(int vertexCount, int firstVertex)
 
 void CGlDevice::LetGoOfDeletedTextures()
 {
-    if (!m_deletedSinceDraw && !m_targetDeleted)
+    if (!m_deletedSinceDraw)
         return;
-    const bool targets = m_targetDeleted;
-    m_deletedSinceDraw = m_targetDeleted = false;
-    if (!m_nothingPipelines[0]) {
+    m_deletedSinceDraw = false;
+    if (!m_nothingPipeline) {
         const char* vertex = "#version 450 core\n"
                              "out gl_PerVertex { vec4 gl_Position; };\n"
                              "void main() { gl_Position = vec4(0.0, 0.0, 0.5, 1.0); }\n";
         const char* pixel = "#version 450 core\nvoid main() {}\n";
-        // A few milliseconds of one of the driver's threads: each step
-        // needs the last, so no compiler shortens it.
-        const char* busy = "#version 450 core\n"
-                           "layout(location = 0) out vec4 colour;\n"
-                           "void main() {\n"
-                           "    float v = gl_FragCoord.x;\n"
-                           "    for (int i = 0; i < 16384; ++i)\n"
-                           "        for (int j = 0; j < 32; ++j)\n"
-                           "            v = fract(v * 1.61803 + 0.25);\n"
-                           "    colour = vec4(v);\n"
-                           "}\n";
         m_nothingPrograms[0] = m_gl.CreateShaderProgramv(GL_VERTEX_SHADER, 1, &vertex);
         m_nothingPrograms[1] = m_gl.CreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &pixel);
-        m_nothingPrograms[2] = m_gl.CreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &busy);
-        m_gl.CreateProgramPipelines(2, m_nothingPipelines);
-        for (int i = 0; i < 2; ++i) {
-            m_gl.UseProgramStages(m_nothingPipelines[i], GL_VERTEX_SHADER_BIT, m_nothingPrograms[0]);
-            m_gl.UseProgramStages(m_nothingPipelines[i], GL_FRAGMENT_SHADER_BIT, m_nothingPrograms[1 + i]);
-        }
+        m_gl.CreateProgramPipelines(1, &m_nothingPipeline);
+        m_gl.UseProgramStages(m_nothingPipeline, GL_VERTEX_SHADER_BIT, m_nothingPrograms[0]);
+        m_gl.UseProgramStages(m_nothingPipeline, GL_FRAGMENT_SHADER_BIT, m_nothingPrograms[1]);
         m_gl.CreateTextures(GL_TEXTURE_2D, 1, &m_nothingTarget);
         m_gl.TextureStorage2D(m_nothingTarget, 1, GL_RGBA8, 1, 1);
         m_gl.CreateFramebuffers(1, &m_nothingFramebuffer);
@@ -987,53 +939,13 @@ void CGlDevice::LetGoOfDeletedTextures()
     m_gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_nothingFramebuffer);
     m_gl.ViewportIndexedf(0, 0, 0, 1, 1);
+    m_gl.BindProgramPipeline(m_nothingPipeline);
     m_gl.BindVertexArray(m_emptyVertexArray);
-    // Every colour written, whatever the engine's blend state.
-    ApplyBlend(SGpuBlendDesc{});
-    if (targets && !m_drawsAsGiven) {
-        LetGoOfFinishedBatches();
-    } else {
-        m_gl.BindProgramPipeline(m_nothingPipelines[0]);
-        m_gl.DrawArrays(GL_POINTS, 0, 1);
-    }
-    ApplyBlend(m_blend);
+    m_gl.DrawArrays(GL_POINTS, 0, 1);
     m_gl.BindProgramPipeline(m_pipeline);
     ApplyVertexArray();
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     m_gl.ViewportIndexedf(0, m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
-}
-
-void CGlDevice::LetGoOfFinishedBatches()
-{
-    for (int slow = 1;;) {
-        const EWalk walk = WalkFinishedBatches(slow);
-        if (walk == EWalk::Walked || slow == kLongestSlowBatch) {
-            m_drawsAsGiven = walk == EWalk::DrawnAtOnce;
-            return;
-        }
-        slow = walk == EWalk::DrawnAtOnce ? kLongestSlowBatch : std::min(4 * slow, kLongestSlowBatch);
-    }
-}
-
-CGlDevice::EWalk CGlDevice::WalkFinishedBatches(int slow)
-{
-    m_gl.Finish();
-    m_gl.BindProgramPipeline(m_nothingPipelines[1]);
-    m_gl.DrawArrays(GL_POINTS, 0, slow);
-    const GLsync first = m_gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    m_gl.Flush();
-    if (m_gl.ClientWaitSync(first, 0, 0) != GL_TIMEOUT_EXPIRED) {
-        m_gl.DeleteSync(first);
-        return EWalk::DrawnAtOnce;
-    }
-    m_gl.BindProgramPipeline(m_nothingPipelines[0]);
-    for (int batch = 1; batch < kLetGoBatches; ++batch) {
-        m_gl.DrawArrays(GL_POINTS, 0, 1);
-        m_gl.Flush();
-    }
-    const GLenum state = m_gl.ClientWaitSync(first, 0, 0);
-    m_gl.DeleteSync(first);
-    return state == GL_TIMEOUT_EXPIRED ? EWalk::Walked : EWalk::TooShort;
 }
 
 void CGlDevice::DrawIndexed(int indexCount, int firstIndex, int baseVertex)

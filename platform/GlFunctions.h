@@ -80,10 +80,6 @@ namespace platform::gl {
     X(PFNGLGETINTERNALFORMATIVPROC, GetInternalformativ)                                                               \
     X(PFNGLGETGRAPHICSRESETSTATUSPROC, GetGraphicsResetStatus)                                                         \
     X(PFNGLFINISHPROC, Finish)                                                                                         \
-    X(PFNGLFLUSHPROC, Flush)                                                                                           \
-    X(PFNGLFENCESYNCPROC, FenceSync)                                                                                   \
-    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                                                         \
-    X(PFNGLDELETESYNCPROC, DeleteSync)                                                                                 \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                                 \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                                                               \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                                                               \

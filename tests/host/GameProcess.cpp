@@ -91,11 +91,12 @@ bool CGameProcess::Start(const std::vector<std::string>& arguments, const std::v
     variables.insert(variables.end(), {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
                                        "XDG_DOCUMENTS_DIR=" + home + "/Documents", "XDG_DATA_HOME=" + home + "/data"});
     variables.insert(variables.end(), environment.begin(), environment.end());
-    // The last setting of a name holds, as with putenv one after another.
+    // The last setting of a name holds, as with putenv one after another; a
+    // name alone takes the variable away.
     std::vector<char*> envp;
     std::set<std::string_view> named;
     for (auto it = variables.rbegin(); it != variables.rend(); ++it) {
-        if (named.insert(std::string_view(*it).substr(0, it->find('='))).second)
+        if (named.insert(std::string_view(*it).substr(0, it->find('='))).second && it->find('=') != std::string::npos)
             envp.push_back(it->data());
     }
     envp.push_back(nullptr);

@@ -30,6 +30,9 @@ public:
     // The compiled script and its debug information "code.DebugA".
     void WriteScriptWithDebug(const std::string& assemblerText) const;
 
+    // The program gets this process's environment with the entries given
+    // ("NAME=value"); an entry that is a name alone leaves that variable
+    // out (kDriverAtDefaultThreads).
     bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
     // The running program's process id, also its main window's link
     // number; -1 when none runs.
@@ -68,6 +71,12 @@ private:
     pid_t m_pid = -1;
     int m_endSignal = 0;
 };
+
+// The entry of CGameProcess::Start's environment that has the game's GL
+// driver draw at its default threads, as players run it, where the tests'
+// own processes have it draw on the calling thread: for games whose memory
+// or speed a test checks.
+inline constexpr char kDriverAtDefaultThreads[] = "LP_NUM_THREADS";
 
 // A script stopped by an error: main runs the code given first, then reads
 // global 999 of a script with 51 globals.

@@ -59,8 +59,9 @@ std::vector<std::int64_t> ResidentAtTheEnd(const std::vector<SMemoryGame>& games
         process->WriteScript(testsupport::ScriptProgram(program));
         for (const auto& [name, bytes] : game.files)
             process->WriteGameFile(name, bytes);
-        // The allocator and the GL driver as players have them: nothing set.
-        EXPECT_TRUE(process->Start({"-C=1"}));
+        // The allocator and the GL driver as players have them: nothing set,
+        // and the driver's threads not those of the tests' own processes.
+        EXPECT_TRUE(process->Start({"-C=1"}, {kDriverAtDefaultThreads}));
         processes.push_back(std::move(process));
     }
     std::vector<std::int64_t> resident;

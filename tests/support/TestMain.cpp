@@ -44,8 +44,18 @@ int main(int argc, char** argv)
     setenv("LSAN_OPTIONS", "suppressions=" MEREL_LSAN_SUPPRESSIONS, 0);
     // The software GL driver rasterises on the calling thread: its worker
     // threads, still alive at exit, can crash LeakSanitizer's thread walk
-    // there, and the tests' small frames gain nothing from them.
-    setenv("LP_NUM_THREADS", "0", 0);
+    // there, and the tests' small frames gain nothing from them. What it
+    // draws is the same with any number of threads, so pictures are judged
+    // so; what a frame costs and what the driver keeps are not, and no
+    // check of either relies on this: checks of memory run the driver at
+    // its default threads in a process of their own (a game started with
+    // hosttest::kDriverAtDefaultThreads, or a test program started again
+    // with MEREL_TEST_DRIVER_AT_DEFAULT_THREADS set), and speed is measured
+    // in bench/, which leaves the driver as players run it.
+    if (std::getenv("MEREL_TEST_DRIVER_AT_DEFAULT_THREADS"))
+        unsetenv("LP_NUM_THREADS");
+    else
+        setenv("LP_NUM_THREADS", "0", 0);
     ::testing::InitGoogleTest(&argc, argv);
     const int failed = RUN_ALL_TESTS();
     // ctest runs a whole suite as one entry: a run that skipped tests and

@@ -164,7 +164,7 @@ TEST(ScreenshotScript, AViewOrThumbnailBeyondItsBudgetIsRefusedWithOneLine)
 // not counted), which leaves 100 MB for the program's code, stacks and the
 // driver's own mappings. 5000 x 5000, taken before, reached 1.2 GB. The
 // sanitizer keeps no freed memory aside, which would count as the game's,
-// and the GL driver draws with two threads, as on a small machine, each
+// and the GL driver draws at its default threads, as players run it, each
 // with its own memory.
 TEST(ScreenshotScript, AtTheLargestViewTakenACaptureAScreenshotAndAThumbnailStayUnder700MB)
 {
@@ -177,7 +177,7 @@ TEST(ScreenshotScript, AtTheLargestViewTakenACaptureAScreenshotAndAThumbnailStay
 )";
     hosttest::CGameProcess game;
     ASSERT_EQ(RunUnderSanitizer(game, CaptureViewScript(4096, 2340, "", shots), "mmap_limit_mb=600:quarantine_size_mb=0",
-                                "LP_NUM_THREADS=2"),
+                                hosttest::kDriverAtDefaultThreads),
               0)
         << game.Output() << game.ErrorOutput();
     const std::string output = game.Output();
