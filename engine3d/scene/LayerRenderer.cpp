@@ -96,6 +96,7 @@ bool CLayerRenderer::Init(CLayerScene* scene, IGraphEngine* engine)
     m_capabilities[kDepthTargets] = engine->SupportsMode(kDepthTargetMode);
     m_capabilities[kShadowMaps] = engine->SupportsMode(kShadowMapMode);
     m_shader = std::make_unique<CShader>(*engine);
+    m_frameStart.Watch(*engine);
     m_sceneRender.render = &m_render;
     m_sceneRender.shader = m_shader.get();
     m_scene = scene;
@@ -132,6 +133,8 @@ void CLayerRenderer::Reset()
     m_sceneRender = {};
     m_render.depthMap = nullptr;
     m_shader.reset();
+    m_frameStart.Stop();
+    m_ownPassesDrawn = false;
     m_engine.Release();
     m_scene = nullptr;
 }
@@ -172,6 +175,7 @@ bool CLayerRenderer::BuildFrame(int elapsed, bool playsSounds)
     IGraphEngine* engine = m_engine.Get();
     if (!m_scene || !engine || !engine->HasDevice())
         return true;
+    m_ownPassesDrawn = false;
     m_renderLevel = EffectiveRenderLevel();
     const SLayerSettings& settings = Settings();
     // The reduction level of the layer's textures; a failure has said why.
@@ -391,8 +395,10 @@ bool CLayerRenderer::DrawView()
     m_drawList.Finish(engine->SupportsFeatureE());
     m_drawList.Sort();
     FillRenderParam();
-    bool drawn = DrawShadowMaps(*engine) || ReportError(texts::kShadowMapBuildFailed);
-    drawn = drawn && DrawDepthMap(*engine) && DrawOcclusion(*engine) && DrawMainPasses(*engine);
+    if (m_frameStart.TakeStarted())
+        m_ownPassesDrawn = false;
+    m_ownPassesDrawn = m_ownPassesDrawn || DrawOwnPasses(*engine);
+    const bool drawn = m_ownPassesDrawn && DrawMainPasses(*engine);
     if (drawn)
         engine->ResetDrawState();
     m_drawList.Clear();
@@ -444,6 +450,12 @@ void CLayerRenderer::FillRenderParam()
     else if (debugMode == kOcclusionOnlyMode)
         r.debugMode = 0;
     m_sceneRender.quality = {m_renderLevel == 3 ? 3 : 2, Extra(switches, 1)};
+}
+
+bool CLayerRenderer::DrawOwnPasses(IGraphEngine& engine)
+{
+    return (DrawShadowMaps(engine) || ReportError(texts::kShadowMapBuildFailed)) && DrawDepthMap(engine) &&
+           DrawOcclusion(engine);
 }
 
 bool CLayerRenderer::DrawShadowMaps(IGraphEngine& engine)

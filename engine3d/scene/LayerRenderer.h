@@ -4,6 +4,7 @@
 #include "engine3d/scene/DepthOfFieldBuffer.h"
 #include "engine3d/scene/DrawInstance.h"
 #include "engine3d/scene/DrawList.h"
+#include "engine3d/scene/FrameStartWatch.h"
 #include "engine3d/scene/InstanceViewList.h"
 #include "engine3d/scene/LineListView.h"
 #include "engine3d/scene/RenderTargetHolder.h"
@@ -91,6 +92,9 @@ private:
     // draw it.
     bool OcclusionWanted(IGraphEngine& engine) const;
     void FillRenderParam();
+    // The passes that draw into the layer's own targets before the main
+    // ones: the shadow maps, the depth map and the occlusion.
+    bool DrawOwnPasses(IGraphEngine& engine);
     bool DrawShadowMaps(IGraphEngine& engine);
     bool DrawDepthMap(IGraphEngine& engine);
     bool DrawOcclusion(IGraphEngine& engine);
@@ -179,6 +183,14 @@ private:
     bool m_refusedAnew = false;
     std::unique_ptr<CLineListView> m_collisionLines;
     DrawList m_drawList;
+    // The layer's own passes read only what the build and the layer's
+    // settings hold, which nothing changes within one frame of the graph
+    // engine: a frame that draws the layer again (a screen transition draws
+    // both its lists, each showing the layer; the histogram's bands) lays
+    // its main passes over them as the frame's first draw left them. A
+    // build or a new frame of the engine has them drawn again.
+    CFrameStartWatch m_frameStart;
+    bool m_ownPassesDrawn = false;
 };
 
 } // namespace sealengine

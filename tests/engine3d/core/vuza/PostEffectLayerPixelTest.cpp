@@ -15,7 +15,9 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -392,6 +394,58 @@ TEST_F(PostEffectLayerPixelTest, EveryEffectDrawsTheSameFrameAfterTheDeviceIsReb
             EXPECT_EQ(differing, 0) << "rebuild " << rebuild;
         }
     }
+}
+
+// Within one frame of the engine the layer's own passes (shadow maps, depth
+// map, occlusion) are drawn once: a second draw in the frame, as a screen
+// transition makes drawing both its lists, shows what the first did. The
+// next frame of the engine draws them again: a light turned since, which no
+// build followed, is seen from anew in the shadow map.
+TEST_F(PostEffectLayerPixelTest, TheLayersOwnPassesAreDrawnOnceAFrameOfTheEngine)
+{
+    // Shadows with the map's picture, which shows where the light falls.
+    ASSERT_EQ(Call(187, {I(0), I(1)}), kTrue);
+    ASSERT_EQ(Call(39, {I(0), I(0), B(true)}), kTrue);
+    ASSERT_EQ(Call(203, {I(0), I(4), I(1)}), kTrue);
+    Occlusion(true, false);
+    DepthOfField(1, 10.0f, 1.0f, 60.0f);
+    // Frames of the engine, each drawing the layer as often as asked, with
+    // no build between.
+    const auto frame = [&](int draws, const std::string& name) {
+        std::vector<std::unique_ptr<CTestSurface>> drawn;
+        EXPECT_TRUE(m_engine->BeginFrame());
+        for (int i = 0; i < draws; ++i) {
+            m_engine->ResetDrawState();
+            drawn.push_back(std::make_unique<CTestSurface>(kViewWidth, kViewHeight));
+            EXPECT_TRUE(m_target->Begin() && m_engine->ClearWithDepth(kClear, 1.0f) && Scene(0).Draw() &&
+                        m_target->End() && m_engine->EndFrame() && m_target->CopyToSurface(drawn.back().get()));
+            EXPECT_FALSE(testsupport::SaveSurfacePng(drawn.back().get(),
+                                                     "engine3d_layer_arm_" + name + "_" + std::to_string(i))
+                             .empty());
+        }
+        return drawn;
+    };
+    const auto differing = [](CTestSurface& a, CTestSurface& b) {
+        int count = 0;
+        for (int y = 0; y < kViewHeight; ++y)
+            for (int x = 0; x < kViewWidth; ++x)
+                count += !std::equal(a.GetPixelAddress(x, y), a.GetPixelAddress(x, y) + 4, b.GetPixelAddress(x, y));
+        return count;
+    };
+    CTestSurface built(kViewWidth, kViewHeight);
+    Draw(built, "own_passes_built");
+    const auto twice = frame(2, "own_passes_twice");
+    EXPECT_EQ(differing(*twice[0], built), 0);
+    EXPECT_EQ(differing(*twice[1], built), 0);
+
+    sealengine::ShadowSetting& shadow = Scene(0).Settings().shadow;
+    shadow.LightDirection[0] = 0.8f;
+    shadow.LightDirection[1] = -0.6f;
+    const auto turned = frame(1, "own_passes_light_turned");
+    CTestSurface expected(kViewWidth, kViewHeight);
+    Draw(expected, "own_passes_light_turned_built");
+    EXPECT_GT(differing(expected, built), 20) << "the turned light moves the shadow";
+    EXPECT_EQ(differing(*turned[0], expected), 0);
 }
 
 // A viewport beyond one picture's budget is refused with one log line and
