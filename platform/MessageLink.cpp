@@ -25,6 +25,9 @@ constexpr std::uint32_t kSent = 1;
 // their record.
 constexpr int kAcceptsPerServe = 16;
 constexpr std::size_t kPendingLimit = 16;
+// How often a wait looks for records sent while posted ones are left past
+// the pass's budget.
+constexpr std::chrono::milliseconds kPostponedLook{10};
 // How many connections wait with the listener: past them a post or a send
 // fails at once, as a full message queue refuses a post. A record may cost
 // the game a copy of megabytes; programs that post without end are not to
@@ -235,9 +238,12 @@ std::vector<CMessageLink::SUntaken> CMessageLink::Close()
     return untaken;
 }
 
-void CMessageLink::AcceptConnections()
+void CMessageLink::AcceptConnections(bool pastPosted)
 {
-    for (int accepted = 0; accepted < kAcceptsPerServe && m_listener >= 0 && MakeRoomForPending(); ++accepted) {
+    for (int accepted = 0;
+         accepted < kAcceptsPerServe && m_listener >= 0 &&
+         (pastPosted ? m_pending.size() < kPendingLimit + static_cast<std::size_t>(kListenBacklog) : MakeRoomForPending());
+         ++accepted) {
         const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (connection < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -288,16 +294,36 @@ int CMessageLink::Serve()
     if (IsNestedTooDeep())
         return 0;
     const auto now = std::chrono::steady_clock::now();
-    const auto until = std::min(now + kServeBudget, WithinOuterWaits(now + m_sendWait));
-    AcceptConnections();
+    const bool pass = m_serving == 0;
+    if (pass)
+        m_passEnd = now + kServeBudget;
+    const auto until = WithinOuterWaits(now + m_sendWait);
+    ++m_serving;
+    // A serve inside a wait past the budget leaves posted records pending:
+    // it takes as many as wait, to find those sent behind them.
+    AcceptConnections(!pass && now >= m_passEnd);
     int served = 0;
     int taken = 0;
     // The procedure may send, and so serve, or close the link: the list is
     // read afresh after every call, and in arrival order, so that one
     // peer's posted records keep their order.
     for (std::size_t i = 0; i < m_pending.size();) {
-        if (taken > 0 && std::chrono::steady_clock::now() >= until)
+        const auto at = std::chrono::steady_clock::now();
+        if (taken > 0 && at >= until)
             break;
+        // Past the pass's budget a pass stops; a serve inside one of its
+        // waits takes only records whose senders wait for them, and leaves
+        // the posted ones, in their order, to the next pass.
+        if (at >= m_passEnd && !(pass && taken == 0)) {
+            if (pass)
+                break;
+            const int sent = IsSentRecord(m_pending[i]);
+            m_postponed = m_postponed || sent == 0;
+            if (sent <= 0) {
+                ++i;
+                continue;
+            }
+        }
         // One byte more than a record, so a longer one is seen and refused.
         std::uint8_t bytes[kLinkRequestSize + 1];
         const ssize_t received = ReceiveOne(m_pending[i], bytes, sizeof bytes);
@@ -311,7 +337,23 @@ int CMessageLink::Serve()
             ++served;
         ::close(connection);
     }
+    if (--m_serving == 0)
+        m_postponed = false;
     return served;
+}
+
+int CMessageLink::IsSentRecord(int connection)
+{
+    std::uint8_t bytes[kLinkRequestSize + 1];
+    ssize_t peeked;
+    do {
+        peeked = ::recv(connection, bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
+    } while (peeked < 0 && errno == EINTR);
+    if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return -1;
+    CMessageLink::SRecord record;
+    bool sent = false;
+    return peeked > 0 && ParseLinkRequest(bytes, static_cast<std::size_t>(peeked), record, sent) && sent ? 1 : 0;
 }
 
 bool CMessageLink::ServeRecord(int connection, const std::uint8_t* bytes, ssize_t size)
@@ -447,12 +489,17 @@ void CMessageLink::WaitForAnswers(std::size_t first)
         if (polled.empty())
             return;
         // Whoever we wait for may be sending to us meanwhile. What we serve
-        // may close the link: it is looked at afresh each time.
+        // may close the link: it is looked at afresh each time. While
+        // posted records left past the pass's budget keep the endpoint
+        // ready, it is looked at now and then instead, for records sent.
         const bool serving = m_ready >= 0 && !IsNestedTooDeep();
-        if (serving)
+        const bool pollReady = serving && !m_postponed;
+        if (pollReady)
             waits.push_back({m_ready, POLLIN, 0});
-        const long long left = std::max<long long>(
+        long long left = std::max<long long>(
             0, std::chrono::ceil<std::chrono::milliseconds>(soonest - Clock::now()).count());
+        if (serving && !pollReady)
+            left = std::min<long long>(left, kPostponedLook.count());
         if (::poll(waits.data(), waits.size(), static_cast<int>(std::min<long long>(left, INT_MAX))) < 0) {
             if (errno == EINTR)
                 continue;
@@ -482,7 +529,7 @@ void CMessageLink::WaitForAnswers(std::size_t first)
             else
                 waiting = true;
         }
-        if (waiting && serving && waits.back().revents != 0)
+        if (waiting && serving && (!pollReady || waits.back().revents != 0))
             Serve();
     }
 }

@@ -84,10 +84,15 @@ public:
     // for one: a connection whose record is not there yet stays pending for
     // a later call. Each call takes a bounded number of connections, and
     // records for no longer than kServeBudget, so that peers connecting
-    // without end, or records that cost much, cannot hold the caller. When too many connections wait for their record, the oldest
-    // of those is dropped; a record that has come is never dropped for
-    // that: while every pending connection has one, new connections wait
-    // with the listener, in their order, for a later call.
+    // without end, or records that cost much, cannot hold the caller. The
+    // budget is the pass's: the serves made inside a send's wait share it
+    // with the call that made the send, and once it is spent take only
+    // records sent (their senders wait, maybe on us), leaving posted ones
+    // to the next call.
+    // When too many connections wait for their record, the oldest of those
+    // is dropped; a record that has come is never dropped for that: while
+    // every pending connection has one, new connections wait with the
+    // listener, in their order, for a later call.
     // The records left wait for a later call: those that arrive once the
     // call has spent its budget, or the wait it serves in has run out, and
     // all while the waits nest too deep. The number handled.
@@ -132,7 +137,9 @@ public:
     int GetFd() const { return m_ready; }
 
 private:
-    void AcceptConnections();
+    // Up to the pending limit, or past it by what may wait with the
+    // listener while posted records are left pending.
+    void AcceptConnections(bool pastPosted);
     // Whether a connection may be taken: at the pending limit only while
     // one waits and a pending one whose record has not come can give way.
     bool MakeRoomForPending();
@@ -140,6 +147,10 @@ private:
     int TakePending(std::size_t index);
     // One received request's record; false when it was refused.
     bool ServeRecord(int connection, const std::uint8_t* bytes, ssize_t size);
+    // Whether the connection's record, looked at without taking it, is one
+    // sent (1) or posted, or refused when taken (0); -1 while it has not
+    // come.
+    static int IsSentRecord(int connection);
     int Connect(std::uint32_t target);
     // Connects and writes one request; the connection, or -1.
     int WriteRequest(std::uint32_t target, std::uint32_t kind, const SRecord& record);
@@ -181,6 +192,12 @@ private:
     int m_ready = -1;
     // Accepted connections whose record has not arrived, oldest first.
     std::vector<int> m_pending;
+    // How many serves run, one inside the other, and when the outermost
+    // one's budget ends; whether a serve inside it has left posted records
+    // past that.
+    int m_serving = 0;
+    std::chrono::steady_clock::time_point m_passEnd;
+    bool m_postponed = false;
     std::uint32_t m_number = 0;
     Procedure m_procedure;
     // Oldest first.

@@ -388,6 +388,45 @@ TEST_F(MessageLink, ANestOfSendsCostsOneWaitAndStaysShallow)
     EXPECT_EQ(served, inOrder);
 }
 
+// The engine's first record costs it more than a pass's budget and sends to
+// a program, which asks the engine back before it answers; twenty records
+// were posted behind the first. The wait serves the program's request, and
+// leaves the posted records, in their order, to the passes after.
+TEST_F(MessageLink, PastItsBudgetAWaitServesTheRecordsSentAndLeavesThePosted)
+{
+    CMessageLink engine;
+    std::vector<std::uint32_t> served;
+    std::int32_t answer = 0;
+    ASSERT_TRUE(engine.Open(9501, [&](const SRecord& record) {
+        served.push_back(record.message);
+        if (record.message == 0x900) {
+            std::this_thread::sleep_for(2 * CMessageLink::kServeBudget);
+            EXPECT_TRUE(engine.Send(9502, {0x901, 0, 0}, answer));
+        }
+        return record.message == 0x902 ? 7 : 0;
+    }));
+    CServedEndpoint program(9502, [](CMessageLink& link, const SRecord&) {
+        std::int32_t back = 0;
+        return link.Send(9501, {0x902, 0, 0}, back) ? back + 1 : -1;
+    });
+    ASSERT_TRUE(program.IsOpen());
+    CMessageLink asker;
+    ASSERT_TRUE(asker.Post(9501, {0x900, 0, 0}));
+    std::vector<std::uint32_t> posted;
+    for (std::uint32_t i = 0; i < 20; ++i) {
+        posted.push_back(0x600 + i);
+        ASSERT_TRUE(asker.Post(9501, {0x600 + i, 0, 0}));
+    }
+
+    engine.Serve();
+    EXPECT_EQ(served, (std::vector<std::uint32_t>{0x900, 0x902}));
+    EXPECT_EQ(answer, 8);
+    served.clear();
+    while (served.size() < posted.size() && engine.Serve() > 0) {
+    }
+    EXPECT_EQ(served, posted);
+}
+
 // Connections taken before their records came fill the pending list; two
 // never write. Ten more records wait with the listener. Only the two give
 // way to them: each record that came is served once, in order.
