@@ -46,9 +46,13 @@ struct SWindow {
     // Requests for full screen or out of it, counted: the answer to one is
     // no answer to a later one.
     std::uint32_t fullScreenRequest = 0;
-    // A request for full screen waits for the window manager's answer
-    // since the tick given.
+    // A request for full screen (or out of it, as fullScreenAskedFor says)
+    // waits for the window manager's answer since the tick given. One made
+    // while a request the other way waited (crossed) is answered by a change
+    // of the window's state alone: the manager answers the two in turn.
     bool fullScreenAsked = false;
+    bool fullScreenAskedFor = false;
+    bool fullScreenCrossed = false;
     std::uint32_t fullScreenAskedAt = 0;
     // ... or for the window to be shown, before which no window manager
     // manages it to take the request.
@@ -500,16 +504,29 @@ bool ReadHostSize(WindowHandle window, int& width, int& height)
     return true;
 }
 
-// The window manager tells that it holds the window in full screen by the
-// window's state; a size alone tells nothing (the window may have had the
-// screen's size before it asked).
-void CheckFullScreenAnswer(WindowHandle window)
+// The window manager tells that it holds the window in full screen, or no
+// longer does, by the window's state; a size alone tells nothing (the
+// window may have had the screen's size before it asked). The state a
+// crossed request finds is the answer to the one before it.
+void CheckFullScreenAnswer(WindowHandle window, bool stateChanged)
 {
     const bool held = HasX11FullScreenState(window->sdl);
-    if (window->fullScreenAsked && held)
-        window->fullScreenAsked = false;
-    else if (!window->fullScreenAsked && !held)
+    if (window->fullScreenAsked) {
+        if (held == window->fullScreenAskedFor && (stateChanged || !window->fullScreenCrossed))
+            window->fullScreenAsked = false;
+    } else if (!held) {
         window->fullScreenByManager = false;
+    }
+}
+
+// The window waits for the answer to a request just made.
+void AwaitFullScreenAnswer(WindowHandle window, bool fullScreen)
+{
+    window->fullScreenCrossed = window->fullScreenAsked && window->fullScreenAskedFor != fullScreen;
+    window->fullScreenAsked = true;
+    window->fullScreenAskedFor = fullScreen;
+    window->fullScreenAskedAt = GetTickCount32();
+    CheckFullScreenAnswer(window, false);
 }
 
 bool IsHeldFullScreenBySdl(WindowHandle window)
@@ -558,7 +575,7 @@ void TakeHostSize(WindowHandle window, int width, int height, bool send)
     window->width = width;
     window->height = height;
     window->invalid = true;
-    CheckFullScreenAnswer(window);
+    CheckFullScreenAnswer(window, false);
     if (send)
         SendWindowMessage(window, wm::Size, kSizeRestored, ClientSizeParam(window, width, height));
     else
@@ -600,7 +617,7 @@ void TranslateX11Event(const SDL_SysWMmsg* message)
         (news.width != window->width || news.height != window->height))
         TakeHostSize(window, news.width, news.height, false);
     if (news.stateChanged)
-        CheckFullScreenAnswer(window);
+        CheckFullScreenAnswer(window, true);
 }
 
 // SDL's place of the pointer, which it drops a move to as no move, is kept
@@ -771,7 +788,8 @@ void JudgeFullScreenRequests()
 {
     const std::uint32_t now = GetTickCount32();
     for (WindowHandle window : State().windows) {
-        if (!window->fullScreenAsked || window->fullScreenUnsent ||
+        // A request out of full screen waits for its answer however long.
+        if (!window->fullScreenAsked || !window->fullScreenAskedFor || window->fullScreenUnsent ||
             now - window->fullScreenAskedAt < kFullScreenAnswerWaitMs)
             continue;
         window->fullScreenAsked = false;
@@ -1109,16 +1127,20 @@ bool SetWindowFullScreen(WindowHandle window, bool fullScreen)
     ++window->fullScreenRequest;
     const bool managed = !IsOnUnmanagedX11Display(window->sdl);
     if (!fullScreen || !managed) {
-        const bool waited = window->fullScreenAsked || window->fullScreenUnsent;
-        window->fullScreenAsked = false;
+        // A request never sent is simply dropped.
+        const bool unsent = window->fullScreenUnsent;
         window->fullScreenUnsent = false;
         window->fullScreenByManager = false;
         // A window manager may hold the window in full screen that nobody
         // here asked for: it is asked to let go of it all the same, as of
         // one it was asked for and has not granted yet.
-        if (!fullScreen && managed && window->x11 != 0 && !IsHeldFullScreenBySdl(window) &&
-            (waited || HasX11FullScreenState(window->sdl)))
+        if (!fullScreen && managed && window->x11 != 0 && !IsHeldFullScreenBySdl(window) && !unsent &&
+            ((window->fullScreenAsked && window->fullScreenAskedFor) || HasX11FullScreenState(window->sdl))) {
             AskWindowManager(window, false);
+            AwaitFullScreenAnswer(window, false);
+        } else {
+            window->fullScreenAsked = false;
+        }
         return !IsHeldFullScreenBySdl(window) || SDL_SetWindowFullscreen(window->sdl, 0) == 0;
     }
     if (IsHeldFullScreenBySdl(window))
@@ -1133,9 +1155,7 @@ bool SetWindowFullScreen(WindowHandle window, bool fullScreen)
     // Elsewhere SDL's own sizes are the host's: they tell the answer.
     if (window->x11 == 0)
         return true;
-    window->fullScreenAsked = true;
-    window->fullScreenAskedAt = GetTickCount32();
-    CheckFullScreenAnswer(window);
+    AwaitFullScreenAnswer(window, true);
     return true;
 }
 
@@ -1146,7 +1166,8 @@ std::optional<bool> IsHostFullScreen(WindowHandle window, bool countWaiting)
     if (window->x11 == 0)
         return IsHeldFullScreenBySdl(window);
     if (!IsOnUnmanagedX11Display(window->sdl))
-        return (countWaiting && window->fullScreenAsked) || HasX11FullScreenState(window->sdl);
+        return countWaiting && window->fullScreenAsked ? window->fullScreenAskedFor
+                                                       : HasX11FullScreenState(window->sdl);
     // Placed over the screen by its own requests, as where no manager runs.
     SDisplayMode screen;
     if (!GetChangedDisplayMode(screen))

@@ -101,10 +101,10 @@ bool IsWindowVisible(WindowHandle window);
 bool SetWindowFullScreen(WindowHandle window, bool fullScreen);
 // Whether the window is in full screen as its host has it: held so by the
 // window manager, or, where none runs (also one that ended), covering the
-// screen; with countWaiting, a request for it still waiting for its answer
-// counts as granted (what the next switch turns). A window manager may
-// have changed it meanwhile, by itself or by ending. Nothing where the host
-// does not tell (no display).
+// screen; with countWaiting, a request into it or out of it still waiting
+// for its answer counts as granted (what the next switch turns). A window
+// manager may have changed it meanwhile, by itself or by ending. Nothing
+// where the host does not tell (no display).
 std::optional<bool> IsHostFullScreen(WindowHandle window, bool countWaiting);
 
 // WM_PAINT comes when the queue has nothing else; Update paints at once.

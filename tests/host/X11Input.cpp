@@ -13,6 +13,9 @@ namespace hosttest {
 struct CX11Input::SConnections {
     Display* input = nullptr;
     Display* other = nullptr;
+    Display* watch = nullptr;
+    bool watching = false;
+    int fullScreenRequests = 0;
 };
 
 namespace {
@@ -52,11 +55,12 @@ CX11Input::CX11Input(const std::string& display) : m_x(std::make_unique<SConnect
 {
     m_x->input = XOpenDisplay(display.c_str());
     m_x->other = XOpenDisplay(display.c_str());
+    m_x->watch = XOpenDisplay(display.c_str());
 }
 
 CX11Input::~CX11Input()
 {
-    for (Display* display : {m_x->input, m_x->other})
+    for (Display* display : {m_x->input, m_x->other, m_x->watch})
         if (display)
             XCloseDisplay(display);
 }
@@ -67,7 +71,7 @@ bool CX11Input::IsOpen() const
     int error = 0;
     int major = 0;
     int minor = 0;
-    return m_x->input && m_x->other && XTestQueryExtension(m_x->input, &event, &error, &major, &minor);
+    return m_x->input && m_x->other && m_x->watch && XTestQueryExtension(m_x->input, &event, &error, &major, &minor);
 }
 
 void CX11Input::MoveTo(int x, int y)
@@ -142,6 +146,28 @@ void CX11Input::MoveResize(const std::string& window, int x, int y, int width, i
 {
     XMoveResizeWindow(m_x->input, Id(window), x, y, unsigned(width), unsigned(height));
     XSync(m_x->input, False);
+}
+
+int CX11Input::CountFullScreenRequests()
+{
+    Display* x = m_x->watch;
+    // Messages to the root window meant for its window manager reach every
+    // client that watches the root's substructure.
+    if (!m_x->watching) {
+        XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+        m_x->watching = true;
+    }
+    XSync(x, False);
+    const Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+    const long fullScreen = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False));
+    while (XPending(x) > 0) {
+        XEvent event;
+        XNextEvent(x, &event);
+        if (event.type == ClientMessage && event.xclient.message_type == state &&
+            (event.xclient.data.l[1] == fullScreen || event.xclient.data.l[2] == fullScreen))
+            ++m_x->fullScreenRequests;
+    }
+    return m_x->fullScreenRequests;
 }
 
 bool CX11Input::GetPointer(int& x, int& y)

@@ -11,8 +11,9 @@ namespace hosttest {
 // id in decimal, as xdotool tells it.
 class CX11Input {
 public:
-    // Opens two connections to the display (":n"): one for the input, one
-    // for a program of its own that grabs the pointer.
+    // Opens three connections to the display (":n"): one for the input, one
+    // for a program of its own that grabs the pointer, one that watches what
+    // is asked of the window manager.
     explicit CX11Input(const std::string& display);
     ~CX11Input();
     CX11Input(const CX11Input&) = delete;
@@ -43,6 +44,11 @@ public:
     bool GetGeometry(const std::string& window, int& x, int& y, int& width, int& height);
     // Moves and sizes the window from outside, as a window manager would.
     void MoveResize(const std::string& window, int x, int y, int width, int height);
+    // The requests into full screen or out of it that programs have sent
+    // the window manager (_NET_WM_STATE messages to the root window), as
+    // it gets them, counted from the first call on.
+    int CountFullScreenRequests();
+
     // Where the pointer is in the window's client area, or on the screen.
     bool GetPointer(const std::string& window, int& x, int& y);
     bool GetPointer(int& x, int& y);

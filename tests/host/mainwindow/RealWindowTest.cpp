@@ -1995,19 +1995,29 @@ TEST_F(ManagedWindowOnAViewSizedScreen, ARefusalIsToldThoughTheWindowAlreadyHasT
 }
 
 // Quick presses of F11 under openbox, then the system's request to end, in
-// ten games: some end with the window as the presses left it, some with one
-// more press that openbox, held still as a busy machine holds it, has not
-// answered (a request into full screen or out of it, by turns). The setting
-// each game writes at its end says what its window was then: full screen
-// only where it covered the screen.
+// ten games. The presses come in up to three goes: some answered at once,
+// some while openbox is held still (as a busy machine holds it) and let go
+// after them, and, in every other game, one more that openbox, held again,
+// has not answered when the game ends (a request into full screen or out
+// of it, by turns). The window ends as the answered presses say, however
+// openbox's answers and the requests crossed, and the setting each game
+// writes at its end says what its window was then: full screen only where
+// it covered the screen.
 TEST_F(OpenboxWindow, TheSavedFullScreenStateIsTheWindowsAtTheEnd)
 {
     hosttest::CX11Input input(screen.Display());
     ASSERT_TRUE(input.IsOpen());
-    for (int round = 0; round < 10; ++round) {
-        const int presses = 1 + round % 3;
-        const bool unanswered = round % 2 == 1;
-        SCOPED_TRACE(std::to_string(presses) + " presses" + (unanswered ? " and one unanswered" : ""));
+    struct SRound {
+        int answered;
+        int held;
+        bool unanswered;
+    };
+    const SRound rounds[] = {{1, 0, false}, {2, 0, true}, {3, 0, false}, {1, 0, true}, {1, 2, false},
+                             {1, 2, true},  {2, 2, false}, {1, 1, true}, {0, 1, false}, {2, 1, true}};
+    for (std::size_t round = 0; round < std::size(rounds); ++round) {
+        const auto [answered, held, unanswered] = rounds[round];
+        SCOPED_TRACE(std::to_string(answered) + " presses answered, " + std::to_string(held) + " held" +
+                     (unanswered ? ", one unanswered" : ""));
         const std::string name = "QuickKeys" + std::to_string(round);
         hosttest::CGameProcess game;
         game.WriteStartIni(name);
@@ -2016,11 +2026,6 @@ TEST_F(OpenboxWindow, TheSavedFullScreenStateIsTheWindowsAtTheEnd)
         ASSERT_TRUE(game.WaitForErrorOutput("mainsystem: run")) << game.ErrorOutput();
         const std::string window = FindWindow(xdotool, env, display, name);
         ASSERT_FALSE(window.empty());
-        std::vector<std::string> keys{env, display, xdotool, "key", "--delay", "150"};
-        keys.insert(keys.end(), static_cast<std::size_t>(presses), "F11");
-        WaitForProcess(SpawnQuietly(keys));
-        // The presses answered: full screen after an odd count.
-        const bool fullScreen = presses % 2 == 1;
         const auto covers = [&] {
             int x = 0;
             int y = 0;
@@ -2029,20 +2034,39 @@ TEST_F(OpenboxWindow, TheSavedFullScreenStateIsTheWindowsAtTheEnd)
             return input.GetGeometry(window, x, y, width, height) &&
                    (width == screen.Width() && height == screen.Height());
         };
-        // The game takes each press in its turn: the window is as they leave
-        // it once it has stayed so for a second.
-        int still = 0;
-        for (int waited = 0; waited < 60000 && still < 1000; waited += 50) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            still = covers() == fullScreen ? still + 50 : 0;
-        }
-        ASSERT_EQ(covers(), fullScreen);
+        // The game takes each press in its turn: the window is as they
+        // leave it once it has stayed so for a second.
+        const auto settle = [&](bool fullScreen) {
+            int still = 0;
+            for (int waited = 0; waited < 60000 && still < 1000; waited += 50) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                still = covers() == fullScreen ? still + 50 : 0;
+            }
+            ASSERT_EQ(covers(), fullScreen);
+        };
+        // Each press the game takes asks the window manager: the presses
+        // made, once all are asked.
+        const auto press = [&](int presses) {
+            const int asked = input.CountFullScreenRequests() + presses;
+            std::vector<std::string> keys{env, display, xdotool, "key", "--delay", "150"};
+            keys.insert(keys.end(), static_cast<std::size_t>(presses), "F11");
+            if (presses > 0)
+                WaitForProcess(SpawnQuietly(keys));
+            for (int waited = 0; waited < 30000 && input.CountFullScreenRequests() < asked; waited += 20)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ASSERT_EQ(input.CountFullScreenRequests(), asked);
+        };
+        ASSERT_NO_FATAL_FAILURE(press(answered));
+        ASSERT_NO_FATAL_FAILURE(settle(answered % 2 == 1));
+        manager->Hold(true);
+        ASSERT_NO_FATAL_FAILURE(press(held));
+        manager->Hold(false);
+        const bool fullScreen = (answered + held) % 2 == 1;
+        ASSERT_NO_FATAL_FAILURE(settle(fullScreen));
         if (unanswered) {
             manager->Hold(true);
-            input.Key("F11");
+            ASSERT_NO_FATAL_FAILURE(press(1));
         }
-        // The game takes the key meanwhile.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const bool atTheEnd = covers();
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(), 0);
