@@ -25,9 +25,10 @@ namespace hosttest {
 #define MEREL_SKIP_UNLESS_PLAYERS_ALLOCATOR() static_cast<void>(0)
 #endif
 
-// main's code: `setUp`, then `frames` frames each drawn after `look`, then
-// "looks took N ms" (the frames' time), "looks done" and a wait for the
-// end. Local 0 counts the frames, local 1 holds when they started.
+// main's code: `setUp`, then `frames` frames each drawn after `look` and
+// timed, then "looks took N ms" (the frames' time), "looks done" and a wait
+// for the end. Local 0 counts the frames, local 1 holds when they started,
+// local 2 when the frame did.
 std::string LookLoop(const std::string& setUp, const std::string& look, int frames);
 
 struct SMemoryGame {
@@ -38,7 +39,8 @@ struct SMemoryGame {
 
 // Runs the games at once, each until it has said "looks done", and gives
 // the resident memory each holds then, in kilobytes (0 where it could not
-// be read). The figures are printed under the names given.
+// be read). The figures are printed under the names given, with the
+// frames' times: their mean, median, 99th percentile and the worst.
 std::vector<std::int64_t> ResidentAtTheEnd(const std::vector<SMemoryGame>& games,
                                            const std::vector<std::string>& names);
 
