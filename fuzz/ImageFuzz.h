@@ -7,6 +7,7 @@
 #include "graphics/surfacefactory/SurfaceFactory.h"
 #include "images/decodecg/CGSurface.h"
 #include "images/decodecg/DecodeCG.h"
+#include "images/decodecg/DecodeScratch.h"
 
 #include <cstdint>
 
@@ -46,6 +47,15 @@ inline ISurfaceFactory* Factory()
         return capped;
     }();
     return factory;
+}
+
+// The working memory every input's decoder is lent in turn, as the
+// program's decoder lends its own: what one input left there is what the
+// next one finds.
+inline decodecg::CDecodeScratch& Scratch()
+{
+    static decodecg::CDecodeScratch scratch;
+    return scratch;
 }
 
 // The first and last byte of every row: enough for ASan to see a row that

@@ -6,7 +6,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     imagefuzz::DecodeAndTouch(data, size, [](decodecg::CCGSurface* image, const std::uint8_t* bytes, int length,
                                              ISurfaceFactory* factory) {
-        return decodecg::CDecodePNG().Decode(image, bytes, length, factory);
+        return decodecg::CDecodePNG(&imagefuzz::Scratch()).Decode(image, bytes, length, factory);
     });
     return 0;
 }

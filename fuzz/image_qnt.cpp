@@ -6,7 +6,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     imagefuzz::DecodeAndTouch(data, size, [](decodecg::CCGSurface* image, const std::uint8_t* bytes, int length,
                                              ISurfaceFactory* factory) {
-        return decodecg::CDecodeQNT().Decode(image, bytes, length, factory);
+        return decodecg::CDecodeQNT(&imagefuzz::Scratch()).Decode(image, bytes, length, factory);
     });
     return 0;
 }

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <vector>
+#include <cstring>
 
 namespace decodecg {
 
@@ -23,12 +23,11 @@ struct SPart {
     bool FitsIn(int fileSize) const { return std::int64_t(offset) + size <= fileSize; }
 };
 
-// The part's bytes, unscrambled, in a copy of their own.
-std::vector<std::uint8_t> UnscrambledCopy(const std::uint8_t* file, const SPart& part)
+// The part's bytes, unscrambled, copied to `to`.
+void UnscrambledCopy(const std::uint8_t* file, const SPart& part, std::uint8_t* to)
 {
-    std::vector<std::uint8_t> copy(file + part.offset, file + part.offset + part.size);
-    ScrambleAJPHead(copy.data(), part.size);
-    return copy;
+    std::memcpy(to, file + part.offset, std::size_t(part.size));
+    ScrambleAJPHead(to, part.size);
 }
 
 } // namespace
@@ -50,7 +49,7 @@ bool GetAJPImageSize(const void* data, int size, int* width, int* height)
     return true;
 }
 
-bool DecodeAJP(CCGSurface* image, const void* data, int size, ISurfaceFactory* factory)
+bool DecodeAJP(CCGSurface* image, const void* data, int size, ISurfaceFactory* factory, CDecodeScratch* scratch)
 {
     if (!image || !data || !factory || size < 36)
         return false;
@@ -66,63 +65,61 @@ bool DecodeAJP(CCGSurface* image, const void* data, int size, ISurfaceFactory* f
     const bool hasMask = mask.IsPresent();
     if ((!hasJPEG && !hasMask) || (hasJPEG && !jpeg.FitsIn(size)) || (hasMask && !mask.FitsIn(size)))
         return false;
+    // The mask is believed only as far as its stream can expand, and only
+    // bytes it really expanded to are read.
+    const std::uint64_t pixels = std::uint64_t(std::max(width, 0)) * std::uint64_t(std::max(height, 0));
+    if (hasMask && !(maskSize <= INT_MAX && nutria::IsPossibleInflatedSize(std::uint64_t(mask.size), maskSize) &&
+                     pixels <= maskSize && IsDecodableSize(width, height)))
+        return false;
+    CDecodeScratch ownScratch;
+    CDecodeScratch& working = scratch ? *scratch : ownScratch;
 
-    CCGSurface* picture = nullptr;
+    // With a mask, the colour is decoded into a picture with alpha, which
+    // the mask completes in place when it has the header's size.
+    ISurface* picture = nullptr;
     if (hasJPEG) {
-        const std::vector<std::uint8_t> part = UnscrambledCopy(bytes, jpeg);
-        picture = new CCGSurface;
-        if (!DecodeJPEGImage(picture, part.data(), jpeg.size, factory)) {
-            picture->Release();
+        const CDecodeScratch::CLease part = working.Borrow(std::size_t(jpeg.size));
+        if (!part.Data())
             return false;
-        }
+        UnscrambledCopy(bytes, jpeg, part.Data());
+        picture = DecodeJPEGSurface(part.Data(), jpeg.size, factory,
+                                    hasMask ? ESurfaceKind::ColorAlpha : ESurfaceKind::ColorOnly);
+        if (!picture)
+            return false;
         if (!hasMask) {
             image->SetSurface(picture);
             return true;
         }
     }
 
-    // The mask is believed only as far as its stream can expand, and only
-    // bytes it really expanded to are read.
-    std::vector<std::uint8_t> alpha;
-    const std::uint64_t pixels = std::uint64_t(std::max(width, 0)) * std::uint64_t(std::max(height, 0));
-    bool masked = maskSize <= INT_MAX && nutria::IsPossibleInflatedSize(std::uint64_t(mask.size), maskSize) &&
-                  pixels <= maskSize && IsDecodableSize(width, height);
+    const CDecodeScratch::CLease lease = working.Borrow(std::size_t(mask.size) + maskSize);
+    bool masked = lease.Data() != nullptr;
+    std::uint8_t* const alpha = masked ? lease.Data() + mask.size : nullptr;
     if (masked) {
-        const std::vector<std::uint8_t> part = UnscrambledCopy(bytes, mask);
-        alpha.resize(maskSize);
+        UnscrambledCopy(bytes, mask, lease.Data());
         IDecompressor* decompressor = CreateZlibDecompressor();
-        masked = decompressor->DecompressExact(alpha.data(), static_cast<int>(maskSize), part.data(), mask.size);
+        masked = decompressor->DecompressExact(alpha, static_cast<int>(maskSize), lease.Data(), mask.size);
         decompressor->Release();
     }
-    ISurface* result = masked ? CreateImageSurface(factory, hasJPEG ? ESurfaceKind::ColorAlpha : ESurfaceKind::AlphaOnly,
-                                                   width, height)
-                              : nullptr;
-    if (!result) {
-        if (picture)
-            picture->Release();
-        return false;
-    }
-
     // A picture of another size than the header's leaves the colour zero.
-    const bool copyColor = picture && picture->GetWidth() == width && picture->GetHeight() == height;
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* out = result->GetPixelAddress(0, y);
-        const std::uint8_t* maskRow = alpha.data() + std::size_t(y) * std::size_t(width);
-        if (copyColor) {
-            const std::uint8_t* in = picture->GetPixelAddress(0, y);
-            for (int x = 0; x < width; ++x) {
-                out[4 * x] = in[4 * x];
-                out[4 * x + 1] = in[4 * x + 1];
-                out[4 * x + 2] = in[4 * x + 2];
-                out[4 * x + 3] = maskRow[x];
-            }
-        } else {
-            for (int x = 0; x < width; ++x)
-                out[4 * x + 3] = maskRow[x];
-        }
+    const bool inPlace = picture && picture->GetWidth() == width && picture->GetHeight() == height;
+    ISurface* result = nullptr;
+    if (masked && inPlace) {
+        result = picture;
+        picture = nullptr;
+    } else if (masked) {
+        result = CreateImageSurface(factory, hasJPEG ? ESurfaceKind::ColorAlpha : ESurfaceKind::AlphaOnly, width, height);
     }
     if (picture)
         picture->Release();
+    if (!result)
+        return false;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* out = result->GetPixelAddress(0, y);
+        const std::uint8_t* maskRow = alpha + std::size_t(y) * std::size_t(width);
+        for (int x = 0; x < width; ++x)
+            out[4 * x + 3] = maskRow[x];
+    }
     image->SetSurface(result);
     return true;
 }

@@ -85,16 +85,16 @@ ICGSurface* CDecodeCG::Decode(const void* data, int size)
         decoded = CDecodeBMP().Decode(image, data, size, m_factory);
         break;
     case cgformat::kQNT:
-        decoded = CDecodeQNT().Decode(image, data, size, m_factory);
+        decoded = CDecodeQNT(&m_scratch).Decode(image, data, size, m_factory);
         break;
     case cgformat::kJPEG:
         decoded = DecodeJPEGImage(image, data, size, m_factory);
         break;
     case cgformat::kAJP:
-        decoded = DecodeAJP(image, data, size, m_factory);
+        decoded = DecodeAJP(image, data, size, m_factory, &m_scratch);
         break;
     case cgformat::kPNG:
-        decoded = CDecodePNG().Decode(image, data, size, m_factory);
+        decoded = CDecodePNG(&m_scratch).Decode(image, data, size, m_factory);
         break;
     case cgformat::kTGA:
         decoded = CDecodeTGA().Decode(image, data, size, m_factory);

@@ -1,15 +1,11 @@
 #include "images/decodecg/DecodeJPEG.h"
 
-#include "images/decodecg/ImageBytes.h"
 #include "images/decodecg/JPEGErrorManager.h"
 
 namespace decodecg {
 
-namespace {
-
-// The library's part, on plain data only (see SJPEGErrorManager): the new
-// surface, or null.
-ISurface* DecompressIntoSurface(const std::uint8_t* data, int size, ISurfaceFactory* factory)
+// The library's part, on plain data only (see SJPEGErrorManager).
+ISurface* DecodeJPEGSurface(const std::uint8_t* data, int size, ISurfaceFactory* factory, ESurfaceKind kind)
 {
     jpeg_decompress_struct info;
     SJPEGErrorManager errors;
@@ -36,7 +32,7 @@ ISurface* DecompressIntoSurface(const std::uint8_t* data, int size, ISurfaceFact
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
-    surface = CreateImageSurface(factory, ESurfaceKind::ColorOnly, info.output_width, info.output_height);
+    surface = CreateImageSurface(factory, kind, info.output_width, info.output_height);
     if (!surface) {
         jpeg_destroy_decompress(&info);
         return nullptr;
@@ -50,13 +46,12 @@ ISurface* DecompressIntoSurface(const std::uint8_t* data, int size, ISurfaceFact
     return surface;
 }
 
-} // namespace
-
 bool DecodeJPEGImage(CCGSurface* image, const void* data, int size, ISurfaceFactory* factory)
 {
     if (!image || !data || size <= 0 || !factory)
         return false;
-    ISurface* surface = DecompressIntoSurface(static_cast<const std::uint8_t*>(data), size, factory);
+    ISurface* surface =
+        DecodeJPEGSurface(static_cast<const std::uint8_t*>(data), size, factory, ESurfaceKind::ColorOnly);
     if (!surface)
         return false;
     image->SetSurface(surface);

@@ -46,14 +46,15 @@ EVariant VariantOf(int colorType, int bitDepth)
 }
 
 // Everything between setjmp and the jump is plain data or owned by the
-// library, so the jump skips no destructor: the surface and the row lists
-// are released by the caller.
+// library, so the jump skips no destructor: the surface, the row list and
+// the grey rows' lease are released by the caller.
 struct SPNGRead {
     png_structp png = nullptr;
     png_infop info = nullptr;
     ISurface* surface = nullptr;
     png_bytep* rows = nullptr;
-    std::uint8_t* greyRows = nullptr;
+    CDecodeScratch* scratch = nullptr;
+    CDecodeScratch::CLease* greyRows = nullptr;
 };
 
 bool DecodeRows(SPNGRead& read, CDecodePNG* decoder, ISurfaceFactory* factory)
@@ -93,12 +94,13 @@ bool DecodeRows(SPNGRead& read, CDecodePNG* decoder, ISurfaceFactory* factory)
     const bool oneByte = variant == EVariant::Grey || variant == EVariant::Palette;
     if (oneByte) {
         // One byte a pixel, spread into the alpha bytes afterwards.
-        read.greyRows = new (std::nothrow) std::uint8_t[std::size_t(width) * height];
-        if (!read.greyRows)
+        *read.greyRows = read.scratch->Borrow(std::size_t(width) * height);
+        if (!read.greyRows->Data())
             return false;
     }
     for (png_uint_32 y = 0; y < height; ++y)
-        read.rows[y] = oneByte ? read.greyRows + std::size_t(y) * width : read.surface->GetPixelAddress(0, int(y));
+        read.rows[y] =
+            oneByte ? read.greyRows->Data() + std::size_t(y) * width : read.surface->GetPixelAddress(0, int(y));
     if (png_get_rowbytes(read.png, read.info) != std::size_t(width) * (oneByte ? 1 : 4))
         return false;
     png_read_image(read.png, read.rows);
@@ -148,7 +150,11 @@ bool CDecodePNG::Decode(CCGSurface* image, const void* data, int size, ISurfaceF
     m_cursor = static_cast<const std::uint8_t*>(data);
     m_left = std::size_t(size);
 
+    CDecodeScratch ownScratch;
+    CDecodeScratch::CLease greyRows;
     SPNGRead read;
+    read.scratch = m_scratch ? m_scratch : &ownScratch;
+    read.greyRows = &greyRows;
     read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, nullptr);
     if (!read.png)
         return false;
@@ -156,7 +162,6 @@ bool CDecodePNG::Decode(CCGSurface* image, const void* data, int size, ISurfaceF
     const bool decoded = read.info && DecodeRows(read, this, factory);
     png_destroy_read_struct(&read.png, read.info ? &read.info : nullptr, nullptr);
     delete[] read.rows;
-    delete[] read.greyRows;
     if (!decoded) {
         if (read.surface)
             read.surface->Release();

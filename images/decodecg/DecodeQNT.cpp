@@ -5,8 +5,6 @@
 
 #include <climits>
 #include <cstring>
-#include <memory>
-#include <new>
 
 namespace decodecg {
 
@@ -22,24 +20,20 @@ inline std::uint8_t Average(std::uint8_t up, std::uint8_t left)
 // One zlib stream into a buffer of its final size. A stream that fills it
 // exactly (what every writer makes) needs no clearing first; a shorter one
 // is inflated again into zeros, the rest staying 0.
-std::unique_ptr<std::uint8_t[]> InflatePlanes(const std::uint8_t* source, std::uint32_t sourceSize,
-                                              std::size_t size)
+bool InflatePlanes(std::uint8_t* buffer, const std::uint8_t* source, std::uint32_t sourceSize, std::size_t size)
 {
     if (sourceSize > INT_MAX || size > INT_MAX)
-        return nullptr;
-    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[size]);
-    if (!buffer)
-        return nullptr;
+        return false;
     IDecompressor* decompressor = CreateZlibDecompressor();
     const int n = static_cast<int>(size);
     const int m = static_cast<int>(sourceSize);
-    bool inflated = decompressor->DecompressExact(buffer.get(), n, source, m);
+    bool inflated = decompressor->DecompressExact(buffer, n, source, m);
     if (!inflated) {
-        std::memset(buffer.get(), 0, size);
-        inflated = decompressor->Decompress(buffer.get(), n, source, m);
+        std::memset(buffer, 0, size);
+        inflated = decompressor->Decompress(buffer, n, source, m);
     }
     decompressor->Release();
-    return inflated ? std::move(buffer) : nullptr;
+    return inflated;
 }
 
 } // namespace
@@ -189,18 +183,25 @@ bool CDecodeQNT::Decode(CCGSurface* image, const void* data, int size, ISurfaceF
     image->SetSurface(surface);
 
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::unique_ptr<std::uint8_t[]> planes;
-    std::unique_ptr<std::uint8_t[]> alpha;
-    if (m_hasColor && !(planes = InflatePlanes(bytes + m_headerSize, m_colorSize, w2 * h2 * 3)))
+    // The colour planes and the alpha plane, one after the other.
+    const std::size_t colorBytes = m_hasColor ? w2 * h2 * 3 : 0;
+    const std::size_t alphaBytes = m_hasAlpha ? w2 * h2 : 0;
+    CDecodeScratch ownScratch;
+    const CDecodeScratch::CLease lease = (m_scratch ? *m_scratch : ownScratch).Borrow(colorBytes + alphaBytes);
+    std::uint8_t* planes = lease.Data();
+    std::uint8_t* alpha = planes ? planes + colorBytes : nullptr;
+    if ((m_hasColor || m_hasAlpha) && !planes)
         return false;
-    if (m_hasAlpha && !(alpha = InflatePlanes(bytes + colorEnd, m_alphaSize, w2 * h2)))
+    if (m_hasColor && !InflatePlanes(planes, bytes + m_headerSize, m_colorSize, colorBytes))
+        return false;
+    if (m_hasAlpha && !InflatePlanes(alpha, bytes + colorEnd, m_alphaSize, alphaBytes))
         return false;
     if (m_hasColor && m_hasAlpha)
-        UndoPrediction<true, true>(surface, m_width, m_height, w2, planes.get(), alpha.get());
+        UndoPrediction<true, true>(surface, m_width, m_height, w2, planes, alpha);
     else if (m_hasColor)
-        UndoPrediction<true, false>(surface, m_width, m_height, w2, planes.get(), nullptr);
+        UndoPrediction<true, false>(surface, m_width, m_height, w2, planes, nullptr);
     else if (m_hasAlpha)
-        UndoPrediction<false, true>(surface, m_width, m_height, w2, nullptr, alpha.get());
+        UndoPrediction<false, true>(surface, m_width, m_height, w2, nullptr, alpha);
     else
         FillOpaqueBlack(surface, m_width, m_height);
     image->SetOffset(m_offsetX, m_offsetY);

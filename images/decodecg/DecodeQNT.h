@@ -2,6 +2,7 @@
 
 #include "foundation/graphics/SurfaceFactory.h"
 #include "images/decodecg/CGSurface.h"
+#include "images/decodecg/DecodeScratch.h"
 
 #include <cstdint>
 
@@ -9,9 +10,11 @@ namespace decodecg {
 
 // Reads one QNT file: a header, then the colour planes and the alpha plane
 // as two zlib streams of prediction residuals over the size rounded up to
-// even sides, colour in 2 x 2 blocks.
+// even sides, colour in 2 x 2 blocks. The planes are inflated into the
+// scratch given (not owned), else into a block of the picture's own.
 class CDecodeQNT {
 public:
+    explicit CDecodeQNT(CDecodeScratch* scratch = nullptr) : m_scratch(scratch) {}
     virtual ~CDecodeQNT() = default;
 
     bool ReadHeader(const void* data, int size);
@@ -21,6 +24,7 @@ public:
     int GetHeight() const { return m_height; }
 
 private:
+    CDecodeScratch* m_scratch;
     std::uint32_t m_headerSize = 0;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;

@@ -1,4 +1,5 @@
 #include "foundation/common/InterfaceIds.h"
+#include "images/decodecg/DecodeScratch.h"
 #include "images/encodecg/EncodeCG.h"
 #include "tests/images/ImageFixture.h"
 #include "tests/support/PeakAllocation.h"
@@ -200,6 +201,102 @@ TEST_F(ImageTest, PicturesBeyondTheSurfaceLimitsFailBeforeAnythingIsAllocated)
     EXPECT_EQ(image->GetWidth(), 16384);
     image->Release();
     picture->Release();
+}
+
+} // namespace
+
+namespace {
+
+// The decoder keeps the memory its decoders work in from one picture to
+// the next: each picture decoded right after a larger one, of every kind
+// that works in it, has the pixels of a decoder fresh for it. A stream
+// that fills less than its planes leaves them zero, not the last
+// picture's bytes.
+TEST_F(ImageTest, APictureDecodedAfterALargerOneShowsNothingOfIt)
+{
+    ISurface* large = imagetest::Pattern(301, 203, true, true, 9);
+    ISurface* small = imagetest::Pattern(37, 23, true, true, 4);
+    ISurface* alphaOnly = imagetest::Pattern(37, 23, false, true, 5);
+    const Bytes before = cgtool::WriteQNT(large);
+    // A 37 x 23 file that claims 41 x 29: its streams fill part of the planes.
+    Bytes partly = cgtool::WriteQNT(small);
+    Put32At(partly, 20, 41);
+    Put32At(partly, 24, 29);
+    Bytes mask(37 * 23);
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        mask[i] = std::uint8_t(i * 11);
+    ISurface* narrower = imagetest::Pattern(30, 23);
+    const std::pair<const char*, Bytes> files[] = {
+        {"a QNT", cgtool::WriteQNT(small)},
+        {"a QNT of alpha only", cgtool::WriteQNT(alphaOnly)},
+        {"a QNT filling part of its planes", partly},
+        {"an AJP with its mask", cgtool::WriteAJP(small)},
+        {"an AJP whose JPEG is narrower", cgtool::WriteAJPParts(37, 23, cgtool::WriteJPEG(narrower), mask)},
+        {"an AJP of a mask alone", cgtool::WriteAJP(small, false, true)},
+        {"a grey PNG", cgtool::WritePNG(alphaOnly, 0, 8)},
+        {"a palette PNG", cgtool::WritePNG(alphaOnly, 3, 8)},
+    };
+    ISurfaceFactory* factory = GetSurfaceFactory();
+    auto* fresh = new decodecg::CDecodeCG(factory);
+    factory->Release();
+    for (const auto& [what, file] : files) {
+        ICGSurface* last = Decode(before);
+        ASSERT_NE(last, nullptr);
+        last->Release();
+        ICGSurface* image = Decode(file);
+        ICGSurface* alone = fresh->Decode(file.data(), int(file.size()));
+        ASSERT_NE(alone, nullptr) << what;
+        EXPECT_EQ(imagetest::FirstDifference(alone, image), "") << what;
+        if (image) {
+            EXPECT_EQ(image->HasColor(), alone->HasColor()) << what;
+            EXPECT_EQ(image->HasAlpha(), alone->HasAlpha()) << what;
+            image->Release();
+        }
+        alone->Release();
+        // And again, the fresh decoder's memory now also holding the last.
+        image = Decode(file);
+        EXPECT_EQ(imagetest::FirstDifference(alone = fresh->Decode(file.data(), int(file.size())), image), "") << what;
+        if (image)
+            image->Release();
+        if (alone)
+            alone->Release();
+    }
+    fresh->Release();
+    narrower->Release();
+    alphaOnly->Release();
+    small->Release();
+    large->Release();
+}
+
+// One block is lent at a time and kept for the next picture; a picture
+// decoded meanwhile, or one past the bound, gets a block of its own.
+TEST(DecodeScratch, LendsTheBlockItKeepsToOnePictureAtATime)
+{
+    using decodecg::CDecodeScratch;
+    CDecodeScratch scratch;
+    std::uint8_t* kept = nullptr;
+    {
+        const CDecodeScratch::CLease first = scratch.Borrow(1000);
+        kept = first.Data();
+        ASSERT_NE(kept, nullptr);
+        const CDecodeScratch::CLease meanwhile = scratch.Borrow(10);
+        ASSERT_NE(meanwhile.Data(), nullptr);
+        EXPECT_NE(meanwhile.Data(), kept);
+    }
+    EXPECT_EQ(scratch.GetKeptSize(), 1000u);
+    EXPECT_EQ(scratch.Borrow(600).Data(), kept);
+    {
+        const CDecodeScratch::CLease beyond = scratch.Borrow(CDecodeScratch::kMaxKept + 1);
+        EXPECT_NE(beyond.Data(), kept);
+    }
+    EXPECT_EQ(scratch.GetKeptSize(), 1000u);
+    EXPECT_EQ(scratch.Borrow(1000).Data(), kept);
+    // A larger picture within the bound: the block grows for it and stays.
+    CDecodeScratch::CLease grown = scratch.Borrow(5000);
+    EXPECT_EQ(scratch.GetKeptSize(), 5000u);
+    CDecodeScratch::CLease moved = std::move(grown);
+    EXPECT_EQ(grown.Data(), nullptr);
+    EXPECT_NE(scratch.Borrow(10).Data(), moved.Data());
 }
 
 } // namespace
