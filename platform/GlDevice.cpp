@@ -13,7 +13,10 @@
 //   state objects keep their description and are applied when bound.
 // - The context asks for robustness, so that a lost device reads as a reset
 //   at the next Present.
+// - A plain texture let go of is kept for the next one made of its shape
+//   (GlTexturePool.h).
 #include "platform/GlFunctions.h"
+#include "platform/GlTexturePool.h"
 #include "platform/GpuDevice.h"
 #include "platform/Window.h"
 
@@ -165,6 +168,10 @@ private:
     // The framebuffer that draws into (colour, depth), made on first use.
     GLuint Framebuffer(GpuId colour, GpuId depth);
     void ApplyVertexArray();
+    // Each level's texels from the data given.
+    void UploadLevels(GLuint name, const SGpuTextureDesc& desc, const SGpuLevelData* levels);
+    // Deletes the textures the pool let go of.
+    void DeletePooled(std::vector<std::uint32_t>& names);
     // The software driver (llvmpipe) keeps the textures the last draws
     // read and drew into until later drawing replaces them: deleted after a
     // frame, they stay in the process's memory until the next frame draws,
@@ -216,6 +223,12 @@ private:
     GLuint m_nothingPrograms[2] = {};
     GLuint m_nothingTarget = 0;
     GLuint m_nothingFramebuffer = 0;
+    // Textures let go of, kept for the next of their shape.
+    CGlTexturePool m_texturePool;
+    std::vector<std::uint32_t> m_poolDeleted;
+    // The texture each stage shows: one the pool keeps is unbound as a
+    // deleted one would be.
+    GpuId m_stageTextures[kStages] = {};
     GpuId m_layout = 0;
     GpuId m_vertexBuffer = 0;
     int m_stride = 0;
@@ -320,6 +333,8 @@ void CGlDevice::GetBackBufferSize(int& width, int& height)
 void CGlDevice::ReleaseDevice()
 {
     if (m_context && MakeCurrent()) {
+        m_texturePool.Empty(m_poolDeleted);
+        DeletePooled(m_poolDeleted);
         for (auto& [key, framebuffer] : m_framebuffers)
             m_gl.DeleteFramebuffers(1, &framebuffer);
         for (auto& [id, object] : m_objects) {
@@ -354,6 +369,11 @@ void CGlDevice::ReleaseDevice()
     m_pipeline = m_emptyVertexArray = m_nothingPipeline = m_nothingPrograms[0] = m_nothingPrograms[1] = 0;
     m_nothingTarget = m_nothingFramebuffer = 0;
     m_deletedSinceDraw = false;
+    // A context gone took the pool's textures with it.
+    m_texturePool.Empty(m_poolDeleted);
+    m_poolDeleted.clear();
+    for (GpuId& texture : m_stageTextures)
+        texture = 0;
     m_layout = m_vertexBuffer = m_indexBuffer = 0;
     m_simulatedLoss = false;
     m_swapInterval = -1;
@@ -407,6 +427,8 @@ bool CGlDevice::Present(int syncInterval)
         SDL_GL_SetSwapInterval(syncInterval);
     }
     SDL_GL_SwapWindow(m_window);
+    m_texturePool.AfterPresent(m_poolDeleted);
+    DeletePooled(m_poolDeleted);
     const bool lost = m_simulatedLoss || m_gl.GetGraphicsResetStatus() != GL_NO_ERROR;
     m_simulatedLoss = false;
     return !lost;
@@ -488,6 +510,18 @@ GpuId CGlDevice::CreateTexture(const SGpuTextureDesc& desc, const SGpuLevelData*
     object.texture = desc;
     const bool multisampled = desc.samples > 1;
     m_gl.GetError();
+    if (levels && CGlTexturePool::IsKept(desc)) {
+        if (const GLuint kept = m_texturePool.Take(desc)) {
+            UploadLevels(kept, desc, levels);
+            if (m_gl.GetError() == GL_NO_ERROR) {
+                object.name = kept;
+                return Add(object);
+            }
+            m_gl.DeleteTextures(1, &kept);
+            m_deletedSinceDraw = true;
+            m_gl.GetError();
+        }
+    }
     m_gl.CreateTextures(multisampled ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D, 1, &object.name);
     if (multisampled) {
         m_gl.TextureStorage2DMultisample(object.name, desc.samples, InternalFormat(desc.format), desc.width,
@@ -496,22 +530,34 @@ GpuId CGlDevice::CreateTexture(const SGpuTextureDesc& desc, const SGpuLevelData*
         m_gl.TextureStorage2D(object.name, desc.levels, InternalFormat(desc.format), desc.width, desc.height);
         m_gl.TextureParameteri(object.name, GL_TEXTURE_MAX_LEVEL, desc.levels - 1);
     }
-    if (levels && !multisampled) {
-        m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        for (int level = 0; level < desc.levels; ++level) {
-            const int width = std::max(1, desc.width >> level);
-            const int height = std::max(1, desc.height >> level);
-            m_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, levels[level].pitch / 4);
-            m_gl.TextureSubImage2D(object.name, level, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-                                   levels[level].pixels);
-        }
-        m_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    }
+    if (levels && !multisampled)
+        UploadLevels(object.name, desc, levels);
     if (m_gl.GetError() != GL_NO_ERROR) {
         m_gl.DeleteTextures(1, &object.name);
         return 0;
     }
     return Add(object);
+}
+
+void CGlDevice::UploadLevels(GLuint name, const SGpuTextureDesc& desc, const SGpuLevelData* levels)
+{
+    m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (int level = 0; level < desc.levels; ++level) {
+        const int width = std::max(1, desc.width >> level);
+        const int height = std::max(1, desc.height >> level);
+        m_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, levels[level].pitch / 4);
+        m_gl.TextureSubImage2D(name, level, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, levels[level].pixels);
+    }
+    m_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void CGlDevice::DeletePooled(std::vector<std::uint32_t>& names)
+{
+    if (names.empty())
+        return;
+    m_gl.DeleteTextures(GLsizei(names.size()), names.data());
+    m_deletedSinceDraw = true;
+    names.clear();
 }
 
 bool CGlDevice::UpdateTextureRows(GpuId texture, int level, int top, int rows, const SGpuLevelData& data)
@@ -697,8 +743,19 @@ void CGlDevice::Destroy(GpuId id)
                 ++it;
             }
         }
-        m_gl.DeleteTextures(1, &object.name);
-        m_deletedSinceDraw = true;
+        if (CGlTexturePool::IsKept(object.texture)) {
+            for (int stage = 0; stage < kStages; ++stage) {
+                if (m_stageTextures[stage] == id) {
+                    m_gl.BindTextureUnit(static_cast<GLuint>(stage), 0);
+                    m_stageTextures[stage] = 0;
+                }
+            }
+            m_texturePool.Keep(object.texture, object.name, m_poolDeleted);
+            DeletePooled(m_poolDeleted);
+        } else {
+            m_gl.DeleteTextures(1, &object.name);
+            m_deletedSinceDraw = true;
+        }
         break;
     case EKind::VertexShader:
     case EKind::PixelShader: m_gl.DeleteProgram(object.name); break;
@@ -845,8 +902,10 @@ void CGlDevice::SetSampler(int stage, GpuId sampler)
 
 void CGlDevice::SetTexture(int stage, GpuId texture)
 {
-    if (stage >= 0 && stage < kStages && MakeCurrent())
+    if (stage >= 0 && stage < kStages && MakeCurrent()) {
         m_gl.BindTextureUnit(static_cast<GLuint>(stage), NameOf(texture, EKind::Texture));
+        m_stageTextures[stage] = texture;
+    }
 }
 
 void CGlDevice::SetVertexShader(GpuId shader)
@@ -979,6 +1038,7 @@ void CGlDevice::ClearState()
     for (int stage = 0; stage < kStages; ++stage) {
         m_gl.BindTextureUnit(static_cast<GLuint>(stage), 0);
         m_gl.BindSampler(static_cast<GLuint>(stage), 0);
+        m_stageTextures[stage] = 0;
     }
     m_gl.UseProgramStages(m_pipeline, GL_ALL_SHADER_BITS, 0);
     m_layout = m_vertexBuffer = m_indexBuffer = 0;
