@@ -195,11 +195,14 @@ bool CDrawSpriteList::FillVertices(IGraphEngine* engine, CSpriteSnapshot::SEntri
     // Each sprite (and its mask) gets its texture right before its
     // vertices are written: one walk over the list instead of two.
     int index = 0;
-    CSpriteVertexWriter writer{SViewToClip(m_view)};
+    const SViewToClip toClip(m_view);
+    CSpriteVertexWriter writer{toClip};
     // Most sprites keep their textures from frame to frame: the test of
-    // that is inline, the making is not.
-    const auto prepare = [engine](CSprite* sprite) {
-        return !sprite->TextureOutOfDate() || sprite->PrepareTexture(engine);
+    // that is inline, the making is not. A sprite whose texture waits until
+    // it is seen, outside the view, makes none and draws nothing.
+    const auto prepare = [engine, &toClip](CSprite* sprite) {
+        return !sprite->TextureOutOfDate() || (sprite->textureWhenSeen && sprite->ShowsNothingIn(toClip)) ||
+               sprite->PrepareTexture(engine);
     };
     bool prepared = true;
     for (CSprite* sprite : m_sprites) {

@@ -6,6 +6,7 @@
 #include "graphics/ririduri/SpritePool.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -271,6 +272,29 @@ bool SSpriteDrawSetup::SameAs(const SSpriteDrawSetup& other) const
     std::memcpy(&switches[0], &textureAlpha, sizeof(switches[0]));
     std::memcpy(&switches[1], &other.textureAlpha, sizeof(switches[1]));
     return (differ[0] | differ[1]) == 0 && switches[0] == switches[1];
+}
+
+bool CSprite::ShowsNothingIn(const SViewToClip& view) const
+{
+    // The corners in clip space as the vertex writer works them out; half
+    // a pixel of the view in clip units, for each side.
+    const float halfWidth = float(viewSize.cx) * 0.5f;
+    const float halfHeight = float(viewSize.cy) * -0.5f;
+    const float marginX = std::fabs(view.toClipX) * 0.5f;
+    const float marginY = std::fabs(view.toClipY) * 0.5f;
+    int left = 0, right = 0, above = 0, below = 0;
+    for (const SCorner& corner : corners) {
+        const float w = corner.w;
+        if (!(w > 0.0f))
+            return false;
+        const float x = (corner.x * halfWidth + view.offsetX * w) * view.toClipX - w;
+        const float y = (corner.y * halfHeight + view.offsetY * w) * view.toClipY + w;
+        left += x < -w * (1.0f + marginX);
+        right += x > w * (1.0f + marginX);
+        above += y > w * (1.0f + marginY);
+        below += y < -w * (1.0f + marginY);
+    }
+    return left == 4 || right == 4 || above == 4 || below == 4;
 }
 
 bool CSprite::SetupBatch(IGraphEngine* engine, const common::CRect& view, std::optional<SSpriteDrawSetup>& last)

@@ -136,6 +136,12 @@ struct SSpriteLinks {
     std::uint8_t m_madeOption = 0;
     // The parts engine lists only shown sprites.
     std::uint8_t shown = 1;
+    // The texture is made only once the sprite shows in the view (see
+    // CDrawSpriteList::FillVertices); a sprite without one draws nothing.
+    // Set for glyphs: a large text has many glyph pages, most of them for
+    // lines outside the view (2,400 kanji at 128 pixels in a 640 x 64 view
+    // made 267 page textures before their first frame, for two seen).
+    std::uint8_t textureWhenSeen = 0;
 };
 
 // What only the vertex walk reads besides the shape (and the draw walk of a
@@ -240,6 +246,10 @@ public:
     // Six vertices for corners 1, 2, 3, 3, 2, 4 at out[index]; without a
     // texture nothing is written and index stays.
     inline void WriteVertices(SSpriteVertex* out, int& index, const SViewToClip& view);
+    // Whether the quadrilateral lies wholly beyond one edge of the view, by
+    // more than half a pixel, every corner in front of the eye: drawn, it
+    // would cover no pixel.
+    bool ShowsNothingIn(const SViewToClip& view) const;
     // Whether this sprite draws with the same state as the batch head.
     inline bool SameBatch(const CSprite& head) const;
     // Binds the texture (and the mask's) and sets up the sprite draw, unless
@@ -286,6 +296,7 @@ private:
 
 public:
     using SSpriteLinks::shown;
+    using SSpriteLinks::textureWhenSeen;
     // Written by ProjectCorners: pixel positions in the view.
     SCorner projected[4];
 };

@@ -86,6 +86,7 @@ bool CSpriteSurface::CreateSprite()
     m_applied.stamp = 0;
     NoteChange();
     m_sprite = new ririduri::CSprite();
+    m_sprite->textureWhenSeen = textureWhenSeen;
     m_mipmap = m_sprite->textureOption != 0;
     if (m_keptQuad)
         m_keptQuad->Forget();

@@ -241,6 +241,9 @@ public:
     // Copied from the blender's transform; selects the exact hit test.
     bool rotated = false;
     bool textureSuspended = false;
+    // Given to each engine sprite made: its texture waits until it shows
+    // in the view (ririduri::CSprite::textureWhenSeen).
+    bool textureWhenSeen = false;
 
 private:
     void NoteChange()

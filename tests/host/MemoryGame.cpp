@@ -101,6 +101,8 @@ std::vector<std::int64_t> ResidentAtTheEnd(const std::vector<SMemoryGame>& games
                     static_cast<long long>(peak / 1024), static_cast<long long>(PrintedNumber(process.Output(), "looks took")),
                     times.empty() ? 0.0 : double(std::accumulate(times.begin(), times.end(), std::int64_t(0))) / double(times.size()),
                     percentile(50), percentile(99), percentile(100));
+        for (const std::string& label : games[i].figures)
+            std::printf("  %s %lld\n", label.c_str(), static_cast<long long>(PrintedNumber(process.Output(), label)));
     }
     std::fflush(stdout);
     for (auto& process : processes) {

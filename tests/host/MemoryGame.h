@@ -35,6 +35,9 @@ struct SMemoryGame {
     std::string code;
     // Further files of the game folder: name and bytes.
     std::vector<std::pair<std::string, std::string>> files;
+    // Labels of further figures the game prints ("<label> N"), printed
+    // with its memory.
+    std::vector<std::string> figures = {};
 };
 
 // Runs the games at once, each until it has said "looks done", and gives

@@ -108,14 +108,20 @@ TEST(TextLookMemoryGame, AScreenOfLargeKanjiTakenDownLeavesLittleBehind)
     MEREL_SKIP_UNLESS_PLAYERS_ALLOCATOR();
     const std::string small = R"( PUSH 14 S_PUSH "a small text" PUSH 1 CALLHLL "PartsEngine" "SetPartsText" void POP
 )";
-    const std::string big = R"( PUSH 13 PUSH 128 PUSH 1 CALLHLL "PartsEngine" "SetPartsTextFontSize" void POP
+    // The big text's first frame, its layout and pages included, is timed.
+    const std::string big = R"( PUSHLOCALPAGE PUSH 2 CALLHLL "system" "GetTime" void ASSIGN POP
+ PUSH 13 PUSH 128 PUSH 1 CALLHLL "PartsEngine" "SetPartsTextFontSize" void POP
  PUSH 13 S_PUSH ")" + Kanji(2400, 40) +
                             R"(" PUSH 1 CALLHLL "PartsEngine" "SetPartsText" void POP
-)" + hosttest::DrawFrames(2) +
+)" + hosttest::DrawFrames(1) +
+                            R"( S_PUSH "the large kanji's first frame took %d ms" CALLHLL "system" "GetTime" void
+ PUSHLOCALPAGE PUSH 2 REF MINUS S_MOD 2 CALLHLL "system" "Error" string DeletePage
+)" + hosttest::DrawFrames(1) +
                             R"( PUSH 13 S_PUSH "" PUSH 1 CALLHLL "PartsEngine" "SetPartsText" void POP
 )";
     const std::vector<std::int64_t> resident =
-        ResidentAtTheEnd({{LookLoop(big + small, "", 200), {}}, {LookLoop(small, "", 200), {}}},
+        ResidentAtTheEnd({{LookLoop(big + small, "", 200), {}, {"the large kanji's first frame took"}},
+                          {LookLoop(small, "", 200), {}}},
                          {"the large kanji taken down", "never the large kanji"});
     ASSERT_EQ(resident.size(), 2u);
     ASSERT_GT(resident[1], 0);

@@ -526,6 +526,8 @@ std::unique_ptr<CSpriteSurface> CTextLineSprite::NewSprite() const
 {
     auto sprite = std::make_unique<CSpriteSurface>();
     sprite->textureSuspended = m_textureSuspended;
+    // A large text's pages are mostly for lines outside the view.
+    sprite->textureWhenSeen = true;
     return sprite;
 }
 

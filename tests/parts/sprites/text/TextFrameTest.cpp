@@ -8,6 +8,7 @@
 #include "tests/parts/sprites/text/TextFixture.h"
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,23 @@ protected:
         ASSERT_EQ(m_sprites->FrameUpdate(), 1);
         DrawInto(frame);
     }
+    // The text drawn under the blender, kept as <name>.png, against its
+    // glyphs composed here.
+    void DrawAndCompare(partsengine::CTextSprite& text, partsengine::CPartsModelBlender& blender,
+                        const std::string& name)
+    {
+        text.ApplyBlender(blender);
+        ririduri::GetCurrentDrawList()->Clear();
+        text.AddToDrawList();
+        ASSERT_EQ(m_sprites->FrameUpdate(), 1);
+        CTestSurface frame(kWidth, kHeight);
+        DrawInto(frame);
+        const std::vector<double> expected = texttest::Compose(text, kWidth, kHeight);
+        graphtest::CompareFrame(name, frame, [&](int x, int y) {
+            const double* p = &expected[std::size_t((y * kWidth + x) * 4)];
+            return graphtest::SExpectedPixel{p[0], p[1], p[2], p[3]};
+        });
+    }
 };
 
 TEST_F(TextFrame, ATextPartMatchesItsGlyphsComposedOnTheProcessor)
@@ -64,17 +82,7 @@ TEST_F(TextFrame, ATextPartMatchesItsGlyphsComposedOnTheProcessor)
         SCOPED_TRACE(elapsed);
         text->Restart();
         text->Update(elapsed);
-        text->ApplyBlender(blender);
-        ririduri::GetCurrentDrawList()->Clear();
-        text->AddToDrawList();
-        ASSERT_EQ(m_sprites->FrameUpdate(), 1);
-        CTestSurface frame(kWidth, kHeight);
-        DrawInto(frame);
-        const std::vector<double> expected = texttest::Compose(*text, kWidth, kHeight);
-        graphtest::CompareFrame("text_part_" + std::to_string(elapsed), frame, [&](int x, int y) {
-            const double* p = &expected[std::size_t((y * kWidth + x) * 4)];
-            return graphtest::SExpectedPixel{p[0], p[1], p[2], p[3]};
-        });
+        DrawAndCompare(*text, blender, "text_part_" + std::to_string(elapsed));
     }
     // Something was drawn at the end: every character is shown.
     EXPECT_TRUE(text->IsDisplayFinished());
@@ -127,6 +135,62 @@ TEST_F(TextFrame, AScrolledWindowShowsTheTextMovedByTheWindowAndCut)
             return graphtest::SExpectedPixel{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0};
         });
     }
+}
+
+// A text far taller than the view: a glyph's page gets its texture only
+// once a glyph of it shows in the view, and the lines moved into the view
+// show their glyphs as composed here.
+TEST_F(TextFrame, AGlyphsPageGetsItsTextureOnceTheGlyphShowsInTheView)
+{
+    // 200 distinct kanji at 64 pixels, eight a line: 25 lines over five
+    // pages, two of them in the view at a time.
+    std::string kanji = "${font size=64}";
+    int made = 0;
+    for (int lead = 0x88; made < 200; ++lead)
+        for (int trail = lead == 0x88 ? 0x9F : 0x40; trail <= 0xFC && made < 200; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            kanji += char(lead);
+            kanji += char(trail);
+            if (++made % 8 == 0)
+                kanji += "\n";
+        }
+    auto* text = new partsengine::CTextSprite;
+    text->SetTagProcessing(true);
+    text->SetText(kanji);
+    const auto glyphs = [&] {
+        std::vector<const partsengine::CSpriteSurface*> all;
+        for (const auto& run : text->GetRuns())
+            for (const auto& sprite : run->GetGlyphs())
+                all.push_back(sprite.get());
+        return all;
+    };
+    // Where the text lies, and the most pages with a texture by then: the
+    // first two lines' page, then also the pages of lines 15 and 16.
+    for (const auto& [y, most] : {std::pair{0, 1u}, std::pair{-1000, 3u}, std::pair{0, 3u}}) {
+        SCOPED_TRACE(y);
+        partsengine::SPartsModelValues values;
+        values.y = float(y);
+        partsengine::CPartsModelBlender blender;
+        blender.ApplyModel(values);
+        DrawAndCompare(*text, blender, "text_taller_than_the_view_" + std::to_string(-y));
+        std::set<ISurface*> pages, textured;
+        for (const partsengine::CSpriteSurface* glyph : glyphs()) {
+            const ririduri::CSprite* sprite = glyph->GetSprite();
+            ASSERT_NE(sprite, nullptr);
+            pages.insert(sprite->GetSurface());
+            const bool seen = sprite->projected[3].x > 0 && sprite->projected[0].x < kWidth &&
+                              sprite->projected[3].y > 0 && sprite->projected[0].y < kHeight;
+            if (seen) {
+                EXPECT_NE(sprite->GetTexture(), nullptr) << "a glyph in the view";
+            }
+            if (sprite->GetTexture())
+                textured.insert(sprite->GetSurface());
+        }
+        EXPECT_GE(pages.size(), 4u);
+        EXPECT_LE(textured.size(), most);
+    }
+    text->Release();
 }
 
 } // namespace
