@@ -4,6 +4,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+
 #if defined(__SANITIZE_THREAD__)
 #define MEREL_SANITIZER_HEAP 1
 #elif defined(__has_feature)
@@ -24,8 +26,12 @@ void CHeapReturn::AfterFrame()
         return;
     m_frames = 0;
     // Counting the free bytes walks the heaps' free lists: some 70 us.
-    if (mallinfo2().fordblks >= kSlack)
+    const std::size_t freeBytes = mallinfo2().fordblks;
+    if (freeBytes >= m_lowest + kSlack) {
         malloc_trim(0);
+        m_lowest = freeBytes;
+    }
+    m_lowest = std::min(m_lowest, freeBytes);
 #endif
 }
 

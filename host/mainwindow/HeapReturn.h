@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace mainwindow {
 
 // Gives the system back the memory the program's frames freed.
@@ -8,30 +10,37 @@ namespace mainwindow {
 // blocks and gives memory back to the system only from the top of a heap.
 // Blocks of 128 KiB and more it maps on their own at first, but each such
 // block freed raises that threshold to the block's size (up to 32 MiB):
-// from then on pictures, decode buffers and the GL driver's textures come
-// from the heap, and a freed one lying below a block still in use stays
-// resident. A game that shows ever new pictures then grows by the holes
-// it leaves: CGs one after another, or glyph pages whose textures are made
-// again as a counter cycles its colours (430 to 460 MB against 138 MB for
-// the same counter held still).
+// from then on pictures, glyphs and the GL driver's textures come from the
+// heap, and a freed one lying below a block still in use stays resident.
 //
-// So every kFrames frames, when the heaps hold at least kSlack bytes free,
-// every whole free page goes back (malloc_trim). A fixed threshold, every
-// large block mapped on its own, gives back as much but has each such
-// block touch its pages anew every time: a new CG every frame took three
-// times as long. Trimming now and then costs only the pages given back
-// and touched again. Under the sanitizers the allocator is theirs: nothing
-// is done.
+// The blocks a game makes and frees frame after frame are kept and reused
+// where they are made (the decoders' scratch, the GL device's texture
+// pool), so a game that shows a new CG or a new look every frame no longer
+// leaves ever new holes. What is left is a game that lets go of much at
+// once: a screen of 2,400 large kanji taken down left 55 MB free in the
+// heap's middle. So every kFrames frames the free bytes are counted, and
+// when they have grown by kSlack since their lowest since the last time,
+// every whole free page goes back (malloc_trim). A trim costs a quarter
+// to a third of a millisecond for each megabyte it gives back (12 to 19
+// ms for those 55 MB), and the next frame some more for what it touches
+// anew. The free bytes that were given back still count as free, so a
+// game whose free bytes stay level (a new CG every frame: 24 to 27 MB)
+// never pays it; trimming at less growth gave such a game trims of 3 to
+// 35 ms and no memory that stayed given back. Trimming on another thread
+// saves nothing: the frames wait on the heap's lock meanwhile. Under the
+// sanitizers the allocator is theirs: nothing is done.
 class CHeapReturn {
 public:
     static constexpr int kFrames = 60;
-    static constexpr unsigned long kSlack = 32ul << 20;
+    static constexpr std::size_t kSlack = std::size_t(32) << 20;
 
     // After each frame drawn.
     void AfterFrame();
 
 private:
     int m_frames = 0;
+    // The fewest free bytes counted since the last trim.
+    std::size_t m_lowest = 0;
 };
 
 } // namespace mainwindow
